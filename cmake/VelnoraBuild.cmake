@@ -1,0 +1,74 @@
+# Build settings shared by every Velnora target, and the helpers that declare areas and tests.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+# Floating-point results must not depend on whether the CPU fuses multiply-adds.
+add_compile_options(-ffp-contract=off)
+
+if(VELNORA_SANITIZE)
+    add_compile_options(-fsanitize=${VELNORA_SANITIZE} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${VELNORA_SANITIZE})
+    if(VELNORA_SANITIZE MATCHES "undefined")
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+endif()
+
+find_package(Threads REQUIRED)
+find_package(RapidJSON REQUIRED)
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+find_package(Boost 1.74 REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Flags for our own code; generated code links velnora_base only.
+add_library(velnora_base INTERFACE)
+target_include_directories(velnora_base INTERFACE "${PROJECT_SOURCE_DIR}")
+target_include_directories(velnora_base SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
+target_link_libraries(velnora_base INTERFACE Threads::Threads Eigen3::Eigen Boost::headers
+                      protobuf::libprotobuf-lite)
+
+add_custom_target(velnora_concurrency_tests)
+
+add_library(velnora_warnings INTERFACE)
+target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_link_libraries(velnora_warnings INTERFACE velnora_base)
+
+# velnora_add_area(<target> [DEPS <targets>...])
+# One static library per engine area, built from every source below the calling directory.
+function(velnora_add_area target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC velnora_base ${ARG_DEPS} PRIVATE velnora_warnings)
+    set_property(GLOBAL APPEND PROPERTY VELNORA_ENGINE_AREAS ${target})
+endfunction()
+
+# velnora_add_gtest(<target> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...])
+# A GoogleTest executable; without SOURCES it takes every *Test.cpp below the calling directory.
+# Each test case becomes its own ctest entry carrying LABELS. Executables labelled "concurrency" are
+# also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds.
+function(velnora_add_gtest target)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE velnora_engine velnora_warnings GTest::gtest GTest::gmock
+                          GTest::gtest_main ${ARG_DEPS})
+    gtest_discover_tests(${target} TEST_LIST ${target}_TESTS DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests splits list-valued properties, so the labels are set by a script that ctest
+    # includes after the discovered tests.
+    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+    file(WRITE "${label_script}"
+         "if(${target}_TESTS)\n"
+         "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+    if("concurrency" IN_LIST ARG_LABELS)
+        add_dependencies(velnora_concurrency_tests ${target})
+    endif()
+endfunction()

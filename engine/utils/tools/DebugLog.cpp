@@ -1,0 +1,57 @@
+#include "engine/utils/tools/DebugLog.h"
+
+#include <cstdio>
+#include <string>
+
+namespace VelnoraCpp {
+
+const DebugLog debugLog;
+
+namespace {
+
+constexpr const char* kErrorPrefix = "VELNORALib ERROR:    ";
+constexpr const char* kVerbosePrefix = "VELNORALib VERBOSE:    ";
+constexpr const char* kDebugPrefix = "VELNORALib DEBUG:    ";
+constexpr const char* kInfoPrefix = "VELNORALib INFO:    ";
+
+}  // namespace
+
+void DebugLog::write(const char* prefix, const char* format, va_list args) {
+    // The line is assembled first and written with one call, so that concurrent lines never mix.
+    std::string line(prefix);
+    const size_t prefix_length = line.size();
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        line += "<unformattable log line>";
+    } else if (static_cast<size_t>(length) < sizeof small) {
+        line.append(small, static_cast<size_t>(length));
+    } else {
+        line.resize(prefix_length + static_cast<size_t>(length) + 1);
+        std::vsnprintf(line.data() + prefix_length, static_cast<size_t>(length) + 1, format, args);
+        line.resize(prefix_length + static_cast<size_t>(length));
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+#define VELNORA_DEBUG_LOG_LEVEL(name, prefix)     \
+    void DebugLog::name(const char* format, ...) const { \
+        va_list args;                             \
+        va_start(args, format);                   \
+        write(prefix, format, args);              \
+        va_end(args);                             \
+    }
+
+VELNORA_DEBUG_LOG_LEVEL(e, kErrorPrefix)
+VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix)
+VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix)
+VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix)
+
+#undef VELNORA_DEBUG_LOG_LEVEL
+
+}  // namespace VelnoraCpp

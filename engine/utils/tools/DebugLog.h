@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdarg>
+
+namespace VelnoraCpp {
+
+// The engine's logger: four levels, each writing one whole line (level prefix, printf-formatted text,
+// line end) to standard output and flushing it. There is no filtering, time stamp or file. Safe to call
+// from any thread; lines from different threads never mix within a line.
+//
+// Text that comes from outside the engine (names, identifiers) must be passed as a "%s" argument, never
+// as the format: the format attribute lets the compiler check every call.
+class DebugLog {
+public:
+    virtual ~DebugLog() = default;
+
+    // Error level, prefix "VELNORALib ERROR:    ".
+    void e(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // Verbose level, prefix "VELNORALib VERBOSE:    ".
+    void v(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // Debug level, prefix "VELNORALib DEBUG:    ".
+    void d(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // Info level, prefix "VELNORALib INFO:    ".
+    void i(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+private:
+    static void write(const char* prefix, const char* format, va_list args)
+        __attribute__((format(printf, 2, 0)));
+};
+
+// The process-wide logger, alive from static initialisation until the process ends.
+extern const DebugLog debugLog;
+
+}  // namespace VelnoraCpp
