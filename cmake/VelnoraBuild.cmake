@@ -38,23 +38,29 @@ target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic -Werr
 target_link_libraries(velnora_warnings INTERFACE velnora_base)
 
 # velnora_add_area(<target> [DEPS <targets>...])
-# One static library per engine area, built from every source below the calling directory.
+# One static library per engine area, built from every source below the calling directory (an area
+# without sources yet is an interface library). Every area joins velnora_engine.
 function(velnora_add_area target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-    add_library(${target} STATIC ${sources})
-    target_link_libraries(${target} PUBLIC velnora_base ${ARG_DEPS} PRIVATE velnora_warnings)
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_link_libraries(${target} PUBLIC velnora_base ${ARG_DEPS} PRIVATE velnora_warnings)
+    else()
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE velnora_base ${ARG_DEPS})
+    endif()
     set_property(GLOBAL APPEND PROPERTY VELNORA_ENGINE_AREAS ${target})
 endfunction()
 
 # velnora_add_gtest(<target> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...])
-# A GoogleTest executable; without SOURCES it takes every *Test.cpp below the calling directory.
+# A GoogleTest executable; without SOURCES it takes every *Test.cpp in the calling directory.
 # Each test case becomes its own ctest entry carrying LABELS. Executables labelled "concurrency" are
 # also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds.
 function(velnora_add_gtest target)
     cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_SOURCES)
-        file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE velnora_engine velnora_warnings GTest::gtest GTest::gmock
