@@ -1,0 +1,1 @@
+velnora_add_fuzzer(proto_messages SOURCES proto_messages.cpp)
