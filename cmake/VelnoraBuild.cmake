@@ -13,7 +13,17 @@ if(VELNORA_SANITIZE)
     add_link_options(-fsanitize=${VELNORA_SANITIZE})
     if(VELNORA_SANITIZE MATCHES "undefined")
         add_compile_options(-fno-sanitize-recover=undefined)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            add_compile_options(
+                "-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/clang-sanitizer-ignorelist.txt")
+        endif()
     endif()
+endif()
+
+# Fuzz builds instrument all code for coverage (the fuzzer binaries add the libFuzzer runtime), so that
+# the fuzzers can steer into the engine's parsers, not only into their own entry points.
+if(VELNORA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_package(Threads REQUIRED)
@@ -39,16 +49,17 @@ target_link_libraries(velnora_warnings INTERFACE velnora_base)
 
 # velnora_add_area(<target> [DEPS <targets>...])
 # One static library per engine area, built from every source below the calling directory (an area
-# without sources yet is an interface library). Every area joins velnora_engine.
+# without sources yet is an interface library). Every area joins velnora_engine and sees the generated
+# message classes of velnora_proto, which are generated before any area compiles.
 function(velnora_add_area target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
         add_library(${target} STATIC ${sources})
-        target_link_libraries(${target} PUBLIC velnora_base ${ARG_DEPS} PRIVATE velnora_warnings)
+        target_link_libraries(${target} PUBLIC velnora_base velnora_proto ${ARG_DEPS} PRIVATE velnora_warnings)
     else()
         add_library(${target} INTERFACE)
-        target_link_libraries(${target} INTERFACE velnora_base ${ARG_DEPS})
+        target_link_libraries(${target} INTERFACE velnora_base velnora_proto ${ARG_DEPS})
     endif()
     set_property(GLOBAL APPEND PROPERTY VELNORA_ENGINE_AREAS ${target})
 endfunction()

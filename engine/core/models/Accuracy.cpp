@@ -1,0 +1,9 @@
+#include "engine/core/models/Accuracy.h"
+
+namespace VelnoraCpp {
+
+Accuracy::Accuracy(float accuracy, float realToMapScaleFactor) {
+    setAccuracy(accuracy, realToMapScaleFactor);
+}
+
+}  // namespace VelnoraCpp

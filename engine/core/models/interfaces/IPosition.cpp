@@ -1,0 +1,9 @@
+#include "engine/core/models/interfaces/IPosition.h"
+
+namespace VelnoraCpp {
+
+bool IPosition::appendSerialize(const IPosition& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+    return IZone::appendSerialize(value, writer) && IMercatorTime::appendSerialize(value, writer);
+}
+
+}  // namespace VelnoraCpp

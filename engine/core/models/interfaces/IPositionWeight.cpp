@@ -1,0 +1,10 @@
+#include "engine/core/models/interfaces/IPositionWeight.h"
+
+namespace VelnoraCpp {
+
+bool IPositionWeight::appendSerialize(const IPositionWeight& value,
+                                      rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+    return IPosition::appendSerialize(value, writer) && IWeight::appendSerialize(value, writer);
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/models/interfaces/IPosition.h"
+#include "engine/core/models/interfaces/IWeight.h"
+
+namespace VelnoraCpp {
+
+// A position with a weight: the candidates that the position estimators produce.
+class IPositionWeight : public IPosition, public IWeight {
+  public:
+    ~IPositionWeight() override = default;
+
+    // Writes the members of the position, then "weight", into the object the writer is in.
+    static bool appendSerialize(const IPositionWeight& value,
+                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+
+  protected:
+    IPositionWeight() = default;
+    IPositionWeight(const IPositionWeight&) = default;
+    IPositionWeight& operator=(const IPositionWeight&) = default;
+};
+
+}  // namespace VelnoraCpp

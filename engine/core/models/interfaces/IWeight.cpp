@@ -1,0 +1,18 @@
+#include "engine/core/models/interfaces/IWeight.h"
+
+#include "engine/core/models/JsonMember.h"
+
+namespace VelnoraCpp {
+
+bool IWeight::appendSerialize(const IWeight& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+    return JsonMember::writeFloat(writer, "weight", value.getWeight());
+}
+
+bool IWeight::deserializeFromObj(IWeight& value, const rapidjson::Value& obj) {
+    float weight = 0.0f;
+    if (!JsonMember::readFloat(obj, "weight", &weight)) return false;
+    value.setWeight(weight);
+    return true;
+}
+
+}  // namespace VelnoraCpp

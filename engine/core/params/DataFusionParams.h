@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
+#include "engine/proto/PositioningProto.pb.h"
+
+namespace VelnoraCpp {
+
+// How the particle filter weights particle probabilities. A value type.
+class DataFusionParams {
+  public:
+    // The message's scheme, or its scheme for the running device (Current::device_type: 1 Android,
+    // 2 iOS) when the message has one.
+    explicit DataFusionParams(const PositioningProto::DataFusionParams& message);
+    virtual ~DataFusionParams() = default;
+
+    ParticleMaxProbWeightingScheme getParticleWeightingScheme() const { return particle_weighting_scheme_; }
+
+  private:
+    ParticleMaxProbWeightingScheme particle_weighting_scheme_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,20 @@
+#include "engine/core/params/ImdfParams.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+constexpr float kDefaultMinAccuracy = 10.0f;
+
+}  // namespace
+
+ImdfParams::ImdfParams(bool enabled) : enabled_(enabled), min_accuracy_(kDefaultMinAccuracy) {}
+
+ImdfParams::ImdfParams(const PositioningProto::ImdfParams& message)
+    : enabled_(message.enabled()),
+      transformation_(message.has_transformation() ? TransformationParams(message.transformation())
+                                                   : TransformationParams()),
+      min_accuracy_(message.has_minaccuracy() ? message.minaccuracy() : kDefaultMinAccuracy,
+                    message.perfloorminaccuracy(), [](float accuracy) { return accuracy; }) {}
+
+}  // namespace VelnoraCpp

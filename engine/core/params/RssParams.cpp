@@ -1,0 +1,61 @@
+#include "engine/core/params/RssParams.h"
+
+#include <memory>
+
+#include "engine/dev-tools/DeveloperParams.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+void applyDeveloperProcessing(const std::shared_ptr<DeveloperOptionParams::RssProcessing>& developer,
+                              RssCalcParams& params) {
+    if (developer == nullptr) return;
+    params.setParadigm(RssParams::getParadigmType(developer->paradigm, params.getParadigm()));
+    RssProcessingParamsManual manual = params.getManual();
+    manual.setProcessingType(RssParams::getProcessingType(developer->calc_type, manual.getProcessingType()));
+    // A NaN threshold is not "0 or more" and leaves the building's threshold in force too.
+    if (developer->relative_prob_threshold >= 0.0f)
+        manual.setRelativeProbThreshold(developer->relative_prob_threshold);
+    params.setManual(manual);
+}
+
+}  // namespace
+
+RssParams::RssParams(const PositioningProto::RssParams& message)
+    : wifi_(message.wifi()), ble_(message.ble()) {
+    checkDeveloperParams();
+}
+
+void RssParams::checkDeveloperParams() {
+    applyDeveloperProcessing(DeveloperParams::wifi_rss_processing, wifi_);
+    applyDeveloperProcessing(DeveloperParams::ble_rss_processing, ble_);
+}
+
+RssConstants::Paradigm RssParams::getParadigmType(DeveloperOptionParams::RssParadigms paradigm,
+                                                  RssConstants::Paradigm current) {
+    switch (paradigm) {
+        case DeveloperOptionParams::RSS_PARADIGM_BAYESIAN:
+            return RssConstants::RSS_BAYESIAN;
+        case DeveloperOptionParams::RSS_PARADIGM_MAX_LIKELIHOOD:
+            return RssConstants::RSS_MAX_LIKELIHOOD;
+        case DeveloperOptionParams::RSS_PARADIGM_MANUAL:
+            return RssConstants::RSS_MANUAL;
+        default:
+            return current;
+    }
+}
+
+RssConstants::Type RssParams::getProcessingType(DeveloperOptionParams::RssCalcType type,
+                                                RssConstants::Type current) {
+    switch (type) {
+        case DeveloperOptionParams::RSS_CALC_GC:
+            return RssConstants::GC;
+        case DeveloperOptionParams::RSS_CALC_WNN:
+            return RssConstants::WNN;
+        default:
+            return current;
+    }
+}
+
+}  // namespace VelnoraCpp

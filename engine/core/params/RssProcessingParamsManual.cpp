@@ -1,0 +1,26 @@
+#include "engine/core/params/RssProcessingParamsManual.h"
+
+#include "engine/core/params/RssCalcParams.h"
+
+namespace VelnoraCpp {
+
+RssProcessingParamsManual::RssProcessingParamsManual() : RssProcessingParamsManual(RssConstants::WNN) {}
+
+RssProcessingParamsManual::RssProcessingParamsManual(RssConstants::Type type)
+    : processing_type_(type),
+      probability_calc_(RssConstants::FLAT_GAUSSIAN),
+      use_5_ghz_(true),
+      relative_prob_th_(type == RssConstants::GC ? 0.3f : 0.6f) {}
+
+RssProcessingParamsManual::RssProcessingParamsManual(
+    const PositioningProto::RssProcessingParamsManual& message)
+    : processing_type_(getProcessingType(message.processingtype())),
+      probability_calc_(RssCalcParams::getProbabilityCalc(message.probabilitycalctype())),
+      use_5_ghz_(message.has_use5ghz_manual() ? message.use5ghz_manual() : true),
+      relative_prob_th_(message.relativeprobth()) {}
+
+RssConstants::Type RssProcessingParamsManual::getProcessingType(PositioningProto::RssProcessingType type) {
+    return type == PositioningProto::RSS_PROCESSING_TYPE_20 ? RssConstants::WNN : RssConstants::GC;
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,14 @@
+#include "engine/core/params/TransformationParams.h"
+
+namespace VelnoraCpp {
+
+TransformationParams::TransformationParams(const PositioningProto::TransformationParams& message) {
+    // A scale the message leaves out must stay 1: the field's own default of 0 would collapse every fix.
+    if (message.has_scalex()) scale_x_ = message.scalex();
+    if (message.has_scaley()) scale_y_ = message.scaley();
+    if (message.has_angle()) angle_ = message.angle();
+    if (message.has_translationx()) translation_x_ = message.translationx();
+    if (message.has_translationy()) translation_y_ = message.translationy();
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,32 @@
+#include "engine/dev-tools/DeveloperParams.h"
+
+#include "engine/core/Current.h"
+
+namespace VelnoraCpp {
+
+void DeveloperParams::set(const DeveloperOptionParams& params) {
+    if (params.config != nullptr) {
+        Current::enable_testing_positioning_mode = params.config->enable_testing_positioning_mode;
+    }
+    if (params.sources != nullptr) {
+        use_mag_field = params.sources->use_mag_field;
+    }
+    if (params.processing != nullptr) {
+        wifi_rss_processing = params.processing->wifi_rss_processing;
+        ble_rss_processing = params.processing->ble_rss_processing;
+        mag_field_processing = params.processing->mag_field_processing;
+    }
+    is_initialized.store(true);
+}
+
+void DeveloperParams::reset() { is_initialized.store(false); }
+
+void DeveloperParams::resetForTesting() {
+    use_mag_field.reset();
+    wifi_rss_processing = nullptr;
+    ble_rss_processing = nullptr;
+    mag_field_processing = nullptr;
+    is_initialized.store(false);
+}
+
+}  // namespace VelnoraCpp

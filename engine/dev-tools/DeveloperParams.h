@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
+
+namespace VelnoraCpp {
+
+// The process-wide developer switches: which developer overrides of processing parameters apply. A class
+// of static members only. Every override starts absent; `set` fills them from the developer options.
+//
+// Threads: the switches are plain statics written by `set` on the facade's thread during set-up and read
+// by the processing modules afterwards; only `is_initialized` is atomic.
+//
+// This form carries the overrides that the signal-strength and magnetic parameters read.
+class DeveloperParams {
+  public:
+    DeveloperParams() = delete;
+
+    // The developer's magnetic-field source switch; empty while no sources group was given.
+    static inline std::optional<bool> use_mag_field;
+    // The developer's Wi-Fi and BLE fingerprint processing; null when none.
+    static inline std::shared_ptr<DeveloperOptionParams::RssProcessing> wifi_rss_processing;
+    static inline std::shared_ptr<DeveloperOptionParams::RssProcessing> ble_rss_processing;
+    // The developer's magnetic matching settings; null when none.
+    static inline std::shared_ptr<DeveloperOptionParams::MagFieldProcessing> mag_field_processing;
+    // Whether `set` has run since the last `reset`.
+    static inline std::atomic<bool> is_initialized{false};
+
+    // Copies the groups that `params` carries: config (Current::enable_testing_positioning_mode), sources
+    // (use_mag_field) and processing (the three pointers, null included); an absent group leaves its
+    // switches as they are. Then marks the switches initialised.
+    static void set(const DeveloperOptionParams& params);
+    // Clears `is_initialized` only: the switches keep what `set` gave them (engine facade destruction).
+    static void reset();
+    // Every switch back to its start value, so that tests start from a freshly loaded library whatever ran
+    // before. For tests only.
+    static void resetForTesting();
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace VelnoraCpp {
+
+// The developer options the host hands to the engine facade: groups of switches and overrides, each
+// group optional (null when absent). A copyable record; a copy shares the groups, which nobody changes
+// once the record is handed over.
+//
+// This form carries the groups that the algorithm and signal-strength parameters read, in the record's
+// order: config, ble_adhoc, sources, processing.
+class DeveloperOptionParams {
+  public:
+    // Signal-strength paradigm forced by the developer.
+    enum RssParadigms : int32_t {
+        RSS_PARADIGM_NONE = 0,
+        RSS_PARADIGM_BAYESIAN = 1,
+        RSS_PARADIGM_MAX_LIKELIHOOD = 2,
+        RSS_PARADIGM_MANUAL = 3,
+    };
+
+    // Signal-strength calculator forced by the developer.
+    enum RssCalcType : int32_t {
+        RSS_CALC_NONE = 0,
+        RSS_CALC_GC = 1,
+        RSS_CALC_WNN = 2,
+    };
+
+    // Magnetic score processing: constant or variable scale.
+    enum DissimilarityScoreProcAlgoType : int32_t {
+        SCORE_PROC_CONSTANT_SCALE = 0,
+        SCORE_PROC_VARIABLE_SCALE = 1,
+    };
+
+    // Magnetic score: the variance, or the variance accounting for the map's uncertainty.
+    enum DissimilarityScoreType : int32_t {
+        SCORE_VARIANCE = 0,
+        SCORE_VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY = 1,
+    };
+
+    // Recording switches and the testing positioning mode.
+    struct Config {
+        bool record_analytics = false;
+        bool record_cpp_internal_state = false;
+        bool enable_testing_positioning_mode = false;
+    };
+
+    // Peer BLE: advertise this device, listen to peers.
+    struct BleAdhoc {
+        bool advertise = false;
+        bool listener = false;
+    };
+
+    // Which data sources run.
+    struct Sources {
+        bool use_gps = false;
+        bool use_wifi_rss = false;
+        bool use_wifi_connectivity = false;
+        bool use_wifi_handoff = false;
+        bool use_ble_rss = false;
+        bool use_ble_proximity = false;
+        bool use_inertials = false;
+        bool use_mag_field = false;
+        bool use_barometer = false;
+    };
+
+    // Smoothing of one signal kind.
+    struct RssSmoothing {
+        bool use_linear_avg = false;
+    };
+
+    // Fingerprint processing of one signal kind.
+    struct RssProcessing {
+        RssParadigms paradigm = RSS_PARADIGM_NONE;
+        RssCalcType calc_type = RSS_CALC_NONE;
+        // Applied only when not negative.
+        float relative_prob_threshold = -1.0f;
+    };
+
+    // Magnetic matching; numeric settings of 0 or less leave the building's values in force.
+    struct MagFieldProcessing {
+        int32_t step_frequency = 0;
+        int32_t history = 0;
+        int32_t min_history = 0;
+        int32_t perturbation_level = 0;
+        DissimilarityScoreProcAlgoType score_proc_algo_type = SCORE_PROC_CONSTANT_SCALE;
+        float score_distribution_scale = 0.0f;
+        float score_threshold = 0.0f;
+        DissimilarityScoreType score_type = SCORE_VARIANCE;
+        bool allow_partial_history = false;
+        float large_score_weight_percentage = 0.0f;
+    };
+
+    // Processing overrides, each optional.
+    struct Processing {
+        std::shared_ptr<RssSmoothing> wifi_rss_smoothing;
+        std::shared_ptr<RssProcessing> wifi_rss_processing;
+        std::shared_ptr<RssSmoothing> ble_rss_smoothing;
+        std::shared_ptr<RssProcessing> ble_rss_processing;
+        std::shared_ptr<MagFieldProcessing> mag_field_processing;
+    };
+
+    // Every group absent.
+    DeveloperOptionParams() = default;
+    DeveloperOptionParams(const DeveloperOptionParams&) = default;
+    DeveloperOptionParams& operator=(const DeveloperOptionParams&) = default;
+    virtual ~DeveloperOptionParams() = default;
+
+    std::shared_ptr<Config> config;
+    std::shared_ptr<BleAdhoc> ble_adhoc;
+    std::shared_ptr<Sources> sources;
+    std::shared_ptr<Processing> processing;
+};
+
+}  // namespace VelnoraCpp

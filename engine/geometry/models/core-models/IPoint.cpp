@@ -1,0 +1,126 @@
+#include "engine/geometry/models/core-models/IPoint.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/core-models/PlaneSegment.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/math/NumericCast.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The engine's closeness tolerance, 1e-5 map metres held in single precision.
+constexpr float kCloseTolerance = 1e-5F;
+constexpr float kTwoPi = 6.2831855F;
+
+// Single-precision forms of pi/6, 5pi/6 and pi/2: the three cube axes of a hex grid.
+constexpr float kPiOver6 = 0.5235988F;
+constexpr float kFivePiOver6 = 2.617994F;
+constexpr float kPiOver2 = 1.5707964F;
+
+}  // namespace
+
+bool IPoint::operator==(const IPoint& other) const {
+    return getX() == other.getX() && getY() == other.getY();
+}
+
+bool IPoint::operator!=(const IPoint& other) const { return !(*this == other); }
+
+bool IPoint::isClose(const IPoint& other) const {
+    return MathCalc::areClose(getX(), other.getX(), kCloseTolerance) &&
+           MathCalc::areClose(getY(), other.getY(), kCloseTolerance);
+}
+
+float IPoint::distanceSquared(const IPoint& other) const {
+    const float dx = narrowToFloat(other.getX() - getX());
+    const float dy = narrowToFloat(other.getY() - getY());
+    return dx * dx + dy * dy;
+}
+
+float IPoint::distance(const IPoint& other) const { return std::sqrt(distanceSquared(other)); }
+
+float IPoint::heading(const IPoint& other) const {
+    const float dx = narrowToFloat(other.getX() - getX());
+    const float dy = narrowToFloat(other.getY() - getY());
+    return std::atan2(dx, dy);
+}
+
+float IPoint::azimuth(const IPoint& other) const {
+    const float angle = heading(other);
+    return angle < 0.0F ? angle + kTwoPi : angle;
+}
+
+HexCubeFloat IPoint::toHexCubeFloat(const HexGridParams& params) const {
+    const Mercator origin = params.getOrigin();
+    const float dx = narrowToFloat(getX() - origin.getX());
+    const float dy = narrowToFloat(getY() - origin.getY());
+    const float angle = params.getAngle();
+    const float c1 = std::cos(angle + kPiOver6);
+    const float s1 = std::sin(angle + kPiOver6);
+    const float c2 = std::cos(angle + kFivePiOver6);
+    const float s2 = std::sin(angle + kFivePiOver6);
+    const float c3 = std::cos(angle - kPiOver2);
+    const float s3 = std::sin(angle - kPiOver2);
+    const float d = params.getSize() * 3.0F / 2.0F;
+    return HexCubeFloat((dx * c1 + dy * s1) / d, (dx * c2 + dy * s2) / d, (dx * c3 + dy * s3) / d);
+}
+
+HexCube IPoint::toHexCube(const HexGridParams& params) const { return toHexCubeFloat(params).toHexCube(); }
+
+std::shared_ptr<HexCube> IPoint::toHexCubePtr(const HexGridParams& params) const {
+    return toHexCubeFloat(params).toHexCubePtr();
+}
+
+Eigen::Vector2d IPoint::getVector() const { return Eigen::Vector2d(getX(), getY()); }
+
+bool IPoint::appendSerialize(const IPoint& point, JSONBase::Writer* writer) {
+    if (writer == nullptr) {
+        return false;
+    }
+    bool ok = writer->Key("x");
+    ok = writer->Double(point.getX()) && ok;
+    ok = writer->Key("y") && ok;
+    ok = writer->Double(point.getY()) && ok;
+    return ok;
+}
+
+bool IPoint::deserializeFromObj(IPoint& point, const rapidjson::Value& obj) {
+    if (!obj.IsObject()) {
+        return false;
+    }
+    const auto x = obj.FindMember("x");
+    const auto y = obj.FindMember("y");
+    if (x == obj.MemberEnd() || y == obj.MemberEnd() || !x->value.IsNumber() || !y->value.IsNumber()) {
+        return false;
+    }
+    point.setX(x->value.GetDouble());
+    point.setY(y->value.GetDouble());
+    return true;
+}
+
+// Operations against lines and segments.
+int32_t IPoint::relativeToLine(const Line& line) const { return line.toPlaneSegment().side(getX(), getY()); }
+
+bool IPoint::isOnLine(const Line& line) const { return relativeToLine(line) == 0; }
+
+bool IPoint::isOnLineSegment(const Line& line) const { return line.isPointOnLineSegment(*this); }
+
+Mercator IPoint::projectOntoLine(const Line& line) const { return line.projectPointOntoLine(*this); }
+
+Mercator IPoint::projectOntoLineSegmentOrEndPoints(const Line& line) const {
+    return line.projectPointOntoLineSegmentOrEndPoints(*this);
+}
+
+float IPoint::distanceToLine(const Line& line) const { return distance(projectOntoLine(line)); }
+
+float IPoint::distanceToLineSegment(const Line& line) const {
+    return distance(projectOntoLineSegmentOrEndPoints(line));
+}
+// (end of operations against lines and segments)
+
+}  // namespace VelnoraCpp

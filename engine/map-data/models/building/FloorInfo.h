@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/models/interfaces/IZone.h"
+#include "engine/utils/helpers/JSONBase.h"
+
+namespace VelnoraCpp {
+
+class BuildingInfo;
+
+// The description of one floor of a building: its level number, its ordinal in the IMDF level numbering
+// and its short label. Built by its building's description and read-only afterwards; it keeps a
+// non-owning pointer to its building, which must outlive it.
+class FloorInfo : public IZone, public JSONBase {
+  public:
+    // A floor of `parent` (may be null) with the identifier `floorId`; level number 0 until read.
+    FloorInfo(const BuildingInfo* parent, int32_t floorId);
+    ~FloorInfo() override = default;
+
+    // The parent building's property and building ids, -1 without a parent.
+    int32_t getPropertyId() const override;
+    int32_t getBuildingId() const override;
+    int32_t getFloorId() const override { return floorId_; }
+
+    // The floor's level number; the difference of two level numbers counts the floors between them.
+    int32_t getFloorNumber() const { return floorNumber_; }
+    // The floor's ordinal in the IMDF level numbering (the level number unless the JSON gives one).
+    int32_t getImdfFloorNumber() const { return imdfFloorNumber_; }
+    // The floor's short label, empty unless the JSON gives one.
+    std::string getShortName() const { return shortName_; }
+    // The floor's height: every floor lies at 0.
+    float getZ() const { return 0.0f; }
+
+    // Reads the floor's JSON object: "floorNumber" (integer, required), "floorNameShort" (string,
+    // optional) and "imdfOrdinal" (integer, optional). A missing or mistyped required member is logged and
+    // gives false; a mistyped optional member gives false too. Nothing changes when the answer is false.
+    bool deserializeFromObj(const rapidjson::Value& obj) override;
+    // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
+    bool serializeToWriter(Writer* writer) const override;
+
+  private:
+    static const std::string kLogTag;
+
+    const BuildingInfo* parent_;
+    int32_t floorId_;
+    int32_t floorNumber_ = 0;
+    int32_t imdfFloorNumber_ = 0;
+    std::string shortName_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,56 @@
+#include "engine/utils/data-structures/ByteArray.h"
+
+#include <google/protobuf/message_lite.h>
+
+#include <climits>
+
+namespace VelnoraCpp {
+
+ByteArray::ByteArray(const char* data, uint64_t length) {
+    if (data != nullptr && length > 0) {
+        bytes_.assign(data, data + length);
+    }
+}
+
+ByteArray::ByteArray(const std::vector<signed char>& bytes) : bytes_(bytes.begin(), bytes.end()) {}
+
+ByteArray::ByteArray(const std::vector<unsigned char>& bytes) {
+    bytes_.reserve(bytes.size());
+    for (unsigned char byte : bytes) {
+        // Same 8-bit pattern; the conversion to a signed char is modular.
+        bytes_.push_back(static_cast<char>(byte));
+    }
+}
+
+uint64_t ByteArray::getLength() const { return bytes_.size(); }
+
+std::vector<char> ByteArray::getCharArray() const { return bytes_; }
+
+bool ByteArray::parseToProtobuf(google::protobuf::MessageLite& message) {
+    // The library takes the length as an int; a longer buffer cannot be handed over whole.
+    if (bytes_.empty() || bytes_.size() > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    return message.ParseFromArray(bytes_.data(), static_cast<int>(bytes_.size()));
+}
+
+bool ByteArray::serializeToByteArray(const google::protobuf::MessageLite& message) {
+    // The library aborts the process when asked to serialise a message whose required fields are
+    // missing, so that case is answered here.
+    if (!message.IsInitialized()) {
+        bytes_.clear();
+        return false;
+    }
+    const size_t size = message.ByteSizeLong();
+    if (size > static_cast<size_t>(INT_MAX)) {
+        bytes_.clear();
+        return false;
+    }
+    bytes_.resize(size);
+    if (size == 0) {
+        return true;
+    }
+    return message.SerializeToArray(bytes_.data(), static_cast<int>(size));
+}
+
+}  // namespace VelnoraCpp

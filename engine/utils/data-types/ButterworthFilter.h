@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/utils/data-types/Filter.h"
+#include "engine/utils/math/Matrix.h"
+
+namespace VelnoraCpp {
+
+// A fourth-order Butterworth low-pass filter with a fixed 2 Hz cut-off, designed by the bilinear transform
+// (prewarped) for the sampling rate given to `initialize`, filtering any number of channels in direct form:
+// a0·y[n] = Σ bk·x[n-k] - Σ(k≥1) ak·y[n-k], from zero history. The channel count is the length of the
+// sample lists; a change of it restarts every channel from zero history.
+//
+// Call order: construct, initialize (again whenever the rate changes; histories are kept), then per step
+// addSample and getFilteredOutput. Until initialize has run with a usable rate, addSample is refused with
+// an error line. No lock: the owner serialises all calls.
+class ButterworthFilter : public Filter {
+  public:
+    static const std::string kLogTag;
+
+    ButterworthFilter();
+    ~ButterworthFilter() override = default;
+
+    // Computes the ten coefficients for `samplingRate_Hz`. A rate that is not finite or not above twice
+    // the cut-off (4 Hz) is logged and keeps the previous coefficients.
+    void initialize(float samplingRate_Hz) override;
+    // Filters one time step of every channel. A sample that is not finite is logged and the whole step is
+    // skipped, so that one bad value cannot poison the recursive history.
+    void addSample(const std::vector<float>& samples) override;
+    std::vector<float> getFilteredOutput() override { return latestOutputs_; }
+    std::vector<float> getFilterInput() override { return latestInputs_; }
+    // b0 … b4.
+    std::vector<float> getNumerator() override { return {b_.begin(), b_.end()}; }
+    // a0 … a4 (not normalised: a0 ≠ 1).
+    std::vector<float> getDenominator() override { return {a_.begin(), a_.end()}; }
+    // Always 5, the number of coefficients in each polynomial.
+    int32_t getFilterOrder() override { return kCoefficients; }
+    bool isLowPass() override { return true; }
+    float getLowPassCutoff_Hz() override { return cutoff_Hz_; }
+
+  private:
+    static constexpr int32_t kCoefficients = 5;
+
+    float cutoff_Hz_ = 2.0F;
+    std::array<float, kCoefficients> a_{};
+    std::array<float, kCoefficients> b_{};
+    // Row j holds channel j; column k the value k steps ago (column 0 the current one).
+    Matrix<float> inputHistory_;
+    Matrix<float> outputHistory_;
+    std::vector<float> latestOutputs_;
+    std::vector<float> latestInputs_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,122 @@
+#include "engine/utils/math/GmmCalc.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/models/PointAccuracy.h"
+#include "engine/core/models/interfaces/IPointAccuracy.h"
+#include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The number of components to combine: the weights given, which must not outnumber the components.
+bool componentCount(const char* operation, std::size_t weights, std::size_t components, std::size_t* count) {
+    if (weights > components) {
+        debugLog.e("%s %s: %zu weights for %zu components", GmmCalc::kLogTag.c_str(), operation, weights,
+                   components);
+        return false;
+    }
+    *count = weights;
+    return true;
+}
+
+float usableTotal(const std::vector<float>& weights, float totalWeight) {
+    return totalWeight == 0.0F ? MathCalc::sum(weights) : totalWeight;
+}
+
+}  // namespace
+
+const std::string GmmCalc::kLogTag = "GmmCalc:";
+
+Eigen::VectorXd GmmCalc::getGmmMeanVector(const std::vector<float>& weights,
+                                          const std::vector<Eigen::VectorXd>& means, float totalWeight) {
+    std::size_t count = 0;
+    if (means.empty() || !componentCount("getGmmMeanVector", weights.size(), means.size(), &count)) return {};
+    const float total = usableTotal(weights, totalWeight);
+    Eigen::VectorXd mean = Eigen::VectorXd::Zero(means.front().size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (means[i].size() != mean.size()) {
+            debugLog.e("%s getGmmMeanVector: component %zu has %ld dimensions, not %ld", kLogTag.c_str(), i,
+                       static_cast<long>(means[i].size()), static_cast<long>(mean.size()));
+            return {};
+        }
+        mean += static_cast<double>(weights[i]) * means[i];
+    }
+    if (total > 0.0F) mean /= static_cast<double>(total);
+    return mean;
+}
+
+Eigen::MatrixXf GmmCalc::getGmmCovarianceMatrix(const std::vector<float>& weights,
+                                                const std::vector<Eigen::VectorXd>& means,
+                                                const std::vector<Eigen::MatrixXf>& covariances,
+                                                const Eigen::VectorXd& mean, float totalWeight) {
+    std::size_t count = 0;
+    if (covariances.empty() || !componentCount("getGmmCovarianceMatrix", weights.size(),
+                                               std::min(means.size(), covariances.size()), &count)) {
+        return {};
+    }
+    const float total = usableTotal(weights, totalWeight);
+    Eigen::MatrixXf covariance =
+        Eigen::MatrixXf::Zero(covariances.front().rows(), covariances.front().cols());
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool fits = covariances[i].rows() == covariance.rows() &&
+                          covariances[i].cols() == covariance.cols() && means[i].size() == mean.size() &&
+                          mean.size() == covariance.rows() && covariance.rows() == covariance.cols();
+        if (!fits) {
+            debugLog.e("%s getGmmCovarianceMatrix: component %zu does not fit a %ldx%ld covariance",
+                       kLogTag.c_str(), i, static_cast<long>(covariance.rows()),
+                       static_cast<long>(covariance.cols()));
+            return {};
+        }
+        const Eigen::VectorXf d = (means[i] - mean).cast<float>();
+        covariance += weights[i] * (d * d.transpose() + covariances[i]);
+    }
+    return covariance / total;
+}
+
+Eigen::MatrixXf GmmCalc::getGmmCovarianceMatrix(const std::vector<float>& weights,
+                                                const std::vector<Eigen::VectorXd>& means,
+                                                const std::vector<Eigen::MatrixXf>& covariances,
+                                                float totalWeight) {
+    return getGmmCovarianceMatrix(weights, means, covariances, getGmmMeanVector(weights, means, totalWeight),
+                                  totalWeight);
+}
+
+std::shared_ptr<PointAccuracy> GmmCalc::getGaussianFit(
+    std::vector<float>& weights, const std::vector<std::shared_ptr<IPointAccuracy>>& components) {
+    if (weights.size() < components.size()) {
+        debugLog.e("%s getGaussianFit: %zu weights for %zu components", kLogTag.c_str(), weights.size(),
+                   components.size());
+        return nullptr;
+    }
+    float total = 0.0F;
+    std::vector<Eigen::VectorXd> means;
+    std::vector<Eigen::MatrixXf> covariances;
+    std::size_t weightIndex = 0;  // the weight paired with components[i] once missing ones are removed
+    for (const auto& component : components) {
+        if (component == nullptr) {
+            weights.erase(weights.begin() + static_cast<std::ptrdiff_t>(weightIndex));
+            continue;
+        }
+        total += weights[weightIndex];
+        means.emplace_back(component->getVector());
+        covariances.emplace_back(component->getCovar_f());
+        ++weightIndex;
+    }
+    if (means.empty()) {
+        debugLog.e("%s getGaussianFit: no component to fit", kLogTag.c_str());
+        return nullptr;
+    }
+    // The weights beyond the components take no part.
+    const std::vector<float> paired(weights.begin(),
+                                    weights.begin() + static_cast<std::ptrdiff_t>(means.size()));
+    const Eigen::VectorXd mean = getGmmMeanVector(paired, means, total);
+    const Eigen::MatrixXf covariance = getGmmCovarianceMatrix(paired, means, covariances, mean, total);
+    return std::make_shared<PointAccuracy>(mean[0], mean[1], covariance(0, 0), covariance(1, 1),
+                                           covariance(0, 1));
+}
+
+}  // namespace VelnoraCpp

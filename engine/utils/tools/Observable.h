@@ -1,0 +1,142 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/IBeingDestroyed.h"
+#include "engine/utils/tools/ILogTag.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
+
+namespace VelnoraCpp {
+
+// A named set of listener pointers for one listener interface T, and synchronous broadcasts to them.
+//
+// Design:
+// - `mutex_` guards `listeners_` and `broadcast_trace_`. Every operation except construction and
+//   destruction holds it from start to end, listener calls included: two broadcasts never overlap, and
+//   once `unRegisterObserver` has returned no broadcast is calling that listener or will.
+// - The lock is not re-entrant: a handler, `isBeingDestroyed` or `getLogTag` called during an operation
+//   must not call back into the same observable, nor wait for a thread that might.
+// - Invariant: a pointer is stored at most once (null included). The observable owns no listener; a
+//   listener unregisters before its storage is released. Visiting order is unspecified and may change
+//   whenever the set changes.
+// - Broadcasts visit the set in place: no copy of the list and, while tracing is off, no strings.
+//   The set is a flat vector: listener sets are small, so linear duplicate checks are cheap and the
+//   broadcast walks contiguous memory.
+// - Exceptions from a handler or a listener leave the operation with the lock released and the set as
+//   it was; listeners not yet visited miss that event.
+template <typename T>
+class Observable {
+    static_assert(std::is_base_of_v<IBeingDestroyed, T>,
+                  "listener interfaces derive publicly from IBeingDestroyed");
+
+  public:
+    // First field of every line the observable logs.
+    static constexpr char kLogTag[] = "Observable:";
+
+    // An empty observable named `name` (used only in its log lines); tracing off.
+    explicit Observable(std::string name = std::string()) : name_(std::move(name)) {}
+    // Takes no lock, logs nothing and calls no listener; no other thread may still use the observable.
+    virtual ~Observable() = default;
+
+    Observable(const Observable&) = delete;
+    Observable& operator=(const Observable&) = delete;
+
+    // Adds `listener` (not owned) unless it is registered already. Logs a verbose line when the listener
+    // has a log tag. Waits for a running broadcast.
+    void registerObserver(T* listener) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        logChange("registerObserver", listener);
+        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+            listeners_.push_back(listener);
+        }
+    }
+
+    // Removes `listener` if registered. Logs a verbose line when the listener has a log tag. Waits for a
+    // running broadcast; afterwards no broadcast calls the listener.
+    void unRegisterObserver(T* listener) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        logChange("unRegisterObserver", listener);
+        const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+        if (found != listeners_.end()) {
+            *found = listeners_.back();
+            listeners_.pop_back();
+        }
+    }
+
+    // Calls `function(listener)` for each registered, non-null listener that is not being destroyed, on
+    // this thread and under the observable's lock. Exceptions from `function` reach the caller.
+    template <typename Function>
+    void broadcast(Function function) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (listeners_.empty()) return;
+        if (broadcast_trace_) {
+            tracedBroadcast(function);
+            return;
+        }
+        for (T* listener : listeners_) {
+            if (listener == nullptr) continue;
+            if (static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed()) continue;
+            function(*listener);
+        }
+    }
+
+    // Number of stored pointers, including null ones and listeners being destroyed.
+    size_t getNumObservers() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return listeners_.size();
+    }
+
+    // Removes every listener; always logs a verbose line.
+    void clearAllObservers() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        debugLog.v("%s %s -> clearAllObservers", kLogTag, name_.c_str());
+        listeners_.clear();
+    }
+
+  protected:
+    // Turns on or off the line per visited listener in every broadcast (off at construction).
+    void setBroadcastTrace(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        broadcast_trace_ = on;
+    }
+
+  private:
+    static std::string tagOf(const T* listener) {
+        const auto* tagged = dynamic_cast<const ILogTag*>(listener);
+        return tagged != nullptr ? tagged->getLogTag() : std::string();
+    }
+
+    void logChange(const char* operation, const T* listener) const VL_REQUIRES(mutex_) {
+        if (listener == nullptr) return;
+        const auto* tagged = dynamic_cast<const ILogTag*>(listener);
+        if (tagged == nullptr) return;
+        debugLog.v("%s %s -> %s -> %s", kLogTag, name_.c_str(), operation, tagged->getLogTag().c_str());
+    }
+
+    template <typename Function>
+    void tracedBroadcast(Function& function) VL_REQUIRES(mutex_) {
+        int counter = 0;
+        for (T* listener : listeners_) {
+            if (listener == nullptr) continue;
+            const bool being_destroyed = static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed();
+            debugLog.v("%s %s -> VelnoraBroadcast %s -> %s -> C_%d", kLogTag, name_.c_str(),
+                       being_destroyed ? "Skipped (Being Destroyed) " : "", tagOf(listener).c_str(), counter);
+            ++counter;
+            if (!being_destroyed) function(*listener);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    bool broadcast_trace_ VL_GUARDED_BY(mutex_) = false;
+    const std::string name_;
+    std::vector<T*> listeners_ VL_GUARDED_BY(mutex_);
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(building_params SOURCES building_params.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(json_core_values SOURCES json_core_values.cpp)

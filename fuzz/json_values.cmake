@@ -1,0 +1,1 @@
+velnora_add_fuzzer(json_values SOURCES json_values.cpp)

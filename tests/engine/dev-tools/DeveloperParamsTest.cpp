@@ -1,0 +1,62 @@
+#include "engine/dev-tools/DeveloperParams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Current.h"
+
+namespace VelnoraCpp {
+namespace {
+
+class DeveloperParamsTest : public testing::Test {
+  protected:
+    void SetUp() override { DeveloperParams::resetForTesting(); }
+    void TearDown() override {
+        DeveloperParams::resetForTesting();
+        Current::enable_testing_positioning_mode = false;
+    }
+};
+
+TEST_F(DeveloperParamsTest, SetCopiesOnlyTheGroupsItCarries) {
+    DeveloperParams::set(DeveloperOptionParams());
+    EXPECT_TRUE(DeveloperParams::is_initialized);
+    EXPECT_FALSE(DeveloperParams::use_mag_field.has_value());
+    EXPECT_EQ(DeveloperParams::wifi_rss_processing, nullptr);
+    EXPECT_EQ(DeveloperParams::mag_field_processing, nullptr);
+    EXPECT_FALSE(Current::enable_testing_positioning_mode);
+
+    DeveloperOptionParams full;
+    full.config = std::make_shared<DeveloperOptionParams::Config>();
+    full.config->enable_testing_positioning_mode = true;
+    full.sources = std::make_shared<DeveloperOptionParams::Sources>();
+    full.sources->use_mag_field = false;
+    full.processing = std::make_shared<DeveloperOptionParams::Processing>();
+    full.processing->wifi_rss_processing = std::make_shared<DeveloperOptionParams::RssProcessing>();
+    full.processing->mag_field_processing = std::make_shared<DeveloperOptionParams::MagFieldProcessing>();
+    DeveloperParams::set(full);
+    EXPECT_TRUE(Current::enable_testing_positioning_mode);
+    ASSERT_TRUE(DeveloperParams::use_mag_field.has_value());
+    EXPECT_FALSE(*DeveloperParams::use_mag_field);
+    EXPECT_EQ(DeveloperParams::wifi_rss_processing, full.processing->wifi_rss_processing);
+    EXPECT_EQ(DeveloperParams::ble_rss_processing, nullptr);
+    EXPECT_EQ(DeveloperParams::mag_field_processing, full.processing->mag_field_processing);
+
+    // A record without groups leaves everything as it was; reset clears only the initialised flag.
+    DeveloperParams::set(DeveloperOptionParams());
+    DeveloperParams::reset();
+    EXPECT_FALSE(DeveloperParams::is_initialized);
+    EXPECT_TRUE(Current::enable_testing_positioning_mode);
+    EXPECT_TRUE(DeveloperParams::use_mag_field.has_value());
+    EXPECT_NE(DeveloperParams::mag_field_processing, nullptr);
+
+    // A processing group with null pointers clears the overrides.
+    DeveloperOptionParams empty;
+    empty.processing = std::make_shared<DeveloperOptionParams::Processing>();
+    DeveloperParams::set(empty);
+    EXPECT_EQ(DeveloperParams::wifi_rss_processing, nullptr);
+    EXPECT_EQ(DeveloperParams::mag_field_processing, nullptr);
+}
+
+}  // namespace
+}  // namespace VelnoraCpp

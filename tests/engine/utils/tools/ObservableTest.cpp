@@ -1,0 +1,224 @@
+#include "engine/utils/tools/Observable.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/utils/tools/IBeingDestroyed.h"
+#include "engine/utils/tools/ILogTag.h"
+#include "tests/engine/utils/tools/ThreadTestSupport.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using test_support::Background;
+using test_support::Gate;
+using testing::HasSubstr;
+
+// A listener interface in the engine's manner: IBeingDestroyed as a public virtual base.
+class TickListener : public virtual IBeingDestroyed {
+  public:
+    virtual void onTick(int value) = 0;
+};
+
+// Counts its calls; being-destroyed answer settable from the test.
+class CountingListener : public TickListener {
+  public:
+    void onTick(int value) override {
+        ++calls;
+        last = value;
+    }
+    bool isBeingDestroyed() const override { return being_destroyed; }
+
+    std::atomic<int> calls{0};
+    std::atomic<int> last{0};
+    std::atomic<bool> being_destroyed{false};
+};
+
+// The same with a log tag.
+class TaggedListener : public CountingListener, public virtual ILogTag {
+  public:
+    explicit TaggedListener(std::string tag) : tag_(std::move(tag)) {}
+    std::string getLogTag() const override { return tag_; }
+
+  private:
+    std::string tag_;
+};
+
+// Exposes the protected trace switch, as a holder would.
+class TracedObservable : public Observable<TickListener> {
+  public:
+    using Observable<TickListener>::Observable;
+    using Observable<TickListener>::setBroadcastTrace;
+};
+
+void tick(Observable<TickListener>& observable, int value) {
+    observable.broadcast([value](TickListener& listener) { listener.onTick(value); });
+}
+
+TEST(ObservableTest, DoubleRegistrationKeepsOneEntryAndLogsBothTimes) {
+    Observable<TickListener> observable("Ticks");
+    TaggedListener listener("Tagged:");
+    testing::internal::CaptureStdout();
+    observable.registerObserver(&listener);
+    observable.registerObserver(&listener);
+    tick(observable, 7);
+    EXPECT_EQ(observable.getNumObservers(), 1u);
+    observable.unRegisterObserver(&listener);
+    observable.unRegisterObserver(&listener);
+    tick(observable, 8);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "VELNORALib VERBOSE:    Observable: Ticks -> registerObserver -> Tagged:\n"
+              "VELNORALib VERBOSE:    Observable: Ticks -> registerObserver -> Tagged:\n"
+              "VELNORALib VERBOSE:    Observable: Ticks -> unRegisterObserver -> Tagged:\n"
+              "VELNORALib VERBOSE:    Observable: Ticks -> unRegisterObserver -> Tagged:\n");
+    EXPECT_EQ(listener.calls.load(), 1);
+    EXPECT_EQ(listener.last.load(), 7);
+    EXPECT_EQ(observable.getNumObservers(), 0u);
+}
+
+TEST(ObservableTest, UntaggedAndNullListenersAreSilentAndNullIsNeverCalled) {
+    Observable<TickListener> observable;
+    CountingListener untagged;
+    testing::internal::CaptureStdout();
+    observable.registerObserver(&untagged);
+    observable.registerObserver(nullptr);
+    observable.registerObserver(nullptr);
+    tick(observable, 1);
+    EXPECT_EQ(observable.getNumObservers(), 2u);
+    observable.unRegisterObserver(nullptr);
+    EXPECT_EQ(observable.getNumObservers(), 1u);
+    observable.clearAllObservers();
+    observable.clearAllObservers();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "VELNORALib VERBOSE:    Observable:  -> clearAllObservers\n"
+              "VELNORALib VERBOSE:    Observable:  -> clearAllObservers\n");
+    EXPECT_EQ(untagged.calls.load(), 1);
+    EXPECT_EQ(observable.getNumObservers(), 0u);
+}
+
+TEST(ObservableTest, ListenerBeingDestroyedIsSkippedButStaysCountedAndRegistered) {
+    TracedObservable observable("Traced");
+    TaggedListener dying("Dying:");
+    CountingListener untagged;
+    observable.registerObserver(&dying);
+    observable.registerObserver(&untagged);
+    observable.registerObserver(nullptr);
+    dying.being_destroyed = true;
+    observable.setBroadcastTrace(true);
+    testing::internal::CaptureStdout();
+    tick(observable, 3);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dying.calls.load(), 0);
+    EXPECT_EQ(untagged.calls.load(), 1);
+    EXPECT_EQ(observable.getNumObservers(), 3u);
+    // Visiting order is unspecified: the counter numbers the two non-null entries 0 and 1 either way.
+    const bool dying_first = log.find("Dying:") < log.find(" ->  -> C_");
+    EXPECT_THAT(log,
+                HasSubstr(std::string("VELNORALib VERBOSE:    Observable: Traced -> VelnoraBroadcast Skipped "
+                                      "(Being Destroyed)  -> Dying: -> C_") +
+                          (dying_first ? "0" : "1") + "\n"));
+    EXPECT_THAT(
+        log,
+        HasSubstr(std::string("VELNORALib VERBOSE:    Observable: Traced -> VelnoraBroadcast  ->  -> C_") +
+                  (dying_first ? "1" : "0") + "\n"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+
+    dying.being_destroyed = false;
+    observable.setBroadcastTrace(false);
+    testing::internal::CaptureStdout();
+    tick(observable, 4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(dying.calls.load(), 1);
+}
+
+TEST(ObservableTest, HandlerThrowingMidBroadcastReachesTheCallerAndTheNextBroadcastWorks) {
+    Observable<TickListener> observable;
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+    for (int i = 0; i < 5; ++i) {
+        listeners.push_back(std::make_unique<CountingListener>());
+        observable.registerObserver(listeners.back().get());
+    }
+    int visited = 0;
+    EXPECT_THROW(observable.broadcast([&](TickListener& listener) {
+        if (++visited == 3) throw std::runtime_error("handler failed");
+        listener.onTick(1);
+    }),
+                 std::runtime_error);
+    int called = 0;
+    for (const auto& listener : listeners) called += listener->calls;
+    EXPECT_EQ(called, 2);  // the listeners after the thrower missed the event
+
+    tick(observable, 2);
+    for (const auto& listener : listeners) EXPECT_EQ(listener->last.load(), 2);
+    EXPECT_EQ(observable.getNumObservers(), 5u);
+}
+
+// Once unRegisterObserver has returned, no broadcast calls the listener: an unregistration from
+// another thread waits for the running broadcast, and a registration made meanwhile is not called by it.
+TEST(ObservableTest, ChangesFromAnotherThreadDuringBroadcastTakeEffectAfterIt) {
+    Observable<TickListener> observable;
+    CountingListener leaving;
+    CountingListener arriving;
+    observable.registerObserver(&leaving);
+    Gate in_handler;
+    Gate release;
+    std::atomic<bool> handler_done{false};
+    Background broadcaster([&] {
+        observable.broadcast([&](TickListener& listener) {
+            in_handler.open();
+            release.wait();
+            listener.onTick(1);
+            handler_done = true;
+        });
+    });
+    ASSERT_TRUE(in_handler.wait());
+    std::atomic<bool> done_when_unregistered{false};
+    Background unregister([&] {
+        observable.unRegisterObserver(&leaving);
+        done_when_unregistered = handler_done.load();
+    });
+    Background register_new([&] { observable.registerObserver(&arriving); });
+    EXPECT_FALSE(unregister.finished());
+    release.open();
+    ASSERT_TRUE(broadcaster.join());
+    ASSERT_TRUE(unregister.join());
+    ASSERT_TRUE(register_new.join());
+    EXPECT_TRUE(done_when_unregistered.load());
+    EXPECT_EQ(arriving.calls.load(), 0);
+    EXPECT_EQ(leaving.calls.load(), 1);
+    tick(observable, 2);
+    EXPECT_EQ(leaving.calls.load(), 1);
+    EXPECT_EQ(arriving.calls.load(), 1);
+}
+
+TEST(ObservableTest, EightThreadsRegisteringAndBroadcastingKeepTheSetConsistent) {
+    Observable<TickListener> observable;
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+    for (int i = 0; i < kThreads; ++i) listeners.push_back(std::make_unique<CountingListener>());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                observable.registerObserver(listeners[t].get());
+                tick(observable, i);
+                if (i % 2 == 0) observable.unRegisterObserver(listeners[t].get());
+                (void)observable.getNumObservers();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(observable.getNumObservers(), static_cast<size_t>(kThreads));
+    for (const auto& listener : listeners) EXPECT_GE(listener->calls.load(), 200);
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
