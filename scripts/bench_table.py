@@ -14,8 +14,11 @@ NAME = re.compile(r"^(?P<group>[A-Za-z0-9]+)_(?P<kind>Ours|Ref[A-Za-z0-9]+)(?P<a
 def load(paths):
     rows = {}
     for path in paths:
-        with open(path) as f:
-            data = json.load(f)
+        try:
+            with open(path) as f:
+                data = json.load(f)
+        except (OSError, ValueError):
+            continue  # a program whose benchmarks the filter left out writes no results
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate":
                 continue

@@ -1,6 +1,8 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -26,49 +28,79 @@ QueueRegistry& registry() {
 
 QueueRegistry& SerialExecutionQueue::Queues = registry();
 
-// The completion state is an atomic word rather than a std::promise: completing a promise goes through
-// std::call_once, whose pthread_once slow path makes a futex system call for every task. Here a task
-// with nobody waiting finishes with one store, and waiters sleep on the word itself.
-struct SerialExecutionQueue::Task::State {
-    std::function<void()> function;
-    std::atomic<uint32_t> finished{0};
+// Which tasks of a queue have finished. Written by the queue (the worker when a task has run, emptying
+// and destruction when tasks are discarded); read by wait tokens on any thread.
+//
+// Task n has finished when n < finished_below_, or when n lies in one of the discarded ranges.
+// `mutex_` guards `discarded_`; `has_discarded_` tells readers without the lock whether a range may
+// exist. Every change is followed by a bump of `epoch_`, the word that waiters sleep on, so a waiter
+// that read the epoch before a change never misses it.
+class SerialExecutionQueue::Progress {
+  public:
+    bool isFinished(uint64_t sequence) const {
+        if (sequence < finished_below_.load(std::memory_order_acquire)) return true;
+        if (!has_discarded_.load(std::memory_order_acquire)) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Read again under the lock: the mark moves before the ranges below it are dropped.
+        if (sequence < finished_below_.load(std::memory_order_acquire)) return true;
+        for (const auto& [first, last] : discarded_) {
+            if (first <= sequence && sequence <= last) return true;
+        }
+        return false;
+    }
+
+    void wait(uint64_t sequence) const {
+        for (;;) {
+            const uint32_t seen = epoch_.load(std::memory_order_acquire);
+            if (isFinished(sequence)) return;
+            epoch_.wait(seen, std::memory_order_acquire);
+        }
+    }
+
+    // Task `sequence` has run; every earlier task has run or been discarded.
+    void finishedThrough(uint64_t sequence) {
+        finished_below_.store(sequence + 1, std::memory_order_release);
+        if (has_discarded_.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::erase_if(discarded_, [sequence](const auto& range) { return range.second <= sequence; });
+            has_discarded_.store(!discarded_.empty(), std::memory_order_release);
+        }
+        publish();
+    }
+
+    // The tasks of `items` (in increasing order) have been discarded.
+    void discarded(const std::deque<QueueItem>& items) {
+        if (items.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const QueueItem& item : items) {
+                if (!discarded_.empty() && discarded_.back().second + 1 == item.sequence) {
+                    discarded_.back().second = item.sequence;
+                } else {
+                    discarded_.emplace_back(item.sequence, item.sequence);
+                }
+            }
+            has_discarded_.store(true, std::memory_order_release);
+        }
+        publish();
+    }
+
+  private:
+    void publish() {
+        epoch_.fetch_add(1, std::memory_order_release);
+        epoch_.notify_all();
+    }
+
+    std::atomic<uint64_t> finished_below_{0};
+    mutable std::atomic<uint32_t> epoch_{0};
+    std::atomic<bool> has_discarded_{false};
+    mutable std::mutex mutex_;
+    // Inclusive ranges of discarded task numbers not yet below finished_below_.
+    std::vector<std::pair<uint64_t, uint64_t>> discarded_ VL_GUARDED_BY(mutex_);
 };
 
-SerialExecutionQueue::Task::Task(std::function<void()> function) : state_(std::make_shared<State>()) {
-    state_->function = std::move(function);
-}
-
-SerialExecutionQueue::Task& SerialExecutionQueue::Task::operator=(Task&& other) noexcept {
-    if (this != &other) {
-        finish();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
-
-SerialExecutionQueue::Task::~Task() { finish(); }
-
-void SerialExecutionQueue::Task::operator()() {
-    if (!state_ || state_->finished.load(std::memory_order_relaxed) != 0) return;
-    try {
-        state_->function();
-    } catch (const std::exception& error) {
-        debugLog.e("Error running item in SerialExecutionQueue: %s", error.what());
-    } catch (...) {
-        // Anything else is dropped without a line; the task still counts as finished.
-    }
-    finish();
-}
-
-void SerialExecutionQueue::Task::finish() noexcept {
-    if (!state_ || state_->finished.load(std::memory_order_relaxed) != 0) return;
-    // The function object (and what it captured) is released before the waiters wake.
-    state_->function = nullptr;
-    state_->finished.store(1, std::memory_order_release);
-    state_->finished.notify_all();
-}
-
-SerialExecutionQueue::WaitToken::WaitToken(const Task& task) : state_(task.state_) {}
+SerialExecutionQueue::WaitToken::WaitToken(std::shared_ptr<const Progress> progress, uint64_t sequence)
+    : progress_(std::move(progress)), sequence_(sequence) {}
 
 SerialExecutionQueue::WaitToken::WaitToken(std::packaged_task<void()>& task) {
     try {
@@ -83,8 +115,8 @@ SerialExecutionQueue::WaitToken::WaitToken(std::future<void> future) {
 }
 
 bool SerialExecutionQueue::WaitToken::waitUntilFinished() const {
-    if (state_) {
-        while (state_->finished.load(std::memory_order_acquire) == 0) state_->finished.wait(0);
+    if (progress_) {
+        progress_->wait(sequence_);
         return true;
     }
     if (!future_.valid()) return false;
@@ -97,7 +129,7 @@ bool SerialExecutionQueue::WaitToken::waitUntilFinished() const {
 }
 
 bool SerialExecutionQueue::WaitToken::isFinished() const {
-    if (state_) return state_->finished.load(std::memory_order_acquire) != 0;
+    if (progress_) return progress_->isFinished(sequence_);
     if (!future_.valid()) return false;
     try {
         return future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -106,7 +138,22 @@ bool SerialExecutionQueue::WaitToken::isFinished() const {
     }
 }
 
-SerialExecutionQueue::SerialExecutionQueue(std::string name) {
+namespace {
+
+// Runs a task's function object, logging a standard exception that escapes it.
+void runTask(std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception& error) {
+        debugLog.e("Error running item in SerialExecutionQueue: %s", error.what());
+    } catch (...) {
+        // Anything else is dropped without a line; the task still counts as finished.
+    }
+}
+
+}  // namespace
+
+SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::make_shared<Progress>()) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         worker_ = std::thread(&SerialExecutionQueue::workerLoop, this);
@@ -134,9 +181,9 @@ SerialExecutionQueue::~SerialExecutionQueue() {
         accepting_ = false;
         stop_worker_ = true;
     }
-    // Destroying the discarded tasks wakes their waiters; their function objects are destroyed without
-    // the lock, so their destructors may use the queue.
-    discarded.clear();
+    // The discarded function objects are destroyed without the lock, so their destructors may use the
+    // queue; then their waiters wake.
+    releaseDiscarded(discarded);
     {
         std::unique_lock<std::mutex> lock(mutex_);
         idle_.wait(lock, [this]() VL_REQUIRES(mutex_) { return !executing_; });
@@ -152,11 +199,9 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
                                                                   std::function<void()> task,
                                                                   Priority priority) {
     const bool on_worker = onWorkerThread();
-    // The task is packaged before taking the lock, so producers hold it only for the list operation.
-    Task packaged(std::move(task));
-    WaitToken token = on_worker ? WaitToken() : WaitToken(packaged);
     bool too_long = false;
     bool stopped = false;
+    uint64_t sequence = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (priority == NON_CRITICAL && pending_.size() >= kMaxNonCriticalPending) {
@@ -165,7 +210,8 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             stopped = true;
         } else {
             ++TaskCount;
-            pending_.push_back(QueueItem{name, std::move(packaged), priority});
+            sequence = next_sequence_++;
+            pending_.push_back(QueueItem{name, std::move(task), priority, sequence});
             pending_count_.store(pending_.size(), std::memory_order_relaxed);
         }
     }
@@ -180,7 +226,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
         return WaitToken();
     }
     work_.notify_all();
-    return token;
+    return on_worker ? WaitToken() : WaitToken(progress_, sequence);
 }
 
 SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(std::function<void()> task,
@@ -230,9 +276,9 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         debugLog.i("SerialExecutionQueue %s is being emptied of all tasks. queueSize was: %i", name_.c_str(),
                    static_cast<int>(pending_before));
     }
-    // Outside the lock: waiters of the discarded tasks wake, and their function objects' destructors
-    // may use the queue.
-    discarded.clear();
+    // Outside the lock, so the function objects' destructors may use the queue; then the waiters of
+    // the discarded tasks wake.
+    releaseDiscarded(discarded);
     if (wait_for_running) {
         // Waits for the task that was running at the call, not for tasks that stay pending.
         std::unique_lock<std::mutex> lock(mutex_);
@@ -283,10 +329,12 @@ void SerialExecutionQueue::workerLoop() {
                     current_task_name_.swap(item.name);
                     task_watched_.store(true, std::memory_order_relaxed);  // ordered by watch_mutex_
                 }
-                // Runs the task and releases its function object; the item is destroyed before the lock
-                // is taken again, so the object's destructor may use the queue.
-                item.task();
+                // Runs the task and releases its function object before the lock is taken again, so
+                // the object's destructor may use the queue.
+                runTask(item.task);
+                item.task = nullptr;
                 task_watched_.store(false, std::memory_order_relaxed);
+                progress_->finishedThrough(item.sequence);
             }
             --TaskCount;
             lock.lock();
@@ -297,6 +345,12 @@ void SerialExecutionQueue::workerLoop() {
         idle_.notify_all();
         work_.wait(lock, [this]() VL_REQUIRES(mutex_) { return stop_worker_ || !pending_.empty(); });
     }
+}
+
+void SerialExecutionQueue::releaseDiscarded(std::deque<QueueItem>& discarded) {
+    for (QueueItem& item : discarded) item.task = nullptr;
+    progress_->discarded(discarded);
+    discarded.clear();
 }
 
 void SerialExecutionQueue::watchdogTick() {

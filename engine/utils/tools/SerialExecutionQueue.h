@@ -42,6 +42,11 @@ namespace VelnoraCpp {
 //   runs after the watchdog restart; `pending_count_` equals `pending_.size()` whenever `mutex_` is
 //   free; the worker ends only once `stop_worker_` is set and the pending list is empty. Every
 //   finished task (run or discarded) makes its wait tokens ready.
+// - Completion: accepted tasks are numbered in order. The list is first-in, first-out and tasks leave
+//   it only to run or to be discarded, so once task n has run every earlier task has run or been
+//   discarded. `progress_` therefore keeps one "finished below" mark plus the ranges of discarded
+//   tasks above it, and wait tokens read that instead of a completion state of their own: a task
+//   costs no allocation and, with nobody waiting, no system call.
 // - Blocking calls (`flush`, `stopAndFlush`, the wait inside emptying) return at once on the worker
 //   thread; enqueues from the worker return an empty token, since waiting on it would never end.
 // - A queue must not be destroyed from its own worker thread.
@@ -55,37 +60,20 @@ class SerialExecutionQueue {
         NON_CRITICAL = 1,
     };
 
-    class WaitToken;
-
-    // A packaged task: owns the function object and the completion state that wait tokens share. It
-    // becomes finished when it has run, or when it is destroyed without running (discarded). Move-only.
-    class Task {
-      public:
-        Task() = default;
-        explicit Task(std::function<void()> function);
-        Task(Task&&) noexcept = default;
-        Task& operator=(Task&& other) noexcept;
-        // A discarded task finishes here, so its waiters wake.
-        ~Task();
-
-        // Runs the function once, logging an escaping exception, releases it and finishes.
-        void operator()();
-
-      private:
-        friend class WaitToken;
-        struct State;
-        void finish() noexcept;
-
-        std::shared_ptr<State> state_;
-    };
-
     // One queued task. Moved, never copied.
     struct QueueItem {
         // Label used only in log lines; may be empty.
         std::string name;
-        Task task;
+        // The function object to run.
+        std::function<void()> task;
         int32_t priority = CRITICAL;
+        // Position in the order of acceptance; names the task to its wait tokens.
+        uint64_t sequence = 0;
     };
+
+    // What a queue and the wait tokens of its tasks share about which tasks have finished. Outlives
+    // the queue while tokens refer to it.
+    class Progress;
 
     // A handle on which a caller may wait until a posted task has run or been discarded. Copies share
     // one completion state; a default-constructed token is empty (refers to no task).
@@ -93,8 +81,8 @@ class SerialExecutionQueue {
       public:
         // An empty token.
         WaitToken() = default;
-        // Shares the completion state of a queue task.
-        explicit WaitToken(const Task& task);
+        // Refers to the task numbered `sequence` of the queue that owns `progress`.
+        WaitToken(std::shared_ptr<const Progress> progress, uint64_t sequence);
         // Takes the future of a standard packaged task, which must not have handed it out before.
         explicit WaitToken(std::packaged_task<void()>& task);
         // Keeps `future` as a shared future.
@@ -108,7 +96,8 @@ class SerialExecutionQueue {
         bool isFinished() const;
 
       private:
-        std::shared_ptr<const Task::State> state_;
+        std::shared_ptr<const Progress> progress_;
+        uint64_t sequence_ = 0;
         std::shared_future<void> future_;
     };
 
@@ -164,6 +153,8 @@ class SerialExecutionQueue {
   private:
     void workerLoop();
     void watchdogTick();
+    // Destroys the function objects of discarded items, then marks the items finished.
+    void releaseDiscarded(std::deque<QueueItem>& discarded);
     bool onWorkerThread() const { return std::this_thread::get_id() == worker_id_; }
 
     std::condition_variable idle_;
@@ -175,6 +166,9 @@ class SerialExecutionQueue {
     std::condition_variable task_done_;
     mutable std::mutex mutex_;
     std::deque<QueueItem> pending_ VL_GUARDED_BY(mutex_);
+    // Number of the next accepted task.
+    uint64_t next_sequence_ VL_GUARDED_BY(mutex_) = 0;
+    const std::shared_ptr<Progress> progress_;
     // Number of tasks finished by the worker so far; waits for "the task running now" watch it change.
     uint64_t finished_tasks_ VL_GUARDED_BY(mutex_) = 0;
     // Snapshot of pending_.size() for the watchdog tick, which must not take mutex_.

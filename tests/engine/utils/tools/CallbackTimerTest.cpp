@@ -22,9 +22,12 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Upper-bound slack for "at once" and "about N ms" on a loaded machine under sanitizers. Lower bounds
-// are exact (less a millisecond of clock granularity): the steady clock guarantees them.
+// from a call to a firing are exact (less a millisecond of clock granularity): the steady clock
+// guarantees them. Between two recorded firings the earlier record lags its firing by the callback's
+// start-up, so those lower bounds allow kEarly.
 constexpr milliseconds kSlack(150);
 constexpr milliseconds kGrain(1);
+constexpr milliseconds kEarly(20);
 using test_support::kLongWait;
 using test_support::waitUntil;
 
@@ -57,6 +60,7 @@ class Firings {
 };
 
 struct FirstFiringCase {
+    const char* name;
     bool fireImmediately;
     milliseconds earliest;
     milliseconds latest;
@@ -76,14 +80,15 @@ TEST_P(CallbackTimerFirstFiringTest, FirstFiringFollowsTheFlagThenOneIntervalApa
     const auto times = firings.times();
     EXPECT_GE(since(started, times[0]), c.earliest - kGrain);
     EXPECT_LE(since(started, times[0]), c.latest);
-    EXPECT_GE(since(times[0], times[1]), milliseconds(400) - kGrain);
+    EXPECT_GE(since(times[0], times[1]), milliseconds(400) - kEarly);
     EXPECT_LE(since(times[0], times[1]), milliseconds(400) + kSlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, CallbackTimerFirstFiringTest,
-                         testing::Values(FirstFiringCase{true, milliseconds(0), kSlack},
-                                         FirstFiringCase{false, milliseconds(400),
-                                                         milliseconds(400) + kSlack}));
+                         testing::Values(FirstFiringCase{"AtOnce", true, milliseconds(0), kSlack},
+                                         FirstFiringCase{"AfterInterval", false, milliseconds(400),
+                                                         milliseconds(400) + kSlack}),
+                         [](const testing::TestParamInfo<FirstFiringCase>& info) { return info.param.name; });
 
 TEST(CallbackTimerTest, CallbackLongerThanIntervalIsFollowedAtOnce) {
     std::mutex mutex;
@@ -194,7 +199,7 @@ TEST(CallbackTimerTest, ShorterIntervalWhoseMomentPassedFiresAtOnceThenAtTheNewP
     const auto times = firings.times();
     EXPECT_LE(since(changed, times[1]), kSlack);
     for (size_t i = 2; i < 5; ++i) {
-        EXPECT_GE(since(times[i - 1], times[i]), milliseconds(50) - kGrain) << "firing " << i;
+        EXPECT_GE(since(times[i - 1], times[i]), milliseconds(50) - kEarly) << "firing " << i;
         EXPECT_LE(since(times[i - 1], times[i]), milliseconds(50) + kSlack) << "firing " << i;
     }
 }
@@ -237,7 +242,7 @@ TEST(CallbackTimerTest, ResyncWithFiringFiresAtOnceAndRestartsThePeriod) {
     timer.stop();
     const auto times = firings.times();
     EXPECT_LE(since(resynced, times[0]), kSlack);
-    EXPECT_GE(since(times[0], times[1]), milliseconds(500) - kGrain);
+    EXPECT_GE(since(times[0], times[1]), milliseconds(500) - kEarly);
 }
 
 TEST(CallbackTimerTest, ResyncFromAnotherThreadWaitsForRunningCallback) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -105,7 +104,10 @@ TEST_P(SerialExecutionQueueAdmissionTest, NonCriticalRefusedAtFiftyPendingCritic
 }
 
 INSTANTIATE_TEST_SUITE_P(Pending, SerialExecutionQueueAdmissionTest,
-                         testing::Values(AdmissionCase{49, true}, AdmissionCase{50, false}));
+                         testing::Values(AdmissionCase{49, true}, AdmissionCase{50, false}),
+                         [](const testing::TestParamInfo<AdmissionCase>& info) {
+                             return std::to_string(info.param.pending);
+                         });
 
 TEST(SerialExecutionQueueTest, EmptyTokenReportsNothing) {
     const Queue::WaitToken empty;
@@ -204,11 +206,14 @@ TEST(SerialExecutionQueueTest, NonCriticalEmptyingKeepsCriticalOrderAndWaitsOnly
             hold_first_kept->wait();
         },
         Queue::CRITICAL);
-    for (const char* label : {"N1", "C2", "N2", "C3"}) {
+    std::vector<Queue::WaitToken> kept_tokens;
+    std::vector<Queue::WaitToken> discarded_tokens;
+    for (const char* label : {"N1", "C2", "N2", "N3", "C3"}) {
         const bool critical = label[0] == 'C';
-        queue.enqueueWork(
-            label, [&journal, label] { journal.add(label); },
-            critical ? Queue::CRITICAL : Queue::NON_CRITICAL);
+        (critical ? kept_tokens : discarded_tokens)
+            .push_back(queue.enqueueWork(
+                label, [&journal, label] { journal.add(label); },
+                critical ? Queue::CRITICAL : Queue::NON_CRITICAL));
     }
 
     testing::internal::CaptureStdout();
@@ -218,12 +223,16 @@ TEST(SerialExecutionQueueTest, NonCriticalEmptyingKeepsCriticalOrderAndWaitsOnly
     // Returns once the blocker has ended, although C1 now runs and C2, C3 are still pending.
     EXPECT_TRUE(empty.join());
     const std::string log = testing::internal::GetCapturedStdout();
+    // The discarded tasks count as finished while the kept ones around them do not.
+    for (const Queue::WaitToken& token : discarded_tokens) EXPECT_TRUE(token.isFinished());
+    for (const Queue::WaitToken& token : kept_tokens) EXPECT_FALSE(token.isFinished());
     hold_first_kept->open();
+    for (const Queue::WaitToken& token : kept_tokens) EXPECT_TRUE(token.waitUntilFinished());
     queue.flush();
     EXPECT_EQ(journal.events(), (std::vector<std::string>{"C1", "C2", "C3"}));
     EXPECT_THAT(log,
                 HasSubstr("VELNORALib INFO:    SerialExecutionQueue Partial: is being emptied of only non "
-                          "critical tasks. queueSize was: 5\n"));
+                          "critical tasks. queueSize was: 6\n"));
     EXPECT_TRUE(queue.isRunning());
 }
 
@@ -433,8 +442,14 @@ TEST(SerialExecutionQueueTest, EmptyNameGetsATimeNameAndTheRegistryKeepsTheFirst
                 if (queue == &unnamed) registered_name = name;
             }
         });
-        EXPECT_TRUE(std::regex_match(registered_name, std::regex(R"(rnd_[0-9]+\.[0-9]{6})")))
-            << registered_name;
+        // "rnd_", the Unix time in milliseconds, a point and six decimals.
+        const size_t point = registered_name.find('.');
+        ASSERT_EQ(registered_name.rfind("rnd_", 0), 0u) << registered_name;
+        ASSERT_NE(point, std::string::npos) << registered_name;
+        EXPECT_GT(point, 4u) << registered_name;
+        EXPECT_EQ(registered_name.size() - point - 1, 6u) << registered_name;
+        const std::string digits = registered_name.substr(4, point - 4) + registered_name.substr(point + 1);
+        EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << registered_name;
     }
     auto lookup = [] {
         SerialExecutionQueue* found = nullptr;
