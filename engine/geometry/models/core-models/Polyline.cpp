@@ -30,7 +30,10 @@ int32_t densifySteps(float length, float spacing) {
 
 }  // namespace
 
-Polyline::Polyline(std::vector<std::shared_ptr<const IPoint>> points) : points_(std::move(points)) {}
+Polyline::Polyline(std::vector<std::shared_ptr<const IPoint>> points) : points_(std::move(points)) {
+    // A null point names no place; dropping it keeps every walk over the points safe.
+    std::erase(points_, nullptr);
+}
 
 Polyline::Polyline(const google::protobuf::RepeatedPtrField<PositioningProto::LocalPoint>& points,
                    double xOffset, double yOffset) {

@@ -30,7 +30,7 @@ class Polyline {
 
     // An empty polyline.
     Polyline() = default;
-    // A polyline of the given points, in that order.
+    // A polyline of the given points, in that order; null points are left out.
     explicit Polyline(std::vector<std::shared_ptr<const IPoint>> points);
     // A polyline of new points (message x + xOffset, message y + yOffset, z 0; the single-precision
     // message values are widened first), one per message in message order, duplicates kept.

@@ -62,6 +62,13 @@ TEST(PolylineTest, EmptyAndOnePointPolylines) {
     expectPoints(chain({{2, 5}}).densify(1), {{2, 5}});
 }
 
+TEST(PolylineTest, NullPointsAreLeftOut) {
+    const Polyline line({pt(0, 0), nullptr, pt(3, 0), nullptr});
+    expectPoints(line, {{0, 0}, {3, 0}});
+    EXPECT_EQ(line.getLength(), 3.0f);
+    EXPECT_FLOAT_EQ(line.distanceToPoint(Point(1, 2)), 2.0f);
+}
+
 TEST(PolylineTest, InterpolateAlongTheChain) {
     const Polyline l = chain({{0, 0}, {3, 0}, {3, 4}});
     struct Case {
