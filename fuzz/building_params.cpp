@@ -12,6 +12,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ void readFloors(const BuildingParams& params, const std::vector<int32_t>& floors
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PositioningProto::BuildingParams message;
-    if (size > static_cast<size_t>(INT32_MAX) || !message.ParseFromArray(data, static_cast<int>(size)))
-        return 0;
+    if (!VelnoraCpp::fuzz::parseMessage(message, VelnoraCpp::fuzz::Bytes(data, size))) return 0;
     const std::vector<int32_t> floors = floorsOf(message);
     for (const int32_t device : {VelnoraCpp::Common::DEVICE_ANDROID, VelnoraCpp::Common::DEVICE_IOS}) {
         VelnoraCpp::Current::device_type = device;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,32 +15,12 @@
 #include "engine/geometry/models/core-models/Polyline.h"
 #include "engine/hex-processing/HexGridParams.h"
 #include "engine/utils/helpers/MathCalc.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
 using namespace VelnoraCpp;
-
-// Reads the input as consecutive doubles; missing bytes read as zero.
-class Doubles {
-  public:
-    Doubles(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    double next() {
-        uint8_t bytes[sizeof(double)] = {};
-        const size_t take = std::min(sizeof(double), size_ - std::min(size_, offset_));
-        if (take > 0) std::memcpy(bytes, data_ + offset_, take);
-        offset_ += sizeof(double);
-        double value;
-        std::memcpy(&value, bytes, sizeof(double));
-        return value;
-    }
-    size_t remaining() const { return offset_ >= size_ ? 0 : (size_ - offset_) / sizeof(double); }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t offset_ = 0;
-};
+using fuzz::FuzzInput;
 
 void check(bool condition) {
     if (!condition) std::abort();
@@ -64,14 +43,14 @@ void checkFinite(const std::shared_ptr<Mercator>& point) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Doubles in(data, size);
-    const Mercator a(in.next(), in.next());
-    const Mercator b(in.next(), in.next());
-    const Mercator c(in.next(), in.next());
-    const Mercator d(in.next(), in.next());
-    const Mercator p(in.next(), in.next());
-    const double gridSize = in.next();
-    const double spacing = in.next();
+    FuzzInput in(data, size);
+    const Mercator a(in.next<double>(), in.next<double>());
+    const Mercator b(in.next<double>(), in.next<double>());
+    const Mercator c(in.next<double>(), in.next<double>());
+    const Mercator d(in.next<double>(), in.next<double>());
+    const Mercator p(in.next<double>(), in.next<double>());
+    const double gridSize = in.next<double>();
+    const double spacing = in.next<double>();
 
     const Line first(a, b);
     const Line second(c, d);
@@ -98,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The rest of the input: the vertices of a polygon (at most 16).
     std::vector<std::shared_ptr<const IPoint>> vertices;
     std::vector<Mercator> ring;
-    while (in.remaining() >= 2 && vertices.size() < 16) {
-        const double x = in.next();
-        const double y = in.next();
+    while (in.remainingCount<double>() >= 2 && vertices.size() < 16) {
+        const double x = in.next<double>();
+        const double y = in.next<double>();
         vertices.push_back(std::make_shared<const Point>(x, y));
         ring.emplace_back(x, y);
     }

@@ -16,6 +16,11 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
         ble_rss_processing = params.processing->ble_rss_processing;
         mag_field_processing = params.processing->mag_field_processing;
     }
+    // Without a toasts group the toast switches keep their values, but no toast is sent.
+    enable_toasts = params.toasts != nullptr;
+    if (params.toasts != nullptr) {
+        toast_property_building_versions = params.toasts->toast_property_building_versions;
+    }
     is_initialized.store(true);
 }
 
@@ -26,6 +31,8 @@ void DeveloperParams::resetForTesting() {
     wifi_rss_processing = nullptr;
     ble_rss_processing = nullptr;
     mag_field_processing = nullptr;
+    enable_toasts = false;
+    toast_property_building_versions = false;
     is_initialized.store(false);
 }
 

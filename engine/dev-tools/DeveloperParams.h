@@ -14,7 +14,8 @@ namespace VelnoraCpp {
 // Threads: the switches are plain statics written by `set` on the facade's thread during set-up and read
 // by the processing modules afterwards; only `is_initialized` is atomic.
 //
-// This form carries the overrides that the signal-strength and magnetic parameters read.
+// This form carries the overrides that the signal-strength and magnetic parameters read, and the toast
+// switches that the developer manager and the map data read.
 class DeveloperParams {
   public:
     DeveloperParams() = delete;
@@ -26,12 +27,19 @@ class DeveloperParams {
     static inline std::shared_ptr<DeveloperOptionParams::RssProcessing> ble_rss_processing;
     // The developer's magnetic matching settings; null when none.
     static inline std::shared_ptr<DeveloperOptionParams::MagFieldProcessing> mag_field_processing;
+    // Whether developer toasts reach the developer manager's queue; true while the last `set` carried a
+    // toasts group.
+    static inline bool enable_toasts = false;
+    // When on, each valid property data and building display part announces its name, id, positioning
+    // mode and data version as a toast.
+    static inline bool toast_property_building_versions = false;
     // Whether `set` has run since the last `reset`.
     static inline std::atomic<bool> is_initialized{false};
 
     // Copies the groups that `params` carries: config (Current::enable_testing_positioning_mode), sources
-    // (use_mag_field) and processing (the three pointers, null included); an absent group leaves its
-    // switches as they are. Then marks the switches initialised.
+    // (use_mag_field), processing (the three pointers, null included) and toasts; an absent group leaves
+    // its switches as they are, except that without a toasts group `enable_toasts` turns off. Then marks
+    // the switches initialised.
     static void set(const DeveloperOptionParams& params);
     // Clears `is_initialized` only: the switches keep what `set` gave them (engine facade destruction).
     static void reset();

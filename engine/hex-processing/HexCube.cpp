@@ -17,9 +17,6 @@ const std::string HexCube::kLogTag = "HexCube:";
 
 namespace {
 
-// Single-precision forms of pi/6 and -pi/2, the axes of the centre computation.
-constexpr float kPiOver6 = 0.5235988F;
-constexpr float kMinusPiOver2 = -1.5707964F;
 // Single-precision pi widened to double: the corner angles use this form.
 constexpr double kPiCorner = static_cast<double>(3.1415927F);
 
@@ -67,9 +64,16 @@ std::vector<std::shared_ptr<T>> toShared(const std::vector<T>& values) {
 }  // namespace
 
 uint64_t HexCube::Hash::operator()(const HexCube& cube) const {
-    const auto hx = static_cast<uint64_t>(static_cast<int64_t>(cube.getXIdx()));
-    const auto hy = static_cast<uint64_t>(static_cast<int64_t>(cube.getYIdx()));
-    return (hx ^ (hy << 1)) >> 1;
+    // The x and y bit patterns side by side, then a 64-bit finaliser: every input bit reaches every
+    // output bit, so that (x, y) and (y, x), or x and x + 1, land in different buckets.
+    uint64_t key =
+        (uint64_t{static_cast<uint32_t>(cube.getXIdx())} << 32) | static_cast<uint32_t>(cube.getYIdx());
+    key ^= key >> 33;
+    key *= 0xFF51AFD7ED558CCDULL;
+    key ^= key >> 33;
+    key *= 0xC4CEB9FE1A85EC53ULL;
+    key ^= key >> 33;
+    return key;
 }
 
 uint64_t HexCube::Hash::operator()(const std::shared_ptr<HexCube>& cube) const {
@@ -83,14 +87,18 @@ bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a,
     return a != nullptr && b != nullptr && *a == *b;
 }
 
-HexCube::HexCube() : xIdx_(0), yIdx_(0), zIdx_(0) {}
+bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a, const HexCube& b) const {
+    return a != nullptr && *a == b;
+}
+
+bool HexCube::Compare::operator()(const HexCube& a, const std::shared_ptr<HexCube>& b) const {
+    return b != nullptr && a == *b;
+}
 
 HexCube::HexCube(int32_t x, int32_t y) : xIdx_(x), yIdx_(y), zIdx_(saturate(-int64_t{x} - int64_t{y})) {}
 
-HexCube::HexCube(int32_t x, int32_t y, int32_t z) : xIdx_(x), yIdx_(y), zIdx_(z) {
-    if (int64_t{x} + int64_t{y} + int64_t{z} != 0) {
-        debugLog.e("%s Invalid HexCube (%d, %d, %d)", kLogTag.c_str(), x, y, z);
-    }
+void HexCube::logInvalid(int32_t x, int32_t y, int32_t z) {
+    debugLog.e("%s Invalid HexCube (%d, %d, %d)", kLogTag.c_str(), x, y, z);
 }
 
 bool HexCube::operator==(const HexCube& other) const {
@@ -169,25 +177,29 @@ std::vector<HexCube> HexCube::getHexLineTo(const HexCube& other) const {
     return line;
 }
 
-Mercator HexCube::getShiftedMercatorPt(const HexGridParams& params) const {
-    const float angle = params.getAngle();
-    const float ux = std::cos(angle + kPiOver6);
-    const float uy = std::sin(angle + kPiOver6);
-    const float vx = std::cos(angle + kMinusPiOver2);
-    const float vy = std::sin(angle + kMinusPiOver2);
-    const float det = ux * vy - uy * vx;
-    const float k = params.getSize() * 3.0F / 2.0F;
+// Only used in this file; inline, so that both callers get the arithmetic without a call.
+inline std::pair<float, float> HexCube::centreOffset(const HexGridParams& params) const {
+    // u = (cos1, sin1) and v = (cos3, sin3) are the grid's axes, and k = size * 3 / 2, all cached by
+    // the parameters.
+    const float ux = params.cos1_;
+    const float uy = params.sin1_;
+    const float vx = params.cos3_;
+    const float vy = params.sin3_;
+    const float k = params.step_;
     const auto x = static_cast<float>(xIdx_);
     const auto z = static_cast<float>(zIdx_);
-    const float offsetX = (vy * x - uy * z) * k / det;
-    const float offsetY = (ux * z - vx * x) * k / det;
+    return {(vy * x - uy * z) * k / params.det_, (ux * z - vx * x) * k / params.det_};
+}
+
+Mercator HexCube::getShiftedMercatorPt(const HexGridParams& params) const {
+    const auto [offsetX, offsetY] = centreOffset(params);
     return Mercator(static_cast<double>(offsetX), static_cast<double>(offsetY));
 }
 
 Mercator HexCube::toMercator(const HexGridParams& params) const {
-    const Mercator offset = getShiftedMercatorPt(params);
-    const Mercator origin = params.getOrigin();
-    return Mercator(origin.getX() + offset.getX(), origin.getY() + offset.getY());
+    const auto [offsetX, offsetY] = centreOffset(params);
+    return Mercator(params.origin_.getX() + static_cast<double>(offsetX),
+                    params.origin_.getY() + static_cast<double>(offsetY));
 }
 
 std::shared_ptr<Mercator> HexCube::toMercatorPtr(const HexGridParams& params) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/utils/data-structures/HashSet.h"
@@ -20,16 +21,22 @@ class Mercator;
 // instead of overflowing. A plain value, safe to read from any thread while nobody changes it.
 class HexCube {
   public:
-    // Hash of a hexagon on x and y only: ((x) XOR (y << 1)) >> 1 on the indices sign-extended to
-    // unsigned 64 bits (logical shift); 0 for a null pointer.
+    // Hash of a hexagon on x and y only (z takes no part): the two indices packed into 64 bits and
+    // mixed by a multiply-xorshift finaliser, so that neighbouring hexagons spread over all buckets;
+    // 0 for a null pointer. Transparent: pointer-keyed tables can be searched with a plain value.
     struct Hash {
+        using is_transparent = void;
         uint64_t operator()(const HexCube& cube) const;
         uint64_t operator()(const std::shared_ptr<HexCube>& cube) const;
     };
     // Equality of all three indices; for pointers false when either is null (two nulls included).
+    // A pointer and a value are equal when the pointer is not null and points to an equal value.
     struct Compare {
+        using is_transparent = void;
         bool operator()(const HexCube& a, const HexCube& b) const;
         bool operator()(const std::shared_ptr<HexCube>& a, const std::shared_ptr<HexCube>& b) const;
+        bool operator()(const std::shared_ptr<HexCube>& a, const HexCube& b) const;
+        bool operator()(const HexCube& a, const std::shared_ptr<HexCube>& b) const;
     };
     // A set of shared hexagons that holds each hexagon value once.
     using PtrSet = HashSet<std::shared_ptr<HexCube>, Hash, Compare>;
@@ -38,11 +45,15 @@ class HexCube {
     static const std::string kLogTag;
 
     // The hexagon (0, 0, 0).
-    HexCube();
+    HexCube() : xIdx_(0), yIdx_(0), zIdx_(0) {}
     // The hexagon (x, y, -x - y) (z saturated at the 32-bit range).
     HexCube(int32_t x, int32_t y);
     // The hexagon (x, y, z); logs "Invalid HexCube" when the sum is not 0.
-    HexCube(int32_t x, int32_t y, int32_t z);
+    HexCube(int32_t x, int32_t y, int32_t z) : xIdx_(x), yIdx_(y), zIdx_(z) {
+        if (int64_t{x} + int64_t{y} + int64_t{z} != 0) [[unlikely]] {
+            logInvalid(x, y, z);
+        }
+    }
     HexCube(const HexCube&) = default;
     HexCube& operator=(const HexCube&) = default;
     virtual ~HexCube() = default;
@@ -126,6 +137,11 @@ class HexCube {
     static constexpr int64_t kMaxHexesPerResult = int64_t{1} << 20;
 
   private:
+    // Logs the rejected indices of the checking constructor; out of line, off the hot path.
+    static void logInvalid(int32_t x, int32_t y, int32_t z);
+    // The offset of the centre from the grid origin, single precision.
+    std::pair<float, float> centreOffset(const HexGridParams& params) const;
+
     int32_t xIdx_;
     int32_t yIdx_;
     int32_t zIdx_;

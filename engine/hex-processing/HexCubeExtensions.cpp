@@ -1,14 +1,12 @@
 #include "engine/hex-processing/HexCubeExtensions.h"
 
+#include "engine/hex-processing/HexCubeFloat.h"
+#include "engine/utils/math/NumericCast.h"
+
 namespace VelnoraCpp {
 
-HexCube HexCubeExtensions::toHexCube(const IMercator& point, const HexGridParams& params) {
-    return point.toHexCube(params);
-}
-
-std::shared_ptr<HexCube> HexCubeExtensions::toHexCubePtr(const IMercator& point,
-                                                         const HexGridParams& params) {
-    return point.toHexCubePtr(params);
+std::shared_ptr<HexCube> HexCubeExtensions::toHexCubePtr(const IPoint& point, const HexGridParams& params) {
+    return std::make_shared<HexCube>(toHexCube(point, params));
 }
 
 std::vector<HexCube> HexCubeExtensions::getNeighborDirections() {

@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/geometry/models/positioning-models/IMercator.h"
+#include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexCubeFloat.h"
 #include "engine/hex-processing/HexGridParams.h"
+#include "engine/utils/math/NumericCast.h"
 
 namespace VelnoraCpp {
 
@@ -14,13 +16,31 @@ class HexCubeExtensions {
   public:
     HexCubeExtensions() = delete;
 
-    // The hexagon of the grid `params` that contains `point` (the conversion of IPoint::toHexCube).
-    static HexCube toHexCube(const IMercator& point, const HexGridParams& params);
+    // The hexagon of the grid `params` that contains the map point `point` (any point type; the same
+    // result as IPoint::toHexCube, with the grid's axes taken from the parameters' cache).
+    static HexCube toHexCube(const IPoint& point, const HexGridParams& params) {
+        return fractionalCube(point, params).toHexCube();
+    }
     // The same hexagon in a new object; never null.
-    static std::shared_ptr<HexCube> toHexCubePtr(const IMercator& point, const HexGridParams& params);
+    static std::shared_ptr<HexCube> toHexCubePtr(const IPoint& point, const HexGridParams& params);
     // The six neighbour offsets, built fresh on each call, clockwise from north-east at angle 0:
     // (1, 0, -1), (1, -1, 0), (0, -1, 1), (-1, 0, 1), (-1, 1, 0), (0, 1, -1).
     static std::vector<HexCube> getNeighborDirections();
+
+  private:
+    friend class IPoint;
+
+    // The fractional cube of a map point: the offset from the origin (subtracted in double, narrowed
+    // to float) projected on the grid's three axes in units of 1.5 x size, all in single precision,
+    // with the axes' cosines and sines and the unit taken from the parameters' cache.
+    static HexCubeFloat fractionalCube(const IPoint& point, const HexGridParams& params) {
+        const float dx = narrowToFloat(point.getX() - params.origin_.getX());
+        const float dy = narrowToFloat(point.getY() - params.origin_.getY());
+        const float k = params.step_;
+        return HexCubeFloat((dx * params.cos1_ + dy * params.sin1_) / k,
+                            (dx * params.cos2_ + dy * params.sin2_) / k,
+                            (dx * params.cos3_ + dy * params.sin3_) / k);
+    }
 };
 
 }  // namespace VelnoraCpp

@@ -1,6 +1,7 @@
 #include "engine/core/models/EntityZone.h"
 
 #include "engine/core/models/JsonMember.h"
+#include "engine/core/models/MercatorZone.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -36,6 +37,11 @@ std::shared_ptr<Entity> EntityZone::getEntity() const {
     }
     const std::shared_ptr<PropertyData> property = manager->getOrDownloadPropertyData(propertyId_);
     return property == nullptr ? nullptr : property->getEntity(entityId_);
+}
+
+std::shared_ptr<MercatorZone> EntityZone::getLocation() const {
+    const std::shared_ptr<Entity> entity = getEntity();
+    return entity == nullptr ? nullptr : entity->getLocation();
 }
 
 std::vector<int32_t> EntityZone::getNearbyLandmarkEntityIds() const {

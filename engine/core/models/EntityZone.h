@@ -10,6 +10,7 @@
 namespace VelnoraCpp {
 
 class Entity;
+class MercatorZone;
 
 // The zone of a map entity (a store, a room, a landmark): property, building and floor identifiers and
 // the entity id. The JSON form is {"pId":..,"bId":..,"fId":..,"eId":..}.
@@ -41,6 +42,9 @@ class EntityZone : public IZone, public JSONBase {
 
     // The map entity, or null when its data or the entity is not there.
     std::shared_ptr<Entity> getEntity() const;
+    // The entity's representative map point with its zone (see the entity's location), or null when the
+    // entity, or its geometry, is not there.
+    std::shared_ptr<MercatorZone> getLocation() const;
     // Ids of landmarks near the entity (see the map data's landmark look-up); empty when the data is not
     // there.
     std::vector<int32_t> getNearbyLandmarkEntityIds() const;

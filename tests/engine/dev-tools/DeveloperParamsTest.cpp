@@ -58,5 +58,28 @@ TEST_F(DeveloperParamsTest, SetCopiesOnlyTheGroupsItCarries) {
     EXPECT_EQ(DeveloperParams::mag_field_processing, nullptr);
 }
 
+TEST_F(DeveloperParamsTest, ToastsGroupTurnsToastsOnAndItsAbsenceOnlyTurnsThemOff) {
+    EXPECT_FALSE(DeveloperParams::enable_toasts);
+    EXPECT_FALSE(DeveloperParams::toast_property_building_versions);
+
+    DeveloperOptionParams withToasts;
+    withToasts.toasts = std::make_shared<DeveloperOptionParams::Toasts>();
+    withToasts.toasts->toast_property_building_versions = true;
+    DeveloperParams::set(withToasts);
+    EXPECT_TRUE(DeveloperParams::enable_toasts);
+    EXPECT_TRUE(DeveloperParams::toast_property_building_versions);
+
+    // A record without toasts turns toasts off and keeps the toast switches.
+    DeveloperParams::set(DeveloperOptionParams());
+    EXPECT_FALSE(DeveloperParams::enable_toasts);
+    EXPECT_TRUE(DeveloperParams::toast_property_building_versions);
+
+    // A toasts group with the switch off clears it while toasts stay on.
+    withToasts.toasts->toast_property_building_versions = false;
+    DeveloperParams::set(withToasts);
+    EXPECT_TRUE(DeveloperParams::enable_toasts);
+    EXPECT_FALSE(DeveloperParams::toast_property_building_versions);
+}
+
 }  // namespace
 }  // namespace VelnoraCpp

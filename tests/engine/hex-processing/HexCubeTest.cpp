@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/hex-processing/HexCell.h"
@@ -42,25 +43,32 @@ TEST(HexCubeTest, ConstructionKeepsTheZeroSumOrReportsIt) {
     EXPECT_EQ(HexCube(1, -1, 0).toString(), "(1, -1, 0)");
 }
 
-TEST(HexCubeTest, HashUsesTheBitPatternOfXAndY) {
-    struct Case {
-        HexCube cube;
-        uint64_t hash;
-    };
-    const Case cases[] = {
-        {HexCube(0, 0, 0), 0},
-        {HexCube(2, 3), 2},                          // (2 ^ 6) >> 1
-        {HexCube(1, -1, 0), 0x7FFFFFFFFFFFFFFFULL},  // (1 ^ 0xFF..FE) >> 1
-        {HexCube(-1, 0, 1), 0x7FFFFFFFFFFFFFFFULL},  // (0xFF..FF ^ 0) >> 1
-        {HexCube(kMax, 0), 0x3FFFFFFFULL},
-        {HexCube(0, kMin), 0x7FFFFFFF80000000ULL},  // sign-extended, shifted left, then right
-    };
+TEST(HexCubeTest, HashSpreadsNearbyHexagonsAndIgnoresZ) {
     const HexCube::Hash hash;
-    for (const Case& c : cases) {
-        EXPECT_EQ(hash(c.cube), c.hash) << c.cube.toString();
-        EXPECT_EQ(hash(std::make_shared<HexCube>(c.cube)), c.hash) << c.cube.toString();
-    }
     EXPECT_EQ(hash(std::shared_ptr<HexCube>()), 0U);
+    for (const HexCube& cube : {HexCube(0, 0), HexCube(2, 3), HexCube(kMax, 0), HexCube(0, kMin)}) {
+        EXPECT_EQ(hash(std::make_shared<HexCube>(cube)), hash(cube)) << cube.toString();
+    }
+    // Swapped indices and hexagons that differ only in the low bit of x hash apart, and a floor-sized
+    // patch of hexagons has no two equal hashes.
+    EXPECT_NE(hash(HexCube(2, 3)), hash(HexCube(3, 2)));
+    EXPECT_NE(hash(HexCube(4, -1)), hash(HexCube(5, -1)));
+    std::unordered_set<uint64_t> hashes;
+    const Cubes patch = HexCube().getHexSpiral(60);
+    for (const HexCube& cube : patch) {
+        hashes.insert(hash(cube));
+    }
+    EXPECT_EQ(hashes.size(), patch.size());
+
+    // Pointer-keyed tables can be searched with a plain value.
+    const HexCube::Compare same;
+    EXPECT_TRUE(same(std::make_shared<HexCube>(1, -1, 0), HexCube(1, -1, 0)));
+    EXPECT_TRUE(same(HexCube(1, -1, 0), std::make_shared<HexCube>(1, -1, 0)));
+    EXPECT_FALSE(same(std::shared_ptr<HexCube>(), HexCube()));
+    std::unordered_set<std::shared_ptr<HexCube>, HexCube::Hash, HexCube::Compare> table;
+    table.insert(std::make_shared<HexCube>(7, -3));
+    EXPECT_NE(table.find(HexCube(7, -3)), table.end());
+    EXPECT_EQ(table.find(HexCube(-3, 7)), table.end());
 
     // z takes no part in the hash, but equality tells the cubes apart.
     HexCube changedZ(1, -1, 0);

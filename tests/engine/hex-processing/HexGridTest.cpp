@@ -69,6 +69,23 @@ TEST(HexCubeExtensionsTest, PointsConvertAsTheGridPlacesThem) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST(HexCubeExtensionsTest, CachedAxesGiveTheSameHexagonsAsThePointConversion) {
+    // The grid caches its axes per angle; the conversions must match IPoint's per-call trigonometry
+    // bit for bit, also after the angle is changed.
+    HexGridParams grid(Mercator(-250.75, 4100.5), 0.8F, 0.0F);
+    for (const float angle : {0.0F, 0.4F, -1.2F, 3.0F}) {
+        grid.setAngle(angle);
+        const HexGridParams fresh(grid.getOrigin(), grid.getSize(), angle);
+        for (int i = 0; i < 400; ++i) {
+            const Point point(-250.75 + 0.37 * i * std::cos(i * 1.7), 4100.5 + 0.29 * i * std::sin(i * 0.9));
+            const HexCube cube = HexCubeExtensions::toHexCube(point, grid);
+            ASSERT_EQ(cube, point.toHexCube(fresh)) << i << " angle " << angle;
+            // The centre of the hexagon is placed consistently with the conversion.
+            EXPECT_EQ(HexCubeExtensions::toHexCube(cube.toMercator(grid), grid), cube);
+        }
+    }
+}
+
 TEST(HexGridParamsTest, EqualityAreaAndMessages) {
     const HexGridParams a(Mercator(1, 2, 3), 2.0F, 0.5F);
     EXPECT_TRUE(a == HexGridParams(Mercator(1, 2, 99), 2.0F, 0.5F));

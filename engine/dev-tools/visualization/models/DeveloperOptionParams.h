@@ -9,8 +9,8 @@ namespace VelnoraCpp {
 // group optional (null when absent). A copyable record; a copy shares the groups, which nobody changes
 // once the record is handed over.
 //
-// This form carries the groups that the algorithm and signal-strength parameters read, in the record's
-// order: config, ble_adhoc, sources, processing.
+// This form carries the groups that the algorithm and signal-strength parameters and the developer toasts
+// read, in the record's order: config, ble_adhoc, sources, processing, toasts.
 class DeveloperOptionParams {
   public:
     // Signal-strength paradigm forced by the developer.
@@ -102,6 +102,15 @@ class DeveloperOptionParams {
         std::shared_ptr<MagFieldProcessing> mag_field_processing;
     };
 
+    // Developer toasts; the group's presence turns toasts on.
+    struct Toasts {
+        bool toast_algorithm_init = false;
+        bool toast_barometer = false;
+        bool toast_phone_placement = false;
+        bool toast_property_building_versions = false;
+        bool plot_ble_adhocPower = false;
+    };
+
     // Every group absent.
     DeveloperOptionParams() = default;
     DeveloperOptionParams(const DeveloperOptionParams&) = default;
@@ -112,6 +121,7 @@ class DeveloperOptionParams {
     std::shared_ptr<BleAdhoc> ble_adhoc;
     std::shared_ptr<Sources> sources;
     std::shared_ptr<Processing> processing;
+    std::shared_ptr<Toasts> toasts;
 };
 
 }  // namespace VelnoraCpp

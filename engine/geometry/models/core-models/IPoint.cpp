@@ -6,6 +6,7 @@
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/hex-processing/HexGridParams.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
@@ -17,11 +18,6 @@ namespace {
 // The engine's closeness tolerance, 1e-5 map metres held in single precision.
 constexpr float kCloseTolerance = 1e-5F;
 constexpr float kTwoPi = 6.2831855F;
-
-// Single-precision forms of pi/6, 5pi/6 and pi/2: the three cube axes of a hex grid.
-constexpr float kPiOver6 = 0.5235988F;
-constexpr float kFivePiOver6 = 2.617994F;
-constexpr float kPiOver2 = 1.5707964F;
 
 }  // namespace
 
@@ -55,25 +51,17 @@ float IPoint::azimuth(const IPoint& other) const {
     return angle < 0.0F ? angle + kTwoPi : angle;
 }
 
+// The grid's cached axes give the same single-precision cosines and sines as computing them here.
 HexCubeFloat IPoint::toHexCubeFloat(const HexGridParams& params) const {
-    const Mercator origin = params.getOrigin();
-    const float dx = narrowToFloat(getX() - origin.getX());
-    const float dy = narrowToFloat(getY() - origin.getY());
-    const float angle = params.getAngle();
-    const float c1 = std::cos(angle + kPiOver6);
-    const float s1 = std::sin(angle + kPiOver6);
-    const float c2 = std::cos(angle + kFivePiOver6);
-    const float s2 = std::sin(angle + kFivePiOver6);
-    const float c3 = std::cos(angle - kPiOver2);
-    const float s3 = std::sin(angle - kPiOver2);
-    const float d = params.getSize() * 3.0F / 2.0F;
-    return HexCubeFloat((dx * c1 + dy * s1) / d, (dx * c2 + dy * s2) / d, (dx * c3 + dy * s3) / d);
+    return HexCubeExtensions::fractionalCube(*this, params);
 }
 
-HexCube IPoint::toHexCube(const HexGridParams& params) const { return toHexCubeFloat(params).toHexCube(); }
+HexCube IPoint::toHexCube(const HexGridParams& params) const {
+    return HexCubeExtensions::fractionalCube(*this, params).toHexCube();
+}
 
 std::shared_ptr<HexCube> IPoint::toHexCubePtr(const HexGridParams& params) const {
-    return toHexCubeFloat(params).toHexCubePtr();
+    return HexCubeExtensions::fractionalCube(*this, params).toHexCubePtr();
 }
 
 Eigen::Vector2d IPoint::getVector() const { return Eigen::Vector2d(getX(), getY()); }

@@ -2,42 +2,64 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "engine/map-data/models/building/BuildingDataUtils.h"
+#include "engine/map-data/models/building/BuildingDataPart.h"
+#include "engine/map-data/models/building/BuildingDataUtilsUI.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 
 namespace VelnoraCpp {
 
-// The display part of a building's map data: what the host's map shows and routing needs. Complete when
-// built and only read afterwards; shared through shared pointers by the map-data manager and its callers.
-//
-// This form carries the building's identifiers, its description and its entities; the construction from
-// the host store's messages, with the building's other collections, joins it with the map-data loading.
-class BuildingDataUI : public BuildingDataUtils {
+class BuildingData;
+class BuildingParams;
+class BuildingPoints;
+class BuildingPolylines;
+class MapPoint;
+class MapPolyline;
+
+// The display part of a building's map data: what the host's map shows and routing needs. It shares the
+// building data's joint collections (the same objects, not copies) and reads the display points (code
+// 1600) and polylines (code 1800) itself. Complete when built and only read afterwards, so any number of
+// threads may read it; shared through shared pointers by the building data, the map-data manager and
+// their callers.
+class BuildingDataUI : public BuildingDataPart<BuildingDataUtilsUI> {
   public:
+    static const std::string kLogTag;
+
+    // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its joint
+    // collections, then reads codes 1600 and 1800 of `byteArrays` (null items are logged and skipped,
+    // items that do not parse leave their collection null, other codes are ignored) and validates
+    // itself; a valid part with the developer's version toast switched on announces the building.
+    BuildingDataUI(const BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays);
     ~BuildingDataUI() override = default;
 
-    // The id of the property the building belongs to (-1 when unknown).
-    int32_t getPropertyId() const { return propertyId_; }
-    int32_t getBuildingId() const { return buildingId_; }
-    // The data version the store reported.
-    int32_t getVersion() const { return version_; }
+    std::shared_ptr<BuildingPoints> getBuildingPoints() const override { return buildingPoints_; }
+    std::shared_ptr<BuildingPolylines> getBuildingPolylines() const override { return buildingPolylines_; }
 
-    std::shared_ptr<BuildingInfo> getBuildingInfo() const override { return buildingInfo_; }
+    // The building's parameters; null when absent.
+    std::shared_ptr<BuildingParams> getBuildingParams() const { return buildingParams_; }
+    // The filer id of the building's map-style archive; empty when the part has no archive info.
+    std::string getCartoCssFilerId() const;
+
+    // The display point or polyline of that id on the floor; null when the collection, the floor or the
+    // element is missing.
+    std::shared_ptr<MapPoint> getPoint(int32_t floorId, int32_t pointId) const;
+    std::shared_ptr<MapPolyline> getPolyline(int32_t floorId, int32_t polylineId) const;
+
+    // True when the entities, entrances, info, nodes, parameters, polygons, points, polylines and map-style
+    // archive info are all present; otherwise logs the missing ones at error level and answers false.
+    // Changes nothing.
+    bool validateData() const;
 
   protected:
-    // Identifiers and version -1, no description and no entities.
+    // Identifiers and version -1, no description and no collections (for subclasses that fill the
+    // members themselves).
     BuildingDataUI() = default;
 
-    std::shared_ptr<const HashMap<int32_t, Entity>> getBuildingEntityMap() const override {
-        return entityMap_;
-    }
-
-    int32_t propertyId_ = -1;
-    int32_t buildingId_ = -1;
-    int32_t version_ = -1;
-    std::shared_ptr<BuildingInfo> buildingInfo_;
-    // The building's entities by entity id; null when the data has no entity list.
-    std::shared_ptr<HashMap<int32_t, Entity>> entityMap_;
+    // The display collections; each is null when the data does not hold it.
+    std::shared_ptr<BuildingPoints> buildingPoints_;
+    std::shared_ptr<BuildingPolylines> buildingPolylines_;
 };
 
 }  // namespace VelnoraCpp

@@ -14,7 +14,10 @@ int32_t FloorInfo::getPropertyId() const { return parent_ == nullptr ? -1 : pare
 int32_t FloorInfo::getBuildingId() const { return parent_ == nullptr ? -1 : parent_->getBuildingId(); }
 
 bool FloorInfo::deserializeFromObj(const rapidjson::Value& obj) {
-    if (!obj.IsObject()) return false;
+    if (!obj.IsObject()) {
+        debugLog.e("%s Failed to deserialize floor %d: not a JSON object", kLogTag.c_str(), floorId_);
+        return false;
+    }
     const auto floorNumber = obj.FindMember("floorNumber");
     if (floorNumber == obj.MemberEnd() || !floorNumber->value.IsInt()) {
         debugLog.e("%s Failed to deserialize floorNumber", kLogTag.c_str());
@@ -23,13 +26,19 @@ bool FloorInfo::deserializeFromObj(const rapidjson::Value& obj) {
     std::string shortName = shortName_;
     const auto floorNameShort = obj.FindMember("floorNameShort");
     if (floorNameShort != obj.MemberEnd()) {
-        if (!floorNameShort->value.IsString()) return false;
+        if (!floorNameShort->value.IsString()) {
+            debugLog.e("%s Failed to deserialize floorNameShort", kLogTag.c_str());
+            return false;
+        }
         shortName.assign(floorNameShort->value.GetString(), floorNameShort->value.GetStringLength());
     }
     int32_t imdfFloorNumber = floorNumber->value.GetInt();
     const auto imdfOrdinal = obj.FindMember("imdfOrdinal");
     if (imdfOrdinal != obj.MemberEnd()) {
-        if (!imdfOrdinal->value.IsInt()) return false;
+        if (!imdfOrdinal->value.IsInt()) {
+            debugLog.e("%s Failed to deserialize imdfOrdinal", kLogTag.c_str());
+            return false;
+        }
         imdfFloorNumber = imdfOrdinal->value.GetInt();
     }
     floorNumber_ = floorNumber->value.GetInt();

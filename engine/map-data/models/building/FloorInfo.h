@@ -11,8 +11,9 @@ namespace VelnoraCpp {
 class BuildingInfo;
 
 // The description of one floor of a building: its level number, its ordinal in the IMDF level numbering
-// and its short label. Built by its building's description and read-only afterwards; it keeps a
-// non-owning pointer to its building, which must outlive it.
+// and its short label. Built by its building's description, which owns it, and read-only afterwards, so
+// any thread may read it without a lock. It keeps a non-owning pointer to its building, which must
+// outlive it.
 class FloorInfo : public IZone, public JSONBase {
   public:
     // A floor of `parent` (may be null) with the identifier `floorId`; level number 0 until read.
@@ -30,12 +31,13 @@ class FloorInfo : public IZone, public JSONBase {
     int32_t getImdfFloorNumber() const { return imdfFloorNumber_; }
     // The floor's short label, empty unless the JSON gives one.
     std::string getShortName() const { return shortName_; }
-    // The floor's height: every floor lies at 0.
+    // The floor's height, map metres: every floor lies at 0, and the map elements built on a floor take
+    // their z from here.
     float getZ() const { return 0.0f; }
 
-    // Reads the floor's JSON object: "floorNumber" (integer, required), "floorNameShort" (string,
-    // optional) and "imdfOrdinal" (integer, optional). A missing or mistyped required member is logged and
-    // gives false; a mistyped optional member gives false too. Nothing changes when the answer is false.
+    // Reads the floor's JSON object: "floorNumber" (32-bit integer, required), "floorNameShort" (string,
+    // optional) and "imdfOrdinal" (32-bit integer, optional). A value that is not an object, or a missing
+    // or mistyped member, is logged at error level and gives false; nothing changes then.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
     bool serializeToWriter(Writer* writer) const override;

@@ -6,8 +6,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Zone.h"
+#include "engine/map-data/models/building/InitBuildingPoints.h"
+#include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/engine/map-data/modules/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
@@ -83,6 +87,31 @@ class EntityZoneLookUpTest : public ::testing::Test {
         auto building = std::make_shared<TestBuildingDataUI>(1, 2, nullptr);
         building->addEntity(std::make_shared<TestEntity>(2, 1, 2, 3, 4));
         building->addEntity(std::make_shared<TestEntity>(2, 1, 2, 3, 5, 4));
+        // Entity 6 is drawn as point 7 at (10 + 1.5, 20 - 2).
+        PositioningProto::Entity entity;
+        entity.set_datatype(PositioningProto::MAP_DATA_TYPE_BUILDING);
+        entity.set_buildingid(2);
+        entity.set_floorid(3);
+        entity.set_pointid(7);
+        ::testing::internal::CaptureStdout();
+        building->addEntity(std::make_shared<InitEntity>(entity, 1, 6));
+        ::testing::internal::GetCapturedStdout();
+        PositioningProto::MapPoint point;
+        point.set_datatype(PositioningProto::MAP_DATA_TYPE_BUILDING);
+        point.set_entityid(6);
+        point.set_xlocal(1.5f);
+        point.set_ylocal(-2.0f);
+        PositioningProto::BuildingPoints points;
+        points.set_propertyid(1);
+        points.set_buildingid(2);
+        points.set_xoffset(10.0);
+        points.set_yoffset(20.0);
+        auto* floorPoints = points.add_floorpoints();
+        floorPoints->set_key(3);
+        auto* pointPair = floorPoints->mutable_value()->add_points();
+        pointPair->set_key(7);
+        *pointPair->mutable_value() = point;
+        building->setBuildingPoints(std::make_shared<InitBuildingPoints>(points));
         MapDataManager::getInstance()->putPropertyData(1, property);
         MapDataManager::getInstance()->putBuildingDataUi(2, building);
     }
@@ -129,11 +158,26 @@ TEST_F(EntityZoneLookUpTest, EntityZoneOfAnEntityAndItsNearbyLandmarks) {
     EXPECT_TRUE(EntityZone(1, 2, 3, 4).getNearbyLandmarkEntityIds().empty());
 }
 
+TEST_F(EntityZoneLookUpTest, LocationIsTheEntitysLocation) {
+    ::testing::internal::CaptureStdout();
+    const std::shared_ptr<MercatorZone> location = EntityZone(1, 2, 3, 6).getLocation();
+    const std::shared_ptr<MercatorZone> noGeometry = EntityZone(1, 2, 3, 4).getLocation();
+    const std::shared_ptr<MercatorZone> noEntity = EntityZone(1, 2, 3, 99).getLocation();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(location, nullptr);
+    EXPECT_TRUE(static_cast<const IZone&>(*location) == Zone(1, 2, 3));
+    EXPECT_DOUBLE_EQ(location->getX(), 11.5);
+    EXPECT_DOUBLE_EQ(location->getY(), 18.0);
+    EXPECT_EQ(noGeometry, nullptr);
+    EXPECT_EQ(noEntity, nullptr);
+}
+
 TEST_F(EntityZoneLookUpTest, MissingDataGivesNullAndEmpty) {
     MapDataManager::getInstance()->reset();
     for (const EntityZone& zone : {EntityZone(1, 2, 3, 5), EntityZone(1, -1, -1, 5)}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(zone.getEntity(), nullptr);
+        EXPECT_EQ(zone.getLocation(), nullptr);
         ::testing::internal::GetCapturedStdout();
         EXPECT_TRUE(zone.getNearbyLandmarkEntityIds().empty());
     }

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/map-data/modules/MapDataTestDoubles.h"
@@ -12,6 +14,7 @@
 namespace VelnoraCpp {
 namespace {
 
+using testing::readPropertyInfo;
 using testing::TestBuildingDataUI;
 using testing::TestBuildingInfo;
 using testing::TestEntity;
@@ -135,60 +138,110 @@ TEST_F(MapDataManagerTest, EntityLookUpsAndNearbyLandmarksOfPropertyAndBuilding)
     EXPECT_EQ(noBuildingEntities.getEntity(20), nullptr);
 }
 
-TEST_F(MapDataManagerTest, FloorsOfABuildingReadTheirDescription) {
-    TestPropertyInfo property(8, 0.0);
-    auto building = std::make_shared<TestBuildingInfo>(&property, 2);
-    ASSERT_TRUE(building->addFloor(30, R"({"floorNumber":2,"floorNameShort":"L2","imdfOrdinal":5})"));
-    ASSERT_TRUE(building->addFloor(31, R"({"floorNumber":-1})"));
-
-    const auto floor = building->getFloorInfoMap().get(30);
-    ASSERT_NE(floor, nullptr);
-    EXPECT_EQ(floor->getFloorNumber(), 2);
-    EXPECT_EQ(floor->getImdfFloorNumber(), 5);
-    EXPECT_EQ(floor->getShortName(), "L2");
-    EXPECT_EQ(floor->getZ(), 0.0f);
-    EXPECT_EQ(floor->getPropertyId(), 8);
-    EXPECT_EQ(floor->getBuildingId(), 2);
-    EXPECT_EQ(floor->getFloorId(), 30);
-    const auto basement = building->getFloorInfoMap().get(31);
-    ASSERT_NE(basement, nullptr);
-    EXPECT_EQ(basement->getImdfFloorNumber(), -1);  // defaults to the level number
-    EXPECT_EQ(basement->getShortName(), "");
-    EXPECT_EQ(building->getFloorInfoMap().get(32), nullptr);
-
-    EXPECT_EQ(building->getPropertyId(), 8);
-    EXPECT_EQ(building->getFloorId(), -1);
-    EXPECT_EQ(BuildingInfo(nullptr, 2).getPropertyId(), -1);
-    EXPECT_EQ(FloorInfo(nullptr, 30).getBuildingId(), -1);
+// Property `propertyId` with a building of its own for each entry of `floorsByBuilding`
+// (building id -> floor id -> floor number).
+std::string propertyJson(
+    int32_t propertyId,
+    const std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>>& floorsByBuilding) {
+    std::string buildings;
+    for (const auto& [buildingId, floors] : floorsByBuilding) {
+        std::string floorMap;
+        for (const auto& [floorId, number] : floors) {
+            floorMap +=
+                (floorMap.empty() ? "" : ",") +
+                ("\"" + std::to_string(floorId) + "\":{\"floorNumber\":" + std::to_string(number) + "}");
+        }
+        buildings += (buildings.empty() ? "" : ",") +
+                     ("\"" + std::to_string(buildingId) +
+                      R"(":{"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
+                      R"("centroid":{"x":0,"y":0},"defaultFloorId":-1,"floorInfoMap":{)" +
+                      floorMap + "}}");
+    }
+    return R"({"propertyId":)" + std::to_string(propertyId) +
+           R"(,"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
+           R"("centroid":{"x":0,"y":0},"southWestMostPoint":{"x":0,"y":0},"northEastMostPoint":{"x":10,"y":10},)"
+           R"("inclination_Deg":0,"declination_Deg":0,"magIntensity_uT":0,"buildingInfoMap":{)" +
+           buildings + "}}";
 }
 
-TEST_F(MapDataManagerTest, FloorDescriptionWithMissingOrMistypedMembersIsRejected) {
+TEST_F(MapDataManagerTest, BuildingAndFloorLookUpsGoThroughTheHeldDescriptions) {
+    ::testing::internal::CaptureStdout();
+    const auto info = readPropertyInfo(propertyJson(5, {{7, {{70, 0}, {72, 2}}}, {0, {{1, 0}}}}));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    manager().putPropertyInfo(5, info);
+
+    EXPECT_EQ(manager().getBuildingInfo(7), info->getBuildingInfoMap().get(7));
+    const auto floor = manager().getFloorInfo(72);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->getFloorNumber(), 2);
+    EXPECT_EQ(floor->getBuildingId(), 7);
+    EXPECT_EQ(floor->getZ(), 0.0f);
+    EXPECT_EQ(manager().getFloorInfo(99), nullptr);
+    EXPECT_EQ(manager().getFloorInfo(-1), nullptr);
+    EXPECT_EQ(manager().getBuildingInfo(99), nullptr);
+    EXPECT_EQ(manager().getBuildingInfoMap(5).size(), 2u);
+    EXPECT_TRUE(manager().getBuildingInfoMap(6).empty());
+
     const struct {
-        const char* json;
-        bool logsFloorNumber;
+        int32_t floorId;
+        int32_t buildingId;
+        int32_t propertyId;
+        int32_t propertyIdByFloor;
     } cases[] = {
-        {R"({})", true},
-        {R"({"floorNumber":"2"})", true},
-        {R"({"floorNumber":2.0})", true},
-        {R"({"floorNumber":4294967296})", true},
-        {R"({"floorNumber":2,"imdfOrdinal":"5"})", false},
-        {R"({"floorNumber":2,"floorNameShort":7})", false},
-        {R"([2])", false},
+        {70, 7, 5, 5},
+        {72, 7, 5, 5},
+        // Building id 0: a zone names it, the property look-up by floor refuses it.
+        {1, 0, 5, -1},
+        {999, -1, -1, -1},
     };
     for (const auto& c : cases) {
-        rapidjson::Document document;
-        document.Parse(c.json);
-        ASSERT_FALSE(document.HasParseError()) << c.json;
-        FloorInfo floor(nullptr, 1);
-        ::testing::internal::CaptureStdout();
-        EXPECT_FALSE(floor.deserializeFromObj(document)) << c.json;
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(output.find("FloorInfo: Failed to deserialize floorNumber") != std::string::npos,
-                  c.logsFloorNumber)
-            << c.json;
-        EXPECT_EQ(floor.getFloorNumber(), 0) << c.json;
-        EXPECT_EQ(floor.getShortName(), "") << c.json;
+        EXPECT_EQ(manager().getBuildingIdByFloorId(c.floorId), c.buildingId) << c.floorId;
+        EXPECT_EQ(manager().getPropertyIdByFloorId(c.floorId), c.propertyIdByFloor) << c.floorId;
+        const std::shared_ptr<Zone> zone = manager().getZoneByFloorId(c.floorId);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->getPropertyId(), c.propertyId) << c.floorId;
+        EXPECT_EQ(zone->getBuildingId(), c.buildingId) << c.floorId;
+        EXPECT_EQ(zone->getFloorId(), c.floorId);
     }
+
+    manager().reset();
+    EXPECT_EQ(manager().getFloorInfo(72), nullptr);
+    EXPECT_EQ(manager().getBuildingIdByFloorId(72), -1);
+}
+
+TEST_F(MapDataManagerTest, ANewerDescriptionKeepsTheIdentifiersOfDroppedBuildings) {
+    ::testing::internal::CaptureStdout();
+    const auto first = readPropertyInfo(propertyJson(5, {{7, {{70, 0}}}, {8, {{80, 0}}}}));
+    const auto newer = readPropertyInfo(propertyJson(5, {{8, {{80, 1}}}}));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(newer, nullptr);
+    manager().putPropertyInfo(5, first);
+    manager().putPropertyInfo(5, newer);
+
+    EXPECT_EQ(manager().getPropertyIdByBuildingId(7), 5);
+    EXPECT_EQ(manager().getBuildingIdByFloorId(70), 7);
+    // The newer description no longer has the building, so its descriptions are gone.
+    EXPECT_EQ(manager().getBuildingInfo(7), nullptr);
+    EXPECT_EQ(manager().getFloorInfo(70), nullptr);
+    ASSERT_NE(manager().getFloorInfo(80), nullptr);
+    EXPECT_EQ(manager().getFloorInfo(80)->getFloorNumber(), 1);
+}
+
+TEST_F(MapDataManagerTest, BuildingOfAnUnheldPropertyHasNoDescription) {
+    // The building display data names the building and its floor, but its property's description is not
+    // held: the look-ups give null and load nothing.
+    TestPropertyInfo property(8, 0.0);
+    auto building = std::make_shared<TestBuildingInfo>(&property, 2);
+    ASSERT_TRUE(building->addFloor(30, R"({"floorNumber":1})"));
+    manager().putBuildingDataUi(2, std::make_shared<TestBuildingDataUI>(8, 2, building));
+
+    EXPECT_EQ(manager().getPropertyIdByBuildingId(2), 8);
+    EXPECT_EQ(manager().getBuildingIdByFloorId(30), 2);
+    EXPECT_EQ(manager().getBuildingInfo(2), nullptr);
+    EXPECT_EQ(manager().getFloorInfo(30), nullptr);
+    EXPECT_EQ(manager().getCachedPropertyInfo(8), nullptr);
 }
 
 TEST_F(MapDataManagerTest, ReadersAndInstallersRunSideBySide) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/models/interfaces/IAnalyticsManagers.h"
+#include "engine/database/IDatabaseManager.h"
+#include "engine/database/INetworkManager.h"
+
+namespace VelnoraCpp {
+
+class RoutingManager;
+
+// The engine facade's manager registry: the engine's long-lived managers find one another only through
+// these getters. Every getter answers a plain pointer to a manager that the facade owns (callers never
+// delete it), or null when that manager does not exist at the moment.
+class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, public INetworkManager {
+  public:
+    ~IVelnoraManagers() override = default;
+
+    // The engine's routing manager, or null.
+    virtual RoutingManager* getRoutingManager() = 0;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/database/PropertyDownloadResult.h"
+#include "engine/swig-bridge/NetworkCallback.h"
+#include "engine/swig-bridge/OnPropertyListDownloadListener.h"
+#include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
+
+namespace VelnoraCpp {
+
+// Has the host download map data through its NetworkCallback: the property list (synchronously, or
+// asynchronously with listeners and a retry timer), a property's data, a building's data and a
+// building's calibration hexagons. A download only fills the host's store; the engine then reads the
+// store.
+//
+// Design:
+// - Threads: the list task runs on `queue_` ("NetworkManager:"), so list downloads are never concurrent;
+//   `downloadPropertyListSync` blocks its caller until the task has run. Asynchronous attempts run on the
+//   thread of `timer_`, one at a time. The single downloads run on the caller's thread.
+// - `mutex_` guards the listener set and `timerActive_`, which is true from the registration that starts
+//   the timer until an attempt ends the download (success, earlier success or missing callback); that
+//   attempt takes the listeners and stops the timer within one acquisition, so a registration either
+//   joins the set that attempt notifies or starts the timer anew. Listeners are called outside the lock.
+// - Lock order: `mutex_` before the timer's own lock (the attempt stops the timer while holding
+//   `mutex_`); the timer is started only without `mutex_`.
+// - `callback_` is atomic (set by the facade, read by the queue and the timer threads); the in-progress
+//   and list-downloaded flags are atomic. The list-downloaded flag never goes back to false.
+// - Destruction empties the queue first (waiting callers get error 20, the running task is waited for),
+//   then stops the timer and waits for a running attempt.
+class NetworkManager {
+  public:
+    // The default time between two asynchronous list attempts, milliseconds.
+    static constexpr int32_t kDefaultListRetryPeriod_ms = 3000;
+
+    // Installs the property list that a successful download put in the host's store into the map-data
+    // manager, and answers whether the manager then holds a non-empty list. Runs on the manager's queue.
+    using PropertyListInstaller = std::function<bool()>;
+
+    // A manager without a callback. `listRetryPeriod_ms` is the time between asynchronous list attempts
+    // (values below 1 become 1); `installList` runs after every successful list download (when empty, a
+    // downloaded list counts as not installed and the download fails with error 20).
+    explicit NetworkManager(int32_t listRetryPeriod_ms = kDefaultListRetryPeriod_ms,
+                            PropertyListInstaller installList = nullptr);
+    // Drops the queued list tasks (their callers get error 20) and stops the retry timer.
+    virtual ~NetworkManager();
+
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+
+    // Stores the host's callback (not owned; null unregisters it). Any thread.
+    void setNetworkCallback(NetworkCallback* callback);
+
+    // Runs the list task on the manager's queue and answers its result once it has run: success without
+    // asking the host after an earlier successful download, 11 without a callback, 20 when the download
+    // or the install failed or the task could not run (the queue stopped or emptied). Blocks the caller.
+    PropertyDownloadResult downloadPropertyListSync();
+
+    // Registers `listener` (each listener at most once; not owned) and starts the retry timer unless it
+    // runs: the first attempt comes at once, then one every retry period until the download ends. Any
+    // thread except a listener's own notification. A null listener is ignored.
+    void downloadPropertyListAsync(OnPropertyListDownloadListener* listener);
+
+    // The host's download of a property's data on the caller's thread; false for an id below 1 (logged)
+    // and without a callback.
+    bool downloadPropertyData(int32_t propertyId);
+    // The host's download of a building's data on the caller's thread; false for an id below 1 (logged)
+    // and without a callback.
+    bool downloadBuildingData(int32_t buildingId);
+    // The host's download of a building's calibration hexagons on the caller's thread; false for an id
+    // below 1 and without a callback (both logged). Logs the outcome.
+    bool downloadBuildingCalibrationHexs(int32_t buildingId);
+
+  private:
+    static const std::string kLogTag;
+
+    // The body of the list task, on the queue's thread.
+    PropertyDownloadResult runListTask();
+    // One asynchronous attempt, on the timer's thread.
+    void runAsyncAttempt();
+    // The registered listeners, left registered.
+    std::vector<OnPropertyListDownloadListener*> listenersSnapshot();
+    // Takes every listener out of the set and stops the timer, in one acquisition of `mutex_`.
+    std::vector<OnPropertyListDownloadListener*> takeListenersAndStopTimer();
+
+    SerialExecutionQueue queue_;
+    std::atomic<NetworkCallback*> callback_{nullptr};
+    std::mutex mutex_;
+    std::unordered_set<OnPropertyListDownloadListener*> listeners_ VL_GUARDED_BY(mutex_);
+    bool timerActive_ VL_GUARDED_BY(mutex_) = false;
+    const int32_t timerPeriod_ms_;
+    const PropertyListInstaller installList_;
+    CallbackTimer timer_;
+    std::atomic<bool> inProgress_{false};
+    std::atomic<bool> listDownloaded_{false};
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+
+namespace VelnoraCpp {
+
+// One item of a property data response as the host receives it from the server: the property id, the
+// data-type code, the item's version and its still compressed message bytes. Built once from the message
+// (through InitParsedPropertyDataItem) and read-only afterwards; any thread may read it.
+class ParsedPropertyDataItem {
+  public:
+    virtual ~ParsedPropertyDataItem() = default;
+
+    // The property identifier.
+    int32_t getPropertyId() const { return propertyId_; }
+    // The data-type code of the item.
+    int32_t getDataType() const { return dataType_; }
+    // The item's version.
+    int32_t getDataVersion() const { return dataVersion_; }
+    // A copy of the item's compressed bytes, all of them.
+    const ByteArray& getCompressedData() const { return compressedData_; }
+
+  protected:
+    // Reads the fields of `message`; absent fields read as 0 (empty bytes).
+    explicit ParsedPropertyDataItem(const PositioningProto::PropertyDataItem& message);
+
+  private:
+    int32_t propertyId_ = 0;
+    int32_t dataType_ = 0;
+    int32_t dataVersion_ = 0;
+    ByteArray compressedData_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "engine/dev-tools/TestingModuleCallback.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+
+namespace VelnoraCpp {
+
+// The engine's single outlet for developer output. Modules anywhere in the engine hand it toasts; it
+// forwards each one from its own serial queue "DeveloperManager:" to the host's testing callback, so a
+// sender never waits for the host.
+//
+// Design:
+// - One instance per process, created by the first `getInstance` and destroyed at process exit.
+// - `callback_` is a non-owning pointer written by the registering thread and read by the queue thread
+//   when a task runs; it is atomic, no lock is taken. A task posted while no callback is registered
+//   ends without output.
+// - Everything that reaches the callback runs on the queue thread, one item at a time in posting order.
+// - The destructor stops the queue and discards every task still waiting.
+class DeveloperManager {
+  public:
+    // The one manager of the process; creation is safe against concurrent first calls.
+    static DeveloperManager* getInstance();
+
+    DeveloperManager(const DeveloperManager&) = delete;
+    DeveloperManager& operator=(const DeveloperManager&) = delete;
+    virtual ~DeveloperManager();
+
+    // Registers the host's callback (not owned), replacing any earlier one; null unregisters. A task
+    // already running may still call the previous callback; `flush` waits for it.
+    void setTestingModuleCallback(TestingModuleCallback* callback);
+
+    // When `DeveloperParams::enable_toasts` is on, queues `text` (copied) as a developer toast; the queue
+    // hands a copy to the callback's `onToastMessage` if one is registered when the task runs. Otherwise
+    // does nothing. Any thread.
+    void onToastMessage(const std::string& text);
+
+    // Blocks until every task posted before the call has run (returns at once on the queue thread).
+    void flush();
+
+    // Unregisters the callback, discards the waiting tasks and waits for the running one, so that tests
+    // start from a manager that holds nothing. For tests only.
+    void resetForTesting();
+
+  private:
+    DeveloperManager();
+
+    std::atomic<TestingModuleCallback*> callback_{nullptr};
+    // Last, so that it is stopped and destroyed before the callback pointer its tasks read.
+    SerialExecutionQueue queue_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,327 @@
+#include "engine/hex-processing/LevelMixedHexGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/dev-tools/visualization/HeatMapHelper.h"
+#include "engine/geometry/models/core-models/IPoint.h"
+#include "engine/map-data/models/MixedHexGrid.h"
+#include "engine/map-data/models/building/FloorHeatMap.h"
+#include "engine/map-data/models/building/InitHeatMapItem.h"
+#include "engine/map-data/models/general/InitMapPolygon.h"
+#include "engine/map-data/models/general/ParentMercatorOffset.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace VelnoraCpp {
+
+const std::string LevelMixedHexGrid::kLogTag = "LevelMixedHexGrid:";
+
+namespace {
+
+// z = -x - y in 64 bits; nothing when it leaves the 32-bit range (x or y at the extremes of the map data).
+bool thirdIndex(int32_t x, int32_t y, int32_t* z) {
+    const int64_t sum = -int64_t{x} - int64_t{y};
+    if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    *z = static_cast<int32_t>(sum);
+    return true;
+}
+
+// Adds the hexagon to `collection`, creating the collection first when it is still null.
+void addTo(std::shared_ptr<MixedHexLayerCollection>& collection, int32_t layerNumber,
+           const std::shared_ptr<HexGridParams>& gridParams, const std::shared_ptr<HexCube>& cube) {
+    if (collection == nullptr) {
+        collection = std::make_shared<MixedHexLayerCollection>();
+    }
+    collection->addOrUpdate(layerNumber, gridParams, cube);
+}
+
+}  // namespace
+
+LevelMixedHexGrid::LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& message, int32_t floorId,
+                                     const MixedHexGrid* parent)
+    : floorId_(floorId),
+      propertyId_(parent != nullptr ? parent->getPropertyId() : -1),
+      buildingId_(parent != nullptr ? parent->getBuildingId() : -1) {
+    debugLog.v("%s p.serializedlayersets_size: %d", kLogTag.c_str(), message.serializedlayersets_size());
+    if (!checkLayerNumbers(message)) {
+        return;
+    }
+    readHexagons(message);
+
+    if (collection_ != nullptr) {
+        collection_->syncLayerOrder();
+        debugLog.v("%s mixedHexLayers size: %d", kLogTag.c_str(),
+                   static_cast<int>(collection_->getLayers().size()));
+    }
+    for (auto& [type, typeCollection] : typeCollections_) {
+        typeCollection->syncLayerOrder();
+        debugLog.v("%s HexType: %d -> layers size: %d", kLogTag.c_str(), static_cast<int>(type),
+                   static_cast<int>(typeCollection->getLayers().size()));
+    }
+    for (HexOccupancyType type : getInvalidHexTypes()) {
+        const std::shared_ptr<MixedHexLayerCollection> invalid = typeCollections_.get(type);
+        if (invalid == nullptr) {
+            continue;
+        }
+        for (const std::shared_ptr<MixedHexLayer>& layer : invalid->getLayers()) {
+            if (layer == nullptr) {
+                continue;
+            }
+            for (const std::shared_ptr<HexCube>& cube : layer->getCubes()) {
+                invalidHexes_.emplace(layer->getLayerNumber(), cube);
+            }
+        }
+    }
+}
+
+bool LevelMixedHexGrid::checkLayerNumbers(const PositioningProto::FloorMixedHexGrid& message) const {
+    for (const PositioningProto::MixedHexLayerSet& layerSet : message.serializedlayersets()) {
+        if (!MixedHexCube::isValidLayerNumber(layerSet.layernumber())) {
+            debugLog.e("%s floor %d: layer number %d is outside 0 to %d; the floor's hex grid is rejected",
+                       kLogTag.c_str(), floorId_, layerSet.layernumber(), MixedHexCube::kMaxLayerNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
+void LevelMixedHexGrid::readHexagons(const PositioningProto::FloorMixedHexGrid& message) {
+    int64_t rejected = 0;
+    for (const PositioningProto::MixedHexLayerSet& layerSet : message.serializedlayersets()) {
+        const int32_t layerNumber = layerSet.layernumber();
+        const auto gridParams = std::make_shared<HexGridParams>(layerSet.gridparams());
+        for (const PositioningProto::KeyValuePair_Int32_YIndexSet& column : layerSet.xindexmap()) {
+            const int32_t x = column.key();
+            for (const PositioningProto::YIndexHexData& entry : column.value().yindicies()) {
+                const int32_t y = entry.yidx();
+                int32_t z = 0;
+                if (!thirdIndex(x, y, &z)) {
+                    ++rejected;
+                    continue;
+                }
+                const HexOccupancyType type = convertHexOccupancyType(static_cast<int32_t>(entry.hextype()));
+                auto cube = std::make_shared<HexCube>(x, y, z);
+                addTo(collection_, layerNumber, gridParams, cube);
+                std::shared_ptr<MixedHexLayerCollection> typeCollection = typeCollections_.get(type);
+                if (typeCollection == nullptr) {
+                    typeCollection = std::make_shared<MixedHexLayerCollection>();
+                    typeCollections_.set(type, typeCollection);
+                }
+                typeCollection->addOrUpdate(layerNumber, gridParams, cube);
+
+                if (entry.has_hexmotion() && entry.hexmotion().has_pattern() &&
+                    entry.hexmotion().has_quantizedrotationrad()) {
+                    const HexMotionPattern pattern =
+                        convertHexPattern(static_cast<int32_t>(entry.hexmotion().pattern()));
+                    motionModels_.insert_or_assign(
+                        MixedHexCube(layerNumber, cube),
+                        std::make_shared<HexMotionModel>(pattern, entry.hexmotion().quantizedrotationrad()));
+                }
+            }
+        }
+    }
+    if (rejected > 0) {
+        debugLog.e("%s floor %d: %lld hexagons skipped, their z = -x - y leaves the 32-bit range",
+                   kLogTag.c_str(), floorId_, static_cast<long long>(rejected));
+    }
+}
+
+std::shared_ptr<MixedHexLayerCollection> LevelMixedHexGrid::getCollectionByType(HexOccupancyType type) const {
+    return typeCollections_.get(type);
+}
+
+std::shared_ptr<MixedHexLayer> LevelMixedHexGrid::getMixedHexLayer(int32_t layerNumber) const {
+    return collection_ != nullptr ? collection_->getLayer(layerNumber) : nullptr;
+}
+
+std::shared_ptr<MixedHexLayer> LevelMixedHexGrid::getBaseHexLayer() const { return getMixedHexLayer(0); }
+
+std::shared_ptr<HexGridParams> LevelMixedHexGrid::getBaseHexGridParams() const {
+    const std::shared_ptr<MixedHexLayer> base = getBaseHexLayer();
+    return base != nullptr ? base->getGridParams() : nullptr;
+}
+
+bool LevelMixedHexGrid::holds(const MixedHexLayerCollection& collection, const MixedHexCube& mixedHex) {
+    if (mixedHex.getCube() == nullptr) {
+        return false;
+    }
+    const std::shared_ptr<MixedHexLayer> layer = collection.getLayer(mixedHex.getLayerNumber());
+    return layer != nullptr && layer->getCubes().containsKey(mixedHex.getCube());
+}
+
+HexOccupancyType LevelMixedHexGrid::getHexType(const MixedHexCube& mixedHex) const {
+    for (const auto& [type, typeCollection] : typeCollections_) {
+        if (holds(*typeCollection, mixedHex)) {
+            return type;
+        }
+    }
+    return HexOccupancyType::Unset;
+}
+
+bool LevelMixedHexGrid::isHexOfType(const MixedHexCube& mixedHex, HexOccupancyType type) const {
+    const std::shared_ptr<MixedHexLayerCollection> typeCollection = typeCollections_.get(type);
+    return typeCollection != nullptr && holds(*typeCollection, mixedHex);
+}
+
+bool LevelMixedHexGrid::isWalkableType(HexOccupancyType type) {
+    switch (type) {
+        case HexOccupancyType::Walkable400:
+        case HexOccupancyType::Walkable500:
+        case HexOccupancyType::Walkable600:
+        case HexOccupancyType::Walkable700:
+        case HexOccupancyType::Walkable800:
+        case HexOccupancyType::Walkable900:
+        case HexOccupancyType::Outdoor1000:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool LevelMixedHexGrid::isWalkableHex(const MixedHexCube& mixedHex) const {
+    return isWalkableType(getHexType(mixedHex));
+}
+
+const LevelMixedHexGrid::HexTypeSet& LevelMixedHexGrid::getInvalidHexTypes() {
+    static const HexTypeSet* const invalidTypes = [] {
+        auto* types = new HexTypeSet();
+        types->insert(HexOccupancyType::Unset);
+        types->insert(HexOccupancyType::Invalid100);
+        types->insert(HexOccupancyType::Invalid200);
+        types->insert(HexOccupancyType::Invalid300);
+        return types;
+    }();
+    return *invalidTypes;
+}
+
+bool LevelMixedHexGrid::isValidHexLocation(const IPoint& point) const {
+    // The cube rounding reads a NaN coordinate as 0, which would place such a point at the grid origin.
+    if (collection_ == nullptr || !std::isfinite(point.getX()) || !std::isfinite(point.getY())) {
+        return false;
+    }
+    const std::shared_ptr<MixedHexCube> hex = collection_->convertPointToMixedHexCube(point);
+    if (hex == nullptr) {
+        return false;
+    }
+    // Exactly when no invalid type's collection holds the hexagon on its layer.
+    return !invalidHexes_.contains(*hex);
+}
+
+LevelMixedHexGrid::HexTypeSet LevelMixedHexGrid::getHexSetTypes(const HexCube::PtrSet& hexagons) const {
+    HexTypeSet types;
+    if (collection_ == nullptr) {
+        if (!hexagons.empty()) {
+            types.insert(HexOccupancyType::Unset);
+        }
+        return types;
+    }
+    const int32_t smallest = collection_->getMinLayerNumber();
+    for (const std::shared_ptr<HexCube>& cube : hexagons) {
+        const std::shared_ptr<MixedHexCube> found =
+            cube != nullptr ? collection_->findLargestMixedCubeFromSmallestMixedCube(
+                                  std::make_shared<MixedHexCube>(smallest, cube))
+                            : nullptr;
+        types.insert(found != nullptr ? getHexType(*found) : HexOccupancyType::Unset);
+    }
+    return types;
+}
+
+bool LevelMixedHexGrid::isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const {
+    int64_t outdoor = 0;
+    int64_t indoor = 0;
+    for (const std::shared_ptr<MixedHexCube>& mixedHex : mixedHexes) {
+        if (mixedHex == nullptr) {
+            continue;
+        }
+        const HexOccupancyType type = getHexType(*mixedHex);
+        if (type == HexOccupancyType::Outdoor1000) {
+            ++outdoor;
+        } else if (type != HexOccupancyType::Unset) {
+            ++indoor;
+        }
+    }
+    return outdoor > 0 && indoor > 0;
+}
+
+std::shared_ptr<const HexMotionModel::HeadingWeights> LevelMixedHexGrid::getHexMotion(
+    const MixedHexCube& mixedHex) {
+    if (mixedHex.getCube() == nullptr) {
+        return nullptr;
+    }
+    const auto it = motionModels_.find(mixedHex);
+    return it != motionModels_.end() ? it->second->getHeadingWeights() : nullptr;
+}
+
+std::shared_ptr<FloorHeatMap> LevelMixedHexGrid::getFloorHeatMap() const {
+    auto heatMap = std::make_shared<FloorHeatMap>(propertyId_, buildingId_, floorId_);
+    const ParentMercatorOffset offset(propertyId_, buildingId_, floorId_, 0.0, 0.0);
+
+    // Types, layers and cubes in a fixed order, so that the same grid always gives the same heat map.
+    std::vector<HexOccupancyType> types;
+    for (const auto& entry : typeCollections_) {
+        types.push_back(entry.first);
+    }
+    std::sort(types.begin(), types.end());
+    for (HexOccupancyType type : types) {
+        const std::shared_ptr<const Colour> colour = HeatMapHelper::getColourByHexType(type);
+        if (colour == nullptr) {
+            continue;
+        }
+        for (const std::shared_ptr<MixedHexLayer>& layer : typeCollections_.get(type)->getLayers()) {
+            if (layer == nullptr || layer->getGridParams() == nullptr) {
+                continue;
+            }
+            const HexGridParams& params = *layer->getGridParams();
+            std::vector<std::shared_ptr<HexCube>> cubes(layer->getCubes().begin(), layer->getCubes().end());
+            std::sort(cubes.begin(), cubes.end(), [](const auto& a, const auto& b) {
+                return std::make_pair(a->getXIdx(), a->getYIdx()) <
+                       std::make_pair(b->getXIdx(), b->getYIdx());
+            });
+            for (const std::shared_ptr<HexCube>& cube : cubes) {
+                auto polygon = std::make_shared<InitMapPolygon>(offset);
+                polygon->addBoundary(cube->toPolygon(params));
+                heatMap->addHeatMapItem(std::make_shared<InitHeatMapItem>(offset, cube->toMercatorPtr(params),
+                                                                          std::move(polygon), 0.0F, colour));
+            }
+        }
+    }
+    return heatMap;
+}
+
+HexOccupancyType LevelMixedHexGrid::convertHexOccupancyType(int32_t messageValue) {
+    switch (messageValue) {
+        case 100:
+        case 200:
+        case 300:
+        case 400:
+        case 500:
+        case 600:
+        case 700:
+        case 800:
+        case 900:
+        case 1000:
+            return static_cast<HexOccupancyType>(messageValue);
+        default:
+            return HexOccupancyType::Unset;
+    }
+}
+
+HexMotionPattern LevelMixedHexGrid::convertHexPattern(int32_t messageValue) {
+    switch (messageValue) {
+        case 10:
+        case 20:
+        case 30:
+        case 40:
+        case 50:
+            return static_cast<HexMotionPattern>(messageValue);
+        default:
+            return HexMotionPattern::None;
+    }
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/hex-processing/HexMotionModel.h"
+#include "engine/hex-processing/HexMotionPattern.h"
+#include "engine/hex-processing/HexOccupancyType.h"
+#include "engine/hex-processing/MixedHexCube.h"
+#include "engine/hex-processing/MixedHexLayer.h"
+#include "engine/hex-processing/MixedHexLayerCollection.h"
+#include "engine/utils/data-structures/EnumHashSet.h"
+#include "engine/utils/data-structures/HashMap.h"
+
+namespace PositioningProto {
+class FloorMixedHexGrid;
+}  // namespace PositioningProto
+
+namespace VelnoraCpp {
+
+class FloorHeatMap;
+class IPoint;
+class MixedHexGrid;
+
+// The mixed (multi-resolution) hex grid of one floor: one layer collection of all its hexagons, one per
+// occupancy type holding each hexagon once more under its type, and the motion models of the hexagons
+// whose map data carries one. It tells where a user can be and what kind of place a hexagon is.
+//
+// Built once from the map data and read-only afterwards: any number of threads may query one grid at the
+// same time without locks. getHexMotion is the one operation that writes, and it writes only the
+// process-wide heading-weight cache of HexMotionModel, which is itself thread-safe.
+//
+// Map data is checked while it is read: a floor whose layer numbers leave 0 to
+// MixedHexCube::kMaxLayerNumber is rejected as a whole (logged at error level, the grid stays empty:
+// every location invalid), and a hexagon whose z = -x - y leaves the 32-bit range is skipped (logged once
+// per floor).
+class LevelMixedHexGrid {
+  public:
+    // A set of occupancy types, each once.
+    using HexTypeSet = EnumHashSet<HexOccupancyType>;
+
+    // The log tag, "LevelMixedHexGrid:".
+    static const std::string kLogTag;
+
+    // Reads the floor `floorId` from its map-data message. `parent` is the building grid that owns this
+    // floor (not owned, may be null); its property and building ids are copied here, so the floor grid
+    // stays usable after its building grid is gone.
+    LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& message, int32_t floorId,
+                      const MixedHexGrid* parent);
+    LevelMixedHexGrid(const LevelMixedHexGrid&) = delete;
+    LevelMixedHexGrid& operator=(const LevelMixedHexGrid&) = delete;
+    virtual ~LevelMixedHexGrid() = default;
+
+    // The parent's ids, -1 without a parent.
+    int32_t getPropertyId() const { return propertyId_; }
+    int32_t getBuildingId() const { return buildingId_; }
+    int32_t getFloorId() const { return floorId_; }
+
+    // The collection of every hexagon of the floor; null for a floor without hexagons.
+    const std::shared_ptr<MixedHexLayerCollection>& getCollection() const { return collection_; }
+    // The collection of the hexagons of `type`; null when the type does not occur.
+    std::shared_ptr<MixedHexLayerCollection> getCollectionByType(HexOccupancyType type) const;
+    // Layer `layerNumber` of the full collection; null when absent or without a full collection.
+    std::shared_ptr<MixedHexLayer> getMixedHexLayer(int32_t layerNumber) const;
+    // Layer 0 of the full collection, or null.
+    std::shared_ptr<MixedHexLayer> getBaseHexLayer() const;
+    // The grid parameters of layer 0; null when there is no layer 0.
+    std::shared_ptr<HexGridParams> getBaseHexGridParams() const;
+
+    // The type whose collection holds the hexagon on its layer (the first met, for a hexagon the map data
+    // lists under two types); Unset when none does.
+    HexOccupancyType getHexType(const MixedHexCube& mixedHex) const;
+    // Whether the collection of `type` exists and holds the hexagon on its layer.
+    bool isHexOfType(const MixedHexCube& mixedHex, HexOccupancyType type) const;
+    // True exactly for the types 400 to 1000.
+    static bool isWalkableType(HexOccupancyType type);
+    // isWalkableType(getHexType(mixedHex)).
+    bool isWalkableHex(const MixedHexCube& mixedHex) const;
+    // The invalid types {0, 100, 200, 300}: one immutable set for the whole process, built on first use.
+    static const HexTypeSet& getInvalidHexTypes();
+
+    // Whether a user can be at the map point: it lies in a grid hexagon that no invalid type's collection
+    // holds. False outside the grid, for a floor without hexagons and for non-finite points.
+    bool isValidHexLocation(const IPoint& point) const;
+    // The types of the places of a set of smallest-layer hexagons (a segment's trace): each lifted to the
+    // grid hexagon that holds its place; Unset for one outside the grid, and for all without a grid.
+    HexTypeSet getHexSetTypes(const HexCube::PtrSet& hexagons) const;
+    // Whether the grid hexagons mix outdoor (type 1000) and indoor (any type but 0 and 1000) places.
+    bool isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const;
+    // The heading weights of the hexagon's motion model (shared, never changed), computed on the first
+    // request for its pattern and rotation; null without a motion model or for a pattern without weights.
+    // Thread-safe.
+    std::shared_ptr<const HexMotionModel::HeadingWeights> getHexMotion(const MixedHexCube& mixedHex);
+
+    // A new developer heat map of the floor: every hexagon of each coloured occupancy type as one item
+    // (its outline and centre, value 0, the type's colour), by ascending type, layer and cube.
+    std::shared_ptr<FloorHeatMap> getFloorHeatMap() const;
+
+    // The occupancy type of a message value: 100, 200, ..., 1000 map to themselves, any other to Unset.
+    static HexOccupancyType convertHexOccupancyType(int32_t messageValue);
+    // The motion pattern of a message value: 10, 20, 30, 40, 50 map to themselves, any other to None.
+    static HexMotionPattern convertHexPattern(int32_t messageValue);
+
+  private:
+    using MixedHexValueSet = std::unordered_set<MixedHexCube, MixedHexCube::Hash, MixedHexCube::Compare>;
+    using MotionModels = std::unordered_map<MixedHexCube, std::shared_ptr<HexMotionModel>, MixedHexCube::Hash,
+                                            MixedHexCube::Compare>;
+
+    // Steps of the constructor: checks every layer number (false, logged, when one is invalid), then
+    // reads the hexagons.
+    bool checkLayerNumbers(const PositioningProto::FloorMixedHexGrid& message) const;
+    void readHexagons(const PositioningProto::FloorMixedHexGrid& message);
+    // Whether `collection` holds the hexagon on its layer.
+    static bool holds(const MixedHexLayerCollection& collection, const MixedHexCube& mixedHex);
+
+    int32_t floorId_;
+    int32_t propertyId_;
+    int32_t buildingId_;
+    std::shared_ptr<MixedHexLayerCollection> collection_;
+    HashMap<HexOccupancyType, MixedHexLayerCollection> typeCollections_;
+    MotionModels motionModels_;
+    // Every hexagon that an invalid type's collection holds (on its layer), so that the location test,
+    // a hot path of positioning, needs one look-up after finding the point's hexagon.
+    MixedHexValueSet invalidHexes_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/map-data/models/building/BuildingJointObjects.h"
+#include "engine/swig-bridge/BuildingDataType.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
+
+namespace VelnoraCpp {
+
+class BuildingDataCal;
+class BuildingDataDetect;
+class BuildingDataPos;
+class BuildingDataUI;
+class BuildingSpatialGrid;
+
+// The map data of one building, built in one step from the items of the host's store (one serialised
+// map-data message per data-type code) and then only read. It holds the building's joint objects (the
+// collections that several parts need: entities, entrances, nodes, polygons, transitions, parameters,
+// mixed hex grid, map-style archive info, spatial grid, access point and beacon infos), parsed once and
+// shared by pointer with the parts it builds: display, detection, positioning and calibration, as the
+// BuildingDataType asks.
+//
+// A building data built with the one already held for the building (`existing`) of the same version takes
+// over that one's joint objects instead of parsing them again; of another version it parses its own, so
+// new parts never sit on the collections of an older map.
+//
+// No lock of its own. Built on the thread of a map-data load; afterwards only the part setters and
+// unloadPositioning change it, and the map-data manager calls them under its exclusive lock while its
+// readers copy the part pointers under the shared one. The joint objects and the parts are read without a
+// lock. The joint spatial grid that a positioning part writes its clusters into is never one that a reader
+// already holds (see the constructor).
+class BuildingData : private BuildingJointObjects {
+  public:
+    static const std::string kLogTag;
+
+    // Builds the parts of `type` (display; detection; display, detection and positioning; display and
+    // calibration; any other value: display, detection and positioning) from `byteArrays`, after taking
+    // over the joint objects of `existing` (may be null) or, when there is none of this version, parsing
+    // them. Missing codes, null items and items that do not parse leave their objects null; the
+    // validation of a part then decides.
+    BuildingData(int32_t buildingId, BuildingDataType type, const HashMap<int32_t, ByteArray>& byteArrays,
+                 int32_t version, const BuildingData* existing);
+    BuildingData(const BuildingData&) = delete;
+    BuildingData& operator=(const BuildingData&) = delete;
+    virtual ~BuildingData();
+
+    // -1 until the entities (code 800) give it.
+    int32_t getPropertyId() const { return propertyId_; }
+    int32_t getBuildingId() const { return buildingId_; }
+    // The data version the host's store reported for the items.
+    int32_t getVersion() const { return version_; }
+
+    // Copies of the part pointers; null when the part is absent.
+    std::shared_ptr<BuildingDataUI> getUi() const { return ui_; }
+    std::shared_ptr<BuildingDataDetect> getDetect() const { return detect_; }
+    std::shared_ptr<BuildingDataPos> getPositioning() const { return positioning_; }
+    std::shared_ptr<BuildingDataCal> getCalibration() const { return calibration_; }
+
+    // Replace a part pointer (null drops the part). Used to graft a part built in another building data
+    // into the held one; callers exclude readers of this object.
+    void setUi(std::shared_ptr<BuildingDataUI> ui);
+    void setDetect(std::shared_ptr<BuildingDataDetect> detect);
+    void setPositioning(std::shared_ptr<BuildingDataPos> positioning);
+    void setCalibration(std::shared_ptr<BuildingDataCal> calibration);
+    // Drops the positioning part; the joint objects stay.
+    void unloadPositioning();
+
+  private:
+    // The parts read the joint objects they share, and the detection and positioning parts write back the
+    // access point and beacon infos they parse.
+    friend class BuildingDataUI;
+    friend class BuildingDataDetect;
+    friend class BuildingDataPos;
+    friend class BuildingDataCal;
+
+    // The joint objects and identifiers of `data` (null when it is null), for the parts to copy and to
+    // write the infos they parse back into.
+    static const BuildingJointObjects* jointObjectsOf(const BuildingData* data) { return data; }
+    static BuildingJointObjects* jointObjectsOf(BuildingData* data) { return data; }
+
+    // Shares the joint objects of `existing` when they are loaded and of this version; answers whether it
+    // did.
+    bool takeOverJointObjects(const BuildingData* existing);
+    // Parses the joint objects from the items, unless they are loaded already.
+    void loadJointObjects(const HashMap<int32_t, ByteArray>& byteArrays, bool withDetection);
+    // A new spatial grid over the joint nodes, polygons and entrances; null (and logged) when one of the
+    // collections it needs is missing.
+    std::shared_ptr<BuildingSpatialGrid> buildSpatialGrid() const;
+
+    std::atomic<bool> jointObjectsLoaded_{false};
+
+    std::shared_ptr<BuildingDataUI> ui_;
+    std::shared_ptr<BuildingDataDetect> detect_;
+    std::shared_ptr<BuildingDataPos> positioning_;
+    std::shared_ptr<BuildingDataCal> calibration_;
+};
+
+}  // namespace VelnoraCpp

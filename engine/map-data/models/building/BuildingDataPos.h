@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/map-data/models/building/BuildingDataPart.h"
+#include "engine/map-data/models/building/BuildingDataUtilsPos.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
+
+namespace VelnoraCpp {
+
+class BuildingAccessPointInfos;
+class BuildingBeaconInfos;
+class BuildingData;
+
+// The positioning part of a building's map data: what the particle filter and radio positioning need. It
+// shares the building data's joint collections and reads the clusters (code 600), magnetic map (1203) and
+// RSS cluster maps (1900) itself, and the access point and beacon infos (50, 200) when the building data
+// lacks them. Complete when built and only read afterwards, so any number of threads may read it.
+class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
+  public:
+    static const std::string kLogTag;
+
+    // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its objects; reads
+    // its own codes of `byteArrays` (null items are logged and skipped, items that do not parse build
+    // nothing, other codes are ignored), storing the infos it builds into `buildingData` too; validates
+    // itself (the result is only logged); then enters its clusters into the shared spatial grid. That grid
+    // must not be read by anyone else yet: the building data hands its parts a grid of its own for this.
+    BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays);
+    BuildingDataPos(const BuildingDataPos&) = delete;
+    BuildingDataPos& operator=(const BuildingDataPos&) = delete;
+    ~BuildingDataPos() override = default;
+
+    std::shared_ptr<BuildingClusters> getBuildingClusters() const override { return buildingClusters_; }
+    std::shared_ptr<BuildingParams> getBuildingParams() const override { return buildingParams_; }
+    std::shared_ptr<BuildingRssClusterMap> getBuildingRssClusterMap() const override {
+        return buildingRssClusterMap_;
+    }
+    std::shared_ptr<BuildingMagneticMap> getBuildingMagneticMap() const override {
+        return buildingMagneticMap_;
+    }
+
+    // The access point and beacon infos; null when absent.
+    std::shared_ptr<BuildingAccessPointInfos> getBuildingAccessPointInfos() const {
+        return buildingAccessPointInfos_;
+    }
+    std::shared_ptr<BuildingBeaconInfos> getBuildingBeaconInfos() const { return buildingBeaconInfos_; }
+
+    // True when entities, entrances, mixed hex grid, info, nodes, parameters, polygons, access point and
+    // beacon infos, clusters, RSS cluster maps and transitions are all present; otherwise logs the missing
+    // ones at error level and answers false. Changes nothing.
+    bool validateData() const;
+
+  private:
+    // The positioning collections; each is null when the data does not hold it.
+    std::shared_ptr<BuildingClusters> buildingClusters_;
+    std::shared_ptr<BuildingRssClusterMap> buildingRssClusterMap_;
+    std::shared_ptr<BuildingMagneticMap> buildingMagneticMap_;
+};
+
+}  // namespace VelnoraCpp

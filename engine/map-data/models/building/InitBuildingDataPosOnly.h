@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/map-data/models/building/BuildingData.h"
+
+namespace VelnoraCpp {
+
+// The builder of BuildingData of type POS: the same constructor with the type fixed, nothing added.
+class InitBuildingDataPosOnly : public BuildingData {
+  public:
+    InitBuildingDataPosOnly(int32_t buildingId, const HashMap<int32_t, ByteArray>& byteArrays,
+                            int32_t version, const BuildingData* existing)
+        : BuildingData(buildingId, POS, byteArrays, version, existing) {}
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,482 @@
+#include "engine/map-data/models/general/SpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/models/interfaces/IPointAccuracy.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/core-models/Ellipse.h"
+#include "engine/geometry/models/core-models/IPoint.h"
+#include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/core-models/Polygon.h"
+#include "engine/geometry/models/core-models/Polyline.h"
+#include "engine/geometry/models/positioning-models/IMercator.h"
+#include "engine/map-data/models/general/BuildingEntrance.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/MapPolyline.h"
+#include "engine/map-data/models/general/Node.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+namespace VelnoraCpp {
+
+const std::string SpatialGrid::kLogTag = "SpatialGrid:";
+
+namespace {
+
+constexpr int64_t kIndexMin = std::numeric_limits<int32_t>::min();
+constexpr int64_t kIndexMax = std::numeric_limits<int32_t>::max();
+// Coordinates convert to indices saturated at +-2^62: far beyond the 32-bit index range, so a far-off
+// coordinate stays far off, and still far below the int64 limits, so that buffers add without overflow.
+constexpr int64_t kSaturatedIndex = int64_t{1} << 62;
+constexpr double kSaturatedIndexAsDouble = 4611686018427387904.0;
+// A query slower than this is logged.
+constexpr double kSlowEllipseMs = 1000.0;
+
+// floor((value - origin) / cellSize) in double precision, saturated; false for a value that is not a
+// number (it names no cell).
+bool axisIndex(double value, double origin, double cellSize, int64_t* index) {
+    const double cells = std::floor((value - origin) / cellSize);
+    if (std::isnan(cells)) return false;
+    if (cells <= -kSaturatedIndexAsDouble) {
+        *index = -kSaturatedIndex;
+    } else if (cells >= kSaturatedIndexAsDouble) {
+        *index = kSaturatedIndex;
+    } else {
+        *index = static_cast<int64_t>(cells);
+    }
+    return true;
+}
+
+// A shape without points gives the inverted box (minimum above maximum): it covers nothing, which is no
+// error. Written so that a box with a coordinate that is not a number does not count as inverted.
+bool isInvertedBox(const BoundingBox& box) {
+    return box.getMinX() > box.getMaxX() || box.getMinY() > box.getMaxY();
+}
+
+int32_t clampToInt(uint64_t value) {
+    return static_cast<int32_t>(std::min<uint64_t>(value, static_cast<uint64_t>(kIndexMax)));
+}
+
+}  // namespace
+
+std::size_t SpatialGrid::CellHash::operator()(const IndexPair& index) const noexcept {
+    // The finaliser of splitmix64 over the two 32-bit indices side by side.
+    uint64_t z = (static_cast<uint64_t>(static_cast<uint32_t>(index.getFirst())) << 32) |
+                 static_cast<uint32_t>(index.getSecond());
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(z ^ (z >> 31));
+}
+
+uint64_t SpatialGrid::IndexRange::count() const {
+    if (empty()) return 0;
+    const uint64_t width = static_cast<uint64_t>(maxX - minX) + 1;
+    const uint64_t height = static_cast<uint64_t>(maxY - minY) + 1;
+    if (width > std::numeric_limits<uint64_t>::max() / height) return std::numeric_limits<uint64_t>::max();
+    return width * height;
+}
+
+bool SpatialGrid::IndexRange::contains(const IndexPair& index) const {
+    return minX <= index.getFirst() && index.getFirst() <= maxX && minY <= index.getSecond() &&
+           index.getSecond() <= maxY;
+}
+
+SpatialGrid::IndexRange SpatialGrid::IndexRange::intersect(const IndexRange& other) const {
+    return IndexRange{std::max(minX, other.minX), std::min(maxX, other.maxX), std::max(minY, other.minY),
+                      std::min(maxY, other.maxY)};
+}
+
+SpatialGrid::SpatialGrid(const IMercator& origin, float cellSize)
+    : origin_(origin.getX(), origin.getY()),
+      cell_size_(cellSize),
+      usable_(std::isfinite(origin.getX()) && std::isfinite(origin.getY()) && std::isfinite(cellSize) &&
+              cellSize > 0.0f),
+      occupied_{0, -1, 0, -1} {
+    if (!usable_) {
+        debugLog.e("%s origin (%g, %g) or cell size %g cannot index anything; the grid stays empty",
+                   kLogTag.c_str(), origin.getX(), origin.getY(), static_cast<double>(cellSize));
+    }
+}
+
+int32_t SpatialGrid::entranceFloorId(const BuildingEntrance& entrance) { return entrance.getFloorId(); }
+
+int32_t SpatialGrid::entrancePolygonId(const BuildingEntrance& entrance) { return entrance.getPolygonId(); }
+
+// ---- Index ranges ----
+
+SpatialGrid::IndexRange SpatialGrid::pointRange(double x, double y, int64_t bufferCells) const {
+    int64_t ix = 0;
+    int64_t iy = 0;
+    if (!usable_ || !axisIndex(x, origin_.getX(), cell_size_, &ix) ||
+        !axisIndex(y, origin_.getY(), cell_size_, &iy)) {
+        return IndexRange{0, -1, 0, -1};
+    }
+    return IndexRange{std::max(ix - bufferCells, kIndexMin), std::min(ix + bufferCells, kIndexMax),
+                      std::max(iy - bufferCells, kIndexMin), std::min(iy + bufferCells, kIndexMax)};
+}
+
+SpatialGrid::IndexRange SpatialGrid::boxRange(const BoundingBox& box, int64_t bufferCells) const {
+    // The top-left corner (min x, max y) and the bottom-right corner (max x, min y), indexed as points.
+    int64_t left = 0;
+    int64_t right = 0;
+    int64_t bottom = 0;
+    int64_t top = 0;
+    if (!usable_ || !axisIndex(box.getMinX(), origin_.getX(), cell_size_, &left) ||
+        !axisIndex(box.getMaxX(), origin_.getX(), cell_size_, &right) ||
+        !axisIndex(box.getMinY(), origin_.getY(), cell_size_, &bottom) ||
+        !axisIndex(box.getMaxY(), origin_.getY(), cell_size_, &top)) {
+        return IndexRange{0, -1, 0, -1};
+    }
+    return IndexRange{std::max(left - bufferCells, kIndexMin), std::min(right + bufferCells, kIndexMax),
+                      std::max(bottom - bufferCells, kIndexMin), std::min(top + bufferCells, kIndexMax)};
+}
+
+std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCells(const Polyline& polyline) const {
+    std::vector<std::pair<int64_t, int64_t>> cells;
+    if (!usable_) return cells;
+    for (const auto& point : polyline.densify(cell_size_).getPoints()) {
+        if (!point) continue;
+        int64_t ix = 0;
+        int64_t iy = 0;
+        if (axisIndex(point->getX(), origin_.getX(), cell_size_, &ix) &&
+            axisIndex(point->getY(), origin_.getY(), cell_size_, &iy)) {
+            cells.emplace_back(ix, iy);
+        }
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
+SpatialGrid::IndexRange SpatialGrid::squareRange(const std::pair<int64_t, int64_t>& base,
+                                                 int64_t bufferCells) {
+    return IndexRange{
+        std::max(base.first - bufferCells, kIndexMin), std::min(base.first + bufferCells, kIndexMax),
+        std::max(base.second - bufferCells, kIndexMin), std::min(base.second + bufferCells, kIndexMax)};
+}
+
+bool SpatialGrid::ellipseRange(const IPointAccuracy& position, float isoline, int64_t bufferCells,
+                               IndexRange* range, float* ellipseArea, float* boxArea) const {
+    const std::shared_ptr<Ellipse> ellipse = GaussianCalc::getGaussianIsoline(position, isoline);
+    if (!ellipse) return false;
+    const BoundingBox box = ellipse->getBoundingBox();
+    *ellipseArea = ellipse->getArea();
+    *boxArea = box.area();
+    *range = boxRange(box, bufferCells);
+    return true;
+}
+
+void SpatialGrid::logSlowEllipse(const IPointAccuracy& position, float isoline, float ellipseArea,
+                                 float boxArea, double startMs, uint64_t numIndices) const {
+    const double elapsedMs = TimeHelper::unixTime_ms() - startMs;
+    if (elapsedMs > kSlowEllipseMs) {
+        debugLog.v(
+            "%s dT > 1s:  pointAccuracy: %.1f, isoline: %.2f, ellipseArea: %.1f, boxArea: %.1f, dT_tot(ms): "
+            "%.1f, numIndices: %d",
+            kLogTag.c_str(), static_cast<double>(position.getAccuracy()), static_cast<double>(isoline),
+            static_cast<double>(ellipseArea), static_cast<double>(boxArea), elapsedMs,
+            clampToInt(numIndices));
+    }
+}
+
+// ---- Listing and merging ----
+
+void SpatialGrid::listRange(const IndexRange& range, IndexSet* indices) const {
+    if (range.empty()) return;
+    if (range.count() > kMaxListedIndices) {
+        listOccupied(range, indices);
+        return;
+    }
+    for (int64_t x = range.minX; x <= range.maxX; ++x) {
+        for (int64_t y = range.minY; y <= range.maxY; ++y) {
+            indices->insert(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        }
+    }
+}
+
+void SpatialGrid::listOccupied(const IndexRange& range, IndexSet* indices) const {
+    const IndexRange clipped = range.intersect(occupied_);
+    if (clipped.empty()) return;
+    if (clipped.count() <= cells_.size()) {
+        for (int64_t x = clipped.minX; x <= clipped.maxX; ++x) {
+            for (int64_t y = clipped.minY; y <= clipped.maxY; ++y) {
+                const IndexPair index(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                if (cells_.containsKey(index)) indices->insert(index);
+            }
+        }
+        return;
+    }
+    for (const auto& [index, cell] : cells_) {
+        if (clipped.contains(index)) indices->insert(index);
+    }
+}
+
+void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) const {
+    const IndexRange clipped = range.intersect(occupied_);
+    if (clipped.empty()) return;
+    if (clipped.count() <= cells_.size()) {
+        for (int64_t x = clipped.minX; x <= clipped.maxX; ++x) {
+            for (int64_t y = clipped.minY; y <= clipped.maxY; ++y) {
+                const std::shared_ptr<SpatialGridCell> cell =
+                    cells_.get(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+                if (cell) merged->unionWith(*cell);
+            }
+        }
+        return;
+    }
+    for (const auto& [index, cell] : cells_) {
+        if (cell && clipped.contains(index)) merged->unionWith(*cell);
+    }
+}
+
+SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
+                                               int64_t bufferCells) const {
+    IndexSet indices;
+    if (bufferCells < 0) return indices;
+    // An upper bound of the cover: the squares may overlap.
+    uint64_t total = 0;
+    for (const auto& base : baseCells) {
+        const uint64_t count = squareRange(base, bufferCells).count();
+        total = count > kMaxListedIndices - std::min(total, kMaxListedIndices) ? kMaxListedIndices + 1
+                                                                               : total + count;
+    }
+    for (const auto& base : baseCells) {
+        const IndexRange square = squareRange(base, bufferCells);
+        if (total <= kMaxListedIndices) {
+            listRange(square, &indices);
+        } else {
+            listOccupied(square, &indices);
+        }
+    }
+    return indices;
+}
+
+void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
+                               SpatialGridCell* merged) const {
+    if (bufferCells < 0) return;
+    // Squares of neighbouring points overlap: the existing cells are collected first, so that each is
+    // merged once.
+    IndexSet covered;
+    for (const auto& base : baseCells) listOccupied(squareRange(base, bufferCells), &covered);
+    for (const IndexPair& index : covered) {
+        const std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
+        if (cell) merged->unionWith(*cell);
+    }
+}
+
+// ---- Inserts ----
+
+template <typename AddId>
+bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
+    if (range.empty() || range.count() > kMaxCellsPerInsert) return false;
+    for (int64_t x = range.minX; x <= range.maxX; ++x) {
+        for (int64_t y = range.minY; y <= range.maxY; ++y) {
+            const IndexPair index(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
+            if (!cell) {
+                cell = std::make_shared<SpatialGridCell>();
+                cells_.set(index, cell);
+            }
+            addId(*cell);
+        }
+    }
+    if (occupied_.empty()) {
+        occupied_ = range;
+    } else {
+        occupied_ = IndexRange{std::min(occupied_.minX, range.minX), std::max(occupied_.maxX, range.maxX),
+                               std::min(occupied_.minY, range.minY), std::max(occupied_.maxY, range.maxY)};
+    }
+    return true;
+}
+
+void SpatialGrid::logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const {
+    if (range.empty()) {
+        debugLog.e("%s %s %d not indexed: its coordinates name no cell", kLogTag.c_str(), kind, id);
+    } else {
+        debugLog.e("%s %s %d not indexed: it would cover %llu cells (at most %llu)", kLogTag.c_str(), kind,
+                   id, static_cast<unsigned long long>(range.count()),
+                   static_cast<unsigned long long>(kMaxCellsPerInsert));
+    }
+}
+
+void SpatialGrid::insertCluster(const Cluster& cluster) {
+    const BoundingBox box = cluster.getBoundingBox();
+    if (isInvertedBox(box)) return;
+    const int32_t id = cluster.getClusterId();
+    const IndexRange range = boxRange(box, 0);
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.cluster_ids_.insert(id); })) {
+        logRefusedInsert("cluster", id, range);
+    }
+}
+
+void SpatialGrid::insertNode(const Node& node) {
+    const int32_t id = node.getNodeId();
+    const IndexRange range = pointRange(node.getX(), node.getY(), 0);
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.node_ids_.insert(id); })) {
+        logRefusedInsert("node", id, range);
+    }
+}
+
+void SpatialGrid::insertMapPolygon(const MapPolygon& polygon) {
+    const BoundingBox box = polygon.getBoundingBox();
+    if (isInvertedBox(box)) return;
+    const int32_t id = polygon.getPolygonId();
+    const IndexRange range = boxRange(box, 0);
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.polygon_ids_.insert(id); })) {
+        logRefusedInsert("polygon", id, range);
+    }
+}
+
+void SpatialGrid::insertEntrance(const BuildingEntrance& entrance, const MapPolygon* polygon) {
+    if (polygon == nullptr) return;
+    const BoundingBox box = polygon->getBoundingBox();
+    if (isInvertedBox(box)) return;
+    const int32_t id = entrance.getEntranceId();
+    const IndexRange range = boxRange(box, 0);
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.entrance_ids_.insert(id); })) {
+        logRefusedInsert("entrance", id, range);
+    }
+}
+
+// ---- Index sets ----
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const IPoint& point, int32_t bufferCells) const {
+    IndexSet indices;
+    listRange(pointRange(point.getX(), point.getY(), bufferCells), &indices);
+    return indices;
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const Line& line, int32_t bufferCells) const {
+    return getIndicies(line.toPolyline(), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const Polyline& polyline, int32_t bufferCells) const {
+    return listSquares(polylineBaseCells(polyline), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const MapPolyline& polyline, int32_t bufferCells) const {
+    std::vector<std::shared_ptr<const IPoint>> points;
+    points.reserve(polyline.getPoints().size());
+    for (const Mercator& point : polyline.getPoints())
+        points.push_back(std::make_shared<const Mercator>(point));
+    return getIndicies(Polyline(std::move(points)), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const BoundingBox& box, int32_t bufferCells) const {
+    IndexSet indices;
+    listRange(boxRange(box, bufferCells), &indices);
+    return indices;
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const Polygon& polygon, int32_t bufferCells) const {
+    return getIndicies(polygon.getBoundingBox(), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const MapPolygon& polygon, int32_t bufferCells) const {
+    return getIndicies(polygon.getBoundingBox(), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const Cluster& cluster, int32_t bufferCells) const {
+    return getIndicies(cluster.getBoundingBox(), bufferCells);
+}
+
+SpatialGrid::IndexSet SpatialGrid::getIndicies(const IPointAccuracy& position, float isoline,
+                                               int32_t bufferCells) const {
+    const double startMs = TimeHelper::unixTime_ms();
+    IndexSet indices;
+    IndexRange range{0, -1, 0, -1};
+    float ellipseArea = 0.0f;
+    float boxArea = 0.0f;
+    if (!ellipseRange(position, isoline, bufferCells, &range, &ellipseArea, &boxArea)) return indices;
+    listRange(range, &indices);
+    logSlowEllipse(position, isoline, ellipseArea, boxArea, startMs, indices.size());
+    return indices;
+}
+
+// ---- Merged cells ----
+
+int32_t SpatialGrid::bufferToCellBuffer(float bufferMetres) const {
+    if (!(bufferMetres > 0.0f)) return 0;
+    const float cells = std::ceil(bufferMetres / cell_size_);
+    if (std::isnan(cells)) return 0;
+    if (cells >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (cells <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(cells);
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const IPoint& point, float bufferMetres) const {
+    auto merged = std::make_shared<SpatialGridCell>();
+    mergeRange(pointRange(point.getX(), point.getY(), bufferToCellBuffer(bufferMetres)), merged.get());
+    return merged;
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Line& line, float bufferMetres) const {
+    return getCell(line.toPolyline(), bufferMetres);
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const BoundingBox& box, float bufferMetres) const {
+    auto merged = std::make_shared<SpatialGridCell>();
+    mergeRange(boxRange(box, bufferToCellBuffer(bufferMetres)), merged.get());
+    return merged;
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Polyline& polyline, float bufferMetres) const {
+    auto merged = std::make_shared<SpatialGridCell>();
+    mergeSquares(polylineBaseCells(polyline), bufferToCellBuffer(bufferMetres), merged.get());
+    return merged;
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Polygon& polygon, float bufferMetres) const {
+    return getCell(polygon.getBoundingBox(), bufferMetres);
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const IPointAccuracy& position, float isoline,
+                                                      float bufferMetres) const {
+    const double startMs = TimeHelper::unixTime_ms();
+    auto merged = std::make_shared<SpatialGridCell>();
+    IndexRange range{0, -1, 0, -1};
+    float ellipseArea = 0.0f;
+    float boxArea = 0.0f;
+    if (!ellipseRange(position, isoline, bufferToCellBuffer(bufferMetres), &range, &ellipseArea, &boxArea)) {
+        return merged;
+    }
+    mergeRange(range, merged.get());
+    logSlowEllipse(position, isoline, ellipseArea, boxArea, startMs, range.count());
+    return merged;
+}
+
+namespace {
+
+template <typename Cells, typename Indices>
+std::shared_ptr<SpatialGridCell> mergeIndices(const Cells& cells, const Indices& indices) {
+    auto merged = std::make_shared<SpatialGridCell>();
+    for (const IndexPair& index : indices) {
+        const std::shared_ptr<SpatialGridCell> cell = cells.get(index);
+        if (cell) merged->unionWith(*cell);
+    }
+    return merged;
+}
+
+}  // namespace
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const IndexSet& indices) const {
+    return mergeIndices(cells_, indices);
+}
+
+std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const HashSet<IndexPair>& indices) const {
+    return mergeIndices(cells_, indices);
+}
+
+bool SpatialGrid::isPointInsideGrid(const IPoint& point) const {
+    const IndexRange range = pointRange(point.getX(), point.getY(), 0);
+    if (range.empty()) return false;
+    return cells_.containsKey(IndexPair(static_cast<int32_t>(range.minX), static_cast<int32_t>(range.minY)));
+}
+
+}  // namespace VelnoraCpp

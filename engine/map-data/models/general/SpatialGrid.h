@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/general/IndexPair.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
+
+namespace VelnoraCpp {
+
+class BoundingBox;
+class BuildingEntrance;
+class Cluster;
+class IMercator;
+class IPoint;
+class IPointAccuracy;
+class Line;
+class MapPolygon;
+class MapPolyline;
+class Node;
+class Polygon;
+class Polyline;
+
+// The coarse index of one floor's map objects: the plane is cut into square cells of a fixed edge length
+// (map metres) anchored at an origin, and each occupied cell records the ids of the clusters, nodes,
+// polygons and entrances that touch it. A query answers with the union of the cells its shape covers; the
+// caller then tests the few objects named there exactly.
+//
+// Cell indices: x index = floor((x - origin x) / cell size), likewise for y, in double precision; a point
+// on a cell edge belongs to the cell above and to the right of it. Indices are 32-bit ints. Bounds on
+// outside input, none of which changes an answer for realistic coordinates:
+//  - a coordinate that is not a number names no cell; the conversion to an index saturates (far beyond the
+//    32-bit range), so infinite or huge coordinates never convert undefinedly and a far-off point covers
+//    no cell, while a box reaching to infinity covers every cell in its direction;
+//  - queries clip each covered index box (the box of a point, a shape or an ellipse, or the square of one
+//    densified line point) to the occupied extent, the least index box of all cells, and then either look
+//    up each of its indices or, when it holds more indices than the grid has cells, walk the cells once.
+//    A huge accuracy ellipse or buffer thus costs at most one pass over the cells instead of an
+//    enumeration of millions of empty ones, and every answer stays exact;
+//  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
+//    indices that have a cell, which merges into the same cell;
+//  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
+//    with an error log line: such a shape is broken map data, not a room;
+//  - a grid whose origin is not finite or whose cell size is not a finite positive number indexes nothing.
+//
+// No lock: the owner fills the grid on its building thread and keeps queries away until it is done;
+// afterwards any number of threads may query it. Every query returns fresh objects.
+class SpatialGrid {
+  public:
+    static const std::string kLogTag;
+    // The most indices getIndicies lists one by one (a square of 1024 x 1024 cells: over 5 km of 5 m cells).
+    static constexpr uint64_t kMaxListedIndices = uint64_t{1} << 20;
+    // The most cells one inserted object may cover (512 x 512 cells: 2.5 km of 5 m cells, 15 km of 30 m).
+    static constexpr uint64_t kMaxCellsPerInsert = uint64_t{1} << 18;
+
+    // The hash of the grid's cell table and of its index sets. The index pair's standard hash drops the low
+    // bit of x and mixes x and y only by XOR, so a floor of 41 x 31 cells around the origin shares 32 hash
+    // values and every look-up walks a chain of about 40 cells; this one mixes all 64 bits of (x, y).
+    struct CellHash {
+        std::size_t operator()(const IndexPair& index) const noexcept;
+    };
+    // The index sets of the queries: index pairs hashed with CellHash (walk order promises nothing).
+    using IndexSet = HashSet<IndexPair, CellHash>;
+
+    // An empty grid with a copy of the origin's x and y and the cell edge length in map metres.
+    SpatialGrid(const IMercator& origin, float cellSize);
+    SpatialGrid(const SpatialGrid&) = delete;
+    SpatialGrid& operator=(const SpatialGrid&) = delete;
+    virtual ~SpatialGrid() = default;
+
+    // Inserts. Each creates missing cells as empty ones and adds the object's id to every cell it covers;
+    // an id already present stays once. Called only while the owner builds its map data.
+    // The cluster id in every cell of the cluster's bounding box.
+    void insertCluster(const Cluster& cluster);
+    // The node id in the one cell that holds the node's point.
+    void insertNode(const Node& node);
+    // The polygon id in every cell of the polygon's bounding box.
+    void insertMapPolygon(const MapPolygon& polygon);
+    // The entrance id in every cell of the bounding box of the entrance's polygon, which the caller has
+    // looked up (entrance floor id, entrance polygon id); a null polygon leaves the entrance unindexed.
+    void insertEntrance(const BuildingEntrance& entrance, const MapPolygon* polygon);
+    // The same with the entrance's polygon looked up through `polygons.getPolygon(floor id, polygon id)`
+    // (the building's polygons or a building data part); a missing polygon leaves the entrance unindexed.
+    template <typename Polygons>
+    requires requires(const Polygons& polygons, int32_t id) { polygons.getPolygon(id, id).get(); }
+    void insertEntrance(const BuildingEntrance& entrance, const Polygons& polygons) {
+        const auto polygon = polygons.getPolygon(entranceFloorId(entrance), entrancePolygonId(entrance));
+        insertEntrance(entrance, static_cast<const MapPolygon*>(polygon.get()));
+    }
+
+    // Index sets: the cells a shape covers, widened by `bufferCells` cells on every side (a negative
+    // buffer gives an empty set). Each call returns a new set (see the class comment for its bound).
+    // The (2 buffer + 1)^2 cells around the point's cell.
+    IndexSet getIndicies(const IPoint& point, int32_t bufferCells) const;
+    // The cells of the points of the line densified with the cell size as step, each widened.
+    IndexSet getIndicies(const Line& line, int32_t bufferCells) const;
+    IndexSet getIndicies(const Polyline& polyline, int32_t bufferCells) const;
+    // The polyline of the map polyline's points, in order.
+    IndexSet getIndicies(const MapPolyline& polyline, int32_t bufferCells) const;
+    // The cells from the box's top-left to its bottom-right corner cell, widened.
+    IndexSet getIndicies(const BoundingBox& box, int32_t bufferCells) const;
+    // The cells of the shape's bounding box.
+    IndexSet getIndicies(const Polygon& polygon, int32_t bufferCells) const;
+    IndexSet getIndicies(const MapPolygon& polygon, int32_t bufferCells) const;
+    IndexSet getIndicies(const Cluster& cluster, int32_t bufferCells) const;
+    // The cells of the bounding box of the position's accuracy ellipse at the isoline level (a probability
+    // in [0, 1)); empty when there is no ellipse. A call slower than one second is logged (verbose).
+    IndexSet getIndicies(const IPointAccuracy& position, float isoline, int32_t bufferCells) const;
+
+    // A buffer in map metres as a number of cells: ceil(buffer / cell size) in single precision for a
+    // buffer above 0, else 0 (saturated to the int range).
+    int32_t bufferToCellBuffer(float bufferMetres) const;
+
+    // Merged cells: the union of the cells the shape covers with the buffer (converted by
+    // bufferToCellBuffer). Never null; a fresh cell the caller may keep or change.
+    std::shared_ptr<SpatialGridCell> getCell(const IPoint& point, float bufferMetres) const;
+    std::shared_ptr<SpatialGridCell> getCell(const Line& line, float bufferMetres) const;
+    std::shared_ptr<SpatialGridCell> getCell(const BoundingBox& box, float bufferMetres) const;
+    std::shared_ptr<SpatialGridCell> getCell(const Polyline& polyline, float bufferMetres) const;
+    std::shared_ptr<SpatialGridCell> getCell(const Polygon& polygon, float bufferMetres) const;
+    // The cells of the accuracy ellipse at the isoline level; empty without an ellipse. A call slower than
+    // one second is logged (verbose).
+    std::shared_ptr<SpatialGridCell> getCell(const IPointAccuracy& position, float isoline,
+                                             float bufferMetres) const;
+    // The union of the existing cells named in the set; indices without a cell add nothing.
+    std::shared_ptr<SpatialGridCell> getCell(const IndexSet& indices) const;
+    // The same for a set hashed with the index pair's standard hash.
+    std::shared_ptr<SpatialGridCell> getCell(const HashSet<IndexPair>& indices) const;
+
+    // Whether the cell that holds the point exists.
+    bool isPointInsideGrid(const IPoint& point) const;
+
+  private:
+    // An inclusive box of cell indices; empty when a minimum exceeds its maximum. Wider than the 32-bit
+    // indices so that saturated coordinates and buffers add without overflow.
+    struct IndexRange {
+        int64_t minX;
+        int64_t maxX;
+        int64_t minY;
+        int64_t maxY;
+
+        bool empty() const { return minX > maxX || minY > maxY; }
+        // Number of indices, saturated at UINT64_MAX.
+        uint64_t count() const;
+        bool contains(const IndexPair& index) const;
+        // The part that lies in both.
+        IndexRange intersect(const IndexRange& other) const;
+    };
+
+    static int32_t entranceFloorId(const BuildingEntrance& entrance);
+    static int32_t entrancePolygonId(const BuildingEntrance& entrance);
+
+    // Range of a point with the buffer, and of a box's corner cells with the buffer, within the 32-bit
+    // index range; empty for coordinates that are not numbers.
+    IndexRange pointRange(double x, double y, int64_t bufferCells) const;
+    IndexRange boxRange(const BoundingBox& box, int64_t bufferCells) const;
+    // The square of the buffer around a cell (given in saturated 64-bit indices), within the index range.
+    static IndexRange squareRange(const std::pair<int64_t, int64_t>& base, int64_t bufferCells);
+    // The distinct cells of the points of the polyline densified with the cell size as step.
+    std::vector<std::pair<int64_t, int64_t>> polylineBaseCells(const Polyline& polyline) const;
+    // The box of the position's accuracy ellipse with the buffer; false without an ellipse. The areas are
+    // those of the ellipse and of its box, for the log line of slow calls.
+    bool ellipseRange(const IPointAccuracy& position, float isoline, int64_t bufferCells, IndexRange* range,
+                      float* ellipseArea, float* boxArea) const;
+    void logSlowEllipse(const IPointAccuracy& position, float isoline, float ellipseArea, float boxArea,
+                        double startMs, uint64_t numIndices) const;
+
+    // Every index of the range added to `indices`; beyond kMaxListedIndices only those with a cell.
+    void listRange(const IndexRange& range, IndexSet* indices) const;
+    // The indices covered by the squares of the buffer around each base cell, capped like listRange.
+    IndexSet listSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
+                         int64_t bufferCells) const;
+    // The existing cells of the range merged into `merged`: at most min(range, cells) look-ups.
+    void mergeRange(const IndexRange& range, SpatialGridCell* merged) const;
+    // The existing cells of the squares around the base cells, each merged once.
+    void mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
+                      SpatialGridCell* merged) const;
+    // The existing cells of the range with their indices added to `indices`.
+    void listOccupied(const IndexRange& range, IndexSet* indices) const;
+
+    // The cells of the range, created when missing; false (and nothing changed) when the range is empty
+    // or larger than kMaxCellsPerInsert.
+    template <typename AddId>
+    bool insertRange(const IndexRange& range, AddId addId);
+    void logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const;
+
+    Mercator origin_;
+    float cell_size_;
+    // Whether origin and cell size allow indexing at all.
+    bool usable_;
+    HashMap<IndexPair, SpatialGridCell, CellHash> cells_;
+    // The least index box that holds every cell; empty while there are no cells.
+    IndexRange occupied_;
+};
+
+}  // namespace VelnoraCpp

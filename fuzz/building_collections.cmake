@@ -1,0 +1,1 @@
+velnora_add_fuzzer(building_collections SOURCES building_collections.cpp)

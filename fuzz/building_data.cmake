@@ -1,0 +1,1 @@
+velnora_add_fuzzer(building_data SOURCES building_data.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(building_positioning_collections SOURCES building_positioning_collections.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(database_property_infos SOURCES database_property_infos.cpp)

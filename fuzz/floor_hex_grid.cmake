@@ -1,0 +1,1 @@
+velnora_add_fuzzer(floor_hex_grid SOURCES floor_hex_grid.cpp)

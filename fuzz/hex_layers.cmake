@@ -1,0 +1,1 @@
+velnora_add_fuzzer(hex_layers SOURCES hex_layers.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(map_geometry_models SOURCES map_geometry_models.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(map_graph_models SOURCES map_graph_models.cpp)

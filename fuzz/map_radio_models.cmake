@@ -1,0 +1,1 @@
+velnora_add_fuzzer(map_radio_models SOURCES map_radio_models.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(property_data SOURCES property_data.cpp)

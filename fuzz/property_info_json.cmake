@@ -1,0 +1,1 @@
+velnora_add_fuzzer(property_info_json SOURCES property_info_json.cpp)

@@ -1,0 +1,141 @@
+#include "engine/map-data/models/building/FloorRssClusterMap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/data-sources/signals/wireless-rss/models/RssData.h"
+#include "engine/map-data/models/general/ParentMercatorOffset.h"
+#include "engine/proto/PositioningProto.pb.h"
+
+namespace VelnoraCpp {
+namespace {
+
+constexpr int32_t kFloor = 33;
+
+void addTransmitter(PositioningProto::FloorRssClusterMap* message, const std::string& bssid,
+                    const std::vector<int32_t>& clusterIds, PositioningProto::RssType type) {
+    auto* pair = message->add_rssclustermap();
+    pair->set_key(bssid);
+    for (const int32_t id : clusterIds) {
+        auto* cluster = pair->mutable_value()->add_rssclusters();
+        cluster->set_key(id);
+        cluster->mutable_value()->set_rsstype(type);
+        cluster->mutable_value()->set_rssmean(-60.0f - static_cast<float>(id));
+        cluster->mutable_value()->set_rssvar(4.5f);
+        cluster->mutable_value()->set_numsamples(12);
+    }
+}
+
+PositioningProto::FloorRssClusterMap floorMessage() {
+    PositioningProto::FloorRssClusterMap message;
+    addTransmitter(&message, "ap-1", {1, 2}, PositioningProto::RSS_TYPE_WIFI);
+    addTransmitter(&message, "ap-2", {2, 3}, PositioningProto::RSS_TYPE_WIFI);
+    addTransmitter(&message, "ble-1", {7}, PositioningProto::RSS_TYPE_BLE);
+    message.mutable_wifirsspriormap()->set_minrelativepriorprob_th(0.1f);
+    message.mutable_blersspriormap()->set_minrelativepriorprob_th(0.3f);
+    message.mutable_blersspriormap()->set_rssprocessingtype(PositioningProto::RSS_PROCESSING_TYPE_10);
+    return message;
+}
+
+std::shared_ptr<RssData> reading(const std::string& bssid) {
+    return std::make_shared<RssData>(Common::RSS_WIFI, bssid, "net", -70.0f);
+}
+
+std::set<int32_t> toSet(const HashSet<int32_t>& ids) { return std::set<int32_t>(ids.begin(), ids.end()); }
+
+class FloorRssClusterMapTest : public ::testing::Test {
+  protected:
+    ParentMercatorOffset building_{6, 61, -1, 10.0, 20.0};
+    FloorRssClusterMap floor_{floorMessage(), &building_, kFloor};
+};
+
+TEST_F(FloorRssClusterMapTest, StatisticsHangUnderTheirTransmitterAndFloor) {
+    EXPECT_EQ(floor_.getPropertyId(), 6);
+    EXPECT_EQ(floor_.getBuildingId(), 61);
+    EXPECT_EQ(floor_.getFloorId(), kFloor);
+    ASSERT_EQ(floor_.getRssClusterMap().size(), 3u);
+
+    const auto transmitter = floor_.getRssClusterMap().get("ap-2");
+    ASSERT_NE(transmitter, nullptr);
+    EXPECT_EQ(transmitter->getBssid(), "ap-2");
+    EXPECT_EQ(transmitter->getFloorId(), kFloor);
+    EXPECT_EQ(transmitter->getBuildingId(), 61);
+    EXPECT_EQ(transmitter->getRssClusters().size(), 2u);
+
+    const auto statistics = transmitter->getRssClusters().get(3);
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_EQ(statistics->getClusterId(), 3);
+    EXPECT_EQ(statistics->getBssid(), "ap-2");
+    EXPECT_EQ(statistics->getRssType(), Common::RSS_WIFI);
+    EXPECT_FLOAT_EQ(statistics->getRssMean(), -63.0f);
+    EXPECT_FLOAT_EQ(statistics->getRssVar(), 4.5f);
+    EXPECT_EQ(statistics->getPropertyId(), 6);
+    EXPECT_EQ(statistics->getFloorId(), kFloor);
+
+    const auto ble = floor_.getRssClusterMap().get("ble-1")->getRssClusters().get(7);
+    ASSERT_NE(ble, nullptr);
+    EXPECT_EQ(ble->getRssType(), Common::RSS_BLE);
+}
+
+TEST_F(FloorRssClusterMapTest, ClusterIdsOfAScanAreTheUnionOverItsKnownTransmitters) {
+    struct Case {
+        std::vector<std::string> bssids;
+        bool withNull;
+        std::set<int32_t> expected;
+    };
+    const Case cases[] = {
+        {{}, false, {}},
+        {{"unknown"}, false, {}},
+        {{"ap-1"}, false, {1, 2}},
+        {{"ap-1", "ap-2", "unknown"}, true, {1, 2, 3}},
+        {{"ble-1", "ap-2"}, false, {2, 3, 7}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::shared_ptr<RssData>> scan;
+        for (const auto& bssid : c.bssids) scan.push_back(reading(bssid));
+        if (c.withNull) scan.push_back(nullptr);
+        EXPECT_EQ(toSet(floor_.getClusterIds(scan)), c.expected) << c.bssids.size();
+    }
+}
+
+TEST_F(FloorRssClusterMapTest, PriorMapsAreNewCopiesOfTheirRadioType) {
+    const auto wifi = floor_.getWifiRssPriorMap();
+    const auto again = floor_.getWifiRssPriorMap();
+    ASSERT_NE(wifi, nullptr);
+    EXPECT_NE(wifi, again);
+    EXPECT_EQ(wifi->getRssType(), Common::RSS_WIFI);
+    EXPECT_FLOAT_EQ(wifi->getMinRelativePriorProb_th(), 0.1f);
+    EXPECT_EQ(wifi->getRssProcessingType(), 1);
+    EXPECT_EQ(wifi->getFloorId(), kFloor);
+    EXPECT_EQ(wifi->getBuildingId(), 61);
+
+    const auto ble = floor_.getBleRssPriorMap();
+    EXPECT_EQ(ble->getRssType(), Common::RSS_BLE);
+    EXPECT_FLOAT_EQ(ble->getMinRelativePriorProb_th(), 0.3f);
+    EXPECT_EQ(ble->getRssProcessingType(), 0);
+}
+
+TEST(FloorRssClusterMapWithoutParentTest, AnswersIdsMinusOneAndOrphanStatisticsHaveNoBssid) {
+    const FloorRssClusterMap floor(floorMessage(), nullptr, kFloor);
+    EXPECT_EQ(floor.getPropertyId(), -1);
+    EXPECT_EQ(floor.getBuildingId(), -1);
+    EXPECT_EQ(floor.getFloorId(), kFloor);
+    EXPECT_EQ(floor.getWifiRssPriorMap()->getPropertyId(), -1);
+
+    PositioningProto::RssCluster message;
+    message.set_rsstype(PositioningProto::RSS_TYPE_MINUS_1);
+    const RssCluster orphan(message, nullptr, 4);
+    EXPECT_EQ(orphan.getBssid(), "");
+    EXPECT_EQ(orphan.getFloorId(), -1);
+    EXPECT_EQ(orphan.getRssType(), Common::RSS_UNKNOWN);
+
+    const FloorRssClusterMap empty(PositioningProto::FloorRssClusterMap(), nullptr, kFloor);
+    EXPECT_TRUE(empty.getClusterIds({reading("ap-1")}).empty());
+}
+
+}  // namespace
+}  // namespace VelnoraCpp

@@ -1,0 +1,456 @@
+#include "engine/map-data/models/general/SpatialGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/models/PointAccuracy.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/core-models/Polygon.h"
+#include "engine/geometry/models/core-models/Polyline.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingDataUtils.h"
+#include "engine/map-data/models/general/BuildingEntrance.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/MapPolyline.h"
+#include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/ParentMercatorOffset.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+namespace VelnoraCpp {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The floor grids of a building: 5 m cells, here anchored at (100, 200).
+constexpr double kOriginX = 100.0;
+constexpr double kOriginY = 200.0;
+constexpr float kCellSize = 5.0f;
+
+std::shared_ptr<Node> makeNode(int32_t id, float x, float y) {
+    PositioningProto::Node message;
+    message.set_xlocal(x);
+    message.set_ylocal(y);
+    return std::make_shared<Node>(message, nullptr, id);
+}
+
+void addCorners(google::protobuf::RepeatedPtrField<PositioningProto::LocalPoint>* ring, float minX,
+                float minY, float maxX, float maxY) {
+    const float corners[4][2] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+    for (const auto& corner : corners) {
+        PositioningProto::LocalPoint* point = ring->Add();
+        point->set_x(corner[0]);
+        point->set_y(corner[1]);
+    }
+}
+
+const ParentMercatorOffset kFloor(1, 2, 3, 0.0, 0.0);
+
+// A rectangular polygon on floor 3.
+std::shared_ptr<MapPolygon> makePolygon(int32_t id, float minX, float minY, float maxX, float maxY) {
+    PositioningProto::MapPolygon message;
+    addCorners(message.mutable_boundarylocal(), minX, minY, maxX, maxY);
+    return std::make_shared<MapPolygon>(message, kFloor, id);
+}
+
+std::shared_ptr<Cluster> makeCluster(int32_t id, float minX, float minY, float maxX, float maxY) {
+    PositioningProto::Cluster message;
+    addCorners(message.mutable_boundarylocal(), minX, minY, maxX, maxY);
+    return std::make_shared<Cluster>(message, nullptr, id);
+}
+
+std::shared_ptr<BuildingEntrance> makeEntrance(int32_t id, int32_t floorId, int32_t polygonId) {
+    PositioningProto::BuildingEntrance message;
+    message.set_floorid(floorId);
+    message.set_polygonid(polygonId);
+    return std::make_shared<BuildingEntrance>(message, 1, 2, id);
+}
+
+std::vector<int32_t> sorted(const HashSet<int32_t>& ids) {
+    std::vector<int32_t> list(ids.begin(), ids.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+std::vector<std::pair<int32_t, int32_t>> sorted(const SpatialGrid::IndexSet& indices) {
+    std::vector<std::pair<int32_t, int32_t>> list;
+    for (const IndexPair& index : indices) list.emplace_back(index.getFirst(), index.getSecond());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+bool isEmpty(const SpatialGridCell& cell) {
+    return cell.getClusterIds().empty() && cell.getNodeIds().empty() && cell.getPolygonIds().empty() &&
+           cell.getEntranceIds().empty();
+}
+
+bool sameCell(const SpatialGridCell& a, const SpatialGridCell& b) {
+    return sorted(a.getClusterIds()) == sorted(b.getClusterIds()) &&
+           sorted(a.getNodeIds()) == sorted(b.getNodeIds()) &&
+           sorted(a.getPolygonIds()) == sorted(b.getPolygonIds()) &&
+           sorted(a.getEntranceIds()) == sorted(b.getEntranceIds());
+}
+
+class SpatialGridTest : public ::testing::Test {
+  protected:
+    SpatialGrid grid_{Mercator(kOriginX, kOriginY), kCellSize};
+};
+
+TEST_F(SpatialGridTest, PointIndexTable) {
+    struct Case {
+        double x;
+        double y;
+        int32_t ix;
+        int32_t iy;
+    };
+    const Case cases[] = {
+        {100.0, 200.0, 0, 0},       // the origin
+        {105.0, 200.0, 1, 0},       // on a cell edge: the higher cell
+        {100.0, 210.0, 0, 2},       //
+        {99.999, 200.0, -1, 0},     // 0.001 m left of the origin
+        {100.0, 199.999, 0, -1},    // 0.001 m below it
+        {104.999, 194.999, 0, -2},  //
+        {-4900.0, 5200.0, -1000, 1000},
+    };
+    for (const Case& c : cases) {
+        const auto indices = sorted(grid_.getIndicies(Mercator(c.x, c.y), 0));
+        ASSERT_EQ(indices.size(), 1u) << c.x << "," << c.y;
+        EXPECT_EQ(indices[0], std::make_pair(c.ix, c.iy)) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(SpatialGridTest, BufferToCellBufferTable) {
+    struct Case {
+        float metres;
+        int32_t cells;
+    };
+    const Case cases[] = {
+        {0.0f, 0},
+        {-3.0f, 0},
+        {0.1f, 1},
+        {5.0f, 1},
+        {5.01f, 2},
+        {10.0f, 2},
+        {20.0f, 4},
+        {30.0f, 6},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<int32_t>::max()},
+        {1e30f, std::numeric_limits<int32_t>::max()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(grid_.bufferToCellBuffer(c.metres), c.cells) << c.metres;
+}
+
+TEST_F(SpatialGridTest, PointBufferGivesSquare) {
+    const Mercator point(101.0, 201.0);
+    EXPECT_EQ(grid_.getIndicies(point, 0).size(), 1u);
+    EXPECT_EQ(grid_.getIndicies(point, -1).size(), 0u);
+    const SpatialGrid::IndexSet indices = grid_.getIndicies(point, 2);
+    EXPECT_EQ(indices.size(), 25u);
+    for (int32_t x = -2; x <= 2; ++x) {
+        for (int32_t y = -2; y <= 2; ++y) EXPECT_TRUE(indices.containsKey(IndexPair(x, y))) << x << "," << y;
+    }
+}
+
+TEST_F(SpatialGridTest, BoxIndices) {
+    const BoundingBox inside(101.0, 104.0, 201.0, 203.0);
+    EXPECT_EQ(grid_.getIndicies(inside, 0).size(), 1u);
+    EXPECT_EQ(grid_.getIndicies(inside, 1).size(), 9u);
+    // x from cell 0 to 2, y from cell -1 to 0.
+    const BoundingBox across(101.0, 112.0, 198.0, 203.0);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, -1}, {0, 0},  {1, -1},
+                                                               {1, 0},  {2, -1}, {2, 0}};
+    EXPECT_EQ(sorted(grid_.getIndicies(across, 0)), expected);
+    // A polygon is indexed by its box.
+    const Polygon polygon({std::make_shared<Mercator>(101.0, 198.0), std::make_shared<Mercator>(112.0, 203.0),
+                           std::make_shared<Mercator>(101.0, 203.0)});
+    EXPECT_EQ(sorted(grid_.getIndicies(polygon, 0)), expected);
+}
+
+TEST_F(SpatialGridTest, LineCoversTheCellsItCrosses) {
+    // Shorter than a cell, with its ends in two cells.
+    const Line shortLine(Mercator(104.9, 201.0), Mercator(105.1, 201.0));
+    const std::vector<std::pair<int32_t, int32_t>> both = {{0, 0}, {1, 0}};
+    EXPECT_EQ(sorted(grid_.getIndicies(shortLine, 0)), both);
+
+    // 30 m along x: densified every 5 m, every cell from 0 to 6 is named; with a buffer of 1 a band of 3.
+    const Line longLine(Mercator(101.0, 202.0), Mercator(131.0, 202.0));
+    EXPECT_EQ(grid_.getIndicies(longLine, 0).size(), 7u);
+    EXPECT_EQ(grid_.getIndicies(longLine, 1).size(), 27u);
+
+    grid_.insertMapPolygon(*makePolygon(7, 101.0f, 201.0f, 102.0f, 202.0f));
+    grid_.insertMapPolygon(*makePolygon(8, 106.0f, 201.0f, 107.0f, 202.0f));
+    EXPECT_EQ(sorted(grid_.getCell(shortLine, 0.0f)->getPolygonIds()), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(sorted(grid_.getCell(shortLine.toPolyline(), 0.0f)->getPolygonIds()),
+              (std::vector<int32_t>{7, 8}));
+
+    // A map polyline gives the polyline of its points.
+    PositioningProto::MapPolyline message;
+    for (const float x : {104.9f, 105.1f}) {
+        PositioningProto::LocalPoint* point = message.add_pointslocal();
+        point->set_x(x);
+        point->set_y(201.0f);
+    }
+    const MapPolyline mapPolyline(message, &kFloor, 1);
+    EXPECT_EQ(sorted(grid_.getIndicies(mapPolyline, 0)), both);
+}
+
+TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
+    grid_.insertNode(*makeNode(11, 101.0f, 201.0f));
+    // The polygon spans cells (0..1, 0..0); the cluster (1..2, 0..1).
+    grid_.insertMapPolygon(*makePolygon(21, 101.0f, 201.0f, 106.0f, 204.0f));
+    grid_.insertCluster(*makeCluster(31, 106.0f, 201.0f, 111.0f, 206.0f));
+    const std::shared_ptr<MapPolygon> door = makePolygon(22, 101.0f, 201.0f, 102.0f, 202.0f);
+    grid_.insertEntrance(*makeEntrance(41, 3, 22), door.get());
+
+    struct Case {
+        int32_t ix;
+        int32_t iy;
+        std::vector<int32_t> nodes;
+        std::vector<int32_t> polygons;
+        std::vector<int32_t> clusters;
+        std::vector<int32_t> entrances;
+    };
+    const Case cases[] = {
+        {0, 0, {11}, {21}, {}, {41}},
+        {1, 0, {}, {21}, {31}, {}},
+        {2, 1, {}, {}, {31}, {}},
+        {0, 1, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        HashSet<IndexPair> one;
+        one.insert(IndexPair(c.ix, c.iy));
+        const auto cell = grid_.getCell(one);
+        EXPECT_EQ(sorted(cell->getNodeIds()), c.nodes) << c.ix << "," << c.iy;
+        EXPECT_EQ(sorted(cell->getPolygonIds()), c.polygons) << c.ix << "," << c.iy;
+        EXPECT_EQ(sorted(cell->getClusterIds()), c.clusters) << c.ix << "," << c.iy;
+        EXPECT_EQ(sorted(cell->getEntranceIds()), c.entrances) << c.ix << "," << c.iy;
+    }
+    EXPECT_TRUE(grid_.isPointInsideGrid(Mercator(101.0, 201.0)));
+    EXPECT_TRUE(grid_.isPointInsideGrid(Mercator(110.0, 205.0)));
+    EXPECT_FALSE(grid_.isPointInsideGrid(Mercator(100.0, 205.0)));
+}
+
+// What the building's polygons answer: the entrance's polygon by (floor id, polygon id).
+struct FloorPolygonsLookUp {
+    std::shared_ptr<MapPolygon> polygon;
+    int32_t floorId;
+    std::shared_ptr<MapPolygon> getPolygon(int32_t floor, int32_t polygonId) const {
+        return floor == floorId && polygon && polygon->getPolygonId() == polygonId ? polygon : nullptr;
+    }
+};
+
+// The building's look-up of today fits the polygon source of insertEntrance.
+static_assert(requires(SpatialGrid & grid, const BuildingEntrance& entrance,
+                       const BuildingDataUtils& building) { grid.insertEntrance(entrance, building); });
+
+TEST_F(SpatialGridTest, EntranceIsIndexedByTheBoxOfItsPolygon) {
+    const FloorPolygonsLookUp polygons{makePolygon(5, 101.0f, 201.0f, 109.0f, 202.0f), 3};
+    grid_.insertEntrance(*makeEntrance(1, 3, 5), polygons);
+    grid_.insertEntrance(*makeEntrance(2, 4, 5), polygons);  // other floor: no polygon
+    grid_.insertEntrance(*makeEntrance(3, 3, 6), polygons);  // unknown polygon
+    grid_.insertEntrance(*makeEntrance(4, 3, 5), static_cast<const MapPolygon*>(nullptr));
+    EXPECT_EQ(sorted(grid_.getCell(Mercator(101.0, 201.0), 0.0f)->getEntranceIds()), std::vector<int32_t>{1});
+    EXPECT_EQ(sorted(grid_.getCell(Mercator(108.0, 201.0), 0.0f)->getEntranceIds()), std::vector<int32_t>{1});
+    EXPECT_TRUE(isEmpty(*grid_.getCell(Mercator(111.0, 201.0), 0.0f)));
+}
+
+TEST_F(SpatialGridTest, MergedCellsListEachIdOnceAndAreFresh) {
+    grid_.insertMapPolygon(*makePolygon(1, 101.0f, 201.0f, 119.0f, 219.0f));  // 4 x 4 cells
+    grid_.insertMapPolygon(*makePolygon(1, 101.0f, 201.0f, 102.0f, 202.0f));  // again, into one of them
+    grid_.insertNode(*makeNode(2, 101.0f, 201.0f));
+    grid_.insertNode(*makeNode(2, 101.0f, 201.0f));
+
+    const std::shared_ptr<SpatialGridCell> merged =
+        grid_.getCell(BoundingBox(100.0, 120.0, 200.0, 220.0), 0.0f);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->getPolygonIds().size(), 1u);
+    EXPECT_EQ(merged->getNodeIds().size(), 1u);
+
+    // Changing what a query returned leaves the grid as it was.
+    const std::shared_ptr<SpatialGridCell> first = grid_.getCell(Mercator(101.0, 201.0), 0.0f);
+    grid_.insertCluster(*makeCluster(9, -500.0f, -500.0f, -499.0f, -499.0f));
+    first->unionWith(*grid_.getCell(Mercator(-499.5, -499.5), 0.0f));
+    EXPECT_EQ(sorted(first->getClusterIds()), std::vector<int32_t>{9});
+    const std::shared_ptr<SpatialGridCell> again = grid_.getCell(Mercator(101.0, 201.0), 0.0f);
+    EXPECT_TRUE(again->getClusterIds().empty());
+    EXPECT_NE(first.get(), again.get());
+
+    // A region without objects gives an empty, non-null cell.
+    const std::shared_ptr<SpatialGridCell> nothing = grid_.getCell(Mercator(1000.0, 1000.0), 10.0f);
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_TRUE(isEmpty(*nothing));
+    HashSet<IndexPair> absent;
+    absent.insert(IndexPair(500, 500));
+    EXPECT_TRUE(isEmpty(*grid_.getCell(absent)));
+}
+
+TEST_F(SpatialGridTest, AccuracyEllipseCoversTheBoxOfItsIsoline) {
+    grid_.insertNode(*makeNode(1, 101.0f, 201.0f));
+    grid_.insertNode(*makeNode(2, 111.0f, 201.0f));
+    // Variance 4 along x and 1 along y: the 68 % ellipse reaches about 3 m along x and 1.5 m along y.
+    const PointAccuracy position(104.0, 202.5, 4.0f, 1.0f, 0.0f);
+    const std::shared_ptr<Ellipse> ellipse = GaussianCalc::getGaussianIsoline(position, 0.68f);
+    ASSERT_NE(ellipse, nullptr);
+    const BoundingBox box = ellipse->getBoundingBox();
+    EXPECT_EQ(sorted(grid_.getIndicies(position, 0.68f, 0)), sorted(grid_.getIndicies(box, 0)));
+    EXPECT_EQ(sorted(grid_.getIndicies(position, 0.68f, 0)),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}}));
+
+    EXPECT_EQ(sorted(grid_.getCell(position, 0.68f, 0.0f)->getNodeIds()), std::vector<int32_t>{1});
+    EXPECT_EQ(sorted(grid_.getCell(position, 0.68f, 5.0f)->getNodeIds()), (std::vector<int32_t>{1, 2}));
+    // No ellipse for a level of 1: nothing.
+    EXPECT_TRUE(grid_.getIndicies(position, 1.0f, 3).empty());
+    EXPECT_TRUE(isEmpty(*grid_.getCell(position, 1.0f, 10.0f)));
+}
+
+TEST_F(SpatialGridTest, SlowEllipseQueryIsLogged) {
+    // A clock that moves 1.5 s on every read makes any query look slower than one second.
+    double now = 0.0;
+    TimeHelper::setClock([&now] { return now += 1500.0; });
+    const PointAccuracy position(104.0, 201.0, 4.0f, 4.0f, 0.0f);
+    testing::internal::CaptureStdout();
+    grid_.getCell(position, 0.68f, 0.0f);
+    const std::string output = testing::internal::GetCapturedStdout();
+    TimeHelper::setClock({});
+    EXPECT_NE(output.find("SpatialGrid: dT > 1s:  pointAccuracy: "), std::string::npos) << output;
+    EXPECT_NE(output.find(", isoline: 0.68, ellipseArea: "), std::string::npos) << output;
+    EXPECT_NE(output.find("dT_tot(ms): 1500.0, numIndices: 4"), std::string::npos) << output;
+}
+
+// Non-finite and far-off coordinates name no cell; a box or buffer that reaches to infinity covers every
+// cell of the grid, with no enumeration of empty cells.
+TEST_F(SpatialGridTest, NonFiniteAndHugeQueriesAreBounded) {
+    grid_.insertNode(*makeNode(1, 101.0f, 201.0f));
+    grid_.insertNode(*makeNode(2, -3000.0f, 4000.0f));
+    const std::vector<int32_t> all = {1, 2};
+
+    for (const double bad : {kNaN, kInf, -kInf, 1e300, -1e300, 1e19}) {
+        const Mercator point(bad, 201.0);
+        EXPECT_TRUE(grid_.getIndicies(point, 3).empty()) << bad;
+        EXPECT_TRUE(isEmpty(*grid_.getCell(point, 10.0f))) << bad;
+        EXPECT_FALSE(grid_.isPointInsideGrid(point)) << bad;
+        // A line from node 1 to the bad point still finds node 1 at its sound end.
+        EXPECT_EQ(sorted(grid_.getCell(Line(Mercator(101.0, 201.0), point), 0.0f)->getNodeIds()),
+                  std::vector<int32_t>{1})
+            << bad;
+    }
+    EXPECT_TRUE(grid_.getIndicies(BoundingBox(kNaN, 110.0, 200.0, 210.0), 0).empty());
+
+    // A buffer of 1e30 m around a point covers both nodes; the index list names only the occupied cells.
+    EXPECT_EQ(sorted(grid_.getCell(Mercator(101.0, 201.0), 1e30f)->getNodeIds()), all);
+    EXPECT_EQ(grid_.getIndicies(Mercator(101.0, 201.0), std::numeric_limits<int32_t>::max()).size(), 2u);
+    // An unbounded box, and a line with an infinitely far end, with a huge buffer.
+    EXPECT_EQ(sorted(grid_.getCell(BoundingBox(-kInf, kInf, -kInf, kInf), 0.0f)->getNodeIds()), all);
+    EXPECT_EQ(grid_.getIndicies(BoundingBox(-kInf, kInf, -kInf, kInf), 0).size(), 2u);
+    EXPECT_EQ(sorted(grid_.getCell(Line(Mercator(101.0, 201.0), Mercator(kInf, kInf)), 1e30f)->getNodeIds()),
+              all);
+    // A line of a million kilometres, densified into capped steps, stays quick.
+    const Line far(Mercator(-1e9, 201.0), Mercator(1e9, 201.0));
+    EXPECT_LE(grid_.getIndicies(far, 2).size(), SpatialGrid::kMaxListedIndices);
+    EXPECT_EQ(sorted(grid_.getCell(far, 1e7f)->getNodeIds()), all);
+}
+
+TEST_F(SpatialGridTest, HugeAccuracyEllipseIsBounded) {
+    grid_.insertNode(*makeNode(1, 101.0f, 201.0f));
+    grid_.insertNode(*makeNode(2, -3000.0f, 4000.0f));
+    struct Case {
+        float variance;
+        size_t nodes;
+    };
+    // 1e12 m^2 is an accuracy of 1000 km: about 10^11 cells of 5 m, of which two exist.
+    const Case cases[] = {{1e12f, 2},
+                          {1e30f, 2},
+                          {3e38f, 2},
+                          {std::numeric_limits<float>::infinity(), 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) {
+        const PointAccuracy position(101.0, 201.0, c.variance, c.variance, 0.0f);
+        EXPECT_EQ(grid_.getCell(position, 0.95f, 0.0f)->getNodeIds().size(), c.nodes) << c.variance;
+        EXPECT_EQ(grid_.getIndicies(position, 0.95f, 0).size(), c.nodes) << c.variance;
+    }
+    // A position far off with a huge accuracy: no undefined conversion, no cell.
+    const PointAccuracy farOff(1e300, -1e300, 1e30f, 1e30f, 0.0f);
+    EXPECT_TRUE(isEmpty(*grid_.getCell(farOff, 0.95f, 1e30f)));
+}
+
+TEST_F(SpatialGridTest, BrokenMapDataIsNotIndexed) {
+    grid_.insertNode(*makeNode(1, std::numeric_limits<float>::quiet_NaN(), 201.0f));
+    grid_.insertNode(*makeNode(2, std::numeric_limits<float>::infinity(), 201.0f));
+    grid_.insertMapPolygon(*makePolygon(3, 0.0f, 0.0f, 1e9f, 10.0f));  // 2 * 10^8 cells
+    grid_.insertMapPolygon(*makePolygon(4, 0.0f, 0.0f, std::numeric_limits<float>::infinity(), 10.0f));
+    grid_.insertCluster(*makeCluster(5, -3e38f, -3e38f, 3e38f, 3e38f));
+    PositioningProto::MapPolygon empty;
+    grid_.insertMapPolygon(MapPolygon(empty, kFloor, 6));
+    EXPECT_TRUE(isEmpty(*grid_.getCell(BoundingBox(-kInf, kInf, -kInf, kInf), 0.0f)));
+
+    // A large but sound polygon (a car park of 300 m) is indexed.
+    grid_.insertMapPolygon(*makePolygon(7, 0.0f, 0.0f, 300.0f, 300.0f));
+    EXPECT_EQ(sorted(grid_.getCell(Mercator(299.0, 299.0), 0.0f)->getPolygonIds()), std::vector<int32_t>{7});
+}
+
+TEST(SpatialGridSetupTest, GridThatCannotIndexStaysEmpty) {
+    struct Case {
+        double originX;
+        float cellSize;
+    };
+    const Case cases[] = {{0.0, 0.0f},
+                          {0.0, -5.0f},
+                          {0.0, std::numeric_limits<float>::quiet_NaN()},
+                          {0.0, std::numeric_limits<float>::infinity()},
+                          {kNaN, 5.0f},
+                          {kInf, 5.0f}};
+    for (const Case& c : cases) {
+        SpatialGrid grid(Mercator(c.originX, 0.0), c.cellSize);
+        grid.insertNode(*makeNode(1, 1.0f, 1.0f));
+        grid.insertMapPolygon(*makePolygon(2, 0.0f, 0.0f, 10.0f, 10.0f));
+        EXPECT_TRUE(grid.getIndicies(Mercator(1.0, 1.0), 2).empty()) << c.originX << " " << c.cellSize;
+        EXPECT_TRUE(isEmpty(*grid.getCell(Mercator(1.0, 1.0), 10.0f))) << c.originX << " " << c.cellSize;
+        EXPECT_FALSE(grid.isPointInsideGrid(Mercator(1.0, 1.0)));
+    }
+}
+
+// The merged cell of a shape equals the merge of its index list, whichever way the grid gathers the cells
+// (looking each index up, or walking its cells when the cover is larger than the grid).
+TEST_F(SpatialGridTest, MergedCellEqualsMergeOfIndexList) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-200.0f, 400.0f);
+    std::uniform_real_distribution<float> extent(0.0f, 15.0f);
+    for (int32_t id = 0; id < 40; ++id) {
+        const float x = coordinate(random);
+        const float y = coordinate(random);
+        grid_.insertMapPolygon(*makePolygon(id, x, y, x + extent(random), y + extent(random)));
+        grid_.insertNode(*makeNode(id, coordinate(random), coordinate(random)));
+    }
+    std::uniform_real_distribution<float> offset(-100.0f, 100.0f);
+    const float buffers[] = {0.0f, 5.0f, 20.0f, 60.0f};
+    for (int32_t query = 0; query < 40; ++query) {
+        const Mercator a(coordinate(random), coordinate(random));
+        const Mercator b(a.getX() + offset(random), a.getY() + offset(random));
+        const float buffer = buffers[query % 4];
+        const int32_t cells = grid_.bufferToCellBuffer(buffer);
+        const BoundingBox box(std::min(a.getX(), b.getX()), std::max(a.getX(), b.getX()),
+                              std::min(a.getY(), b.getY()), std::max(a.getY(), b.getY()));
+        EXPECT_TRUE(sameCell(*grid_.getCell(a, buffer), *grid_.getCell(grid_.getIndicies(a, cells))));
+        EXPECT_TRUE(sameCell(*grid_.getCell(box, buffer), *grid_.getCell(grid_.getIndicies(box, cells))));
+        const Line line(a, b);
+        EXPECT_TRUE(sameCell(*grid_.getCell(line, buffer), *grid_.getCell(grid_.getIndicies(line, cells))));
+        const PointAccuracy position(a.getX(), a.getY(), extent(random) * 20.0f, extent(random) * 20.0f,
+                                     0.0f);
+        EXPECT_TRUE(sameCell(*grid_.getCell(position, 0.95f, buffer),
+                             *grid_.getCell(grid_.getIndicies(position, 0.95f, cells))));
+    }
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
