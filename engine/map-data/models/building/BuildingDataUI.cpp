@@ -48,20 +48,6 @@ std::string BuildingDataUI::getCartoCssFilerId() const {
     return cartoCssFileInfo_ == nullptr ? std::string() : cartoCssFileInfo_->getFilerId();
 }
 
-std::shared_ptr<MapPoint> BuildingDataUI::getPoint(int32_t floorId, int32_t pointId) const {
-    const std::shared_ptr<BuildingPoints> points = getBuildingPoints();
-    if (points == nullptr) return nullptr;
-    const std::shared_ptr<FloorPoints> floor = points->getFloorPoints().get(floorId);
-    return floor == nullptr ? nullptr : floor->getPoints().get(pointId);
-}
-
-std::shared_ptr<MapPolyline> BuildingDataUI::getPolyline(int32_t floorId, int32_t polylineId) const {
-    const std::shared_ptr<BuildingPolylines> polylines = getBuildingPolylines();
-    if (polylines == nullptr) return nullptr;
-    const std::shared_ptr<FloorPolylines> floor = polylines->getFloorLines().get(floorId);
-    return floor == nullptr ? nullptr : floor->getPolylines().get(polylineId);
-}
-
 bool BuildingDataUI::validateData() const {
     return validatePart("UI", {{buildingEntities_ != nullptr, "buildingEntities"},
                                {buildingEntrances_ != nullptr, "buildingEntrances"},

@@ -15,8 +15,6 @@ class BuildingData;
 class BuildingParams;
 class BuildingPoints;
 class BuildingPolylines;
-class MapPoint;
-class MapPolyline;
 
 // The display part of a building's map data: what the host's map shows and routing needs. It shares the
 // building data's joint collections (the same objects, not copies) and reads the display points (code
@@ -41,11 +39,6 @@ class BuildingDataUI : public BuildingDataPart<BuildingDataUtilsUI> {
     std::shared_ptr<BuildingParams> getBuildingParams() const { return buildingParams_; }
     // The filer id of the building's map-style archive; empty when the part has no archive info.
     std::string getCartoCssFilerId() const;
-
-    // The display point or polyline of that id on the floor; null when the collection, the floor or the
-    // element is missing.
-    std::shared_ptr<MapPoint> getPoint(int32_t floorId, int32_t pointId) const;
-    std::shared_ptr<MapPolyline> getPolyline(int32_t floorId, int32_t polylineId) const;
 
     // True when the entities, entrances, info, nodes, parameters, polygons, points, polylines and map-style
     // archive info are all present; otherwise logs the missing ones at error level and answers false.
