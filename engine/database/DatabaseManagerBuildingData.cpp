@@ -64,6 +64,13 @@ std::shared_ptr<BuildingData> DatabaseManager::getBuildingData(BuildingDataType 
     debugLog.d("   DatabaseManager -> LocationStatus -> getBuildingData (bId: %d) - from DB, dT (ms): %d",
                buildingId, elapsed_ms(t0, t1));
 
+    // A store that holds nothing of the building builds nothing: the calibration type is not validated,
+    // and an empty object would otherwise replace the building data held in memory.
+    if (items.empty()) {
+        debugLog.d("%s getBuildingData (bId: %d): the store holds no items", kLogTag.c_str(), buildingId);
+        return nullptr;
+    }
+
     // Runs while the map-data manager's load that called this read is in progress. The held building data
     // lends its common collections only when it is of the stored version: after a map update the new
     // parts must not sit on top of the old entities, polygons, nodes and grids.

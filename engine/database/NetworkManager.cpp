@@ -5,16 +5,29 @@
 #include <utility>
 
 #include "engine/core/Common.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
 const std::string NetworkManager::kLogTag = "NetworkManager:";
 
+namespace {
+
+// The engine's road: the map-data manager installs the list now in the store, unless it holds one.
+bool installListIntoMapData() {
+    MapDataManager* const manager = MapDataManager::getInstance();
+    manager->loadPropertyListFromDbIfNecessary();
+    const auto list = manager->getCachedPropertyInfos();
+    return list != nullptr && !list->empty();
+}
+
+}  // namespace
+
 NetworkManager::NetworkManager(int32_t listRetryPeriod_ms, PropertyListInstaller installList)
     : queue_(kLogTag),
       timerPeriod_ms_(std::max(listRetryPeriod_ms, 1)),
-      installList_(std::move(installList)) {}
+      installList_(installList ? std::move(installList) : installListIntoMapData) {}
 
 NetworkManager::~NetworkManager() {
     // Waiting callers wake with error 20 before the timer's attempt (which may be one of them) is joined.
@@ -45,10 +58,6 @@ PropertyDownloadResult NetworkManager::runListTask() {
         return PropertyDownloadResult(SDK_MISSING_CALLBACK);
     }
     if (!callback->downloadPropertyList()) return PropertyDownloadResult(SDK_NETWORK_ERROR);
-    if (!installList_) {
-        debugLog.e("%s downloadPropertyList Sync - no list installer", kLogTag.c_str());
-        return PropertyDownloadResult(SDK_NETWORK_ERROR);
-    }
     if (!installList_()) return PropertyDownloadResult(SDK_NETWORK_ERROR);
     listDownloaded_.store(true);
     return PropertyDownloadResult();

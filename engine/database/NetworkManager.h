@@ -41,13 +41,14 @@ class NetworkManager {
     // The default time between two asynchronous list attempts, milliseconds.
     static constexpr int32_t kDefaultListRetryPeriod_ms = 3000;
 
-    // Installs the property list that a successful download put in the host's store into the map-data
-    // manager, and answers whether the manager then holds a non-empty list. Runs on the manager's queue.
+    // Installs the property list that a successful download put in the host's store, and answers whether
+    // a non-empty list is now held. Runs on the manager's queue.
     using PropertyListInstaller = std::function<bool()>;
 
     // A manager without a callback. `listRetryPeriod_ms` is the time between asynchronous list attempts
-    // (values below 1 become 1); `installList` runs after every successful list download (when empty, a
-    // downloaded list counts as not installed and the download fails with error 20).
+    // (values below 1 become 1); `installList` runs after every successful list download. By default it
+    // is the map-data manager's loadPropertyListFromDbIfNecessary, and a list counts as installed when
+    // that manager then holds a non-empty one; tests may pass their own.
     explicit NetworkManager(int32_t listRetryPeriod_ms = kDefaultListRetryPeriod_ms,
                             PropertyListInstaller installList = nullptr);
     // Drops the queued list tasks (their callers get error 20) and stops the retry timer.

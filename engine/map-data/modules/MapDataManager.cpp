@@ -1,25 +1,103 @@
 #include "engine/map-data/modules/MapDataManager.h"
 
-#include <mutex>
+#include <exception>
 #include <utility>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/interfaces/IVelnoraManagers.h"
+#include "engine/database/DatabaseManager.h"
+#include "engine/database/NetworkManager.h"
+#include "engine/database/PropertyDownloadResult.h"
+#include "engine/map-routing/RoutingManager.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
+// How one building part is loaded: ids below `lowestId` are refused; a building held without the part
+// is completed from the store with `mergeType`; otherwise `loadType` is downloaded and read.
+template <typename Part>
+struct MapDataManager::PartRoad {
+    int32_t lowestId;
+    BuildingDataType mergeType;
+    BuildingDataType loadType;
+    std::shared_ptr<Part> (BuildingData::*get)() const;
+    void (BuildingData::*set)(std::shared_ptr<Part>);
+    // The merge road's log line: building id, outcome, milliseconds.
+    const char* mergeLog;
+    // Whether the server road's duration is logged.
+    bool timeServerRoad;
+};
+
+namespace {
+
+const char* outcome(bool success) { return success ? "SUCCESS" : "FAILED"; }
+
+int elapsed_ms(double since_ms) { return static_cast<int>(TimeHelper::unixTime_ms() - since_ms); }
+
+}  // namespace
+
 const std::string MapDataManager::kLogTag = "MapDataManager:";
 
-MapDataManager::MapDataManager() : infoList_(std::make_shared<HashMap<int32_t, PropertyInfo>>()) {}
+MapDataManager::MapDataManager() : queue_(kLogTag), infoList_(std::make_shared<InfoList>()) {}
+
+MapDataManager::~MapDataManager() {
+    debugLog.v("%s destructor", kLogTag.c_str());
+    queue_.stopAndFlush();
+    std::unique_lock lock(mutex_);
+    propertyData_.clear();
+    buildingData_.clear();
+    infoList_ = nullptr;
+    buildingToProperty_.clear();
+    floorToBuilding_.clear();
+}
 
 MapDataManager* MapDataManager::getInstance() {
     static MapDataManager instance;
     return &instance;
 }
 
+std::shared_ptr<PropertyData> MapDataManager::providePropertyData(int32_t propertyId) {
+    return getOrDownloadPropertyData(propertyId);
+}
+
+std::shared_ptr<BuildingDataUI> MapDataManager::provideBuildingData(int32_t buildingId) {
+    return getOrDownloadBuildingDataUi(buildingId);
+}
+
+void MapDataManager::setVelnoraManagers(IVelnoraManagers* managers) {
+    if (managers == nullptr) return;
+    NetworkManager* const network = managers->getNetworkManager();
+    DatabaseManager* const database = managers->getDatabaseManager();
+    RoutingManager* const routing = managers->getRoutingManager();
+    std::unique_lock lock(mutex_);
+    networkManager_ = network;
+    databaseManager_ = database;
+    routingManager_ = routing;
+}
+
+NetworkManager* MapDataManager::heldNetworkManager() const {
+    std::shared_lock lock(mutex_);
+    return networkManager_;
+}
+
+DatabaseManager* MapDataManager::heldDatabaseManager() const {
+    std::shared_lock lock(mutex_);
+    return databaseManager_;
+}
+
+// ---- Property descriptions.
+
 std::shared_ptr<PropertyInfo> MapDataManager::getPropertyInfo(int32_t propertyId) {
-    if (propertyId < 0) return nullptr;
-    return getCachedPropertyInfo(propertyId);
+    std::shared_ptr<PropertyInfo> info = getCachedPropertyInfo(propertyId);
+    return info != nullptr ? info : loadPropertyInfoWithLocking(propertyId);
 }
 
 std::shared_ptr<PropertyInfo> MapDataManager::getCachedPropertyInfo(int32_t propertyId) {
+    return loadPropertyInfoFromMemory(propertyId);
+}
+
+std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoFromMemory(int32_t propertyId) {
     std::shared_ptr<PropertyInfo> info;
     {
         std::shared_lock lock(mutex_);
@@ -28,74 +106,102 @@ std::shared_ptr<PropertyInfo> MapDataManager::getCachedPropertyInfo(int32_t prop
         const auto held = propertyData_.find(propertyId);
         if (held != propertyData_.end() && held->second != nullptr) info = held->second->getPropertyInfo();
     }
-    if (info == nullptr) return nullptr;
-    std::unique_lock lock(mutex_);
-    if (infoList_ != nullptr && !infoList_->containsKey(propertyId)) infoList_->set(propertyId, info);
+    if (info != nullptr) addPropertyInfoIfAbsent(propertyId, info);
     return info;
 }
 
-std::shared_ptr<PropertyData> MapDataManager::getCachedPropertyData(int32_t propertyId) const {
-    std::shared_lock lock(mutex_);
-    const auto it = propertyData_.find(propertyId);
-    return it == propertyData_.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<PropertyData> MapDataManager::getOrDownloadPropertyData(int32_t propertyId) {
+std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoWithLocking(int32_t propertyId) {
     if (propertyId < 0) return nullptr;
-    return getCachedPropertyData(propertyId);
+    std::lock_guard load(loadMutex_);
+    if (std::shared_ptr<PropertyInfo> info = loadPropertyInfoFromMemory(propertyId)) return info;
+    // The list load runs inside this load: getPropertyInfos would begin a second one.
+    runListLoad();
+    return loadPropertyInfoFromMemory(propertyId);
 }
 
-std::shared_ptr<BuildingData> MapDataManager::getCachedBuildingData(int32_t buildingId) const {
-    std::shared_lock lock(mutex_);
-    const auto it = buildingData_.find(buildingId);
-    return it == buildingData_.end() ? nullptr : it->second;
+std::shared_ptr<const HashMap<int32_t, PropertyInfo>> MapDataManager::getPropertyInfos() {
+    if (auto held = getCachedPropertyInfos(); held != nullptr && !held->empty()) return held;
+    debugLog.v("%s getPropertyInfos - not yet loaded in memory", kLogTag.c_str());
+    std::lock_guard load(loadMutex_);
+    if (!runListLoad()) return nullptr;
+    return getCachedPropertyInfos();
 }
 
-std::shared_ptr<BuildingDataUI> MapDataManager::getCachedBuildingDataUi(int32_t buildingId) const {
+std::shared_ptr<const HashMap<int32_t, PropertyInfo>> MapDataManager::getCachedPropertyInfos() const {
     std::shared_lock lock(mutex_);
-    if (const auto held = buildingData_.find(buildingId); held != buildingData_.end()) {
-        std::shared_ptr<BuildingDataUI> ui = held->second->getUi();
-        if (ui != nullptr) return ui;
+    return infoList_;
+}
+
+void MapDataManager::loadPropertyListFromDbIfNecessary() {
+    // No load lock: this runs on the network manager's queue while the load that asked for the download
+    // holds it and waits (see the locking design).
+    if (auto held = getCachedPropertyInfos(); held != nullptr && !held->empty()) return;
+    debugLog.v("%s loadPropertyListFromDbIfNecessary - not yet loaded in memory", kLogTag.c_str());
+    std::shared_ptr<InfoList> list = loadPropertyListFromDb();
+    if (list != nullptr && !list->empty()) installPropertyList(std::move(list));
+}
+
+bool MapDataManager::runListLoad() {
+    std::shared_ptr<InfoList> list = loadPropertyListFromServer();
+    if (list == nullptr) list = loadPropertyListFromDb();
+    if (list == nullptr) return false;
+    installPropertyList(std::move(list));
+    return true;
+}
+
+std::shared_ptr<MapDataManager::InfoList> MapDataManager::loadPropertyListFromServer() {
+    NetworkManager* const network = heldNetworkManager();
+    if (network == nullptr) return nullptr;
+    if (!network->downloadPropertyListSync().success()) return nullptr;
+    return loadPropertyListFromDb();
+}
+
+std::shared_ptr<MapDataManager::InfoList> MapDataManager::loadPropertyListFromDb() {
+    debugLog.v("%s loadPropertyListFromDb", kLogTag.c_str());
+    DatabaseManager* const database = heldDatabaseManager();
+    if (database == nullptr) return nullptr;
+    try {
+        return database->getPropertyInfos();
+    } catch (const std::exception& error) {
+        debugLog.e("Error in loadPropertyInfoMapFromDb %s", error.what());
+        return nullptr;
     }
-    const auto it = buildingDataUi_.find(buildingId);
-    return it == buildingDataUi_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<BuildingDataUI> MapDataManager::getOrDownloadBuildingDataUi(int32_t buildingId) {
-    if (buildingId < 0) return nullptr;
-    return getCachedBuildingDataUi(buildingId);
-}
-
-void MapDataManager::putPropertyInfo(int32_t propertyId, std::shared_ptr<PropertyInfo> propertyInfo) {
-    if (propertyInfo == nullptr) return;
+void MapDataManager::installPropertyList(std::shared_ptr<InfoList> list) {
     std::unique_lock lock(mutex_);
-    if (infoList_ == nullptr) infoList_ = std::make_shared<HashMap<int32_t, PropertyInfo>>();
-    indexProperty(propertyId, *propertyInfo);
-    infoList_->set(propertyId, std::move(propertyInfo));
+    for (const auto& [propertyId, property] : *list) {
+        if (property != nullptr) indexProperty(propertyId, *property);
+    }
+    infoList_ = std::move(list);
 }
 
-void MapDataManager::putPropertyData(int32_t propertyId, std::shared_ptr<PropertyData> propertyData) {
-    if (propertyData == nullptr) return;
+void MapDataManager::addPropertyInfoIfAbsent(int32_t propertyId, std::shared_ptr<PropertyInfo> info) {
     std::unique_lock lock(mutex_);
-    propertyData_[propertyId] = std::move(propertyData);
+    if (infoList_ == nullptr || infoList_->containsKey(propertyId)) return;
+    // A new list: callers may be iterating the one they were handed.
+    auto list = std::make_shared<InfoList>(*infoList_);
+    list->set(propertyId, std::move(info));
+    infoList_ = std::move(list);
 }
 
-void MapDataManager::putBuildingData(int32_t buildingId, std::shared_ptr<BuildingData> buildingData) {
-    if (buildingData == nullptr) return;
-    const std::shared_ptr<BuildingDataUI> ui = buildingData->getUi();
-    const std::shared_ptr<BuildingInfo> info = ui == nullptr ? nullptr : ui->getBuildingInfo();
-    std::unique_lock lock(mutex_);
-    if (info != nullptr) indexBuilding(*info);
-    buildingData_[buildingId] = std::move(buildingData);
+HashSet<int32_t> MapDataManager::getAllPropertyIds() {
+    getPropertyInfos();
+    HashSet<int32_t> ids;
+    if (const auto list = getCachedPropertyInfos(); list != nullptr) {
+        for (const auto& entry : *list) ids.insert(entry.first);
+    }
+    return ids;
 }
 
-void MapDataManager::putBuildingDataUi(int32_t buildingId, std::shared_ptr<BuildingDataUI> buildingDataUi) {
-    if (buildingDataUi == nullptr) return;
-    const std::shared_ptr<BuildingInfo> info = buildingDataUi->getBuildingInfo();
-    std::unique_lock lock(mutex_);
-    if (info != nullptr) indexBuilding(*info);
-    buildingDataUi_[buildingId] = std::move(buildingDataUi);
+HashSet<int32_t> MapDataManager::getCachedPropertyIds() const {
+    std::shared_lock lock(mutex_);
+    HashSet<int32_t> ids;
+    for (const auto& entry : propertyData_) ids.insert(entry.first);
+    return ids;
 }
+
+// ---- Building and floor descriptions and identifiers.
 
 HashMap<int32_t, BuildingInfo> MapDataManager::getBuildingInfoMap(int32_t propertyId) {
     const std::shared_ptr<PropertyInfo> property = getPropertyInfo(propertyId);
@@ -105,9 +211,9 @@ HashMap<int32_t, BuildingInfo> MapDataManager::getBuildingInfoMap(int32_t proper
 std::shared_ptr<BuildingInfo> MapDataManager::getBuildingInfo(int32_t buildingId) {
     const int32_t propertyId = getPropertyIdByBuildingId(buildingId);
     if (propertyId < 0) return nullptr;
-    // The held description is read in place: copying its building map on every floor look-up would
-    // cost the per-sample callers a map copy each.
-    const std::shared_ptr<PropertyInfo> property = getCachedPropertyInfo(propertyId);
+    // The description is read in place: copying its building map on every floor look-up would cost the
+    // per-sample callers a map copy each.
+    const std::shared_ptr<PropertyInfo> property = getPropertyInfo(propertyId);
     return property == nullptr ? nullptr : property->getBuildingInfoMap().get(buildingId);
 }
 
@@ -153,6 +259,324 @@ std::shared_ptr<Zone> MapDataManager::getZoneByFloorId(int32_t floorId) const {
     return std::make_shared<Zone>(propertyId, buildingId, floorId);
 }
 
+// ---- Property data.
+
+std::shared_ptr<PropertyData> MapDataManager::getCachedPropertyData(int32_t propertyId) const {
+    std::shared_lock lock(mutex_);
+    const auto it = propertyData_.find(propertyId);
+    return it == propertyData_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<PropertyData> MapDataManager::getOrDownloadPropertyData(int32_t propertyId) {
+    std::shared_ptr<PropertyData> held = getCachedPropertyData(propertyId);
+    return held != nullptr ? held : loadPropertyDataWithLocking(propertyId);
+}
+
+void MapDataManager::getOrDownloadPropertyDataAsync(int32_t propertyId,
+                                                    std::shared_ptr<PropertyDataCallback> callback) {
+    queue_.enqueueWork(
+        "542",
+        [this, propertyId, callback = std::move(callback)] {
+            std::shared_ptr<PropertyData> data = getOrDownloadPropertyData(propertyId);
+            if (callback == nullptr) return;
+            if (data != nullptr) {
+                callback->onPropertyDataReady(std::move(data));
+            } else {
+                callback->onPropertyDataFailure(propertyId, "Failed to load property data");
+            }
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+std::shared_ptr<PropertyData> MapDataManager::loadPropertyDataWithLocking(int32_t propertyId) {
+    if (propertyId < 0) return nullptr;
+    std::lock_guard load(loadMutex_);
+    if (std::shared_ptr<PropertyData> held = getCachedPropertyData(propertyId)) return held;
+    std::shared_ptr<PropertyData> data = loadPropertyDataFromServer(propertyId);
+    if (data == nullptr) data = loadPropertyDataFromDb(propertyId);
+    putPropertyData(propertyId, data);
+    return data;
+}
+
+std::shared_ptr<PropertyData> MapDataManager::loadPropertyDataFromServer(int32_t propertyId) {
+    NetworkManager* const network = heldNetworkManager();
+    if (network == nullptr || !network->downloadPropertyData(propertyId)) return nullptr;
+    return loadPropertyDataFromDb(propertyId);
+}
+
+std::shared_ptr<PropertyData> MapDataManager::loadPropertyDataFromDb(int32_t propertyId) {
+    DatabaseManager* const database = heldDatabaseManager();
+    if (database == nullptr) return nullptr;
+    std::shared_ptr<PropertyData> data;
+    try {
+        data = database->getPropertyData(propertyId);
+    } catch (const std::exception& error) {
+        debugLog.e("Error in loadPropertyDataFromDb %s", error.what());
+        return nullptr;
+    }
+    if (data != nullptr && data->getPropertyInfo() != nullptr) {
+        addPropertyInfoIfAbsent(propertyId, data->getPropertyInfo());
+    }
+    return data;
+}
+
+void MapDataManager::unloadPropertyData(int32_t propertyId) {
+    if (propertyId == Current::property_id.load()) return;
+    std::lock_guard load(loadMutex_);
+    RoutingManager* routing = nullptr;
+    std::shared_ptr<const InfoList> list;
+    {
+        std::unique_lock lock(mutex_);
+        propertyData_.erase(propertyId);
+        routing = routingManager_;
+        list = infoList_;
+    }
+    if (routing != nullptr) routing->unloadProperty(propertyId);
+    const std::shared_ptr<PropertyInfo> property = list == nullptr ? nullptr : list->get(propertyId);
+    if (property == nullptr) return;
+    for (const auto& entry : property->getBuildingInfoMap()) unloadBuildingData(entry.first);
+}
+
+void MapDataManager::updateCachePropertyData(int32_t propertyId) {
+    std::lock_guard load(loadMutex_);
+    std::shared_ptr<PropertyData> data = loadPropertyDataFromDb(propertyId);
+    if (data == nullptr) data = loadPropertyDataFromServer(propertyId);
+    putPropertyData(propertyId, std::move(data));
+}
+
+// ---- Building data.
+
+std::shared_ptr<BuildingData> MapDataManager::getCachedBuildingData(int32_t buildingId) const {
+    std::shared_lock lock(mutex_);
+    const auto it = buildingData_.find(buildingId);
+    return it == buildingData_.end() ? nullptr : it->second;
+}
+
+template <typename Part>
+std::shared_ptr<Part> MapDataManager::getCachedPart(const PartRoad<Part>& road, int32_t buildingId) const {
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    return held == nullptr ? nullptr : ((*held).*road.get)();
+}
+
+namespace {
+
+// The merge road's log line of each loader.
+const char* const kUiMergeLog =
+    "MapDataManager -> LocationStatus -> loadBuildingData - UiOnly (bId: %d) - from DB (%s), dT (ms): %d";
+const char* const kPosMergeLog =
+    "MapDataManager -> LocationStatus -> loadBuildingData - PosOnly (bId: %d) - from DB (%s), dT (ms): %d";
+const char* const kCalMergeLog =
+    "MapDataManager -> LocationStatus -> loadBuildingData - CalOnly (bId: %d) - from DB (%s), dT (ms): %d";
+const char* const kDetectMergeLog =
+    "MapDataManager -> LocationStatus -> loadBuildingData - DetectOnly (bId: %d) - from DB (%s), dT (ms): "
+    "%d";
+
+}  // namespace
+
+std::shared_ptr<BuildingDataUI> MapDataManager::getCachedBuildingDataUi(int32_t buildingId) const {
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    return held == nullptr ? nullptr : held->getUi();
+}
+
+std::shared_ptr<BuildingDataPos> MapDataManager::getCachedBuildingDataPos(int32_t buildingId) const {
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    return held == nullptr ? nullptr : held->getPositioning();
+}
+
+std::shared_ptr<BuildingDataCal> MapDataManager::getCachedBuildingDataCal(int32_t buildingId) const {
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    return held == nullptr ? nullptr : held->getCalibration();
+}
+
+std::shared_ptr<BuildingDataDetect> MapDataManager::getCachedBuildingDataDetect(int32_t buildingId) const {
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    return held == nullptr ? nullptr : held->getDetect();
+}
+
+std::shared_ptr<BuildingDataUI> MapDataManager::getOrDownloadBuildingDataUi(int32_t buildingId) {
+    static const PartRoad<BuildingDataUI> road{
+        0, UI, UI, &BuildingData::getUi, &BuildingData::setUi, kUiMergeLog, false};
+    std::shared_ptr<BuildingDataUI> held = getCachedPart(road, buildingId);
+    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+}
+
+std::shared_ptr<BuildingDataPos> MapDataManager::getOrDownloadBuildingDataPos(int32_t buildingId) {
+    static const PartRoad<BuildingDataPos> road{
+        1,   POS, UI_DETECT_POS, &BuildingData::getPositioning, &BuildingData::setPositioning, kPosMergeLog,
+        true};
+    std::shared_ptr<BuildingDataPos> held = getCachedPart(road, buildingId);
+    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+}
+
+std::shared_ptr<BuildingDataCal> MapDataManager::getOrDownloadBuildingDataCal(int32_t buildingId) {
+    static const PartRoad<BuildingDataCal> road{
+        1, CAL, CAL, &BuildingData::getCalibration, &BuildingData::setCalibration, kCalMergeLog, false};
+    std::shared_ptr<BuildingDataCal> held = getCachedPart(road, buildingId);
+    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+}
+
+std::shared_ptr<BuildingDataDetect> MapDataManager::getOrDownloadBuildingDataDetect(int32_t buildingId) {
+    static const PartRoad<BuildingDataDetect> road{
+        1, DETECT, DETECT, &BuildingData::getDetect, &BuildingData::setDetect, kDetectMergeLog, false};
+    std::shared_ptr<BuildingDataDetect> held = getCachedPart(road, buildingId);
+    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+}
+
+template <typename Part>
+std::shared_ptr<Part> MapDataManager::loadBuildingPartWithLocking(const PartRoad<Part>& road,
+                                                                  int32_t buildingId) {
+    if (buildingId < road.lowestId) return nullptr;
+    std::lock_guard load(loadMutex_);
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    if (held != nullptr) {
+        if (std::shared_ptr<Part> part = ((*held).*road.get)()) return part;
+        // Merge road: complete the held building from the store.
+        const double t0 = TimeHelper::unixTime_ms();
+        const std::shared_ptr<BuildingData> stored = loadBuildingDataFromDb(road.mergeType, buildingId);
+        debugLog.d(road.mergeLog, buildingId, outcome(stored != nullptr), elapsed_ms(t0));
+        if (stored != nullptr) {
+            if (stored->getVersion() != held->getVersion()) {
+                // The store holds another version of the building: grafting its part into the held data
+                // would mix two maps in one building, so the stored data replaces the held one (its
+                // other parts reload when next asked for).
+                putBuildingData(buildingId, stored);
+                return ((*stored).*road.get)();
+            }
+            std::shared_ptr<Part> part = ((*stored).*road.get)();
+            {
+                std::unique_lock lock(mutex_);
+                ((*held).*road.set)(part);
+                buildingData_[buildingId] = held;
+            }
+            return part;
+        }
+    }
+    // Replacement road: download the whole building and read it, else read the store alone.
+    const double t0 = TimeHelper::unixTime_ms();
+    std::shared_ptr<BuildingData> loaded = loadBuildingDataFromServer(road.loadType, buildingId);
+    if (road.timeServerRoad) {
+        debugLog.d(
+            "MapDataManager -> LocationStatus -> loadBuildingData - Both (bId: %d) - from Server (%s), "
+            "dT (ms): %d",
+            buildingId, outcome(loaded != nullptr), elapsed_ms(t0));
+    }
+    if (loaded == nullptr) loaded = loadBuildingDataFromDb(road.loadType, buildingId);
+    if (loaded == nullptr) return nullptr;
+    putBuildingData(buildingId, loaded);
+    return ((*loaded).*road.get)();
+}
+
+std::shared_ptr<BuildingData> MapDataManager::loadBuildingDataFromServer(BuildingDataType type,
+                                                                         int32_t buildingId) {
+    NetworkManager* const network = heldNetworkManager();
+    // The download is always of the whole building, whatever the type.
+    if (network == nullptr || !network->downloadBuildingData(buildingId)) return nullptr;
+    return loadBuildingDataFromDb(type, buildingId);
+}
+
+std::shared_ptr<BuildingData> MapDataManager::loadBuildingDataFromDb(BuildingDataType type,
+                                                                     int32_t buildingId) {
+    DatabaseManager* const database = heldDatabaseManager();
+    if (database == nullptr) return nullptr;
+    try {
+        return database->getBuildingData(type, buildingId);
+    } catch (const std::exception& error) {
+        debugLog.e("Error in loadBuildingDataFromDb (bId: %d) %s", buildingId, error.what());
+        return nullptr;
+    }
+}
+
+void MapDataManager::getBuildingDataUiAsync(int32_t buildingId,
+                                            std::shared_ptr<BuildingDataCallback> callback) {
+    queue_.enqueueWork(
+        "4311",
+        [this, buildingId, callback = std::move(callback)] {
+            std::shared_ptr<BuildingDataUI> ui = getOrDownloadBuildingDataUi(buildingId);
+            if (callback == nullptr) return;
+            if (ui != nullptr) {
+                callback->onBuildingDataReady(std::move(ui));
+            } else {
+                callback->onBuildingDataFailure(buildingId, "Failed to load building data");
+            }
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void MapDataManager::unloadBuildingData(int32_t buildingId) {
+    if (buildingId == Current::building_id.load()) return;
+    std::lock_guard load(loadMutex_);
+    eraseBuildingData(buildingId);
+}
+
+void MapDataManager::eraseBuildingData(int32_t buildingId) {
+    RoutingManager* routing = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        buildingData_.erase(buildingId);
+        routing = routingManager_;
+    }
+    if (routing != nullptr) routing->unloadBuilding(buildingId);
+}
+
+void MapDataManager::unloadBuildingDataPos(int32_t buildingId) {
+    std::lock_guard load(loadMutex_);
+    std::unique_lock lock(mutex_);
+    const auto it = buildingData_.find(buildingId);
+    if (it != buildingData_.end()) it->second->unloadPositioning();
+}
+
+void MapDataManager::updateCacheBuildingData(int32_t buildingId) {
+    std::lock_guard load(loadMutex_);
+    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
+    refreshBuildingData(held != nullptr && held->getPositioning() != nullptr ? UI_DETECT_POS : UI,
+                        buildingId);
+}
+
+void MapDataManager::updateCacheBuildingDataCal(int32_t buildingId) { refreshBuildingData(CAL, buildingId); }
+
+void MapDataManager::refreshBuildingData(BuildingDataType type, int32_t buildingId) {
+    std::lock_guard load(loadMutex_);
+    std::shared_ptr<BuildingData> data = loadBuildingDataFromDb(type, buildingId);
+    if (data == nullptr) data = loadBuildingDataFromServer(type, buildingId);
+    putBuildingData(buildingId, std::move(data));
+}
+
+// ---- Installing data.
+
+void MapDataManager::putPropertyInfo(int32_t propertyId, std::shared_ptr<PropertyInfo> propertyInfo) {
+    if (propertyInfo == nullptr) return;
+    std::unique_lock lock(mutex_);
+    auto list = infoList_ == nullptr ? std::make_shared<InfoList>() : std::make_shared<InfoList>(*infoList_);
+    indexProperty(propertyId, *propertyInfo);
+    list->set(propertyId, std::move(propertyInfo));
+    infoList_ = std::move(list);
+}
+
+void MapDataManager::putPropertyData(int32_t propertyId, std::shared_ptr<PropertyData> propertyData) {
+    if (propertyData == nullptr) return;
+    std::unique_lock lock(mutex_);
+    propertyData_[propertyId] = std::move(propertyData);
+}
+
+void MapDataManager::putBuildingData(int32_t buildingId, std::shared_ptr<BuildingData> buildingData) {
+    if (buildingData == nullptr) return;
+    const std::shared_ptr<BuildingDataUI> ui = buildingData->getUi();
+    const std::shared_ptr<BuildingInfo> info = ui == nullptr ? nullptr : ui->getBuildingInfo();
+    std::unique_lock lock(mutex_);
+    if (info != nullptr) indexBuilding(*info);
+    buildingData_[buildingId] = std::move(buildingData);
+}
+
+void MapDataManager::putBuildingDataUi(int32_t buildingId, std::shared_ptr<BuildingDataUI> buildingDataUi) {
+    if (buildingDataUi == nullptr) return;
+    const std::shared_ptr<BuildingInfo> info = buildingDataUi->getBuildingInfo();
+    std::unique_lock lock(mutex_);
+    if (info != nullptr) indexBuilding(*info);
+    std::shared_ptr<BuildingData>& held = buildingData_[buildingId];
+    if (held == nullptr) held = std::make_shared<BuildingData>(buildingId, 0);
+    held->setUi(std::move(buildingDataUi));
+}
+
 void MapDataManager::indexProperty(int32_t propertyId, const PropertyInfo& property) {
     for (const auto& [buildingId, building] : property.getBuildingInfoMap()) {
         if (building == nullptr) continue;
@@ -171,11 +595,15 @@ void MapDataManager::indexBuilding(const BuildingInfo& building) {
 }
 
 void MapDataManager::reset() {
+    queue_.flush();
+    std::lock_guard load(loadMutex_);
     std::unique_lock lock(mutex_);
-    infoList_ = std::make_shared<HashMap<int32_t, PropertyInfo>>();
+    databaseManager_ = nullptr;
+    networkManager_ = nullptr;
+    routingManager_ = nullptr;
+    infoList_ = std::make_shared<InfoList>();
     propertyData_.clear();
     buildingData_.clear();
-    buildingDataUi_.clear();
     floorToBuilding_.clear();
     buildingToProperty_.clear();
 }

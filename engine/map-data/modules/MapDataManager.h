@@ -2,105 +2,220 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/models/Zone.h"
 #include "engine/map-data/models/building/BuildingData.h"
+#include "engine/map-data/models/building/BuildingDataCal.h"
+#include "engine/map-data/models/building/BuildingDataDetect.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/building/FloorInfo.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-routing/models/RoutingDataProvider.h"
+#include "engine/swig-bridge/BuildingDataCallback.h"
+#include "engine/swig-bridge/BuildingDataType.h"
+#include "engine/swig-bridge/PropertyDataCallback.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
-// The engine-wide holder of map data: the property descriptions, the property data and the building
-// display data loaded so far. Every other module reaches map data through its single instance.
+class DatabaseManager;
+class IVelnoraManagers;
+class NetworkManager;
+class RoutingManager;
+
+// The engine-wide holder of map data: the property descriptions, the property data and the building data
+// (four independently loaded parts) loaded so far. Every other module reaches map data through its single
+// instance; what is not in memory is downloaded through the host (NetworkManager) and read from the
+// host's store (DatabaseManager).
 //
-// Locking: `mutex_` is a reader-writer lock that guards the containers below it (the descriptions, the
-// property data, the building display data and the two identifier maps derived from the descriptions).
-// Readers take it shared and copy out a shared pointer or an id; a composite look-up (getZoneByFloorId,
-// getPropertyIdByFloorId) reads both identifier maps within one acquisition. Installing or dropping data
-// takes it exclusively, so a reader never sees an identifier map without the description it came from.
-// Nothing is called out of the manager while the lock is held, so callers may use the manager from any
-// thread, including from code that runs on behalf of another look-up.
-//
-// Loading from the host's store and downloading through the host come with the map-data loading; until
-// then the loading look-ups (getPropertyInfo, getOrDownloadPropertyData, getOrDownloadBuildingDataUi)
-// answer from memory, and null for what is not held.
-class MapDataManager {
+// Locking design. Two locks, never held together in the order container lock -> load lock:
+// - `loadMutex_` (recursive) serialises the loads: the list load, the property and building loaders, the
+//   cache updates and the unloads each hold it from start to end, host calls included, so at most one
+//   load talks to the host at a time. It is recursive because work done for a load re-enters a loader
+//   on the same thread: the property-data constructor asks for the property's description, which may run
+//   the list load inside the load that is building the property data.
+// - `mutex_` (reader-writer) guards the containers (the description list, the two identifier maps, the
+//   property-data and building-data maps). Readers take it shared for a hash look-up and copy out a
+//   shared pointer or an id; changes take it exclusively. It is held only for the look-up or the change
+//   itself, never across a host call, a model construction or a call out of the manager. So the
+//   re-entrant readers that run while a load is in progress (the store's building read asking for the
+//   held building data, the host's building download asking for the building's property, the polygon
+//   constructor asking for a floor's description) never wait for the load, and never see a container in
+//   the middle of a change.
+// - The property-list task runs on the network manager's queue while the load that asked for it waits,
+//   and installs the list through loadPropertyListFromDbIfNecessary. That operation therefore does not
+//   take `loadMutex_` (the waiting load holds it): it reads the store and then installs under `mutex_`.
+//   The host's store callbacks must therefore accept calls from two threads at once (they already do:
+//   the store reads run on their callers' threads).
+// - Copy on write: the description list is never changed once handed out. Adding a description builds a
+//   new list and installs it, so callers iterate the list they got without a lock. A held BuildingData's
+//   part pointers change only under the exclusive lock, and the object guards them itself for callers
+//   that read them after the look-up.
+// - The asynchronous loads run on `queue_` and follow the same rules. Nothing calls out of the manager
+//   with `mutex_` held (routing is told of unloads after the erase, with only the load lock held).
+class MapDataManager : public RoutingDataProvider {
   public:
+    static const std::string kLogTag;
+
     // The process-wide manager, created on first use (thread-safe) and destroyed at process exit; never
     // null.
     static MapDataManager* getInstance();
 
     MapDataManager(const MapDataManager&) = delete;
     MapDataManager& operator=(const MapDataManager&) = delete;
-    virtual ~MapDataManager() = default;
+    // Waits for the queued asynchronous loads, then drops everything held.
+    ~MapDataManager() override;
 
-    // The property's description, or null when it is unknown. Looks in the held descriptions, then in the
-    // held property data (whose description is then added to the held ones). A negative id gives null.
+    // The routing data: getOrDownloadPropertyData and getOrDownloadBuildingDataUi.
+    std::shared_ptr<PropertyData> providePropertyData(int32_t propertyId) override;
+    std::shared_ptr<BuildingDataUI> provideBuildingData(int32_t buildingId) override;
+
+    // Takes the network, database and routing managers from the facade's registry (not owned). Null
+    // changes nothing.
+    void setVelnoraManagers(IVelnoraManagers* managers);
+
+    // ---- Property descriptions.
+    // The property's description: from memory, else loads the list. Null when unknown or the id is
+    // negative.
     std::shared_ptr<PropertyInfo> getPropertyInfo(int32_t propertyId);
-    // The held description of the property, from memory only (see getPropertyInfo), or null.
+    // The held description of the property, or the held property data's (then added to the list); null
+    // otherwise. Never loads.
     std::shared_ptr<PropertyInfo> getCachedPropertyInfo(int32_t propertyId);
+    // The description list; loads it (download, else store) when none or an empty one is held. Null when
+    // no list can be obtained. The list is never changed once handed out.
+    std::shared_ptr<const HashMap<int32_t, PropertyInfo>> getPropertyInfos();
+    // The description list as held (possibly empty); never loads.
+    std::shared_ptr<const HashMap<int32_t, PropertyInfo>> getCachedPropertyInfos() const;
+    // When no list or an empty one is held, reads the list from the store and installs it unless it is
+    // null or empty. Called on the network manager's queue after a successful list download (while a load
+    // may wait for it) and by the facade after a failed one.
+    void loadPropertyListFromDbIfNecessary();
+    // The ids of the listed properties (loads the list first when none is held).
+    HashSet<int32_t> getAllPropertyIds();
+    // The ids of the properties whose property data is held.
+    HashSet<int32_t> getCachedPropertyIds() const;
 
-    // The property's data when it is in memory, else null; never loads.
-    std::shared_ptr<PropertyData> getCachedPropertyData(int32_t propertyId) const;
-    // The property's data: the held one; what is not held is loaded from the store or downloaded once that
-    // road exists, and is null until then. A negative id gives null.
-    std::shared_ptr<PropertyData> getOrDownloadPropertyData(int32_t propertyId);
-
-    // The building's data (all its loaded parts) when it is in memory, else null; never loads.
-    std::shared_ptr<BuildingData> getCachedBuildingData(int32_t buildingId) const;
-    // The building's display data when it is in memory, else null; never loads. The display part of the
-    // held building data, else a display part installed on its own.
-    std::shared_ptr<BuildingDataUI> getCachedBuildingDataUi(int32_t buildingId) const;
-    // The building's display data: the held one; what is not held is loaded from the store or downloaded
-    // once that road exists, and is null until then. A negative id gives null.
-    std::shared_ptr<BuildingDataUI> getOrDownloadBuildingDataUi(int32_t buildingId);
-
-    // A copy of the property's building map (building id to description) from getPropertyInfo; an empty
-    // map when the property is unknown.
+    // ---- Building and floor descriptions and identifiers.
+    // A copy of the property's building map (building id to description) from getPropertyInfo; empty
+    // when the property is unknown.
     HashMap<int32_t, BuildingInfo> getBuildingInfoMap(int32_t propertyId);
-    // The description of the building, found through its property's held description; null when the
-    // building or its property is unknown. Memory only: never loads, so map models may call it while
-    // map data is being built.
+    // The building's description through its property's description; null when either is unknown. Loads
+    // only when the building's property is known but missing from the list.
     std::shared_ptr<BuildingInfo> getBuildingInfo(int32_t buildingId);
-    // The description of the floor, found through its building's description; null when the floor, its
-    // building or its property is unknown. Memory only, like getBuildingInfo.
+    // The floor's description through its building's description; null when unknown.
     std::shared_ptr<FloorInfo> getFloorInfo(int32_t floorId);
-
-    // The building that holds `floorId`, -1 when no held description lists that floor.
+    // The building that holds `floorId`, -1 when unknown.
     int32_t getBuildingIdByFloorId(int32_t floorId) const;
-    // The property that holds `buildingId`, -1 when no held description names it.
+    // The property that holds `buildingId`, -1 when unknown.
     int32_t getPropertyIdByBuildingId(int32_t buildingId) const;
     // The property of the floor's building; -1 when the floor is unknown or its building id is below 1.
     int32_t getPropertyIdByFloorId(int32_t floorId) const;
-    // A new zone (property id, building id, floor id) of the floor from the identifier maps; ids that are
-    // not known stay -1. Never null.
+    // A new zone (property id, building id, floor id) of the floor; unknown ids stay -1. Never null.
     std::shared_ptr<Zone> getZoneByFloorId(int32_t floorId) const;
 
-    // The last step of a load: installs a loaded description, property data or building display data in
-    // memory under its id, replacing what was held there. A null value installs nothing. A description
-    // also enters its buildings and floors in the identifier maps.
+    // ---- Property data.
+    // The held property data, else null; never loads.
+    std::shared_ptr<PropertyData> getCachedPropertyData(int32_t propertyId) const;
+    // The held property data, else loads it (download then store read, else the store alone). Null when
+    // it cannot be loaded or the id is negative. Blocks for the length of the load.
+    std::shared_ptr<PropertyData> getOrDownloadPropertyData(int32_t propertyId);
+    // getOrDownloadPropertyData on the manager's queue; the callback (may be null) hears the result there.
+    void getOrDownloadPropertyDataAsync(int32_t propertyId, std::shared_ptr<PropertyDataCallback> callback);
+    // Drops the property's data and its buildings' data (routing is told), unless it is the current
+    // property; the current building is kept.
+    void unloadPropertyData(int32_t propertyId);
+    // Re-reads the property's data (store, else download) and replaces the held data; a failed read keeps
+    // it.
+    void updateCachePropertyData(int32_t propertyId);
+
+    // ---- Building data.
+    // The held building data (all its loaded parts), else null; never loads.
+    std::shared_ptr<BuildingData> getCachedBuildingData(int32_t buildingId) const;
+    // The held building data's part, else null; never load.
+    std::shared_ptr<BuildingDataUI> getCachedBuildingDataUi(int32_t buildingId) const;
+    std::shared_ptr<BuildingDataPos> getCachedBuildingDataPos(int32_t buildingId) const;
+    std::shared_ptr<BuildingDataCal> getCachedBuildingDataCal(int32_t buildingId) const;
+    std::shared_ptr<BuildingDataDetect> getCachedBuildingDataDetect(int32_t buildingId) const;
+    // The held part, else loads it: a building held without the part is completed from the store; a
+    // building not held (or not completed) is downloaded and read, else read from the store alone. Null
+    // when it cannot be loaded. The display loader refuses ids below 0, the others ids below 1.
+    std::shared_ptr<BuildingDataUI> getOrDownloadBuildingDataUi(int32_t buildingId);
+    std::shared_ptr<BuildingDataPos> getOrDownloadBuildingDataPos(int32_t buildingId);
+    std::shared_ptr<BuildingDataCal> getOrDownloadBuildingDataCal(int32_t buildingId);
+    std::shared_ptr<BuildingDataDetect> getOrDownloadBuildingDataDetect(int32_t buildingId);
+    // getOrDownloadBuildingDataUi on the manager's queue; the callback (may be null) hears the result
+    // there.
+    void getBuildingDataUiAsync(int32_t buildingId, std::shared_ptr<BuildingDataCallback> callback);
+    // Drops the building's data (routing is told), unless it is the current building.
+    void unloadBuildingData(int32_t buildingId);
+    // Drops the held building data's positioning part.
+    void unloadBuildingDataPos(int32_t buildingId);
+    // Re-read the building's data (store, else download): with the positioning part when it is held,
+    // else the display part; or the calibration part. A failed read keeps the held data.
+    void updateCacheBuildingData(int32_t buildingId);
+    void updateCacheBuildingDataCal(int32_t buildingId);
+
+    // ---- Installing data directly (what a load ends with; also how tests and tools seed memory).
+    // Each replaces what was held under the id; a null value installs nothing. A description enters its
+    // buildings and floors in the identifier maps; building data and a display part enter their building
+    // and floors through the display part's description.
     void putPropertyInfo(int32_t propertyId, std::shared_ptr<PropertyInfo> propertyInfo);
     void putPropertyData(int32_t propertyId, std::shared_ptr<PropertyData> propertyData);
     void putBuildingData(int32_t buildingId, std::shared_ptr<BuildingData> buildingData);
+    // Sets the display part into the held building data, or into a new building data without other parts.
     void putBuildingDataUi(int32_t buildingId, std::shared_ptr<BuildingDataUI> buildingDataUi);
-    // (Building data and building display data also enter their building and floors in the identifier
-    // maps, through the display part's description.)
 
-    // Drops everything held, as at start-up. For tests, so that test order never matters.
+    // Waits for the queued asynchronous loads, then drops everything held and the managers, as at
+    // start-up. For tests, so that test order never matters.
     void reset();
 
   private:
-    static const std::string kLogTag;
+    using InfoList = HashMap<int32_t, PropertyInfo>;
+    // One building part's loader: its refused ids, store types, accessors and log line.
+    template <typename Part>
+    struct PartRoad;
 
     MapDataManager();
+
+    // The managers as set (null before setVelnoraManagers).
+    NetworkManager* heldNetworkManager() const VL_EXCLUDES(mutex_);
+    DatabaseManager* heldDatabaseManager() const VL_EXCLUDES(mutex_);
+    // The description in the list, else the held property data's (added to the list).
+    std::shared_ptr<PropertyInfo> loadPropertyInfoFromMemory(int32_t propertyId);
+    std::shared_ptr<PropertyInfo> loadPropertyInfoWithLocking(int32_t propertyId);
+    // Download then store read, else store read; installs a non-null list. Caller holds the load lock.
+    bool runListLoad() VL_EXCLUDES(mutex_);
+    std::shared_ptr<InfoList> loadPropertyListFromServer();
+    std::shared_ptr<InfoList> loadPropertyListFromDb();
+    // Installs `list` as the held list and enters its buildings and floors in the identifier maps.
+    void installPropertyList(std::shared_ptr<InfoList> list) VL_EXCLUDES(mutex_);
+    // Adds the description to the list (a new list object) unless the list already has the property.
+    void addPropertyInfoIfAbsent(int32_t propertyId, std::shared_ptr<PropertyInfo> info) VL_EXCLUDES(mutex_);
+
+    std::shared_ptr<PropertyData> loadPropertyDataWithLocking(int32_t propertyId);
+    std::shared_ptr<PropertyData> loadPropertyDataFromServer(int32_t propertyId);
+    std::shared_ptr<PropertyData> loadPropertyDataFromDb(int32_t propertyId);
+
+    template <typename Part>
+    std::shared_ptr<Part> loadBuildingPartWithLocking(const PartRoad<Part>& road, int32_t buildingId);
+    template <typename Part>
+    std::shared_ptr<Part> getCachedPart(const PartRoad<Part>& road, int32_t buildingId) const;
+    std::shared_ptr<BuildingData> loadBuildingDataFromServer(BuildingDataType type, int32_t buildingId);
+    std::shared_ptr<BuildingData> loadBuildingDataFromDb(BuildingDataType type, int32_t buildingId);
+    // Store read, else download; replaces the held building data when it gives any.
+    void refreshBuildingData(BuildingDataType type, int32_t buildingId);
+    // Erases the building's data and tells routing. Caller holds the load lock.
+    void eraseBuildingData(int32_t buildingId) VL_EXCLUDES(mutex_);
 
     // Enters the building and its floors in the identifier maps. Entries are set or overwritten, never
     // removed, so ids that newer data no longer lists keep their entries.
@@ -108,18 +223,23 @@ class MapDataManager {
     // Enters the buildings of the property's description (each under `propertyId`) and their floors.
     void indexProperty(int32_t propertyId, const PropertyInfo& property) VL_REQUIRES(mutex_);
 
+    // Runs only the asynchronous loads.
+    SerialExecutionQueue queue_;
+    // Serialises the loads across their host calls (see the design above).
+    std::recursive_mutex loadMutex_;
+
     mutable std::shared_mutex mutex_;
-    // Guarded by mutex_. The descriptions by property id.
-    std::shared_ptr<HashMap<int32_t, PropertyInfo>> infoList_ VL_GUARDED_BY(mutex_);
-    // Guarded by mutex_. The property data by property id.
-    std::unordered_map<int32_t, std::shared_ptr<PropertyData>> propertyData_ VL_GUARDED_BY(mutex_);
-    // Guarded by mutex_. The building data by building id, and display parts installed on their own (the
-    // map-data loading folds both into the building data).
-    std::unordered_map<int32_t, std::shared_ptr<BuildingData>> buildingData_ VL_GUARDED_BY(mutex_);
-    std::unordered_map<int32_t, std::shared_ptr<BuildingDataUI>> buildingDataUi_ VL_GUARDED_BY(mutex_);
-    // Guarded by mutex_. Floor id to building id, and building id to property id.
+    DatabaseManager* databaseManager_ VL_GUARDED_BY(mutex_) = nullptr;
+    NetworkManager* networkManager_ VL_GUARDED_BY(mutex_) = nullptr;
+    RoutingManager* routingManager_ VL_GUARDED_BY(mutex_) = nullptr;
+    // Floor id to building id, and building id to property id.
     std::unordered_map<int32_t, int32_t> floorToBuilding_ VL_GUARDED_BY(mutex_);
     std::unordered_map<int32_t, int32_t> buildingToProperty_ VL_GUARDED_BY(mutex_);
+    // The descriptions by property id; replaced, never changed, once installed.
+    std::shared_ptr<const InfoList> infoList_ VL_GUARDED_BY(mutex_);
+    // The property data by property id, and the building data by building id.
+    std::unordered_map<int32_t, std::shared_ptr<PropertyData>> propertyData_ VL_GUARDED_BY(mutex_);
+    std::unordered_map<int32_t, std::shared_ptr<BuildingData>> buildingData_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace VelnoraCpp

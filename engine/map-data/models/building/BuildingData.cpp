@@ -1,5 +1,6 @@
 #include "engine/map-data/models/building/BuildingData.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/params/BuildingParams.h"
@@ -101,21 +102,51 @@ BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
     }
 }
 
+BuildingData::BuildingData(int32_t buildingId, int32_t version) : BuildingJointObjects(buildingId, version) {}
+
 BuildingData::~BuildingData() = default;
 
-void BuildingData::setUi(std::shared_ptr<BuildingDataUI> ui) { ui_ = std::move(ui); }
+std::shared_ptr<BuildingDataUI> BuildingData::getUi() const {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    return ui_;
+}
 
-void BuildingData::setDetect(std::shared_ptr<BuildingDataDetect> detect) { detect_ = std::move(detect); }
+std::shared_ptr<BuildingDataDetect> BuildingData::getDetect() const {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    return detect_;
+}
+
+std::shared_ptr<BuildingDataPos> BuildingData::getPositioning() const {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    return positioning_;
+}
+
+std::shared_ptr<BuildingDataCal> BuildingData::getCalibration() const {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    return calibration_;
+}
+
+void BuildingData::setUi(std::shared_ptr<BuildingDataUI> ui) {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    ui_ = std::move(ui);
+}
+
+void BuildingData::setDetect(std::shared_ptr<BuildingDataDetect> detect) {
+    std::lock_guard<std::mutex> lock(partsMutex_);
+    detect_ = std::move(detect);
+}
 
 void BuildingData::setPositioning(std::shared_ptr<BuildingDataPos> positioning) {
+    std::lock_guard<std::mutex> lock(partsMutex_);
     positioning_ = std::move(positioning);
 }
 
 void BuildingData::setCalibration(std::shared_ptr<BuildingDataCal> calibration) {
+    std::lock_guard<std::mutex> lock(partsMutex_);
     calibration_ = std::move(calibration);
 }
 
-void BuildingData::unloadPositioning() { positioning_ = nullptr; }
+void BuildingData::unloadPositioning() { setPositioning(nullptr); }
 
 bool BuildingData::takeOverJointObjects(const BuildingData* existing) {
     if (jointObjectsLoaded_.load() || existing == nullptr || !existing->jointObjectsLoaded_.load())

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/map-data/models/building/BuildingJointObjects.h"
@@ -29,11 +30,11 @@ class BuildingSpatialGrid;
 // over that one's joint objects instead of parsing them again; of another version it parses its own, so
 // new parts never sit on the collections of an older map.
 //
-// No lock of its own. Built on the thread of a map-data load; afterwards only the part setters and
-// unloadPositioning change it, and the map-data manager calls them under its exclusive lock while its
-// readers copy the part pointers under the shared one. The joint objects and the parts are read without a
-// lock. The joint spatial grid that a positioning part writes its clusters into is never one that a reader
-// already holds (see the constructor).
+// Built on the thread of a map-data load; afterwards only the part setters and unloadPositioning change
+// it (the map-data manager merging a part into held data), and the four part pointers are guarded by a
+// lock of their own, so callers may read them from any thread while a part is merged. The joint objects
+// and the parts never change after construction and are read without a lock. The joint spatial grid that a
+// positioning part writes its clusters into is never one that a reader already holds (see the constructor).
 class BuildingData : private BuildingJointObjects {
   public:
     static const std::string kLogTag;
@@ -45,6 +46,9 @@ class BuildingData : private BuildingJointObjects {
     // validation of a part then decides.
     BuildingData(int32_t buildingId, BuildingDataType type, const HashMap<int32_t, ByteArray>& byteArrays,
                  int32_t version, const BuildingData* existing);
+    // Building data of the building without parts or joint objects, for a part built elsewhere to be set
+    // into.
+    BuildingData(int32_t buildingId, int32_t version);
     BuildingData(const BuildingData&) = delete;
     BuildingData& operator=(const BuildingData&) = delete;
     virtual ~BuildingData();
@@ -55,14 +59,14 @@ class BuildingData : private BuildingJointObjects {
     // The data version the host's store reported for the items.
     int32_t getVersion() const { return version_; }
 
-    // Copies of the part pointers; null when the part is absent.
-    std::shared_ptr<BuildingDataUI> getUi() const { return ui_; }
-    std::shared_ptr<BuildingDataDetect> getDetect() const { return detect_; }
-    std::shared_ptr<BuildingDataPos> getPositioning() const { return positioning_; }
-    std::shared_ptr<BuildingDataCal> getCalibration() const { return calibration_; }
+    // Copies of the part pointers; null when the part is absent. Any thread.
+    std::shared_ptr<BuildingDataUI> getUi() const;
+    std::shared_ptr<BuildingDataDetect> getDetect() const;
+    std::shared_ptr<BuildingDataPos> getPositioning() const;
+    std::shared_ptr<BuildingDataCal> getCalibration() const;
 
     // Replace a part pointer (null drops the part). Used to graft a part built in another building data
-    // into the held one; callers exclude readers of this object.
+    // into the held one. Any thread.
     void setUi(std::shared_ptr<BuildingDataUI> ui);
     void setDetect(std::shared_ptr<BuildingDataDetect> detect);
     void setPositioning(std::shared_ptr<BuildingDataPos> positioning);
@@ -94,6 +98,8 @@ class BuildingData : private BuildingJointObjects {
 
     std::atomic<bool> jointObjectsLoaded_{false};
 
+    // Guards the four part pointers once the object is built (the constructor sets them alone).
+    mutable std::mutex partsMutex_;
     std::shared_ptr<BuildingDataUI> ui_;
     std::shared_ptr<BuildingDataDetect> detect_;
     std::shared_ptr<BuildingDataPos> positioning_;

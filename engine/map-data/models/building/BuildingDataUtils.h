@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/core/EntranceExitType.h"
 #include "engine/core/models/Zone.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexOccupancyType.h"
+#include "engine/hex-processing/MixedHexCube.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/TransitionSequence.h"
@@ -33,6 +36,7 @@ class LevelMixedHexGrid;
 class Line;
 class MapPolygon;
 class MixedHexGrid;
+class MixedHexLayerCollection;
 class Node;
 class SpatialGridCell;
 class Transition;
@@ -200,6 +204,52 @@ class BuildingDataUtils {
     // gives an empty list.
     std::vector<int32_t> getNearbyLandmarkEntityIds(int32_t entityId) const;
 
+    // ---- Distance penalty over the floor's mixed hex grid: how much farther (metres) a walker goes than
+    // the straight segment between two places, from the occupancy types of the hexagons it crosses. Every
+    // operation computes with the table its caller passes (the blue dot's route-lock or routing's
+    // recalculation penalties) and keeps nothing, so callers with different tables may share one object
+    // and call from any threads at once.
+
+    // Penalty (metres) per hex occupancy type; the same type as RoutingParams::HexPenalties.
+    using HexPenaltyTable = std::unordered_map<HexOccupancyType, float>;
+
+    // The penalty between places on different floors.
+    static constexpr float kDifferentFloorsPenalty = 50.0f;
+    // The plain variant's penalty for each run of crossed hexagons after the first.
+    static constexpr float kExtraRunPenalty = 5.0f;
+    // Bounds of the buffered variant's path walk, which map data could otherwise make grow exponentially
+    // (every detour and every gap can double the ways through): at most this many walk steps (which also
+    // bounds its depth) and this many complete paths per call. A walk cut short chooses among the paths
+    // it found, or, having found none, prices the straight crossing with every crossed hexagon counted.
+    static constexpr int32_t kMaxPenaltyWalkSteps = 1024;
+    static constexpr int32_t kMaxPenaltyWalkPaths = 32;
+
+    // The table's penalty of the type; 1.0 for a type the table lacks or holds a non-finite value for.
+    static float getPenaltyByHexType(const HexPenaltyTable& table, HexOccupancyType type);
+    // Whether the type's penalty is greater than 0; only other types may carry a detour.
+    static bool isPenalizableType(const HexPenaltyTable& table, HexOccupancyType type);
+    // How many smallest-layer hexagon widths the hexagon spans: sqrt(7) to the power of its layers above
+    // `minLayer` (single-precision root, double power), 1.0 at or below `minLayer`.
+    static float getPenaltyNormalizationByLayer(const MixedHexCube& hexagon, int32_t minLayer);
+    // The number of separate runs (chains) in a set of crossed hexagons: half the members with exactly one
+    // neighbour in the set, and 1 when there are at most two such ends.
+    static int32_t getNumOfDisconnectedLineSegments(const MixedHexCube::PtrSet& hexagons,
+                                                    const MixedHexLayerCollection& collection);
+
+    // The plain penalty of the straight segment between the places: the sum of the penalties of the
+    // crossed hexagons' types, each once, plus kExtraRunPenalty for each run after the first.
+    // kDifferentFloorsPenalty across floors; 0.0 without a grid for the floor, when nothing is crossed or
+    // for a non-finite place.
+    float getDistancePenaltyWeightByLOS(const IMercatorZone& zoneA, const IMercatorZone& zoneB,
+                                        const HexPenaltyTable& table) const;
+    // The penalty of the cheapest way along the crossed hexagons, where a walker may step round a
+    // penalizable hexagon through non-penalizable ones beside the segment. Larger hexagons count their
+    // width in smallest-layer hexagons; a place outside the grid and each gap in the crossed hexagons add
+    // the penalty of type Unset. kDifferentFloorsPenalty across floors; 0.0 without a grid, when nothing is
+    // crossed or for a non-finite place; the largest float when no way exists.
+    float getDistancePenaltyWeightByLOSBuffered(const IMercatorZone& zoneA, const IMercatorZone& zoneB,
+                                                const HexPenaltyTable& table) const;
+
   protected:
     BuildingDataUtils() = default;
 
@@ -215,6 +265,24 @@ class BuildingDataUtils {
     // The union of the transition zones of the given entrances, restricted to those whose zones hold
     // `zone` when it is given.
     ZoneSet transitionZonesOf(const HashSet<int32_t>& entranceIds, const Zone* zone) const;
+
+    // What stays fixed for one walk of the buffered penalty (course, buffer, grid, end, run count, the
+    // caller's table), the paths it found and its step budget; defined in the penalty source.
+    struct PenaltyWalk;
+    // The path walk: moves from `current` with the path walked so far and the hexagons visited on this
+    // branch, which each branch owns (callers pass copies); appends each complete path to walk.paths.
+    // Stops quietly once the walk's budget is spent.
+    static void UpdatePath(PenaltyWalk& walk, const std::shared_ptr<MixedHexCube>& current,
+                           MixedHexCube::PtrSet& path, MixedHexCube::PtrSet& visited);
+    // The step onto a non-penalizable hexagon: it joins the path, and the walk goes on to the unvisited
+    // crossed neighbours, or jumps a gap to the nearest unvisited crossed hexagon.
+    static void UpdatePathWithNonPenalizableHex(PenaltyWalk& walk,
+                                                const std::shared_ptr<MixedHexCube>& current,
+                                                MixedHexCube::PtrSet& path, MixedHexCube::PtrSet& visited);
+    // The step onto a penalizable hexagon: first every detour round it through non-penalizable buffer
+    // hexagons back to the course; only when there is none does it join the path and count.
+    static void UpdatePathWithPenalizableHex(PenaltyWalk& walk, const std::shared_ptr<MixedHexCube>& current,
+                                             MixedHexCube::PtrSet& path, MixedHexCube::PtrSet& visited);
 };
 
 }  // namespace VelnoraCpp

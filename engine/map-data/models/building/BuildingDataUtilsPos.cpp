@@ -7,6 +7,7 @@
 #include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingMagneticMap.h"
 #include "engine/map-data/models/building/BuildingRssClusterMap.h"
+#include "engine/map-data/models/building/DataHelper.h"
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/building/FloorPolygons.h"
 #include "engine/map-data/models/building/FloorRssClusterMap.h"
@@ -95,18 +96,6 @@ bool BuildingDataUtilsPos::isPointInValidHexLocation(int32_t floorId, const IMer
     return level != nullptr && level->isValidHexLocation(point);
 }
 
-std::shared_ptr<Cluster> BuildingDataUtilsPos::findExactCluster(int32_t floorId,
-                                                                const HashSet<int32_t>& clusterIds,
-                                                                const IMercator& point,
-                                                                bool calibratedOnly) const {
-    for (const int32_t clusterId : clusterIds) {
-        std::shared_ptr<Cluster> cluster = getCluster(floorId, clusterId);
-        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
-        if (MathCalc::pointInPolygon(point, cluster->getBoundary())) return cluster;
-    }
-    return nullptr;
-}
-
 bool BuildingDataUtilsPos::isPointLocationValid(int32_t floorId, const IMercator& point) const {
     const std::shared_ptr<FloorPolygons> floorPolygons = getFloorPolygons(floorId);
     const std::shared_ptr<BuildingParams> params = getBuildingParams();
@@ -118,8 +107,8 @@ bool BuildingDataUtilsPos::isPointLocationValid(int32_t floorId, const IMercator
 
     if (!isPointInFloorBoundary(floorId, point)) {
         // Only the clusters of the one grid cell that holds the point are candidates.
-        const std::shared_ptr<Cluster> cluster =
-            findExactCluster(floorId, getLocalClusterIds(floorId, point, 0.0f), point, true);
+        const std::shared_ptr<Cluster> cluster = DataHelper::findExactCluster(
+            *this, floorId, getLocalClusterIds(floorId, point, 0.0f), point, true);
         return cluster != nullptr && cluster->isCalibrated();
     }
 
@@ -135,7 +124,8 @@ bool BuildingDataUtilsPos::isPointLocationValid(int32_t floorId, const IMercator
         if (entity->isFloorOpening() || entity->isInaccessible() || entity->isObstacleType()) return false;
         if (areas == AlgorithmConfigParams::ACCESSIBLE_AREAS) continue;
         if (floorPolygons->getPathwayPolygonIds().count(polygonId) != 0) continue;
-        const std::shared_ptr<Cluster> cluster = findExactCluster(floorId, clusterIds, point, calibratedOnly);
+        const std::shared_ptr<Cluster> cluster =
+            DataHelper::findExactCluster(*this, floorId, clusterIds, point, calibratedOnly);
         if (cluster == nullptr || !cluster->isCalibrated()) return false;
     }
     return true;

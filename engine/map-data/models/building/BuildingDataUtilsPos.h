@@ -80,12 +80,6 @@ class BuildingDataUtilsPos : public BuildingDataUtils {
 
   protected:
     BuildingDataUtilsPos() = default;
-
-  private:
-    // The first cluster of `clusterIds` (in set order) that exists on the floor, is calibrated when
-    // `calibratedOnly` and contains the point; null when none does.
-    std::shared_ptr<Cluster> findExactCluster(int32_t floorId, const HashSet<int32_t>& clusterIds,
-                                              const IMercator& point, bool calibratedOnly) const;
 };
 
 }  // namespace VelnoraCpp

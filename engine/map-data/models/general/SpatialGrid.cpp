@@ -140,18 +140,85 @@ SpatialGrid::IndexRange SpatialGrid::boxRange(const BoundingBox& box, int64_t bu
 std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCells(const Polyline& polyline) const {
     std::vector<std::pair<int64_t, int64_t>> cells;
     if (!usable_) return cells;
-    for (const auto& point : polyline.densify(cell_size_).getPoints()) {
+    // The densified points are at most about two cells apart, and a straight piece between two of them
+    // can still pass through a cell that holds neither (cutting across a cell's corner), so every cell
+    // that each piece passes through is named, not only the cells of the points.
+    const IPoint* previous = nullptr;
+    const std::vector<std::shared_ptr<const IPoint>> points = polyline.densify(cell_size_).getPoints();
+    for (const auto& point : points) {
         if (!point) continue;
         int64_t ix = 0;
         int64_t iy = 0;
         if (axisIndex(point->getX(), origin_.getX(), cell_size_, &ix) &&
             axisIndex(point->getY(), origin_.getY(), cell_size_, &iy)) {
             cells.emplace_back(ix, iy);
+            if (previous != nullptr) appendCellsBetween(*previous, *point, &cells);
+            previous = point.get();
+        } else {
+            previous = nullptr;
         }
     }
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
+}
+
+void SpatialGrid::appendCellsBetween(const IPoint& from, const IPoint& to,
+                                     std::vector<std::pair<int64_t, int64_t>>* cells) const {
+    // Pieces are short; a longer one (a line so long that its densification was capped) keeps only the
+    // cells of its ends, which bounds the work on absurd coordinates.
+    constexpr int64_t kMaxWalkedCells = 64;
+    const double ax = from.getX();
+    const double ay = from.getY();
+    const double dx = to.getX() - ax;
+    const double dy = to.getY() - ay;
+    int64_t ix = 0;
+    int64_t iy = 0;
+    int64_t jx = 0;
+    int64_t jy = 0;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !axisIndex(ax, origin_.getX(), cell_size_, &ix) ||
+        !axisIndex(ay, origin_.getY(), cell_size_, &iy) ||
+        !axisIndex(to.getX(), origin_.getX(), cell_size_, &jx) ||
+        !axisIndex(to.getY(), origin_.getY(), cell_size_, &jy)) {
+        return;
+    }
+    // In double precision: saturated indices of far-off ends would overflow an int64 difference.
+    const double span = std::abs(static_cast<double>(jx) - static_cast<double>(ix)) +
+                        std::abs(static_cast<double>(jy) - static_cast<double>(iy));
+    if (span > static_cast<double>(kMaxWalkedCells)) return;
+    const int64_t steps = static_cast<int64_t>(span);
+    // A walk along the piece from cell boundary to cell boundary: tNextX is the fraction of the piece at
+    // which it crosses the next vertical cell edge, tStepX the fraction between two such edges.
+    const double cell = cell_size_;
+    const int64_t stepX = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+    const int64_t stepY = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    double tNextX =
+        stepX == 0 ? inf : (origin_.getX() + static_cast<double>(ix + (stepX > 0)) * cell - ax) / dx;
+    double tNextY =
+        stepY == 0 ? inf : (origin_.getY() + static_cast<double>(iy + (stepY > 0)) * cell - ay) / dy;
+    const double tStepX = stepX == 0 ? inf : cell / std::abs(dx);
+    const double tStepY = stepY == 0 ? inf : cell / std::abs(dy);
+    // Rounding may end the walk a cell early or late; the bound stops it and the end cell is named by the
+    // caller, so a cell is at worst named needlessly.
+    for (int64_t walked = 0; walked < steps + 2 && (ix != jx || iy != jy); ++walked) {
+        if (tNextX < tNextY) {
+            ix += stepX;
+            tNextX += tStepX;
+        } else if (tNextY < tNextX) {
+            iy += stepY;
+            tNextY += tStepY;
+        } else {
+            // Through a cell corner: both cells beside it are named as well.
+            cells->emplace_back(ix + stepX, iy);
+            cells->emplace_back(ix, iy + stepY);
+            ix += stepX;
+            iy += stepY;
+            tNextX += tStepX;
+            tNextY += tStepY;
+        }
+        cells->emplace_back(ix, iy);
+    }
 }
 
 SpatialGrid::IndexRange SpatialGrid::squareRange(const std::pair<int64_t, int64_t>& base,

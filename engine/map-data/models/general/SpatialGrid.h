@@ -163,8 +163,12 @@ class SpatialGrid {
     IndexRange boxRange(const BoundingBox& box, int64_t bufferCells) const;
     // The square of the buffer around a cell (given in saturated 64-bit indices), within the index range.
     static IndexRange squareRange(const std::pair<int64_t, int64_t>& base, int64_t bufferCells);
-    // The distinct cells of the points of the polyline densified with the cell size as step.
+    // The distinct cells that the polyline passes through: those of its points densified with the cell size
+    // as step, and those that the straight pieces between them cross.
     std::vector<std::pair<int64_t, int64_t>> polylineBaseCells(const Polyline& polyline) const;
+    // Appends the cells that the straight piece from `from` to `to` passes through between its end cells.
+    void appendCellsBetween(const IPoint& from, const IPoint& to,
+                            std::vector<std::pair<int64_t, int64_t>>* cells) const;
     // The box of the position's accuracy ellipse with the buffer; false without an ellipse. The areas are
     // those of the ellipse and of its box, for the log line of slow calls.
     bool ellipseRange(const IPointAccuracy& position, float isoline, int64_t bufferCells, IndexRange* range,

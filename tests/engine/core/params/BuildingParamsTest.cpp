@@ -7,6 +7,7 @@
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
 #include "engine/core/params/BuildingParams.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/engine/core/params/ParamsTestSupport.h"
 
@@ -265,6 +266,9 @@ std::vector<std::string> expectedDump(bool android) {
 
 TEST_F(BuildingParamsTest, DebugDumpOfARepresentativeMessage) {
     const PositioningProto::BuildingParams message = representativeMessage();
+    // The dump prints floor names through the map-data manager, whose queue logs its thread when the
+    // manager is first created: create it before the capture.
+    MapDataManager::getInstance();
     for (const bool android : {true, false}) {
         Current::device_type = android ? Common::DEVICE_ANDROID : Common::DEVICE_IOS;
         std::string expected;

@@ -183,6 +183,16 @@ TEST_F(SpatialGridTest, LineCoversTheCellsItCrosses) {
     const std::vector<std::pair<int32_t, int32_t>> both = {{0, 0}, {1, 0}};
     EXPECT_EQ(sorted(grid_.getIndicies(shortLine, 0)), both);
 
+    // Shorter than a cell and cutting across the corner of a cell that holds neither end; through a cell
+    // corner exactly, the two cells beside the corner as well.
+    EXPECT_EQ(sorted(grid_.getIndicies(Line(Mercator(104.0, 204.0), Mercator(106.0, 206.2)), 0)),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(sorted(grid_.getIndicies(Line(Mercator(104.0, 204.0), Mercator(106.0, 206.0)), 0)),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    // Longer, descending: every crossed cell, none beside the line.
+    EXPECT_EQ(sorted(grid_.getIndicies(Line(Mercator(101.0, 209.0), Mercator(114.0, 201.0)), 0)),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}, {1, 1}, {2, 0}}));
+
     // 30 m along x: densified every 5 m, every cell from 0 to 6 is named; with a buffer of 1 a band of 3.
     const Line longLine(Mercator(101.0, 202.0), Mercator(131.0, 202.0));
     EXPECT_EQ(grid_.getIndicies(longLine, 0).size(), 7u);

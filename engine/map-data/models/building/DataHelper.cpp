@@ -1,0 +1,264 @@
+#include "engine/map-data/models/building/DataHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/MercatorZone.h"
+#include "engine/core/models/interfaces/IPointAccuracy.h"
+#include "engine/core/models/interfaces/IZone.h"
+#include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
+#include "engine/geometry/models/positioning-models/IMercator.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingClusters.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/building/BuildingInfo.h"
+#include "engine/map-data/models/building/BuildingPolygons.h"
+#include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/MapDataLevel.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/math/Constants.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// Buffer (map metres) of the clusters that may see an entity: four 5 m cells each way.
+constexpr float kEntityClusterBuffer = 20.0f;
+// Buffer (map metres) of the older look-ups' candidates.
+constexpr float kOldLookupBuffer = 20.0f;
+// Bounds of the nearby-entity search radius (metres). The radius only chooses the grid cells, so the
+// bound keeps a huge accuracy from listing, and measuring, the entities of a whole floor.
+constexpr float kMinNearbyRadius = 20.0f;
+constexpr float kMaxNearbyRadius = 35.0f;
+
+std::shared_ptr<BuildingDataPos> cachedPos(int32_t buildingId) {
+    return MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
+}
+
+// The clusters listed in the one grid cell that holds the point; empty without the cached part.
+HashSet<int32_t> ownCellClusterIds(const BuildingDataPos* pos, int32_t floorId, const IMercator& point) {
+    return pos == nullptr ? HashSet<int32_t>() : pos->getLocalClusterIds(floorId, point, 0.0f);
+}
+
+// The accuracy clamped to the search radius bounds. An accuracy that is not a number (variances that
+// are, or that sum below zero) says nothing about the position, so it gets the widest search.
+float nearbySearchRadius(float accuracy) {
+    if (std::isnan(accuracy)) return kMaxNearbyRadius;
+    return std::max(std::min(accuracy, kMaxNearbyRadius), kMinNearbyRadius);
+}
+
+// Candidates of the older look-ups: the clusters within 20 m in the cached part of the floor's building.
+HashSet<int32_t> oldCandidateIds(const FloorClusters& floorClusters, const IMercator& point) {
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(floorClusters.getBuildingId());
+    return pos == nullptr ? HashSet<int32_t>()
+                          : pos->getLocalClusterIds(floorClusters.getFloorId(), point, kOldLookupBuffer);
+}
+
+}  // namespace
+
+// ---- On a given positioning part
+
+std::shared_ptr<Cluster> DataHelper::findExactCluster(const BuildingDataUtilsPos& pos, int32_t floorId,
+                                                      const HashSet<int32_t>& clusterIds,
+                                                      const IMercator& point, bool calibratedOnly) {
+    for (const int32_t clusterId : clusterIds) {
+        std::shared_ptr<Cluster> cluster = pos.getCluster(floorId, clusterId);
+        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
+        if (MathCalc::pointInPolygon(point, cluster->getBoundary())) return cluster;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const BuildingDataUtilsPos& pos,
+                                                                 int32_t floorId,
+                                                                 const HashSet<int32_t>& clusterIds,
+                                                                 const IMercator& point,
+                                                                 bool calibratedOnly) {
+    std::shared_ptr<Cluster> nearest;
+    float minDistance = Constants::MAX_FLOAT;
+    for (const int32_t clusterId : clusterIds) {
+        std::shared_ptr<Cluster> cluster = pos.getCluster(floorId, clusterId);
+        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
+        // Strictly smaller only: the first of equal distances stays, and a NaN distance never wins.
+        const float distance = MathCalc::distFromPointToPolygon(point, cluster->getBoundary());
+        if (distance < minDistance) {
+            minDistance = distance;
+            nearest = std::move(cluster);
+        }
+    }
+    return nearest;
+}
+
+// ---- On the cached positioning part
+
+std::shared_ptr<Cluster> DataHelper::findExactCluster(int32_t buildingId, int32_t floorId,
+                                                      const IMercator& point, bool calibratedOnly) {
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(buildingId);
+    if (pos == nullptr) return nullptr;
+    return findExactCluster(*pos, floorId, ownCellClusterIds(pos.get(), floorId, point), point,
+                            calibratedOnly);
+}
+
+std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(int32_t buildingId, int32_t floorId,
+                                                                 const IMercator& point,
+                                                                 bool calibratedOnly) {
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(buildingId);
+    if (pos == nullptr) return nullptr;
+    return findNearbyClusterByDistance(*pos, floorId, ownCellClusterIds(pos.get(), floorId, point), point,
+                                       calibratedOnly);
+}
+
+std::shared_ptr<Cluster> DataHelper::findExactCluster(const IZone& zone, const IMercator& point,
+                                                      bool calibratedOnly) {
+    return findExactCluster(zone.getBuildingId(), zone.getFloorId(), point, calibratedOnly);
+}
+
+std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const IZone& zone, const IMercator& point,
+                                                                 bool calibratedOnly) {
+    return findNearbyClusterByDistance(zone.getBuildingId(), zone.getFloorId(), point, calibratedOnly);
+}
+
+std::shared_ptr<Cluster> DataHelper::findExactOrNearbyCluster(const IZone& zone, const IMercator& point,
+                                                              bool calibratedOnly) {
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(zone.getBuildingId());
+    if (pos == nullptr) return nullptr;
+    const int32_t floorId = zone.getFloorId();
+    const HashSet<int32_t> candidates = ownCellClusterIds(pos.get(), floorId, point);
+    std::shared_ptr<Cluster> exact = findExactCluster(*pos, floorId, candidates, point, calibratedOnly);
+    if (exact != nullptr) return exact;
+    return findNearbyClusterByDistance(*pos, floorId, candidates, point, calibratedOnly);
+}
+
+// ---- Clusters seen from an entity
+
+std::vector<std::shared_ptr<Cluster>> DataHelper::findClustersByLOSFromEntity(const Entity& entity,
+                                                                              bool calibratedOnly) {
+    std::vector<std::shared_ptr<Cluster>> seen;
+    if (entity.getMapDataType() == MapDataLevel::kProperty) return seen;
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(entity.getBuildingId());
+    if (pos == nullptr) return seen;
+    const std::shared_ptr<FloorClusters> floorClusters = pos->getFloorClusters(entity.getFloorId());
+    if (floorClusters == nullptr) return seen;
+    const std::shared_ptr<MercatorZone> location = entity.getLocation();
+    if (location == nullptr) return seen;
+
+    HashSet<int32_t> candidates = pos->getLocalClusterIds(*location, kEntityClusterBuffer);
+    for (const std::shared_ptr<Node>& node : entity.getNodes()) {
+        candidates.unionWith(pos->getLocalClusterIds(*node, kEntityClusterBuffer));
+    }
+
+    const bool isPolygonEntity = entity.getGeometryType() == 1;
+    for (const int32_t clusterId : candidates) {
+        std::shared_ptr<Cluster> cluster = floorClusters->getClusterMap().get(clusterId);
+        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
+        const bool isSeen =
+            isPolygonEntity
+                ? pos->hasLineOfSightFromPolygon(entity.getPolygonId(),
+                                                 MercatorZone(*cluster, cluster->getCentroid()), false, false)
+                : pos->hasLineOfSight(entity.getFloorId(), cluster->getCentroid(), *location, false, false);
+        if (isSeen) seen.push_back(std::move(cluster));
+    }
+    return seen;
+}
+
+// ---- Nearby entities
+
+std::shared_ptr<SelectNearbyEntityList> DataHelper::findSelectNearbyEntityList(
+    int32_t buildingId, const IPointAccuracy& position) {
+    const std::shared_ptr<BuildingDataPos> pos = cachedPos(buildingId);
+    if (pos == nullptr) return nullptr;
+    const std::shared_ptr<BuildingPolygons> polygons = pos->getBuildingPolygons();
+    const std::shared_ptr<BuildingInfo> info = pos->getBuildingInfo();
+    if (polygons == nullptr || info == nullptr) return nullptr;
+
+    const Mercator point(position.getX(), position.getY());
+    const float radius = nearbySearchRadius(position.getAccuracy());
+    const float mapToReal = Current::map_to_real_scf.load();
+
+    auto list = std::make_shared<SelectNearbyEntityList>();
+    for (const auto& [floorId, floorInfo] : info->getFloorInfoMap()) {
+        const std::shared_ptr<SpatialGridCell> cell = pos->getSpatialGridCell(floorId, point, radius);
+        if (cell == nullptr) continue;
+        for (const int32_t polygonId : cell->getPolygonIds()) {
+            const std::shared_ptr<MapPolygon> polygon = polygons->getPolygon(polygonId);
+            if (polygon == nullptr) continue;
+            const std::shared_ptr<Entity> entity = pos->getEntity(polygon->getEntityId());
+            if (entity == nullptr || !entity->isRoutable()) continue;
+            list->insert(entity->getEntityZone(),
+                         MathCalc::distFromPointToPolygon(point, polygon->getBoundary()) * mapToReal);
+        }
+    }
+    list->sortByDistance();
+    return list->empty() ? nullptr : list;
+}
+
+// ---- Older look-ups
+
+int32_t DataHelper::findCluster_Old(const std::shared_ptr<BuildingClusters>& buildingClusters,
+                                    int32_t floorId, const IMercator& point) {
+    if (buildingClusters == nullptr) return -1;
+    const std::shared_ptr<FloorClusters> floorClusters = buildingClusters->getFloorClustersMap().get(floorId);
+    return floorClusters == nullptr ? -1 : findCluster_Old(floorClusters, point);
+}
+
+int32_t DataHelper::findCluster_Old(const std::shared_ptr<FloorClusters>& floorClusters,
+                                    const IMercator& point) {
+    const std::optional<int32_t> exact = findClusterNullable_Old(floorClusters, point);
+    return exact.has_value() ? *exact : findClusterByDistance_Old(floorClusters, point);
+}
+
+std::optional<int32_t> DataHelper::findClusterNullable_Old(
+    const std::shared_ptr<FloorClusters>& floorClusters, const IMercator& point) {
+    if (floorClusters == nullptr) return std::nullopt;
+    const HashMap<int32_t, Cluster>& clusterMap = floorClusters->getClusterMap();
+    const HashSet<int32_t> candidates = oldCandidateIds(*floorClusters, point);
+    if (candidates.empty()) {
+        for (const auto& [clusterId, cluster] : clusterMap) {
+            if (cluster == nullptr || !MathCalc::pointInPolygon(point, cluster->getBoundary())) continue;
+            return cluster->isCalibrated() ? std::optional<int32_t>(clusterId) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+    for (const int32_t clusterId : candidates) {
+        const std::shared_ptr<Cluster> cluster = clusterMap.get(clusterId);
+        if (cluster != nullptr && MathCalc::pointInPolygon(point, cluster->getBoundary())) return clusterId;
+    }
+    return std::nullopt;
+}
+
+int32_t DataHelper::findClusterByDistance_Old(const std::shared_ptr<FloorClusters>& floorClusters,
+                                              const IMercator& point) {
+    if (floorClusters == nullptr) return -1;
+    const HashMap<int32_t, Cluster>& clusterMap = floorClusters->getClusterMap();
+    const HashSet<int32_t> candidates = oldCandidateIds(*floorClusters, point);
+    int32_t nearestId = -1;
+    float minDistance = Constants::MAX_FLOAT;
+    const auto consider = [&](int32_t clusterId, float distance) {
+        if (distance < minDistance) {
+            minDistance = distance;
+            nearestId = clusterId;
+        }
+    };
+    if (candidates.empty()) {
+        for (const auto& [clusterId, cluster] : clusterMap) {
+            if (cluster == nullptr || !cluster->isCalibrated()) continue;
+            consider(clusterId, MathCalc::distance(point, cluster->getCentroid()));
+        }
+        return nearestId;
+    }
+    for (const int32_t clusterId : candidates) {
+        const std::shared_ptr<Cluster> cluster = clusterMap.get(clusterId);
+        if (cluster != nullptr)
+            consider(clusterId, MathCalc::distFromPointToPolygon(point, cluster->getBoundary()));
+    }
+    return nearestId;
+}
+
+}  // namespace VelnoraCpp
