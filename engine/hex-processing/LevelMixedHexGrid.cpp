@@ -1,6 +1,8 @@
 #include "engine/hex-processing/LevelMixedHexGrid.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -31,14 +33,10 @@ bool thirdIndex(int32_t x, int32_t y, int32_t* z) {
     return true;
 }
 
-// Adds the hexagon to `collection`, creating the collection first when it is still null.
-void addTo(std::shared_ptr<MixedHexLayerCollection>& collection, int32_t layerNumber,
-           const std::shared_ptr<HexGridParams>& gridParams, const std::shared_ptr<HexCube>& cube) {
-    if (collection == nullptr) {
-        collection = std::make_shared<MixedHexLayerCollection>();
-    }
-    collection->addOrUpdate(layerNumber, gridParams, cube);
-}
+// The occupancy types are 0 and 100 to 1000 in steps of 100 (see convertHexOccupancyType): one slot each.
+constexpr size_t kTypeSlots = 11;
+
+size_t typeSlot(HexOccupancyType type) { return static_cast<size_t>(type) / 100; }
 
 }  // namespace
 
@@ -63,6 +61,16 @@ LevelMixedHexGrid::LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& 
         debugLog.v("%s HexType: %d -> layers size: %d", kLogTag.c_str(), static_cast<int>(type),
                    static_cast<int>(typeCollection->getLayers().size()));
     }
+    // Every invalid hexagon is stored once per layer and type, so their count bounds the set's size.
+    size_t invalidCount = 0;
+    for (HexOccupancyType type : getInvalidHexTypes()) {
+        if (const std::shared_ptr<MixedHexLayerCollection> invalid = typeCollections_.get(type)) {
+            for (const std::shared_ptr<MixedHexLayer>& layer : invalid->getLayers()) {
+                if (layer != nullptr) invalidCount += layer->getCubes().size();
+            }
+        }
+    }
+    invalidHexes_.reserve(invalidCount);
     for (HexOccupancyType type : getInvalidHexTypes()) {
         const std::shared_ptr<MixedHexLayerCollection> invalid = typeCollections_.get(type);
         if (invalid == nullptr) {
@@ -92,9 +100,15 @@ bool LevelMixedHexGrid::checkLayerNumbers(const PositioningProto::FloorMixedHexG
 
 void LevelMixedHexGrid::readHexagons(const PositioningProto::FloorMixedHexGrid& message) {
     int64_t rejected = 0;
+    std::unordered_map<uint64_t, std::shared_ptr<HexMotionModel>> sharedModels;
     for (const PositioningProto::MixedHexLayerSet& layerSet : message.serializedlayersets()) {
         const int32_t layerNumber = layerSet.layernumber();
         const auto gridParams = std::make_shared<HexGridParams>(layerSet.gridparams());
+        // The layers this layer set fills, in the full collection and per type, found when their first
+        // hexagon comes (so that a layer or type without hexagons is never created) and then kept: a
+        // floor has tens of thousands of hexagons but only a few layers and types.
+        MixedHexLayer* fullLayer = nullptr;
+        std::array<MixedHexLayer*, kTypeSlots> typeLayers{};
         for (const PositioningProto::KeyValuePair_Int32_YIndexSet& column : layerSet.xindexmap()) {
             const int32_t x = column.key();
             for (const PositioningProto::YIndexHexData& entry : column.value().yindicies()) {
@@ -106,21 +120,39 @@ void LevelMixedHexGrid::readHexagons(const PositioningProto::FloorMixedHexGrid& 
                 }
                 const HexOccupancyType type = convertHexOccupancyType(static_cast<int32_t>(entry.hextype()));
                 auto cube = std::make_shared<HexCube>(x, y, z);
-                addTo(collection_, layerNumber, gridParams, cube);
-                std::shared_ptr<MixedHexLayerCollection> typeCollection = typeCollections_.get(type);
-                if (typeCollection == nullptr) {
-                    typeCollection = std::make_shared<MixedHexLayerCollection>();
-                    typeCollections_.set(type, typeCollection);
+                if (fullLayer == nullptr) {
+                    if (collection_ == nullptr) {
+                        collection_ = std::make_shared<MixedHexLayerCollection>();
+                    }
+                    fullLayer = collection_->layerForAdding(layerNumber, gridParams);
                 }
-                typeCollection->addOrUpdate(layerNumber, gridParams, cube);
+                fullLayer->insertCube(cube);
+                MixedHexLayer*& typeLayer = typeLayers[typeSlot(type)];
+                if (typeLayer == nullptr) {
+                    std::shared_ptr<MixedHexLayerCollection> typeCollection = typeCollections_.get(type);
+                    if (typeCollection == nullptr) {
+                        typeCollection = std::make_shared<MixedHexLayerCollection>();
+                        typeCollections_.set(type, typeCollection);
+                    }
+                    typeLayer = typeCollection->layerForAdding(layerNumber, gridParams);
+                }
+                typeLayer->insertCube(cube);
 
                 if (entry.has_hexmotion() && entry.hexmotion().has_pattern() &&
                     entry.hexmotion().has_quantizedrotationrad()) {
                     const HexMotionPattern pattern =
                         convertHexPattern(static_cast<int32_t>(entry.hexmotion().pattern()));
-                    motionModels_.insert_or_assign(
-                        MixedHexCube(layerNumber, cube),
-                        std::make_shared<HexMotionModel>(pattern, entry.hexmotion().quantizedrotationrad()));
+                    const float rotation = entry.hexmotion().quantizedrotationrad();
+                    // Models are immutable values and rotations are quantised, so the hexagons of one
+                    // pattern and rotation share one model (keyed by the rotation's bit pattern, as the
+                    // heading-weight cache is).
+                    std::shared_ptr<HexMotionModel>& model =
+                        sharedModels[(uint64_t{static_cast<uint32_t>(pattern)} << 32) |
+                                     std::bit_cast<uint32_t>(rotation)];
+                    if (model == nullptr) {
+                        model = std::make_shared<HexMotionModel>(pattern, rotation);
+                    }
+                    motionModels_.insert_or_assign(MixedHexCube(layerNumber, std::move(cube)), model);
                 }
             }
         }

@@ -33,22 +33,42 @@ bool MixedHexLayerCollection::addOrUpdate(int32_t layerNumber,
                                           const std::shared_ptr<HexGridParams>& gridParams,
                                           const std::shared_ptr<HexCube>& cube) {
     if (!MixedHexCube::isValidLayerNumber(layerNumber)) {
-        debugLog.e("%s layer number %d is outside 0 to %d, hexagon dropped", kLogTag.c_str(), layerNumber,
-                   MixedHexCube::kMaxLayerNumber);
+        logInvalidLayer(layerNumber);
         return false;
     }
     if (cube == nullptr) {
         return false;
     }
-    if (const std::shared_ptr<MixedHexLayer> layer = getLayer(layerNumber)) {
-        layer->insertCube(cube);
-        return true;
-    }
-    layerIndex_[layerNumber] = static_cast<int32_t>(layers_.size());
-    auto layer = std::make_shared<MixedHexLayer>(layerNumber, gridParams);
-    layer->insertCube(cube);
-    layers_.push_back(std::move(layer));
+    layerForAdding(layerNumber, gridParams)->insertCube(cube);
     return true;
+}
+
+MixedHexLayer* MixedHexLayerCollection::layerForAdding(int32_t layerNumber,
+                                                       const std::shared_ptr<HexGridParams>& gridParams) {
+    if (!MixedHexCube::isValidLayerNumber(layerNumber)) {
+        logInvalidLayer(layerNumber);
+        return nullptr;
+    }
+    // One look-up: the index entry is created together with the layer when the number is new.
+    const auto [it, added] = layerIndex_.try_emplace(layerNumber, static_cast<int32_t>(layers_.size()));
+    if (!added) {
+        const size_t position = static_cast<size_t>(it->second);
+        MixedHexLayer* layer =
+            it->second >= 0 && position < layers_.size() ? layers_[position].get() : nullptr;
+        // The list may have been changed by hand since the index was built; a stale entry then names a
+        // new layer, as when the number was absent.
+        if (layer != nullptr && layer->getLayerNumber() == layerNumber) {
+            return layer;
+        }
+        it->second = static_cast<int32_t>(layers_.size());
+    }
+    layers_.push_back(std::make_shared<MixedHexLayer>(layerNumber, gridParams));
+    return layers_.back().get();
+}
+
+void MixedHexLayerCollection::logInvalidLayer(int32_t layerNumber) {
+    debugLog.e("%s layer number %d is outside 0 to %d, hexagon dropped", kLogTag.c_str(), layerNumber,
+               MixedHexCube::kMaxLayerNumber);
 }
 
 void MixedHexLayerCollection::syncLayerOrder() {

@@ -51,6 +51,11 @@ class MixedHexLayerCollection {
     // a layer's number once with MixedHexCube::isValidLayerNumber before adding its hexagons).
     bool addOrUpdate(int32_t layerNumber, const std::shared_ptr<HexGridParams>& gridParams,
                      const std::shared_ptr<HexCube>& cube);
+    // The layer numbered `layerNumber`, created empty with `gridParams` when it is new, for a reader that
+    // adds many hexagons to one layer (addOrUpdate's rules, looked up once). Null, and nothing created,
+    // for a layer number outside 0 to MixedHexCube::kMaxLayerNumber (logged at error level). The layer
+    // stays at its address while the collection lives.
+    MixedHexLayer* layerForAdding(int32_t layerNumber, const std::shared_ptr<HexGridParams>& gridParams);
     // Sorts the layers by ascending number (null ones last) and rebuilds the index.
     void syncLayerOrder();
 
@@ -83,6 +88,8 @@ class MixedHexLayerCollection {
   private:
     // The first layer when it exists and has grid parameters, else null.
     const MixedHexLayer* firstPlacedLayer() const;
+    // The error line of a hexagon dropped for its layer number.
+    static void logInvalidLayer(int32_t layerNumber);
     // The grid hexagon holding the place of `probe` on the first layer: `probe` itself when the first
     // layer holds it, else the climb through the larger layers; `probe` is reused for the look-ups.
     std::shared_ptr<MixedHexCube> climbFrom(const MixedHexLayer& first, std::shared_ptr<HexCube> probe) const;

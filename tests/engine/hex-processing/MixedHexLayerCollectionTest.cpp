@@ -72,6 +72,39 @@ TEST(MixedHexLayerCollectionTest, LayerNumbersFromMapDataAreValidated) {
     EXPECT_EQ(collection.getLayers().size(), 1U);
 }
 
+TEST(MixedHexLayerCollectionTest, LayerForAddingFollowsTheRulesOfAddOrUpdate) {
+    MixedHexLayerCollection collection;
+    // The first call creates the layer with its parameters; later calls hand back the same layer.
+    const auto first = layerParams(1);
+    MixedHexLayer* layer = collection.layerForAdding(1, first);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->getCubes().empty());
+    EXPECT_EQ(collection.layerForAdding(1, layerParams(0)), layer);
+    EXPECT_EQ(collection.getLayer(1).get(), layer);
+    EXPECT_EQ(layer->getGridParams(), first);
+    // Adding further layers moves the list, never the layer.
+    for (int32_t number = 2; number <= MixedHexCube::kMaxLayerNumber; ++number) {
+        ASSERT_NE(collection.layerForAdding(number, layerParams(0)), nullptr);
+    }
+    EXPECT_EQ(collection.layerForAdding(1, nullptr), layer);
+
+    // An invalid number creates nothing and is logged once.
+    const size_t layers = collection.getLayers().size();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(collection.layerForAdding(-1, layerParams(0)), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLines(log), 1U) << log;
+    EXPECT_EQ(collection.getLayers().size(), layers);
+
+    // After the list was changed by hand the stale index names no layer, so a new one is made.
+    collection.getLayers().clear();
+    MixedHexLayer* fresh = collection.layerForAdding(1, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getGridParams(), nullptr);
+    ASSERT_EQ(collection.getLayers().size(), 1U);
+    EXPECT_EQ(collection.getLayer(1).get(), fresh);
+}
+
 TEST(MixedHexLayerCollectionTest, PointsFindTheirLargestValidHex) {
     // Layer 1 holds P; layer 0 holds a patch of hexagons away from P's children.
     const HexCube parent(1, 0, -1);

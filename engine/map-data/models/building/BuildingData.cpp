@@ -1,5 +1,7 @@
 #include "engine/map-data/models/building/BuildingData.h"
 
+#include <google/protobuf/arena.h>
+
 #include <utility>
 #include <vector>
 
@@ -68,7 +70,9 @@ void parseJoint(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code, std
                 Build build) {
     const std::shared_ptr<ByteArray> bytes = byteArrays.get(code);
     if (bytes == nullptr) return;
-    Message message;
+    // On an arena, as makeFromBuildingDataItem does.
+    google::protobuf::Arena arena;
+    Message& message = *google::protobuf::Arena::CreateMessage<Message>(&arena);
     if (parseBuildingDataItem(*bytes, message)) target = build(message);
 }
 

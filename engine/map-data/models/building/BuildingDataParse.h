@@ -1,5 +1,7 @@
 #pragma once
 
+#include <google/protobuf/arena.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -46,7 +48,10 @@ inline bool parseBuildingDataItem(ByteArray& bytes, google::protobuf::MessageLit
 // not read.
 template <typename Message, typename Built>
 std::shared_ptr<Built> makeFromBuildingDataItem(ByteArray& bytes) {
-    Message message;
+    // Parsed on an arena: a large item holds hundreds of thousands of small objects, which the arena
+    // allocates in a few blocks and frees at once. The models copy what they keep.
+    google::protobuf::Arena arena;
+    Message& message = *google::protobuf::Arena::CreateMessage<Message>(&arena);
     return parseBuildingDataItem(bytes, message) ? std::make_shared<Built>(message) : nullptr;
 }
 

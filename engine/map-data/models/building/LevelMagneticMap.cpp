@@ -25,11 +25,11 @@ LevelMagneticMap::LevelMagneticMap(const PositioningProto::FloorMagneticMap& mes
             ++dropped;
             continue;
         }
-        auto hex = std::make_shared<HexCube>(static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                             static_cast<int32_t>(z));
-        if (magneticRefMap_.find(hex) != magneticRefMap_.end()) continue;
-        auto reference = std::make_shared<MagneticRefHex>(hex, pair.value());
-        magneticRefMap_.emplace(std::move(hex), std::move(reference));
+        // One look-up per entry: the slot is taken with the key alone and filled only when it is new (the
+        // first entry of a hexagon wins).
+        const auto [slot, added] = magneticRefMap_.try_emplace(std::make_shared<HexCube>(
+            static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)));
+        if (added) slot->second = std::make_shared<MagneticRefHex>(slot->first, pair.value());
     }
     if (dropped > 0) {
         debugLog.e("%s floor %d: dropped %d magnetic reference(s) whose hexagon lies outside the index range",

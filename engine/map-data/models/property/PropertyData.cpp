@@ -1,5 +1,7 @@
 #include "engine/map-data/models/property/PropertyData.h"
 
+#include <google/protobuf/arena.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -70,7 +72,10 @@ std::string joinIds(const std::vector<int32_t>& ids) {
 // Bytes that do not parse leave `target` as it is (null), so the data does not validate.
 template <typename Message, typename Target, typename Build>
 bool parseInto(ByteArray& bytes, std::shared_ptr<Target>& target, Build build) {
-    Message message;
+    // Parsed on an arena: its many small objects are allocated in a few blocks and freed at once. The
+    // models copy what they keep.
+    google::protobuf::Arena arena;
+    Message& message = *google::protobuf::Arena::CreateMessage<Message>(&arena);
     if (!bytes.parseToProtobuf(message)) return false;
     target = build(message);
     return true;
