@@ -21,7 +21,7 @@ struct MapDataManager::PartRoad {
     int32_t lowestId;
     BuildingDataType mergeType;
     BuildingDataType loadType;
-    std::shared_ptr<Part> (BuildingData::*get)() const;
+    PartGetter<Part> get;
     void (BuildingData::*set)(std::shared_ptr<Part>);
     // The merge road's log line: building id, outcome, milliseconds.
     const char* mergeLog;
@@ -353,9 +353,15 @@ std::shared_ptr<BuildingData> MapDataManager::getCachedBuildingData(int32_t buil
 }
 
 template <typename Part>
-std::shared_ptr<Part> MapDataManager::getCachedPart(const PartRoad<Part>& road, int32_t buildingId) const {
+std::shared_ptr<Part> MapDataManager::getCachedPart(int32_t buildingId, PartGetter<Part> get) const {
     const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
-    return held == nullptr ? nullptr : ((*held).*road.get)();
+    return held == nullptr ? nullptr : ((*held).*get)();
+}
+
+template <typename Part>
+std::shared_ptr<Part> MapDataManager::getOrDownloadPart(const PartRoad<Part>& road, int32_t buildingId) {
+    std::shared_ptr<Part> held = getCachedPart(buildingId, road.get);
+    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
 }
 
 namespace {
@@ -374,52 +380,44 @@ const char* const kDetectMergeLog =
 }  // namespace
 
 std::shared_ptr<BuildingDataUI> MapDataManager::getCachedBuildingDataUi(int32_t buildingId) const {
-    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
-    return held == nullptr ? nullptr : held->getUi();
+    return getCachedPart(buildingId, &BuildingData::getUi);
 }
 
 std::shared_ptr<BuildingDataPos> MapDataManager::getCachedBuildingDataPos(int32_t buildingId) const {
-    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
-    return held == nullptr ? nullptr : held->getPositioning();
+    return getCachedPart(buildingId, &BuildingData::getPositioning);
 }
 
 std::shared_ptr<BuildingDataCal> MapDataManager::getCachedBuildingDataCal(int32_t buildingId) const {
-    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
-    return held == nullptr ? nullptr : held->getCalibration();
+    return getCachedPart(buildingId, &BuildingData::getCalibration);
 }
 
 std::shared_ptr<BuildingDataDetect> MapDataManager::getCachedBuildingDataDetect(int32_t buildingId) const {
-    const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
-    return held == nullptr ? nullptr : held->getDetect();
+    return getCachedPart(buildingId, &BuildingData::getDetect);
 }
 
 std::shared_ptr<BuildingDataUI> MapDataManager::getOrDownloadBuildingDataUi(int32_t buildingId) {
     static const PartRoad<BuildingDataUI> road{
         0, UI, UI, &BuildingData::getUi, &BuildingData::setUi, kUiMergeLog, false};
-    std::shared_ptr<BuildingDataUI> held = getCachedPart(road, buildingId);
-    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+    return getOrDownloadPart(road, buildingId);
 }
 
 std::shared_ptr<BuildingDataPos> MapDataManager::getOrDownloadBuildingDataPos(int32_t buildingId) {
     static const PartRoad<BuildingDataPos> road{
         1,   POS, UI_DETECT_POS, &BuildingData::getPositioning, &BuildingData::setPositioning, kPosMergeLog,
         true};
-    std::shared_ptr<BuildingDataPos> held = getCachedPart(road, buildingId);
-    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+    return getOrDownloadPart(road, buildingId);
 }
 
 std::shared_ptr<BuildingDataCal> MapDataManager::getOrDownloadBuildingDataCal(int32_t buildingId) {
     static const PartRoad<BuildingDataCal> road{
         1, CAL, CAL, &BuildingData::getCalibration, &BuildingData::setCalibration, kCalMergeLog, false};
-    std::shared_ptr<BuildingDataCal> held = getCachedPart(road, buildingId);
-    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+    return getOrDownloadPart(road, buildingId);
 }
 
 std::shared_ptr<BuildingDataDetect> MapDataManager::getOrDownloadBuildingDataDetect(int32_t buildingId) {
     static const PartRoad<BuildingDataDetect> road{
         1, DETECT, DETECT, &BuildingData::getDetect, &BuildingData::setDetect, kDetectMergeLog, false};
-    std::shared_ptr<BuildingDataDetect> held = getCachedPart(road, buildingId);
-    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+    return getOrDownloadPart(road, buildingId);
 }
 
 template <typename Part>

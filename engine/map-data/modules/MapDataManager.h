@@ -209,7 +209,13 @@ class MapDataManager : public RoutingDataProvider {
     template <typename Part>
     std::shared_ptr<Part> loadBuildingPartWithLocking(const PartRoad<Part>& road, int32_t buildingId);
     template <typename Part>
-    std::shared_ptr<Part> getCachedPart(const PartRoad<Part>& road, int32_t buildingId) const;
+    using PartGetter = std::shared_ptr<Part> (BuildingData::*)() const;
+    // The held building data's part through `get`, else null.
+    template <typename Part>
+    std::shared_ptr<Part> getCachedPart(int32_t buildingId, PartGetter<Part> get) const;
+    // The held part, else the part's loader.
+    template <typename Part>
+    std::shared_ptr<Part> getOrDownloadPart(const PartRoad<Part>& road, int32_t buildingId);
     std::shared_ptr<BuildingData> loadBuildingDataFromServer(BuildingDataType type, int32_t buildingId);
     std::shared_ptr<BuildingData> loadBuildingDataFromDb(BuildingDataType type, int32_t buildingId);
     // Store read, else download; replaces the held building data when it gives any.
