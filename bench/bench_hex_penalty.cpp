@@ -14,14 +14,14 @@
 #include "engine/core/models/MercatorZone.h"
 #include "engine/hex-processing/HexOccupancyType.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
-#include "tests/engine/map-data/models/building/HexPenaltyGrids.h"
+#include "tests/support/HexPenaltyGrids.h"
 
 namespace {
 
 using namespace VelnoraCpp;
-using penalty_test::GridBuilding;
-using penalty_test::Hex;
-using penalty_test::placeAt;
+using TestSupport::GridBuilding;
+using TestSupport::Hex;
+using TestSupport::placeAt;
 
 const BuildingDataUtils::HexPenaltyTable kTable{{HexOccupancyType::Unset, 4.0F},
                                                 {HexOccupancyType::Invalid300, 5.0F},
@@ -31,16 +31,16 @@ const BuildingDataUtils::HexPenaltyTable kTable{{HexOccupancyType::Unset, 4.0F},
 std::vector<Hex> corridor(int32_t length) {
     std::vector<Hex> hexes;
     for (int32_t x = 0; x < length; ++x) {
-        hexes.push_back({x, 0, x % 5 == 2 ? penalty_test::kWall : penalty_test::kOpen});
-        hexes.push_back({x, 1, penalty_test::kAisle});
-        hexes.push_back({x, -1, penalty_test::kAisle});
+        hexes.push_back({x, 0, x % 5 == 2 ? TestSupport::kWall : TestSupport::kOpen});
+        hexes.push_back({x, 1, TestSupport::kAisle});
+        hexes.push_back({x, -1, TestSupport::kAisle});
     }
     return hexes;
 }
 
 template <bool kBuffered>
 void runPenalty(benchmark::State& state, const std::vector<Hex>& hexes, int32_t lastX) {
-    const GridBuilding building(penalty_test::unitFloor(hexes));
+    const GridBuilding building(TestSupport::unitFloor(hexes));
     const MercatorZone a = placeAt(0, 0);
     const MercatorZone b = placeAt(lastX, 0);
     for (auto _ : state) {
@@ -59,11 +59,11 @@ void HexPenaltyCorridor_RefPlain(benchmark::State& state) {
 }
 void HexPenaltyDoubling_Ours(benchmark::State& state) {
     const auto runs = static_cast<int32_t>(state.range(0));
-    runPenalty<true>(state, penalty_test::passableRuns(runs), 3 * (runs - 1) + 1);
+    runPenalty<true>(state, TestSupport::passableRuns(runs), 3 * (runs - 1) + 1);
 }
 void HexPenaltyDoubling_RefPlain(benchmark::State& state) {
     const auto runs = static_cast<int32_t>(state.range(0));
-    runPenalty<false>(state, penalty_test::passableRuns(runs), 3 * (runs - 1) + 1);
+    runPenalty<false>(state, TestSupport::passableRuns(runs), 3 * (runs - 1) + 1);
 }
 
 BENCHMARK(HexPenaltyCorridor_Ours)->Arg(10)->Arg(50)->Arg(100);

@@ -287,14 +287,18 @@ void addNodes(Pairs<PositioningProto::KeyValuePair_Int32_Node>* out, const Level
         node->set_datatype(level.dataType);
         node->set_floorid(level.floorId);
         node->set_entityid(n.entityId);
+        const auto addLink = [&](int other, float length) {
+            if (level.dataType == MAP_DATA_TYPE_BUILDING) node->add_linkednodesids_oldproto(other);
+            auto* link = node->add_linkednodes();
+            link->set_key(other);
+            link->set_value(length);
+        };
         const auto it = links.find(n.id);
         if (it != links.end()) {
-            for (const auto& [other, length] : it->second) {
-                if (level.dataType == MAP_DATA_TYPE_BUILDING) node->add_linkednodesids_oldproto(other);
-                auto* link = node->add_linkednodes();
-                link->set_key(other);
-                link->set_value(length);
-            }
+            for (const auto& [other, length] : it->second) addLink(other, length);
+        }
+        for (const auto& [other, length] : n.transitionLinks) {
+            if (it == links.end() || it->second.count(other) == 0) addLink(other, length);
         }
         for (int t : n.linkedTransitionIds) node->add_linkedtransitionids(t);
         for (int t : n.linkedParentTransitionIds) node->add_linkedparenttransitionids(t);
@@ -758,8 +762,16 @@ int BuildingBuilder::addTransition(int type, bool reversible, int subType, const
     t.endNodeId = to;
     t.deltaHeight = (toFloorNumber - fromFloorNumber) * floorHeight_;
     transitions_.push_back(t);
-    floor(fromFloorNumber).findNode(from)->linkedTransitionIds.push_back(t.id);
-    floor(toFloorNumber).findNode(to)->linkedTransitionIds.push_back(t.id);
+    MapNode* start = floor(fromFloorNumber).findNode(from);
+    MapNode* end = floor(toFloorNumber).findNode(to);
+    start->linkedTransitionIds.push_back(t.id);
+    end->linkedTransitionIds.push_back(t.id);
+    if (from != to) {
+        const auto length =
+            static_cast<float>(std::hypot(VenueGeometry::distance(start->at, end->at), t.deltaHeight));
+        start->transitionLinks[to] = length;
+        if (reversible) end->transitionLinks[from] = length;
+    }
     return t.id;
 }
 

@@ -25,9 +25,14 @@
 //
 // Routing graph: nodes are made by the element calls (a door node for rooms and stores, one node per
 // transition end and entrance) and by `pathway`, whose nodes are linked in the order given (link two
-// pathways of a floor with `link`). Links are symmetric and their length is the Euclidean distance. Nodes
-// made by element calls are linked to the nearest pathway node of their floor (the lowest id on ties) when
-// the messages are made, so the order of the calls does not matter.
+// pathways of a floor with `link`). Links within a floor are symmetric and their length is the Euclidean
+// distance. Nodes made by element calls are linked to the nearest pathway node of their floor (the lowest
+// id on ties) when the messages are made, so the order of the calls does not matter. The two end nodes of
+// every building transition (stairs, elevator, escalator) are linked across the floors as the transition
+// may be travelled: from its start to its end, and back only when it is reversible (an escalator is not);
+// the length of such a link is the straight-line distance between the two ends, with the transition's
+// delta height as its vertical part. Entrances are joined to the property's nodes by their property
+// transitions only (the two sides' node ids are not one id space).
 //
 // Names given to rooms, stores and other elements are written as the entity's map-style text class name,
 // the only text an entity message carries; entrances and the description JSON carry real names.
@@ -102,6 +107,9 @@ struct MapNode {
     XY at;
     int entityId = 0;
     bool linkToPathway = false;
+    // Links to the nodes at the other ends of the node's transitions (node id to length, metres), written
+    // after the links of its own floor.
+    std::map<int, float> transitionLinks;
     std::vector<int> linkedTransitionIds;
     std::vector<int> linkedParentTransitionIds;
 };

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
-#include "engine/dev-tools/DeveloperManager.h"
-#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/BuildingEntities.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "tests/support/FakeMapHost.h"
+#include "tests/support/ManagerRegistry.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -42,18 +43,16 @@ std::shared_ptr<ByteArray> corruptBytes() {
     return std::make_shared<ByteArray>(bytes, sizeof(bytes));
 }
 
-class DatabaseManagerTest : public ::testing::Test {
+class DatabaseManagerTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        resetAll();
+        MapDataFixture::SetUp();
+        TestSupport::resetDeveloperTools();
         database_.setDatabaseCallback(&host_);
     }
-    void TearDown() override { resetAll(); }
-
-    static void resetAll() {
-        MapDataManager::getInstance()->reset();
-        DeveloperManager::getInstance()->resetForTesting();
-        DeveloperParams::resetForTesting();
+    void TearDown() override {
+        MapDataFixture::TearDown();
+        TestSupport::resetDeveloperTools();
     }
 
     FakeMapHost host_;
@@ -135,11 +134,7 @@ class DatabaseManagerPropertyDataTest : public DatabaseManagerTest {
     }
 
     // Puts the venue's description into the map-data manager, where the property data looks it up.
-    void installDescription() {
-        auto info = std::make_shared<PropertyInfo>();
-        ASSERT_TRUE(info->deserialize(venue_->descriptionJson()));
-        MapDataManager::getInstance()->putPropertyInfo(StandardVenue::kPropertyId, info);
-    }
+    void installDescription() { ASSERT_NE(TestSupport::installVenueDescription(*venue_), nullptr); }
 
     std::unique_ptr<VenueBuilder> venue_;
 };
@@ -175,7 +170,8 @@ TEST_F(DatabaseManagerPropertyDataTest, InvalidStoredItemsGiveNull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetAll();
+        TestSupport::resetMapData();
+        TestSupport::resetDeveloperTools();
         host_.clearStore();
         if (c.describe) installDescription();
         if (c.store) {
@@ -243,19 +239,12 @@ TEST_F(DatabaseManagerPropertyDataTest, HeldCollectionsAreSharedOnlyWithTheSameV
 }
 
 // The facade's registry as the map-data manager reaches the two managers through it.
-class Registry : public IVelnoraManagers {
-  public:
-    DatabaseManager* getDatabaseManager() override { return &database; }
-    NetworkManager* getNetworkManager() override { return nullptr; }
-    RoutingManager* getRoutingManager() override { return nullptr; }
-    DatabaseManager database;
-};
-
 TEST(ManagerRegistryTest, TheRegistryHandsOutTheFacadesManagers) {
-    Registry registry;
+    DatabaseManager database;
+    TestSupport::ManagerRegistry registry(&database, nullptr, nullptr);
     IVelnoraManagers* managers = &registry;
     IDatabaseManager* databaseProvider = managers;
-    EXPECT_EQ(databaseProvider->getDatabaseManager(), &registry.database);
+    EXPECT_EQ(databaseProvider->getDatabaseManager(), &database);
     EXPECT_EQ(static_cast<INetworkManager*>(managers)->getNetworkManager(), nullptr);
     EXPECT_EQ(managers->getRoutingManager(), nullptr);
 }

@@ -3,54 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/dev-tools/DeveloperParams.h"
+#include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
 namespace {
 
-// Records what the manager hands to the host, and on which thread.
-class RecordingCallback : public TestingModuleCallback {
-  public:
-    void onToastMessage(std::string text) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        toasts_.push_back(std::move(text));
-        threads_.push_back(std::this_thread::get_id());
-    }
-    void onUpdate(const std::string& key, const std::string& /*json*/) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        updates_.push_back(key);
-    }
-    std::vector<std::string> toasts() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return toasts_;
-    }
-    std::vector<std::thread::id> threads() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return threads_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> toasts_;
-    std::vector<std::string> updates_;
-    std::vector<std::thread::id> threads_;
-};
+using TestSupport::ToastSink;
 
 class DeveloperManagerTest : public testing::Test {
   protected:
-    void SetUp() override {
-        DeveloperParams::resetForTesting();
-        DeveloperManager::getInstance()->resetForTesting();
-    }
-    void TearDown() override {
-        DeveloperManager::getInstance()->resetForTesting();
-        DeveloperParams::resetForTesting();
-    }
+    void SetUp() override { TestSupport::resetDeveloperTools(); }
+    void TearDown() override { TestSupport::resetDeveloperTools(); }
 
     static void enableToasts() {
         DeveloperOptionParams params;
@@ -69,7 +37,7 @@ TEST_F(DeveloperManagerTest, GetInstanceAnswersOneManager) {
 }
 
 TEST_F(DeveloperManagerTest, ToastsReachTheCallbackInOrderFromTheQueueThread) {
-    RecordingCallback callback;
+    ToastSink callback;
     DeveloperManager* manager = DeveloperManager::getInstance();
     manager->setTestingModuleCallback(&callback);
     enableToasts();
@@ -85,7 +53,7 @@ TEST_F(DeveloperManagerTest, ToastsReachTheCallbackInOrderFromTheQueueThread) {
 }
 
 TEST_F(DeveloperManagerTest, NothingIsQueuedWhileToastsAreOff) {
-    RecordingCallback callback;
+    ToastSink callback;
     DeveloperManager* manager = DeveloperManager::getInstance();
     manager->setTestingModuleCallback(&callback);
 
@@ -110,7 +78,7 @@ TEST_F(DeveloperManagerTest, ToastWithoutCallbackEndsSilentlyAndResetUnregisters
     manager->onToastMessage("nobody listens");
     manager->flush();
 
-    RecordingCallback callback;
+    ToastSink callback;
     manager->setTestingModuleCallback(&callback);
     manager->resetForTesting();
     manager->onToastMessage("after reset");
@@ -119,7 +87,7 @@ TEST_F(DeveloperManagerTest, ToastWithoutCallbackEndsSilentlyAndResetUnregisters
 }
 
 TEST_F(DeveloperManagerTest, ToastsFromManyThreadsAllArrive) {
-    RecordingCallback callback;
+    ToastSink callback;
     DeveloperManager* manager = DeveloperManager::getInstance();
     manager->setTestingModuleCallback(&callback);
     enableToasts();

@@ -10,14 +10,14 @@
 
 #include "engine/hex-processing/HexCubeFloat.h"
 #include "engine/hex-processing/MixedHexLayerCollection.h"
-#include "tests/engine/hex-processing/MixedHexTestGrids.h"
+#include "tests/support/MixedHexTestGrids.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing_grids::addAll;
-using testing_grids::countOnLayer;
-using testing_grids::mixed;
+using TestSupport::addAll;
+using TestSupport::countOnLayer;
+using TestSupport::mixed;
 
 constexpr int32_t kLimit = HexCubeFloat::kMaxRoundedIndex;
 
@@ -218,7 +218,7 @@ TEST(MixedHexCubeTest, ConversionsBetweenTheLayersOfACollection) {
     ASSERT_NE(centre, nullptr);
     EXPECT_NEAR(centre->getX(), 0.0, 1e-9);
     const auto smallCentre = small.toMercator(collection);
-    const Mercator expected = HexCube(40, -20, -20).toMercator(*testing_grids::layerParams(1));
+    const Mercator expected = HexCube(40, -20, -20).toMercator(*TestSupport::layerParams(1));
     EXPECT_EQ(smallCentre->getX(), expected.getX());
     EXPECT_EQ(MixedHexCube(4, std::make_shared<HexCube>()).toMercator(collection), nullptr);
 

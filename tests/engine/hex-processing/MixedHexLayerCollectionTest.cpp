@@ -11,16 +11,16 @@
 
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/Point.h"
-#include "tests/engine/hex-processing/MixedHexTestGrids.h"
+#include "tests/support/MixedHexTestGrids.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing_grids::addAll;
-using testing_grids::countOnLayer;
-using testing_grids::cube;
-using testing_grids::layerParams;
-using testing_grids::mixed;
+using TestSupport::addAll;
+using TestSupport::countOnLayer;
+using TestSupport::cube;
+using TestSupport::layerParams;
+using TestSupport::mixed;
 
 size_t countLines(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));

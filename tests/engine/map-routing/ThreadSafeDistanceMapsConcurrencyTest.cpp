@@ -7,7 +7,7 @@
 
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -25,9 +25,9 @@ float costOf(int id, int a, int b) { return static_cast<float>(id * 10000 + a * 
 template <typename Work>
 void runTogether(Work work) {
     std::atomic<bool> go{false};
-    std::vector<std::unique_ptr<test_support::Background>> threads;
+    std::vector<std::unique_ptr<TestSupport::Background>> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.push_back(std::make_unique<test_support::Background>([&go, &work, t] {
+        threads.push_back(std::make_unique<TestSupport::Background>([&go, &work, t] {
             while (!go.load()) {
             }
             work(t);

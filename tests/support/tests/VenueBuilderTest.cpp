@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,7 +204,8 @@ TEST_F(StandardVenueTest, BuildingReferencesResolve) {
             EXPECT_EQ(e.polygonid() > 0 || e.polylineid() > 0 || e.pointid() > 0, true) << "entity " << id;
         }
 
-        // Nodes: links symmetric and between nodes of one floor; entities and transitions exist.
+        // Nodes: links within a floor symmetric with the planar distance as length, links across floors
+        // exactly along the transitions (below); entities and transitions exist.
         std::map<int, PositioningProto::Node> nodes;
         const auto nodesMessage = venue_->buildingNodes(buildingId);
         for (const auto& pair : nodesMessage.nodemap()) nodes.emplace(pair.key(), pair.value());
@@ -211,16 +214,31 @@ TEST_F(StandardVenueTest, BuildingReferencesResolve) {
         for (const auto& pair : transitionsMessage.transitions()) {
             transitions.emplace(pair.key(), pair.value());
         }
+        // The length of the link from node a to node b, none when a has no such link.
+        const auto linkLength = [&nodes](int a, int b) -> std::optional<float> {
+            for (const auto& link : nodes.at(a).linkednodes()) {
+                if (link.key() == b) return link.value();
+            }
+            return std::nullopt;
+        };
         for (const auto& [id, node] : nodes) {
             ASSERT_GT(node.entityid(), 0) << "node " << id;
             EXPECT_EQ(entities.at(node.entityid()).floorid(), node.floorid());
             EXPECT_GT(node.linkednodes_size(), 0) << "node " << id << " is not connected";
             for (const auto& link : node.linkednodes()) {
                 const auto& other = nodes.at(link.key());
-                EXPECT_EQ(other.floorid(), node.floorid());
-                bool back = false;
-                for (const auto& reverse : other.linkednodes()) back = back || reverse.key() == id;
-                EXPECT_TRUE(back) << id << " -> " << link.key();
+                if (other.floorid() != node.floorid()) {
+                    const bool alongATransition =
+                        std::any_of(transitions.begin(), transitions.end(), [&](const auto& entry) {
+                            const PositioningProto::Transition& tr = entry.second;
+                            return (tr.startnodeid() == id && tr.endnodeid() == link.key()) ||
+                                   (tr.reversible() && tr.endnodeid() == id &&
+                                    tr.startnodeid() == link.key());
+                        });
+                    EXPECT_TRUE(alongATransition) << id << " -> " << link.key();
+                    continue;
+                }
+                EXPECT_TRUE(linkLength(link.key(), id).has_value()) << id << " -> " << link.key();
                 EXPECT_NEAR(link.value(),
                             std::hypot(other.xlocal() - node.xlocal(), other.ylocal() - node.ylocal()), 1e-3);
             }
@@ -232,9 +250,15 @@ TEST_F(StandardVenueTest, BuildingReferencesResolve) {
             EXPECT_NE(std::find(nodeIds.begin(), nodeIds.end(), id), nodeIds.end());
         }
         for (const auto& [id, tr] : transitions) {
+            SCOPED_TRACE("transition " + std::to_string(id));
             EXPECT_EQ(nodes.at(tr.startnodeid()).floorid(), tr.startfloorid());
             EXPECT_EQ(nodes.at(tr.endnodeid()).floorid(), tr.endfloorid());
             EXPECT_NE(tr.startfloorid(), tr.endfloorid());
+            // The two ends lie one above the other: the link is as long as the floors are apart, and
+            // leads back only over a reversible transition.
+            EXPECT_EQ(linkLength(tr.startnodeid(), tr.endnodeid()),
+                      std::abs(static_cast<float>(tr.deltaheight())));
+            EXPECT_EQ(linkLength(tr.endnodeid(), tr.startnodeid()).has_value(), tr.reversible());
             EXPECT_EQ(tr.startbuildingid(), buildingId);
             for (const auto& floor : tr.floornearbytransitions()) {
                 for (const auto& near : floor.value().nearbytransitions())

@@ -12,14 +12,15 @@
 #include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::TestBuildingDataUI;
-using testing::TestEntity;
-using testing::TestPropertyData;
+using TestSupport::TestBuildingDataUI;
+using TestSupport::TestEntity;
+using TestSupport::TestPropertyData;
 
 TEST(EntityZoneTest, HashesOfFixedValues) {
     const struct {
@@ -77,10 +78,10 @@ TEST(EntityZoneTest, JsonTextReadsBackEqual) {
 
 // The entity look-ups reach into the map-data manager, which the fixture fills with a property (id 1)
 // and a building (id 2) that both hold an entity 4 (and an entity 5 whose parent is 4).
-class EntityZoneLookUpTest : public ::testing::Test {
+class EntityZoneLookUpTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         auto property = std::make_shared<TestPropertyData>(1, nullptr);
         property->addEntity(std::make_shared<TestEntity>(1, 1, -1, -1, 4));
         property->addEntity(std::make_shared<TestEntity>(1, 1, -1, -1, 5, 4));
@@ -115,7 +116,6 @@ class EntityZoneLookUpTest : public ::testing::Test {
         MapDataManager::getInstance()->putPropertyData(1, property);
         MapDataManager::getInstance()->putBuildingDataUi(2, building);
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 };
 
 TEST_F(EntityZoneLookUpTest, SourceIsTheBuildingOnlyWhenAllThreeIdsArePresent) {
@@ -173,7 +173,7 @@ TEST_F(EntityZoneLookUpTest, LocationIsTheEntitysLocation) {
 }
 
 TEST_F(EntityZoneLookUpTest, MissingDataGivesNullAndEmpty) {
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     for (const EntityZone& zone : {EntityZone(1, 2, 3, 5), EntityZone(1, -1, -1, 5)}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(zone.getEntity(), nullptr);

@@ -14,6 +14,7 @@
 #include "engine/database/DatabaseManager.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "tests/support/FakeMapHost.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -75,14 +76,13 @@ std::string descriptionOf(int propertyId, const std::string& name) {
     return venue.descriptionJson();
 }
 
-class NetworkManagerTest : public ::testing::Test {
+class NetworkManagerTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         database_.setDatabaseCallback(&host_);
         host_.setServerPropertyList({descriptionOf(1, "One")});
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     // A network manager over the fake host whose list install reads the store as the map-data manager
     // does, and counts as installed when the store holds a description that reads.

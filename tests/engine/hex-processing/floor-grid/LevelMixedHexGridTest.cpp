@@ -12,14 +12,14 @@
 #include "engine/hex-processing/HexMotionModel.h"
 #include "engine/map-data/models/building/FloorHeatMap.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/hex-processing/floor-grid/FloorGridMessages.h"
+#include "tests/support/FloorGridMessages.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using floor_grid_test::addHex;
-using floor_grid_test::addLayer;
-using floor_grid_test::addRawTypedHex;
+using TestSupport::addHex;
+using TestSupport::addLayer;
+using TestSupport::addRawTypedHex;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -13,13 +13,13 @@
 #include "engine/map-data/models/general/InitMapPolygon.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/hex-processing/floor-grid/FloorGridMessages.h"
+#include "tests/support/FloorGridMessages.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using floor_grid_test::addHex;
-using floor_grid_test::addLayer;
+using TestSupport::addHex;
+using TestSupport::addLayer;
 
 // Adds floor `floorId` with one unit layer 0 holding the hexagon (x, y) of `type`.
 PositioningProto::FloorMixedHexGrid* addFloor(PositioningProto::BuildingMixedHexGrid& building,

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/core/models/interfaces/IVelnoraManagers.h"
 #include "engine/database/DatabaseManager.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -19,6 +18,8 @@
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/swig-bridge/OnPropertyListDownloadListener.h"
 #include "tests/support/FakeMapHost.h"
+#include "tests/support/ManagerRegistry.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -33,21 +34,6 @@ using Download = FakeMapHost::Download;
 constexpr int kProperty = StandardVenue::kPropertyId;
 constexpr int kBuilding = StandardVenue::kBuilding1;
 constexpr int kOtherBuilding = StandardVenue::kBuilding2;
-
-// The facade's registry over managers the test owns.
-class TestManagers : public IVelnoraManagers {
-  public:
-    TestManagers(DatabaseManager* database, NetworkManager* network, RoutingManager* routing)
-        : database_(database), network_(network), routing_(routing) {}
-    DatabaseManager* getDatabaseManager() override { return database_; }
-    NetworkManager* getNetworkManager() override { return network_; }
-    RoutingManager* getRoutingManager() override { return routing_; }
-
-  private:
-    DatabaseManager* database_;
-    NetworkManager* network_;
-    RoutingManager* routing_;
-};
 
 // A store whose building reads throw a given number of times before they reach the fake host.
 class ThrowingStore : public DatabaseCallback {
@@ -107,25 +93,21 @@ class RecordingListener : public OnPropertyListDownloadListener {
     Log events_;
 };
 
-class MapDataLoadingTest : public ::testing::Test {
+// The standard venue's buildings 1 and 2 on the scripted host's server, version 3.
+class MapDataLoadingTest : public TestSupport::HostedMapDataFixture {
   protected:
     void SetUp() override {
-        manager().reset();
+        HostedMapDataFixture::SetUp();
         Current::property_id = -1;
         Current::building_id = -1;
         venue_ = TestSupport::standardVenue();
         host_.serveVenue(*venue_, {kBuilding, kOtherBuilding}, 3);
-        database_.setDatabaseCallback(&host_);
-        network_.setNetworkCallback(&host_);
-        manager().setVelnoraManagers(&managers_);
     }
     void TearDown() override {
-        manager().reset();
+        HostedMapDataFixture::TearDown();
         Current::property_id = -1;
         Current::building_id = -1;
     }
-
-    static MapDataManager& manager() { return *MapDataManager::getInstance(); }
 
     // The venue's description and property data on the server and in the store, in memory nowhere.
     void storeEverything() {
@@ -142,11 +124,6 @@ class MapDataLoadingTest : public ::testing::Test {
     }
 
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
-    FakeMapHost host_;
-    DatabaseManager database_;
-    NetworkManager network_{5};
-    RoutingManager routing_;
-    TestManagers managers_{&database_, &network_, &routing_};
 };
 
 TEST_F(MapDataLoadingTest, PropertyListDownloadsFirstAndFallsBackToTheStore) {
@@ -168,7 +145,7 @@ TEST_F(MapDataLoadingTest, PropertyListDownloadsFirstAndFallsBackToTheStore) {
         manager().reset();
         NetworkManager network(5);  // a fresh list-downloaded flag
         network.setNetworkCallback(&host_);
-        TestManagers managers(&database_, &network, &routing_);
+        TestSupport::ManagerRegistry managers(&database_, &network, &routing_);
         manager().setVelnoraManagers(&managers);
         host_.clearStore();
         host_.clearLog();

@@ -9,25 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::readPropertyInfo;
-using testing::TestBuildingDataUI;
-using testing::TestBuildingInfo;
-using testing::TestEntity;
-using testing::TestPropertyData;
-using testing::TestPropertyInfo;
+using TestSupport::readPropertyInfo;
+using TestSupport::TestBuildingDataUI;
+using TestSupport::TestBuildingInfo;
+using TestSupport::TestEntity;
+using TestSupport::TestPropertyData;
+using TestSupport::TestPropertyInfo;
 
-class MapDataManagerTest : public ::testing::Test {
-  protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
-    MapDataManager& manager() { return *MapDataManager::getInstance(); }
-};
+class MapDataManagerTest : public TestSupport::MapDataFixture {};
 
 TEST_F(MapDataManagerTest, GetInstanceIsOneObjectAcrossThreads) {
     std::vector<MapDataManager*> seen(8, nullptr);

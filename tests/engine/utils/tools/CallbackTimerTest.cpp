@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -28,8 +28,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds kSlack(150);
 constexpr milliseconds kGrain(1);
 constexpr milliseconds kEarly(20);
-using test_support::kLongWait;
-using test_support::waitUntil;
+using TestSupport::kLongWait;
+using TestSupport::waitUntil;
 
 milliseconds since(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<milliseconds>(to - from);

@@ -13,14 +13,14 @@
 
 #include "engine/utils/tools/IBeingDestroyed.h"
 #include "engine/utils/tools/ILogTag.h"
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using test_support::Background;
-using test_support::Gate;
 using testing::HasSubstr;
+using TestSupport::Background;
+using TestSupport::Gate;
 
 // A listener interface in the engine's manner: IBeingDestroyed as a public virtual base.
 class TickListener : public virtual IBeingDestroyed {

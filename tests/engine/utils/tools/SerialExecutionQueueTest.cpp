@@ -16,16 +16,16 @@
 
 #include "engine/utils/tools/SerialExecutionQueueMultiProvider.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using test_support::Background;
-using test_support::Gate;
-using test_support::waitUntil;
 using testing::HasSubstr;
 using testing::Not;
+using TestSupport::Background;
+using TestSupport::Gate;
+using TestSupport::waitUntil;
 using Queue = SerialExecutionQueue;
 
 size_t countOf(const std::string& text, const std::string& part) {

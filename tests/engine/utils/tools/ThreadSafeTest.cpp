@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -18,7 +18,7 @@ using std::chrono::seconds;
 
 // A deadlock fails the test instead of hanging it.
 bool finishesOnAnotherThread(std::function<void()> work) {
-    test_support::Background background(std::move(work));
+    TestSupport::Background background(std::move(work));
     return background.join();
 }
 

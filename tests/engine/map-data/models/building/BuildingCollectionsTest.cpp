@@ -3,13 +3,19 @@
 // replacement and index rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingNodes.h"
 #include "engine/map-data/models/building/BuildingSpatialGrid.h"
+#include "engine/map-data/models/building/BuildingTransitions.h"
 #include "engine/map-data/models/building/InitBuildingClusters.h"
 #include "engine/map-data/models/building/InitBuildingEntities.h"
 #include "engine/map-data/models/building/InitBuildingEntrances.h"
@@ -19,8 +25,11 @@
 #include "engine/map-data/models/building/InitBuildingPolylines.h"
 #include "engine/map-data/models/building/InitBuildingTransitions.h"
 #include "engine/map-data/models/general/IEntityTypePair.h"
+#include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
@@ -36,10 +45,10 @@ constexpr double kTolerance = 1e-4;
 
 // Building 1 of the standard venue, built as the building data builds it: entities, entrances, nodes,
 // polygons (with the entities and nodes) and their holes, transitions, points, polylines and the grids.
-class BuildingCollectionsTest : public ::testing::Test {
+class BuildingCollectionsTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         ::testing::internal::CaptureStdout();
         entities_ = std::make_shared<InitBuildingEntities>(venue_->buildingEntities(kBuilding));
         entrances_ = std::make_shared<InitBuildingEntrances>(venue_->buildingEntrances(kBuilding));
@@ -58,7 +67,6 @@ class BuildingCollectionsTest : public ::testing::Test {
         grid_->insert(*polygons_, *entities_, *entrances_);
         log_ = ::testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     // The merged cell of the floor's grid at the map point (buffer 0).
     std::shared_ptr<SpatialGridCell> cellAt(int32_t floorId, double x, double y) const {
@@ -227,6 +235,85 @@ TEST_F(BuildingCollectionsTest, TransitionsAreFoundBackwardsOnlyWhenReversible) 
     EXPECT_EQ(transitions_->getTransitions().size(), 5u);
 }
 
+// The shortest path from node `from` to node `to` over the nodes' links and their stored lengths
+// (Dijkstra, each link followed from the node that stores it), as node ids; empty when `to` is not
+// reached.
+std::vector<int32_t> shortestPath(const BuildingNodes& nodes, int32_t from, int32_t to) {
+    std::map<int32_t, float> distance{{from, 0.0f}};
+    std::map<int32_t, int32_t> previous;
+    using Entry = std::pair<float, int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    open.push({0.0f, from});
+    while (!open.empty()) {
+        const auto [reached, id] = open.top();
+        open.pop();
+        if (reached > distance.at(id)) continue;
+        if (id == to) break;
+        const std::shared_ptr<Node> node = nodes.getNode(id);
+        if (node == nullptr) continue;
+        for (const auto& [next, length] : node->getLinkedNodes()) {
+            const auto known = distance.find(next);
+            if (known != distance.end() && known->second <= reached + length) continue;
+            distance[next] = reached + length;
+            previous[next] = id;
+            open.push({reached + length, next});
+        }
+    }
+    if (distance.count(to) == 0) return {};
+    std::vector<int32_t> path{to};
+    while (path.back() != from) path.push_back(previous.at(path.back()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The routing graph as the engine reads it joins the floors at the transitions: a search over the
+// nodes' links alone goes up and down the building, and every step from one floor to another is a
+// transition taken in a direction it allows, between two nodes that both list it.
+TEST_F(BuildingCollectionsTest, ShortestPathsChangeFloorsOnlyAlongTransitions) {
+    const struct {
+        const char* name;
+        int32_t from;
+        int32_t to;
+        int32_t fromFloor;
+        int32_t toFloor;
+    } cases[] = {
+        {"room door on floor 0 to the room door on floor 2", StandardVenue::b1Node(0, 7),
+         StandardVenue::b1Node(2, 7), kFloor0, kFloor2},
+        {"store door on floor 2 down to the entrance", StandardVenue::b1Node(2, 8),
+         StandardVenue::kB1EntranceNode, kFloor2, kFloor0},
+        {"escalator foot up to its head", StandardVenue::b1Node(0, 13), StandardVenue::b1Node(1, 13), kFloor0,
+         kFloor1},
+        {"escalator head down to its foot", StandardVenue::b1Node(1, 13), StandardVenue::b1Node(0, 13),
+         kFloor1, kFloor0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> path = shortestPath(*nodes_, c.from, c.to);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(nodes_->getNode(path.front())->getFloorId(), c.fromFloor);
+        EXPECT_EQ(nodes_->getNode(path.back())->getFloorId(), c.toFloor);
+        int floorChanges = 0;
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const std::shared_ptr<Node> a = nodes_->getNode(path[i]);
+            const std::shared_ptr<Node> b = nodes_->getNode(path[i + 1]);
+            if (a->getFloorId() == b->getFloorId()) continue;
+            SCOPED_TRACE(::testing::Message() << path[i] << " -> " << path[i + 1]);
+            ++floorChanges;
+            const std::shared_ptr<Transition> transition =
+                transitions_->getTransition(a->getNodeId(), b->getNodeId());
+            ASSERT_NE(transition, nullptr);
+            EXPECT_TRUE(transition->isValidTransitionForFloorIds(a->getFloorId(), b->getFloorId()));
+            EXPECT_EQ(a->getLinkedTransitionIds().count(transition->getTransitionId()), 1u);
+            EXPECT_EQ(b->getLinkedTransitionIds().count(transition->getTransitionId()), 1u);
+        }
+        EXPECT_GT(floorChanges, 0);
+    }
+    // The escalator runs up only: its head is linked to its foot by nothing, so the way down goes to the
+    // stairs or the elevator first.
+    EXPECT_EQ(shortestPath(*nodes_, StandardVenue::b1Node(0, 13), StandardVenue::b1Node(1, 13)).size(), 2u);
+    EXPECT_GT(shortestPath(*nodes_, StandardVenue::b1Node(1, 13), StandardVenue::b1Node(0, 13)).size(), 2u);
+}
+
 TEST_F(BuildingCollectionsTest, GridsIndexNodesRoomsAndEntrancesButNotPathwaysOrBoundaries) {
     for (const int floorId : {kFloor0, kFloor1, kFloor2})
         EXPECT_NE(grid_->getFloorSpatialGrid(floorId), nullptr);
@@ -302,15 +389,15 @@ void addTransition(PositioningProto::BuildingTransitions* message, int32_t key, 
     pair->mutable_value()->set_reversible(reversible);
 }
 
-class BuildingCollectionMessagesTest : public ::testing::Test {
+class BuildingCollectionMessagesTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         ::testing::internal::CaptureStdout();
     }
     void TearDown() override {
         ::testing::internal::GetCapturedStdout();
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::TearDown();
     }
 };
 

@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/calibration/models/BuildingCalibrationHexs.h"
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
-#include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCube.h"
 #include "engine/map-data/models/MixedHexGrid.h"
@@ -42,12 +40,15 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
 namespace {
 
 using TestSupport::StandardVenue;
+using TestSupport::ToastSink;
 
 constexpr int kBuilding = StandardVenue::kBuilding1;
 constexpr int kVersion = 5;
@@ -66,34 +67,15 @@ std::shared_ptr<ByteArray> corruptBytes() {
     return std::make_shared<ByteArray>(bytes.data(), bytes.size());
 }
 
-class ToastSink : public TestingModuleCallback {
-  public:
-    void onToastMessage(std::string text) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        toasts_.push_back(std::move(text));
-    }
-    void onUpdate(const std::string&, const std::string&) override {}
-    std::vector<std::string> toasts() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return toasts_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::string> toasts_;
-};
-
-class BuildingDataTest : public ::testing::Test {
+class BuildingDataTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
-        auto info = std::make_shared<PropertyInfo>();
-        ASSERT_TRUE(info->deserialize(venue_->descriptionJson()));
-        MapDataManager::getInstance()->putPropertyInfo(StandardVenue::kPropertyId, info);
+        MapDataFixture::SetUp();
+        ASSERT_NE(TestSupport::installVenueDescription(*venue_), nullptr);
         items_ = venue_->buildingItems(kBuilding);
     }
     void TearDown() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::TearDown();
         DeveloperParams::toast_property_building_versions = false;
     }
 

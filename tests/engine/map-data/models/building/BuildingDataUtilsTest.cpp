@@ -18,28 +18,28 @@
 #include "engine/map-data/models/general/MapPoint.h"
 #include "engine/map-data/models/general/MapPolyline.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::TestBuildingDataUI;
 using TestSupport::StandardVenue;
+using TestSupport::TestBuildingDataUI;
 
 constexpr int kBuilding = StandardVenue::kBuilding1;
 constexpr int kFloor0 = StandardVenue::kB1Floor0;
 constexpr int kFloor1 = StandardVenue::kB1Floor1;
 
-class BuildingDataUtilsTest : public ::testing::Test {
+class BuildingDataUtilsTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         ::testing::internal::CaptureStdout();
         building_->installCollections(TestSupport::standardVenue()->buildingItems(kBuilding));
         ::testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     std::shared_ptr<TestBuildingDataUI> building_ =
         std::make_shared<TestBuildingDataUI>(StandardVenue::kPropertyId, kBuilding, nullptr);

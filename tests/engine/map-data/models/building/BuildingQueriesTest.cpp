@@ -22,16 +22,16 @@
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "tests/engine/map-data/models/building/BuildingQueryFixture.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::installVenueBuilding;
-using testing::TestBuildingDataUI;
+using TestSupport::installVenueBuilding;
 using TestSupport::rect;
 using TestSupport::StandardVenue;
+using TestSupport::TestBuildingDataUI;
 
 constexpr int kBuilding = StandardVenue::kBuilding1;
 constexpr int kFloor0 = StandardVenue::kB1Floor0;
@@ -42,10 +42,10 @@ constexpr int kUpperEntranceId = 12;
 
 std::set<int32_t> asSet(const HashSet<int32_t>& ids) { return std::set<int32_t>(ids.begin(), ids.end()); }
 
-class BuildingQueriesTest : public ::testing::Test {
+class BuildingQueriesTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
         auto& b = venue->building(kBuilding);
         b.name("Atrium%n");  // a name that would be a conversion if it were used as a format
@@ -55,7 +55,6 @@ class BuildingQueriesTest : public ::testing::Test {
         upperEntranceNode_ = b.floor(1).lastNodeId();
         building_ = installVenueBuilding(*venue, kBuilding);
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     static MercatorZone at(int floorId, double x, double y) {
         return MercatorZone(1, kBuilding, floorId, x, y);
@@ -106,13 +105,22 @@ TEST_F(BuildingQueriesTest, ATransitionNeedsItsEndLinkedFromItsStart) {
     ASSERT_NE(stairs, nullptr);
     const int32_t start = stairs->getStartNodeId();
     const int32_t end = stairs->getEndNodeId();
-    // The venue does not link the ends of its transitions: the held pair alone gives nothing.
+    // The venue links the start of its stairs to the end: the held pair gives the transition.
     ASSERT_NE(building_->getNode(start), nullptr);
+    ASSERT_EQ(building_->getNode(start)->getLinkedNodes().count(end), 1u);
+    ASSERT_NE(building_->getTransition(start, end), nullptr);
+    EXPECT_EQ(building_->getTransition(start, end)->getTransitionId(), StandardVenue::kB1StairsUp0);
+
+    // With a start node that is not linked to the end, the transition is not found, although the
+    // collection holds it.
+    PositioningProto::Node unlinked;
+    unlinked.set_floorid(kFloor0);
+    building_->addNode(start, std::make_shared<InitNode>(unlinked, &nodeParent_, start));
     ASSERT_EQ(building_->getNode(start)->getLinkedNodes().count(end), 0u);
     ASSERT_NE(building_->getBuildingTransitions()->getTransition(start, end), nullptr);
     EXPECT_EQ(building_->getTransition(start, end), nullptr);
 
-    // With the start node linked to the end the transition is found.
+    // Linked again, the transition is found.
     PositioningProto::Node linked;
     linked.set_floorid(kFloor0);
     auto* link = linked.add_linkednodes();

@@ -27,7 +27,8 @@
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/helpers/MathCalc.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
@@ -60,21 +61,15 @@ int32_t idOrNone(const std::shared_ptr<Cluster>& cluster) {
     return cluster == nullptr ? -1 : cluster->getClusterId();
 }
 
-class DataHelperTest : public ::testing::Test {
+class DataHelperTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         Current::map_to_real_scf = 1.0f;
-        MapDataManager* manager = MapDataManager::getInstance();
-        manager->putPropertyInfo(StandardVenue::kPropertyId,
-                                 testing::readPropertyInfo(venue_->descriptionJson()));
-        Items propertyItems = venue_->propertyItems();
-        manager->putPropertyData(
-            StandardVenue::kPropertyId,
-            std::make_shared<PropertyData>(StandardVenue::kPropertyId, propertyItems, 1));
+        TestSupport::installVenueProperty(*venue_);
     }
     void TearDown() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::TearDown();
         Current::map_to_real_scf = 1.0f;
     }
 
@@ -295,7 +290,7 @@ TEST_F(DataHelperTest, ClustersSeenFromAnEntityNeedABuildingEntityAndTheCachedPa
 
     const auto store = buildingEntity(StandardVenue::b1Entity(0, StandardVenue::kB1Store));
     ASSERT_FALSE(DataHelper::findClustersByLOSFromEntity(*store, false).empty());
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     EXPECT_TRUE(DataHelper::findClustersByLOSFromEntity(*store, false).empty());
 }
 
@@ -459,7 +454,7 @@ TEST_F(DataHelperTest, OlderLookUpsUseNearbyCandidatesOrTheWholeFloor) {
 
     // Not cached: every cluster of the floor; a point in an uncalibrated cluster has no exact answer, and
     // the nearest calibrated centroid is that of cluster 3 (35,15).
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     EXPECT_EQ(DataHelper::findClusterNullable_Old(floorClusters, inCalibrated), clusterId(0, 3));
     EXPECT_EQ(DataHelper::findClusterNullable_Old(floorClusters, inUncalibrated), std::nullopt);
     EXPECT_EQ(DataHelper::findClusterByDistance_Old(floorClusters, inUncalibrated), clusterId(0, 3));

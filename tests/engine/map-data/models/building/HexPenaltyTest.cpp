@@ -18,22 +18,23 @@
 #include "engine/hex-processing/MixedHexCube.h"
 #include "engine/hex-processing/MixedHexLayerCollection.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
-#include "tests/engine/hex-processing/MixedHexTestGrids.h"
-#include "tests/engine/map-data/models/building/HexPenaltyGrids.h"
+#include "tests/support/FloorGridMessages.h"
+#include "tests/support/HexPenaltyGrids.h"
+#include "tests/support/MixedHexTestGrids.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using penalty_test::GridBuilding;
-using penalty_test::Hex;
-using penalty_test::kAisle;
-using penalty_test::kCheap;
-using penalty_test::kFloor;
-using penalty_test::kOpen;
-using penalty_test::kOtherFloor;
-using penalty_test::kWall;
-using penalty_test::placeAt;
-using penalty_test::unitFloor;
+using TestSupport::GridBuilding;
+using TestSupport::Hex;
+using TestSupport::kAisle;
+using TestSupport::kCheap;
+using TestSupport::kFloor;
+using TestSupport::kOpen;
+using TestSupport::kOtherFloor;
+using TestSupport::kWall;
+using TestSupport::placeAt;
+using TestSupport::unitFloor;
 using Table = BuildingDataUtils::HexPenaltyTable;
 using Type = HexOccupancyType;
 
@@ -102,7 +103,7 @@ TEST(HexPenaltyTable, RunsAreHalfTheChainEndsAndIsolatedHexagonsDoNotCount) {
     const MixedHexLayerCollection& collection = *building.getLevelMixedHexGrid(kFloor)->getCollection();
     const auto set = [](const std::vector<int>& xs) {
         MixedHexCube::PtrSet result;
-        for (int x : xs) result.insert(testing_grids::mixed(0, HexCube(x, 0)));
+        for (int x : xs) result.insert(TestSupport::mixed(0, HexCube(x, 0)));
         return result;
     };
     const struct {
@@ -240,20 +241,20 @@ TEST(HexPenalty, OfTwoWaysRoundAWallTheCheaperIsChosen) {
 TEST(HexPenalty, ALayerTwoHexagonCountsItsWidthInSmallestHexagons) {
     // Layer 0 along the x axis on both sides of one layer-2 hexagon of penalty 1 that covers the middle.
     PositioningProto::FloorMixedHexGrid floor;
-    const std::shared_ptr<HexGridParams> params0 = testing_grids::layerParams(0);
-    const std::shared_ptr<HexGridParams> params2 = testing_grids::layerParams(2);
+    const std::shared_ptr<HexGridParams> params0 = TestSupport::layerParams(0);
+    const std::shared_ptr<HexGridParams> params2 = TestSupport::layerParams(2);
     PositioningProto::MixedHexLayerSet* layer0 =
-        floor_grid_test::addLayer(floor, 0, params0->getSize(), params0->getAngle());
+        TestSupport::addLayer(floor, 0, params0->getSize(), params0->getAngle());
     PositioningProto::MixedHexLayerSet* layer2 =
-        floor_grid_test::addLayer(floor, 2, params2->getSize(), params2->getAngle());
-    floor_grid_test::addHex(layer2, 0, 0, 600);
+        TestSupport::addLayer(floor, 2, params2->getSize(), params2->getAngle());
+    TestSupport::addHex(layer2, 0, 0, 600);
     const HexCube::PtrSet covered = MixedHexCube::toSmallerMixedHexCubes(HexCube(0, 0), -2);
     ASSERT_EQ(covered.size(), 49u);
     int32_t first = 0;
     int32_t last = 0;
     for (int32_t x = -8; x <= 8; ++x) {
         if (covered.containsKey(std::make_shared<HexCube>(x, 0))) continue;
-        floor_grid_test::addHex(layer0, x, 0, kOpen);
+        TestSupport::addHex(layer0, x, 0, kOpen);
         first = std::min(first, x);
         last = std::max(last, x);
     }
@@ -262,7 +263,7 @@ TEST(HexPenalty, ALayerTwoHexagonCountsItsWidthInSmallestHexagons) {
     const MercatorZone b(1, 2, kFloor, HexCube(last, 0).toMercator(*params0));
     const MixedHexCube::PtrSet course =
         building.getLevelMixedHexGrid(kFloor)->getCollection()->getHexOutlineCourse(Line(a, b));
-    ASSERT_TRUE(course.containsKey(testing_grids::mixed(2, HexCube(0, 0))));
+    ASSERT_TRUE(course.containsKey(TestSupport::mixed(2, HexCube(0, 0))));
 
     Table table = baseTable();
     table[Type::Walkable600] = 1.0f;
@@ -300,7 +301,7 @@ TEST(HexPenalty, WaysThatDoubleWithEveryRunStayBoundedAndFindTheCheapest) {
     const Table table = baseTable();
     for (int32_t runs : {1, 3, 5, 40}) {
         SCOPED_TRACE(runs);
-        const GridBuilding building(unitFloor(penalty_test::passableRuns(runs)));
+        const GridBuilding building(unitFloor(TestSupport::passableRuns(runs)));
         const MercatorZone a = placeAt(0, 0);
         const MercatorZone b = placeAt(3 * (runs - 1) + 1, 0);
         ASSERT_EQ(courseOf(building, a, b).size(), static_cast<size_t>(2 * runs));

@@ -14,16 +14,16 @@
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
-#include "tests/engine/map-data/models/building/BuildingQueryFixture.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::installVenueBuilding;
-using testing::TestBuildingDataUI;
+using TestSupport::installVenueBuilding;
 using TestSupport::rect;
 using TestSupport::StandardVenue;
+using TestSupport::TestBuildingDataUI;
 using TestSupport::VenueBuilder;
 using TestSupport::XY;
 
@@ -31,11 +31,7 @@ constexpr int kBuilding = 1;
 constexpr int kFloor0 = 10;
 constexpr int kFloor1 = 11;
 
-class ManagerReset : public ::testing::Test {
-  protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-};
+class ManagerReset : public TestSupport::MapDataFixture {};
 
 // ---- Point-to-point line of sight over blockers of every kind.
 
@@ -124,7 +120,7 @@ TEST_F(BlockerVenueTest, OtherFloorsAndFloorsWithoutAGridSeeNothing) {
 TEST_F(ManagerReset, AWallInsideARoomBlocksWhateverTheOrderOfThePolygons) {
     for (const bool wallFirst : {false, true}) {
         for (int padding = 0; padding < 4; ++padding) {
-            MapDataManager::getInstance()->reset();
+            TestSupport::resetMapData();
             VenueBuilder venue(1);
             venue.boundary(rect(-10.0, -10.0, 70.0, 50.0));
             auto& f = venue.building(kBuilding).name("Rooms").outline(rect(0.0, 0.0, 60.0, 40.0)).floor(0);

@@ -17,6 +17,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
@@ -32,15 +33,12 @@ constexpr int kFloor1 = StandardVenue::kB1Floor1;
 // Cluster ids of building 1: 100000 + 1000 n + k; odd k are calibrated.
 constexpr int clusterId(int floorNumber, int k) { return 100000 + 1000 * floorNumber + k; }
 
-class PositioningQueriesTest : public ::testing::Test {
+class PositioningQueriesTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
-        auto info = std::make_shared<PropertyInfo>();
-        ASSERT_TRUE(info->deserialize(venue_->descriptionJson()));
-        MapDataManager::getInstance()->putPropertyInfo(StandardVenue::kPropertyId, info);
+        MapDataFixture::SetUp();
+        ASSERT_NE(TestSupport::installVenueDescription(*venue_), nullptr);
     }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     // Building 1's positioning part; `areas` (a message value) is set for every device type unless null.
     std::shared_ptr<BuildingDataPos> buildPos(const PositioningProto::ValidPositioningAreas* areas,

@@ -14,13 +14,14 @@
 #include "engine/map-data/models/general/InitBuildingEntrance.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "tests/engine/map-data/models/general/GraphTestData.h"
+#include "tests/support/GraphTestData.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::GraphData;
+using TestSupport::GraphData;
 using ZoneSet = std::unordered_set<Zone, Zone::Hash, Zone::Compare>;
 
 constexpr int32_t kProperty = 1;
@@ -42,7 +43,7 @@ PositioningProto::BuildingEntrance entranceMessage(int32_t floorId, int32_t enti
 }
 
 TEST(BuildingEntranceTest, ConstructionKeepsAbsoluteCoordinatesAndTheGivenIds) {
-    MapDataManager::getInstance()->reset();
+    const TestSupport::ScopedMapData emptyMapData;
     InitBuildingEntrance entrance(entranceMessage(31, 8), kProperty, kBuilding, 44);
     EXPECT_EQ(entrance.getPropertyId(), kProperty);
     EXPECT_EQ(entrance.getBuildingId(), kBuilding);
@@ -102,7 +103,7 @@ TEST(BuildingEntranceTest, LinkedZoneFollowsTheTransitionsDirection) {
 }
 
 // Property nodes and transitions around building 3's entrance node 30001 (entity 300, floor 30).
-class TransitionZonesTest : public ::testing::Test {
+class TransitionZonesTest : public TestSupport::MapDataFixture {
   protected:
     struct PropertyNode {
         int32_t id;
@@ -118,9 +119,6 @@ class TransitionZonesTest : public ::testing::Test {
         int32_t endNode;
         bool reversible = true;
     };
-
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     static Zone outdoor(int32_t floorId = -1) { return Zone(kProperty, -1, floorId); }
     static Zone building(int32_t buildingId) { return Zone(kProperty, buildingId, 10 * buildingId); }
@@ -175,7 +173,7 @@ class TransitionZonesTest : public ::testing::Test {
         PositioningProto::BuildingEntities entities;
         auto* entity = entities.add_entitymap();
         entity->set_key(kEntranceEntity);
-        *entity->mutable_value() = testing::entityMessage(kBuilding, kFloor, {30001}, true);
+        *entity->mutable_value() = TestSupport::entityMessage(kBuilding, kFloor, {30001}, true);
         PositioningProto::BuildingEntrances entrances;
         auto* entrance = entrances.add_entrancemap();
         entrance->set_key(31);
@@ -266,11 +264,8 @@ TEST_F(TransitionZonesTest, VenueEntranceLeadsToTheOtherBuildingThroughTheOutdoo
 
 // Building 3 whose entrance entity owns one node per heading; each such node has neighbours in the given
 // directions (degrees, 0 along +y, 90 along +x).
-class InitialHeadingTest : public ::testing::Test {
+class InitialHeadingTest : public TestSupport::MapDataFixture {
   protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
     void install(const std::vector<std::vector<float>>& neighbourDirections, bool withEntity = true) {
         PositioningProto::BuildingNodes nodes;
         std::vector<int32_t> entityNodes;
@@ -296,7 +291,7 @@ class InitialHeadingTest : public ::testing::Test {
         if (withEntity) {
             auto* entity = entities.add_entitymap();
             entity->set_key(kEntranceEntity);
-            *entity->mutable_value() = testing::entityMessage(kBuilding, kFloor, entityNodes, true);
+            *entity->mutable_value() = TestSupport::entityMessage(kBuilding, kFloor, entityNodes, true);
         }
         graph_.installBuilding(kProperty, kBuilding, nodes, entities, PositioningProto::BuildingEntrances());
     }
@@ -337,7 +332,7 @@ TEST_F(InitialHeadingTest, CircularMeanOfTheNodesHeadingsWithAFixedAccuracy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.perNodeDegrees));
-        MapDataManager::getInstance()->reset();
+        TestSupport::resetMapData();
         std::vector<std::vector<float>> directions;
         for (const float degrees : c.perNodeDegrees) directions.push_back({degrees});
         install(directions);
@@ -379,7 +374,7 @@ TEST_F(InitialHeadingTest, FailuresNameTheirReason) {
     EXPECT_FALSE(initialHeading(&log).has_value());
     EXPECT_EQ(log, "VELNORALib VERBOSE:    BuildingEntrance: init_heading -> Failed due to entity is null\n");
 
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     install({{}, {}});
     EXPECT_FALSE(initialHeading(&log).has_value());
     EXPECT_EQ(

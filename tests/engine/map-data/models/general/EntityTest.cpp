@@ -21,13 +21,14 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::TestBuildingDataUI;
-using testing::TestEntity;
+using TestSupport::TestBuildingDataUI;
+using TestSupport::TestEntity;
 
 PositioningProto::Entity entityMessage(int32_t dataType, int32_t type, int32_t subType) {
     PositioningProto::Entity message;
@@ -283,14 +284,11 @@ TEST(EntityTest, GeometryTypePrefersPolygonThenPolylineThenPoint) {
 
 // Geometry placed in the manager's memory: building 2 (property 1, floor 21) through the test double of
 // its display data, and property 1 through property data built from serialised collections.
-class EntityLookUpTest : public ::testing::Test {
+class EntityLookUpTest : public TestSupport::MapDataFixture {
   protected:
     static constexpr int32_t kProperty = 1;
     static constexpr int32_t kBuilding = 2;
     static constexpr int32_t kFloor = 21;
-
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     static PositioningProto::MapPolygon square(int32_t dataType, int32_t entityId, float x, float y) {
         PositioningProto::MapPolygon message;

@@ -12,13 +12,14 @@
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::TestBuildingDataUI;
-using testing::TestPropertyData;
+using TestSupport::TestBuildingDataUI;
+using TestSupport::TestPropertyData;
 
 PositioningProto::MapPoint pointMessage(int32_t dataType, int32_t entityId, float x, float y) {
     PositioningProto::MapPoint message;
@@ -41,10 +42,8 @@ PositioningProto::MapPolyline polylineMessage(int32_t dataType, int32_t entityId
     return message;
 }
 
-class MapPointAndPolylineTest : public ::testing::Test {
+class MapPointAndPolylineTest : public TestSupport::MapDataFixture {
   protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 };
 
 TEST_F(MapPointAndPolylineTest, PointTakesIdsAndOffsetsFromItsParent) {

@@ -19,13 +19,14 @@
 #include "engine/map-data/models/property/PropertyEntities.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::TestBuildingDataUI;
-using testing::TestPropertyData;
+using TestSupport::TestBuildingDataUI;
+using TestSupport::TestPropertyData;
 
 using LocalRing = std::vector<std::pair<float, float>>;
 
@@ -49,11 +50,8 @@ PositioningProto::MapPolygon polygonMessage(int32_t dataType, int32_t entityId, 
 
 const LocalRing kSquare = {{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}};
 
-class MapPolygonTest : public ::testing::Test {
+class MapPolygonTest : public TestSupport::MapDataFixture {
   protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
     const ParentMercatorOffset parent_{1, 2, 21, 100.0, 200.0};
 };
 

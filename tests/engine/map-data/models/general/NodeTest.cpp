@@ -15,13 +15,14 @@
 #include "engine/map-data/models/property/PropertyNodes.h"
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "tests/engine/map-data/models/general/GraphTestData.h"
+#include "tests/support/GraphTestData.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using testing::GraphData;
+using TestSupport::GraphData;
 using NodePairs = std::vector<std::pair<int32_t, int32_t>>;
 
 PositioningProto::Node nodeMessage(PositioningProto::MapDataType type, int32_t floorId, int32_t entityId,
@@ -107,13 +108,10 @@ TEST(NodeTest, MapDataTypeHeightAndCopies) {
 
 // Property 1 with outdoor node 100 and buildings 7 and 8, each with an entrance node (40 and 50) joined to
 // node 100 by an entrance/exit transition.
-class NodeGraphTest : public ::testing::Test {
+class NodeGraphTest : public TestSupport::MapDataFixture {
   protected:
     static constexpr int32_t kProperty = 1;
     static constexpr int32_t kOutdoorNode = 100;
-
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
 
     static PositioningProto::Transition transition(PositioningProto::TransitionType type,
                                                    int32_t startBuilding, int32_t startNode,
@@ -178,7 +176,7 @@ class NodeGraphTest : public ::testing::Test {
         PositioningProto::BuildingEntities entities;
         auto* entity = entities.add_entitymap();
         entity->set_key(entityId);
-        *entity->mutable_value() = testing::entityMessage(buildingId, floorId, {nodeId}, entranceEntity);
+        *entity->mutable_value() = TestSupport::entityMessage(buildingId, floorId, {nodeId}, entranceEntity);
         PositioningProto::BuildingEntrances entrances;
         if (entranceType != 0) {
             auto* entrance = entrances.add_entrancemap();
@@ -292,7 +290,7 @@ TEST_F(NodeGraphTest, EntrancePredicatesFollowTheEntranceExitType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        MapDataManager::getInstance()->reset();
+        TestSupport::resetMapData();
         installProperty({1});
         installBuilding(7, 40, {1}, c.type);
         for (const std::shared_ptr<Node>& node : {buildingNode(7, 40), outdoorNode()}) {
@@ -322,7 +320,7 @@ TEST_F(NodeGraphTest, EntranceEntityWithoutEntranceRecordIsNoEntrance) {
         EXPECT_FALSE(node->isValidWayPointBuildingEntranceNode());
     }
     // A node whose entity is not an entrance/exit has none, even with a record for that entity.
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     installProperty({1});
     installBuilding(7, 40, {1}, 10, /*entranceEntity=*/false);
     EXPECT_EQ(buildingNode(7, 40)->getEntrance(), nullptr);
@@ -360,10 +358,10 @@ TEST_F(NodeGraphTest, TransitionFindsTheEntranceOfItsBuildingEnd) {
     EXPECT_EQ(transitions.get(2)->getBuildingEntrance(), nullptr);
     // The building's data without the end node: none.
     MapDataManager::getInstance()->putBuildingDataUi(
-        8, std::make_shared<testing::TestBuildingDataUI>(kProperty, 8, nullptr));
+        8, std::make_shared<TestSupport::TestBuildingDataUI>(kProperty, 8, nullptr));
     EXPECT_EQ(transitions.get(4)->getBuildingEntrance(), nullptr);
     // The building's data not in memory: none.
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     installProperty();
     EXPECT_EQ(MapDataManager::getInstance()
                   ->getCachedPropertyData(kProperty)

@@ -17,6 +17,7 @@
 #include "engine/map-data/models/property/PropertyPolygons.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -27,11 +28,8 @@ using TestSupport::rect;
 using TestSupport::StandardVenue;
 using TestSupport::VenueBuilder;
 
-class VenueGeometryReadersTest : public ::testing::Test {
+class VenueGeometryReadersTest : public TestSupport::MapDataFixture {
   protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
     // The floor's polygon collection of the building, with the building's entities, built the way the
     // building's polygon collection builds it.
     static std::shared_ptr<FloorPolygons> floorOf(const VenueBuilder& venue, int32_t buildingId,

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
-#include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapPoint.h"
@@ -35,12 +32,15 @@
 #include "engine/map-data/models/property/PropertySpatialGrid.h"
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {
 
 using TestSupport::rect;
+using TestSupport::ToastSink;
 using TestSupport::VenueBuilder;
 
 constexpr int kPropertyId = 12;
@@ -52,24 +52,6 @@ class PropertyDataProbe : public InitPropertyData {
     using InitPropertyData::InitPropertyData;
     const std::unordered_map<int32_t, int32_t>& buildingToEntity() const { return buildingToEntity_; }
     std::shared_ptr<PropertySpatialGrid> spatialGrid() const { return propertySpatialGrid_; }
-};
-
-// Collects the toasts that the developer manager hands to the host.
-class ToastSink : public TestingModuleCallback {
-  public:
-    void onToastMessage(std::string text) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        toasts_.push_back(std::move(text));
-    }
-    void onUpdate(const std::string&, const std::string&) override {}
-    std::vector<std::string> toasts() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return toasts_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::string> toasts_;
 };
 
 // Property 12 with its offset at (1000, 2000): building 5 with its outline and one entrance, an outdoor
@@ -103,26 +85,20 @@ std::shared_ptr<ByteArray> corruptBytes() {
     return std::make_shared<ByteArray>(bytes, sizeof(bytes));
 }
 
-class PropertyDataTest : public ::testing::Test {
+class PropertyDataTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        resetAll();
+        MapDataFixture::SetUp();
+        TestSupport::resetDeveloperTools();
         buildVenue(venue_);
     }
-    void TearDown() override { resetAll(); }
-
-    static void resetAll() {
-        MapDataManager::getInstance()->reset();
-        DeveloperManager::getInstance()->resetForTesting();
-        DeveloperParams::resetForTesting();
+    void TearDown() override {
+        MapDataFixture::TearDown();
+        TestSupport::resetDeveloperTools();
     }
 
     // Puts the venue's description into the map-data manager, where the property data looks it up.
-    void installDescription() {
-        auto info = std::make_shared<PropertyInfo>();
-        ASSERT_TRUE(info->deserialize(venue_.descriptionJson()));
-        MapDataManager::getInstance()->putPropertyInfo(kPropertyId, info);
-    }
+    void installDescription() { ASSERT_NE(TestSupport::installVenueDescription(venue_), nullptr); }
 
     VenueBuilder venue_{kPropertyId};
 };

@@ -17,6 +17,7 @@
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/map-data/models/property/InitPropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -73,14 +74,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-class PropertyInfoTest : public ::testing::Test {
+class PropertyInfoTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::SetUp();
         Current::enable_testing_positioning_mode = false;
     }
     void TearDown() override {
-        MapDataManager::getInstance()->reset();
+        MapDataFixture::TearDown();
         Current::enable_testing_positioning_mode = false;
     }
 

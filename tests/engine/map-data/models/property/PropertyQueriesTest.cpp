@@ -22,7 +22,8 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -133,19 +134,14 @@ std::shared_ptr<PropertyData> graphData(const std::vector<NodeDef>& nodes,
     return build(kGraphProperty, items);
 }
 
-class PropertyQueriesTest : public ::testing::Test {
+class PropertyQueriesTest : public TestSupport::MapDataFixture {
   protected:
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
     // Puts a venue's description into the map-data manager.
     static void installDescription(const VenueBuilder& venue) {
-        auto info = std::make_shared<PropertyInfo>();
         ::testing::internal::CaptureStdout();
-        const bool read = info->deserialize(venue.descriptionJson());
+        const bool read = TestSupport::installVenueDescription(venue) != nullptr;
         ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(read);
-        MapDataManager::getInstance()->putPropertyInfo(venue.propertyId(), info);
     }
 };
 
@@ -243,8 +239,8 @@ class EntranceNodesTest : public PropertyQueriesTest {
         venue_ = TestSupport::standardVenue();
         venue_->building(StandardVenue::kBuilding1).name("Atrium %s%n");
         installDescription(*venue_);
-        auto ui = std::make_shared<testing::TestBuildingDataUI>(StandardVenue::kPropertyId,
-                                                                StandardVenue::kBuilding1, nullptr);
+        auto ui = std::make_shared<TestSupport::TestBuildingDataUI>(StandardVenue::kPropertyId,
+                                                                    StandardVenue::kBuilding1, nullptr);
         ::testing::internal::CaptureStdout();
         ui->installCollections(venue_->buildingItems(StandardVenue::kBuilding1));
         ::testing::internal::GetCapturedStdout();
@@ -355,7 +351,7 @@ TEST_F(PropertyQueriesTest, PointsInsideThePropertyAndOutsideItsBuildings) {
     EXPECT_FALSE(data->getLocalPolygonIds(Mercator(7.0, 5.0), 0.0f).containsKey(100));  // the boundary
 
     // Buildings unknown to the manager do not exclude their outlines.
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     EXPECT_TRUE(data->isPointInsidePropertyAndOutsideOfBuildings(Mercator(30.0, 25.0)));
     EXPECT_FALSE(data->isPointInsidePropertyAndOutsideOfBuildings(Mercator(-5.0, 30.0)));
 }

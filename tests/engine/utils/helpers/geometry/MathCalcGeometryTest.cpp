@@ -13,7 +13,8 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
-#include "tests/engine/map-data/modules/MapDataTestDoubles.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -180,27 +181,24 @@ TEST(MathCalcGeometryTest, NearestPointOfAPath) {
 
 // The floor penalty through the map-data manager's memory: a building with floors of numbers 2 (id 20)
 // and -1 (id 10) in a property whose real-to-map factor is 1.5.
-class FloorPenaltyTest : public ::testing::Test {
+class FloorPenaltyTest : public TestSupport::MapDataFixture {
   protected:
     static constexpr int32_t kProperty = 5;
     static constexpr int32_t kBuilding = 7;
 
-    void SetUp() override { MapDataManager::getInstance()->reset(); }
-    void TearDown() override { MapDataManager::getInstance()->reset(); }
-
     // Installs the building; without `withProperty` the property information is missing.
     void installBuilding(bool withProperty, bool withBuildingInfo = true) {
         // The map-to-real ratio is cos(latitude): 2/3 gives a real-to-map factor of 1.5.
-        auto info = std::make_shared<testing::TestPropertyInfo>(kProperty, std::acos(2.0 / 3.0));
+        auto info = std::make_shared<TestSupport::TestPropertyInfo>(kProperty, std::acos(2.0 / 3.0));
         if (withProperty) MapDataManager::getInstance()->putPropertyInfo(kProperty, info);
-        std::shared_ptr<testing::TestBuildingInfo> building;
+        std::shared_ptr<TestSupport::TestBuildingInfo> building;
         if (withBuildingInfo) {
-            building = std::make_shared<testing::TestBuildingInfo>(info.get(), kBuilding);
+            building = std::make_shared<TestSupport::TestBuildingInfo>(info.get(), kBuilding);
             ASSERT_TRUE(building->addFloor(20, R"({"floorNumber":2})"));
             ASSERT_TRUE(building->addFloor(10, R"({"floorNumber":-1})"));
         }
         MapDataManager::getInstance()->putBuildingDataUi(
-            kBuilding, std::make_shared<testing::TestBuildingDataUI>(kProperty, kBuilding, building));
+            kBuilding, std::make_shared<TestSupport::TestBuildingDataUI>(kProperty, kBuilding, building));
     }
 
     static float penalised(int32_t buildingId, int32_t floorA, int32_t floorB, float penalty) {
@@ -239,7 +237,7 @@ TEST_F(FloorPenaltyTest, MissingDataGivesTheLargestFloat) {
               "VELNORALib ERROR:    MathCalc: Could not compute distance with floor penalty - unable to "
               "determine floor numbers\n");
 
-    MapDataManager::getInstance()->reset();
+    TestSupport::resetMapData();
     installBuilding(true, false);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(penalised(kBuilding, 20, 10, 10), Constants::MAX_FLOAT);

@@ -10,13 +10,13 @@
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
-#include "tests/engine/map-data/models/building/HexPenaltyGrids.h"
+#include "tests/support/HexPenaltyGrids.h"
 
 namespace VelnoraCpp {
 namespace {
 
-using penalty_test::GridBuilding;
-using penalty_test::placeAt;
+using TestSupport::GridBuilding;
+using TestSupport::placeAt;
 using Table = BuildingDataUtils::HexPenaltyTable;
 using Type = HexOccupancyType;
 
@@ -25,7 +25,7 @@ constexpr int kRounds = 150;
 // Each thread must keep getting what its table gives alone, on a floor with detours round walls, gaps and
 // an end outside the grid, so that every part of the table is read.
 TEST(HexPenaltyConcurrency, TwoCallersOnOneBuildingEachGetTheirOwnTablesResults) {
-    const GridBuilding building(penalty_test::unitFloor(penalty_test::passableRuns(3)));
+    const GridBuilding building(TestSupport::unitFloor(TestSupport::passableRuns(3)));
     const MercatorZone start = placeAt(-1, 0);
     const MercatorZone end = placeAt(7, 0);
     const std::vector<Table> tables{

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-namespace VelnoraCpp::test_support {
+namespace VelnoraCpp::TestSupport {
 
 inline constexpr std::chrono::milliseconds kLongWait(10000);
 
@@ -67,4 +67,4 @@ class Background {
     std::thread thread_;
 };
 
-}  // namespace VelnoraCpp::test_support
+}  // namespace VelnoraCpp::TestSupport

@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "engine/core/models/MercatorZone.h"
-#include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/hex-processing/HexCube.h"
 #include "engine/hex-processing/HexGridParams.h"
-#include "engine/map-data/models/MixedHexGrid.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "tests/engine/hex-processing/floor-grid/FloorGridMessages.h"
 
-namespace VelnoraCpp::penalty_test {
+namespace VelnoraCpp::TestSupport {
 
 constexpr int32_t kFloor = 10;
 constexpr int32_t kOtherFloor = 11;
@@ -30,15 +26,7 @@ constexpr int32_t kCheap = 600;
 // Building data whose only collection is a mixed hex grid with the one floor kFloor.
 class GridBuilding : public BuildingDataUtils {
   public:
-    explicit GridBuilding(const PositioningProto::FloorMixedHexGrid& floor) {
-        PositioningProto::BuildingMixedHexGrid message;
-        message.set_propertyid(1);
-        message.set_buildingid(2);
-        PositioningProto::KeyValuePair_Int32_FloorMixedHexGrid* entry = message.add_floormixedhexgridmap();
-        entry->set_key(kFloor);
-        *entry->mutable_value() = floor;
-        grid_ = std::make_shared<MixedHexGrid>(message);
-    }
+    explicit GridBuilding(const PositioningProto::FloorMixedHexGrid& floor);
 
     std::shared_ptr<BuildingInfo> getBuildingInfo() const override { return nullptr; }
     std::shared_ptr<BuildingEntrances> getBuildingEntrances() const override { return nullptr; }
@@ -61,35 +49,17 @@ struct Hex {
 };
 
 // The placement of layer 0: unit circumradius, no turn, origin (0, 0).
-inline HexGridParams unitParams() { return HexGridParams(Mercator(0, 0), 1.0f, 0.0f); }
+HexGridParams unitParams();
 
 // A floor whose layer 0 (unit hexagons) holds `hexes`.
-inline PositioningProto::FloorMixedHexGrid unitFloor(const std::vector<Hex>& hexes) {
-    PositioningProto::FloorMixedHexGrid floor;
-    PositioningProto::MixedHexLayerSet* layer = floor_grid_test::addLayer(floor, 0);
-    for (const Hex& hex : hexes) {
-        floor_grid_test::addHex(layer, hex.x, hex.y, hex.type);
-    }
-    return floor;
-}
+PositioningProto::FloorMixedHexGrid unitFloor(const std::vector<Hex>& hexes);
 
 // A place at the centre of the layer-0 hexagon (x, y).
-inline MercatorZone placeAt(int32_t x, int32_t y, int32_t floorId = kFloor) {
-    return MercatorZone(1, 2, floorId, HexCube(x, y).toMercator(unitParams()));
-}
+MercatorZone placeAt(int32_t x, int32_t y, int32_t floorId = kFloor);
 
 // `runs` runs of two hexagons along the x axis, (3i, 0) of type kWall and (3i + 1, 0) of type kOpen,
 // parted by one missing hexagon, with the two hexagons beside both, (3i, 1) and (3i + 1, -1), of type
 // kAisle: every run can be passed on either side, so the ways through double with each run.
-inline std::vector<Hex> passableRuns(int32_t runs) {
-    std::vector<Hex> hexes;
-    for (int32_t i = 0; i < runs; ++i) {
-        hexes.push_back({3 * i, 0, kWall});
-        hexes.push_back({3 * i + 1, 0, kOpen});
-        hexes.push_back({3 * i, 1, kAisle});
-        hexes.push_back({3 * i + 1, -1, kAisle});
-    }
-    return hexes;
-}
+std::vector<Hex> passableRuns(int32_t runs);
 
-}  // namespace VelnoraCpp::penalty_test
+}  // namespace VelnoraCpp::TestSupport

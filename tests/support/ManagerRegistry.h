@@ -1,0 +1,33 @@
+#pragma once
+
+// The facade's manager registry over managers that a test owns: each getter returns the pointer given to
+// the constructor (any of them may be null). Not owning; the managers must outlive every use of the
+// registry.
+
+#include "engine/core/models/interfaces/IVelnoraManagers.h"
+
+namespace VelnoraCpp {
+
+class DatabaseManager;
+class NetworkManager;
+class RoutingManager;
+
+namespace TestSupport {
+
+class ManagerRegistry : public IVelnoraManagers {
+  public:
+    ManagerRegistry(DatabaseManager* database, NetworkManager* network, RoutingManager* routing)
+        : database_(database), network_(network), routing_(routing) {}
+
+    DatabaseManager* getDatabaseManager() override { return database_; }
+    NetworkManager* getNetworkManager() override { return network_; }
+    RoutingManager* getRoutingManager() override { return routing_; }
+
+  private:
+    DatabaseManager* database_;
+    NetworkManager* network_;
+    RoutingManager* routing_;
+};
+
+}  // namespace TestSupport
+}  // namespace VelnoraCpp
