@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
+#include "engine/database/IDatabaseManager.h"
+#include "engine/database/INetworkManager.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/BuildingEntities.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/FakeMapHost.h"
 #include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataFixture.h"

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 #include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {

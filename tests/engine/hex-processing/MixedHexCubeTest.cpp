@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
 #include "engine/hex-processing/HexCubeFloat.h"
 #include "engine/hex-processing/MixedHexLayerCollection.h"
 #include "tests/support/MixedHexTestGrids.h"

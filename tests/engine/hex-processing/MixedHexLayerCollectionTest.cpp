@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -11,6 +13,11 @@
 
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/Point.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/hex-processing/MixedHexCube.h"
+#include "engine/hex-processing/MixedHexLayer.h"
 #include "tests/support/MixedHexTestGrids.h"
 
 namespace VelnoraCpp {

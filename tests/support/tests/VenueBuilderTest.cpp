@@ -5,16 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueHexGrid.h"
 

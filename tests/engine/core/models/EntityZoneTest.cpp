@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Zone.h"
+#include "engine/core/models/interfaces/IZone.h"
 #include "engine/map-data/models/building/InitBuildingPoints.h"
+#include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,8 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/SdkErrorType.h"
+#include "engine/core/SdkUpdateType.h"
 #include "engine/database/DatabaseManager.h"
+#include "engine/database/PropertyDownloadResult.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/swig-bridge/OnPropertyListDownloadListener.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/FakeMapHost.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"

@@ -6,10 +6,17 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
 #include "engine/hex-processing/HexMotionModel.h"
+#include "engine/hex-processing/HexMotionPattern.h"
+#include "engine/hex-processing/HexOccupancyType.h"
+#include "engine/hex-processing/MixedHexCube.h"
 #include "engine/map-data/models/building/FloorHeatMap.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/FloorGridMessages.h"

@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/dev-tools/visualization/HeatMapHelper.h"
+#include "engine/dev-tools/visualization/models/Colour.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/hex-processing/HexOccupancyType.h"
+#include "engine/hex-processing/LevelMixedHexGrid.h"
+#include "engine/hex-processing/MixedHexCube.h"
 #include "engine/map-data/models/building/FloorHeatMap.h"
+#include "engine/map-data/models/building/HeatMapItem.h"
 #include "engine/map-data/models/building/InitHeatMapItem.h"
 #include "engine/map-data/models/general/InitMapPolygon.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/helpers/JSONBase.h"
 #include "tests/support/FloorGridMessages.h"
 
 namespace VelnoraCpp {

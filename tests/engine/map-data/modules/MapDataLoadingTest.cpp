@@ -2,21 +2,35 @@
 // and store (FakeMapHost); the tests assert on the host's call log which road a load took.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/core/SdkErrorType.h"
+#include "engine/core/SdkUpdateType.h"
 #include "engine/database/DatabaseManager.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
+#include "engine/swig-bridge/BuildingDataCallback.h"
+#include "engine/swig-bridge/BuildingDataType.h"
+#include "engine/swig-bridge/DatabaseCallback.h"
 #include "engine/swig-bridge/OnPropertyListDownloadListener.h"
+#include "engine/swig-bridge/PropertyDataCallback.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/FakeMapHost.h"
 #include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataFixture.h"

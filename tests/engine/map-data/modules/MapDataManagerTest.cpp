@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,9 +15,16 @@
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingEntities.h"
+#include "engine/map-data/models/building/BuildingEntrances.h"
 #include "engine/map-data/models/building/BuildingNodes.h"
+#include "engine/map-data/models/building/BuildingPoints.h"
+#include "engine/map-data/models/building/BuildingPolygons.h"
+#include "engine/map-data/models/building/BuildingPolylines.h"
 #include "engine/map-data/models/building/BuildingSpatialGrid.h"
 #include "engine/map-data/models/building/BuildingTransitions.h"
+#include "engine/map-data/models/building/FloorPoints.h"
+#include "engine/map-data/models/building/FloorPolylines.h"
 #include "engine/map-data/models/building/InitBuildingClusters.h"
 #include "engine/map-data/models/building/InitBuildingEntities.h"
 #include "engine/map-data/models/building/InitBuildingEntrances.h"
@@ -24,13 +33,20 @@
 #include "engine/map-data/models/building/InitBuildingPolygons.h"
 #include "engine/map-data/models/building/InitBuildingPolylines.h"
 #include "engine/map-data/models/building/InitBuildingTransitions.h"
+#include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/models/general/IEntityTypePair.h"
+#include "engine/map-data/models/general/IParentMercatorOffset.h"
+#include "engine/map-data/models/general/MapPoint.h"
+#include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/SpatialGrid.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -36,13 +38,18 @@
 #include "engine/map-data/models/building/InitBuildingDataUiOnly.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/SpatialGrid.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/swig-bridge/BuildingDataType.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/ToastSink.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/map-data/models/building/BuildingDataUI.h"
@@ -18,6 +19,8 @@
 #include "engine/map-data/models/general/MapPoint.h"
 #include "engine/map-data/models/general/MapPolyline.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"

@@ -4,26 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/EntranceExitType.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Zone.h"
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "engine/map-data/models/building/FloorPolygons.h"
+#include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/InitNode.h"
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/Node.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/Transition.h"
+#include "engine/map-data/models/general/TransitionSequence.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/EnumHashSet.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

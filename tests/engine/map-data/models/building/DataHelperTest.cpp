@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/core/models/Zone.h"
 #include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/DataHelper.h"
@@ -26,10 +28,14 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -14,10 +15,14 @@
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/geometry/models/core-models/Line.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/hex-processing/HexOccupancyType.h"
 #include "engine/hex-processing/LevelMixedHexGrid.h"
 #include "engine/hex-processing/MixedHexCube.h"
 #include "engine/hex-processing/MixedHexLayerCollection.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/FloorGridMessages.h"
 #include "tests/support/HexPenaltyGrids.h"
 #include "tests/support/MixedHexTestGrids.h"

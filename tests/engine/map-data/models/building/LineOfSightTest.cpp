@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,8 +15,10 @@
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

@@ -17,8 +17,12 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {

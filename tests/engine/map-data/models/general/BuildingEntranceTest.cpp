@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -10,10 +12,13 @@
 #include <vector>
 
 #include "engine/core/Common.h"
+#include "engine/core/EntranceExitType.h"
 #include "engine/core/models/Zone.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/map-data/models/general/InitBuildingEntrance.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"

@@ -9,18 +9,25 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/models/EntityZone.h"
+#include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Zone.h"
+#include "engine/core/models/interfaces/IZone.h"
 #include "engine/map-data/models/building/InitBuildingPoints.h"
 #include "engine/map-data/models/building/InitBuildingPolygons.h"
 #include "engine/map-data/models/building/InitBuildingPolylines.h"
+#include "engine/map-data/models/general/IEntityTypePair.h"
 #include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/models/general/InitNode.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/core/models/interfaces/IZone.h"
 #include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/models/general/InitMapPoint.h"
 #include "engine/map-data/models/general/InitMapPolyline.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -11,7 +12,11 @@
 #include <vector>
 
 #include "engine/core/models/Zone.h"
+#include "engine/core/models/interfaces/IZone.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
 #include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexGridParams.h"
 #include "engine/map-data/models/building/BuildingEntities.h"
 #include "engine/map-data/models/general/InitEntity.h"
 #include "engine/map-data/models/general/InitMapPolygon.h"
@@ -19,6 +24,7 @@
 #include "engine/map-data/models/property/PropertyEntities.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/IParentMercatorOffset.h"
 #include "engine/map-data/models/general/InitNode.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/models/property/PropertyNodes.h"
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"

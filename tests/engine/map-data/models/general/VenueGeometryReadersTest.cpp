@@ -8,6 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/models/MercatorZone.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingEntities.h"
+#include "engine/map-data/models/building/FloorPolygons.h"
 #include "engine/map-data/models/building/InitBuildingEntities.h"
 #include "engine/map-data/models/building/InitFloorPolygons.h"
 #include "engine/map-data/models/general/Entity.h"
@@ -17,6 +22,8 @@
 #include "engine/map-data/models/property/PropertyPolygons.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"

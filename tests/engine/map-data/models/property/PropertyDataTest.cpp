@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -32,6 +35,10 @@
 #include "engine/map-data/models/property/PropertySpatialGrid.h"
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "engine/core/Current.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/property/GeoMagneticInfo.h"
 #include "engine/map-data/models/property/InitPropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "tests/support/MapDataFixture.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -22,6 +23,11 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/EnumHashSet.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Position.h"
+#include "engine/core/models/interfaces/IPosition.h"
 #include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/models/MercatorZone.h"
+#include "engine/hex-processing/HexOccupancyType.h"
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "tests/support/HexPenaltyGrids.h"
 
