@@ -10,7 +10,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/utils/data-structures/HashMap.h"
-#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp::TestSupport {

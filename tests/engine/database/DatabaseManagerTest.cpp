@@ -21,6 +21,7 @@
 #include "tests/support/FakeMapHost.h"
 #include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"

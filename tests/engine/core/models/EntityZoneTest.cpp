@@ -17,6 +17,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {

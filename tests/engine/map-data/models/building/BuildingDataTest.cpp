@@ -47,6 +47,7 @@
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"

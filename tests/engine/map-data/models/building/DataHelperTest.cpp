@@ -33,6 +33,7 @@
 #include "engine/utils/data-structures/HashSet.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"

@@ -17,6 +17,7 @@
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 

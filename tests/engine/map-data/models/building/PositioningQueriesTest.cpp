@@ -21,6 +21,7 @@
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 

@@ -21,6 +21,7 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {

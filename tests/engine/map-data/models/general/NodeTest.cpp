@@ -24,6 +24,7 @@
 #include "engine/utils/data-structures/HashSet.h"
 #include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {

@@ -17,6 +17,7 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {

@@ -1,8 +1,9 @@
-#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 
 #include <string>
 #include <utility>
 
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/VenueBuilder.h"
@@ -41,13 +42,6 @@ std::shared_ptr<TestBuildingDataUI> installVenueBuilding(const VenueBuilder& ven
     building->installCollections(items);
     manager->putBuildingDataUi(buildingId, building);
     return building;
-}
-
-void HostedMapDataFixture::SetUp() {
-    MapDataFixture::SetUp();
-    database_.setDatabaseCallback(&host_);
-    network_.setNetworkCallback(&host_);
-    manager().setVelnoraManagers(&managers_);
 }
 
 }  // namespace VelnoraCpp::TestSupport
