@@ -11,6 +11,7 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/models/Zone.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/map-data/models/general/InitBuildingEntrance.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
