@@ -171,15 +171,4 @@ std::vector<Mercator> Line::populateUniformPointsOnLineSegment(int32_t count) co
     return points;
 }
 
-Line::HexCubeSet Line::getHexOutline(const HexGridParams& params) const {
-    HexCubeSet outline;
-    const std::optional<HexCube> startCell = LineSegment::cellOf(*start_, params);
-    const std::optional<HexCube> endCell = LineSegment::cellOf(*end_, params);
-    if (!startCell || !endCell) return outline;
-    for (const HexCube& cell : LineSegment::cellsBetween(*startCell, *endCell)) {
-        outline.insert(std::make_shared<HexCube>(cell));
-    }
-    return outline;
-}
-
 }  // namespace VelnoraCpp
