@@ -1,6 +1,5 @@
 #include "engine/hex-processing/LevelMixedHexGrid.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>

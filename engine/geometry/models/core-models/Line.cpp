@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/Polyline.h"
 
 namespace VelnoraCpp {

@@ -14,7 +14,6 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/helpers/MathCalc.h"
-#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
