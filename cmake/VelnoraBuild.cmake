@@ -47,13 +47,29 @@ add_library(velnora_warnings INTERFACE)
 target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
 target_link_libraries(velnora_warnings INTERFACE velnora_base)
 
-# velnora_add_area(<target> [DEPS <targets>...])
+# velnora_add_area(<target> [FOUNDATION] [DEPS <targets>...])
 # One static library per engine area, built from every source below the calling directory (an area
-# without sources yet is an interface library). Every area joins velnora_engine and sees the generated
-# message classes of velnora_proto, which are generated before any area compiles.
+# without sources yet is an interface library). Every area sees the generated message classes of
+# velnora_proto, which are generated before any area compiles.
+#
+# A FOUNDATION library (velnora_utils, velnora_geometry) is an ordinary library: it depends only on the
+# libraries in its DEPS, never on a higher area, so that it and its tests link without the rest of the
+# engine. Every other area links the foundation libraries and joins velnora_engine's link group (see
+# engine/CMakeLists.txt).
 function(velnora_add_area target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "FOUNDATION" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(ARG_FOUNDATION)
+        set_property(GLOBAL APPEND PROPERTY VELNORA_FOUNDATION_LIBRARIES ${target})
+    else()
+        list(APPEND ARG_DEPS velnora_geometry velnora_utils)
+        # Only libraries with code join the link group; a header-only area is linked plainly.
+        if(sources)
+            set_property(GLOBAL APPEND PROPERTY VELNORA_ENGINE_AREAS ${target})
+        else()
+            set_property(GLOBAL APPEND PROPERTY VELNORA_HEADER_AREAS ${target})
+        endif()
+    endif()
     if(sources)
         add_library(${target} STATIC ${sources})
         target_link_libraries(${target} PUBLIC velnora_base velnora_proto ${ARG_DEPS} PRIVATE velnora_warnings)
@@ -61,20 +77,25 @@ function(velnora_add_area target)
         add_library(${target} INTERFACE)
         target_link_libraries(${target} INTERFACE velnora_base velnora_proto ${ARG_DEPS})
     endif()
-    set_property(GLOBAL APPEND PROPERTY VELNORA_ENGINE_AREAS ${target})
 endfunction()
 
-# velnora_add_gtest(<target> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...])
-# A GoogleTest executable; without SOURCES it takes every *Test.cpp in the calling directory.
+# velnora_add_gtest(<target> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...]
+#                   [LINK <libraries>...])
+# A GoogleTest executable; without SOURCES it takes every *Test.cpp in the calling directory. It links
+# velnora_engine, or with LINK only the libraries given (the foundation's tests link velnora_utils or
+# velnora_geometry alone, so that a foundation test needing a higher area fails to link), and DEPS.
 # Each test case becomes its own ctest entry carrying LABELS. Executables labelled "concurrency" are
 # also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds.
 function(velnora_add_gtest target)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;LINK" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
     endif()
+    if(NOT ARG_LINK)
+        set(ARG_LINK velnora_engine)
+    endif()
     add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE velnora_engine velnora_warnings GTest::gtest GTest::gmock
+    target_link_libraries(${target} PRIVATE ${ARG_LINK} velnora_warnings GTest::gtest GTest::gmock
                           GTest::gtest_main ${ARG_DEPS})
     gtest_discover_tests(${target} TEST_LIST ${target}_TESTS DISCOVERY_TIMEOUT 60)
     # gtest_discover_tests splits list-valued properties, so the labels are set by a script that ctest

@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/core/models/Zone.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/FloorInfo.h"
 #include "engine/map-data/models/general/InitBuildingEntrance.h"

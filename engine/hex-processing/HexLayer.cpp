@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/proto/CalibrationProto.pb.h"
+#include "engine/utils/math/NormalDensity.h"
 
 namespace VelnoraCpp {
 
@@ -95,7 +95,7 @@ HexLayer HexLayer::gaussianConvolution(int32_t radius, float variance) const {
     int64_t count = 0;
     for (const HexCube& offset : HexCube().getHexSpiral(radius)) {
         const float distance = origin.distance(offset.toMercator(kernelGrid));
-        const float weight = GaussianCalc::getProbDensity(distance, 0.0F, variance);
+        const float weight = normalDensity(distance, 0.0F, variance);
         kernel.values_[offset] = weight;
         sum += weight;
         ++count;

@@ -50,7 +50,8 @@ class LevelMixedHexGrid {
 
     // Reads the floor `floorId` from its map-data message. `parent` is the building grid that owns this
     // floor (not owned, may be null); its property and building ids are copied here, so the floor grid
-    // stays usable after its building grid is gone.
+    // stays usable after its building grid is gone. Defined with the map data (engine/map-data/), so a
+    // caller links velnora_map_data.
     LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& message, int32_t floorId,
                       const MixedHexGrid* parent);
     LevelMixedHexGrid(const LevelMixedHexGrid&) = delete;
@@ -99,7 +100,8 @@ class LevelMixedHexGrid {
     std::shared_ptr<const HexMotionModel::HeadingWeights> getHexMotion(const MixedHexCube& mixedHex);
 
     // A new developer heat map of the floor: every hexagon of each coloured occupancy type as one item
-    // (its outline and centre, value 0, the type's colour), by ascending type, layer and cube.
+    // (its outline and centre, value 0, the type's colour), by ascending type, layer and cube. Defined
+    // with the map data, as the constructor is.
     std::shared_ptr<FloorHeatMap> getFloorHeatMap() const;
 
     // The occupancy type of a message value: 100, 200, ..., 1000 map to themselves, any other to Unset.

@@ -1,8 +1,16 @@
 #include "engine/map-routing/RoutingManager.h"
 
+#include "engine/map-data/modules/RoutingUnloadHook.h"
+
 namespace VelnoraCpp {
 
 const std::string RoutingManager::kLogTag = "RoutingManager:";
+
+RoutingManager::RoutingManager() {
+    RoutingUnloadHook::install(
+        [](RoutingManager& routing, int32_t propertyId) { routing.unloadProperty(propertyId); },
+        [](RoutingManager& routing, int32_t buildingId) { routing.unloadBuilding(buildingId); });
+}
 
 void RoutingManager::unloadProperty(int32_t propertyId) { distance_maps_.removeProperty(propertyId); }
 

@@ -15,8 +15,9 @@ class RoutingManager {
     // Prefix of the manager's log lines.
     static const std::string kLogTag;
 
-    // Empty caches.
-    RoutingManager() = default;
+    // Empty caches. Installs the map data's RoutingUnloadHook, through which the map-data manager calls
+    // unloadProperty and unloadBuilding.
+    RoutingManager();
     virtual ~RoutingManager() = default;
 
     RoutingManager(const RoutingManager&) = delete;

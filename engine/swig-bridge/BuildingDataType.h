@@ -20,7 +20,22 @@ enum BuildingDataType : int32_t {
 };
 
 // The type's name as logged: "UI", "DETECT", "POS", "UI_DETECT_POS", "CAL", and "UNKNOWN" for any other
-// value. The text is static.
-const char* getBuildingDataTypeName(BuildingDataType type);
+// value. The text is static. Inline, like the rest of this directory's interfaces, so that the map data
+// and the database that take the type link no code of the host interfaces.
+inline const char* getBuildingDataTypeName(BuildingDataType type) {
+    switch (type) {
+        case UI:
+            return "UI";
+        case DETECT:
+            return "DETECT";
+        case POS:
+            return "POS";
+        case UI_DETECT_POS:
+            return "UI_DETECT_POS";
+        case CAL:
+            return "CAL";
+    }
+    return "UNKNOWN";
+}
 
 }  // namespace VelnoraCpp

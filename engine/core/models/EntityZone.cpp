@@ -1,10 +1,6 @@
 #include "engine/core/models/EntityZone.h"
 
 #include "engine/core/models/JsonMember.h"
-#include "engine/core/models/MercatorZone.h"
-#include "engine/map-data/models/general/Entity.h"
-#include "engine/map-data/modules/MapDataManager.h"
-#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
@@ -17,42 +13,12 @@ uint64_t widen(int32_t id) { return static_cast<uint64_t>(static_cast<int64_t>(i
 EntityZone::EntityZone(int32_t propertyId, int32_t buildingId, int32_t floorId, int32_t entityId)
     : propertyId_(propertyId), buildingId_(buildingId), floorId_(floorId), entityId_(entityId) {}
 
-EntityZone::EntityZone(const Entity& entity)
-    : EntityZone(entity.getPropertyId(), entity.getBuildingId(), entity.getFloorId(), entity.getEntityId()) {}
-
 bool EntityZone::operator==(const EntityZone& other) const {
     return propertyId_ == other.propertyId_ && buildingId_ == other.buildingId_ &&
            floorId_ == other.floorId_ && entityId_ == other.entityId_;
 }
 
 bool EntityZone::isBuildingEntity() const { return propertyId_ > 0 && buildingId_ > 0 && floorId_ > 0; }
-
-std::shared_ptr<Entity> EntityZone::getEntity() const {
-    MapDataManager* manager = MapDataManager::getInstance();
-    if (isBuildingEntity()) {
-        debugLog.v("EntityZone getEntity - 1");
-        const std::shared_ptr<BuildingDataUI> building = manager->getOrDownloadBuildingDataUi(buildingId_);
-        debugLog.v("EntityZone getEntity - 2");
-        return building == nullptr ? nullptr : building->getEntity(entityId_);
-    }
-    const std::shared_ptr<PropertyData> property = manager->getOrDownloadPropertyData(propertyId_);
-    return property == nullptr ? nullptr : property->getEntity(entityId_);
-}
-
-std::shared_ptr<MercatorZone> EntityZone::getLocation() const {
-    const std::shared_ptr<Entity> entity = getEntity();
-    return entity == nullptr ? nullptr : entity->getLocation();
-}
-
-std::vector<int32_t> EntityZone::getNearbyLandmarkEntityIds() const {
-    MapDataManager* manager = MapDataManager::getInstance();
-    if (isBuildingEntity()) {
-        const std::shared_ptr<BuildingDataUI> building = manager->getOrDownloadBuildingDataUi(buildingId_);
-        return building == nullptr ? std::vector<int32_t>() : building->getNearbyLandmarkEntityIds(entityId_);
-    }
-    const std::shared_ptr<PropertyData> property = manager->getOrDownloadPropertyData(propertyId_);
-    return property == nullptr ? std::vector<int32_t>() : property->getNearbyLandmarkEntityIds(entityId_);
-}
 
 bool EntityZone::deserializeFromObj(const rapidjson::Value& obj) {
     int32_t propertyId = 0;

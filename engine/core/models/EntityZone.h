@@ -19,6 +19,8 @@ class MercatorZone;
 // building and floor ids are all present (greater than 0), else in the property's data. They run on the
 // caller's thread and may block it while the map-data manager loads data, so they must not be called
 // under a lock that the map data's loading needs (an observable's broadcast, the manager's own queue).
+// The look-ups and the constructor from an entity are defined with the map data (engine/map-data/), so
+// a caller of them links velnora_map_data.
 class EntityZone : public IZone, public JSONBase {
   public:
     EntityZone(int32_t propertyId, int32_t buildingId, int32_t floorId, int32_t entityId);

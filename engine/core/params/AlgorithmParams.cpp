@@ -1,7 +1,5 @@
 #include "engine/core/params/AlgorithmParams.h"
 
-#include <optional>
-
 #include "engine/core/Current.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -269,25 +267,6 @@ bool AlgorithmParams::isInertialProcessingValid() {
 
 void AlgorithmParams::setBlueDotCriteria(std::shared_ptr<BlueDotCriteria> criteria) {
     blue_dot_criteria.store(std::move(criteria));
-}
-
-ValidBlueDotErrorType AlgorithmParams::getValidBlueDotErrorType() {
-    std::shared_ptr<BlueDotCriteria> criteria = blue_dot_criteria.load();
-    if (criteria == nullptr) {
-        // Installs the default unless another thread set criteria meanwhile; either way `criteria` ends
-        // up holding the ones in force.
-        std::shared_ptr<BlueDotCriteria> fallback = BlueDotCriteria::getDefault();
-        if (blue_dot_criteria.compare_exchange_strong(criteria, fallback)) criteria = std::move(fallback);
-    }
-    if (criteria->enableAlways()) return BLUE_DOT_NO_ERROR;
-    if (criteria->disableAlways()) return BLUE_DOT_ALWAYS_DISABLE;
-    if (criteria->ifMissingInertialSensors() && !isInertialProcessingValid()) {
-        return BLUE_DOT_MISSING_INERTIAL_SENSORS;
-    }
-    if (criteria->ifMissingBarometer() && !Current::has_barometer) return BLUE_DOT_MISSING_BAROMETER;
-    const std::optional<bool> unreliable = Current::isReceivingUnreliableData();
-    if (criteria->ifUnreliableData() && unreliable.value_or(false)) return BLUE_DOT_UNRELIABLE_DATA;
-    return BLUE_DOT_NO_ERROR;
 }
 
 bool AlgorithmParams::isParticleInjectionAllowed() {

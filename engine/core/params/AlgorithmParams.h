@@ -7,12 +7,12 @@
 #include "engine/core/ValidBlueDotErrorType.h"
 #include "engine/core/params/DissimilarityScoreProcAlgoType.h"
 #include "engine/core/params/DissimilarityScoreType.h"
-#include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
-#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProbWeightingScheme.h"
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 
 namespace VelnoraCpp {
 
+class BlueDotCriteria;
 class BuildingParams;
 
 // The engine-wide algorithm switches and settings: which data sources and processing stages run, the
@@ -183,7 +183,8 @@ class AlgorithmParams {
     // Replaces the blue-dot criteria (null makes the default apply again).
     static void setBlueDotCriteria(std::shared_ptr<BlueDotCriteria> criteria);
     // Why the blue dot may not be shown under the criteria in force (the default criteria, stored on first
-    // use, when none are set); BLUE_DOT_NO_ERROR when it may.
+    // use, when none are set); BLUE_DOT_NO_ERROR when it may. Defined with the blue-dot criteria
+    // (engine/data-fusion/), so a caller links velnora_data_fusion.
     static ValidBlueDotErrorType getValidBlueDotErrorType();
 
     // --- Particle-injection pause.

@@ -7,8 +7,8 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
-#include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetector.h"
-#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/core/FloorLogNames.h"
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/utils/helpers/StringHelper.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -23,7 +23,7 @@ std::string num(float value) { return num(static_cast<double>(value)); }
 std::string num(int32_t value) { return std::to_string(value); }
 const char* tf(bool flag) { return flag ? "T" : "F"; }
 const char* yn(bool flag) { return flag ? "Y" : "N"; }
-std::string floorName(int32_t floorId) { return FloorDetector::getFloorShortName(floorId); }
+std::string floorName(int32_t floorId) { return FloorLogNames::name(floorId); }
 
 // The floor ids of a per-floor map in ascending order, so that the dump does not depend on hash order.
 template <typename Map>
@@ -54,11 +54,11 @@ class Lines {
     std::string text_;
 };
 
-const char* processingTypeName(RssConstants::Type type) {
+const char* processingTypeName(RssEnums::Type type) {
     switch (type) {
-        case RssConstants::GC:
+        case RssEnums::GC:
             return "GC";
-        case RssConstants::WNN:
+        case RssEnums::WNN:
             return "WNN";
     }
     return "UNKNOWN";
@@ -81,7 +81,7 @@ constexpr const char* kIndent = "    ";
 std::string optimizedLines(const RssOptimizedParams& params) {
     return Lines(kRssIndent)
         .add("processing_type", processingTypeName(params.getProcessingType()))
-        .add("rss_prob_calc", RssConstants::debugRssProbabilityCalc(params.getProbabilityCalc()))
+        .add("rss_prob_calc", RssEnums::debugRssProbabilityCalc(params.getProbabilityCalc()))
         .add("use_5_ghz", yn(params.use5GHz()))
         .add("score", num(params.getScore()))
         .add("relative_prob_th", num(params.getRelativeProbThreshold()))
@@ -92,7 +92,7 @@ std::string optimizedLines(const RssOptimizedParams& params) {
 // the first opens with the kind's paradigm.
 void logRss(const std::string& heading, const RssCalcParams& params, bool wifi) {
     std::string opening = std::string("RssParams\n") + (wifi ? "rss-wifi: (" : "rss-ble: (") +
-                          RssConstants::debugLogParadigm(params.getParadigm()) + ")\n";
+                          RssEnums::debugLogParadigm(params.getParadigm()) + ")\n";
     const auto log = [&](const std::string& body) {
         debugLog.v("%s", (heading + opening + body).c_str());
         opening.clear();
@@ -121,7 +121,7 @@ void logRss(const std::string& heading, const RssCalcParams& params, bool wifi) 
     log(std::string(wifi ? "    Wifi_Manual:\n" : "    Ble_Manual:\n") +
         Lines(kRssIndent)
             .add("processing_type", processingTypeName(manual.getProcessingType()))
-            .add("rss_prob_calc", RssConstants::debugRssProbabilityCalc(manual.getProbabilityCalc()))
+            .add("rss_prob_calc", RssEnums::debugRssProbabilityCalc(manual.getProbabilityCalc()))
             .add("use_5_ghz", yn(manual.use5GHz()))
             .add("relative_prob_th", num(manual.getRelativeProbThreshold()))
             .text());

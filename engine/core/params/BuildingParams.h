@@ -50,8 +50,9 @@ class BuildingParams {
     static bool doesOsProcessingTypeMatch(PositioningProto::OsProcessingType type);
 
     // Writes every part at verbose level, in several log entries: numbers with 3 significant digits,
-    // switches as "T"/"F" (the 5 GHz switches as "Y"/"N"), floors by FloorDetector::getFloorShortName,
-    // per-floor entries in ascending floor order.
+    // switches as "T"/"F" (the 5 GHz switches as "Y"/"N"), floors by FloorLogNames::name (the floor
+    // detection's FloorDetector::getFloorShortName once it is part of the program), per-floor entries in
+    // ascending floor order.
     void debugLogBuildingParams() const;
 
     // "CALIBRATED_AREAS_AND_PATHWAYS", "PATHWAYS_ONLY", "ACCESSIBLE_AREAS"; "UNKNOWN" for any other value.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProbWeightingScheme.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {

@@ -12,7 +12,7 @@ bool haveOneProcessingType(const Map& map) {
     const auto first = map.begin();
     if (first == map.end()) return true;
     if (first->second == nullptr) return false;
-    const RssConstants::Type type = first->second->getProcessingType();
+    const RssEnums::Type type = first->second->getProcessingType();
     for (const auto& entry : map) {
         if (entry.second != nullptr && entry.second->getProcessingType() != type) return false;
     }
@@ -54,21 +54,21 @@ std::shared_ptr<const RssOptimizedParams> RssCalcParams::getMaxLikelihoodParamsF
     return max_likelihood_ == nullptr ? nullptr : max_likelihood_->get(floor);
 }
 
-RssConstants::Paradigm RssCalcParams::getParadigmOrDefaultForFloor(int32_t floor) const {
-    if (paradigm_ == RssConstants::RSS_MAX_LIKELIHOOD && getMaxLikelihoodParamsForFloor(floor) != nullptr) {
-        return RssConstants::RSS_MAX_LIKELIHOOD;
+RssEnums::Paradigm RssCalcParams::getParadigmOrDefaultForFloor(int32_t floor) const {
+    if (paradigm_ == RssEnums::RSS_MAX_LIKELIHOOD && getMaxLikelihoodParamsForFloor(floor) != nullptr) {
+        return RssEnums::RSS_MAX_LIKELIHOOD;
     }
-    if (paradigm_ == RssConstants::RSS_BAYESIAN && getBayesianParamsForFloor(floor) != nullptr) {
-        return RssConstants::RSS_BAYESIAN;
+    if (paradigm_ == RssEnums::RSS_BAYESIAN && getBayesianParamsForFloor(floor) != nullptr) {
+        return RssEnums::RSS_BAYESIAN;
     }
-    return RssConstants::RSS_MANUAL;
+    return RssEnums::RSS_MANUAL;
 }
 
-RssConstants::Type RssCalcParams::getRssCalcAlgoOrDefaultForFloor(int32_t floor) const {
+RssEnums::Type RssCalcParams::getRssCalcAlgoOrDefaultForFloor(int32_t floor) const {
     switch (getParadigmOrDefaultForFloor(floor)) {
-        case RssConstants::RSS_MAX_LIKELIHOOD:
+        case RssEnums::RSS_MAX_LIKELIHOOD:
             return getMaxLikelihoodParamsForFloor(floor)->getProcessingType();
-        case RssConstants::RSS_BAYESIAN:
+        case RssEnums::RSS_BAYESIAN:
             return getBayesianParamsForFloor(floor)->getProcessingType();
         default:
             return manual_.getProcessingType();
@@ -77,20 +77,20 @@ RssConstants::Type RssCalcParams::getRssCalcAlgoOrDefaultForFloor(int32_t floor)
 
 bool RssCalcParams::use5GHzForFloor(int32_t floor) const {
     switch (getParadigmOrDefaultForFloor(floor)) {
-        case RssConstants::RSS_MAX_LIKELIHOOD:
+        case RssEnums::RSS_MAX_LIKELIHOOD:
             return getMaxLikelihoodParamsForFloor(floor)->use5GHz();
-        case RssConstants::RSS_BAYESIAN:
+        case RssEnums::RSS_BAYESIAN:
             return getBayesianParamsForFloor(floor)->use5GHz();
         default:
             return manual_.use5GHz();
     }
 }
 
-RssConstants::RssProbabilityCalc RssCalcParams::getRssProbabilityCalcType(int32_t floor) const {
+RssEnums::RssProbabilityCalc RssCalcParams::getRssProbabilityCalcType(int32_t floor) const {
     switch (getParadigmOrDefaultForFloor(floor)) {
-        case RssConstants::RSS_MAX_LIKELIHOOD:
+        case RssEnums::RSS_MAX_LIKELIHOOD:
             return getMaxLikelihoodParamsForFloor(floor)->getProbabilityCalc();
-        case RssConstants::RSS_BAYESIAN:
+        case RssEnums::RSS_BAYESIAN:
             return getBayesianParamsForFloor(floor)->getProbabilityCalc();
         default:
             return manual_.getProbabilityCalc();
@@ -99,9 +99,9 @@ RssConstants::RssProbabilityCalc RssCalcParams::getRssProbabilityCalcType(int32_
 
 float RssCalcParams::getFusedProbThresholdForFloor(int32_t floor) const {
     switch (getParadigmOrDefaultForFloor(floor)) {
-        case RssConstants::RSS_MAX_LIKELIHOOD:
+        case RssEnums::RSS_MAX_LIKELIHOOD:
             return getMaxLikelihoodParamsForFloor(floor)->getRelativeProbThreshold();
-        case RssConstants::RSS_BAYESIAN:
+        case RssEnums::RSS_BAYESIAN:
             return getBayesianParamsForFloor(floor)->getFusedRelativeProbThreshold();
         default:
             return manual_.getRelativeProbThreshold();
@@ -113,21 +113,20 @@ bool RssCalcParams::validate() const {
     return max_likelihood_ == nullptr || haveOneProcessingType(*max_likelihood_);
 }
 
-RssConstants::Paradigm RssCalcParams::getParadigm(PositioningProto::RssCalcParadigm paradigm) {
+RssEnums::Paradigm RssCalcParams::getParadigm(PositioningProto::RssCalcParadigm paradigm) {
     switch (paradigm) {
         case PositioningProto::RSS_CALC_PARADIGM_1:
-            return RssConstants::RSS_MAX_LIKELIHOOD;
+            return RssEnums::RSS_MAX_LIKELIHOOD;
         case PositioningProto::RSS_CALC_PARADIGM_2:
-            return RssConstants::RSS_BAYESIAN;
+            return RssEnums::RSS_BAYESIAN;
         default:
-            return RssConstants::RSS_MANUAL;
+            return RssEnums::RSS_MANUAL;
     }
 }
 
-RssConstants::RssProbabilityCalc RssCalcParams::getProbabilityCalc(
-    PositioningProto::RssProbabilityCalc calc) {
-    return calc == PositioningProto::RSS_PROBABILITY_CALC_10 ? RssConstants::CLUSTER_PROBS
-                                                             : RssConstants::FLAT_GAUSSIAN;
+RssEnums::RssProbabilityCalc RssCalcParams::getProbabilityCalc(PositioningProto::RssProbabilityCalc calc) {
+    return calc == PositioningProto::RSS_PROBABILITY_CALC_10 ? RssEnums::CLUSTER_PROBS
+                                                             : RssEnums::FLAT_GAUSSIAN;
 }
 
 }  // namespace VelnoraCpp

@@ -6,7 +6,7 @@
 #include "engine/core/params/RssOptimizedParams.h"
 #include "engine/core/params/RssOptimizedParamsBayesian.h"
 #include "engine/core/params/RssProcessingParamsManual.h"
-#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/data-structures/HashMap.h"
 
@@ -31,8 +31,8 @@ class RssCalcParams {
     RssCalcParams& operator=(const RssCalcParams&) = default;
     virtual ~RssCalcParams() = default;
 
-    RssConstants::Paradigm getParadigm() const { return paradigm_; }
-    void setParadigm(RssConstants::Paradigm paradigm) { paradigm_ = paradigm; }
+    RssEnums::Paradigm getParadigm() const { return paradigm_; }
+    void setParadigm(RssEnums::Paradigm paradigm) { paradigm_ = paradigm; }
     const RssProcessingParamsManual& getManual() const { return manual_; }
     void setManual(const RssProcessingParamsManual& manual) { manual_ = manual; }
     // The per-floor maps; null when the message had no entries or they failed validation.
@@ -45,12 +45,12 @@ class RssCalcParams {
 
     // The paradigm in force on the floor: the chosen fitted paradigm when the floor has parameters for it,
     // otherwise RSS_MANUAL.
-    RssConstants::Paradigm getParadigmOrDefaultForFloor(int32_t floor) const;
+    RssEnums::Paradigm getParadigmOrDefaultForFloor(int32_t floor) const;
     // The calculator, 5 GHz switch and probability calculation of the floor's parameters in force (the
     // manual ones under RSS_MANUAL).
-    RssConstants::Type getRssCalcAlgoOrDefaultForFloor(int32_t floor) const;
+    RssEnums::Type getRssCalcAlgoOrDefaultForFloor(int32_t floor) const;
     bool use5GHzForFloor(int32_t floor) const;
-    RssConstants::RssProbabilityCalc getRssProbabilityCalcType(int32_t floor) const;
+    RssEnums::RssProbabilityCalc getRssProbabilityCalcType(int32_t floor) const;
     // The threshold of the floor's parameters in force: the relative threshold of a maximum-likelihood
     // entry, the fused threshold of a Bayesian one, else the manual relative threshold.
     float getFusedProbThresholdForFloor(int32_t floor) const;
@@ -61,13 +61,13 @@ class RssCalcParams {
     bool validate() const;
 
     // The paradigm of a message value: 1 RSS_MAX_LIKELIHOOD, 2 RSS_BAYESIAN, any other value RSS_MANUAL.
-    static RssConstants::Paradigm getParadigm(PositioningProto::RssCalcParadigm paradigm);
+    static RssEnums::Paradigm getParadigm(PositioningProto::RssCalcParadigm paradigm);
     // The probability calculation of a message value: 10 CLUSTER_PROBS, any other value (0 and 20
     // included) FLAT_GAUSSIAN.
-    static RssConstants::RssProbabilityCalc getProbabilityCalc(PositioningProto::RssProbabilityCalc calc);
+    static RssEnums::RssProbabilityCalc getProbabilityCalc(PositioningProto::RssProbabilityCalc calc);
 
   private:
-    RssConstants::Paradigm paradigm_;
+    RssEnums::Paradigm paradigm_;
     RssProcessingParamsManual manual_;
     std::shared_ptr<const BayesianMap> bayesian_;
     std::shared_ptr<const MaxLikelihoodMap> max_likelihood_;

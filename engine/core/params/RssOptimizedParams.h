@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {
@@ -12,8 +12,8 @@ class RssOptimizedParams {
     explicit RssOptimizedParams(const PositioningProto::RssOptimizedParams& message);
     virtual ~RssOptimizedParams() = default;
 
-    RssConstants::Type getProcessingType() const { return processing_type_; }
-    RssConstants::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
+    RssEnums::Type getProcessingType() const { return processing_type_; }
+    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
     bool use5GHz() const { return use_5_ghz_; }
     float getScore() const { return score_; }
     float getRelativeProbThreshold() const { return relative_prob_th_; }
@@ -24,8 +24,8 @@ class RssOptimizedParams {
                        float relativeProbThreshold);
 
   private:
-    RssConstants::Type processing_type_;
-    RssConstants::RssProbabilityCalc probability_calc_;
+    RssEnums::Type processing_type_;
+    RssEnums::RssProbabilityCalc probability_calc_;
     bool use_5_ghz_;
     float score_;
     float relative_prob_th_;

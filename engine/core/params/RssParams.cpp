@@ -32,27 +32,26 @@ void RssParams::checkDeveloperParams() {
     applyDeveloperProcessing(DeveloperParams::ble_rss_processing, ble_);
 }
 
-RssConstants::Paradigm RssParams::getParadigmType(DeveloperOptionParams::RssParadigms paradigm,
-                                                  RssConstants::Paradigm current) {
+RssEnums::Paradigm RssParams::getParadigmType(DeveloperOptionParams::RssParadigms paradigm,
+                                              RssEnums::Paradigm current) {
     switch (paradigm) {
         case DeveloperOptionParams::RSS_PARADIGM_BAYESIAN:
-            return RssConstants::RSS_BAYESIAN;
+            return RssEnums::RSS_BAYESIAN;
         case DeveloperOptionParams::RSS_PARADIGM_MAX_LIKELIHOOD:
-            return RssConstants::RSS_MAX_LIKELIHOOD;
+            return RssEnums::RSS_MAX_LIKELIHOOD;
         case DeveloperOptionParams::RSS_PARADIGM_MANUAL:
-            return RssConstants::RSS_MANUAL;
+            return RssEnums::RSS_MANUAL;
         default:
             return current;
     }
 }
 
-RssConstants::Type RssParams::getProcessingType(DeveloperOptionParams::RssCalcType type,
-                                                RssConstants::Type current) {
+RssEnums::Type RssParams::getProcessingType(DeveloperOptionParams::RssCalcType type, RssEnums::Type current) {
     switch (type) {
         case DeveloperOptionParams::RSS_CALC_GC:
-            return RssConstants::GC;
+            return RssEnums::GC;
         case DeveloperOptionParams::RSS_CALC_WNN:
-            return RssConstants::WNN;
+            return RssEnums::WNN;
         default:
             return current;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/params/RssCalcParams.h"
-#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 #include "engine/proto/PositioningProto.pb.h"
 
@@ -26,11 +26,10 @@ class RssParams {
 
     // The paradigm a developer value forces: 1 RSS_BAYESIAN, 2 RSS_MAX_LIKELIHOOD, 3 RSS_MANUAL; any other
     // value keeps `current`.
-    static RssConstants::Paradigm getParadigmType(DeveloperOptionParams::RssParadigms paradigm,
-                                                  RssConstants::Paradigm current);
+    static RssEnums::Paradigm getParadigmType(DeveloperOptionParams::RssParadigms paradigm,
+                                              RssEnums::Paradigm current);
     // The calculator a developer value forces: 1 GC, 2 WNN; any other value keeps `current`.
-    static RssConstants::Type getProcessingType(DeveloperOptionParams::RssCalcType type,
-                                                RssConstants::Type current);
+    static RssEnums::Type getProcessingType(DeveloperOptionParams::RssCalcType type, RssEnums::Type current);
 
   private:
     RssCalcParams wifi_;

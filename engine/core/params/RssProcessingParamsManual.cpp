@@ -4,13 +4,13 @@
 
 namespace VelnoraCpp {
 
-RssProcessingParamsManual::RssProcessingParamsManual() : RssProcessingParamsManual(RssConstants::WNN) {}
+RssProcessingParamsManual::RssProcessingParamsManual() : RssProcessingParamsManual(RssEnums::WNN) {}
 
-RssProcessingParamsManual::RssProcessingParamsManual(RssConstants::Type type)
+RssProcessingParamsManual::RssProcessingParamsManual(RssEnums::Type type)
     : processing_type_(type),
-      probability_calc_(RssConstants::FLAT_GAUSSIAN),
+      probability_calc_(RssEnums::FLAT_GAUSSIAN),
       use_5_ghz_(true),
-      relative_prob_th_(type == RssConstants::GC ? 0.3f : 0.6f) {}
+      relative_prob_th_(type == RssEnums::GC ? 0.3f : 0.6f) {}
 
 RssProcessingParamsManual::RssProcessingParamsManual(
     const PositioningProto::RssProcessingParamsManual& message)
@@ -19,8 +19,8 @@ RssProcessingParamsManual::RssProcessingParamsManual(
       use_5_ghz_(message.has_use5ghz_manual() ? message.use5ghz_manual() : true),
       relative_prob_th_(message.relativeprobth()) {}
 
-RssConstants::Type RssProcessingParamsManual::getProcessingType(PositioningProto::RssProcessingType type) {
-    return type == PositioningProto::RSS_PROCESSING_TYPE_20 ? RssConstants::WNN : RssConstants::GC;
+RssEnums::Type RssProcessingParamsManual::getProcessingType(PositioningProto::RssProcessingType type) {
+    return type == PositioningProto::RSS_PROCESSING_TYPE_20 ? RssEnums::WNN : RssEnums::GC;
 }
 
 }  // namespace VelnoraCpp

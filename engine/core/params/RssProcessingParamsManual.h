@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {
@@ -13,24 +13,24 @@ class RssProcessingParamsManual {
     // WNN, FlatGaussian, 5 GHz used, threshold 0.6.
     RssProcessingParamsManual();
     // Calculator `type`, FlatGaussian, 5 GHz used, threshold 0.6 for WNN and 0.3 for GC.
-    explicit RssProcessingParamsManual(RssConstants::Type type);
+    explicit RssProcessingParamsManual(RssEnums::Type type);
     // The message's values; 5 GHz is used unless the message says otherwise.
     explicit RssProcessingParamsManual(const PositioningProto::RssProcessingParamsManual& message);
     virtual ~RssProcessingParamsManual() = default;
 
-    RssConstants::Type getProcessingType() const { return processing_type_; }
-    void setProcessingType(RssConstants::Type type) { processing_type_ = type; }
-    RssConstants::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
+    RssEnums::Type getProcessingType() const { return processing_type_; }
+    void setProcessingType(RssEnums::Type type) { processing_type_ = type; }
+    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
     bool use5GHz() const { return use_5_ghz_; }
     float getRelativeProbThreshold() const { return relative_prob_th_; }
     void setRelativeProbThreshold(float threshold) { relative_prob_th_ = threshold; }
 
     // The calculator of a message value: 10 GC, 20 WNN, any other value GC.
-    static RssConstants::Type getProcessingType(PositioningProto::RssProcessingType type);
+    static RssEnums::Type getProcessingType(PositioningProto::RssProcessingType type);
 
   private:
-    RssConstants::Type processing_type_;
-    RssConstants::RssProbabilityCalc probability_calc_;
+    RssEnums::Type processing_type_;
+    RssEnums::RssProbabilityCalc probability_calc_;
     bool use_5_ghz_;
     float relative_prob_th_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "engine/data-processing/wireless-rss/RssEnums.h"
 
 namespace VelnoraCpp {
 
@@ -10,41 +9,11 @@ namespace VelnoraCpp {
 // thread.
 //
 // This form carries the three enumerations that the per-building RSS parameters choose per floor, with
-// their debug names.
-class RssConstants {
+// their debug names (RssConstants::Paradigm, RssConstants::debugLogParadigm and the others), which it
+// takes over from RssEnums.
+class RssConstants : public RssEnums {
   public:
     RssConstants() = delete;
-
-    // How a floor's raw cluster probabilities are post-processed.
-    enum Paradigm : int32_t {
-        // Threshold with the manual relative threshold only.
-        RSS_MANUAL = 0,
-        // Threshold with the maximum-likelihood parameters of the floor.
-        RSS_MAX_LIKELIHOOD = 1,
-        // Apply the cluster priors, then threshold with the fused threshold.
-        RSS_BAYESIAN = 2,
-    };
-
-    // How the particle filter scores particles against a floor's RSS position.
-    enum RssProbabilityCalc : int32_t {
-        // By the cluster log penalty of the particle's point.
-        CLUSTER_PROBS = 0,
-        // By a Gaussian around the floor's RSS position.
-        FLAT_GAUSSIAN = 1,
-    };
-
-    // Which per-floor calculator computes raw cluster probabilities.
-    enum Type : int32_t {
-        // Gaussian likelihood of each transmitter in each cluster.
-        GC = 0,
-        // Squared signal distance to each cluster.
-        WNN = 1,
-    };
-
-    // "RSS_MANUAL", "RSS_MAX_LIKELIHOOD", "RSS_BAYESIAN"; "UNKNOWN" for any other value.
-    static std::string debugLogParadigm(Paradigm paradigm);
-    // "ClusterProbs", "FlatGaussian"; "Unknown" for any other value.
-    static std::string debugRssProbabilityCalc(RssProbabilityCalc calc);
 };
 
 }  // namespace VelnoraCpp

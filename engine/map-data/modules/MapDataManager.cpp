@@ -8,7 +8,7 @@
 #include "engine/database/DatabaseManager.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/database/PropertyDownloadResult.h"
-#include "engine/map-routing/RoutingManager.h"
+#include "engine/map-data/modules/RoutingUnloadHook.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
@@ -331,7 +331,7 @@ void MapDataManager::unloadPropertyData(int32_t propertyId) {
         routing = routingManager_;
         list = infoList_;
     }
-    if (routing != nullptr) routing->unloadProperty(propertyId);
+    if (routing != nullptr) RoutingUnloadHook::unloadProperty(*routing, propertyId);
     const std::shared_ptr<PropertyInfo> property = list == nullptr ? nullptr : list->get(propertyId);
     if (property == nullptr) return;
     for (const auto& entry : property->getBuildingInfoMap()) unloadBuildingData(entry.first);
@@ -513,7 +513,7 @@ void MapDataManager::eraseBuildingData(int32_t buildingId) {
         buildingData_.erase(buildingId);
         routing = routingManager_;
     }
-    if (routing != nullptr) routing->unloadBuilding(buildingId);
+    if (routing != nullptr) RoutingUnloadHook::unloadBuilding(*routing, buildingId);
 }
 
 void MapDataManager::unloadBuildingDataPos(int32_t buildingId) {

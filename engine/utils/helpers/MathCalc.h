@@ -235,7 +235,9 @@ class MathCalc {
     // (b·a) / |b|: the length of a along b.
     static float scalarProjection(const Eigen::Vector3f& a, const Eigen::Vector3f& b);
 
-    // Plane geometry on map coordinates (MathCalcGeometry.cpp).
+    // Plane geometry on map coordinates, defined in the geometry library (engine/geometry/), so that a
+    // caller links velnora_geometry; projPointOntoLineSegments is defined with the core's positions and
+    // distanceWithFloorPenalty with the map data.
     // x and y only (z is ignored), map metres. A polygon is a list of vertices closed by repeating the
     // first one; the operations never add the closing edge themselves. A path is a list of points whose
     // consecutive pairs are its segments. Only distanceWithFloorPenalty logs.

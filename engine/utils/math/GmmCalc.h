@@ -45,7 +45,8 @@ class GmmCalc {
     // The single Gaussian (x, y and its 2×2 covariance) of the points with accuracies in `components`,
     // weighted by `weights`. A null component is skipped and its weight removed from `weights`, so that
     // the remaining weights stay paired with the remaining components. Null, with an error line, when no
-    // component is present or there are fewer weights than components.
+    // component is present or there are fewer weights than components. Defined with the core's point
+    // models (engine/core/), so a caller links velnora_core.
     static std::shared_ptr<PointAccuracy> getGaussianFit(
         std::vector<float>& weights, const std::vector<std::shared_ptr<IPointAccuracy>>& components);
 };

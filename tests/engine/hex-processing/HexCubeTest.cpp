@@ -13,6 +13,7 @@
 #include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/hex-processing/HexCubeFloat.h"
 #include "engine/hex-processing/HexGridParams.h"
+#include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -252,6 +253,37 @@ TEST(HexCubeTest, NeighboursRingsAndSpirals) {
     // Results too large to build are empty rather than exhausting memory.
     EXPECT_TRUE(centre.getHexSpiral(kMax).empty());
     EXPECT_TRUE(centre.getHexRing(kMin).empty());
+}
+
+// A hash set of shared hexagons with the hexagons' functors holds each cell value once.
+TEST(HexCubeTest, HexCellPointersAreComparedByCell) {
+    using CellSet = HashSet<std::shared_ptr<HexCube>, HexCube::Hash, HexCube::Compare>;
+    CellSet cells;
+    auto first = std::make_shared<HexCube>(2, -1);
+    cells.insert(first);
+    cells.insert(std::make_shared<HexCube>(2, -1));
+    cells.insert(std::make_shared<HexCube>(-1, 2));
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(cells.containsKey(std::make_shared<HexCube>(2, -1)));
+    EXPECT_FALSE(cells.containsKey(nullptr));
+    EXPECT_FALSE(cells.containsKey(std::make_shared<HexCube>(0, 0)));
+    int firstKept = 0;
+    for (const auto& cell : cells) {
+        firstKept += cell == first ? 1 : 0;
+    }
+    EXPECT_EQ(firstKept, 1);
+
+    CellSet other;
+    other.insert(std::make_shared<HexCube>(-1, 2));
+    other.insert(std::make_shared<HexCube>(5, -5));
+    CellSet common = cells;
+    common.intersectWith(other);
+    ASSERT_EQ(common.size(), 1u);
+    EXPECT_EQ(**common.begin(), HexCube(-1, 2));
+    cells.exceptWith(other);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(*cells.begin(), first);
+    EXPECT_TRUE(cells.remove(std::make_shared<HexCube>(2, -1)));
 }
 
 TEST(HexCubeTest, SetAlgebraComparesByValueAndDropsNulls) {

@@ -6,8 +6,6 @@
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/hex-processing/HexCubeExtensions.h"
-#include "engine/hex-processing/HexGridParams.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
 
@@ -49,19 +47,6 @@ float IPoint::heading(const IPoint& other) const {
 float IPoint::azimuth(const IPoint& other) const {
     const float angle = heading(other);
     return angle < 0.0F ? angle + kTwoPi : angle;
-}
-
-// The grid's cached axes give the same single-precision cosines and sines as computing them here.
-HexCubeFloat IPoint::toHexCubeFloat(const HexGridParams& params) const {
-    return HexCubeExtensions::fractionalCube(*this, params);
-}
-
-HexCube IPoint::toHexCube(const HexGridParams& params) const {
-    return HexCubeExtensions::fractionalCube(*this, params).toHexCube();
-}
-
-std::shared_ptr<HexCube> IPoint::toHexCubePtr(const HexGridParams& params) const {
-    return HexCubeExtensions::fractionalCube(*this, params).toHexCubePtr();
 }
 
 Eigen::Vector2d IPoint::getVector() const { return Eigen::Vector2d(getX(), getY()); }

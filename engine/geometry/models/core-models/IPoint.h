@@ -5,12 +5,12 @@
 #include <rapidjson/document.h>
 #include <Eigen/Core>
 
-#include "engine/hex-processing/HexCube.h"
-#include "engine/hex-processing/HexCubeFloat.h"
 #include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
+class HexCube;
+class HexCubeFloat;
 class HexGridParams;
 class Line;
 class Mercator;
@@ -45,6 +45,8 @@ class IPoint {
     // The same direction moved into [0, 2pi).
     float azimuth(const IPoint& other) const;
 
+    // The point's hexagon on a hex grid. Defined with the hex grid (engine/hex-processing/), so a caller
+    // links velnora_hex.
     // Fractional cube coordinates of the point on the hex grid `params`.
     HexCubeFloat toHexCubeFloat(const HexGridParams& params) const;
     // The hexagon of the grid `params` that holds the point. Non-finite or far-off coordinates give the

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/Polyline.h"
 
 namespace VelnoraCpp {
@@ -169,17 +168,6 @@ std::vector<Mercator> Line::populateUniformPointsOnLineSegment(int32_t count) co
         travelled += step;
     }
     return points;
-}
-
-Line::HexCubeSet Line::getHexOutline(const HexGridParams& params) const {
-    HexCubeSet outline;
-    const std::optional<HexCube> startCell = LineSegment::cellOf(*start_, params);
-    const std::optional<HexCube> endCell = LineSegment::cellOf(*end_, params);
-    if (!startCell || !endCell) return outline;
-    for (const HexCube& cell : LineSegment::cellsBetween(*startCell, *endCell)) {
-        outline.insert(std::make_shared<HexCube>(cell));
-    }
-    return outline;
 }
 
 }  // namespace VelnoraCpp

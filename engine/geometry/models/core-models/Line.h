@@ -9,10 +9,10 @@
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCube.h"
-#include "engine/hex-processing/HexGridParams.h"
 
 namespace VelnoraCpp {
 
+class HexGridParams;
 class Polyline;
 
 // A directed piece of straight line on map coordinates, from a start point to an end point. The same
@@ -105,7 +105,8 @@ class Line {
     // The hex cells that the segment passes through, sampled between the centres of the end cells: at
     // most hex distance + 1 cells, the two end cells among them. Empty when the end cells are more than
     // LineSegment::kMaxHexDistance apart or a coordinate is not finite, so that a bad coordinate never
-    // starts a walk over billions of cells.
+    // starts a walk over billions of cells. Defined with the hex grid (engine/hex-processing/), so a
+    // caller links velnora_hex.
     HexCubeSet getHexOutline(const HexGridParams& params) const;
 
     // The line's coordinates as a plain segment, for allocation-free geometry.

@@ -6,10 +6,11 @@
 
 #include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/hex-processing/HexCube.h"
-#include "engine/hex-processing/HexGridParams.h"
 
 namespace VelnoraCpp {
+
+class HexCube;
+class HexGridParams;
 
 // A plain pair of map points a and b, held by value. The hex grid lists the cells on the straight line
 // between two hexagons with it. No locking: setA and setB need the caller's protection.
@@ -31,6 +32,8 @@ class LineSegment {
     void setA(const Mercator& a);
     void setB(const Mercator& b);
 
+    // The hex cells of segments, defined with the hex grid (engine/hex-processing/), so a caller links
+    // velnora_hex.
     // The hex cells from a's cell to b's cell in order, one sample per step of hex distance (hex
     // distance + 1 entries; a cell that rounding produces twice is listed twice). Empty when the end
     // cells are more than kMaxHexDistance apart or a coordinate is not finite.

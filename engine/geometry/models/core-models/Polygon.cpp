@@ -226,14 +226,4 @@ bool Polygon::isIntersectsLineSegment(const Line& line) const {
     return false;
 }
 
-Line::HexCubeSet Polygon::getHexOutline(const HexGridParams& params) const {
-    Line::HexCubeSet outline;
-    for (size_t i = 1; i < points_.size(); ++i) {
-        const Line::HexCubeSet edge = Line(*points_[i - 1], *points_[i]).getHexOutline(params);
-        if (edge.empty()) return Line::HexCubeSet();
-        outline.unionWith(edge);
-    }
-    return outline;
-}
-
 }  // namespace VelnoraCpp

@@ -101,7 +101,8 @@ class Polygon {
     bool isIntersectsLineSegment(const Line& line) const;
     // The hex cells along the boundary (not the interior). Empty when the outline of some edge cannot be
     // had (end cells beyond the hex-distance cap, or a coordinate that is not finite): an outline with a
-    // gap would be wrong.
+    // gap would be wrong. Defined with the hex grid (engine/hex-processing/), so a caller links
+    // velnora_hex.
     Line::HexCubeSet getHexOutline(const HexGridParams& params) const;
 
   private:

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/models/Accuracy.h"
-#include "engine/core/models/MercatorTime.h"
-#include "engine/core/models/Position.h"
 #include "engine/utils/math/NumericCast.h"
 
 namespace VelnoraCpp {
@@ -72,27 +69,5 @@ float MapCalc::getDistance(const IMercator& a, const IMercator& b) {
 float MapCalc::getDistance(const LatLng& a, const LatLng& b) {
     return planeDistance(toMercator(a), toMercator(b)) * mapToRealScaleFactor(a, b);
 }
-
-// Engine values made from a GPS or cellular fix.
-std::shared_ptr<Position> MapCalc::toPosition(int32_t propertyId, int32_t buildingId, int32_t floorId,
-                                              const LatLng& latLng, float accuracy, double timestamp) {
-    return Position::Builder()
-        .setPropertyId(propertyId)
-        .setBuildingId(buildingId)
-        .setFloorId(floorId)
-        .setMercator(toMercator(latLng))
-        .setAccuracy(Accuracy(accuracy, realToMapScaleFactor(latLng)))
-        .setTimestamp(timestamp)
-        .buildPtr();
-}
-
-MercatorTime MapCalc::toMercatorTime(const LatLng& latLng, float accuracy, double timestamp) {
-    return MercatorTime::Builder()
-        .setMercator(toMercator(latLng))
-        .setAccuracy(Accuracy(accuracy, realToMapScaleFactor(latLng)))
-        .setTimestamp(timestamp)
-        .build();
-}
-// (end of engine values made from a fix)
 
 }  // namespace VelnoraCpp

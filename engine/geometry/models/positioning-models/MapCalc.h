@@ -38,7 +38,8 @@ class MapCalc {
     // Ground distance in metres between two geographic positions.
     static float getDistance(const LatLng& a, const LatLng& b);
 
-    // Engine values made from a GPS or cellular fix.
+    // Engine values made from a GPS or cellular fix, defined with the core's models (engine/core/), so a
+    // caller links velnora_core.
     // A new position of a fix at `latLng` in the given zone: the fix's map point, the variances of its
     // accuracy radius (real metres) at the real-to-map factor of the fix's latitude, and its timestamp
     // (Unix milliseconds).

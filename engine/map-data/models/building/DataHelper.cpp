@@ -1,13 +1,8 @@
 #include "engine/map-data/models/building/DataHelper.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/interfaces/IPointAccuracy.h"
 #include "engine/core/models/interfaces/IZone.h"
-#include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
 #include "engine/geometry/models/positioning-models/IMercator.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/BuildingClusters.h"
@@ -18,9 +13,7 @@
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapDataLevel.h"
-#include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/Node.h"
-#include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
@@ -33,10 +26,6 @@ namespace {
 constexpr float kEntityClusterBuffer = 20.0f;
 // Buffer (map metres) of the older look-ups' candidates.
 constexpr float kOldLookupBuffer = 20.0f;
-// Bounds of the nearby-entity search radius (metres). The radius only chooses the grid cells, so the
-// bound keeps a huge accuracy from listing, and measuring, the entities of a whole floor.
-constexpr float kMinNearbyRadius = 20.0f;
-constexpr float kMaxNearbyRadius = 35.0f;
 
 std::shared_ptr<BuildingDataPos> cachedPos(int32_t buildingId) {
     return MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
@@ -45,13 +34,6 @@ std::shared_ptr<BuildingDataPos> cachedPos(int32_t buildingId) {
 // The clusters listed in the one grid cell that holds the point; empty without the cached part.
 HashSet<int32_t> ownCellClusterIds(const BuildingDataPos* pos, int32_t floorId, const IMercator& point) {
     return pos == nullptr ? HashSet<int32_t>() : pos->getLocalClusterIds(floorId, point, 0.0f);
-}
-
-// The accuracy clamped to the search radius bounds. An accuracy that is not a number (variances that
-// are, or that sum below zero) says nothing about the position, so it gets the widest search.
-float nearbySearchRadius(float accuracy) {
-    if (std::isnan(accuracy)) return kMaxNearbyRadius;
-    return std::max(std::min(accuracy, kMaxNearbyRadius), kMinNearbyRadius);
 }
 
 // Candidates of the older look-ups: the clusters within 20 m in the cached part of the floor's building.
@@ -166,37 +148,6 @@ std::vector<std::shared_ptr<Cluster>> DataHelper::findClustersByLOSFromEntity(co
         if (isSeen) seen.push_back(std::move(cluster));
     }
     return seen;
-}
-
-// ---- Nearby entities
-
-std::shared_ptr<SelectNearbyEntityList> DataHelper::findSelectNearbyEntityList(
-    int32_t buildingId, const IPointAccuracy& position) {
-    const std::shared_ptr<BuildingDataPos> pos = cachedPos(buildingId);
-    if (pos == nullptr) return nullptr;
-    const std::shared_ptr<BuildingPolygons> polygons = pos->getBuildingPolygons();
-    const std::shared_ptr<BuildingInfo> info = pos->getBuildingInfo();
-    if (polygons == nullptr || info == nullptr) return nullptr;
-
-    const Mercator point(position.getX(), position.getY());
-    const float radius = nearbySearchRadius(position.getAccuracy());
-    const float mapToReal = Current::map_to_real_scf.load();
-
-    auto list = std::make_shared<SelectNearbyEntityList>();
-    for (const auto& [floorId, floorInfo] : info->getFloorInfoMap()) {
-        const std::shared_ptr<SpatialGridCell> cell = pos->getSpatialGridCell(floorId, point, radius);
-        if (cell == nullptr) continue;
-        for (const int32_t polygonId : cell->getPolygonIds()) {
-            const std::shared_ptr<MapPolygon> polygon = polygons->getPolygon(polygonId);
-            if (polygon == nullptr) continue;
-            const std::shared_ptr<Entity> entity = pos->getEntity(polygon->getEntityId());
-            if (entity == nullptr || !entity->isRoutable()) continue;
-            list->insert(entity->getEntityZone(),
-                         MathCalc::distFromPointToPolygon(point, polygon->getBoundary()) * mapToReal);
-        }
-    }
-    list->sortByDistance();
-    return list->empty() ? nullptr : list;
 }
 
 // ---- Older look-ups

@@ -73,7 +73,8 @@ class DataHelper {
     // The routable entities of every floor of the building whose polygons the spatial grid lists around
     // the position, within a search radius of the position's accuracy bounded to 20..35 m (35 m when the
     // accuracy is not a number), each with its distance from the point in real metres, nearest first.
-    // Null when the building's positioning part is not cached or nothing was found.
+    // Null when the building's positioning part is not cached or nothing was found. Defined with the list
+    // (engine/data-sources/), so a caller links velnora_data_sources.
     static std::shared_ptr<SelectNearbyEntityList> findSelectNearbyEntityList(int32_t buildingId,
                                                                               const IPointAccuracy& position);
 

@@ -14,20 +14,10 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/helpers/MathCalc.h"
-#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
 const std::string BuildingEntrance::kLogTag = "BuildingEntrance:";
-
-namespace {
-
-// The accuracy given to an initial heading (85 degrees), and the largest spread of the per-node headings
-// that still gives one.
-constexpr float kInitialHeadingAccuracy_rad = 1.4835298f;
-constexpr float kInitialHeadingStdThreshold_rad = 0.75f * kInitialHeadingAccuracy_rad;
-
-}  // namespace
 
 BuildingEntrance::BuildingEntrance(const PositioningProto::BuildingEntrance& message, int32_t propertyId,
                                    int32_t buildingId, int32_t entranceId)
@@ -140,40 +130,6 @@ std::optional<float> BuildingEntrance::findAvgHeadingFromEntranceNode(const Buil
         if (neighbour != nullptr) headings.push_back(MathCalc::heading(*node, *neighbour));
     }
     return AngleCalc::getAverageHeading(headings);
-}
-
-std::optional<HeadingData> BuildingEntrance::getInitialHeading() const {
-    const std::shared_ptr<BuildingDataUI> building =
-        MapDataManager::getInstance()->getCachedBuildingDataUi(buildingId_);
-    if (building == nullptr) return std::nullopt;
-    const std::shared_ptr<Entity> entity = building->getEntity(entityId_);
-    if (entity == nullptr) {
-        debugLog.v("%s init_heading -> Failed due to entity is null", kLogTag.c_str());
-        return std::nullopt;
-    }
-    std::vector<float> headings;
-    for (const int32_t nodeId : entity->getNodeIds()) {
-        if (const std::optional<float> heading = findAvgHeadingFromEntranceNode(*building, nodeId)) {
-            headings.push_back(*heading);
-        }
-    }
-    const std::optional<float> mean = AngleCalc::getAverageHeading(headings);
-    if (!mean.has_value()) {
-        debugLog.v("%s init_heading -> Failed due to heading_avg couldn't be found", kLogTag.c_str());
-        return std::nullopt;
-    }
-    const std::optional<float> deviation = AngleCalc::getHeadingStd(headings, *mean);
-    if (!deviation.has_value()) {
-        debugLog.v("%s init_heading -> Failed due to heading_std couldn't be found", kLogTag.c_str());
-        return std::nullopt;
-    }
-    // Written so that a deviation that is not a number fails too.
-    if (!(*deviation <= kInitialHeadingStdThreshold_rad)) {
-        debugLog.v("%s init_heading -> Failed due to heading_std: %.1f > TH (%.1f)", kLogTag.c_str(),
-                   static_cast<double>(*deviation), static_cast<double>(kInitialHeadingStdThreshold_rad));
-        return std::nullopt;
-    }
-    return HeadingData(*mean, kInitialHeadingAccuracy_rad);
 }
 
 }  // namespace VelnoraCpp

@@ -7,12 +7,12 @@
 
 #include "engine/core/models/Zone.h"
 #include "engine/core/models/interfaces/IMercatorZone.h"
-#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {
 
 class BuildingDataUI;
+class HeadingData;
 class Transition;
 
 // A door of a building that leads outside or into another building: its place (map metres, absolute),
@@ -64,7 +64,8 @@ class BuildingEntrance : public IMercatorZone {
 
     // The heading of a user who has just come in here: the circular mean of the directions from the
     // entity's nodes to their neighbours, with an accuracy of 85 degrees. Empty (with a verbose log line
-    // naming the reason) when the data is missing or the directions disagree too much.
+    // naming the reason) when the data is missing or the directions disagree too much. Defined with the
+    // heading (engine/data-processing/), so a caller links velnora_data_processing.
     std::optional<HeadingData> getInitialHeading() const;
 
     // The circular mean of the directions (radians) from the node `nodeId` of `building` to each of its

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/models/interfaces/IPointAccuracy.h"
-#include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/geometry/models/core-models/BoundingBox.h"
 #include "engine/geometry/models/core-models/Ellipse.h"
+#include "engine/geometry/models/core-models/GaussianIsoline.h"
 #include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/Polygon.h"
@@ -230,7 +230,8 @@ SpatialGrid::IndexRange SpatialGrid::squareRange(const std::pair<int64_t, int64_
 
 bool SpatialGrid::ellipseRange(const IPointAccuracy& position, float isoline, int64_t bufferCells,
                                IndexRange* range, float* ellipseArea, float* boxArea) const {
-    const std::shared_ptr<Ellipse> ellipse = GaussianCalc::getGaussianIsoline(position, isoline);
+    const std::shared_ptr<Ellipse> ellipse =
+        gaussianIsoline(position.getVector(), position.getCovar_f(), isoline);
     if (!ellipse) return false;
     const BoundingBox box = ellipse->getBoundingBox();
     *ellipseArea = ellipse->getArea();

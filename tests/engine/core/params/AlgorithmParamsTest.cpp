@@ -10,6 +10,7 @@
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/BuildingParams.h"
+#include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/engine/core/params/ParamsTestSupport.h"

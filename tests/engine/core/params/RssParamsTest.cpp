@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/params/RssParams.h"
+#include "engine/data-processing/wireless-rss/RssConstants.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/engine/core/params/ParamsTestSupport.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/map-data/models/general/IndexPair.h"
 #include "engine/utils/helpers/EnumHash.h"
 
 namespace VelnoraCpp {
@@ -197,15 +196,6 @@ TEST(HashMapTest, OtherKeyKinds) {
     byType.set(Occupancy::Wall, std::make_shared<int>(1));
     EXPECT_TRUE(byType.containsKey(Occupancy::Wall));
     EXPECT_FALSE(byType.containsKey(Occupancy::Free));
-
-    // A cell is created on first use: containsKey, set, then operator[].
-    HashMap<IndexPair, std::vector<int32_t>> cells;
-    const IndexPair at(-1, 4);
-    if (!cells.containsKey(at)) {
-        cells.set(at, std::make_shared<std::vector<int32_t>>());
-    }
-    cells[at].push_back(12);
-    EXPECT_EQ(cells.get(IndexPair(-1, 4))->size(), 1u);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/hex-processing/HexCube.h"
 #include "engine/utils/data-structures/EnumHashSet.h"
 #include "engine/utils/data-structures/IdLink.h"
 #include "engine/utils/helpers/EnumCompare.h"
@@ -178,36 +177,6 @@ TEST(HashSetTest, SharedPointerElementsUseThePointedToValue) {
     auto copy = cells;
     EXPECT_EQ(*copy.begin(), first);  // copies share the pointed-to cells
     EXPECT_EQ(first.use_count(), 3);
-}
-
-TEST(HashSetTest, HexCellPointersAreComparedByCell) {
-    using CellSet = HashSet<std::shared_ptr<HexCube>, HexCube::Hash, HexCube::Compare>;
-    CellSet cells;
-    auto first = std::make_shared<HexCube>(2, -1);
-    cells.insert(first);
-    cells.insert(std::make_shared<HexCube>(2, -1));
-    cells.insert(std::make_shared<HexCube>(-1, 2));
-    ASSERT_EQ(cells.size(), 2u);
-    EXPECT_TRUE(cells.containsKey(std::make_shared<HexCube>(2, -1)));
-    EXPECT_FALSE(cells.containsKey(nullptr));
-    EXPECT_FALSE(cells.containsKey(std::make_shared<HexCube>(0, 0)));
-    int firstKept = 0;
-    for (const auto& cell : cells) {
-        firstKept += cell == first ? 1 : 0;
-    }
-    EXPECT_EQ(firstKept, 1);
-
-    CellSet other;
-    other.insert(std::make_shared<HexCube>(-1, 2));
-    other.insert(std::make_shared<HexCube>(5, -5));
-    CellSet common = cells;
-    common.intersectWith(other);
-    ASSERT_EQ(common.size(), 1u);
-    EXPECT_EQ(**common.begin(), HexCube(-1, 2));
-    cells.exceptWith(other);
-    ASSERT_EQ(cells.size(), 1u);
-    EXPECT_EQ(*cells.begin(), first);
-    EXPECT_TRUE(cells.remove(std::make_shared<HexCube>(2, -1)));
 }
 
 enum class Direction : int32_t { North = 10, East = 20, South = 30, Unknown = -1 };

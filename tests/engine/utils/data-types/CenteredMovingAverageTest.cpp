@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/data-processing/dead-reckoning/delta_height/models/HeightTime.h"
 #include "engine/utils/data-types/ValTime.h"
 
 namespace VelnoraCpp {
@@ -224,21 +223,6 @@ TEST(CenteredMovingAverageTest, PreconditionBreachesAreLoggedAndHarmless) {
     // The ignored age leaves a plain count window.
     for (const float sample : {1.0F, 2.0F, 3.0F}) noTimeWindow.add(sample);
     EXPECT_EQ(noTimeWindow.getAverage(), 2.0F);
-}
-
-TEST(CenteredMovingAverageTest, HeightSamples) {
-    CenteredMovingAverage<HeightTime> average(3);
-    average.add(HeightTime(1.0F, 1000.0));
-    average.add(HeightTime(2.0F, 2000.0));
-    average.add(HeightTime(4.0F, 3000.0));
-    average.add(HeightTime(6.0F, 4000.0));
-    EXPECT_FLOAT_EQ(average.getAverage().getHeight(), 4.0F);
-    EXPECT_NEAR(average.getAverage().getTimestamp(), 3000.0, 1e-9);
-    EXPECT_FLOAT_EQ(average.getVariance().getHeight(), 4.0F);
-    EXPECT_EQ(average.front().getHeight(), 2.0F);
-    EXPECT_EQ(average.back().getTimestamp(), 4000.0);
-    EXPECT_EQ(average.size(), 3u);
-    EXPECT_EQ(average.getBuffer()[1].getHeight(), 4.0F);
 }
 
 }  // namespace

@@ -2,9 +2,19 @@
 
 #include <memory>
 
+#include "engine/core/FloorLogNames.h"
 #include "engine/map-data/modules/MapDataManager.h"
 
 namespace VelnoraCpp {
+
+namespace {
+
+// The core's log texts name floors by their short names wherever floor detection is part of the
+// program: this object file is linked in with the detector, and installs the naming when it starts.
+[[maybe_unused]] const bool kFloorLogNamesInstalled =
+    (FloorLogNames::install(&FloorDetector::getFloorShortName), true);
+
+}  // namespace
 
 std::string FloorDetector::getFloorShortName(int32_t floorId) {
     MapDataManager& manager = *MapDataManager::getInstance();

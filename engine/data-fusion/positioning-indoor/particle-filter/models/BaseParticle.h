@@ -1,21 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProbWeightingScheme.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {
-
-// How a particle's per-source log probabilities are combined into one; the scheme in force is the
-// process-wide AlgorithmParams::weighting_scheme.
-enum ParticleMaxProbWeightingScheme : int32_t {
-    // "Max".
-    MAX = 0,
-    // "5_3_1".
-    WEIGHTS_5_3_1 = 1,
-    // "Descending By 1".
-    DESCENDING_BY_1 = 2,
-};
 
 // One hypothesis of the particle filter about where the user stands.
 //

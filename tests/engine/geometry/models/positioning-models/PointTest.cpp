@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/hex-processing/HexGridParams.h"
 #include "engine/proto/PositioningProto.pb.h"
 
 namespace VelnoraCpp {
@@ -70,9 +69,6 @@ TEST(PointTest, DistancesAndDirections) {
 TEST(PointTest, VectorAndHexagonAtTheOrigin) {
     const Mercator point(2.5, -1.0, 3.0);
     EXPECT_EQ(point.getVector(), Eigen::Vector2d(2.5, -1.0));
-    const HexGridParams grid(Mercator(2.5, -1.0), 2.0F, 0.4F);
-    EXPECT_EQ(point.toHexCube(grid), HexCube(0, 0, 0));
-    EXPECT_EQ(*point.toHexCubePtr(grid), HexCube(0, 0, 0));
 }
 
 TEST(PointTest, JsonHoldsOnlyXAndY) {

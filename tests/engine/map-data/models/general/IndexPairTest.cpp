@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
@@ -45,6 +50,17 @@ TEST(IndexPairTest, KeysASetOfCells) {
     EXPECT_EQ(cells.size(), 25u);
     EXPECT_TRUE(cells.containsKey(IndexPair(-2, 2)));
     EXPECT_FALSE(cells.containsKey(IndexPair(3, 0)));
+}
+
+TEST(IndexPairTest, KeysAMapOfCells) {
+    // A cell is created on first use: containsKey, set, then operator[].
+    HashMap<IndexPair, std::vector<int32_t>> cells;
+    const IndexPair at(-1, 4);
+    if (!cells.containsKey(at)) {
+        cells.set(at, std::make_shared<std::vector<int32_t>>());
+    }
+    cells[at].push_back(12);
+    EXPECT_EQ(cells.get(IndexPair(-1, 4))->size(), 1u);
 }
 
 }  // namespace

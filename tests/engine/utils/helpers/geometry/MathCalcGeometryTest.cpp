@@ -2,23 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <memory>
 #include <vector>
 
-#include "engine/core/models/MercatorZone.h"
-#include "engine/core/models/Position.h"
-#include "engine/core/models/interfaces/IPosition.h"
 #include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
-#include "tests/support/MapDataFixture.h"
-#include "tests/support/MapDataSeeding.h"
-#include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -162,90 +153,6 @@ TEST(MathCalcGeometryTest, DistinctSegments) {
     EXPECT_EQ(segments[1].getB().getY(), 1);
     MathCalc::addDistinctLineSegmentsToList(segments, {Mercator(0, 0)});
     EXPECT_EQ(segments.size(), 3u);
-}
-
-TEST(MathCalcGeometryTest, NearestPointOfAPath) {
-    const Position position(1, 2, 3, 1.0, 1.0, 2.0f, 1000.0);
-    const std::shared_ptr<Mercator> onPath =
-        MathCalc::projPointOntoLineSegments(position, {Mercator(0, 0), Mercator(2, 0)});
-    ASSERT_NE(onPath, nullptr);
-    EXPECT_EQ(onPath->getX(), 1);
-    EXPECT_EQ(onPath->getY(), 0);
-    const IPosition& asInterface = position;
-    const auto alone = MathCalc::projPointOntoLineSegments(asInterface, {Mercator(5, 5)});
-    ASSERT_NE(alone, nullptr);
-    EXPECT_EQ(alone->getX(), 1);
-    EXPECT_EQ(alone->getY(), 1);
-    // Equally near segments: the earlier one wins.
-    const auto tie =
-        MathCalc::projPointOntoLineSegments(position, {Mercator(0, 0), Mercator(2, 0), Mercator(2, 2)});
-    EXPECT_EQ(tie->getX(), 1);
-    EXPECT_EQ(tie->getY(), 0);
-}
-
-// The floor penalty through the map-data manager's memory: a building with floors of numbers 2 (id 20)
-// and -1 (id 10) in a property whose real-to-map factor is 1.5.
-class FloorPenaltyTest : public TestSupport::MapDataFixture {
-  protected:
-    static constexpr int32_t kProperty = 5;
-    static constexpr int32_t kBuilding = 7;
-
-    // Installs the building; without `withProperty` the property information is missing.
-    void installBuilding(bool withProperty, bool withBuildingInfo = true) {
-        // The map-to-real ratio is cos(latitude): 2/3 gives a real-to-map factor of 1.5.
-        auto info = std::make_shared<TestSupport::TestPropertyInfo>(kProperty, std::acos(2.0 / 3.0));
-        if (withProperty) MapDataManager::getInstance()->putPropertyInfo(kProperty, info);
-        std::shared_ptr<TestSupport::TestBuildingInfo> building;
-        if (withBuildingInfo) {
-            building = std::make_shared<TestSupport::TestBuildingInfo>(info.get(), kBuilding);
-            ASSERT_TRUE(building->addFloor(20, R"({"floorNumber":2})"));
-            ASSERT_TRUE(building->addFloor(10, R"({"floorNumber":-1})"));
-        }
-        MapDataManager::getInstance()->putBuildingDataUi(
-            kBuilding, std::make_shared<TestSupport::TestBuildingDataUI>(kProperty, kBuilding, building));
-    }
-
-    static float penalised(int32_t buildingId, int32_t floorA, int32_t floorB, float penalty) {
-        return MathCalc::distanceWithFloorPenalty(buildingId,
-                                                  MercatorZone(kProperty, kBuilding, floorA, 0, 0),
-                                                  MercatorZone(kProperty, kBuilding, floorB, 3, 4), penalty);
-    }
-};
-
-TEST_F(FloorPenaltyTest, PenaltyCountsFloorNumbersInMapMetres) {
-    installBuilding(true);
-    EXPECT_FLOAT_EQ(penalised(kBuilding, 20, 10, 10), 5.0f + 45.0f);
-    EXPECT_FLOAT_EQ(penalised(kBuilding, 10, 20, 10), 5.0f + 45.0f);
-    EXPECT_FLOAT_EQ(penalised(kBuilding, 20, 10, 0), 5.0f);
-    // The same floor ignores the building entirely, even one that is not in memory.
-    EXPECT_FLOAT_EQ(penalised(kBuilding, 20, 20, 10), 5.0f);
-    EXPECT_FLOAT_EQ(penalised(999, 20, 20, 10), 5.0f);
-}
-
-TEST_F(FloorPenaltyTest, MissingPropertyInformationCountsAsFactorOne) {
-    installBuilding(false);
-    EXPECT_FLOAT_EQ(penalised(kBuilding, 20, 10, 10), 5.0f + 30.0f);
-}
-
-TEST_F(FloorPenaltyTest, MissingDataGivesTheLargestFloat) {
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(penalised(kBuilding, 20, 10, 10), Constants::MAX_FLOAT);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "VELNORALib ERROR:    MathCalc: Unable to get building data for building id 7 while computing "
-              "distance with floor penalty\n");
-
-    installBuilding(true);
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(penalised(kBuilding, 20, 30, 10), Constants::MAX_FLOAT);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "VELNORALib ERROR:    MathCalc: Could not compute distance with floor penalty - unable to "
-              "determine floor numbers\n");
-
-    TestSupport::resetMapData();
-    installBuilding(true, false);
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(penalised(kBuilding, 20, 10, 10), Constants::MAX_FLOAT);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

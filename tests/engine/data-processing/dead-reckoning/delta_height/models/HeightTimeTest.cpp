@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/utils/data-types/CenteredMovingAverage.h"
+
 namespace VelnoraCpp {
 namespace {
 
@@ -49,6 +51,22 @@ TEST(HeightTimeTest, ArithmeticActsOnBothFields) {
     const HeightTime byZero = a / 0;
     EXPECT_TRUE(std::isinf(byZero.getHeight()));
     EXPECT_TRUE(std::isinf(byZero.getTimestamp()));
+}
+
+// A moving average of height samples averages their heights and their times.
+TEST(HeightTimeTest, CenteredMovingAverageOfHeightSamples) {
+    CenteredMovingAverage<HeightTime> average(3);
+    average.add(HeightTime(1.0F, 1000.0));
+    average.add(HeightTime(2.0F, 2000.0));
+    average.add(HeightTime(4.0F, 3000.0));
+    average.add(HeightTime(6.0F, 4000.0));
+    EXPECT_FLOAT_EQ(average.getAverage().getHeight(), 4.0F);
+    EXPECT_NEAR(average.getAverage().getTimestamp(), 3000.0, 1e-9);
+    EXPECT_FLOAT_EQ(average.getVariance().getHeight(), 4.0F);
+    EXPECT_EQ(average.front().getHeight(), 2.0F);
+    EXPECT_EQ(average.back().getTimestamp(), 4000.0);
+    EXPECT_EQ(average.size(), 3u);
+    EXPECT_EQ(average.getBuffer()[1].getHeight(), 4.0F);
 }
 
 }  // namespace

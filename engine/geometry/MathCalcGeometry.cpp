@@ -1,27 +1,20 @@
 // The plane-geometry members of MathCalc: distances, headings and turns between map points, point and
-// segment tests against polygons and segments, the nearest point of a path, distinct segments of a path
-// and a distance between places on different floors with a penalty per floor.
+// segment tests against polygons and segments, and distinct segments of a path. They are built into the
+// geometry library, which links the utilities library where the rest of MathCalc is. The members that
+// need higher areas are defined there: projPointOntoLineSegments with the core's positions
+// (engine/core/models/MathCalcPositionPath.cpp) and distanceWithFloorPenalty with the map data
+// (engine/map-data/modules/MathCalcFloorPenalty.cpp).
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "engine/core/models/Position.h"
-#include "engine/core/models/interfaces/IMercatorZone.h"
-#include "engine/core/models/interfaces/IPosition.h"
 #include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
-#include "engine/map-data/models/building/BuildingDataUI.h"
-#include "engine/map-data/models/building/BuildingInfo.h"
-#include "engine/map-data/models/building/FloorInfo.h"
-#include "engine/map-data/models/property/PropertyInfo.h"
-#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
-#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
@@ -172,30 +165,6 @@ float MathCalc::distFromPointToPolygon(const IPoint& p, const std::vector<Mercat
     return best;
 }
 
-std::shared_ptr<Mercator> MathCalc::projPointOntoLineSegments(const IPosition& position,
-                                                              const std::vector<Mercator>& path) {
-    const IPoint& point = position;
-    auto nearest = std::make_shared<Mercator>(point.getX(), point.getY());
-    if (path.size() < 2) return nearest;
-    float best = Constants::MAX_FLOAT;
-    for (size_t i = 1; i < path.size(); ++i) {
-        const PlaneSegment segment(path[i - 1].getX(), path[i - 1].getY(), path[i].getX(), path[i].getY());
-        const PlaneSegment::Coords q = segment.projectOntoSegment(point.getX(), point.getY());
-        const Mercator projection(q.x, q.y);
-        const float d = distance(point, projection);
-        if (d < best) {
-            best = d;
-            nearest = std::make_shared<Mercator>(projection);
-        }
-    }
-    return nearest;
-}
-
-std::shared_ptr<Mercator> MathCalc::projPointOntoLineSegments(const Position& position,
-                                                              const std::vector<Mercator>& path) {
-    return projPointOntoLineSegments(static_cast<const IPosition&>(position), path);
-}
-
 void MathCalc::addDistinctLineSegmentsToList(std::vector<LineSegment>& segments,
                                              const std::vector<Mercator>& path) {
     const auto same = [](const IPoint& u, const IPoint& v) {
@@ -214,38 +183,6 @@ void MathCalc::addDistinctLineSegmentsToList(std::vector<LineSegment>& segments,
         }
         if (!found) segments.emplace_back(p, q);
     }
-}
-
-float MathCalc::distanceWithFloorPenalty(int32_t buildingId, const IMercatorZone& a, const IMercatorZone& b,
-                                         float penaltyPerFloor) {
-    float penalty = 0.0f;
-    if (a.getFloorId() != b.getFloorId()) {
-        const auto building = MapDataManager::getInstance()->getCachedBuildingDataUi(buildingId);
-        if (!building) {
-            debugLog.e(
-                "%s Unable to get building data for building id %d while computing distance with floor "
-                "penalty",
-                kLogTag.c_str(), buildingId);
-            return Constants::MAX_FLOAT;
-        }
-        float realToMap = 1.0f;
-        if (const auto property = MapDataManager::getInstance()->getPropertyInfo(building->getPropertyId())) {
-            realToMap = property->getRealToMap();
-        }
-        const auto info = building->getBuildingInfo();
-        if (!info) return Constants::MAX_FLOAT;
-        const auto floorA = info->getFloorInfoMap().get(a.getFloorId());
-        const auto floorB = info->getFloorInfoMap().get(b.getFloorId());
-        if (!floorA || !floorB) {
-            debugLog.e("%s Could not compute distance with floor penalty - unable to determine floor numbers",
-                       kLogTag.c_str());
-            return Constants::MAX_FLOAT;
-        }
-        const int64_t floors =
-            std::llabs(static_cast<int64_t>(floorA->getFloorNumber()) - floorB->getFloorNumber());
-        penalty = std::fma(static_cast<float>(floors), penaltyPerFloor * realToMap, 0.0f);
-    }
-    return distance(a, b) + penalty;
 }
 
 }  // namespace VelnoraCpp

@@ -8,6 +8,7 @@
 #include "engine/geometry/models/core-models/LineSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/core-models/Polygon.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCube.h"
 #include "engine/hex-processing/HexGridParams.h"
 
@@ -20,6 +21,14 @@ Mercator centreOf(int32_t x, int32_t y) { return HexCube(x, y).toMercator(kGrid)
 
 bool contains(const Line::HexCubeSet& set, const HexCube& cell) {
     return set.containsKey(std::make_shared<HexCube>(cell));
+}
+
+// The hexagon of a point on the grid's origin is (0, 0, 0), by value and behind a new pointer.
+TEST(PointHexagonTest, PointAtTheGridOriginIsInHexagonZero) {
+    const Mercator point(2.5, -1.0, 3.0);
+    const HexGridParams grid(Mercator(2.5, -1.0), 2.0F, 0.4F);
+    EXPECT_EQ(point.toHexCube(grid), HexCube(0, 0, 0));
+    EXPECT_EQ(*point.toHexCubePtr(grid), HexCube(0, 0, 0));
 }
 
 TEST(HexOutlineTest, LineOutlineRunsBetweenTheEndCells) {
