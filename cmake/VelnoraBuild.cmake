@@ -45,6 +45,12 @@ add_custom_target(velnora_concurrency_tests)
 
 add_library(velnora_warnings INTERFACE)
 target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# Clang checks the lock annotations (engine/utils/tools/ThreadSafetyAnnotations.h): a member read or
+# written without the lock that guards it is an error in every clang build of our own code. The beta
+# group adds the check of the lock orders (VL_ACQUIRED_BEFORE / VL_ACQUIRED_AFTER).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(velnora_warnings INTERFACE -Wthread-safety -Wthread-safety-beta)
+endif()
 target_link_libraries(velnora_warnings INTERFACE velnora_base)
 
 # velnora_add_area(<target> [FOUNDATION] [DEPS <targets>...])

@@ -8,13 +8,24 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
 
+// Design:
+// - `mutex_` guards the listener set and `timerActive_`, which is true from the registration that starts
+//   the timer until an attempt ends the download (success, earlier success or missing callback); that
+//   attempt takes the listeners and stops the timer within one acquisition, so a registration either
+//   joins the set that attempt notifies or starts the timer anew. Listeners are called outside the lock.
+// - Lock order: `mutex_` before the timer's own lock (the attempt stops the timer while holding
+//   `mutex_`, on the timer's thread, so the stop does not wait); the timer is started only without
+//   `mutex_`.
+// - `callback_` is atomic (set by the facade, read by the queue and the timer threads); the in-progress
+//   and list-downloaded flags are atomic. The list-downloaded flag never goes back to false.
+
 namespace VelnoraCpp {
 
 const std::string NetworkManager::kLogTag = "NetworkManager:";
 
 namespace {
 
-// The engine's road: the map-data manager installs the list now in the store, unless it holds one.
+// The default installer: the map-data manager installs the list now in the store, unless it holds one.
 bool installListIntoMapData() {
     MapDataManager* const manager = MapDataManager::getInstance();
     manager->loadPropertyListFromDbIfNecessary();
@@ -67,7 +78,7 @@ void NetworkManager::downloadPropertyListAsync(OnPropertyListDownloadListener* l
     if (listener == nullptr) return;
     size_t count = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         listeners_.insert(listener);
         if (timerActive_) return;
         timerActive_ = true;
@@ -80,12 +91,12 @@ void NetworkManager::downloadPropertyListAsync(OnPropertyListDownloadListener* l
 }
 
 std::vector<OnPropertyListDownloadListener*> NetworkManager::listenersSnapshot() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return {listeners_.begin(), listeners_.end()};
 }
 
 std::vector<OnPropertyListDownloadListener*> NetworkManager::takeListenersAndStopTimer() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<OnPropertyListDownloadListener*> taken(listeners_.begin(), listeners_.end());
     listeners_.clear();
     // Called on the timer's own thread, so this does not wait for the running attempt.

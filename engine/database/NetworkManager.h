@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/swig-bridge/NetworkCallback.h"
 #include "engine/swig-bridge/OnPropertyListDownloadListener.h"
 #include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -22,26 +22,18 @@ namespace VelnoraCpp {
 // building's calibration hexagons. A download only fills the host's store; the engine then reads the
 // store.
 //
-// Design:
-// - Threads: the list task runs on `queue_` ("NetworkManager:"), so list downloads are never concurrent;
-//   `downloadPropertyListSync` blocks its caller until the task has run. Asynchronous attempts run on the
-//   thread of `timer_`, one at a time. The single downloads run on the caller's thread.
-// - `mutex_` guards the listener set and `timerActive_`, which is true from the registration that starts
-//   the timer until an attempt ends the download (success, earlier success or missing callback); that
-//   attempt takes the listeners and stops the timer within one acquisition, so a registration either
-//   joins the set that attempt notifies or starts the timer anew. Listeners are called outside the lock.
-// - Lock order: `mutex_` before the timer's own lock (the attempt stops the timer while holding
-//   `mutex_`); the timer is started only without `mutex_`.
-// - `callback_` is atomic (set by the facade, read by the queue and the timer threads); the in-progress
-//   and list-downloaded flags are atomic. The list-downloaded flag never goes back to false.
-// - Destruction empties the queue first (waiting callers get error 20, the running task is waited for),
-//   then stops the timer and waits for a running attempt.
+// Threads: the list task runs on the manager's own queue, so list downloads are never concurrent, and
+// `downloadPropertyListSync` blocks its caller until the task has run. Asynchronous attempts run on the
+// retry timer's thread, one at a time, and call the listeners there, without any lock of the manager.
+// The single downloads run on the caller's thread. Every operation may be called from any thread.
+// Destruction empties the queue first (waiting callers get error 20, the running task is waited for),
+// then stops the timer and waits for a running attempt.
 class NetworkManager {
   public:
     // The default time between two asynchronous list attempts, milliseconds.
     static constexpr int32_t kDefaultListRetryPeriod_ms = 3000;
 
-    // Installs the property list that a successful download put in the host's store, and answers whether
+    // Installs the property list that a successful download put in the host's store, and returns whether
     // a non-empty list is now held. Runs on the manager's queue.
     using PropertyListInstaller = std::function<bool()>;
 
@@ -60,7 +52,7 @@ class NetworkManager {
     // Stores the host's callback (not owned; null unregisters it). Any thread.
     void setNetworkCallback(NetworkCallback* callback);
 
-    // Runs the list task on the manager's queue and answers its result once it has run: success without
+    // Runs the list task on the manager's queue and returns its result once it has run: success without
     // asking the host after an earlier successful download, 11 without a callback, 20 when the download
     // or the install failed or the task could not run (the queue stopped or emptied). Blocks the caller.
     PropertyDownloadResult downloadPropertyListSync();
@@ -88,13 +80,14 @@ class NetworkManager {
     // One asynchronous attempt, on the timer's thread.
     void runAsyncAttempt();
     // The registered listeners, left registered.
-    std::vector<OnPropertyListDownloadListener*> listenersSnapshot();
+    std::vector<OnPropertyListDownloadListener*> listenersSnapshot() VL_EXCLUDES(mutex_);
     // Takes every listener out of the set and stops the timer, in one acquisition of `mutex_`.
-    std::vector<OnPropertyListDownloadListener*> takeListenersAndStopTimer();
+    std::vector<OnPropertyListDownloadListener*> takeListenersAndStopTimer() VL_EXCLUDES(mutex_);
 
     SerialExecutionQueue queue_;
     std::atomic<NetworkCallback*> callback_{nullptr};
-    std::mutex mutex_;
+    // Taken before the timer's own lock (see the design in the .cpp).
+    Mutex mutex_;
     std::unordered_set<OnPropertyListDownloadListener*> listeners_ VL_GUARDED_BY(mutex_);
     bool timerActive_ VL_GUARDED_BY(mutex_) = false;
     const int32_t timerPeriod_ms_;

@@ -12,21 +12,45 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
+// Locking design. Two locks; lock order: `loadMutex_` before `mutex_` (never the other way round).
+// - `loadMutex_` (recursive) serialises the loads: the list load, the property and building loaders, the
+//   cache updates and the unloads each hold it from start to end, host calls included, so at most one
+//   load talks to the host at a time. It is recursive because work done for a load re-enters a loader
+//   on the same thread: the property-data constructor asks for the property's description, which may run
+//   the list load inside the load that is building the property data.
+// - `mutex_` (reader-writer) guards the containers (the managers, the description list, the two
+//   identifier maps, the property-data and building-data maps). Readers take it shared for a hash
+//   look-up and copy out a shared pointer or an id; changes take it exclusively. It is held only for the
+//   look-up or the change itself, never across a host call, a model construction or a call out of the
+//   manager. So the re-entrant readers that run while a load is in progress (the store's building read
+//   asking for the held building data, the host's building download asking for the building's property,
+//   the polygon constructor asking for a floor's description) never wait for the load, and never see a
+//   container in the middle of a change. The one lock taken under it is a held BuildingData's own part
+//   lock, when a part is merged into it.
+// - The property-list task runs on the network manager's queue while the load that asked for it waits,
+//   and installs the list through loadPropertyListFromDbIfNecessary. That operation therefore does not
+//   take `loadMutex_` (the waiting load holds it): it reads the store and then installs under `mutex_`.
+// - Copy on write: the description list is never changed once handed out. Adding a description builds a
+//   new list and installs it. A held BuildingData's part pointers change only under the exclusive lock,
+//   and the object guards them itself for callers that read them after the look-up.
+// - The asynchronous loads run on `queue_` and follow the same rules. Nothing calls out of the manager
+//   with `mutex_` held (routing is told of unloads after the erase, with only the load lock held).
+
 namespace VelnoraCpp {
 
 // How one building part is loaded: ids below `lowestId` are refused; a building held without the part
 // is completed from the store with `mergeType`; otherwise `loadType` is downloaded and read.
 template <typename Part>
-struct MapDataManager::PartRoad {
+struct MapDataManager::PartLoader {
     int32_t lowestId;
     BuildingDataType mergeType;
     BuildingDataType loadType;
     PartGetter<Part> get;
     void (BuildingData::*set)(std::shared_ptr<Part>);
-    // The merge road's log line: building id, outcome, milliseconds.
+    // The log line of the merge from the store: building id, outcome, milliseconds.
     const char* mergeLog;
-    // Whether the server road's duration is logged.
-    bool timeServerRoad;
+    // Whether the duration of the download and read from the server is logged.
+    bool logServerLoadTime;
 };
 
 namespace {
@@ -44,7 +68,7 @@ MapDataManager::MapDataManager() : queue_(kLogTag), infoList_(std::make_shared<I
 MapDataManager::~MapDataManager() {
     debugLog.v("%s destructor", kLogTag.c_str());
     queue_.stopAndFlush();
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     propertyData_.clear();
     buildingData_.clear();
     infoList_ = nullptr;
@@ -70,19 +94,19 @@ void MapDataManager::setVelnoraManagers(IVelnoraManagers* managers) {
     NetworkManager* const network = managers->getNetworkManager();
     DatabaseManager* const database = managers->getDatabaseManager();
     RoutingManager* const routing = managers->getRoutingManager();
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     networkManager_ = network;
     databaseManager_ = database;
     routingManager_ = routing;
 }
 
 NetworkManager* MapDataManager::heldNetworkManager() const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     return networkManager_;
 }
 
 DatabaseManager* MapDataManager::heldDatabaseManager() const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     return databaseManager_;
 }
 
@@ -100,7 +124,7 @@ std::shared_ptr<PropertyInfo> MapDataManager::getCachedPropertyInfo(int32_t prop
 std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoFromMemory(int32_t propertyId) {
     std::shared_ptr<PropertyInfo> info;
     {
-        std::shared_lock lock(mutex_);
+        ReaderMutexLock lock(mutex_);
         if (infoList_ != nullptr) info = infoList_->get(propertyId);
         if (info != nullptr) return info;
         const auto held = propertyData_.find(propertyId);
@@ -112,7 +136,7 @@ std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoFromMemory(int32_t
 
 std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoWithLocking(int32_t propertyId) {
     if (propertyId < 0) return nullptr;
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     if (std::shared_ptr<PropertyInfo> info = loadPropertyInfoFromMemory(propertyId)) return info;
     // The list load runs inside this load: getPropertyInfos would begin a second one.
     runListLoad();
@@ -122,13 +146,13 @@ std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoWithLocking(int32_
 std::shared_ptr<const HashMap<int32_t, PropertyInfo>> MapDataManager::getPropertyInfos() {
     if (auto held = getCachedPropertyInfos(); held != nullptr && !held->empty()) return held;
     debugLog.v("%s getPropertyInfos - not yet loaded in memory", kLogTag.c_str());
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     if (!runListLoad()) return nullptr;
     return getCachedPropertyInfos();
 }
 
 std::shared_ptr<const HashMap<int32_t, PropertyInfo>> MapDataManager::getCachedPropertyInfos() const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     return infoList_;
 }
 
@@ -169,7 +193,7 @@ std::shared_ptr<MapDataManager::InfoList> MapDataManager::loadPropertyListFromDb
 }
 
 void MapDataManager::installPropertyList(std::shared_ptr<InfoList> list) {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& [propertyId, property] : *list) {
         if (property != nullptr) indexProperty(propertyId, *property);
     }
@@ -177,7 +201,7 @@ void MapDataManager::installPropertyList(std::shared_ptr<InfoList> list) {
 }
 
 void MapDataManager::addPropertyInfoIfAbsent(int32_t propertyId, std::shared_ptr<PropertyInfo> info) {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     if (infoList_ == nullptr || infoList_->containsKey(propertyId)) return;
     // A new list: callers may be iterating the one they were handed.
     auto list = std::make_shared<InfoList>(*infoList_);
@@ -195,7 +219,7 @@ HashSet<int32_t> MapDataManager::getAllPropertyIds() {
 }
 
 HashSet<int32_t> MapDataManager::getCachedPropertyIds() const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     HashSet<int32_t> ids;
     for (const auto& entry : propertyData_) ids.insert(entry.first);
     return ids;
@@ -225,19 +249,19 @@ std::shared_ptr<FloorInfo> MapDataManager::getFloorInfo(int32_t floorId) {
 }
 
 int32_t MapDataManager::getBuildingIdByFloorId(int32_t floorId) const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     const auto it = floorToBuilding_.find(floorId);
     return it == floorToBuilding_.end() ? -1 : it->second;
 }
 
 int32_t MapDataManager::getPropertyIdByBuildingId(int32_t buildingId) const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     const auto it = buildingToProperty_.find(buildingId);
     return it == buildingToProperty_.end() ? -1 : it->second;
 }
 
 int32_t MapDataManager::getPropertyIdByFloorId(int32_t floorId) const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     const auto building = floorToBuilding_.find(floorId);
     if (building == floorToBuilding_.end() || building->second < 1) return -1;
     const auto property = buildingToProperty_.find(building->second);
@@ -248,7 +272,7 @@ std::shared_ptr<Zone> MapDataManager::getZoneByFloorId(int32_t floorId) const {
     int32_t buildingId = -1;
     int32_t propertyId = -1;
     {
-        std::shared_lock lock(mutex_);
+        ReaderMutexLock lock(mutex_);
         const auto building = floorToBuilding_.find(floorId);
         if (building != floorToBuilding_.end()) {
             buildingId = building->second;
@@ -262,7 +286,7 @@ std::shared_ptr<Zone> MapDataManager::getZoneByFloorId(int32_t floorId) const {
 // ---- Property data.
 
 std::shared_ptr<PropertyData> MapDataManager::getCachedPropertyData(int32_t propertyId) const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     const auto it = propertyData_.find(propertyId);
     return it == propertyData_.end() ? nullptr : it->second;
 }
@@ -290,7 +314,7 @@ void MapDataManager::getOrDownloadPropertyDataAsync(int32_t propertyId,
 
 std::shared_ptr<PropertyData> MapDataManager::loadPropertyDataWithLocking(int32_t propertyId) {
     if (propertyId < 0) return nullptr;
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     if (std::shared_ptr<PropertyData> held = getCachedPropertyData(propertyId)) return held;
     std::shared_ptr<PropertyData> data = loadPropertyDataFromServer(propertyId);
     if (data == nullptr) data = loadPropertyDataFromDb(propertyId);
@@ -322,11 +346,11 @@ std::shared_ptr<PropertyData> MapDataManager::loadPropertyDataFromDb(int32_t pro
 
 void MapDataManager::unloadPropertyData(int32_t propertyId) {
     if (propertyId == Current::property_id.load()) return;
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     RoutingManager* routing = nullptr;
     std::shared_ptr<const InfoList> list;
     {
-        std::unique_lock lock(mutex_);
+        MutexLock lock(mutex_);
         propertyData_.erase(propertyId);
         routing = routingManager_;
         list = infoList_;
@@ -338,7 +362,7 @@ void MapDataManager::unloadPropertyData(int32_t propertyId) {
 }
 
 void MapDataManager::updateCachePropertyData(int32_t propertyId) {
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     std::shared_ptr<PropertyData> data = loadPropertyDataFromDb(propertyId);
     if (data == nullptr) data = loadPropertyDataFromServer(propertyId);
     putPropertyData(propertyId, std::move(data));
@@ -347,7 +371,7 @@ void MapDataManager::updateCachePropertyData(int32_t propertyId) {
 // ---- Building data.
 
 std::shared_ptr<BuildingData> MapDataManager::getCachedBuildingData(int32_t buildingId) const {
-    std::shared_lock lock(mutex_);
+    ReaderMutexLock lock(mutex_);
     const auto it = buildingData_.find(buildingId);
     return it == buildingData_.end() ? nullptr : it->second;
 }
@@ -359,14 +383,14 @@ std::shared_ptr<Part> MapDataManager::getCachedPart(int32_t buildingId, PartGett
 }
 
 template <typename Part>
-std::shared_ptr<Part> MapDataManager::getOrDownloadPart(const PartRoad<Part>& road, int32_t buildingId) {
-    std::shared_ptr<Part> held = getCachedPart(buildingId, road.get);
-    return held != nullptr ? held : loadBuildingPartWithLocking(road, buildingId);
+std::shared_ptr<Part> MapDataManager::getOrDownloadPart(const PartLoader<Part>& loader, int32_t buildingId) {
+    std::shared_ptr<Part> held = getCachedPart(buildingId, loader.get);
+    return held != nullptr ? held : loadBuildingPartWithLocking(loader, buildingId);
 }
 
 namespace {
 
-// The merge road's log line of each loader.
+// The log line of each loader's merge from the store.
 const char* const kUiMergeLog =
     "MapDataManager -> LocationStatus -> loadBuildingData - UiOnly (bId: %d) - from DB (%s), dT (ms): %d";
 const char* const kPosMergeLog =
@@ -396,72 +420,72 @@ std::shared_ptr<BuildingDataDetect> MapDataManager::getCachedBuildingDataDetect(
 }
 
 std::shared_ptr<BuildingDataUI> MapDataManager::getOrDownloadBuildingDataUi(int32_t buildingId) {
-    static const PartRoad<BuildingDataUI> road{
+    static const PartLoader<BuildingDataUI> loader{
         0, UI, UI, &BuildingData::getUi, &BuildingData::setUi, kUiMergeLog, false};
-    return getOrDownloadPart(road, buildingId);
+    return getOrDownloadPart(loader, buildingId);
 }
 
 std::shared_ptr<BuildingDataPos> MapDataManager::getOrDownloadBuildingDataPos(int32_t buildingId) {
-    static const PartRoad<BuildingDataPos> road{
+    static const PartLoader<BuildingDataPos> loader{
         1,   POS, UI_DETECT_POS, &BuildingData::getPositioning, &BuildingData::setPositioning, kPosMergeLog,
         true};
-    return getOrDownloadPart(road, buildingId);
+    return getOrDownloadPart(loader, buildingId);
 }
 
 std::shared_ptr<BuildingDataCal> MapDataManager::getOrDownloadBuildingDataCal(int32_t buildingId) {
-    static const PartRoad<BuildingDataCal> road{
+    static const PartLoader<BuildingDataCal> loader{
         1, CAL, CAL, &BuildingData::getCalibration, &BuildingData::setCalibration, kCalMergeLog, false};
-    return getOrDownloadPart(road, buildingId);
+    return getOrDownloadPart(loader, buildingId);
 }
 
 std::shared_ptr<BuildingDataDetect> MapDataManager::getOrDownloadBuildingDataDetect(int32_t buildingId) {
-    static const PartRoad<BuildingDataDetect> road{
+    static const PartLoader<BuildingDataDetect> loader{
         1, DETECT, DETECT, &BuildingData::getDetect, &BuildingData::setDetect, kDetectMergeLog, false};
-    return getOrDownloadPart(road, buildingId);
+    return getOrDownloadPart(loader, buildingId);
 }
 
 template <typename Part>
-std::shared_ptr<Part> MapDataManager::loadBuildingPartWithLocking(const PartRoad<Part>& road,
+std::shared_ptr<Part> MapDataManager::loadBuildingPartWithLocking(const PartLoader<Part>& loader,
                                                                   int32_t buildingId) {
-    if (buildingId < road.lowestId) return nullptr;
-    std::lock_guard load(loadMutex_);
+    if (buildingId < loader.lowestId) return nullptr;
+    MutexLock load(loadMutex_);
     const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
     if (held != nullptr) {
-        if (std::shared_ptr<Part> part = ((*held).*road.get)()) return part;
-        // Merge road: complete the held building from the store.
+        if (std::shared_ptr<Part> part = ((*held).*loader.get)()) return part;
+        // Merge: complete the held building from the store.
         const double t0 = TimeHelper::unixTime_ms();
-        const std::shared_ptr<BuildingData> stored = loadBuildingDataFromDb(road.mergeType, buildingId);
-        debugLog.d(road.mergeLog, buildingId, outcome(stored != nullptr), elapsed_ms(t0));
+        const std::shared_ptr<BuildingData> stored = loadBuildingDataFromDb(loader.mergeType, buildingId);
+        debugLog.d(loader.mergeLog, buildingId, outcome(stored != nullptr), elapsed_ms(t0));
         if (stored != nullptr) {
             if (stored->getVersion() != held->getVersion()) {
                 // The store holds another version of the building: grafting its part into the held data
                 // would mix two maps in one building, so the stored data replaces the held one (its
                 // other parts reload when next asked for).
                 putBuildingData(buildingId, stored);
-                return ((*stored).*road.get)();
+                return ((*stored).*loader.get)();
             }
-            std::shared_ptr<Part> part = ((*stored).*road.get)();
+            std::shared_ptr<Part> part = ((*stored).*loader.get)();
             {
-                std::unique_lock lock(mutex_);
-                ((*held).*road.set)(part);
+                MutexLock lock(mutex_);
+                ((*held).*loader.set)(part);
                 buildingData_[buildingId] = held;
             }
             return part;
         }
     }
-    // Replacement road: download the whole building and read it, else read the store alone.
+    // Replacement: download the whole building and read it, else read the store alone.
     const double t0 = TimeHelper::unixTime_ms();
-    std::shared_ptr<BuildingData> loaded = loadBuildingDataFromServer(road.loadType, buildingId);
-    if (road.timeServerRoad) {
+    std::shared_ptr<BuildingData> loaded = loadBuildingDataFromServer(loader.loadType, buildingId);
+    if (loader.logServerLoadTime) {
         debugLog.d(
             "MapDataManager -> LocationStatus -> loadBuildingData - Both (bId: %d) - from Server (%s), "
             "dT (ms): %d",
             buildingId, outcome(loaded != nullptr), elapsed_ms(t0));
     }
-    if (loaded == nullptr) loaded = loadBuildingDataFromDb(road.loadType, buildingId);
+    if (loaded == nullptr) loaded = loadBuildingDataFromDb(loader.loadType, buildingId);
     if (loaded == nullptr) return nullptr;
     putBuildingData(buildingId, loaded);
-    return ((*loaded).*road.get)();
+    return ((*loaded).*loader.get)();
 }
 
 std::shared_ptr<BuildingData> MapDataManager::loadBuildingDataFromServer(BuildingDataType type,
@@ -502,14 +526,14 @@ void MapDataManager::getBuildingDataUiAsync(int32_t buildingId,
 
 void MapDataManager::unloadBuildingData(int32_t buildingId) {
     if (buildingId == Current::building_id.load()) return;
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     eraseBuildingData(buildingId);
 }
 
 void MapDataManager::eraseBuildingData(int32_t buildingId) {
     RoutingManager* routing = nullptr;
     {
-        std::unique_lock lock(mutex_);
+        MutexLock lock(mutex_);
         buildingData_.erase(buildingId);
         routing = routingManager_;
     }
@@ -517,14 +541,14 @@ void MapDataManager::eraseBuildingData(int32_t buildingId) {
 }
 
 void MapDataManager::unloadBuildingDataPos(int32_t buildingId) {
-    std::lock_guard load(loadMutex_);
-    std::unique_lock lock(mutex_);
+    MutexLock load(loadMutex_);
+    MutexLock lock(mutex_);
     const auto it = buildingData_.find(buildingId);
     if (it != buildingData_.end()) it->second->unloadPositioning();
 }
 
 void MapDataManager::updateCacheBuildingData(int32_t buildingId) {
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     const std::shared_ptr<BuildingData> held = getCachedBuildingData(buildingId);
     refreshBuildingData(held != nullptr && held->getPositioning() != nullptr ? UI_DETECT_POS : UI,
                         buildingId);
@@ -533,7 +557,7 @@ void MapDataManager::updateCacheBuildingData(int32_t buildingId) {
 void MapDataManager::updateCacheBuildingDataCal(int32_t buildingId) { refreshBuildingData(CAL, buildingId); }
 
 void MapDataManager::refreshBuildingData(BuildingDataType type, int32_t buildingId) {
-    std::lock_guard load(loadMutex_);
+    MutexLock load(loadMutex_);
     std::shared_ptr<BuildingData> data = loadBuildingDataFromDb(type, buildingId);
     if (data == nullptr) data = loadBuildingDataFromServer(type, buildingId);
     putBuildingData(buildingId, std::move(data));
@@ -543,7 +567,7 @@ void MapDataManager::refreshBuildingData(BuildingDataType type, int32_t building
 
 void MapDataManager::putPropertyInfo(int32_t propertyId, std::shared_ptr<PropertyInfo> propertyInfo) {
     if (propertyInfo == nullptr) return;
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     auto list = infoList_ == nullptr ? std::make_shared<InfoList>() : std::make_shared<InfoList>(*infoList_);
     indexProperty(propertyId, *propertyInfo);
     list->set(propertyId, std::move(propertyInfo));
@@ -552,7 +576,7 @@ void MapDataManager::putPropertyInfo(int32_t propertyId, std::shared_ptr<Propert
 
 void MapDataManager::putPropertyData(int32_t propertyId, std::shared_ptr<PropertyData> propertyData) {
     if (propertyData == nullptr) return;
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     propertyData_[propertyId] = std::move(propertyData);
 }
 
@@ -560,7 +584,7 @@ void MapDataManager::putBuildingData(int32_t buildingId, std::shared_ptr<Buildin
     if (buildingData == nullptr) return;
     const std::shared_ptr<BuildingDataUI> ui = buildingData->getUi();
     const std::shared_ptr<BuildingInfo> info = ui == nullptr ? nullptr : ui->getBuildingInfo();
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     if (info != nullptr) indexBuilding(*info);
     buildingData_[buildingId] = std::move(buildingData);
 }
@@ -568,7 +592,7 @@ void MapDataManager::putBuildingData(int32_t buildingId, std::shared_ptr<Buildin
 void MapDataManager::putBuildingDataUi(int32_t buildingId, std::shared_ptr<BuildingDataUI> buildingDataUi) {
     if (buildingDataUi == nullptr) return;
     const std::shared_ptr<BuildingInfo> info = buildingDataUi->getBuildingInfo();
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     if (info != nullptr) indexBuilding(*info);
     std::shared_ptr<BuildingData>& held = buildingData_[buildingId];
     if (held == nullptr) held = std::make_shared<BuildingData>(buildingId, 0);
@@ -594,8 +618,8 @@ void MapDataManager::indexBuilding(const BuildingInfo& building) {
 
 void MapDataManager::reset() {
     queue_.flush();
-    std::lock_guard load(loadMutex_);
-    std::unique_lock lock(mutex_);
+    MutexLock load(loadMutex_);
+    MutexLock lock(mutex_);
     databaseManager_ = nullptr;
     networkManager_ = nullptr;
     routingManager_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +21,7 @@
 #include "engine/swig-bridge/PropertyDataCallback.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -38,31 +37,20 @@ class RoutingManager;
 // instance; what is not in memory is downloaded through the host (NetworkManager) and read from the
 // host's store (DatabaseManager).
 //
-// Locking design. Two locks, never held together in the order container lock -> load lock:
-// - `loadMutex_` (recursive) serialises the loads: the list load, the property and building loaders, the
-//   cache updates and the unloads each hold it from start to end, host calls included, so at most one
-//   load talks to the host at a time. It is recursive because work done for a load re-enters a loader
-//   on the same thread: the property-data constructor asks for the property's description, which may run
-//   the list load inside the load that is building the property data.
-// - `mutex_` (reader-writer) guards the containers (the description list, the two identifier maps, the
-//   property-data and building-data maps). Readers take it shared for a hash look-up and copy out a
-//   shared pointer or an id; changes take it exclusively. It is held only for the look-up or the change
-//   itself, never across a host call, a model construction or a call out of the manager. So the
-//   re-entrant readers that run while a load is in progress (the store's building read asking for the
-//   held building data, the host's building download asking for the building's property, the polygon
-//   constructor asking for a floor's description) never wait for the load, and never see a container in
-//   the middle of a change.
-// - The property-list task runs on the network manager's queue while the load that asked for it waits,
-//   and installs the list through loadPropertyListFromDbIfNecessary. That operation therefore does not
-//   take `loadMutex_` (the waiting load holds it): it reads the store and then installs under `mutex_`.
-//   The host's store callbacks must therefore accept calls from two threads at once (they already do:
-//   the store reads run on their callers' threads).
-// - Copy on write: the description list is never changed once handed out. Adding a description builds a
-//   new list and installs it, so callers iterate the list they got without a lock. A held BuildingData's
-//   part pointers change only under the exclusive lock, and the object guards them itself for callers
-//   that read them after the look-up.
-// - The asynchronous loads run on `queue_` and follow the same rules. Nothing calls out of the manager
-//   with `mutex_` held (routing is told of unloads after the erase, with only the load lock held).
+// Threads: every operation may be called from any thread.
+// - What blocks: the loads (the description list, property data, a building part), the cache updates
+//   and the unloads run one at a time, host calls included, so a load may wait for another one to end.
+//   The cached look-ups and the identifier queries never wait for a load: they see what was held before
+//   or after a change, never a change half done.
+// - Re-entrant: work done for a load may call back into the manager on the same thread (the host's
+//   store asking for held building data, a constructor asking for a description, a load running the list
+//   load), and may start another load there.
+// - The property-list download ends by calling loadPropertyListFromDbIfNecessary on the network
+//   manager's queue while the load that asked for it waits, so the host's store callbacks must accept
+//   calls from two threads at once.
+// - Ownership: what the manager hands out is shared; the description list is never changed once handed
+//   out (a new description installs a new list), so callers iterate the list they got without a lock.
+//   The asynchronous loads run on the manager's own queue and call their callbacks there.
 class MapDataManager : public RoutingDataProvider {
   public:
     static const std::string kLogTag;
@@ -181,9 +169,9 @@ class MapDataManager : public RoutingDataProvider {
 
   private:
     using InfoList = HashMap<int32_t, PropertyInfo>;
-    // One building part's loader: its refused ids, store types, accessors and log line.
+    // How one building part is loaded: its refused ids, store types, accessors and log line.
     template <typename Part>
-    struct PartRoad;
+    struct PartLoader;
 
     MapDataManager();
 
@@ -194,7 +182,7 @@ class MapDataManager : public RoutingDataProvider {
     std::shared_ptr<PropertyInfo> loadPropertyInfoFromMemory(int32_t propertyId);
     std::shared_ptr<PropertyInfo> loadPropertyInfoWithLocking(int32_t propertyId);
     // Download then store read, else store read; installs a non-null list. Caller holds the load lock.
-    bool runListLoad() VL_EXCLUDES(mutex_);
+    bool runListLoad() VL_REQUIRES(loadMutex_) VL_EXCLUDES(mutex_);
     std::shared_ptr<InfoList> loadPropertyListFromServer();
     std::shared_ptr<InfoList> loadPropertyListFromDb();
     // Installs `list` as the held list and enters its buildings and floors in the identifier maps.
@@ -207,7 +195,7 @@ class MapDataManager : public RoutingDataProvider {
     std::shared_ptr<PropertyData> loadPropertyDataFromDb(int32_t propertyId);
 
     template <typename Part>
-    std::shared_ptr<Part> loadBuildingPartWithLocking(const PartRoad<Part>& road, int32_t buildingId);
+    std::shared_ptr<Part> loadBuildingPartWithLocking(const PartLoader<Part>& loader, int32_t buildingId);
     template <typename Part>
     using PartGetter = std::shared_ptr<Part> (BuildingData::*)() const;
     // The held building data's part through `get`, else null.
@@ -215,13 +203,13 @@ class MapDataManager : public RoutingDataProvider {
     std::shared_ptr<Part> getCachedPart(int32_t buildingId, PartGetter<Part> get) const;
     // The held part, else the part's loader.
     template <typename Part>
-    std::shared_ptr<Part> getOrDownloadPart(const PartRoad<Part>& road, int32_t buildingId);
+    std::shared_ptr<Part> getOrDownloadPart(const PartLoader<Part>& loader, int32_t buildingId);
     std::shared_ptr<BuildingData> loadBuildingDataFromServer(BuildingDataType type, int32_t buildingId);
     std::shared_ptr<BuildingData> loadBuildingDataFromDb(BuildingDataType type, int32_t buildingId);
     // Store read, else download; replaces the held building data when it gives any.
     void refreshBuildingData(BuildingDataType type, int32_t buildingId);
     // Erases the building's data and tells routing. Caller holds the load lock.
-    void eraseBuildingData(int32_t buildingId) VL_EXCLUDES(mutex_);
+    void eraseBuildingData(int32_t buildingId) VL_REQUIRES(loadMutex_) VL_EXCLUDES(mutex_);
 
     // Enters the building and its floors in the identifier maps. Entries are set or overwritten, never
     // removed, so ids that newer data no longer lists keep their entries.
@@ -231,10 +219,12 @@ class MapDataManager : public RoutingDataProvider {
 
     // Runs only the asynchronous loads.
     SerialExecutionQueue queue_;
-    // Serialises the loads across their host calls (see the design above).
-    std::recursive_mutex loadMutex_;
+    // Serialises the loads across their host calls (see the design in the .cpp). Lock order:
+    // `loadMutex_` before `mutex_`.
+    RecursiveMutex loadMutex_ VL_ACQUIRED_BEFORE(mutex_);
 
-    mutable std::shared_mutex mutex_;
+    // Guards the containers below; never held across a host call or a call out of the manager.
+    mutable SharedMutex mutex_;
     DatabaseManager* databaseManager_ VL_GUARDED_BY(mutex_) = nullptr;
     NetworkManager* networkManager_ VL_GUARDED_BY(mutex_) = nullptr;
     RoutingManager* routingManager_ VL_GUARDED_BY(mutex_) = nullptr;

@@ -5,6 +5,20 @@
 
 #include "engine/utils/tools/DebugLog.h"
 
+// Design:
+// - At most one timer thread exists per timer: `start` stops and joins the previous thread before it
+//   creates the next one.
+// - The next deadline is set at the moment of firing, before the callback runs, so periods run from the
+//   start of one callback to the start of the next.
+// - `mutex_` guards every member annotated with it and the transitions of `running_`, which operations
+//   read first without the lock as a quick check. It is never held while the callback runs, nor while a
+//   caller joins the timer thread (`joining_` tells other callers that a join is in progress, and
+//   `threadId_` keeps the joined thread's identity until the join has completed).
+// - Calls that wait for the callback (the join in `stop`, the wait in `resyncInterval(false)`) compare
+//   `threadId_` with the calling thread and skip the wait on the timer thread itself.
+// - Lock order: the timer's `mutex_` is the innermost lock. Callers may hold their own locks when they
+//   call into the timer; the timer calls out (the callback) only without `mutex_`.
+
 namespace VelnoraCpp {
 
 CallbackTimer::CallbackTimer() { ++TimerCount; }
@@ -15,19 +29,19 @@ CallbackTimer::~CallbackTimer() {
 }
 
 void CallbackTimer::start(int32_t interval_ms, std::function<void()> callback, bool fireImmediately) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (thread_id_ == std::this_thread::get_id()) {
+    MutexLock lock(mutex_);
+    if (threadId_ == std::this_thread::get_id()) {
         // The running thread cannot join itself, and a second thread would break the one-thread rule.
         debugLog.e("CallbackTimer: start called from the timer's own callback is ignored");
         return;
     }
-    stopLocked(lock, /*untilNoThread=*/true);
+    stopLocked(/*untilNoThread=*/true);
     running_ = true;
-    callback_running_ = false;
+    callbackRunning_ = false;
     rescheduled_ = false;
     interval_ = std::chrono::milliseconds(interval_ms);
     thread_ = std::thread(&CallbackTimer::run, this, std::move(callback), fireImmediately);
-    thread_id_ = thread_.get_id();
+    threadId_ = thread_.get_id();
     ++ThreadCount;
 }
 
@@ -46,30 +60,33 @@ void CallbackTimer::startSingleTimer(int32_t delay_ms, std::function<void()> cal
 }
 
 void CallbackTimer::stop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopLocked(lock, /*untilNoThread=*/false);
+    MutexLock lock(mutex_);
+    stopLocked(/*untilNoThread=*/false);
 }
 
-void CallbackTimer::stopLocked(std::unique_lock<std::mutex>& lock, bool untilNoThread) {
+void CallbackTimer::stopLocked(bool untilNoThread) {
     for (;;) {
         running_ = false;
-        wake_.notify_all();
-        if (thread_id_ == std::this_thread::get_id()) {
+        wake_.notifyAll();
+        if (threadId_ == std::this_thread::get_id()) {
             // Inside the callback: the loop ends when the callback returns; the next start or stop from
             // another thread, or the destructor, joins the thread.
             return;
         }
         if (joining_) {
-            callback_done_.wait(lock, [this]() VL_REQUIRES(mutex_) { return !joining_; });
+            callbackDone_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return !joining_; });
         } else if (thread_.joinable()) {
             std::thread finished = std::move(thread_);
             joining_ = true;
-            lock.unlock();
+            // Released for the join so the timer thread can end its round; `joining_` keeps other callers
+            // from joining too. The join cannot throw (the thread is joinable and is not this one), so
+            // the lock is always taken back for the caller's scoped lock.
+            mutex_.unlock();
             finished.join();
-            lock.lock();
+            mutex_.lock();
             joining_ = false;
-            thread_id_ = {};
-            callback_done_.notify_all();
+            threadId_ = {};
+            callbackDone_.notifyAll();
         } else {
             return;
         }
@@ -79,17 +96,17 @@ void CallbackTimer::stopLocked(std::unique_lock<std::mutex>& lock, bool untilNoT
 
 void CallbackTimer::resyncInterval(bool fireNow) {
     if (!running_) return;
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!running_) return;
     const Clock::time_point previous = deadline_;
     deadline_ = Clock::now();
     if (!fireNow) {
         deadline_ += interval_;
-        if (callback_running_ && thread_id_ != std::this_thread::get_id()) {
-            callback_done_.wait(lock, [this]() VL_REQUIRES(mutex_) { return !callback_running_; });
+        if (callbackRunning_ && threadId_ != std::this_thread::get_id()) {
+            callbackDone_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return !callbackRunning_; });
         }
     }
-    if (!callback_running_) {
+    if (!callbackRunning_) {
         rescheduled_ = true;
         wakeIfEarlier(previous);
     }
@@ -97,13 +114,13 @@ void CallbackTimer::resyncInterval(bool fireNow) {
 
 void CallbackTimer::changeInterval(int32_t newInterval_ms) {
     if (!running_) return;
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!running_) return;
     const std::chrono::milliseconds new_interval(newInterval_ms);
     const Clock::time_point previous = deadline_;
     deadline_ += new_interval - interval_;
     interval_ = new_interval;
-    if (!callback_running_) {
+    if (!callbackRunning_) {
         rescheduled_ = true;
         wakeIfEarlier(previous);
     }
@@ -113,29 +130,29 @@ void CallbackTimer::wakeIfEarlier(Clock::time_point previous) {
     // The timer thread waits for a deadline no later than `previous` and compares the current deadline
     // whenever it wakes, so a later deadline needs no wake-up: it would only cost the timer thread a
     // context switch per call (a serial queue resyncs its watchdog at every task start).
-    if (deadline_ < previous) wake_.notify_all();
+    if (deadline_ < previous) wake_.notifyAll();
 }
 
 bool CallbackTimer::isRunning() const {
     if (!running_) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return running_ && thread_.joinable();
 }
 
 void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    ReleasableMutexLock lock(mutex_);
     deadline_ = Clock::now();
     if (!fireImmediately) deadline_ += interval_;
     while (running_) {
         rescheduled_ = false;
         const Clock::time_point target = deadline_;
-        wake_.wait_until(lock, target);
+        wake_.waitUntil(mutex_, target);
         // A stop that took effect while waiting ends the loop even when the deadline has passed too.
         if (!running_) break;
         const Clock::time_point now = Clock::now();
         if (now < deadline_ || rescheduled_) continue;
 
-        callback_running_ = true;
+        callbackRunning_ = true;
         deadline_ = now + interval_;
         lock.unlock();
         try {
@@ -146,8 +163,8 @@ void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
             // Callbacks must throw nothing else; dropping it keeps the thread (and the process) alive.
         }
         lock.lock();
-        callback_running_ = false;
-        callback_done_.notify_all();
+        callbackRunning_ = false;
+        callbackDone_.notifyAll();
     }
     --ThreadCount;
 }

@@ -2,34 +2,29 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
 // Calls a function object periodically, or once after a delay, on a thread of its own.
 //
-// Design:
-// - At most one timer thread exists per timer. `start` first stops and joins the previous thread, so a
-//   new thread is only created once the old one has ended.
-// - Deadlines come from the steady clock. The next deadline is set at the moment of firing, before the
-//   callback runs, so periods are measured from the start of one callback to the start of the next and
+// - Threads: any thread may call any operation. At most one timer thread exists per timer; `start`
+//   stops and joins the previous one first.
+// - Periods are measured on the steady clock from the start of one callback to the start of the next;
 //   missed periods are not made up.
-// - `mutex_` guards every member below it (except the two condition variables, which are used with it)
-//   and the transitions of `running_`. It is never held while the callback runs, so the callback may call
-//   `stop`, `changeInterval` and `resyncInterval` on its own timer.
-// - Lock order: callers may hold their own locks while calling `resyncInterval(false)` (a serial queue
-//   does), and that call waits for a running callback. A callback must therefore never wait for a lock
-//   that the code calling `resyncInterval` holds.
-// - Calls that wait for the callback (the join in `stop`, the wait in `resyncInterval(false)`) skip the
-//   wait on the timer thread itself, so a callback never waits for itself.
-// - A callback must not call `start`/`startSingleTimer` on its own timer (such a call is refused and
-//   logged), and a timer must not be destroyed from its own callback.
+// - The callback runs without the timer's lock, so it may call `stop`, `changeInterval` and
+//   `resyncInterval` on its own timer; those calls never wait for the callback that makes them. It must
+//   not call `start` or `startSingleTimer` on its own timer (such a call is refused and logged), and a
+//   timer must not be destroyed from its own callback.
+// - What blocks: `stop`, `start` and the destructor wait for a running callback (except on the timer
+//   thread), and so does `resyncInterval(false)`. Callers may hold locks of their own while calling
+//   `resyncInterval(false)` (a serial queue does), so a callback must never wait for a lock that the
+//   code calling `resyncInterval` holds.
 class CallbackTimer {
   public:
     // An idle timer: not running, no thread.
@@ -75,26 +70,29 @@ class CallbackTimer {
     // The timer thread's loop.
     void run(std::function<void()> callback, bool fireImmediately);
     // Sets running to false, wakes the timer thread and joins it unless called on it. When `untilNoThread`
-    // is true, also joins threads that other callers started meanwhile, until none remains.
-    void stopLocked(std::unique_lock<std::mutex>& lock, bool untilNoThread) VL_REQUIRES(mutex_);
+    // is true, also joins threads that other callers started meanwhile, until none remains. Releases
+    // `mutex_` while it joins.
+    void stopLocked(bool untilNoThread) VL_REQUIRES(mutex_);
 
     // Wakes the timer thread when the deadline has moved before `previous`.
     void wakeIfEarlier(Clock::time_point previous) VL_REQUIRES(mutex_);
 
+    // Changes under `mutex_`; read without it only as a quick check (see the design in the .cpp).
     std::atomic<bool> running_{false};
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::thread thread_ VL_GUARDED_BY(mutex_);
     // Identity of the current timer thread, kept while another caller joins it; empty once joined.
-    std::thread::id thread_id_ VL_GUARDED_BY(mutex_);
+    std::thread::id threadId_ VL_GUARDED_BY(mutex_);
     // True while a caller joins the timer thread without holding the lock.
     bool joining_ VL_GUARDED_BY(mutex_) = false;
-    std::condition_variable wake_;
-    // Notified each time a callback returns and each time a join has completed.
-    std::condition_variable callback_done_;
     Clock::time_point deadline_ VL_GUARDED_BY(mutex_);
     std::chrono::milliseconds interval_ VL_GUARDED_BY(mutex_){0};
-    bool callback_running_ VL_GUARDED_BY(mutex_) = false;
+    bool callbackRunning_ VL_GUARDED_BY(mutex_) = false;
     bool rescheduled_ VL_GUARDED_BY(mutex_) = false;
+    // Both used with `mutex_`. `callbackDone_` is notified each time a callback returns and each time a
+    // join has completed.
+    CondVar wake_;
+    CondVar callbackDone_;
 };
 
 }  // namespace VelnoraCpp

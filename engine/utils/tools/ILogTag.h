@@ -5,10 +5,10 @@
 namespace VelnoraCpp {
 
 // Names an object in log lines. Engine classes that log keep a class-wide constant `kLogTag` (the class
-// name followed by a colon) and answer it here. Listener interfaces inherit this publicly and virtually,
+// name followed by a colon) and return it here. Listener interfaces inherit this publicly and virtually,
 // so an object implementing several of them has one tag.
 class ILogTag {
-public:
+  public:
     virtual ~ILogTag() = default;
 
     // The object's log tag; empty unless the class overrides it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,24 +10,21 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
 #include "engine/utils/tools/ILogTag.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
 // A named set of listener pointers for one listener interface T, and synchronous broadcasts to them.
 //
-// Design:
-// - `mutex_` guards `listeners_` and `broadcast_trace_`. Every operation except construction and
-//   destruction holds it from start to end, listener calls included: two broadcasts never overlap, and
-//   once `unRegisterObserver` has returned no broadcast is calling that listener or will.
-// - The lock is not re-entrant: a handler, `isBeingDestroyed` or `getLogTag` called during an operation
-//   must not call back into the same observable, nor wait for a thread that might.
-// - Invariant: a pointer is stored at most once (null included). The observable owns no listener; a
-//   listener unregisters before its storage is released. Visiting order is unspecified and may change
+// - Threads: any thread may call any operation. Each one runs under the observable's lock from start to
+//   end, listener calls included: two broadcasts never overlap, and once `unRegisterObserver` has
+//   returned no broadcast is calling that listener or will.
+// - Not re-entrant: a handler, `isBeingDestroyed` or `getLogTag` called during an operation must not
+//   call back into the same observable, nor wait for a thread that might.
+// - Ownership: the observable owns no listener; a listener unregisters before its storage is released.
+//   A pointer is stored at most once (null included). Visiting order is unspecified and may change
 //   whenever the set changes.
-// - Broadcasts visit the set in place: no copy of the list and, while tracing is off, no strings.
-//   The set is a flat vector: listener sets are small, so linear duplicate checks are cheap and the
-//   broadcast walks contiguous memory.
 // - Exceptions from a handler or a listener leave the operation with the lock released and the set as
 //   it was; listeners not yet visited miss that event.
 template <typename T>
@@ -51,7 +47,7 @@ class Observable {
     // Adds `listener` (not owned) unless it is registered already. Logs a verbose line when the listener
     // has a log tag. Waits for a running broadcast.
     void registerObserver(T* listener) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         logChange("registerObserver", listener);
         if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
             listeners_.push_back(listener);
@@ -61,7 +57,7 @@ class Observable {
     // Removes `listener` if registered. Logs a verbose line when the listener has a log tag. Waits for a
     // running broadcast; afterwards no broadcast calls the listener.
     void unRegisterObserver(T* listener) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         logChange("unRegisterObserver", listener);
         const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
         if (found != listeners_.end()) {
@@ -74,9 +70,9 @@ class Observable {
     // this thread and under the observable's lock. Exceptions from `function` reach the caller.
     template <typename Function>
     void broadcast(Function function) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (listeners_.empty()) return;
-        if (broadcast_trace_) {
+        if (broadcastTrace_) {
             tracedBroadcast(function);
             return;
         }
@@ -89,13 +85,13 @@ class Observable {
 
     // Number of stored pointers, including null ones and listeners being destroyed.
     size_t getNumObservers() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return listeners_.size();
     }
 
     // Removes every listener; always logs a verbose line.
     void clearAllObservers() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         debugLog.v("%s %s -> clearAllObservers", kLogTag, name_.c_str());
         listeners_.clear();
     }
@@ -103,8 +99,8 @@ class Observable {
   protected:
     // Turns on or off the line per visited listener in every broadcast (off at construction).
     void setBroadcastTrace(bool on) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        broadcast_trace_ = on;
+        MutexLock lock(mutex_);
+        broadcastTrace_ = on;
     }
 
   private:
@@ -125,17 +121,21 @@ class Observable {
         int counter = 0;
         for (T* listener : listeners_) {
             if (listener == nullptr) continue;
-            const bool being_destroyed = static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed();
+            const bool beingDestroyed = static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed();
             debugLog.v("%s %s -> VelnoraBroadcast %s -> %s -> C_%d", kLogTag, name_.c_str(),
-                       being_destroyed ? "Skipped (Being Destroyed) " : "", tagOf(listener).c_str(), counter);
+                       beingDestroyed ? "Skipped (Being Destroyed) " : "", tagOf(listener).c_str(), counter);
             ++counter;
-            if (!being_destroyed) function(*listener);
+            if (!beingDestroyed) function(*listener);
         }
     }
 
-    mutable std::mutex mutex_;
-    bool broadcast_trace_ VL_GUARDED_BY(mutex_) = false;
     const std::string name_;
+    // `mutex_` guards the members below it; every operation except construction and destruction holds
+    // it from start to end. Broadcasts visit the set in place: no copy of the list and, while tracing is
+    // off, no strings. The set is a flat vector: listener sets are small, so linear duplicate checks are
+    // cheap and the broadcast walks contiguous memory.
+    mutable Mutex mutex_;
+    bool broadcastTrace_ VL_GUARDED_BY(mutex_) = false;
     std::vector<T*> listeners_ VL_GUARDED_BY(mutex_);
 };
 

@@ -7,6 +7,28 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
+// Design:
+// - `mutex_` guards the pending list, the task numbers and the finished count, and every change of the
+//   atomic flags `executing_`, `accepting_` and `stopWorker_` is made under it (readers may look at
+//   them without it). The worker holds it only for list operations and bookkeeping: never while a task
+//   runs, nor while a discarded task is destroyed.
+// - `watchMutex_` guards the current task name and the time-out count, which only the worker writes
+//   and the watchdog tick reads; the tick reads the pending count from the atomic `pendingCount_`.
+// - Lock order: no two of the queue's locks are ever held together. At each task start the worker,
+//   holding none of them, restarts the watchdog period (which takes the timer's lock and waits for a
+//   running tick) and then takes `watchMutex_`. The tick takes only `watchMutex_` and never waits for
+//   `mutex_`.
+// - Invariants: `executing_` is true from the moment the worker takes a task off the list until the
+//   task has finished (set and cleared under `mutex_`); `taskWatched_` is true only while that task
+//   runs after the watchdog restart; `pendingCount_` equals `pending_.size()` whenever `mutex_` is
+//   free; the worker ends only once `stopWorker_` is set and the pending list is empty. Every finished
+//   task (run or discarded) makes its wait tokens ready.
+// - Completion: accepted tasks are numbered in order. The list is first-in, first-out and tasks leave it
+//   only to run or to be discarded, so once task n has run every earlier task has run or been
+//   discarded. `progress_` therefore keeps one "finished below" mark plus the ranges of discarded tasks
+//   above it, and wait tokens read that instead of a completion state of their own: a task costs no
+//   allocation and, with nobody waiting, no system call.
+
 namespace VelnoraCpp {
 
 namespace {
@@ -31,18 +53,18 @@ QueueRegistry& SerialExecutionQueue::Queues = registry();
 // Which tasks of a queue have finished. Written by the queue (the worker when a task has run, emptying
 // and destruction when tasks are discarded); read by wait tokens on any thread.
 //
-// Task n has finished when n < finished_below_, or when n lies in one of the discarded ranges.
-// `mutex_` guards `discarded_`; `has_discarded_` tells readers without the lock whether a range may
+// Task n has finished when n < finishedBelow_, or when n lies in one of the discarded ranges.
+// `mutex_` guards `discarded_`; `hasDiscarded_` tells readers without the lock whether a range may
 // exist. Every change is followed by a bump of `epoch_`, the word that waiters sleep on, so a waiter
 // that read the epoch before a change never misses it.
 class SerialExecutionQueue::Progress {
   public:
     bool isFinished(uint64_t sequence) const {
-        if (sequence < finished_below_.load(std::memory_order_acquire)) return true;
-        if (!has_discarded_.load(std::memory_order_acquire)) return false;
-        std::lock_guard<std::mutex> lock(mutex_);
+        if (sequence < finishedBelow_.load(std::memory_order_acquire)) return true;
+        if (!hasDiscarded_.load(std::memory_order_acquire)) return false;
+        MutexLock lock(mutex_);
         // Read again under the lock: the mark moves before the ranges below it are dropped.
-        if (sequence < finished_below_.load(std::memory_order_acquire)) return true;
+        if (sequence < finishedBelow_.load(std::memory_order_acquire)) return true;
         for (const auto& [first, last] : discarded_) {
             if (first <= sequence && sequence <= last) return true;
         }
@@ -59,11 +81,11 @@ class SerialExecutionQueue::Progress {
 
     // Task `sequence` has run; every earlier task has run or been discarded.
     void finishedThrough(uint64_t sequence) {
-        finished_below_.store(sequence + 1, std::memory_order_release);
-        if (has_discarded_.load(std::memory_order_acquire)) {
-            std::lock_guard<std::mutex> lock(mutex_);
+        finishedBelow_.store(sequence + 1, std::memory_order_release);
+        if (hasDiscarded_.load(std::memory_order_acquire)) {
+            MutexLock lock(mutex_);
             std::erase_if(discarded_, [sequence](const auto& range) { return range.second <= sequence; });
-            has_discarded_.store(!discarded_.empty(), std::memory_order_release);
+            hasDiscarded_.store(!discarded_.empty(), std::memory_order_release);
         }
         publish();
     }
@@ -72,7 +94,7 @@ class SerialExecutionQueue::Progress {
     void discarded(const std::deque<QueueItem>& items) {
         if (items.empty()) return;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             for (const QueueItem& item : items) {
                 if (!discarded_.empty() && discarded_.back().second + 1 == item.sequence) {
                     discarded_.back().second = item.sequence;
@@ -80,7 +102,7 @@ class SerialExecutionQueue::Progress {
                     discarded_.emplace_back(item.sequence, item.sequence);
                 }
             }
-            has_discarded_.store(true, std::memory_order_release);
+            hasDiscarded_.store(true, std::memory_order_release);
         }
         publish();
     }
@@ -91,11 +113,11 @@ class SerialExecutionQueue::Progress {
         epoch_.notify_all();
     }
 
-    std::atomic<uint64_t> finished_below_{0};
+    std::atomic<uint64_t> finishedBelow_{0};
     mutable std::atomic<uint32_t> epoch_{0};
-    std::atomic<bool> has_discarded_{false};
-    mutable std::mutex mutex_;
-    // Inclusive ranges of discarded task numbers not yet below finished_below_.
+    std::atomic<bool> hasDiscarded_{false};
+    mutable Mutex mutex_;
+    // Inclusive ranges of discarded task numbers not yet below finishedBelow_.
     std::vector<std::pair<uint64_t, uint64_t>> discarded_ VL_GUARDED_BY(mutex_);
 };
 
@@ -155,9 +177,9 @@ void runTask(std::function<void()>& task) {
 
 SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::make_shared<Progress>()) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         worker_ = std::thread(&SerialExecutionQueue::workerLoop, this);
-        worker_id_ = worker_.get_id();
+        workerId_ = worker_.get_id();
     }
     name_ = name.empty() ? "rnd_" + std::to_string(TimeHelper::unixTime_ms()) : std::move(name);
     // pthread_t is the numeric form of the worker's identity on the platforms the engine runs on.
@@ -173,22 +195,22 @@ SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::ma
 SerialExecutionQueue::~SerialExecutionQueue() {
     std::deque<QueueItem> discarded;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         debugLog.d("Terminating queue %s", name_.c_str());
         TaskCount -= static_cast<int32_t>(pending_.size());
         discarded.swap(pending_);
-        pending_count_.store(0, std::memory_order_relaxed);
+        pendingCount_.store(0, std::memory_order_relaxed);
         accepting_ = false;
-        stop_worker_ = true;
+        stopWorker_ = true;
     }
     // The discarded function objects are destroyed without the lock, so their destructors may use the
     // queue; then their waiters wake.
     releaseDiscarded(discarded);
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this]() VL_REQUIRES(mutex_) { return !executing_; });
+        MutexLock lock(mutex_);
+        idle_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return !executing_; });
     }
-    work_.notify_all();
+    work_.notifyAll();
     worker_.join();
     --QueueCount;
     QueueRegistry& queues = registry();
@@ -203,16 +225,16 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
     bool stopped = false;
     uint64_t sequence = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (priority == NON_CRITICAL && pending_.size() >= kMaxNonCriticalPending) {
             too_long = true;
         } else if (!accepting_) {
             stopped = true;
         } else {
             ++TaskCount;
-            sequence = next_sequence_++;
+            sequence = nextSequence_++;
             pending_.push_back(QueueItem{name, std::move(task), priority, sequence});
-            pending_count_.store(pending_.size(), std::memory_order_relaxed);
+            pendingCount_.store(pending_.size(), std::memory_order_relaxed);
         }
     }
     if (too_long) {
@@ -225,7 +247,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
                    name_.c_str());
         return WaitToken();
     }
-    work_.notify_all();
+    work_.notifyAll();
     return on_worker ? WaitToken() : WaitToken(progress_, sequence);
 }
 
@@ -235,13 +257,13 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(std::function<
 }
 
 void SerialExecutionQueue::start() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     accepting_ = true;
 }
 
 void SerialExecutionQueue::stopAndEmptyQueue(bool onlyNonCritical) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         accepting_ = false;
     }
     emptyQueue(onlyNonCritical);
@@ -253,7 +275,7 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
     bool wait_for_running = false;
     uint64_t finished_before = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         pending_before = pending_.size();
         if (!onlyNonCritical) {
             discarded.swap(pending_);
@@ -265,9 +287,9 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
             pending_.swap(kept);
         }
         TaskCount -= static_cast<int32_t>(discarded.size());
-        pending_count_.store(pending_.size(), std::memory_order_relaxed);
+        pendingCount_.store(pending_.size(), std::memory_order_relaxed);
         wait_for_running = executing_ && !onWorkerThread();
-        finished_before = finished_tasks_;
+        finished_before = finishedTasks_;
     }
     if (onlyNonCritical) {
         debugLog.i("SerialExecutionQueue %s is being emptied of only non critical tasks. queueSize was: %i",
@@ -281,15 +303,15 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
     releaseDiscarded(discarded);
     if (wait_for_running) {
         // Waits for the task that was running at the call, not for tasks that stay pending.
-        std::unique_lock<std::mutex> lock(mutex_);
-        task_done_.wait(lock, [this, finished_before]()
-                                  VL_REQUIRES(mutex_) { return finished_tasks_ != finished_before; });
+        MutexLock lock(mutex_);
+        taskDone_.wait(mutex_, [this, finished_before]()
+                                   VL_REQUIRES(mutex_) { return finishedTasks_ != finished_before; });
     }
 }
 
 void SerialExecutionQueue::stopAndFlush() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         accepting_ = false;
     }
     flush();
@@ -297,26 +319,26 @@ void SerialExecutionQueue::stopAndFlush() {
 
 void SerialExecutionQueue::flush() {
     if (onWorkerThread()) return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this]() VL_REQUIRES(mutex_) { return pending_.empty() && !executing_; });
+    MutexLock lock(mutex_);
+    idle_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return pending_.empty() && !executing_; });
 }
 
 bool SerialExecutionQueue::isRunning() const { return accepting_; }
 
 size_t SerialExecutionQueue::size() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return pending_.size();
 }
 
 void SerialExecutionQueue::workerLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    ReleasableMutexLock lock(mutex_);
     for (;;) {
-        if (stop_worker_) return;
+        if (stopWorker_) return;
         while (!pending_.empty()) {
             {
                 QueueItem item = std::move(pending_.front());
                 pending_.pop_front();
-                pending_count_.store(pending_.size(), std::memory_order_relaxed);
+                pendingCount_.store(pending_.size(), std::memory_order_relaxed);
                 executing_.store(true, std::memory_order_relaxed);  // ordered by mutex_
                 lock.unlock();
                 // Restart the watchdog period (this waits for a running tick), then show the task to the
@@ -324,26 +346,26 @@ void SerialExecutionQueue::workerLoop() {
                 // the previous task. Done without mutex_, so producers do not wait for it.
                 watchdog_.resyncInterval(false);
                 {
-                    std::lock_guard<std::mutex> watch(watch_mutex_);
-                    timeout_count_ = 0;
-                    current_task_name_.swap(item.name);
-                    task_watched_.store(true, std::memory_order_relaxed);  // ordered by watch_mutex_
+                    MutexLock watch(watchMutex_);
+                    timeoutCount_ = 0;
+                    currentTaskName_.swap(item.name);
+                    taskWatched_.store(true, std::memory_order_relaxed);  // ordered by watchMutex_
                 }
                 // Runs the task and releases its function object before the lock is taken again, so
                 // the object's destructor may use the queue.
                 runTask(item.task);
                 item.task = nullptr;
-                task_watched_.store(false, std::memory_order_relaxed);
+                taskWatched_.store(false, std::memory_order_relaxed);
                 progress_->finishedThrough(item.sequence);
             }
             --TaskCount;
             lock.lock();
             executing_.store(false, std::memory_order_relaxed);
-            ++finished_tasks_;
-            task_done_.notify_all();
+            ++finishedTasks_;
+            taskDone_.notifyAll();
         }
-        idle_.notify_all();
-        work_.wait(lock, [this]() VL_REQUIRES(mutex_) { return stop_worker_ || !pending_.empty(); });
+        idle_.notifyAll();
+        work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
     }
 }
 
@@ -357,15 +379,15 @@ void SerialExecutionQueue::watchdogTick() {
     std::string task_name;
     int32_t count = 0;
     {
-        std::lock_guard<std::mutex> watch(watch_mutex_);
-        if (task_watched_.load(std::memory_order_relaxed)) count = ++timeout_count_;
-        task_name = current_task_name_;
+        MutexLock watch(watchMutex_);
+        if (taskWatched_.load(std::memory_order_relaxed)) count = ++timeoutCount_;
+        task_name = currentTaskName_;
     }
     if (count > 0) {
         debugLog.i("Task %s in SerialExecutionQueue %s timed out (%d times).", task_name.c_str(),
                    name_.c_str(), count);
     }
-    const size_t pending = pending_count_.load(std::memory_order_relaxed);
+    const size_t pending = pendingCount_.load(std::memory_order_relaxed);
     if (pending > 0) {
         debugLog.i("SerialExecutionQueue (queue_size) %s, current task: %s, queue size: %d", name_.c_str(),
                    task_name.c_str(), static_cast<int>(pending));

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +15,7 @@
 #include <utility>
 
 #include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -25,28 +24,11 @@ namespace VelnoraCpp {
 // A named first-in, first-out list of tasks run one after another by a worker thread of its own, with a
 // watchdog that logs tasks running longer than a second and the number of tasks waiting behind them.
 //
-// Design:
 // - Threads: the worker, started by the constructor and joined by the destructor, and the watchdog's
-//   timer thread (a CallbackTimer ticking every 1000 ms). Any thread may enqueue.
-// - `mutex_` guards the pending list, the transitions of the atomic flags and every member annotated
-//   with it. It is never held while a task runs, nor while a discarded task is destroyed, and the
-//   worker holds it only for list operations and bookkeeping.
-// - `watch_mutex_` guards the current task name and the time-out count, which only the worker writes
-//   and the watchdog tick reads; the tick reads the pending count from an atomic snapshot.
-// - Lock order: at each task start the worker restarts the watchdog period, which takes the timer's
-//   lock and waits for a running tick, and then takes `watch_mutex_`; it holds no other lock meanwhile.
-//   The tick takes only `watch_mutex_` and must never wait for `mutex_`. No two of the three locks are
-//   ever held together except the timer's lock inside the timer.
-// - Invariants: `executing_` is true from the moment the worker takes a task off the list until the
-//   task has finished (set and cleared under `mutex_`); `task_watched_` is true only while that task
-//   runs after the watchdog restart; `pending_count_` equals `pending_.size()` whenever `mutex_` is
-//   free; the worker ends only once `stop_worker_` is set and the pending list is empty. Every
-//   finished task (run or discarded) makes its wait tokens ready.
-// - Completion: accepted tasks are numbered in order. The list is first-in, first-out and tasks leave
-//   it only to run or to be discarded, so once task n has run every earlier task has run or been
-//   discarded. `progress_` therefore keeps one "finished below" mark plus the ranges of discarded
-//   tasks above it, and wait tokens read that instead of a completion state of their own: a task
-//   costs no allocation and, with nobody waiting, no system call.
+//   timer thread (a CallbackTimer ticking every 1000 ms). Any thread may enqueue; tasks run in the
+//   order they were accepted, one at a time, on the worker.
+// - No lock of the queue is held while a task runs or while a discarded task's function object is
+//   destroyed, so a task and such a destructor may use the queue (enqueue, query its size, empty it).
 // - Blocking calls (`flush`, `stopAndFlush`, the wait inside emptying) return at once on the worker
 //   thread; enqueues from the worker return an empty token, since waiting on it would never end.
 // - A queue must not be destroyed from its own worker thread.
@@ -89,7 +71,7 @@ class SerialExecutionQueue {
         explicit WaitToken(std::future<void> future);
 
         // False at once for an empty token; otherwise blocks until the task has run to its end or been
-        // discarded and answers true (false if waiting itself fails). Never rethrows what the task threw.
+        // discarded and returns true (false if waiting itself fails). Never rethrows what the task threw.
         bool waitUntilFinished() const;
 
         // True if the token refers to a task that has run or been discarded.
@@ -111,16 +93,16 @@ class SerialExecutionQueue {
     SerialExecutionQueue(const SerialExecutionQueue&) = delete;
     SerialExecutionQueue& operator=(const SerialExecutionQueue&) = delete;
 
-    // Posts `task` labelled `name`. Answers an empty token when the task is refused (a stopped queue, or
+    // Posts `task` labelled `name`. Returns an empty token when the task is refused (a stopped queue, or
     // a NON_CRITICAL task while 50 or more are pending; both logged) and when called on the worker
     // thread (the task is still queued).
     WaitToken enqueueWork(const std::string& name, std::function<void()> task, Priority priority);
     // The same with an empty label.
     WaitToken enqueueWork(std::function<void()> task, Priority priority);
 
-    // Runs `compute` as a CRITICAL task labelled `name` and answers its result once it has run. Answers
+    // Runs `compute` as a CRITICAL task labelled `name` and returns its result once it has run. Returns
     // nothing when the task cannot be waited for: refused, discarded, or called on the worker thread
-    // (the task then still runs later). The answer's storage is shared with the task, so a task that
+    // (the task then still runs later). The result's storage is shared with the task, so a task that
     // runs after the call has returned writes into live storage.
     template <typename Compute>
     auto enqueueAndWait(const std::string& name, Compute compute)
@@ -155,34 +137,37 @@ class SerialExecutionQueue {
     void watchdogTick();
     // Destroys the function objects of discarded items, then marks the items finished.
     void releaseDiscarded(std::deque<QueueItem>& discarded);
-    bool onWorkerThread() const { return std::this_thread::get_id() == worker_id_; }
+    bool onWorkerThread() const { return std::this_thread::get_id() == workerId_; }
 
-    std::condition_variable idle_;
+    // `mutex_` guards the members annotated with it; the three flags change only under it and are read
+    // without it (see the design in the .cpp).
     std::atomic<bool> executing_{false};
     std::atomic<bool> accepting_{true};
-    std::atomic<bool> stop_worker_{false};
-    std::condition_variable work_;
-    // Notified each time a task has finished.
-    std::condition_variable task_done_;
-    mutable std::mutex mutex_;
+    std::atomic<bool> stopWorker_{false};
+    mutable Mutex mutex_;
     std::deque<QueueItem> pending_ VL_GUARDED_BY(mutex_);
     // Number of the next accepted task.
-    uint64_t next_sequence_ VL_GUARDED_BY(mutex_) = 0;
-    const std::shared_ptr<Progress> progress_;
+    uint64_t nextSequence_ VL_GUARDED_BY(mutex_) = 0;
     // Number of tasks finished by the worker so far; waits for "the task running now" watch it change.
-    uint64_t finished_tasks_ VL_GUARDED_BY(mutex_) = 0;
+    uint64_t finishedTasks_ VL_GUARDED_BY(mutex_) = 0;
+    // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
+    // tasks, `taskDone_` is notified each time a task has finished.
+    CondVar work_;
+    CondVar idle_;
+    CondVar taskDone_;
+    const std::shared_ptr<Progress> progress_;
     // Snapshot of pending_.size() for the watchdog tick, which must not take mutex_.
-    std::atomic<size_t> pending_count_{0};
+    std::atomic<size_t> pendingCount_{0};
     std::thread worker_;
     // Written by the constructor before any task can be enqueued; read-only afterwards.
-    std::thread::id worker_id_;
+    std::thread::id workerId_;
     std::string name_;
 
-    std::mutex watch_mutex_;
-    std::string current_task_name_ VL_GUARDED_BY(watch_mutex_);
-    int32_t timeout_count_ VL_GUARDED_BY(watch_mutex_) = 0;
+    Mutex watchMutex_;
+    std::string currentTaskName_ VL_GUARDED_BY(watchMutex_);
+    int32_t timeoutCount_ VL_GUARDED_BY(watchMutex_) = 0;
     // True while the current task runs and the tick may count it.
-    std::atomic<bool> task_watched_{false};
+    std::atomic<bool> taskWatched_{false};
 
     // Last, so it is destroyed (and its thread joined) before the members its tick reads.
     CallbackTimer watchdog_;
@@ -192,12 +177,12 @@ template <typename Compute>
 auto SerialExecutionQueue::enqueueAndWait(const std::string& name, Compute compute)
     -> std::optional<std::invoke_result_t<Compute&>> {
     using Result = std::invoke_result_t<Compute&>;
-    static_assert(!std::is_void_v<Result>, "enqueueAndWait needs a task that answers a value");
-    auto answer = std::make_shared<std::optional<Result>>();
+    static_assert(!std::is_void_v<Result>, "enqueueAndWait needs a task that returns a value");
+    auto result = std::make_shared<std::optional<Result>>();
     const WaitToken token = enqueueWork(
-        name, [answer, compute = std::move(compute)]() mutable { answer->emplace(compute()); }, CRITICAL);
+        name, [result, compute = std::move(compute)]() mutable { result->emplace(compute()); }, CRITICAL);
     if (!token.waitUntilFinished()) return std::nullopt;
-    return std::move(*answer);
+    return std::move(*result);
 }
 
 }  // namespace VelnoraCpp

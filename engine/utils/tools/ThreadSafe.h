@@ -3,28 +3,20 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <shared_mutex>
 #include <thread>
 
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
-// One value of type T behind a reader-writer lock.
+// One value of type T behind a reader-writer lock. `get` and `read` share the lock with other readers;
+// `set`, assignment and the whole of `sync` hold it alone.
 //
-// Design:
-// - `mutex_` guards `value_`: shared mode for `get` and `read`, exclusive mode for `set`, assignment and
-//   the whole of `sync`.
-// - `syncing_thread_` holds the identity of the thread that is inside `sync`, or none. It is written only
-//   by that thread while it holds the lock exclusively, and it is read by every operation to decide
-//   whether to lock: a thread sees its own identity there only while it is itself inside `sync`, so the
-//   check needs no ordering beyond atomicity.
-// - Invariant: `syncing_thread_` is set exactly while a thread runs the function passed to `sync`, and
-//   that thread holds the lock exclusively for the whole time.
-// - `sync` is not re-entrant (the lock is not recursive); inside it, `get`, `set`, `read` and
-//   `getMutable` on the same holder skip the lock. A function passed to `sync` must not wait for other
-//   threads that use the same holder.
+// Inside the function passed to `sync`, the syncing thread may call `get`, `set`, `read` and `getMutable`
+// on the same holder: they skip the lock, which that thread already holds. `sync` is not re-entrant (the
+// lock is not recursive), and a function passed to it must not wait for other threads that use the
+// same holder.
 template <typename T>
 class ThreadSafe {
   public:
@@ -40,15 +32,13 @@ class ThreadSafe {
 
     // A copy of the value, taken under the shared lock (no lock on the syncing thread).
     T get() const {
-        std::shared_lock<std::shared_mutex> lock(mutex_, std::defer_lock);
-        if (!isSyncingThread()) lock.lock();
+        ReaderHold hold(*this);
         return value_;
     }
 
     // Replaces the value under the exclusive lock (no lock on the syncing thread).
     void set(const T& value) {
-        std::unique_lock<std::shared_mutex> lock(mutex_, std::defer_lock);
-        if (!isSyncingThread()) lock.lock();
+        WriterHold hold(*this);
         value_ = value;
     }
 
@@ -60,12 +50,12 @@ class ThreadSafe {
     // the holder has been released.
     template <typename Function>
     void sync(Function function) {
-        std::unique_lock<std::shared_mutex> lock(mutex_);
-        syncing_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        MutexLock lock(mutex_);
+        syncingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         struct ClearOnExit {
-            std::atomic<std::thread::id>& syncing_thread;
-            ~ClearOnExit() { syncing_thread.store(std::thread::id(), std::memory_order_relaxed); }
-        } clear_on_exit{syncing_thread_};
+            std::atomic<std::thread::id>& syncingThread;
+            ~ClearOnExit() { syncingThread.store(std::thread::id(), std::memory_order_relaxed); }
+        } clearOnExit{syncingThread_};
         function();
     }
 
@@ -74,8 +64,7 @@ class ThreadSafe {
     // the call.
     template <typename Function>
     void read(Function function) const {
-        std::shared_lock<std::shared_mutex> lock(mutex_, std::defer_lock);
-        if (!isSyncingThread()) lock.lock();
+        ReaderHold hold(*this);
         function(static_cast<const T&>(value_));
     }
 
@@ -87,17 +76,61 @@ class ThreadSafe {
             std::fputs("ThreadSafe::getMutable called outside sync\n", stderr);
             std::abort();
         }
+        mutex_.assertHeld();
         return value_;
     }
 
   private:
+    // True on the thread inside `sync`, which holds `mutex_` exclusively. Only that thread writes
+    // `syncingThread_` (while it holds the lock), and a thread sees its own identity there only while it
+    // is itself inside `sync`, so the check needs no ordering beyond atomicity.
     bool isSyncingThread() const {
-        return syncing_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+        return syncingThread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
+    // Holds `mutex_` exclusively for its scope: takes it, except on the syncing thread, which holds it
+    // already for the whole of `sync`. Either way the calling thread holds the lock while the object
+    // lives, as its annotation tells the analysis.
+    class VL_SCOPED_CAPABILITY WriterHold {
+      public:
+        explicit WriterHold(const ThreadSafe& holder) VL_ACQUIRE(holder.mutex_)
+            : mutex_(holder.mutex_), taken_(!holder.isSyncingThread()) {
+            if (taken_) mutex_.lock();
+        }
+        ~WriterHold() VL_RELEASE() {
+            if (taken_) mutex_.unlock();
+        }
+        WriterHold(const WriterHold&) = delete;
+        WriterHold& operator=(const WriterHold&) = delete;
+
+      private:
+        SharedMutex& mutex_;
+        const bool taken_;
+    };
+
+    // The same in shared mode (the syncing thread's exclusive hold covers it).
+    class VL_SCOPED_CAPABILITY ReaderHold {
+      public:
+        explicit ReaderHold(const ThreadSafe& holder) VL_ACQUIRE_SHARED(holder.mutex_)
+            : mutex_(holder.mutex_), taken_(!holder.isSyncingThread()) {
+            if (taken_) mutex_.lockShared();
+        }
+        ~ReaderHold() VL_RELEASE() {
+            if (taken_) mutex_.unlockShared();
+        }
+        ReaderHold(const ReaderHold&) = delete;
+        ReaderHold& operator=(const ReaderHold&) = delete;
+
+      private:
+        SharedMutex& mutex_;
+        const bool taken_;
+    };
+
+    // `mutex_` guards `value_`. Invariant: `syncingThread_` names a thread exactly while that thread runs
+    // the function passed to `sync`, holding `mutex_` exclusively for the whole time.
+    mutable SharedMutex mutex_;
     T value_ VL_GUARDED_BY(mutex_){};
-    std::atomic<std::thread::id> syncing_thread_{};
-    mutable std::shared_mutex mutex_;
+    std::atomic<std::thread::id> syncingThread_{};
 };
 
 }  // namespace VelnoraCpp

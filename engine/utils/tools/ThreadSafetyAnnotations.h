@@ -2,7 +2,8 @@
 
 // Clang's thread-safety analysis attributes. They document which lock guards which member and are
 // checked when the code is compiled with clang (-Wthread-safety); under other compilers they expand to
-// nothing.
+// nothing. They check only locks whose type is a capability: lock through the wrappers of
+// engine/utils/tools/Mutex.h, not through the std types.
 
 #if defined(__clang__)
 #define VL_THREAD_ANNOTATION(x) __attribute__((x))
@@ -19,6 +20,9 @@
 #define VL_REQUIRES(...) VL_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define VL_REQUIRES_SHARED(...) VL_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
 #define VL_ACQUIRE(...) VL_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define VL_ACQUIRE_SHARED(...) VL_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
 #define VL_RELEASE(...) VL_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define VL_RELEASE_SHARED(...) VL_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
+#define VL_ASSERT_CAPABILITY(x) VL_THREAD_ANNOTATION(assert_capability(x))
 #define VL_EXCLUDES(...) VL_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define VL_NO_THREAD_SAFETY_ANALYSIS VL_THREAD_ANNOTATION(no_thread_safety_analysis)

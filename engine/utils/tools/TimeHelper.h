@@ -10,9 +10,9 @@ namespace VelnoraCpp {
 // here, so that replay and tests can drive the engine's time through `setClock`. All operations may be
 // called from any thread.
 class TimeHelper {
-public:
+  public:
     // Current wall-clock time in Unix milliseconds, with sub-millisecond fraction: whole seconds × 1000
-    // plus nanoseconds ÷ 1e6 of the real-time clock, or the installed clock's answer. Not monotonic.
+    // plus nanoseconds ÷ 1e6 of the real-time clock, or what the installed clock returns. Not monotonic.
     static double unixTime_ms();
 
     // Reads system clock `clock_id` into `destination`; returns the system call's result (0 on success).

@@ -32,6 +32,14 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/tools/DebugLog.h"
 
+// Design:
+// - `partsMutex_` guards the four part pointers after construction; the constructor sets them before
+//   anyone else can see the object. It is held only to copy or replace one pointer and is the innermost
+//   lock: the map-data manager merges parts while it holds its container lock, so the order is the
+//   manager's `mutex_` before `partsMutex_`, and nothing is called while `partsMutex_` is held.
+// - The joint spatial grid that a positioning part writes its clusters into is never one that a reader
+//   already holds (see the constructor).
+
 namespace VelnoraCpp {
 
 namespace {
@@ -111,42 +119,42 @@ BuildingData::BuildingData(int32_t buildingId, int32_t version) : BuildingJointO
 BuildingData::~BuildingData() = default;
 
 std::shared_ptr<BuildingDataUI> BuildingData::getUi() const {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     return ui_;
 }
 
 std::shared_ptr<BuildingDataDetect> BuildingData::getDetect() const {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     return detect_;
 }
 
 std::shared_ptr<BuildingDataPos> BuildingData::getPositioning() const {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     return positioning_;
 }
 
 std::shared_ptr<BuildingDataCal> BuildingData::getCalibration() const {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     return calibration_;
 }
 
 void BuildingData::setUi(std::shared_ptr<BuildingDataUI> ui) {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     ui_ = std::move(ui);
 }
 
 void BuildingData::setDetect(std::shared_ptr<BuildingDataDetect> detect) {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     detect_ = std::move(detect);
 }
 
 void BuildingData::setPositioning(std::shared_ptr<BuildingDataPos> positioning) {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     positioning_ = std::move(positioning);
 }
 
 void BuildingData::setCalibration(std::shared_ptr<BuildingDataCal> calibration) {
-    std::lock_guard<std::mutex> lock(partsMutex_);
+    MutexLock lock(partsMutex_);
     calibration_ = std::move(calibration);
 }
 

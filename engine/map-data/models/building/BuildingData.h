@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/map-data/models/building/BuildingJointObjects.h"
 #include "engine/swig-bridge/BuildingDataType.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
@@ -33,8 +34,7 @@ class BuildingSpatialGrid;
 // Built on the thread of a map-data load; afterwards only the part setters and unloadPositioning change
 // it (the map-data manager merging a part into held data), and the four part pointers are guarded by a
 // lock of their own, so callers may read them from any thread while a part is merged. The joint objects
-// and the parts never change after construction and are read without a lock. The joint spatial grid that a
-// positioning part writes its clusters into is never one that a reader already holds (see the constructor).
+// and the parts never change after construction and are read without a lock.
 class BuildingData : private BuildingJointObjects {
   public:
     static const std::string kLogTag;
@@ -87,7 +87,7 @@ class BuildingData : private BuildingJointObjects {
     static const BuildingJointObjects* jointObjectsOf(const BuildingData* data) { return data; }
     static BuildingJointObjects* jointObjectsOf(BuildingData* data) { return data; }
 
-    // Shares the joint objects of `existing` when they are loaded and of this version; answers whether it
+    // Shares the joint objects of `existing` when they are loaded and of this version; returns whether it
     // did.
     bool takeOverJointObjects(const BuildingData* existing);
     // Parses the joint objects from the items, unless they are loaded already.
@@ -99,11 +99,11 @@ class BuildingData : private BuildingJointObjects {
     std::atomic<bool> jointObjectsLoaded_{false};
 
     // Guards the four part pointers once the object is built (the constructor sets them alone).
-    mutable std::mutex partsMutex_;
-    std::shared_ptr<BuildingDataUI> ui_;
-    std::shared_ptr<BuildingDataDetect> detect_;
-    std::shared_ptr<BuildingDataPos> positioning_;
-    std::shared_ptr<BuildingDataCal> calibration_;
+    mutable Mutex partsMutex_;
+    std::shared_ptr<BuildingDataUI> ui_ VL_GUARDED_BY(partsMutex_);
+    std::shared_ptr<BuildingDataDetect> detect_ VL_GUARDED_BY(partsMutex_);
+    std::shared_ptr<BuildingDataPos> positioning_ VL_GUARDED_BY(partsMutex_);
+    std::shared_ptr<BuildingDataCal> calibration_ VL_GUARDED_BY(partsMutex_);
 };
 
 }  // namespace VelnoraCpp

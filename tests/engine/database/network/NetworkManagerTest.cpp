@@ -160,7 +160,7 @@ TEST_F(NetworkManagerTest, AfterOneSuccessTheListIsNotDownloadedAgainButAFailure
     EXPECT_EQ(host_.countCalls("downloadList()"), 2);
 }
 
-// The road the map-data manager takes for the property list: the download first, the store alone only
+// The path the map-data manager takes for the property list: the download first, the store alone only
 // when the download fails.
 TEST_F(NetworkManagerTest, PropertyListComesFromTheServerThenFromTheStore) {
     struct Case {

@@ -1,5 +1,5 @@
-// The map-data manager's loading roads, driven through the host's two callbacks over an in-memory server
-// and store (FakeMapHost); the tests assert on the host's call log which road a load took.
+// The map-data manager's loading paths, driven through the host's two callbacks over an in-memory server
+// and store (FakeMapHost); the tests assert on the host's call log which path a load took.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,7 +175,7 @@ TEST_F(MapDataLoadingTest, PropertyListDownloadsFirstAndFallsBackToTheStore) {
     host_.setAlwaysFail(Download::LIST, false);
 }
 
-TEST_F(MapDataLoadingTest, HeldListIsAnsweredWithoutTheHost) {
+TEST_F(MapDataLoadingTest, HeldListIsReturnedWithoutTheHost) {
     EXPECT_EQ(manager().getPropertyInfo(-1), nullptr);
     EXPECT_TRUE(host_.callLog().empty());
     manager().setVelnoraManagers(nullptr);  // keeps the managers set before
@@ -288,10 +288,10 @@ TEST_F(MapDataLoadingTest, AsyncLoadsReportThroughTheirCallbacks) {
     EXPECT_EQ(host_.countCalls("read(2, UI)"), 1);
 }
 
-TEST_F(MapDataLoadingTest, BuildingPartLoadersTakeTheirRoads) {
+TEST_F(MapDataLoadingTest, BuildingPartLoadersTakeTheirPaths) {
     loadList();
     // First request of a building not in memory: the whole building is downloaded, then the part's
-    // type is read; the next request is answered from memory.
+    // type is read; the next request is served from memory.
     const auto ui = manager().getOrDownloadBuildingDataUi(kBuilding);
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(host_.callLog(), (Log{"download(1)", "read(1, UI)"}));
@@ -320,7 +320,7 @@ TEST_F(MapDataLoadingTest, BuildingPartLoadersTakeTheirRoads) {
     EXPECT_EQ(replaced->getPositioning(), pos);
     EXPECT_NE(manager().getCachedBuildingDataUi(kBuilding), ui);
 
-    // The calibration loader takes the same road with its own type.
+    // The calibration loader takes the same path with its own type.
     host_.clearLog();
     EXPECT_NE(manager().getOrDownloadBuildingDataCal(kOtherBuilding), nullptr);
     EXPECT_EQ(host_.callLog(), (Log{"download(2)", "read(2, CAL)"}));
@@ -534,7 +534,7 @@ TEST_F(MapDataLoadingTest, ReadersRunDuringAPositioningPartsClusterInsertion) {
             }
         });
     }
-    const auto pos = manager().getOrDownloadBuildingDataPos(kBuilding);  // merge road, same version
+    const auto pos = manager().getOrDownloadBuildingDataPos(kBuilding);  // merge from the store, same version
     loading = false;
     for (auto& reader : readers) reader.join();
     ASSERT_NE(pos, nullptr);

@@ -39,7 +39,7 @@ TEST_F(MapDataManagerTest, GetInstanceIsOneObjectAcrossThreads) {
     EXPECT_NE(MapDataManager::getInstance(), nullptr);
 }
 
-TEST_F(MapDataManagerTest, LookUpsAnswerFromMemoryAndNullOtherwise) {
+TEST_F(MapDataManagerTest, LookUpsReturnWhatIsHeldAndNullOtherwise) {
     auto info = std::make_shared<TestPropertyInfo>(5, 0.0);
     auto property = std::make_shared<TestPropertyData>(5, info);
     auto building = std::make_shared<TestBuildingDataUI>(5, 7, nullptr);

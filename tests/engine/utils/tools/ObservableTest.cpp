@@ -30,7 +30,7 @@ class TickListener : public virtual IBeingDestroyed {
     virtual void onTick(int value) = 0;
 };
 
-// Counts its calls; being-destroyed answer settable from the test.
+// Counts its calls; being-destroyed result settable from the test.
 class CountingListener : public TickListener {
   public:
     void onTick(int value) override {

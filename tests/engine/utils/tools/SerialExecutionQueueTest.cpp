@@ -410,8 +410,8 @@ TEST(SerialExecutionQueueTest, ConcurrentProducersEmptyingAndFlushingKeepCritica
     EXPECT_EQ(unfinished_tokens.load(), 0);
 }
 
-TEST(SerialExecutionQueueTest, EnqueueAndWaitAnswersOutsideTheQueueAndNothingInsideIt) {
-    Queue queue("Answer:");
+TEST(SerialExecutionQueueTest, EnqueueAndWaitReturnsTheResultOutsideTheQueueAndNothingInsideIt) {
+    Queue queue("Result:");
     EXPECT_EQ(queue.enqueueAndWait("1", [] { return 42; }), 42);
 
     // On its own worker the call cannot wait; the late task writes into storage it shares.
