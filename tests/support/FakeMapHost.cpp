@@ -28,9 +28,8 @@ int32_t propertyIdOf(const std::string& text) {
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return -1;
-    const auto member = document.FindMember("propertyId");
-    if (member == document.MemberEnd() || !member->value.IsInt()) return -1;
-    return member->value.GetInt();
+    if (!document.HasMember("propertyId") || !document["propertyId"].IsInt()) return -1;
+    return document["propertyId"].GetInt();
 }
 
 }  // namespace

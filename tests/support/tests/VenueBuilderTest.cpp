@@ -235,11 +235,11 @@ TEST_F(StandardVenueTest, BuildingReferencesResolve) {
             for (const auto& link : node.linkednodes()) {
                 const auto& other = nodes.at(link.key());
                 if (other.floorid() != node.floorid()) {
-                    const bool alongATransition =
-                        std::any_of(transitions.begin(), transitions.end(), [&](const auto& entry) {
+                    const bool alongATransition = std::any_of(
+                        transitions.begin(), transitions.end(), [&, from = id](const auto& entry) {
                             const PositioningProto::Transition& tr = entry.second;
-                            return (tr.startnodeid() == id && tr.endnodeid() == link.key()) ||
-                                   (tr.reversible() && tr.endnodeid() == id &&
+                            return (tr.startnodeid() == from && tr.endnodeid() == link.key()) ||
+                                   (tr.reversible() && tr.endnodeid() == from &&
                                     tr.startnodeid() == link.key());
                         });
                     EXPECT_TRUE(alongATransition) << id << " -> " << link.key();

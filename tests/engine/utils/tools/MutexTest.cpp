@@ -14,15 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/utils/tools/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
 namespace {
 
 using std::chrono::milliseconds;
-using test_support::Background;
-using test_support::Gate;
-using test_support::kLongWait;
+using TestSupport::Background;
+using TestSupport::Gate;
+using TestSupport::kLongWait;
 
 // The wrappers hold nothing beyond the std objects they forward to.
 static_assert(sizeof(Mutex) == sizeof(std::mutex));
@@ -123,7 +123,7 @@ TEST(MutexTest, ReadersShareTheLockAndAWriterWaitsForThemAll) {
             leave.wait();
         });
     }
-    ASSERT_TRUE(test_support::waitUntil([&] { return met == kReaders; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return met == kReaders; }));
 
     const auto writer = contender(mutex);
     EXPECT_TRUE(staysBlocked(*writer)) << "the writer got in while readers held the lock";
