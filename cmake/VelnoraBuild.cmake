@@ -44,9 +44,15 @@ target_link_libraries(velnora_base INTERFACE Threads::Threads Eigen3::Eigen Boos
 add_custom_target(velnora_concurrency_tests)
 
 add_library(velnora_warnings INTERFACE)
-target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# Warnings stop the build only where asked (the presets and CI): a user's build with another compiler
+# or other flags must not fail on a warning that compiler adds.
+if(VELNORA_WERROR)
+    target_compile_options(velnora_warnings INTERFACE -Werror)
+endif()
 # Clang checks the lock annotations (engine/utils/tools/ThreadSafetyAnnotations.h): a member read or
-# written without the lock that guards it is an error in every clang build of our own code. The beta
+# written without the lock that guards it is reported by every clang build of our own code (an error
+# with VELNORA_WERROR). The beta
 # group adds the check of the lock orders (VL_ACQUIRED_BEFORE / VL_ACQUIRED_AFTER).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(velnora_warnings INTERFACE -Wthread-safety -Wthread-safety-beta)
