@@ -27,9 +27,7 @@ bool parseIdKey(const rapidjson::Value& name, int32_t* id) {
 const std::string BuildingInfo::kLogTag = "BuildingInfo:";
 
 BuildingInfo::BuildingInfo(const PropertyInfo* parent, int32_t buildingId)
-    : parent_(parent), buildingId_(buildingId) {}
-
-int32_t BuildingInfo::getPropertyId() const { return parent_ == nullptr ? -1 : parent_->getPropertyId(); }
+    : propertyId_(parent == nullptr ? -1 : parent->getPropertyId()), buildingId_(buildingId) {}
 
 int32_t BuildingInfo::getBuildingDataMaxVersion() const {
     return getDataMaxVersion(maxRootVersions_, positioningMode_);

@@ -7,11 +7,10 @@ namespace VelnoraCpp {
 
 const std::string FloorInfo::kLogTag = "FloorInfo:";
 
-FloorInfo::FloorInfo(const BuildingInfo* parent, int32_t floorId) : parent_(parent), floorId_(floorId) {}
-
-int32_t FloorInfo::getPropertyId() const { return parent_ == nullptr ? -1 : parent_->getPropertyId(); }
-
-int32_t FloorInfo::getBuildingId() const { return parent_ == nullptr ? -1 : parent_->getBuildingId(); }
+FloorInfo::FloorInfo(const BuildingInfo* parent, int32_t floorId)
+    : propertyId_(parent == nullptr ? -1 : parent->getPropertyId()),
+      buildingId_(parent == nullptr ? -1 : parent->getBuildingId()),
+      floorId_(floorId) {}
 
 bool FloorInfo::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) {

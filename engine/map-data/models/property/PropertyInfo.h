@@ -20,8 +20,8 @@ namespace VelnoraCpp {
 // floors.
 //
 // Filled once by deserialize and read-only afterwards; shared through shared pointers, so any number of
-// threads may read it without a lock. It owns its buildings, which point back at it, so it is neither
-// copied nor moved.
+// threads may read it without a lock. Its buildings are shared with whoever holds them and keep the
+// property's id rather than a link to it, so they may outlive it. Neither copied nor moved.
 class PropertyInfo : public JSONBase {
   public:
     // The file-storage identifier and file name of the property's map-tile style package; both empty when
