@@ -1,9 +1,9 @@
 #include "engine/core/models/EntityZone.h"
 
-#include "engine/core/models/JsonMember.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {

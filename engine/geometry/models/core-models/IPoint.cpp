@@ -8,6 +8,7 @@
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/hex-processing/HexGridParams.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
 
@@ -78,16 +79,13 @@ bool IPoint::appendSerialize(const IPoint& point, JSONBase::Writer* writer) {
 }
 
 bool IPoint::deserializeFromObj(IPoint& point, const rapidjson::Value& obj) {
-    if (!obj.IsObject()) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!JsonMember::readPoint(obj, &x, &y)) {
         return false;
     }
-    const auto x = obj.FindMember("x");
-    const auto y = obj.FindMember("y");
-    if (x == obj.MemberEnd() || y == obj.MemberEnd() || !x->value.IsNumber() || !y->value.IsNumber()) {
-        return false;
-    }
-    point.setX(x->value.GetDouble());
-    point.setY(y->value.GetDouble());
+    point.setX(x);
+    point.setY(y);
     return true;
 }
 
