@@ -191,12 +191,13 @@ class BuildingDataUtils {
     // area, obstacle that is not furniture, room and washroom within 10 m.
     bool isPointInPathway(int32_t floorId, const IMercator& point) const;
 
-    // ---- Nearby landmarks.
+    // ---- Nearby landmarks, searched as the property's are (NearbyLandmarks); entities that the map data
+    // names but the building lacks are skipped.
 
     // The entities near one node of the subject entity that make landmarks, with their weighted distances
     // (map metres): parentless entities within 30 m whose polygon the node sees, the distance weighted up
-    // to three times for small polygons. For a point-of-interest subject inside a routable entity, only
-    // that entity at distance 0. Unordered.
+    // to three times for small polygons (and for polygons without a positive area). For a
+    // point-of-interest subject inside a routable entity, only that entity at distance 0. Unordered.
     std::vector<std::pair<int32_t, float>> getNearbyEntityDistanceSizes(int32_t nodeId,
                                                                         int32_t entityId) const;
     // Ids of landmarks near the entity: its parent first when the parent is an entity of the building,
