@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "engine/geometry/models/core-models/BoundingBoxBuilder.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/core-models/PointChain.h"
@@ -58,20 +58,7 @@ float Polyline::getLength() const {
     return length;
 }
 
-BoundingBox Polyline::getBoundingBox() const {
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    double minX = kLargest;
-    double maxX = -kLargest;
-    double minY = kLargest;
-    double maxY = -kLargest;
-    for (const auto& point : points_) {
-        minX = std::min(minX, point->getX());
-        maxX = std::max(maxX, point->getX());
-        minY = std::min(minY, point->getY());
-        maxY = std::max(maxY, point->getY());
-    }
-    return BoundingBox(minX, maxX, minY, maxY);
-}
+BoundingBox Polyline::getBoundingBox() const { return BoundingBoxBuilder::of(points_); }
 
 Mercator Polyline::interpolatePointAlongPolyline(float distance) const {
     if (points_.empty()) return Mercator();
