@@ -76,25 +76,6 @@ uint64_t HexCube::Hash::operator()(const HexCube& cube) const {
     return key;
 }
 
-uint64_t HexCube::Hash::operator()(const std::shared_ptr<HexCube>& cube) const {
-    return cube == nullptr ? 0 : (*this)(*cube);
-}
-
-bool HexCube::Compare::operator()(const HexCube& a, const HexCube& b) const { return a == b; }
-
-bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a,
-                                  const std::shared_ptr<HexCube>& b) const {
-    return a != nullptr && b != nullptr && *a == *b;
-}
-
-bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a, const HexCube& b) const {
-    return a != nullptr && *a == b;
-}
-
-bool HexCube::Compare::operator()(const HexCube& a, const std::shared_ptr<HexCube>& b) const {
-    return b != nullptr && a == *b;
-}
-
 HexCube::HexCube(int32_t x, int32_t y) : xIdx_(x), yIdx_(y), zIdx_(saturate(-int64_t{x} - int64_t{y})) {}
 
 void HexCube::logInvalid(int32_t x, int32_t y, int32_t z) {

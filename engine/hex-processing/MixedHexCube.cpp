@@ -100,17 +100,6 @@ uint64_t MixedHexCube::Hash::operator()(const MixedHexCube& cube) const {
     return mix(pack(hex->getXIdx(), hex->getYIdx()) ^ mix(pack(cube.getLayerNumber(), hex->getZIdx()) + 1));
 }
 
-uint64_t MixedHexCube::Hash::operator()(const std::shared_ptr<MixedHexCube>& cube) const {
-    return cube == nullptr ? 0 : (*this)(*cube);
-}
-
-bool MixedHexCube::Compare::operator()(const MixedHexCube& a, const MixedHexCube& b) const { return a == b; }
-
-bool MixedHexCube::Compare::operator()(const std::shared_ptr<MixedHexCube>& a,
-                                       const std::shared_ptr<MixedHexCube>& b) const {
-    return a != nullptr && b != nullptr && *a == *b;
-}
-
 MixedHexCube::MixedHexCube(int32_t layerNumber, std::shared_ptr<HexCube> cube)
     : layerNumber_(layerNumber), cube_(std::move(cube)) {}
 
