@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/hex-processing/SharedValueFunctors.h"
+#include "engine/hex-processing/HexHashing.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {

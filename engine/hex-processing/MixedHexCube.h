@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/hex-processing/HexCube.h"
-#include "engine/hex-processing/SharedValueFunctors.h"
+#include "engine/hex-processing/HexHashing.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
