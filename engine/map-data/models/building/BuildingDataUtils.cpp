@@ -98,12 +98,8 @@ std::shared_ptr<MapPolygon> BuildingDataUtils::getPolygon(int32_t floorId, int32
 
 std::shared_ptr<MapPolygon> BuildingDataUtils::getPolygon(int32_t polygonId) const {
     const std::shared_ptr<BuildingPolygons> polygons = getBuildingPolygons();
-    const std::shared_ptr<BuildingInfo> info = getBuildingInfo();
-    if (polygons == nullptr || info == nullptr) return nullptr;
-    for (const int32_t floorId : info->getFloorIds()) {
-        if (std::shared_ptr<MapPolygon> polygon = polygons->getPolygon(floorId, polygonId)) return polygon;
-    }
-    return nullptr;
+    if (polygons == nullptr) return nullptr;
+    return findOnFloors([&](int32_t floorId) { return polygons->getPolygon(floorId, polygonId); });
 }
 
 std::shared_ptr<Entity> BuildingDataUtils::getEntity(int32_t entityId) const {
@@ -346,22 +342,18 @@ bool BuildingDataUtils::hasLineOfSight(int32_t floorId, const IMercator& from, c
     const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, Line(from, to), 0.0f);
     if (cell == nullptr) return false;
     const PlaneSegment sight = segmentOf(from, to);
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr) continue;
-        const bool large =
-            (entity->isObstacleType() || entity->isFloorOpening()) && polygon->getArea() > kLargeBlockerArea;
-        if (!large && !blocksSight(*entity, floorOpeningsBlock, obstaclesBlock)) continue;
-        // A crossed polygon that holds both ends (a concave room both stand in) does not separate them,
-        // but the others must still be tested: answering at once would let a wall inside the room go
-        // unseen whenever the room came first in the cell's order.
-        if (!crossesRing(sight, polygon->getBoundary(), nullptr)) continue;
-        if (polygon->isPointInPolygon(from) && polygon->isPointInPolygon(to)) continue;
-        return false;
-    }
-    return true;
+    const bool blocked =
+        anyCellPolygon(floorId, *cell, [&](int32_t, const MapPolygon& polygon, const Entity& entity) {
+            const bool large =
+                (entity.isObstacleType() || entity.isFloorOpening()) && polygon.getArea() > kLargeBlockerArea;
+            if (!large && !blocksSight(entity, floorOpeningsBlock, obstaclesBlock)) return false;
+            // A crossed polygon that holds both ends (a concave room both stand in) does not separate
+            // them, but the others must still be tested: answering at once would let a wall inside the
+            // room go unseen whenever the room came first in the cell's order.
+            if (!crossesRing(sight, polygon.getBoundary(), nullptr)) return false;
+            return !(polygon.isPointInPolygon(from) && polygon.isPointInPolygon(to));
+        });
+    return !blocked;
 }
 
 bool BuildingDataUtils::hasLineOfSight(const IMercatorZone& from, const IMercatorZone& to,
@@ -416,18 +408,11 @@ bool BuildingDataUtils::hasLineOfSightFromPolygon(int32_t polygonId, const IMerc
             getSpatialGridCell(floorId, Line(location, vertex), 0.0f);
         if (cell == nullptr) continue;
         const PlaneSegment sight = segmentOf(location, vertex);
-        bool blocked = false;
-        for (const int32_t otherId : cell->getPolygonIds()) {
-            if (otherId == polygonId) continue;
-            const std::shared_ptr<MapPolygon> other = getPolygon(floorId, otherId);
-            if (other == nullptr) continue;
-            const std::shared_ptr<Entity> entity = getEntity(other->getEntityId());
-            if (entity == nullptr || !blocksSight(*entity, floorOpeningsBlock, obstaclesBlock)) continue;
-            if (crossesRing(sight, other->getBoundary(), &vertex)) {
-                blocked = true;
-                break;
-            }
-        }
+        const bool blocked = anyCellPolygon(
+            floorId, *cell, [&](int32_t otherId, const MapPolygon& other, const Entity& entity) {
+                return otherId != polygonId && blocksSight(entity, floorOpeningsBlock, obstaclesBlock) &&
+                       crossesRing(sight, other.getBoundary(), &vertex);
+            });
         if (!blocked) return true;
     }
     return false;
@@ -445,17 +430,7 @@ bool BuildingDataUtils::isPointInFloorBoundary(int32_t floorId, const IMercator&
 }
 
 bool BuildingDataUtils::isPointInAccessibleLocation(int32_t floorId, const IMercator& point) const {
-    if (!isPointInFloorBoundary(floorId, point)) return false;
-    const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kLocationBuffer);
-    if (cell == nullptr) return false;
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr || !makesInaccessible(*entity)) continue;
-        if (MathCalc::pointInPolygon(point, polygon->getBoundary())) return false;
-    }
-    return true;
+    return isPointInFloorBoundary(floorId, point) && isClearOf(floorId, point, makesInaccessible);
 }
 
 bool BuildingDataUtils::isPointInPathway(int32_t floorId, const IMercator& point) const {
@@ -470,17 +445,16 @@ bool BuildingDataUtils::isPointInPathway(int32_t floorId, const IMercator& point
             break;
         }
     }
-    if (!onPathway) return false;
+    return onPathway && isClearOf(floorId, point, leavesPathway);
+}
+
+bool BuildingDataUtils::isClearOf(int32_t floorId, const IMercator& point,
+                                  bool (*excludes)(const Entity& entity)) const {
     const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kLocationBuffer);
     if (cell == nullptr) return false;
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr || !leavesPathway(*entity)) continue;
-        if (MathCalc::pointInPolygon(point, polygon->getBoundary())) return false;
-    }
-    return true;
+    return !anyCellPolygon(floorId, *cell, [&](int32_t, const MapPolygon& polygon, const Entity& entity) {
+        return excludes(entity) && MathCalc::pointInPolygon(point, polygon.getBoundary());
+    });
 }
 
 // ---- Nearby landmarks

@@ -15,6 +15,8 @@
 #include "engine/hex-processing/MixedHexCube.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/TransitionSequence.h"
 #include "engine/utils/data-structures/EnumHashSet.h"
 #include "engine/utils/data-structures/HashSet.h"
@@ -34,11 +36,9 @@ class IMercatorZone;
 class IPointAccuracy;
 class LevelMixedHexGrid;
 class Line;
-class MapPolygon;
 class MixedHexGrid;
 class MixedHexLayerCollection;
 class Node;
-class SpatialGridCell;
 class Transition;
 
 // The query surface that every loaded part of a building's map data offers. It holds no map data itself
@@ -254,9 +254,38 @@ class BuildingDataUtils {
   protected:
     BuildingDataUtils() = default;
 
+    // The first result of `find(floorId)` that is not null, over getFloorIds() in order; null without a
+    // description or when every floor gives null. For the look-ups by an id that is unique across floors.
+    template <typename Find>
+    auto findOnFloors(Find find) const -> decltype(find(0)) {
+        const std::shared_ptr<BuildingInfo> info = getBuildingInfo();
+        if (info == nullptr) return nullptr;
+        for (const int32_t floorId : info->getFloorIds()) {
+            if (auto found = find(floorId)) return found;
+        }
+        return nullptr;
+    }
+
+    // The scan of the polygons that a cell of the floor's spatial grid lists, in the cell's order: calls
+    // `visit(polygonId, polygon, entity)` (returning bool) for each one whose polygon (gridPolygon) and
+    // entity are there, and stops at the first visit that returns true. Returns whether one did.
+    template <typename Visit>
+    bool anyCellPolygon(int32_t floorId, const SpatialGridCell& cell, Visit visit) const {
+        for (const int32_t polygonId : cell.getPolygonIds()) {
+            const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
+            if (polygon == nullptr) continue;
+            const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
+            if (entity != nullptr && visit(polygonId, *polygon, *entity)) return true;
+        }
+        return false;
+    }
+
   private:
     // The polygon of an id that the floor's spatial grid lists: the floor's own, else getPolygon(id).
     std::shared_ptr<MapPolygon> gridPolygon(int32_t floorId, int32_t polygonId) const;
+    // Whether the floor's grid has a cell around the point (within kLocationBuffer) and none of the
+    // cell's polygons whose entity `excludes` holds the point.
+    bool isClearOf(int32_t floorId, const IMercator& point, bool (*excludes)(const Entity& entity)) const;
     // Whether the entity's polygon takes part in a line-of-sight test under the switches (without the
     // area rule).
     static bool blocksSight(const Entity& entity, bool floorOpeningsBlock, bool obstaclesBlock);
