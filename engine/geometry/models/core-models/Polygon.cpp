@@ -133,7 +133,7 @@ void Polygon::addPoint(std::shared_ptr<const IPoint> point) { points_.push_back(
 
 int32_t Polygon::pointRelativeToPolygon(const IPoint& point) const {
     // One walk reads every vertex once and gathers the bounding box on the way; the box still decides
-    // first (a point outside it is outside even within the tolerance of an edge), so the answer is the
+    // first (a point outside it is outside even within the tolerance of an edge), so the result is the
     // one of testing the box, then each edge in order.
     if (points_.empty()) return kOutside;
     const double px = point.getX();

@@ -65,7 +65,7 @@ Mercator Polyline::interpolatePointAlongPolyline(float distance) const {
     const IPoint& first = *points_.front();
     const IPoint& last = *points_.back();
     if (distance <= 0.0f) return Mercator(first.getX(), first.getY());
-    // At the chain's own length the answer is its last point: the length is a single-precision sum
+    // At the chain's own length the result is its last point: the length is a single-precision sum
     // while the walk below adds in double, and the two need not meet exactly at the far end.
     if (distance >= getLength()) return Mercator(last.getX(), last.getY());
     double travelled = 0.0;

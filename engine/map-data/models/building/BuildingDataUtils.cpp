@@ -326,7 +326,7 @@ HashSet<int32_t> BuildingDataUtils::getValidEntranceNodes() const {
 // ---- Line of sight
 
 std::shared_ptr<MapPolygon> BuildingDataUtils::gridPolygon(int32_t floorId, int32_t polygonId) const {
-    // A floor's grid lists only that floor's polygons, so its own floor answers at once; the search over
+    // A floor's grid lists only that floor's polygons, so its own floor has the polygon; the search over
     // every floor gives the same polygon for ids that are unique across the building.
     std::shared_ptr<MapPolygon> polygon = getPolygon(floorId, polygonId);
     return polygon != nullptr ? polygon : getPolygon(polygonId);
@@ -348,7 +348,7 @@ bool BuildingDataUtils::hasLineOfSight(int32_t floorId, const IMercator& from, c
                 (entity.isObstacleType() || entity.isFloorOpening()) && polygon.getArea() > kLargeBlockerArea;
             if (!large && !blocksSight(entity, floorOpeningsBlock, obstaclesBlock)) return false;
             // A crossed polygon that holds both ends (a concave room both stand in) does not separate
-            // them, but the others must still be tested: answering at once would let a wall inside the
+            // them, but the others must still be tested: returning at once would let a wall inside the
             // room go unseen whenever the room came first in the cell's order.
             if (!crossesRing(sight, polygon.getBoundary(), nullptr)) return false;
             return !(polygon.isPointInPolygon(from) && polygon.isPointInPolygon(to));

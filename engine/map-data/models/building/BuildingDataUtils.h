@@ -43,11 +43,11 @@ class Transition;
 
 // The query surface that every loaded part of a building's map data offers. It holds no map data itself
 // and reaches the building's collections through the accessors that each part implements; every query
-// is read-only, lock-free and answers null, empty or false when the collection it needs is not loaded.
+// is read-only, lock-free and returns null, empty or false when the collection it needs is not loaded.
 // Queries may run on any thread while the building data is neither being built nor unloaded.
 //
 // Polygon ids are taken to be unique across the building's floors: the look-ups by polygon id alone
-// answer the first floor, in the building description's floor order, that has the id.
+// search the floors in the building description's floor order and return the first floor's polygon.
 class BuildingDataUtils {
   public:
     // An obstacle (furniture included) or floor opening whose polygon is larger than this (square map
@@ -109,7 +109,7 @@ class BuildingDataUtils {
                                                                           const IMercator& location,
                                                                           float distance) const;
 
-    // ---- Spatial-grid queries. Each answers the union of the floor grid's cells that the shape covers,
+    // ---- Spatial-grid queries. Each returns the union of the floor grid's cells that the shape covers,
     // widened by the buffer (map metres); null when the building or the floor has no grid. The cell is a
     // fresh object the caller may keep.
 

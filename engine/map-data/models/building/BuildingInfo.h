@@ -37,11 +37,11 @@ class BuildingInfo : public IZone, public JSONBase {
 
     // Reads the building's JSON object: "name" (optional), "positioningMode" and "maxRootVersions",
     // "centroid", "defaultFloorId" and "floorInfoMap" (floor id text to floor). Every part is read even
-    // when another fails; a missing or mistyped member is logged and makes the answer false. A floor that
+    // when another fails; a missing or mistyped member is logged and makes the result false. A floor that
     // fails is still entered in the floor map; a floor key that is not a decimal integer is logged and
     // skipped. Logs the versions summary at the end.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
-    // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
+    // Descriptions are read-only: writes nothing and returns true, so serialize() gives "".
     bool serializeToWriter(Writer* writer) const override;
 
     // The floor to assume in the building, -1 until read.

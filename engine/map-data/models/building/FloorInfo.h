@@ -40,7 +40,7 @@ class FloorInfo : public IZone, public JSONBase {
     // optional) and "imdfOrdinal" (32-bit integer, optional). A value that is not an object, or a missing
     // or mistyped member, is logged at error level and gives false; nothing changes then.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
-    // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
+    // Descriptions are read-only: writes nothing and returns true, so serialize() gives "".
     bool serializeToWriter(Writer* writer) const override;
 
   private:
