@@ -39,6 +39,18 @@ void logNegativeWeight() {
     debugLog.v("%s Gaussian fit FAILED due to negative weights, nullptr returned", HexCalc::kLogTag.c_str());
 }
 
+// The sum of the weights of the entries with a hexagon, in the entries' order.
+template <typename Entries>
+float sumWeights(const Entries& entries) {
+    float sum = 0.0F;
+    for (const auto& [cube, weight] : entries) {
+        if (cube != nullptr) {
+            sum += weight;
+        }
+    }
+    return sum;
+}
+
 // The entries of a map with a hexagon, as a list in the map's order.
 HexCalc::DensityList toList(const HexCalc::DensityMap& map) {
     HexCalc::DensityList list;
@@ -182,25 +194,9 @@ HexCalc::DensityList HexCalc::filterByWindow(const DensityMap& map, const Densit
     return list;
 }
 
-float HexCalc::sumValues(const DensityMap& map) {
-    float sum = 0.0F;
-    for (const auto& [cube, weight] : map) {
-        if (cube != nullptr) {
-            sum += weight;
-        }
-    }
-    return sum;
-}
+float HexCalc::sumValues(const DensityMap& map) { return sumWeights(map); }
 
-float HexCalc::sumValues(const DensityList& list) {
-    float sum = 0.0F;
-    for (const auto& [cube, weight] : list) {
-        if (cube != nullptr) {
-            sum += weight;
-        }
-    }
-    return sum;
-}
+float HexCalc::sumValues(const DensityList& list) { return sumWeights(list); }
 
 HexCalc::DensityList HexCalc::findPeaks(const DensityMap& map, int32_t minNeighbours) {
     // A negative minimum asks for nothing: every hexagon qualifies.

@@ -64,35 +64,7 @@ std::vector<std::shared_ptr<T>> toShared(const std::vector<T>& values) {
 }  // namespace
 
 uint64_t HexCube::Hash::operator()(const HexCube& cube) const {
-    // The x and y bit patterns side by side, then a 64-bit finaliser: every input bit reaches every
-    // output bit, so that (x, y) and (y, x), or x and x + 1, land in different buckets.
-    uint64_t key =
-        (uint64_t{static_cast<uint32_t>(cube.getXIdx())} << 32) | static_cast<uint32_t>(cube.getYIdx());
-    key ^= key >> 33;
-    key *= 0xFF51AFD7ED558CCDULL;
-    key ^= key >> 33;
-    key *= 0xC4CEB9FE1A85EC53ULL;
-    key ^= key >> 33;
-    return key;
-}
-
-uint64_t HexCube::Hash::operator()(const std::shared_ptr<HexCube>& cube) const {
-    return cube == nullptr ? 0 : (*this)(*cube);
-}
-
-bool HexCube::Compare::operator()(const HexCube& a, const HexCube& b) const { return a == b; }
-
-bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a,
-                                  const std::shared_ptr<HexCube>& b) const {
-    return a != nullptr && b != nullptr && *a == *b;
-}
-
-bool HexCube::Compare::operator()(const std::shared_ptr<HexCube>& a, const HexCube& b) const {
-    return a != nullptr && *a == b;
-}
-
-bool HexCube::Compare::operator()(const HexCube& a, const std::shared_ptr<HexCube>& b) const {
-    return b != nullptr && a == *b;
+    return mixHashKey(packHashKey(cube.getXIdx(), cube.getYIdx()));
 }
 
 HexCube::HexCube(int32_t x, int32_t y) : xIdx_(x), yIdx_(y), zIdx_(saturate(-int64_t{x} - int64_t{y})) {}

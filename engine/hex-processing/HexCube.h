@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/hex-processing/HexHashing.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
@@ -24,20 +25,13 @@ class HexCube {
     // Hash of a hexagon on x and y only (z takes no part): the two indices packed into 64 bits and
     // mixed by a multiply-xorshift finaliser, so that neighbouring hexagons spread over all buckets;
     // 0 for a null pointer. Transparent: pointer-keyed tables can be searched with a plain value.
-    struct Hash {
-        using is_transparent = void;
+    struct Hash : SharedValueHash<HexCube, Hash> {
+        using SharedValueHash::operator();
         uint64_t operator()(const HexCube& cube) const;
-        uint64_t operator()(const std::shared_ptr<HexCube>& cube) const;
     };
     // Equality of all three indices; for pointers false when either is null (two nulls included).
     // A pointer and a value are equal when the pointer is not null and points to an equal value.
-    struct Compare {
-        using is_transparent = void;
-        bool operator()(const HexCube& a, const HexCube& b) const;
-        bool operator()(const std::shared_ptr<HexCube>& a, const std::shared_ptr<HexCube>& b) const;
-        bool operator()(const std::shared_ptr<HexCube>& a, const HexCube& b) const;
-        bool operator()(const HexCube& a, const std::shared_ptr<HexCube>& b) const;
-    };
+    struct Compare : SharedValueEqual<HexCube> {};
     // A set of shared hexagons that holds each hexagon value once.
     using PtrSet = HashSet<std::shared_ptr<HexCube>, Hash, Compare>;
 

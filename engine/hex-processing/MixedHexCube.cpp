@@ -22,20 +22,6 @@ constexpr const char* kLargerMessage = "To convert to larger hexes, newLayerNumb
 constexpr const char* kSmallerMessage =
     "To convert to smaller hexes, newLayerNumber must be < prevLayerNumber";
 
-// A 64-bit finaliser: every input bit reaches every output bit.
-uint64_t mix(uint64_t key) {
-    key ^= key >> 33;
-    key *= 0xFF51AFD7ED558CCDULL;
-    key ^= key >> 33;
-    key *= 0xC4CEB9FE1A85EC53ULL;
-    key ^= key >> 33;
-    return key;
-}
-
-uint64_t pack(int32_t high, int32_t low) {
-    return (uint64_t{static_cast<uint32_t>(high)} << 32) | static_cast<uint32_t>(low);
-}
-
 // The hexagon one layer up that contains `cube`: the fractional parent, rounded. The numerators are
 // exact in 64 bits and divided in single precision.
 HexCube oneLayerUp(const HexCube& cube) {
@@ -97,18 +83,8 @@ uint64_t MixedHexCube::Hash::operator()(const MixedHexCube& cube) const {
     if (hex == nullptr) {
         return 0;
     }
-    return mix(pack(hex->getXIdx(), hex->getYIdx()) ^ mix(pack(cube.getLayerNumber(), hex->getZIdx()) + 1));
-}
-
-uint64_t MixedHexCube::Hash::operator()(const std::shared_ptr<MixedHexCube>& cube) const {
-    return cube == nullptr ? 0 : (*this)(*cube);
-}
-
-bool MixedHexCube::Compare::operator()(const MixedHexCube& a, const MixedHexCube& b) const { return a == b; }
-
-bool MixedHexCube::Compare::operator()(const std::shared_ptr<MixedHexCube>& a,
-                                       const std::shared_ptr<MixedHexCube>& b) const {
-    return a != nullptr && b != nullptr && *a == *b;
+    return mixHashKey(packHashKey(hex->getXIdx(), hex->getYIdx()) ^
+                      mixHashKey(packHashKey(cube.getLayerNumber(), hex->getZIdx()) + 1));
 }
 
 MixedHexCube::MixedHexCube(int32_t layerNumber, std::shared_ptr<HexCube> cube)

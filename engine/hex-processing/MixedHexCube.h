@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexHashing.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
@@ -27,16 +28,13 @@ class MixedHexLayerCollection;
 class MixedHexCube {
   public:
     // Hash of the layer number and the three indices, mixed so that (x, y) and (y, x) or neighbouring
-    // hexagons fall into different buckets; 0 for a null pointer or a null cube.
-    struct Hash {
+    // hexagons fall into different buckets; 0 for a null pointer or a null cube. Transparent, as HexCube's.
+    struct Hash : SharedValueHash<MixedHexCube, Hash> {
+        using SharedValueHash::operator();
         uint64_t operator()(const MixedHexCube& cube) const;
-        uint64_t operator()(const std::shared_ptr<MixedHexCube>& cube) const;
     };
-    // Equality of the pointed values (operator==); false when either pointer is null.
-    struct Compare {
-        bool operator()(const MixedHexCube& a, const MixedHexCube& b) const;
-        bool operator()(const std::shared_ptr<MixedHexCube>& a, const std::shared_ptr<MixedHexCube>& b) const;
-    };
+    // Equality of the values and pointed values (operator==); false when a pointer is null.
+    struct Compare : SharedValueEqual<MixedHexCube> {};
     // A mixed-hex set: each mixed hexagon once, compared by value.
     using PtrSet = HashSet<std::shared_ptr<MixedHexCube>, Hash, Compare>;
 

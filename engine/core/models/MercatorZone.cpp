@@ -1,6 +1,6 @@
 #include "engine/core/models/MercatorZone.h"
 
-#include "engine/core/models/JsonMember.h"
+#include "engine/utils/helpers/JsonMember.h"
 
 namespace VelnoraCpp {
 

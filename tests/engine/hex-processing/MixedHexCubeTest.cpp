@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -85,6 +86,13 @@ TEST(MixedHexCubeTest, EqualityAndHashTreatANullCubeAsNoHexagon) {
     set.insert(mixed(1, HexCube(2, -3)));
     set.insert(mixed(0, HexCube(2, -3)));
     EXPECT_EQ(set.size(), 2U);
+    // A value and a pointer to an equal value are equal, so pointer tables can be searched with a value.
+    EXPECT_TRUE(compare(std::make_shared<MixedHexCube>(a), a));
+    EXPECT_FALSE(compare(nothing, std::make_shared<MixedHexCube>(nothing)));
+    const std::unordered_set<std::shared_ptr<MixedHexCube>, MixedHexCube::Hash, MixedHexCube::Compare> table{
+        std::make_shared<MixedHexCube>(a)};
+    EXPECT_NE(table.find(a), table.end());
+    EXPECT_EQ(table.find(MixedHexCube(0, std::make_shared<HexCube>(2, -3))), table.end());
 
     const MixedHexLayerCollection empty;
     EXPECT_TRUE(nothing.getNeighbors(empty).empty());

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Current.h"
-#include "engine/core/models/JsonMember.h"
+#include "engine/utils/helpers/JsonMember.h"
 
 namespace VelnoraCpp {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/models/JsonMember.h"
 #include "engine/core/models/MercatorTime.h"
+#include "engine/utils/helpers/JsonMember.h"
 
 namespace VelnoraCpp {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/models/JsonMember.h"
+#include "engine/utils/helpers/JsonMember.h"
 
 namespace VelnoraCpp {
 

@@ -6,6 +6,7 @@
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
 
@@ -63,16 +64,13 @@ bool IPoint::appendSerialize(const IPoint& point, JSONBase::Writer* writer) {
 }
 
 bool IPoint::deserializeFromObj(IPoint& point, const rapidjson::Value& obj) {
-    if (!obj.IsObject()) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!JsonMember::readPoint(obj, &x, &y)) {
         return false;
     }
-    const auto x = obj.FindMember("x");
-    const auto y = obj.FindMember("y");
-    if (x == obj.MemberEnd() || y == obj.MemberEnd() || !x->value.IsNumber() || !y->value.IsNumber()) {
-        return false;
-    }
-    point.setX(x->value.GetDouble());
-    point.setY(y->value.GetDouble());
+    point.setX(x);
+    point.setY(y);
     return true;
 }
 

@@ -62,7 +62,7 @@ class IPoint {
     // nothing. False when the writer refused a value (NaN or an infinity).
     static bool appendSerialize(const IPoint& point, JSONBase::Writer* writer);
     // Sets x and y of `point` from the numeric members "x" and "y" of `obj`. False, with `point`
-    // unchanged, when `obj` is not an object or either member is missing or not a number.
+    // unchanged, when `obj` is not an object or either member is missing or not a finite number.
     static bool deserializeFromObj(IPoint& point, const rapidjson::Value& obj);
 
     // Operations against lines and segments.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "engine/geometry/models/core-models/BoundingBoxBuilder.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/core-models/PointChain.h"
@@ -111,20 +111,7 @@ Mercator Polygon::getCentroid() const {
     return Mercator(sumX / (3.0 * sumR) + x0, sumY / (3.0 * sumR) + y0);
 }
 
-BoundingBox Polygon::getBoundingBox() const {
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    double minX = kLargest;
-    double maxX = -kLargest;
-    double minY = kLargest;
-    double maxY = -kLargest;
-    for (const auto& point : points_) {
-        minX = std::min(minX, point->getX());
-        maxX = std::max(maxX, point->getX());
-        minY = std::min(minY, point->getY());
-        maxY = std::max(maxY, point->getY());
-    }
-    return BoundingBox(minX, maxX, minY, maxY);
-}
+BoundingBox Polygon::getBoundingBox() const { return BoundingBoxBuilder::of(points_); }
 
 bool Polygon::isClockwise() const {
     if (points_.empty()) return false;
@@ -146,31 +133,21 @@ void Polygon::addPoint(std::shared_ptr<const IPoint> point) { points_.push_back(
 
 int32_t Polygon::pointRelativeToPolygon(const IPoint& point) const {
     // One walk reads every vertex once and gathers the bounding box on the way; the box still decides
-    // first (a point outside it is outside even within the tolerance of an edge), so the answer is the
+    // first (a point outside it is outside even within the tolerance of an edge), so the result is the
     // one of testing the box, then each edge in order.
     if (points_.empty()) return kOutside;
     const double px = point.getX();
     const double py = point.getY();
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    double minX = kLargest;
-    double maxX = -kLargest;
-    double minY = kLargest;
-    double maxY = -kLargest;
+    BoundingBoxBuilder box;
     bool inside = false;
     bool onBoundary = false;
     double xi = points_.front()->getX();
     double yi = points_.front()->getY();
-    minX = std::min(minX, xi);
-    maxX = std::max(maxX, xi);
-    minY = std::min(minY, yi);
-    maxY = std::max(maxY, yi);
+    box.add(xi, yi);
     for (size_t i = 1; i < points_.size(); ++i) {
         const double xj = points_[i]->getX();
         const double yj = points_[i]->getY();
-        minX = std::min(minX, xj);
-        maxX = std::max(maxX, xj);
-        minY = std::min(minY, yj);
-        maxY = std::max(maxY, yj);
+        box.add(xj, yj);
         if (!onBoundary) {
             if (PlaneSegment(xi, yi, xj, yj).containsPoint(px, py)) {
                 onBoundary = true;
@@ -182,7 +159,7 @@ int32_t Polygon::pointRelativeToPolygon(const IPoint& point) const {
         xi = xj;
         yi = yj;
     }
-    if (!BoundingBox(minX, maxX, minY, maxY).containsPoint(px, py)) return kOutside;
+    if (!box.build().containsPoint(px, py)) return kOutside;
     if (onBoundary) return kBoundary;
     return inside ? kInside : kOutside;
 }

@@ -24,7 +24,7 @@ namespace VelnoraCpp {
 // Invariants after construction: the ring is closed (its last point is close to its first, the first
 // point object appended again when needed) and no two consecutive points are close (x and y each less
 // than 1e-5 apart). A valid polygon keeps at least three distinct points; from fewer the ring is kept
-// as it is (isValid() is false) and every operation answers for that degenerate outline: area 0, no
+// as it is (isValid() is false) and every operation treats it as that degenerate outline: area 0, no
 // point inside, points on its edges on the boundary. addPoint appends without any check, and the
 // operations then walk the list in its new state. The polygon shares its point objects and never
 // changes them. No locking: read-only operations may run on several threads; addPoint, enforceClosed
@@ -68,7 +68,7 @@ class Polygon {
     float getPerimeter() const;
     // The mean of the distinct vertices (the closing repeat left out).
     Mercator getMidpoint() const;
-    // The area centroid. A ring of zero area has none, and its vertex mean is the answer.
+    // The area centroid. A ring of zero area has none, and its vertex mean is returned.
     Mercator getCentroid() const;
     // The box of the points.
     BoundingBox getBoundingBox() const;

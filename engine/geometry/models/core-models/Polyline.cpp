@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "engine/geometry/models/core-models/BoundingBoxBuilder.h"
 #include "engine/geometry/models/core-models/PlaneSegment.h"
 #include "engine/geometry/models/core-models/Point.h"
 #include "engine/geometry/models/core-models/PointChain.h"
@@ -58,27 +58,14 @@ float Polyline::getLength() const {
     return length;
 }
 
-BoundingBox Polyline::getBoundingBox() const {
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    double minX = kLargest;
-    double maxX = -kLargest;
-    double minY = kLargest;
-    double maxY = -kLargest;
-    for (const auto& point : points_) {
-        minX = std::min(minX, point->getX());
-        maxX = std::max(maxX, point->getX());
-        minY = std::min(minY, point->getY());
-        maxY = std::max(maxY, point->getY());
-    }
-    return BoundingBox(minX, maxX, minY, maxY);
-}
+BoundingBox Polyline::getBoundingBox() const { return BoundingBoxBuilder::of(points_); }
 
 Mercator Polyline::interpolatePointAlongPolyline(float distance) const {
     if (points_.empty()) return Mercator();
     const IPoint& first = *points_.front();
     const IPoint& last = *points_.back();
     if (distance <= 0.0f) return Mercator(first.getX(), first.getY());
-    // At the chain's own length the answer is its last point: the length is a single-precision sum
+    // At the chain's own length the result is its last point: the length is a single-precision sum
     // while the walk below adds in double, and the two need not meet exactly at the far end.
     if (distance >= getLength()) return Mercator(last.getX(), last.getY());
     double travelled = 0.0;

@@ -1,10 +1,9 @@
 #include "engine/map-data/models/building/BuildingDataUtils.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/geometry/models/core-models/Line.h"
@@ -21,13 +20,13 @@
 #include "engine/map-data/models/building/FloorPolygons.h"
 #include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/NearbyLandmarks.h"
 #include "engine/map-data/models/general/Node.h"
 #include "engine/map-data/models/general/SpatialGrid.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
-#include "engine/utils/helpers/ObjHelper.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
@@ -40,8 +39,6 @@ const std::string kLogTag = "BuildingDataUtils:";
 constexpr float kLocationBuffer = 10.0f;
 constexpr float kEntityAtPointBuffer = 10.0f;
 constexpr float kLandmarkBuffer = 30.0f;
-// Most a small landmark's distance is weighted up against the largest one's.
-constexpr float kMaxLandmarkWeight = 3.0f;
 
 // Whether the sight line crosses an edge of the closed ring properly (touching and running along an
 // edge do not count). Edges with an end point close to `skipCorner`, when given, are not tested.
@@ -101,12 +98,8 @@ std::shared_ptr<MapPolygon> BuildingDataUtils::getPolygon(int32_t floorId, int32
 
 std::shared_ptr<MapPolygon> BuildingDataUtils::getPolygon(int32_t polygonId) const {
     const std::shared_ptr<BuildingPolygons> polygons = getBuildingPolygons();
-    const std::shared_ptr<BuildingInfo> info = getBuildingInfo();
-    if (polygons == nullptr || info == nullptr) return nullptr;
-    for (const int32_t floorId : info->getFloorIds()) {
-        if (std::shared_ptr<MapPolygon> polygon = polygons->getPolygon(floorId, polygonId)) return polygon;
-    }
-    return nullptr;
+    if (polygons == nullptr) return nullptr;
+    return findOnFloors([&](int32_t floorId) { return polygons->getPolygon(floorId, polygonId); });
 }
 
 std::shared_ptr<Entity> BuildingDataUtils::getEntity(int32_t entityId) const {
@@ -333,7 +326,7 @@ HashSet<int32_t> BuildingDataUtils::getValidEntranceNodes() const {
 // ---- Line of sight
 
 std::shared_ptr<MapPolygon> BuildingDataUtils::gridPolygon(int32_t floorId, int32_t polygonId) const {
-    // A floor's grid lists only that floor's polygons, so its own floor answers at once; the search over
+    // A floor's grid lists only that floor's polygons, so its own floor has the polygon; the search over
     // every floor gives the same polygon for ids that are unique across the building.
     std::shared_ptr<MapPolygon> polygon = getPolygon(floorId, polygonId);
     return polygon != nullptr ? polygon : getPolygon(polygonId);
@@ -349,22 +342,18 @@ bool BuildingDataUtils::hasLineOfSight(int32_t floorId, const IMercator& from, c
     const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, Line(from, to), 0.0f);
     if (cell == nullptr) return false;
     const PlaneSegment sight = segmentOf(from, to);
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr) continue;
-        const bool large =
-            (entity->isObstacleType() || entity->isFloorOpening()) && polygon->getArea() > kLargeBlockerArea;
-        if (!large && !blocksSight(*entity, floorOpeningsBlock, obstaclesBlock)) continue;
-        // A crossed polygon that holds both ends (a concave room both stand in) does not separate them,
-        // but the others must still be tested: answering at once would let a wall inside the room go
-        // unseen whenever the room came first in the cell's order.
-        if (!crossesRing(sight, polygon->getBoundary(), nullptr)) continue;
-        if (polygon->isPointInPolygon(from) && polygon->isPointInPolygon(to)) continue;
-        return false;
-    }
-    return true;
+    const bool blocked =
+        anyCellPolygon(floorId, *cell, [&](int32_t, const MapPolygon& polygon, const Entity& entity) {
+            const bool large =
+                (entity.isObstacleType() || entity.isFloorOpening()) && polygon.getArea() > kLargeBlockerArea;
+            if (!large && !blocksSight(entity, floorOpeningsBlock, obstaclesBlock)) return false;
+            // A crossed polygon that holds both ends (a concave room both stand in) does not separate
+            // them, but the others must still be tested: returning at once would let a wall inside the
+            // room go unseen whenever the room came first in the cell's order.
+            if (!crossesRing(sight, polygon.getBoundary(), nullptr)) return false;
+            return !(polygon.isPointInPolygon(from) && polygon.isPointInPolygon(to));
+        });
+    return !blocked;
 }
 
 bool BuildingDataUtils::hasLineOfSight(const IMercatorZone& from, const IMercatorZone& to,
@@ -419,18 +408,11 @@ bool BuildingDataUtils::hasLineOfSightFromPolygon(int32_t polygonId, const IMerc
             getSpatialGridCell(floorId, Line(location, vertex), 0.0f);
         if (cell == nullptr) continue;
         const PlaneSegment sight = segmentOf(location, vertex);
-        bool blocked = false;
-        for (const int32_t otherId : cell->getPolygonIds()) {
-            if (otherId == polygonId) continue;
-            const std::shared_ptr<MapPolygon> other = getPolygon(floorId, otherId);
-            if (other == nullptr) continue;
-            const std::shared_ptr<Entity> entity = getEntity(other->getEntityId());
-            if (entity == nullptr || !blocksSight(*entity, floorOpeningsBlock, obstaclesBlock)) continue;
-            if (crossesRing(sight, other->getBoundary(), &vertex)) {
-                blocked = true;
-                break;
-            }
-        }
+        const bool blocked = anyCellPolygon(
+            floorId, *cell, [&](int32_t otherId, const MapPolygon& other, const Entity& entity) {
+                return otherId != polygonId && blocksSight(entity, floorOpeningsBlock, obstaclesBlock) &&
+                       crossesRing(sight, other.getBoundary(), &vertex);
+            });
         if (!blocked) return true;
     }
     return false;
@@ -448,17 +430,7 @@ bool BuildingDataUtils::isPointInFloorBoundary(int32_t floorId, const IMercator&
 }
 
 bool BuildingDataUtils::isPointInAccessibleLocation(int32_t floorId, const IMercator& point) const {
-    if (!isPointInFloorBoundary(floorId, point)) return false;
-    const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kLocationBuffer);
-    if (cell == nullptr) return false;
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr || !makesInaccessible(*entity)) continue;
-        if (MathCalc::pointInPolygon(point, polygon->getBoundary())) return false;
-    }
-    return true;
+    return isPointInFloorBoundary(floorId, point) && isClearOf(floorId, point, makesInaccessible);
 }
 
 bool BuildingDataUtils::isPointInPathway(int32_t floorId, const IMercator& point) const {
@@ -473,96 +445,51 @@ bool BuildingDataUtils::isPointInPathway(int32_t floorId, const IMercator& point
             break;
         }
     }
-    if (!onPathway) return false;
+    return onPathway && isClearOf(floorId, point, leavesPathway);
+}
+
+bool BuildingDataUtils::isClearOf(int32_t floorId, const IMercator& point,
+                                  bool (*excludes)(const Entity& entity)) const {
     const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kLocationBuffer);
     if (cell == nullptr) return false;
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr || !leavesPathway(*entity)) continue;
-        if (MathCalc::pointInPolygon(point, polygon->getBoundary())) return false;
-    }
-    return true;
+    return !anyCellPolygon(floorId, *cell, [&](int32_t, const MapPolygon& polygon, const Entity& entity) {
+        return excludes(entity) && MathCalc::pointInPolygon(point, polygon.getBoundary());
+    });
 }
 
 // ---- Nearby landmarks
 
+namespace {
+
+// The landmark search over one building's data; candidates that hold a point-of-interest subject's node
+// count only when they are routable.
+class BuildingLandmarks : public LevelLandmarks<BuildingDataUtils> {
+  public:
+    explicit BuildingLandmarks(const BuildingDataUtils& building)
+        : LevelLandmarks(building, {kLandmarkBuffer, true}), entities_(building.getBuildingEntities()) {}
+
+  protected:
+    const HashMap<int32_t, Entity>* entities() const override {
+        return entities_ == nullptr ? nullptr : &entities_->getEntityMap();
+    }
+    bool seesPolygon(int32_t polygonId, const Node& node) const override {
+        return level_.hasLineOfSightFromPolygon(polygonId, node, false, false);
+    }
+
+  private:
+    // Held for the query, so that the entity map stays while the search walks it.
+    const std::shared_ptr<BuildingEntities> entities_;
+};
+
+}  // namespace
+
 std::vector<std::pair<int32_t, float>> BuildingDataUtils::getNearbyEntityDistanceSizes(
     int32_t nodeId, int32_t entityId) const {
-    std::vector<std::pair<int32_t, float>> result;
-    const std::shared_ptr<Node> node = getNode(nodeId);
-    const std::shared_ptr<Entity> subject = getEntity(entityId);
-    const std::shared_ptr<BuildingEntities> entities = getBuildingEntities();
-    if (node == nullptr || subject == nullptr || entities == nullptr) return result;
-
-    const HashSet<int32_t> localPolygons = getLocalPolygonIds(*node, kLandmarkBuffer);
-    float maxArea = 0.0f;
-    for (const auto& [candidateId, candidate] : entities->getEntityMap()) {
-        if (candidate == nullptr || candidateId == entityId || candidate->hasParent() ||
-            candidate->getChildrenEntityIds().containsKey(entityId) ||
-            !localPolygons.containsKey(candidate->getPolygonId())) {
-            continue;
-        }
-        const std::shared_ptr<MapPolygon> polygon = getPolygon(candidate->getPolygonId());
-        if (polygon == nullptr) continue;
-        if (subject->isPointOfInterestType() && candidate->isRoutable() && polygon->isPointInPolygon(*node)) {
-            return {{candidateId, 0.0f}};
-        }
-        result.emplace_back(candidateId, polygon->getArea());
-        maxArea = std::max(maxArea, polygon->getArea());
-    }
-    if (maxArea <= 0.0f || result.empty()) return result;
-
-    for (std::pair<int32_t, float>& pair : result) {
-        const std::shared_ptr<Entity> entity = getEntity(pair.first);
-        const std::shared_ptr<MapPolygon> polygon =
-            entity == nullptr ? nullptr : getPolygon(entity->getPolygonId());
-        if (polygon == nullptr) continue;
-        // A polygon of zero area takes the largest weight rather than an infinite one.
-        const float weight =
-            pair.second > 0.0f ? std::min(kMaxLandmarkWeight, maxArea / pair.second) : kMaxLandmarkWeight;
-        pair.second = MathCalc::distFromPointToPolygon(*node, polygon->getBoundary()) * weight;
-    }
-    for (std::size_t i = 0; i < result.size();) {
-        const std::shared_ptr<Entity> entity = getEntity(result[i].first);
-        if (entity != nullptr && !hasLineOfSightFromPolygon(entity->getPolygonId(), *node, false, false)) {
-            ObjHelper::removeBySwap(result, static_cast<int32_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    return result;
+    return BuildingLandmarks(*this).distanceSizes(nodeId, entityId);
 }
 
 std::vector<int32_t> BuildingDataUtils::getNearbyLandmarkEntityIds(int32_t entityId) const {
-    std::vector<int32_t> result;
-    const std::shared_ptr<Entity> entity = getEntity(entityId);
-    if (entity == nullptr) return result;
-    if (getEntity(entity->getParentEntityId()) != nullptr) result.push_back(entity->getParentEntityId());
-
-    std::vector<std::pair<int32_t, float>> pairs;
-    for (const int32_t nodeId : entity->getNodeIds()) {
-        for (const std::pair<int32_t, float>& pair : getNearbyEntityDistanceSizes(nodeId, entityId)) {
-            if (getEntity(pair.first) != nullptr) pairs.push_back(pair);
-        }
-    }
-    if (pairs.empty()) return result;
-    // Distances that are not numbers (broken coordinates) sort last, keeping the order strict.
-    const auto key = [](float distance) {
-        return std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance;
-    };
-    std::sort(pairs.begin(), pairs.end(),
-              [&key](const std::pair<int32_t, float>& a, const std::pair<int32_t, float>& b) {
-                  return key(a.second) < key(b.second);
-              });
-    HashSet<int32_t> appended;
-    for (const std::pair<int32_t, float>& pair : pairs) {
-        if (appended.containsKey(pair.first)) continue;
-        appended.insert(pair.first);
-        result.push_back(pair.first);
-    }
-    return result;
+    return BuildingLandmarks(*this).landmarkIds(entityId);
 }
 
 }  // namespace VelnoraCpp

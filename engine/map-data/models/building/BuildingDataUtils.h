@@ -15,6 +15,8 @@
 #include "engine/hex-processing/MixedHexCube.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/TransitionSequence.h"
 #include "engine/utils/data-structures/EnumHashSet.h"
 #include "engine/utils/data-structures/HashSet.h"
@@ -34,20 +36,18 @@ class IMercatorZone;
 class IPointAccuracy;
 class LevelMixedHexGrid;
 class Line;
-class MapPolygon;
 class MixedHexGrid;
 class MixedHexLayerCollection;
 class Node;
-class SpatialGridCell;
 class Transition;
 
 // The query surface that every loaded part of a building's map data offers. It holds no map data itself
 // and reaches the building's collections through the accessors that each part implements; every query
-// is read-only, lock-free and answers null, empty or false when the collection it needs is not loaded.
+// is read-only, lock-free and returns null, empty or false when the collection it needs is not loaded.
 // Queries may run on any thread while the building data is neither being built nor unloaded.
 //
 // Polygon ids are taken to be unique across the building's floors: the look-ups by polygon id alone
-// answer the first floor, in the building description's floor order, that has the id.
+// search the floors in the building description's floor order and return the first floor's polygon.
 class BuildingDataUtils {
   public:
     // An obstacle (furniture included) or floor opening whose polygon is larger than this (square map
@@ -109,7 +109,7 @@ class BuildingDataUtils {
                                                                           const IMercator& location,
                                                                           float distance) const;
 
-    // ---- Spatial-grid queries. Each answers the union of the floor grid's cells that the shape covers,
+    // ---- Spatial-grid queries. Each returns the union of the floor grid's cells that the shape covers,
     // widened by the buffer (map metres); null when the building or the floor has no grid. The cell is a
     // fresh object the caller may keep.
 
@@ -191,12 +191,13 @@ class BuildingDataUtils {
     // area, obstacle that is not furniture, room and washroom within 10 m.
     bool isPointInPathway(int32_t floorId, const IMercator& point) const;
 
-    // ---- Nearby landmarks.
+    // ---- Nearby landmarks, searched as the property's are (NearbyLandmarks); entities that the map data
+    // names but the building lacks are skipped.
 
     // The entities near one node of the subject entity that make landmarks, with their weighted distances
     // (map metres): parentless entities within 30 m whose polygon the node sees, the distance weighted up
-    // to three times for small polygons. For a point-of-interest subject inside a routable entity, only
-    // that entity at distance 0. Unordered.
+    // to three times for small polygons (and for polygons without a positive area). For a
+    // point-of-interest subject inside a routable entity, only that entity at distance 0. Unordered.
     std::vector<std::pair<int32_t, float>> getNearbyEntityDistanceSizes(int32_t nodeId,
                                                                         int32_t entityId) const;
     // Ids of landmarks near the entity: its parent first when the parent is an entity of the building,
@@ -253,9 +254,38 @@ class BuildingDataUtils {
   protected:
     BuildingDataUtils() = default;
 
+    // The first result of `find(floorId)` that is not null, over getFloorIds() in order; null without a
+    // description or when every floor gives null. For the look-ups by an id that is unique across floors.
+    template <typename Find>
+    auto findOnFloors(Find find) const -> decltype(find(0)) {
+        const std::shared_ptr<BuildingInfo> info = getBuildingInfo();
+        if (info == nullptr) return nullptr;
+        for (const int32_t floorId : info->getFloorIds()) {
+            if (auto found = find(floorId)) return found;
+        }
+        return nullptr;
+    }
+
+    // The scan of the polygons that a cell of the floor's spatial grid lists, in the cell's order: calls
+    // `visit(polygonId, polygon, entity)` (returning bool) for each one whose polygon (gridPolygon) and
+    // entity are there, and stops at the first visit that returns true. Returns whether one did.
+    template <typename Visit>
+    bool anyCellPolygon(int32_t floorId, const SpatialGridCell& cell, Visit visit) const {
+        for (const int32_t polygonId : cell.getPolygonIds()) {
+            const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
+            if (polygon == nullptr) continue;
+            const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
+            if (entity != nullptr && visit(polygonId, *polygon, *entity)) return true;
+        }
+        return false;
+    }
+
   private:
     // The polygon of an id that the floor's spatial grid lists: the floor's own, else getPolygon(id).
     std::shared_ptr<MapPolygon> gridPolygon(int32_t floorId, int32_t polygonId) const;
+    // Whether the floor's grid has a cell around the point (within kLocationBuffer) and none of the
+    // cell's polygons whose entity `excludes` holds the point.
+    bool isClearOf(int32_t floorId, const IMercator& point, bool (*excludes)(const Entity& entity)) const;
     // Whether the entity's polygon takes part in a line-of-sight test under the switches (without the
     // area rule).
     static bool blocksSight(const Entity& entity, bool floorOpeningsBlock, bool obstaclesBlock);

@@ -116,19 +116,17 @@ bool BuildingDataUtilsPos::isPointLocationValid(int32_t floorId, const IMercator
     if (cell == nullptr) return false;
     const HashSet<int32_t> clusterIds = cell->getClusterIds();
     const bool calibratedOnly = areas == AlgorithmConfigParams::CALIBRATED_AREAS_AND_PATHWAYS;
-    for (const int32_t polygonId : cell->getPolygonIds()) {
-        const std::shared_ptr<MapPolygon> polygon = getPolygon(polygonId);
-        if (polygon == nullptr) continue;
-        const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
-        if (entity == nullptr || !MathCalc::pointInPolygon(point, polygon->getBoundary())) continue;
-        if (entity->isFloorOpening() || entity->isInaccessible() || entity->isObstacleType()) return false;
-        if (areas == AlgorithmConfigParams::ACCESSIBLE_AREAS) continue;
-        if (floorPolygons->getPathwayPolygonIds().count(polygonId) != 0) continue;
-        const std::shared_ptr<Cluster> cluster =
-            DataHelper::findExactCluster(*this, floorId, clusterIds, point, calibratedOnly);
-        if (cluster == nullptr || !cluster->isCalibrated()) return false;
-    }
-    return true;
+    const bool invalid = anyCellPolygon(
+        floorId, *cell, [&](int32_t polygonId, const MapPolygon& polygon, const Entity& entity) {
+            if (!MathCalc::pointInPolygon(point, polygon.getBoundary())) return false;
+            if (entity.isFloorOpening() || entity.isInaccessible() || entity.isObstacleType()) return true;
+            if (areas == AlgorithmConfigParams::ACCESSIBLE_AREAS) return false;
+            if (floorPolygons->getPathwayPolygonIds().count(polygonId) != 0) return false;
+            const std::shared_ptr<Cluster> cluster =
+                DataHelper::findExactCluster(*this, floorId, clusterIds, point, calibratedOnly);
+            return cluster == nullptr || !cluster->isCalibrated();
+        });
+    return !invalid;
 }
 
 }  // namespace VelnoraCpp

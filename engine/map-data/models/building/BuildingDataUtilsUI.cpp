@@ -18,11 +18,7 @@ std::shared_ptr<MapPolyline> BuildingDataUtilsUI::getPolyline(int32_t floorId, i
 
 std::shared_ptr<MapPolyline> BuildingDataUtilsUI::getPolyline(int32_t polylineId) const {
     if (getBuildingPolylines() == nullptr) return nullptr;
-    for (const int32_t floorId : getFloorIds()) {
-        std::shared_ptr<MapPolyline> polyline = getPolyline(floorId, polylineId);
-        if (polyline != nullptr) return polyline;
-    }
-    return nullptr;
+    return findOnFloors([&](int32_t floorId) { return getPolyline(floorId, polylineId); });
 }
 
 std::shared_ptr<MapPoint> BuildingDataUtilsUI::getPoint(int32_t floorId, int32_t pointId) const {
@@ -34,11 +30,7 @@ std::shared_ptr<MapPoint> BuildingDataUtilsUI::getPoint(int32_t floorId, int32_t
 
 std::shared_ptr<MapPoint> BuildingDataUtilsUI::getPoint(int32_t pointId) const {
     if (getBuildingPoints() == nullptr) return nullptr;
-    for (const int32_t floorId : getFloorIds()) {
-        std::shared_ptr<MapPoint> point = getPoint(floorId, pointId);
-        if (point != nullptr) return point;
-    }
-    return nullptr;
+    return findOnFloors([&](int32_t floorId) { return getPoint(floorId, pointId); });
 }
 
 }  // namespace VelnoraCpp

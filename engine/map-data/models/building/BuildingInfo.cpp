@@ -1,35 +1,18 @@
 #include "engine/map-data/models/building/BuildingInfo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
-#include <system_error>
 
 #include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
-namespace {
-
-// The identifier that a member name spells as a plain base-10 integer ("12", "-3") within the 32-bit
-// range; false for anything else (signs other than a leading '-', blanks, fractions, overflow).
-bool parseIdKey(const rapidjson::Value& name, int32_t* id) {
-    const char* begin = name.GetString();
-    const char* end = begin + name.GetStringLength();
-    if (begin == end) return false;
-    const auto result = std::from_chars(begin, end, *id);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-}  // namespace
-
 const std::string BuildingInfo::kLogTag = "BuildingInfo:";
 
 BuildingInfo::BuildingInfo(const PropertyInfo* parent, int32_t buildingId)
-    : parent_(parent), buildingId_(buildingId) {}
-
-int32_t BuildingInfo::getPropertyId() const { return parent_ == nullptr ? -1 : parent_->getPropertyId(); }
+    : propertyId_(parent == nullptr ? -1 : parent->getPropertyId()), buildingId_(buildingId) {}
 
 int32_t BuildingInfo::getBuildingDataMaxVersion() const {
     return getDataMaxVersion(maxRootVersions_, positioningMode_);
@@ -40,16 +23,7 @@ bool BuildingInfo::deserializeFromObj(const rapidjson::Value& obj) {
         debugLog.e("%s Failed to deserialize building %d: not a JSON object", kLogTag.c_str(), buildingId_);
         return false;
     }
-    bool ok = true;
-    const auto name = obj.FindMember("name");
-    if (name != obj.MemberEnd()) {
-        if (name->value.IsString()) {
-            name_.assign(name->value.GetString(), name->value.GetStringLength());
-        } else {
-            debugLog.e("%s Failed to deserialize name", kLogTag.c_str());
-            ok = false;
-        }
-    }
+    bool ok = JsonMember::readString(obj, "name", &name_, {kLogTag}, JsonMember::Presence::kOptional);
     ok = deserializePositioningModes(obj, kLogTag, &positioningMode_, &maxRootVersions_) && ok;
     ok = deserializeCentroid(obj) && ok;
     ok = deserializeFloors(obj) && ok;
@@ -58,32 +32,29 @@ bool BuildingInfo::deserializeFromObj(const rapidjson::Value& obj) {
 }
 
 bool BuildingInfo::deserializeCentroid(const rapidjson::Value& obj) {
-    const auto centroid = obj.FindMember("centroid");
-    if (centroid == obj.MemberEnd() || !centroid_.deserializeFromObj(centroid->value)) {
-        debugLog.e("%s Failed to deserialize centroid", kLogTag.c_str());
-        return false;
-    }
+    double x = 0.0;
+    double y = 0.0;
+    if (!JsonMember::readPoint(obj, "centroid", &x, &y, {kLogTag})) return false;
+    centroid_.setX(x);
+    centroid_.setY(y);
     return true;
 }
 
 bool BuildingInfo::deserializeFloors(const rapidjson::Value& obj) {
-    const auto defaultFloorId = obj.FindMember("defaultFloorId");
-    if (defaultFloorId == obj.MemberEnd() || !defaultFloorId->value.IsInt()) {
-        debugLog.e("%s Failed to deserialize defaultFloorId", kLogTag.c_str());
+    const JsonMember::Log log{kLogTag};
+    int32_t defaultFloorId = 0;
+    const rapidjson::Value* floors = nullptr;
+    if (!JsonMember::readInt32(obj, "defaultFloorId", &defaultFloorId, log) ||
+        !JsonMember::readObject(obj, "floorInfoMap", &floors, log)) {
         return false;
     }
-    const auto floors = obj.FindMember("floorInfoMap");
-    if (floors == obj.MemberEnd() || !floors->value.IsObject()) {
-        debugLog.e("%s Failed to deserialize floorInfoMap", kLogTag.c_str());
-        return false;
-    }
-    defaultFloorId_ = defaultFloorId->value.GetInt();
+    defaultFloorId_ = defaultFloorId;
     floorInfoMap_.clear();
     floorIds_.clear();
     bool ok = true;
-    for (const auto& member : floors->value.GetObject()) {
+    for (const auto& member : floors->GetObject()) {
         int32_t floorId = 0;
-        if (!parseIdKey(member.name, &floorId)) {
+        if (!JsonMember::readInt32Name(member.name, &floorId)) {
             const std::string key(member.name.GetString(), member.name.GetStringLength());
             debugLog.e("%s Failed to deserialize floorInfoMap: the key %s is not a floor id", kLogTag.c_str(),
                        key.c_str());

@@ -16,30 +16,32 @@ namespace VelnoraCpp {
 class PropertyInfo;
 
 // The description of one building of a property: its name, centroid, positioning mode with the newest
-// data version per mode, and its floors. Built by its property's description, which owns it, and
-// read-only afterwards, so any thread may read it without a lock. It keeps a non-owning pointer to its
-// property, which must outlive it; its floors point back at it, so it is neither copied nor moved.
+// data version per mode, and its floors. Built by its property's description and read-only afterwards,
+// so any thread may read it without a lock. It takes its property's id from the parent when it is built
+// and keeps no link to the parent, so a building held after its property's description has gone (a
+// description list read again) still tells its property; its floors do the same with it.
 class BuildingInfo : public IZone, public JSONBase {
   public:
-    // A building of `parent` (may be null) with the identifier `buildingId`, no floors and mode 0.
+    // A building of `parent` (may be null) with the identifier `buildingId`, no floors and mode 0. The
+    // parent's property id is read here: `parent` is not kept.
     BuildingInfo(const PropertyInfo* parent, int32_t buildingId);
     BuildingInfo(const BuildingInfo&) = delete;
     BuildingInfo& operator=(const BuildingInfo&) = delete;
     ~BuildingInfo() override = default;
 
     // The parent property's id, -1 without a parent.
-    int32_t getPropertyId() const override;
+    int32_t getPropertyId() const override { return propertyId_; }
     int32_t getBuildingId() const override { return buildingId_; }
     // A building is not on one floor: always -1.
     int32_t getFloorId() const override { return -1; }
 
     // Reads the building's JSON object: "name" (optional), "positioningMode" and "maxRootVersions",
     // "centroid", "defaultFloorId" and "floorInfoMap" (floor id text to floor). Every part is read even
-    // when another fails; a missing or mistyped member is logged and makes the answer false. A floor that
+    // when another fails; a missing or mistyped member is logged and makes the result false. A floor that
     // fails is still entered in the floor map; a floor key that is not a decimal integer is logged and
     // skipped. Logs the versions summary at the end.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
-    // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
+    // Descriptions are read-only: writes nothing and returns true, so serialize() gives "".
     bool serializeToWriter(Writer* writer) const override;
 
     // The floor to assume in the building, -1 until read.
@@ -69,7 +71,7 @@ class BuildingInfo : public IZone, public JSONBase {
     // The default floor and the floors.
     bool deserializeFloors(const rapidjson::Value& obj);
 
-    const PropertyInfo* parent_;
+    int32_t propertyId_;
     int32_t buildingId_;
     int32_t defaultFloorId_ = -1;
     Mercator centroid_;

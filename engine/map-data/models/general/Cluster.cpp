@@ -1,7 +1,6 @@
 #include "engine/map-data/models/general/Cluster.h"
 
-#include <limits>
-
+#include "engine/geometry/models/core-models/BoundingBoxBuilder.h"
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/proto/PositioningProto.pb.h"
 
@@ -47,19 +46,6 @@ Matrix<double> Cluster::getCovarianceMatrix() const {
                                             static_cast<double>(covXY_));
 }
 
-BoundingBox Cluster::getBoundingBox() const {
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    double minX = kLargest;
-    double maxX = -kLargest;
-    double minY = kLargest;
-    double maxY = -kLargest;
-    for (const Mercator& point : boundary_) {
-        if (point.getX() < minX) minX = point.getX();
-        if (point.getX() > maxX) maxX = point.getX();
-        if (point.getY() < minY) minY = point.getY();
-        if (point.getY() > maxY) maxY = point.getY();
-    }
-    return BoundingBox(minX, maxX, minY, maxY);
-}
+BoundingBox Cluster::getBoundingBox() const { return BoundingBoxBuilder::of(boundary_); }
 
 }  // namespace VelnoraCpp

@@ -1,9 +1,9 @@
 #include "engine/map-data/models/general/MapPolygon.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Common.h"
+#include "engine/geometry/models/core-models/BoundingBoxBuilder.h"
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/BuildingEntities.h"
@@ -117,19 +117,7 @@ void MapPolygon::addToBoundary(const Mercator& point) { boundary_.push_back(poin
 
 void MapPolygon::addBoundary(const std::vector<Mercator>& ring) { boundary_ = ring; }
 
-BoundingBox MapPolygon::getBoundingBox() const {
-    double minX = std::numeric_limits<double>::max();
-    double maxX = -std::numeric_limits<double>::max();
-    double minY = std::numeric_limits<double>::max();
-    double maxY = -std::numeric_limits<double>::max();
-    for (const Mercator& point : boundary_) {
-        minX = std::min(minX, point.getX());
-        maxX = std::max(maxX, point.getX());
-        minY = std::min(minY, point.getY());
-        maxY = std::max(maxY, point.getY());
-    }
-    return BoundingBox(minX, maxX, minY, maxY);
-}
+BoundingBox MapPolygon::getBoundingBox() const { return BoundingBoxBuilder::of(boundary_); }
 
 MapPolygon::HexCubeSet MapPolygon::getHexOutline(const HexGridParams& params) const {
     HexCubeSet outline;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
@@ -13,19 +14,16 @@ int32_t getDataMaxVersion(const MaxRootVersions& versions, PositioningMode mode)
 
 bool deserializePositioningModes(const rapidjson::Value& obj, const std::string& logTag,
                                  PositioningMode* mode, MaxRootVersions* versions) {
-    const auto declared = obj.FindMember("positioningMode");
-    if (declared == obj.MemberEnd() || !declared->value.IsString()) {
-        debugLog.e("%s Failed to deserialize positioningMode", logTag.c_str());
-        return false;
-    }
-    const auto roots = obj.FindMember("maxRootVersions");
-    if (roots == obj.MemberEnd() || !roots->value.IsObject()) {
-        debugLog.e("%s Failed to deserialize maxRootVersions", logTag.c_str());
+    const JsonMember::Log log{logTag};
+    std::string declared;
+    const rapidjson::Value* roots = nullptr;
+    if (!JsonMember::readString(obj, "positioningMode", &declared, log) ||
+        !JsonMember::readObject(obj, "maxRootVersions", &roots, log)) {
         return false;
     }
 
     MaxRootVersions read;
-    for (const auto& member : roots->value.GetObject()) {
+    for (const auto& member : roots->GetObject()) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         if (!member.value.IsInt()) {
             debugLog.e("%s Failed to deserialize maxRootVersions: the version of %s is not an integer",
@@ -38,8 +36,7 @@ bool deserializePositioningModes(const rapidjson::Value& obj, const std::string&
         if (!inserted && version > it->second) it->second = version;
     }
 
-    PositioningMode current = Common::convertPositioningMode(
-        std::string(declared->value.GetString(), declared->value.GetStringLength()));
+    PositioningMode current = Common::convertPositioningMode(declared);
     if (!read.contains(current)) current = Common::getPositioningModeForMaxRootData(read);
 
     const auto testing = read.find(MODE_RD_TESTING);

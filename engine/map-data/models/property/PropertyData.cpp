@@ -2,9 +2,9 @@
 
 #include <google/protobuf/arena.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Common.h"
 #include "engine/core/TransitionType.h"
@@ -20,6 +20,7 @@
 #include "engine/map-data/models/general/MapPoint.h"
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/MapPolyline.h"
+#include "engine/map-data/models/general/NearbyLandmarks.h"
 #include "engine/map-data/models/general/Node.h"
 #include "engine/map-data/models/general/SpatialGrid.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
@@ -31,6 +32,7 @@
 #include "engine/map-data/models/property/InitPropertyPolygons.h"
 #include "engine/map-data/models/property/InitPropertyPolylines.h"
 #include "engine/map-data/models/property/InitPropertyTransitions.h"
+#include "engine/map-data/models/property/PropertyEntities.h"
 #include "engine/map-data/models/property/PropertySpatialGrid.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
@@ -48,15 +50,6 @@ constexpr float kSpatialGridCellSize = 30.0f;
 constexpr float kLineOfSightBuffer = 30.0f;
 constexpr float kLandmarkBuffer = 50.0f;
 constexpr float kBuildingBuffer = 70.0f;
-// A landmark's distance counts at most this many times for its smallness.
-constexpr float kMaxLandmarkSizeWeight = 3.0f;
-
-// Whether `a` orders before `b` by value, smallest first; values that are not numbers (from broken map
-// coordinates) order last, so that the sort always has a strict weak order.
-bool valueBefore(const std::pair<int32_t, float>& a, const std::pair<int32_t, float>& b) {
-    if (std::isnan(a.second)) return false;
-    return std::isnan(b.second) || a.second < b.second;
-}
 
 // The ids joined by ",".
 std::string joinIds(const std::vector<int32_t>& ids) {
@@ -526,69 +519,32 @@ bool PropertyData::lineOfSight(const IMercator& from, const IMercator& to, int32
 
 // ---- Landmarks
 
+namespace {
+
+// The landmark search over the property's outdoor data.
+class PropertyLandmarks : public LevelLandmarks<PropertyData> {
+  public:
+    explicit PropertyLandmarks(const PropertyData& data) : LevelLandmarks(data, {kLandmarkBuffer, false}) {}
+
+  protected:
+    const HashMap<int32_t, Entity>* entities() const override {
+        const std::shared_ptr<PropertyEntities> entities = level_.getPropertyEntities();
+        return entities == nullptr ? nullptr : &entities->getEntityMap();
+    }
+    bool seesPolygon(int32_t polygonId, const Node& node) const override {
+        return level_.hasLineOfSightFromPolygon(polygonId, node, false);
+    }
+};
+
+}  // namespace
+
 std::vector<std::pair<int32_t, float>> PropertyData::getNearbyEntityDistanceSizes(int32_t nodeId,
                                                                                   int32_t entityId) const {
-    std::vector<std::pair<int32_t, float>> result;
-    const std::shared_ptr<Node> node = getNode(nodeId);
-    const std::shared_ptr<Entity> entity = getEntity(entityId);
-    if (node == nullptr || entity == nullptr) return result;
-
-    const HashSet<int32_t> local = getLocalPolygonIds(*node, kLandmarkBuffer);
-    float largest = 0.0f;
-    for (const auto& [candidateId, candidate] : propertyEntities_->getEntityMap()) {
-        if (candidate == nullptr || candidateId == entityId || candidate->hasParent() ||
-            candidate->getChildrenEntityIds().containsKey(entityId) ||
-            !local.containsKey(candidate->getPolygonId())) {
-            continue;
-        }
-        const std::shared_ptr<MapPolygon> polygon = getPolygon(candidate->getPolygonId());
-        if (polygon == nullptr) continue;
-        if (entity->isPointOfInterestType() && polygon->isPointInPolygon(*node)) {
-            return {{candidateId, 0.0f}};
-        }
-        result.emplace_back(candidateId, polygon->getArea());
-        if (polygon->getArea() > largest) largest = polygon->getArea();
-    }
-    if (!(largest > 0.0f) || result.empty()) return result;
-
-    for (auto& [candidateId, value] : result) {
-        const std::shared_ptr<MapPolygon> polygon = getPolygon(getEntity(candidateId)->getPolygonId());
-        const float distance = MathCalc::distFromPointToPolygon(*node, polygon->getBoundary());
-        value = distance * std::min(kMaxLandmarkSizeWeight, largest / value);
-    }
-    // Drop those not seen from their own polygon: swap with the last one and test the same place again.
-    for (size_t i = 0; i < result.size();) {
-        const int32_t polygonId = getEntity(result[i].first)->getPolygonId();
-        if (hasLineOfSightFromPolygon(polygonId, *node, false)) {
-            ++i;
-        } else {
-            std::swap(result[i], result.back());
-            result.pop_back();
-        }
-    }
-    return result;
+    return PropertyLandmarks(*this).distanceSizes(nodeId, entityId);
 }
 
 std::vector<int32_t> PropertyData::getNearbyLandmarkEntityIds(int32_t entityId) const {
-    std::vector<int32_t> result;
-    const std::shared_ptr<Entity> entity = getEntity(entityId);
-    if (entity == nullptr) return result;
-    if (getEntity(entity->getParentEntityId()) != nullptr) result.push_back(entity->getParentEntityId());
-
-    std::vector<std::pair<int32_t, float>> pairs;
-    for (const int32_t nodeId : entity->getNodeIds()) {
-        for (const auto& pair : getNearbyEntityDistanceSizes(nodeId, entityId)) {
-            if (getEntity(pair.first) != nullptr) pairs.push_back(pair);
-        }
-    }
-    std::sort(pairs.begin(), pairs.end(), valueBefore);
-    HashSet<int32_t> appended;
-    for (const auto& [landmarkId, value] : pairs) {
-        if (appended.containsKey(landmarkId)) continue;
-        appended.insert(landmarkId);
-        result.push_back(landmarkId);
-    }
-    return result;
+    return PropertyLandmarks(*this).landmarkIds(entityId);
 }
 
 }  // namespace VelnoraCpp

@@ -156,15 +156,16 @@ class PropertyData {
     // does not block a place inside it either.
     bool hasLineOfSight(const IMercator& from, int32_t nodeId, bool floorOpeningsBlock) const;
 
-    // Landmarks for route instructions. Ids of landmarks near the entity, nearest first: its parent (when
-    // the parent is an entity of the property), then the top-level entities seen from its nodes, each
-    // once (the parent may occur again). An unknown entity gives an empty list.
+    // Landmarks for route instructions, searched as a building's are (NearbyLandmarks); entities that the
+    // map data names but the property lacks are skipped. Ids of landmarks near the entity, nearest first:
+    // its parent (when the parent is an entity of the property), then the top-level entities seen from its
+    // nodes, each once (the parent may occur again). An unknown entity gives an empty list.
     std::vector<int32_t> getNearbyLandmarkEntityIds(int32_t entityId) const;
     // The top-level entities with a polygon within 50 m of the node (other than the entity and its
     // containers), each with its distance to the node weighted by size: a polygon of a third of the
-    // largest area or less counts three times its distance. Those not seen from their polygon are left
-    // out, and the order is not kept. For a point of interest whose node lies in such a polygon: only
-    // that entity, with 0.
+    // largest area or less, or without a positive area, counts three times its distance. Those not seen
+    // from their polygon are left out, and the order is not kept. For a point of interest whose node lies
+    // in such a polygon: only that entity, with 0.
     std::vector<std::pair<int32_t, float>> getNearbyEntityDistanceSizes(int32_t nodeId,
                                                                         int32_t entityId) const;
 

@@ -1,21 +1,18 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <system_error>
 #include <utility>
 
-#include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/helpers/MathCalc.h"
-#include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
@@ -27,44 +24,15 @@ namespace {
 constexpr float kDegToRad_f = 0.017453292f;
 constexpr double kDegToRadWidened = 0.01745329238474369;
 
-// The identifier that a member name spells as a plain base-10 integer ("12", "-3") within the 32-bit
-// range; false for anything else (signs other than a leading '-', blanks, fractions, overflow).
-bool parseIdKey(const rapidjson::Value& name, int32_t* id) {
-    const char* begin = name.GetString();
-    const char* end = begin + name.GetStringLength();
-    if (begin == end) return false;
-    const auto result = std::from_chars(begin, end, *id);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-// The point object at `key` of `obj` (numeric "x" and "y"); false when it is missing or malformed.
-bool readPoint(const rapidjson::Value& obj, const char* key, Mercator* point) {
-    const auto member = obj.FindMember(key);
-    return member != obj.MemberEnd() && IPoint::deserializeFromObj(*point, member->value);
-}
-
-// The number at `key` (or, when absent, at `fallbackKey`) of `obj`, as read and in single precision;
-// false when it is missing, not a number or beyond the single-precision range.
+// The number at `key` of `obj` (or, when `key` is absent, at `fallbackKey`), as read and in single
+// precision; false when it is missing, not a number or beyond the single-precision range.
 bool readNumber(const rapidjson::Value& obj, const char* key, const char* fallbackKey, double* value,
                 float* value_f) {
-    auto member = obj.FindMember(key);
-    if (member == obj.MemberEnd() && fallbackKey != nullptr) member = obj.FindMember(fallbackKey);
-    if (member == obj.MemberEnd() || !member->value.IsNumber()) return false;
-    const double read = member->value.GetDouble();
-    const float narrowed = narrowToFloat(read);
-    if (!std::isfinite(narrowed)) return false;
-    *value = read;
+    const char* present = obj.HasMember(key) || fallbackKey == nullptr ? key : fallbackKey;
+    float narrowed = 0.0f;
+    if (!JsonMember::readFloat(obj, present, &narrowed)) return false;
+    JsonMember::readDouble(obj, present, value);
     *value_f = narrowed;
-    return true;
-}
-
-// The string at `key` of `obj` into `out`; true when the key is absent (nothing set), false when it holds
-// no string.
-bool readOptionalString(const rapidjson::Value& obj, const char* key, std::string* out) {
-    const auto member = obj.FindMember(key);
-    if (member == obj.MemberEnd()) return true;
-    if (!member->value.IsString()) return false;
-    out->assign(member->value.GetString(), member->value.GetStringLength());
     return true;
 }
 
@@ -80,18 +48,9 @@ bool PropertyInfo::deserializeFromObj(const rapidjson::Value& obj) {
         debugLog.e("%s Failed to deserialize property: not a JSON object", kLogTag.c_str());
         return false;
     }
-    const auto propertyId = obj.FindMember("propertyId");
-    if (propertyId == obj.MemberEnd() || !propertyId->value.IsInt()) {
-        debugLog.e("%s Failed to deserialize property_id", kLogTag.c_str());
-        return false;
-    }
-    propertyId_ = propertyId->value.GetInt();
+    if (!JsonMember::readInt32(obj, "propertyId", &propertyId_, {kLogTag, "property_id"})) return false;
 
-    bool ok = true;
-    if (!readOptionalString(obj, "name", &name_)) {
-        debugLog.e("%s Failed to deserialize name", kLogTag.c_str());
-        ok = false;
-    }
+    bool ok = JsonMember::readString(obj, "name", &name_, {kLogTag}, JsonMember::Presence::kOptional);
     ok = deserializePositioningModes(obj, kLogTag, &positioningMode_, &maxRootVersions_) && ok;
     ok = deserializeGeoMagnetic(obj) && ok;
     ok = deserializeMapTiles(obj) && ok;
@@ -101,9 +60,15 @@ bool PropertyInfo::deserializeFromObj(const rapidjson::Value& obj) {
 }
 
 bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
-    Mercator centroid;
-    Mercator southWest;
-    Mercator northEast;
+    const JsonMember::Log log{kLogTag};
+    double centroidX = 0.0, centroidY = 0.0;
+    double southWestX = 0.0, southWestY = 0.0;
+    double northEastX = 0.0, northEastY = 0.0;
+    if (!JsonMember::readPoint(obj, "centroid", &centroidX, &centroidY, log) ||
+        !JsonMember::readPoint(obj, "southWestMostPoint", &southWestX, &southWestY, log) ||
+        !JsonMember::readPoint(obj, "northEastMostPoint", &northEastX, &northEastY, log)) {
+        return false;
+    }
     double inclination_deg = 0.0;
     double declination_deg = 0.0;
     double intensity_uT = 0.0;
@@ -111,13 +76,7 @@ bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
     float declination_f = 0.0f;
     float intensity_f = 0.0f;
     const char* failed = nullptr;
-    if (!readPoint(obj, "centroid", &centroid)) {
-        failed = "centroid";
-    } else if (!readPoint(obj, "southWestMostPoint", &southWest)) {
-        failed = "southWestMostPoint";
-    } else if (!readPoint(obj, "northEastMostPoint", &northEast)) {
-        failed = "northEastMostPoint";
-    } else if (!readNumber(obj, "inclination_Deg", "inclination_deg", &inclination_deg, &inclination_f)) {
+    if (!readNumber(obj, "inclination_Deg", "inclination_deg", &inclination_deg, &inclination_f)) {
         failed = "inclination_Deg";
     } else if (!readNumber(obj, "declination_Deg", "declination_deg", &declination_deg, &declination_f)) {
         failed = "declination_Deg";
@@ -129,9 +88,9 @@ bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
         return false;
     }
 
-    centroid_ = centroid;
-    southWestMostPoint_ = southWest;
-    northEastMostPoint_ = northEast;
+    centroid_ = Mercator(centroidX, centroidY);
+    southWestMostPoint_ = Mercator(southWestX, southWestY);
+    northEastMostPoint_ = Mercator(northEastX, northEastY);
     const float inclination_rad = inclination_f * kDegToRad_f;
     const float declination_rad = declination_f * kDegToRad_f;
     const double latitude_deg = MapCalc::getLatitude_deg(centroid_);
@@ -145,13 +104,16 @@ bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
 }
 
 bool PropertyInfo::deserializeMapTiles(const rapidjson::Value& obj) {
-    const auto mapTiles = obj.FindMember("mapTiles");
-    if (mapTiles == obj.MemberEnd()) return true;
+    // Both names are optional; either one mistyped refuses the style, under the style's name.
+    const JsonMember::Log log{kLogTag, "mapTiles"};
+    const rapidjson::Value* mapTiles = nullptr;
+    if (!JsonMember::readObject(obj, "mapTiles", &mapTiles, log, JsonMember::Presence::kOptional))
+        return false;
+    if (mapTiles == nullptr) return true;
     std::string filerId;
     std::string fileName;
-    if (!mapTiles->value.IsObject() || !readOptionalString(mapTiles->value, "filerId", &filerId) ||
-        !readOptionalString(mapTiles->value, "filename", &fileName)) {
-        debugLog.e("%s Failed to deserialize mapTiles", kLogTag.c_str());
+    if (!JsonMember::readString(*mapTiles, "filerId", &filerId, log, JsonMember::Presence::kOptional) ||
+        !JsonMember::readString(*mapTiles, "filename", &fileName, log, JsonMember::Presence::kOptional)) {
         return false;
     }
     mapTiles_ = MapStyle(std::move(filerId), std::move(fileName));
@@ -159,15 +121,12 @@ bool PropertyInfo::deserializeMapTiles(const rapidjson::Value& obj) {
 }
 
 bool PropertyInfo::deserializeBuildings(const rapidjson::Value& obj) {
-    const auto buildings = obj.FindMember("buildingInfoMap");
-    if (buildings == obj.MemberEnd() || !buildings->value.IsObject()) {
-        debugLog.e("%s Failed to deserialize buildingInfoMap", kLogTag.c_str());
-        return false;
-    }
+    const rapidjson::Value* buildings = nullptr;
+    if (!JsonMember::readObject(obj, "buildingInfoMap", &buildings, {kLogTag})) return false;
     bool ok = true;
-    for (const auto& member : buildings->value.GetObject()) {
+    for (const auto& member : buildings->GetObject()) {
         int32_t buildingId = 0;
-        if (!parseIdKey(member.name, &buildingId)) {
+        if (!JsonMember::readInt32Name(member.name, &buildingId)) {
             const std::string key(member.name.GetString(), member.name.GetStringLength());
             debugLog.e("%s Failed to deserialize buildingInfoMap: the key %s is not a building id",
                        kLogTag.c_str(), key.c_str());

@@ -20,8 +20,8 @@ namespace VelnoraCpp {
 // floors.
 //
 // Filled once by deserialize and read-only afterwards; shared through shared pointers, so any number of
-// threads may read it without a lock. It owns its buildings, which point back at it, so it is neither
-// copied nor moved.
+// threads may read it without a lock. Its buildings are shared with whoever holds them and keep the
+// property's id rather than a link to it, so they may outlive it. Neither copied nor moved.
 class PropertyInfo : public JSONBase {
   public:
     // The file-storage identifier and file name of the property's map-tile style package; both empty when
@@ -51,12 +51,12 @@ class PropertyInfo : public JSONBase {
 
     // Reads the property's JSON object (keys below). "propertyId" missing or mistyped ends the reading
     // with false; otherwise the positioning modes, the geomagnetic part, the map style and the buildings
-    // are each read whatever the others gave, and the answer is true only when all four read. Every
+    // are each read whatever the others gave, and the result is true only when all four read. Every
     // missing or mistyped member is logged at error level. A building that fails is still entered in the
     // building map; a building key that is not a decimal integer is logged and skipped. Logs the versions
     // summary at the end.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
-    // Descriptions are read-only: writes nothing and answers true, so serialize() gives "".
+    // Descriptions are read-only: writes nothing and returns true, so serialize() gives "".
     bool serializeToWriter(Writer* writer) const override;
 
     // The property's identifier, -1 until read.

@@ -20,8 +20,12 @@
 #include "engine/database/DatabaseManager.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/building/BuildingInfo.h"
+#include "engine/map-data/models/building/FloorInfo.h"
 #include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/swig-bridge/BuildingDataCallback.h"
@@ -427,6 +431,62 @@ TEST_F(MapDataLoadingTest, CacheUpdatesReadTheStoreFirst) {
     manager().updateCachePropertyData(kProperty);
     EXPECT_EQ(host_.callLog(), (Log{"readProperty(1)", "downloadProperty(1)"}));
     EXPECT_EQ(manager().getCachedPropertyData(kProperty), propertyBefore);
+}
+
+// A look-up of a property the list lacks installs a newly read list. With no property data held, the
+// old property description then goes; the building and floor descriptions that callers still hold must
+// keep telling their property and building.
+TEST_F(MapDataLoadingTest, HeldDescriptionsOutliveAListReload) {
+    loadList();
+    const auto ui = manager().getOrDownloadBuildingDataUi(kBuilding);
+    ASSERT_NE(ui, nullptr);
+    const std::shared_ptr<FloorInfo> floor = manager().getFloorInfo(StandardVenue::kB2Floor0);
+    ASSERT_NE(floor, nullptr);
+    const std::weak_ptr<PropertyInfo> oldList = manager().getCachedPropertyInfo(kProperty);
+
+    EXPECT_EQ(manager().getPropertyInfo(42), nullptr);
+    EXPECT_TRUE(oldList.expired());
+
+    const std::shared_ptr<BuildingInfo> building = ui->getBuildingInfo();
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->getPropertyId(), kProperty);
+    EXPECT_EQ(building->getBuildingId(), kBuilding);
+    const std::shared_ptr<FloorInfo> heldFloor = building->getFloorInfoMap().get(StandardVenue::kB1Floor1);
+    ASSERT_NE(heldFloor, nullptr);
+    EXPECT_EQ(heldFloor->getPropertyId(), kProperty);
+    EXPECT_EQ(heldFloor->getBuildingId(), kBuilding);
+    // A floor held alone: its building description has gone with the old list too.
+    EXPECT_EQ(floor->getPropertyId(), kProperty);
+    EXPECT_EQ(floor->getBuildingId(), kOtherBuilding);
+    EXPECT_EQ(floor->getFloorId(), StandardVenue::kB2Floor0);
+    // The new list answers the look-ups with its own descriptions.
+    const std::shared_ptr<FloorInfo> looked = manager().getFloorInfo(StandardVenue::kB2Floor0);
+    ASSERT_NE(looked, nullptr);
+    EXPECT_NE(looked, floor);
+    EXPECT_EQ(looked->getBuildingId(), kOtherBuilding);
+    EXPECT_EQ(looked->getPropertyId(), kProperty);
+}
+
+// A refresh that reads the same data version takes the held building's shared objects over, its
+// description among them, and indexes the building again from that description.
+TEST_F(MapDataLoadingTest, SameVersionRefreshAfterAListReloadKeepsTheIndex) {
+    loadList();
+    ASSERT_NE(manager().getOrDownloadBuildingDataUi(kBuilding), nullptr);
+    EXPECT_EQ(manager().getPropertyInfo(42), nullptr);
+    const auto before = manager().getCachedBuildingData(kBuilding);
+    host_.clearLog();
+
+    manager().updateCacheBuildingData(kBuilding);
+    EXPECT_EQ(host_.callLog(), (Log{"read(1, UI)"}));
+    const auto after = manager().getCachedBuildingData(kBuilding);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->getVersion(), before->getVersion());
+    EXPECT_EQ(manager().getPropertyIdByBuildingId(kBuilding), kProperty);
+    EXPECT_EQ(manager().getBuildingIdByFloorId(StandardVenue::kB1Floor2), kBuilding);
+    ASSERT_NE(after->getUi(), nullptr);
+    ASSERT_NE(after->getUi()->getBuildingInfo(), nullptr);
+    EXPECT_EQ(after->getUi()->getBuildingInfo()->getPropertyId(), kProperty);
 }
 
 TEST_F(MapDataLoadingTest, UnloadingKeepsTheCurrentPropertyAndBuilding) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/map-data/models/building/FloorInfo.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -58,6 +61,28 @@ TEST_F(BuildingInfoTest, FloorsAreListedByFloorNumberHighestFirst) {
             EXPECT_EQ(floor->getZ(), 0.0f);
         }
     }
+}
+
+// A building and a floor held by a caller tell their ids after the descriptions above them have gone.
+TEST_F(BuildingInfoTest, HeldBuildingsAndFloorsOutliveTheirParents) {
+    auto property = std::make_shared<PropertyInfo>();
+    const std::string text =
+        R"({"propertyId":5,"buildingInfoMap":{"7":)" + buildingJson(R"({"70":{"floorNumber":0}})") + "}}";
+    ::testing::internal::CaptureStdout();
+    property->deserialize(text);  // false: the property's own parts are missing, the building reads
+    ::testing::internal::GetCapturedStdout();
+    std::shared_ptr<BuildingInfo> building = property->getBuildingInfoMap().get(7);
+    ASSERT_NE(building, nullptr);
+    const std::shared_ptr<FloorInfo> floor = building->getFloorInfoMap().get(70);
+    ASSERT_NE(floor, nullptr);
+
+    property.reset();
+    EXPECT_EQ(building->getPropertyId(), 5);
+    EXPECT_EQ(building->getBuildingId(), 7);
+    building.reset();
+    EXPECT_EQ(floor->getPropertyId(), 5);
+    EXPECT_EQ(floor->getBuildingId(), 7);
+    EXPECT_EQ(floor->getFloorId(), 70);
 }
 
 TEST_F(BuildingInfoTest, ReadsItsKeys) {

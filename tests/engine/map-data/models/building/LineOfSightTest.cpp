@@ -228,9 +228,8 @@ class LandmarkVenueTest : public ManagerReset {
   protected:
     void SetUp() override {
         ManagerReset::SetUp();
-        VenueBuilder venue(1);
-        venue.boundary(rect(-10.0, -10.0, 70.0, 50.0));
-        auto& f = venue.building(kBuilding).name("Shops").outline(rect(0.0, 0.0, 60.0, 40.0)).floor(0);
+        venue_.boundary(rect(-10.0, -10.0, 70.0, 50.0));
+        auto& f = venue_.building(kBuilding).name("Shops").outline(rect(0.0, 0.0, 60.0, 40.0)).floor(0);
         f.pathway(rect(0.0, 10.0, 60.0, 16.0), {{30.0, 13.0}})
             .store(rect(0.0, 0.0, 10.0, 10.0), "S", XY{5.0, 12.0});
         subject_ = f.lastEntityId();
@@ -244,11 +243,12 @@ class LandmarkVenueTest : public ManagerReset {
         parent_ = f.boundaryEntityId();
         const int subject = subject_;
         building_ =
-            installVenueBuilding(venue, kBuilding, [subject](int32_t id, PositioningProto::Entity& e) {
+            installVenueBuilding(venue_, kBuilding, [subject](int32_t id, PositioningProto::Entity& e) {
                 if (id != subject) e.set_parententityid(-1);
             });
     }
 
+    VenueBuilder venue_{1};
     std::shared_ptr<TestBuildingDataUI> building_;
     int subject_ = 0, door_ = 0, a_ = 0, b_ = 0, c_ = 0, parent_ = 0;
 };
@@ -272,6 +272,36 @@ TEST_F(LandmarkVenueTest, SmallPolygonsWeighThreeTimesAndHiddenOnesAreDropped) {
     EXPECT_EQ(building_->getNearbyLandmarkEntityIds(subject_), (std::vector<int32_t>{parent_, a_, b_}));
     EXPECT_TRUE(building_->getNearbyLandmarkEntityIds(424242).empty());
     EXPECT_TRUE(building_->getNearbyEntityDistanceSizes(424242, subject_).empty());
+}
+
+// Map data that names entities it does not hold: the subject's parent, and the entity of B's polygon. They
+// are skipped: no parent comes first, and B's polygon no longer hides C.
+TEST_F(LandmarkVenueTest, EntitiesThatTheMapDataLacksAreSkipped) {
+    PositioningProto::BuildingEntities entities = venue_.buildingEntities(kBuilding);
+    auto* pairs = entities.mutable_entitymap();
+    for (int i = 0; i < pairs->size(); ++i) {
+        if (pairs->Get(i).key() == b_) {
+            pairs->DeleteSubrange(i--, 1);
+            continue;
+        }
+        pairs->Mutable(i)->mutable_value()->set_parententityid(pairs->Get(i).key() == subject_ ? 4242 : -1);
+    }
+    HashMap<int32_t, ByteArray> items = venue_.buildingItems(kBuilding);
+    items.set(TestBuildingDataUI::kEntitiesCode, VenueBuilder::toByteArray(entities));
+    auto building = std::make_shared<TestBuildingDataUI>(
+        venue_.propertyId(), kBuilding, MapDataManager::getInstance()->getBuildingInfo(kBuilding));
+    building->installCollections(items);
+    ASSERT_EQ(building->getEntity(b_), nullptr);
+
+    std::set<int32_t> ids;
+    for (const auto& [id, distance] : building->getNearbyEntityDistanceSizes(door_, subject_)) {
+        ids.insert(id);
+        if (id == c_) {
+            EXPECT_NEAR(distance, 3.0 * 18.0, 1e-3);
+        }
+    }
+    EXPECT_EQ(ids, (std::set<int32_t>{a_, c_}));
+    EXPECT_EQ(building->getNearbyLandmarkEntityIds(subject_), (std::vector<int32_t>{a_, c_}));
 }
 
 }  // namespace

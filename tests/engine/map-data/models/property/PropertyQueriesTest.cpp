@@ -43,6 +43,7 @@ using TestSupport::VenueBuilder;
 
 constexpr int kPropertyCode = 200;
 constexpr int kNodesCode = 400;
+constexpr int kPolygonsCode = 600;
 constexpr int kTransitionsCode = 1100;
 
 // Builds property data from the items, keeping the builders' log lines out of the test output.
@@ -53,26 +54,52 @@ std::shared_ptr<PropertyData> build(int propertyId, HashMap<int32_t, ByteArray>&
     return data;
 }
 
+// Parses the item of `code` as `Message`, lets `edit` change it and puts it back.
+template <typename Message, typename Edit>
+void editItem(HashMap<int32_t, ByteArray>& items, int code, Edit edit) {
+    Message message;
+    ASSERT_TRUE(items.get(code)->parseToProtobuf(message));
+    edit(message);
+    items.set(code, VenueBuilder::toByteArray(message));
+}
+
 // Replaces an entity's type in the entities item (and optionally its parent and children).
 void retype(HashMap<int32_t, ByteArray>& items, int entityId, int type, int subType) {
-    PositioningProto::PropertyEntities message;
-    ASSERT_TRUE(items.get(kPropertyCode)->parseToProtobuf(message));
-    for (auto& pair : *message.mutable_entitymap()) {
-        if (pair.key() != entityId) continue;
-        pair.mutable_value()->set_entitytype(type);
-        pair.mutable_value()->set_subentitytype(subType);
-    }
-    items.set(kPropertyCode, VenueBuilder::toByteArray(message));
+    editItem<PositioningProto::PropertyEntities>(items, kPropertyCode, [&](auto& message) {
+        for (auto& pair : *message.mutable_entitymap()) {
+            if (pair.key() != entityId) continue;
+            pair.mutable_value()->set_entitytype(type);
+            pair.mutable_value()->set_subentitytype(subType);
+        }
+    });
 }
 
 void setParent(HashMap<int32_t, ByteArray>& items, int childId, int parentId) {
-    PositioningProto::PropertyEntities message;
-    ASSERT_TRUE(items.get(kPropertyCode)->parseToProtobuf(message));
-    for (auto& pair : *message.mutable_entitymap()) {
-        if (pair.key() == childId) pair.mutable_value()->set_parententityid(parentId);
-        if (pair.key() == parentId) pair.mutable_value()->add_childrenentityids(childId);
-    }
-    items.set(kPropertyCode, VenueBuilder::toByteArray(message));
+    editItem<PositioningProto::PropertyEntities>(items, kPropertyCode, [&](auto& message) {
+        for (auto& pair : *message.mutable_entitymap()) {
+            if (pair.key() == childId) pair.mutable_value()->set_parententityid(parentId);
+            if (pair.key() == parentId) pair.mutable_value()->add_childrenentityids(childId);
+        }
+    });
+}
+
+// Drops an entity from the entities item; the polygons and nodes that name it stay.
+void removeEntity(HashMap<int32_t, ByteArray>& items, int entityId) {
+    editItem<PositioningProto::PropertyEntities>(items, kPropertyCode, [&](auto& message) {
+        auto* pairs = message.mutable_entitymap();
+        for (int i = 0; i < pairs->size(); ++i) {
+            if (pairs->Get(i).key() == entityId) pairs->DeleteSubrange(i--, 1);
+        }
+    });
+}
+
+// Sets the area that the polygons item gives a polygon.
+void setArea(HashMap<int32_t, ByteArray>& items, int polygonId, float area) {
+    editItem<PositioningProto::PropertyPolygons>(items, kPolygonsCode, [&](auto& message) {
+        for (auto& pair : *message.mutable_polygonmap()) {
+            if (pair.key() == polygonId) pair.mutable_value()->set_areaf(area);
+        }
+    });
 }
 
 std::set<int32_t> asSet(const HashSet<int32_t>& set) { return std::set<int32_t>(set.begin(), set.end()); }
@@ -493,16 +520,17 @@ class LandmarksTest : public PropertyQueriesTest {
         venue.building(5).outline(rect(40.0, 30.0, 70.0, 32.0));
         g_ = venue.building(5).outlineEntityId();
         p_ = venue.outdoorPathway(rect(69.0, 49.0, 71.0, 51.0), {{70.0, 50.0}}).lastEntityId();
-        HashMap<int32_t, ByteArray> items = venue.propertyItems();
-        retype(items, p_, EnumsProto::ENTITY_TYPE_POINT_OF_INTEREST, 0);
-        setParent(items, p_, g_);
-        data_ = build(8, items);
+        items_ = venue.propertyItems();
+        retype(items_, p_, EnumsProto::ENTITY_TYPE_POINT_OF_INTEREST, 0);
+        setParent(items_, p_, g_);
+        data_ = build(8, items_);
         ASSERT_NE(data_->getEntity(e_), nullptr);
         ASSERT_NE(data_->getEntity(p_), nullptr);
         eNode_ = *data_->getEntity(e_)->getNodeIds().begin();
         pNode_ = *data_->getEntity(p_)->getNodeIds().begin();
     }
 
+    HashMap<int32_t, ByteArray> items_;
     std::shared_ptr<PropertyData> data_;
     int e_ = 0, a_ = 0, c_ = 0, d_ = 0, f_ = 0, g_ = 0, p_ = 0, eNode_ = 0, pNode_ = 0;
 };
@@ -533,6 +561,44 @@ TEST_F(LandmarksTest, DistancesFavourLargeLandmarksInSight) {
     EXPECT_TRUE(data_->getNearbyEntityDistanceSizes(999, e_).empty());
     EXPECT_TRUE(data_->getNearbyEntityDistanceSizes(eNode_, 999).empty());
     EXPECT_TRUE(data_->getNearbyLandmarkEntityIds(999).empty());
+}
+
+// Map data that names entities it does not hold: E's parent, and the entity of C's polygon. The missing
+// entities are skipped; the others are found as before.
+TEST_F(LandmarksTest, EntitiesThatTheMapDataLacksAreSkipped) {
+    removeEntity(items_, c_);
+    setParent(items_, e_, 4242);
+    const std::shared_ptr<PropertyData> data = build(8, items_);
+    ASSERT_EQ(data->getEntity(c_), nullptr);
+    ASSERT_NE(data->getPolygon(data_->getEntity(c_)->getPolygonId()), nullptr);
+
+    std::map<int32_t, float> values;
+    for (const auto& [id, value] : data->getNearbyEntityDistanceSizes(eNode_, e_)) values.emplace(id, value);
+    const std::map<int32_t, float> expected = {{a_, 10.0f}, {d_, 22.5f}, {g_, 54.0f}};
+    ASSERT_EQ(values.size(), expected.size());
+    for (const auto& [id, value] : expected) {
+        ASSERT_TRUE(values.count(id)) << id;
+        EXPECT_NEAR(values[id], value, 1e-3) << id;
+    }
+    EXPECT_EQ(data->getNearbyLandmarkEntityIds(e_), (std::vector<int32_t>{a_, d_, g_}));
+    EXPECT_EQ(data->getNearbyLandmarkEntityIds(p_), (std::vector<int32_t>{g_, a_}));
+}
+
+// An area the map data gives without a positive value weighs like the smallest: three times the distance,
+// never an infinite or negative weight. C lies 10 m from E's node.
+TEST_F(LandmarksTest, PolygonsWithoutAPositiveAreaWeighThreeTimes) {
+    const int polygonC = data_->getEntity(c_)->getPolygonId();
+    for (const float area : {-100.0f, -1e-30f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(area);
+        setArea(items_, polygonC, area);
+        const std::shared_ptr<PropertyData> data = build(8, items_);
+        std::map<int32_t, float> values;
+        for (const auto& [id, value] : data->getNearbyEntityDistanceSizes(eNode_, e_))
+            values.emplace(id, value);
+        ASSERT_TRUE(values.count(c_));
+        EXPECT_NEAR(values[c_], 30.0f, 1e-3);
+        EXPECT_NEAR(values[a_], 10.0f, 1e-3);
+    }
 }
 
 }  // namespace
