@@ -21,8 +21,6 @@
 
 namespace VelnoraCpp {
 
-const std::string Current::kLogTag = "Current:";
-
 namespace {
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -92,10 +90,10 @@ std::string Current::generateUID() {
         return boost::uuids::to_string(generator());
     } catch (const std::exception& error) {
         debugLog.e("%s generateUID: the system random source failed (%s); using a clock-seeded generator",
-                   kLogTag.c_str(), error.what());
+                   kLogTag, error.what());
     } catch (...) {
         debugLog.e("%s generateUID: the system random source failed; using a clock-seeded generator",
-                   kLogTag.c_str());
+                   kLogTag);
     }
     return clockSeededUID();
 }
@@ -131,12 +129,12 @@ void Current::setPositioningMode(PositioningMode mode) { positioning_mode.store(
 PositioningMode Current::getPositioningMode() { return positioning_mode.load(); }
 
 void Current::setReceivingUnreliableData() {
-    debugLog.v("%s setReceivingUnreliableData:", kLogTag.c_str());
+    debugLog.v("%s setReceivingUnreliableData:", kLogTag);
     receiving_unreliable_data.store(1);
 }
 
 void Current::setReceivingReliableData() {
-    debugLog.v("%s setReceivingReliableData", kLogTag.c_str());
+    debugLog.v("%s setReceivingReliableData", kLogTag);
     receiving_unreliable_data.store(0);
 }
 
@@ -156,7 +154,7 @@ void Current::reset() {
     data_capture_unix_time_ms_offset = 0.0;
     position_visibility.store(false);
     user_position.set(std::nullopt);
-    debugLog.v("%s reset -> algorithmServiceInit set to false", kLogTag.c_str());
+    debugLog.v("%s reset -> algorithmServiceInit set to false", kLogTag);
     algorithm_service_init.store(false);
     property_id.store(-1);
     building_id.store(-1);

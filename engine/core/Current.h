@@ -34,7 +34,7 @@ class Current {
   public:
     Current() = delete;
 
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "Current:";
 
     // --- Device, user and app, passed by the host.
 

@@ -7,8 +7,6 @@
 
 namespace VelnoraCpp {
 
-const std::string DatabaseManager::kLogTag = "DatabaseManager:";
-
 void DatabaseManager::setDatabaseCallback(DatabaseCallback* callback) { callback_.store(callback); }
 
 std::shared_ptr<HashMap<int32_t, PropertyInfo>> DatabaseManager::getPropertyInfos() const {
@@ -18,7 +16,7 @@ std::shared_ptr<HashMap<int32_t, PropertyInfo>> DatabaseManager::getPropertyInfo
     std::vector<std::string> texts;
     callback->populatePropertyInfoJsonList(texts);
     if (texts.empty()) {
-        debugLog.e("%s property_info_json_list.empty()", kLogTag.c_str());
+        debugLog.e("%s property_info_json_list.empty()", kLogTag);
         return nullptr;
     }
 
@@ -29,7 +27,7 @@ std::shared_ptr<HashMap<int32_t, PropertyInfo>> DatabaseManager::getPropertyInfo
         const int32_t propertyId = info->getPropertyId();
         infos->set(propertyId, std::move(info));
     }
-    debugLog.v("%s property_info_json_list size: %d", kLogTag.c_str(), static_cast<int>(infos->size()));
+    debugLog.v("%s property_info_json_list size: %d", kLogTag, static_cast<int>(infos->size()));
     return infos;
 }
 

@@ -53,7 +53,7 @@ class DatabaseManager {
     std::shared_ptr<BuildingData> getBuildingData(BuildingDataType type, int32_t buildingId) const;
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "DatabaseManager:";
 
     std::atomic<DatabaseCallback*> callback_{nullptr};
 };

@@ -67,7 +67,7 @@ std::shared_ptr<BuildingData> DatabaseManager::getBuildingData(BuildingDataType 
     // A store that holds nothing of the building builds nothing: the calibration type is not validated,
     // and an empty object would otherwise replace the building data held in memory.
     if (items.empty()) {
-        debugLog.d("%s getBuildingData (bId: %d): the store holds no items", kLogTag.c_str(), buildingId);
+        debugLog.d("%s getBuildingData (bId: %d): the store holds no items", kLogTag, buildingId);
         return nullptr;
     }
 

@@ -21,8 +21,6 @@
 
 namespace VelnoraCpp {
 
-const std::string NetworkManager::kLogTag = "NetworkManager:";
-
 namespace {
 
 // The default installer: the map-data manager installs the list now in the store, unless it holds one.
@@ -60,12 +58,12 @@ PropertyDownloadResult NetworkManager::downloadPropertyListSync() {
 
 PropertyDownloadResult NetworkManager::runListTask() {
     if (listDownloaded_.load()) {
-        debugLog.v("%s downloadPropertyList Sync - Skip due to prev success", kLogTag.c_str());
+        debugLog.v("%s downloadPropertyList Sync - Skip due to prev success", kLogTag);
         return PropertyDownloadResult();
     }
     NetworkCallback* const callback = callback_.load();
     if (callback == nullptr) {
-        debugLog.v("%s downloadPropertyList Sync - Skip due to missing callback", kLogTag.c_str());
+        debugLog.v("%s downloadPropertyList Sync - Skip due to missing callback", kLogTag);
         return PropertyDownloadResult(SDK_MISSING_CALLBACK);
     }
     if (!callback->downloadPropertyList()) return PropertyDownloadResult(SDK_NETWORK_ERROR);
@@ -84,7 +82,7 @@ void NetworkManager::downloadPropertyListAsync(OnPropertyListDownloadListener* l
         timerActive_ = true;
         count = listeners_.size();
     }
-    debugLog.v("%s downloadPropertyList Async - Timer Started. NumListeners: %d", kLogTag.c_str(),
+    debugLog.v("%s downloadPropertyList Async - Timer Started. NumListeners: %d", kLogTag,
                static_cast<int>(count));
     timer_.start(
         timerPeriod_ms_, [this] { runAsyncAttempt(); }, true);
@@ -108,16 +106,16 @@ std::vector<OnPropertyListDownloadListener*> NetworkManager::takeListenersAndSto
 void NetworkManager::runAsyncAttempt() {
     if (listDownloaded_.load()) {
         const auto listeners = takeListenersAndStopTimer();
-        debugLog.v("%s downloadPropertyList Async - Skip due to prev success.  NumListeners: %d",
-                   kLogTag.c_str(), static_cast<int>(listeners.size()));
+        debugLog.v("%s downloadPropertyList Async - Skip due to prev success.  NumListeners: %d", kLogTag,
+                   static_cast<int>(listeners.size()));
         // The list is available: the listener hears success, not a failure.
         for (OnPropertyListDownloadListener* listener : listeners) listener->onPropertyListDownloadSuccess();
         return;
     }
     bool idle = false;
     if (!inProgress_.compare_exchange_strong(idle, true)) {
-        debugLog.v("%s downloadPropertyList Async - Skip due to in progress.  NumListeners: %d",
-                   kLogTag.c_str(), static_cast<int>(listenersSnapshot().size()));
+        debugLog.v("%s downloadPropertyList Async - Skip due to in progress.  NumListeners: %d", kLogTag,
+                   static_cast<int>(listenersSnapshot().size()));
         return;
     }
     for (OnPropertyListDownloadListener* listener : listenersSnapshot()) {
@@ -126,8 +124,8 @@ void NetworkManager::runAsyncAttempt() {
 
     if (callback_.load() == nullptr) {
         const auto listeners = takeListenersAndStopTimer();
-        debugLog.v("%s downloadPropertyList Async - Failed (missing callback). NumListeners: %d",
-                   kLogTag.c_str(), static_cast<int>(listeners.size()));
+        debugLog.v("%s downloadPropertyList Async - Failed (missing callback). NumListeners: %d", kLogTag,
+                   static_cast<int>(listeners.size()));
         for (OnPropertyListDownloadListener* listener : listeners) {
             listener->onPropertyListDownloadFailure(SDK_MISSING_CALLBACK);
         }
@@ -138,13 +136,13 @@ void NetworkManager::runAsyncAttempt() {
     const PropertyDownloadResult result = downloadPropertyListSync();
     if (result.success()) {
         const auto listeners = takeListenersAndStopTimer();
-        debugLog.v("%s downloadPropertyList Async - Success. NumListeners: %d", kLogTag.c_str(),
+        debugLog.v("%s downloadPropertyList Async - Success. NumListeners: %d", kLogTag,
                    static_cast<int>(listeners.size()));
         for (OnPropertyListDownloadListener* listener : listeners) listener->onPropertyListDownloadSuccess();
     } else {
         // The listeners stay and the timer keeps running, so the next attempt retries after the period.
         const auto listeners = listenersSnapshot();
-        debugLog.v("%s downloadPropertyList Async failed (%s).  NumListeners: %d", kLogTag.c_str(),
+        debugLog.v("%s downloadPropertyList Async failed (%s).  NumListeners: %d", kLogTag,
                    Common::getSdkError(result.error).c_str(), static_cast<int>(listeners.size()));
         for (OnPropertyListDownloadListener* listener : listeners) {
             listener->onPropertyListDownloadFailure(result.error);
@@ -155,7 +153,7 @@ void NetworkManager::runAsyncAttempt() {
 
 bool NetworkManager::downloadPropertyData(int32_t propertyId) {
     if (propertyId <= 0) {
-        debugLog.d("%s Skipped downloadPropertyData call for property_id: %d", kLogTag.c_str(), propertyId);
+        debugLog.d("%s Skipped downloadPropertyData call for property_id: %d", kLogTag, propertyId);
         return false;
     }
     NetworkCallback* const callback = callback_.load();
@@ -164,7 +162,7 @@ bool NetworkManager::downloadPropertyData(int32_t propertyId) {
 
 bool NetworkManager::downloadBuildingData(int32_t buildingId) {
     if (buildingId <= 0) {
-        debugLog.d("%s Skipped downloadBuildingData call for buildingId: %d", kLogTag.c_str(), buildingId);
+        debugLog.d("%s Skipped downloadBuildingData call for buildingId: %d", kLogTag, buildingId);
         return false;
     }
     NetworkCallback* const callback = callback_.load();

@@ -73,7 +73,7 @@ class NetworkManager {
     bool downloadBuildingCalibrationHexs(int32_t buildingId);
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "NetworkManager:";
 
     // The body of the list task, on the queue's thread.
     PropertyDownloadResult runListTask();

@@ -26,8 +26,6 @@
 
 namespace VelnoraCpp {
 
-const std::string HexCalc::kLogTag = "HexCalc:";
-
 namespace {
 
 // The window filter always uses this many threads.
@@ -36,7 +34,7 @@ constexpr unsigned kWindowThreads = 4;
 constexpr float kZeroTolerance = 1e-5F;
 
 void logNegativeWeight() {
-    debugLog.v("%s Gaussian fit FAILED due to negative weights, nullptr returned", HexCalc::kLogTag.c_str());
+    debugLog.v("%s Gaussian fit FAILED due to negative weights, nullptr returned", HexCalc::kLogTag);
 }
 
 // The sum of the weights of the entries with a hexagon, in the entries' order.
@@ -347,8 +345,7 @@ std::shared_ptr<PointAccuracy> HexCalc::gaussianFitKnownModeInDensityMapTrimmed(
         return nullptr;
     }
     if (threshold < 0.0F || threshold >= 1.0F) {
-        debugLog.v("%s WARNING => threshold not in range, returning un-altered gaussian fit ",
-                   kLogTag.c_str());
+        debugLog.v("%s WARNING => threshold not in range, returning un-altered gaussian fit ", kLogTag);
         return gaussianFitKnownModeInDensityMap(list, mode, params);
     }
     if (list.size() == 1) {

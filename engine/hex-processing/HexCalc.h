@@ -35,7 +35,7 @@ class HexCalc {
     using PositionWeights = std::vector<std::shared_ptr<PositionWeight>>;
 
     // The log tag, "HexCalc:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "HexCalc:";
 
     HexCalc() = delete;
 

@@ -13,8 +13,6 @@
 
 namespace VelnoraCpp {
 
-const std::string HexCube::kLogTag = "HexCube:";
-
 namespace {
 
 // Single-precision pi widened to double: the corner angles use this form.
@@ -70,7 +68,7 @@ uint64_t HexCube::Hash::operator()(const HexCube& cube) const {
 HexCube::HexCube(int32_t x, int32_t y) : xIdx_(x), yIdx_(y), zIdx_(saturate(-int64_t{x} - int64_t{y})) {}
 
 void HexCube::logInvalid(int32_t x, int32_t y, int32_t z) {
-    debugLog.e("%s Invalid HexCube (%d, %d, %d)", kLogTag.c_str(), x, y, z);
+    debugLog.e("%s Invalid HexCube (%d, %d, %d)", kLogTag, x, y, z);
 }
 
 bool HexCube::operator==(const HexCube& other) const {

@@ -36,7 +36,7 @@ class HexCube {
     using PtrSet = HashSet<std::shared_ptr<HexCube>, Hash, Compare>;
 
     // The log tag of the invariant check, "HexCube:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "HexCube:";
 
     // The hexagon (0, 0, 0).
     HexCube() : xIdx_(0), yIdx_(0), zIdx_(0) {}

@@ -12,8 +12,6 @@
 
 namespace VelnoraCpp {
 
-const std::string LevelMixedHexGrid::kLogTag = "LevelMixedHexGrid:";
-
 namespace {
 
 // z = -x - y in 64 bits; nothing when it leaves the 32-bit range (x or y at the extremes of the map data).
@@ -37,7 +35,7 @@ bool LevelMixedHexGrid::checkLayerNumbers(const PositioningProto::FloorMixedHexG
     for (const PositioningProto::MixedHexLayerSet& layerSet : message.serializedlayersets()) {
         if (!MixedHexCube::isValidLayerNumber(layerSet.layernumber())) {
             debugLog.e("%s floor %d: layer number %d is outside 0 to %d; the floor's hex grid is rejected",
-                       kLogTag.c_str(), floorId_, layerSet.layernumber(), MixedHexCube::kMaxLayerNumber);
+                       kLogTag, floorId_, layerSet.layernumber(), MixedHexCube::kMaxLayerNumber);
             return false;
         }
     }
@@ -104,8 +102,8 @@ void LevelMixedHexGrid::readHexagons(const PositioningProto::FloorMixedHexGrid& 
         }
     }
     if (rejected > 0) {
-        debugLog.e("%s floor %d: %lld hexagons skipped, their z = -x - y leaves the 32-bit range",
-                   kLogTag.c_str(), floorId_, static_cast<long long>(rejected));
+        debugLog.e("%s floor %d: %lld hexagons skipped, their z = -x - y leaves the 32-bit range", kLogTag,
+                   floorId_, static_cast<long long>(rejected));
     }
 }
 

@@ -46,7 +46,7 @@ class LevelMixedHexGrid {
     using HexTypeSet = EnumHashSet<HexOccupancyType>;
 
     // The log tag, "LevelMixedHexGrid:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "LevelMixedHexGrid:";
 
     // Reads the floor `floorId` from its map-data message. `parent` is the building grid that owns this
     // floor (not owned, may be null); its property and building ids are copied here, so the floor grid

@@ -14,8 +14,6 @@
 
 namespace VelnoraCpp {
 
-const std::string MixedHexCube::kLogTag = "MixedHexCube:";
-
 namespace {
 
 constexpr const char* kLargerMessage = "To convert to larger hexes, newLayerNumber must be > prevLayerNumber";
@@ -51,7 +49,7 @@ std::optional<HexCube> oneLayerDown(const HexCube& cube) {
 }
 
 void logOutOfRange(const HexCube& cube) {
-    debugLog.e("%s the hexagon %s is too far out to move to a smaller layer", MixedHexCube::kLogTag.c_str(),
+    debugLog.e("%s the hexagon %s is too far out to move to a smaller layer", MixedHexCube::kLogTag,
                cube.toString().c_str());
 }
 
@@ -103,11 +101,11 @@ bool MixedHexCube::isValidLayerNumber(int64_t layerNumber) {
 
 bool MixedHexCube::checkLargerLayerDiff(int64_t layerDiff) {
     if (layerDiff < 0) {
-        debugLog.e("%s %s (layer difference %" PRId64 ")", kLogTag.c_str(), kLargerMessage, layerDiff);
+        debugLog.e("%s %s (layer difference %" PRId64 ")", kLogTag, kLargerMessage, layerDiff);
         return false;
     }
     if (layerDiff > kMaxLayerNumber) {
-        debugLog.e("%s layer difference %" PRId64 " exceeds %d", kLogTag.c_str(), layerDiff, kMaxLayerNumber);
+        debugLog.e("%s layer difference %" PRId64 " exceeds %d", kLogTag, layerDiff, kMaxLayerNumber);
         return false;
     }
     return true;
@@ -115,11 +113,11 @@ bool MixedHexCube::checkLargerLayerDiff(int64_t layerDiff) {
 
 bool MixedHexCube::checkSmallerLayerDiff(int64_t layerDiff) {
     if (layerDiff > 0) {
-        debugLog.e("%s %s (layer difference %" PRId64 ")", kLogTag.c_str(), kSmallerMessage, layerDiff);
+        debugLog.e("%s %s (layer difference %" PRId64 ")", kLogTag, kSmallerMessage, layerDiff);
         return false;
     }
     if (layerDiff < -kMaxLayerNumber) {
-        debugLog.e("%s layer difference %" PRId64 " exceeds %d", kLogTag.c_str(), layerDiff, kMaxLayerNumber);
+        debugLog.e("%s layer difference %" PRId64 " exceeds %d", kLogTag, layerDiff, kMaxLayerNumber);
         return false;
     }
     return true;
@@ -203,7 +201,7 @@ std::shared_ptr<MixedHexCube> MixedHexCube::toSmallestMiddleMixedHexCube(
         return std::make_shared<MixedHexCube>(*this);
     }
     if (!isValidLayerNumber(layerNumber_) || !isValidLayerNumber(smallest)) {
-        debugLog.e("%s layer number %d or %d is outside 0 to %d", kLogTag.c_str(), layerNumber_, smallest,
+        debugLog.e("%s layer number %d or %d is outside 0 to %d", kLogTag, layerNumber_, smallest,
                    kMaxLayerNumber);
         return nullptr;
     }
@@ -222,8 +220,8 @@ MixedHexCube::PtrSet MixedHexCube::toLayerNumberMixedHexCubes(const MixedHexLaye
         return result;
     }
     if (!isValidLayerNumber(layerNumber_) || !isValidLayerNumber(layerNumber)) {
-        debugLog.e("%s cannot convert from layer %d to layer %d: layer numbers run from 0 to %d",
-                   kLogTag.c_str(), layerNumber_, layerNumber, kMaxLayerNumber);
+        debugLog.e("%s cannot convert from layer %d to layer %d: layer numbers run from 0 to %d", kLogTag,
+                   layerNumber_, layerNumber, kMaxLayerNumber);
         return result;
     }
     const int32_t diff = layerNumber - layerNumber_;

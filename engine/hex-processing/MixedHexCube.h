@@ -39,7 +39,7 @@ class MixedHexCube {
     using PtrSet = HashSet<std::shared_ptr<MixedHexCube>, Hash, Compare>;
 
     // The log tag, "MixedHexCube:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "MixedHexCube:";
     // The largest layer number a mixed grid may use. A hexagon of layer 5 covers 7^5 = 16,807 base
     // hexagons, more than a floor grid needs; conversions between layers build up to that many hexagons
     // (7^|difference|), so the limit also bounds the work one query can do.

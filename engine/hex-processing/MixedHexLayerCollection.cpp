@@ -13,8 +13,6 @@
 
 namespace VelnoraCpp {
 
-const std::string MixedHexLayerCollection::kLogTag = "MixedHexLayerCollection:";
-
 std::shared_ptr<MixedHexLayer> MixedHexLayerCollection::getLayer(int32_t layerNumber) const {
     const auto it = layerIndex_.find(layerNumber);
     if (it == layerIndex_.end() || it->second < 0 || static_cast<size_t>(it->second) >= layers_.size()) {
@@ -67,7 +65,7 @@ MixedHexLayer* MixedHexLayerCollection::layerForAdding(int32_t layerNumber,
 }
 
 void MixedHexLayerCollection::logInvalidLayer(int32_t layerNumber) {
-    debugLog.e("%s layer number %d is outside 0 to %d, hexagon dropped", kLogTag.c_str(), layerNumber,
+    debugLog.e("%s layer number %d is outside 0 to %d, hexagon dropped", kLogTag, layerNumber,
                MixedHexCube::kMaxLayerNumber);
 }
 
@@ -104,8 +102,8 @@ std::shared_ptr<MixedHexCube> MixedHexLayerCollection::findLargestMixedCubeFromS
     const MixedHexLayer& first = *layers_.front();
     assert(smallestCube->getLayerNumber() == first.getLayerNumber() && "Supplied cube must be on minLayer");
     if (smallestCube->getLayerNumber() != first.getLayerNumber()) {
-        debugLog.e("%s Supplied cube must be on minLayer (layer %d given, %d is the smallest)",
-                   kLogTag.c_str(), smallestCube->getLayerNumber(), first.getLayerNumber());
+        debugLog.e("%s Supplied cube must be on minLayer (layer %d given, %d is the smallest)", kLogTag,
+                   smallestCube->getLayerNumber(), first.getLayerNumber());
         return nullptr;
     }
     return climbFrom(first, std::make_shared<HexCube>(*smallestCube->getCube()));

@@ -28,7 +28,7 @@ class Line;
 class MixedHexLayerCollection {
   public:
     // The log tag, "MixedHexLayerCollection:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "MixedHexLayerCollection:";
 
     // An empty collection.
     MixedHexLayerCollection() = default;

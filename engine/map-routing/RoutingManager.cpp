@@ -4,8 +4,6 @@
 
 namespace VelnoraCpp {
 
-const std::string RoutingManager::kLogTag = "RoutingManager:";
-
 RoutingManager::RoutingManager() {
     RoutingUnloadHook::install(
         [](RoutingManager& routing, int32_t propertyId) { routing.unloadProperty(propertyId); },

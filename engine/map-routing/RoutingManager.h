@@ -13,7 +13,7 @@ namespace VelnoraCpp {
 class RoutingManager {
   public:
     // Prefix of the manager's log lines.
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "RoutingManager:";
 
     // Empty caches. Installs the map data's RoutingUnloadHook, through which the map-data manager calls
     // unloadProperty and unloadBuilding.

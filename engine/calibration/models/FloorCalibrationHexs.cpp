@@ -16,8 +16,6 @@ constexpr float kMaxScore = 1.0f;
 
 }  // namespace
 
-const std::string FloorCalibrationHexs::kLogTag = "FloorCalibrationHexes:";
-
 FloorCalibrationHexs::FloorCalibrationHexs(int32_t floorId,
                                            const CalibrationProto::FloorCalibrationHexes& message)
     : floorId_(floorId),

@@ -20,7 +20,7 @@ namespace VelnoraCpp {
 // later updates need the caller's exclusion from readers.
 class FloorCalibrationHexs {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "FloorCalibrationHexes:";
 
     // The floor's grid from the message's grid parameters, and every listed hexagon with counts 0 and
     // score 0 (the hex kind is not read).

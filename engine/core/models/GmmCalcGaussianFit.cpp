@@ -17,7 +17,7 @@ namespace VelnoraCpp {
 std::shared_ptr<PointAccuracy> GmmCalc::getGaussianFit(
     std::vector<float>& weights, const std::vector<std::shared_ptr<IPointAccuracy>>& components) {
     if (weights.size() < components.size()) {
-        debugLog.e("%s getGaussianFit: %zu weights for %zu components", kLogTag.c_str(), weights.size(),
+        debugLog.e("%s getGaussianFit: %zu weights for %zu components", kLogTag, weights.size(),
                    components.size());
         return nullptr;
     }
@@ -36,7 +36,7 @@ std::shared_ptr<PointAccuracy> GmmCalc::getGaussianFit(
         ++weightIndex;
     }
     if (means.empty()) {
-        debugLog.e("%s getGaussianFit: no component to fit", kLogTag.c_str());
+        debugLog.e("%s getGaussianFit: no component to fit", kLogTag);
         return nullptr;
     }
     // The weights beyond the components take no part.

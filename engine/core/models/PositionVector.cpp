@@ -6,8 +6,6 @@
 
 namespace VelnoraCpp {
 
-const std::string PositionVector::kLogTag = "PositionVector:";
-
 namespace {
 
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
@@ -34,7 +32,7 @@ bool PositionVector::deserializeFromObj(const rapidjson::Value& obj) {
                                ? std::numeric_limits<int>::max()
                                : static_cast<int>(size);
     debugLog.e("%s deserialize failed due to non-array or size zero json.\nIsObj: %s, IsArray: %s (size: %d)",
-               kLogTag.c_str(), yesNo(obj.IsObject()), yesNo(isArray), loggedSize);
+               kLogTag, yesNo(obj.IsObject()), yesNo(isArray), loggedSize);
     return false;
 }
 

@@ -27,7 +27,7 @@ class PositionVector : public std::enable_shared_from_this<PositionVector>, publ
     std::vector<std::shared_ptr<Position>>& getPositions() { return positions_; }
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "PositionVector:";
 
     std::vector<std::shared_ptr<Position>> positions_;
 };

@@ -6,8 +6,6 @@
 
 namespace VelnoraCpp {
 
-const std::string Trajectory::kLogTag = "Trajectory:";
-
 Trajectory::Trajectory(const std::vector<Position>& positions) : positions_(positions) {}
 
 void Trajectory::add(const IPosition& position) { positions_.push_back(Position::clone(position)); }
@@ -26,7 +24,7 @@ bool Trajectory::deserialize(const std::string& text) {
         const int loggedSize = size > static_cast<rapidjson::SizeType>(std::numeric_limits<int>::max())
                                    ? std::numeric_limits<int>::max()
                                    : static_cast<int>(size);
-        debugLog.e("%s deserialize failed: no element of the array is a position (size: %d)", kLogTag.c_str(),
+        debugLog.e("%s deserialize failed: no element of the array is a position (size: %d)", kLogTag,
                    loggedSize);
         return false;
     }

@@ -38,7 +38,7 @@ class Trajectory : public JSONBase {
     bool serializeToWriter(Writer* writer) const override;
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "Trajectory:";
 
     std::vector<Position> positions_;
 };

@@ -25,7 +25,7 @@ LevelMixedHexGrid::LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& 
     : floorId_(floorId),
       propertyId_(parent != nullptr ? parent->getPropertyId() : -1),
       buildingId_(parent != nullptr ? parent->getBuildingId() : -1) {
-    debugLog.v("%s p.serializedlayersets_size: %d", kLogTag.c_str(), message.serializedlayersets_size());
+    debugLog.v("%s p.serializedlayersets_size: %d", kLogTag, message.serializedlayersets_size());
     if (!checkLayerNumbers(message)) {
         return;
     }
@@ -33,12 +33,11 @@ LevelMixedHexGrid::LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& 
 
     if (collection_ != nullptr) {
         collection_->syncLayerOrder();
-        debugLog.v("%s mixedHexLayers size: %d", kLogTag.c_str(),
-                   static_cast<int>(collection_->getLayers().size()));
+        debugLog.v("%s mixedHexLayers size: %d", kLogTag, static_cast<int>(collection_->getLayers().size()));
     }
     for (auto& [type, typeCollection] : typeCollections_) {
         typeCollection->syncLayerOrder();
-        debugLog.v("%s HexType: %d -> layers size: %d", kLogTag.c_str(), static_cast<int>(type),
+        debugLog.v("%s HexType: %d -> layers size: %d", kLogTag, static_cast<int>(type),
                    static_cast<int>(typeCollection->getLayers().size()));
     }
     // Every invalid hexagon is stored once per layer and type, so their count bounds the set's size.

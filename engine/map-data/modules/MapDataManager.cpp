@@ -61,12 +61,10 @@ int elapsed_ms(double since_ms) { return static_cast<int>(TimeHelper::unixTime_m
 
 }  // namespace
 
-const std::string MapDataManager::kLogTag = "MapDataManager:";
-
 MapDataManager::MapDataManager() : queue_(kLogTag), infoList_(std::make_shared<InfoList>()) {}
 
 MapDataManager::~MapDataManager() {
-    debugLog.v("%s destructor", kLogTag.c_str());
+    debugLog.v("%s destructor", kLogTag);
     queue_.stopAndFlush();
     MutexLock lock(mutex_);
     propertyData_.clear();
@@ -145,7 +143,7 @@ std::shared_ptr<PropertyInfo> MapDataManager::loadPropertyInfoWithLocking(int32_
 
 std::shared_ptr<const HashMap<int32_t, PropertyInfo>> MapDataManager::getPropertyInfos() {
     if (auto held = getCachedPropertyInfos(); held != nullptr && !held->empty()) return held;
-    debugLog.v("%s getPropertyInfos - not yet loaded in memory", kLogTag.c_str());
+    debugLog.v("%s getPropertyInfos - not yet loaded in memory", kLogTag);
     MutexLock load(loadMutex_);
     if (!runListLoad()) return nullptr;
     return getCachedPropertyInfos();
@@ -160,7 +158,7 @@ void MapDataManager::loadPropertyListFromDbIfNecessary() {
     // No load lock: this runs on the network manager's queue while the load that asked for the download
     // holds it and waits (see the locking design).
     if (auto held = getCachedPropertyInfos(); held != nullptr && !held->empty()) return;
-    debugLog.v("%s loadPropertyListFromDbIfNecessary - not yet loaded in memory", kLogTag.c_str());
+    debugLog.v("%s loadPropertyListFromDbIfNecessary - not yet loaded in memory", kLogTag);
     std::shared_ptr<InfoList> list = loadPropertyListFromDb();
     if (list != nullptr && !list->empty()) installPropertyList(std::move(list));
 }
@@ -181,7 +179,7 @@ std::shared_ptr<MapDataManager::InfoList> MapDataManager::loadPropertyListFromSe
 }
 
 std::shared_ptr<MapDataManager::InfoList> MapDataManager::loadPropertyListFromDb() {
-    debugLog.v("%s loadPropertyListFromDb", kLogTag.c_str());
+    debugLog.v("%s loadPropertyListFromDb", kLogTag);
     DatabaseManager* const database = heldDatabaseManager();
     if (database == nullptr) return nullptr;
     try {

@@ -53,7 +53,7 @@ class RoutingManager;
 //   The asynchronous loads run on the manager's own queue and call their callbacks there.
 class MapDataManager : public RoutingDataProvider {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "MapDataManager:";
 
     // The process-wide manager, created on first use (thread-safe) and destroyed at process exit; never
     // null.

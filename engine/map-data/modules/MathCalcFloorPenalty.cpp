@@ -26,7 +26,7 @@ float MathCalc::distanceWithFloorPenalty(int32_t buildingId, const IMercatorZone
             debugLog.e(
                 "%s Unable to get building data for building id %d while computing distance with floor "
                 "penalty",
-                kLogTag.c_str(), buildingId);
+                kLogTag, buildingId);
             return Constants::MAX_FLOAT;
         }
         float realToMap = 1.0f;
@@ -39,7 +39,7 @@ float MathCalc::distanceWithFloorPenalty(int32_t buildingId, const IMercatorZone
         const auto floorB = info->getFloorInfoMap().get(b.getFloorId());
         if (!floorA || !floorB) {
             debugLog.e("%s Could not compute distance with floor penalty - unable to determine floor numbers",
-                       kLogTag.c_str());
+                       kLogTag);
             return Constants::MAX_FLOAT;
         }
         const int64_t floors =

@@ -6,15 +6,13 @@
 
 namespace VelnoraCpp {
 
-const std::string ButterworthFilter::kLogTag = "ButterworthFilter:";
-
 ButterworthFilter::ButterworthFilter()
     : inputHistory_(0, kCoefficients, 0.0F), outputHistory_(0, kCoefficients, 0.0F) {}
 
 void ButterworthFilter::initialize(float samplingRate_Hz) {
     if (!std::isfinite(samplingRate_Hz) || !(samplingRate_Hz > 2.0F * cutoff_Hz_)) {
-        debugLog.e("%s initialize: unusable sampling rate %g Hz (cut-off %g Hz); coefficients kept",
-                   kLogTag.c_str(), static_cast<double>(samplingRate_Hz), static_cast<double>(cutoff_Hz_));
+        debugLog.e("%s initialize: unusable sampling rate %g Hz (cut-off %g Hz); coefficients kept", kLogTag,
+                   static_cast<double>(samplingRate_Hz), static_cast<double>(cutoff_Hz_));
         return;
     }
     // The analogue prototype (s² + αs + 1)(s² + βs + 1).
@@ -37,12 +35,12 @@ void ButterworthFilter::initialize(float samplingRate_Hz) {
 
 void ButterworthFilter::addSample(const std::vector<float>& samples) {
     if (a_[0] == 0.0F) {
-        debugLog.e("%s addSample before initialize; sample ignored", kLogTag.c_str());
+        debugLog.e("%s addSample before initialize; sample ignored", kLogTag);
         return;
     }
     for (const float value : samples) {
         if (!std::isfinite(value)) {
-            debugLog.e("%s addSample: non-finite sample %g; step ignored", kLogTag.c_str(),
+            debugLog.e("%s addSample: non-finite sample %g; step ignored", kLogTag,
                        static_cast<double>(value));
             return;
         }

@@ -20,7 +20,7 @@ namespace VelnoraCpp {
 // an error line. No lock: the owner serialises all calls.
 class ButterworthFilter : public Filter {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "ButterworthFilter:";
 
     ButterworthFilter();
     ~ButterworthFilter() override = default;

@@ -38,7 +38,7 @@ concept TimestampedValueSample = TimestampedSample<T> && requires(const T& sampl
 template <typename T>
 class CenteredMovingAverage : public MovingAverage<T> {
   public:
-    inline static const std::string kLogTag = "CenteredMovingAverage:";
+    static constexpr char kLogTag[] = "CenteredMovingAverage:";
 
     // An empty window of `windowSize` samples (at least 1: a smaller size is logged and taken as 1, a size
     // beyond the ring's 32-bit capacity is capped), without a time window.
@@ -52,7 +52,7 @@ class CenteredMovingAverage : public MovingAverage<T> {
         if constexpr (TimestampedSample<T>) {
             maxAge_ms_ = maxAge_ms;
         } else {
-            debugLog.e("%s Must inherit from ITimestamp to use time threshold", kLogTag.c_str());
+            debugLog.e("%s Must inherit from ITimestamp to use time threshold", kLogTag);
         }
     }
 
@@ -188,16 +188,16 @@ class CenteredMovingAverage : public MovingAverage<T> {
         constexpr auto kLargest = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
         if (windowSize >= 1 && windowSize <= kLargest) return static_cast<int32_t>(windowSize);
         if (windowSize == 0) {
-            debugLog.e("%s window size 0 is below 1; using 1", kLogTag.c_str());
+            debugLog.e("%s window size 0 is below 1; using 1", kLogTag);
             return 1;
         }
-        debugLog.e("%s window size %llu is too large; using %d", kLogTag.c_str(),
+        debugLog.e("%s window size %llu is too large; using %d", kLogTag,
                    static_cast<unsigned long long>(windowSize), std::numeric_limits<int32_t>::max());
         return std::numeric_limits<int32_t>::max();
     }
 
     T emptyWindow(const char* operation) const {
-        debugLog.e("%s %s of an empty window", kLogTag.c_str(), operation);
+        debugLog.e("%s %s of an empty window", kLogTag, operation);
         return T{};
     }
 

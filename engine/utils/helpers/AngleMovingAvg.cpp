@@ -12,13 +12,11 @@ namespace {
 
 int32_t usableWindow(int32_t windowLength) {
     if (windowLength >= 1) return windowLength;
-    debugLog.e("%s window length %d is below 1; using 1", AngleMovingAvg::kLogTag.c_str(), windowLength);
+    debugLog.e("%s window length %d is below 1; using 1", AngleMovingAvg::kLogTag, windowLength);
     return 1;
 }
 
 }  // namespace
-
-const std::string AngleMovingAvg::kLogTag = "AngleMovingAvg:";
 
 AngleMovingAvg::AngleMovingAvg(int32_t windowLength)
     : sines_(usableWindow(windowLength)), cosines_(std::max(windowLength, 1)) {}

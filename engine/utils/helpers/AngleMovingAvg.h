@@ -13,7 +13,7 @@ namespace VelnoraCpp {
 // direction in [-π, π). No lock: the owner serialises its use. Not copyable.
 class AngleMovingAvg {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "AngleMovingAvg:";
 
     // An empty average over windows of `windowLength` angles. A length below 1 is logged and taken as 1.
     explicit AngleMovingAvg(int32_t windowLength);

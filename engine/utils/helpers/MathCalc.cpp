@@ -20,14 +20,14 @@ bool lessNanLast(double a, double b) { return a < b || (!std::isnan(a) && std::i
 
 bool weightsMatchRows(const char* operation, const Eigen::MatrixXd& samples, const Eigen::VectorXd& weights) {
     if (weights.size() == samples.rows()) return true;
-    debugLog.e("%s %s: %s (%ld weights, %ld rows)", MathCalc::kLogTag.c_str(), operation, kWeightsMismatch,
+    debugLog.e("%s %s: %s (%ld weights, %ld rows)", MathCalc::kLogTag, operation, kWeightsMismatch,
                static_cast<long>(weights.size()), static_cast<long>(samples.rows()));
     return false;
 }
 
 bool meanMatchesColumns(const char* operation, const Eigen::MatrixXd& samples, const Eigen::VectorXd& mean) {
     if (mean.size() == samples.cols()) return true;
-    debugLog.e("%s %s: mean of size %ld for a matrix of %ld columns", MathCalc::kLogTag.c_str(), operation,
+    debugLog.e("%s %s: mean of size %ld for a matrix of %ld columns", MathCalc::kLogTag, operation,
                static_cast<long>(mean.size()), static_cast<long>(samples.cols()));
     return false;
 }
@@ -90,8 +90,6 @@ T headingOf(const Eigen::Quaternion<T>& q) {
 }
 
 }  // namespace
-
-const std::string MathCalc::kLogTag = "MathCalc:";
 
 float MathCalc::getLogProbSumFromLogProbs(const std::vector<float>& logProbs, float maxLogProb) {
     float maximum = maxLogProb;
@@ -235,7 +233,7 @@ double MathCalc::GetCovarianceScaleFactor(const Eigen::VectorXd& weights) {
 void MathCalc::removeColumn(Eigen::MatrixXd& matrix, unsigned int column) {
     const Eigen::Index columns = matrix.cols();
     if (static_cast<Eigen::Index>(column) >= columns) {
-        debugLog.e("%s removeColumn: column %u of a matrix with %ld columns", kLogTag.c_str(), column,
+        debugLog.e("%s removeColumn: column %u of a matrix with %ld columns", kLogTag, column,
                    static_cast<long>(columns));
         return;
     }

@@ -58,7 +58,7 @@ class MathCalc {
     MathCalc() = delete;
 
     // Tag of MathCalc's log lines.
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "MathCalc:";
 
     // ---- Log domain ----
 

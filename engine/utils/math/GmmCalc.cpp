@@ -13,8 +13,7 @@ namespace {
 // The number of components to combine: the weights given, which must not outnumber the components.
 bool componentCount(const char* operation, std::size_t weights, std::size_t components, std::size_t* count) {
     if (weights > components) {
-        debugLog.e("%s %s: %zu weights for %zu components", GmmCalc::kLogTag.c_str(), operation, weights,
-                   components);
+        debugLog.e("%s %s: %zu weights for %zu components", GmmCalc::kLogTag, operation, weights, components);
         return false;
     }
     *count = weights;
@@ -27,8 +26,6 @@ float usableTotal(const std::vector<float>& weights, float totalWeight) {
 
 }  // namespace
 
-const std::string GmmCalc::kLogTag = "GmmCalc:";
-
 Eigen::VectorXd GmmCalc::getGmmMeanVector(const std::vector<float>& weights,
                                           const std::vector<Eigen::VectorXd>& means, float totalWeight) {
     std::size_t count = 0;
@@ -37,7 +34,7 @@ Eigen::VectorXd GmmCalc::getGmmMeanVector(const std::vector<float>& weights,
     Eigen::VectorXd mean = Eigen::VectorXd::Zero(means.front().size());
     for (std::size_t i = 0; i < count; ++i) {
         if (means[i].size() != mean.size()) {
-            debugLog.e("%s getGmmMeanVector: component %zu has %ld dimensions, not %ld", kLogTag.c_str(), i,
+            debugLog.e("%s getGmmMeanVector: component %zu has %ld dimensions, not %ld", kLogTag, i,
                        static_cast<long>(means[i].size()), static_cast<long>(mean.size()));
             return {};
         }
@@ -64,9 +61,8 @@ Eigen::MatrixXf GmmCalc::getGmmCovarianceMatrix(const std::vector<float>& weight
                           covariances[i].cols() == covariance.cols() && means[i].size() == mean.size() &&
                           mean.size() == covariance.rows() && covariance.rows() == covariance.cols();
         if (!fits) {
-            debugLog.e("%s getGmmCovarianceMatrix: component %zu does not fit a %ldx%ld covariance",
-                       kLogTag.c_str(), i, static_cast<long>(covariance.rows()),
-                       static_cast<long>(covariance.cols()));
+            debugLog.e("%s getGmmCovarianceMatrix: component %zu does not fit a %ldx%ld covariance", kLogTag,
+                       i, static_cast<long>(covariance.rows()), static_cast<long>(covariance.cols()));
             return {};
         }
         const Eigen::VectorXf d = (means[i] - mean).cast<float>();

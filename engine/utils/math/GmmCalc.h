@@ -20,7 +20,7 @@ class PointAccuracy;
 // with an empty vector or matrix.
 class GmmCalc {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "GmmCalc:";
 
     GmmCalc() = delete;
 

@@ -16,7 +16,7 @@ class Prob;
 class LogProb {
   public:
     // Tag of the range-check log lines.
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "LogProb:";
 
     // Probability 0 (LOG_PROB_NEG_INF).
     LogProb() = default;

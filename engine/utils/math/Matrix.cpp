@@ -5,13 +5,13 @@
 namespace VelnoraCpp {
 
 namespace {
-const std::string kLogTag = "Matrix:";
+constexpr char kLogTag[] = "Matrix:";
 }  // namespace
 
 template <typename T>
 T& Matrix<T>::outOfRange(uint32_t row, uint32_t col) const {
     debugLog.e("%s Wrong indices for matrix!  Attempted to access (%d, %d), but matrix is of size (%d, %d)",
-               kLogTag.c_str(), static_cast<int>(row), static_cast<int>(col), static_cast<int>(rows_),
+               kLogTag, static_cast<int>(row), static_cast<int>(col), static_cast<int>(rows_),
                static_cast<int>(cols_));
     thread_local T scratch{};
     scratch = T{};

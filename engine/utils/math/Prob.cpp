@@ -8,18 +8,16 @@
 
 namespace VelnoraCpp {
 
-const std::string Prob::kLogTag = "Prob:";
-
 double Prob::repair(double value) {
     // As for LogProb: a caller's error is logged and clamped in every build, never fatal.
     if (value < 0.0) {
-        debugLog.e("%s verify failed: %s (value %g, using 0)", kLogTag.c_str(),
-                   "val >= 0.0 && \"Prob is < 0.0\"", value);
+        debugLog.e("%s verify failed: %s (value %g, using 0)", kLogTag, "val >= 0.0 && \"Prob is < 0.0\"",
+                   value);
         return 0.0;
     }
     const bool isNan = std::isnan(value);
-    debugLog.e("%s verify failed: %s (value %g, using %s)", kLogTag.c_str(),
-               "val <= 1.0 && \"Prob is > 1.0\"", value, isNan ? "0" : "1");
+    debugLog.e("%s verify failed: %s (value %g, using %s)", kLogTag, "val <= 1.0 && \"Prob is > 1.0\"", value,
+               isNan ? "0" : "1");
     return isNan ? 0.0 : 1.0;
 }
 

@@ -11,7 +11,7 @@ class LogProb;
 class Prob {
   public:
     // Tag of the range-check log lines.
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "Prob:";
 
     // Probability 0.
     Prob() = default;

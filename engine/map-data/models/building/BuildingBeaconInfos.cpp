@@ -15,8 +15,6 @@ void appendMinor(const BuildingBeaconInfos::MinorMap& minors, std::vector<std::s
 
 }  // namespace
 
-const std::string BuildingBeaconInfos::kLogTag = "BuildingBeaconInfos:";
-
 BuildingBeaconInfos::BuildingBeaconInfos(const PositioningProto::BuildingBeaconInfos& message)
     : propertyId_(message.propertyid()),
       buildingId_(message.buildingid()),
@@ -103,7 +101,7 @@ void BuildingBeaconInfos::displayBeaconList(const std::string& title,
                 "minor: " + std::to_string(beacon->getMinor()) + "\n";
     }
     // The text holds map-data names and identifiers: always an argument, never the format.
-    debugLog.d("%s%s", kLogTag.c_str(), text.c_str());
+    debugLog.d("%s%s", kLogTag, text.c_str());
 }
 
 }  // namespace VelnoraCpp

@@ -35,7 +35,7 @@ class BuildingBeaconInfos : public IParentMercatorOffset {
     using ProximityIndex = std::unordered_map<std::string, MajorMap>;
 
     // "BuildingBeaconInfos:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingBeaconInfos:";
 
     // Reads ids, the best proximity UUIDs in order, and one beacon per pair: stored under its BSSID (a
     // repeated BSSID keeps the later beacon) and appended to the index under its own UUID, major and minor

@@ -86,8 +86,6 @@ void parseJoint(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code, std
 
 }  // namespace
 
-const std::string BuildingData::kLogTag = "BuildingData:";
-
 BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
                            const HashMap<int32_t, ByteArray>& byteArrays, int32_t version,
                            const BuildingData* existing)
@@ -165,8 +163,8 @@ bool BuildingData::takeOverJointObjects(const BuildingData* existing) {
         return false;
     // The joint objects of another data version belong to another map: parse this version's own.
     if (existing->version_ != version_) {
-        debugLog.i("%s bId: %d: held data is v%d, stored data v%d: joint objects parsed anew",
-                   kLogTag.c_str(), buildingId_, existing->version_, version_);
+        debugLog.i("%s bId: %d: held data is v%d, stored data v%d: joint objects parsed anew", kLogTag,
+                   buildingId_, existing->version_, version_);
         return false;
     }
     jointObjectsLoaded_.store(true);

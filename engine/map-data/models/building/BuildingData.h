@@ -37,7 +37,7 @@ class BuildingSpatialGrid;
 // and the parts never change after construction and are read without a lock.
 class BuildingData : private BuildingJointObjects {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingData:";
 
     // Builds the parts of `type` (display; detection; display, detection and positioning; display and
     // calibration; any other value: display, detection and positioning) from `byteArrays`, after taking

@@ -15,8 +15,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingDataCal::kLogTag = "BuildingDataCal:";
-
 BuildingDataCal::BuildingDataCal(const BuildingData* buildingData,
                                  const HashMap<int32_t, ByteArray>& byteArrays)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {

@@ -22,7 +22,7 @@ class Cluster;
 // (code 301). It has no validation. Complete when built and only read afterwards.
 class BuildingDataCal : public BuildingDataPart<BuildingDataUtils> {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingDataCal:";
 
     // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its objects; then
     // reads codes 600 and 301 of `byteArrays`. Null items are logged and skipped, items that do not parse

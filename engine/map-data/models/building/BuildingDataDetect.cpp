@@ -16,8 +16,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingDataDetect::kLogTag = "BuildingDataDetect:";
-
 BuildingDataDetect::BuildingDataDetect(BuildingData* buildingData,
                                        const HashMap<int32_t, ByteArray>& byteArrays)
     : BuildingJointObjects(BuildingData::jointObjectsOf(buildingData)) {

@@ -19,7 +19,7 @@ class MapPolygon;
 // and only read afterwards, so any number of threads may read it.
 class BuildingDataDetect : private BuildingJointObjects {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingDataDetect:";
 
     // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its objects; then
     // reads codes 50 and 200 of `byteArrays` while the part lacks those infos, and stores what it built

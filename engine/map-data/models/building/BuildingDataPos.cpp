@@ -23,8 +23,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingDataPos::kLogTag = "BuildingDataPos:";
-
 BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {
     BuildingJointObjects* const owner = BuildingData::jointObjectsOf(buildingData);

@@ -21,7 +21,7 @@ class BuildingData;
 // lacks them. Complete when built and only read afterwards, so any number of threads may read it.
 class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingDataPos:";
 
     // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its objects; reads
     // its own codes of `byteArrays` (null items are logged and skipped, items that do not parse build

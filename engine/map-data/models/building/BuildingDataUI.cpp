@@ -18,8 +18,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingDataUI::kLogTag = "BuildingDataUI:";
-
 BuildingDataUI::BuildingDataUI(const BuildingData* buildingData,
                                const HashMap<int32_t, ByteArray>& byteArrays)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {

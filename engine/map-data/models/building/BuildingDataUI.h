@@ -23,7 +23,7 @@ class BuildingPolylines;
 // their callers.
 class BuildingDataUI : public BuildingDataPart<BuildingDataUtilsUI> {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingDataUI:";
 
     // Copies the ids and version of `buildingData` (each -1 when it is null) and shares its joint
     // collections, then reads codes 1600 and 1800 of `byteArrays` (null items are logged and skipped,

@@ -33,7 +33,7 @@ namespace VelnoraCpp {
 
 namespace {
 
-const std::string kLogTag = "BuildingDataUtils:";
+constexpr char kLogTag[] = "BuildingDataUtils:";
 
 // Cell buffers (map metres) of the location tests, the entity look-up and the landmark search.
 constexpr float kLocationBuffer = 10.0f;
@@ -221,12 +221,12 @@ BuildingDataUtils::ZoneSet BuildingDataUtils::getTransitionZonesFrom(const IMerc
     ZoneSet zones;
     const HashSet<int32_t> entranceIds = getLocalEntranceIds(location, bufferMetres);
     if (verbose && entranceIds.empty()) {
-        debugLog.v("%s %s -> nearby Entrances is size %d", kLogTag.c_str(), callerLabel.c_str(),
+        debugLog.v("%s %s -> nearby Entrances is size %d", kLogTag, callerLabel.c_str(),
                    static_cast<int>(entranceIds.size()));
     }
     const std::shared_ptr<BuildingEntrances> entrances = getBuildingEntrances();
     if (entrances == nullptr) {
-        if (verbose) debugLog.v("%s %s -> buildingEntrances is null", kLogTag.c_str(), callerLabel.c_str());
+        if (verbose) debugLog.v("%s %s -> buildingEntrances is null", kLogTag, callerLabel.c_str());
         return zones;
     }
     MapDataManager* manager = verbose ? MapDataManager::getInstance() : nullptr;

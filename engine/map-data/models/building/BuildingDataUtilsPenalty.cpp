@@ -26,7 +26,7 @@ namespace {
 using HexPtr = std::shared_ptr<MixedHexCube>;
 using HexSet = MixedHexCube::PtrSet;
 
-const std::string kLogTag = "BuildingDataUtils:";
+constexpr char kLogTag[] = "BuildingDataUtils:";
 
 // The result when no way along the crossed hexagons exists: callers adding it to a distance treat the
 // place as unreachable.
@@ -106,7 +106,7 @@ Crossing crossingOf(const BuildingDataUtils& building, const IMercatorZone& zone
     }
     crossing.answer = 0.0f;
     if (!isFinitePlace(zoneA) || !isFinitePlace(zoneB)) {
-        debugLog.e("%s %s: non-finite place, no penalty", kLogTag.c_str(), caller);
+        debugLog.e("%s %s: non-finite place, no penalty", kLogTag, caller);
         return crossing;
     }
     crossing.grid = building.getLevelMixedHexGrid(zoneA.getFloorId());
@@ -277,14 +277,14 @@ float BuildingDataUtils::getDistancePenaltyWeightByLOSBuffered(const IMercatorZo
         }
     }
     const int32_t runs = getNumOfDisconnectedLineSegments(course, collection);
-    debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: num_of_segs %d", kLogTag.c_str(), runs);
+    debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: num_of_segs %d", kLogTag, runs);
     penalty += static_cast<float>(runs - 1) * outside;
 
     PenaltyWalk walk{course, buffer, grid, collection, end, runs, table, neighbours, {}, 0, false};
     HexSet path;
     HexSet visited;
     UpdatePath(walk, start, path, visited);
-    debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: final_paths %d", kLogTag.c_str(),
+    debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: final_paths %d", kLogTag,
                static_cast<int>(walk.paths.size()));
 
     const auto costOf = [&](const HexSet& hexes) {
@@ -300,8 +300,8 @@ float BuildingDataUtils::getDistancePenaltyWeightByLOSBuffered(const IMercatorZo
         }
         // The bound cut the walk short before any way was complete: price the straight crossing instead,
         // every crossed hexagon counted once as if there were no detours, rather than call it unreachable.
-        debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: walk bound reached after %d steps",
-                   kLogTag.c_str(), walk.steps);
+        debugLog.d("%s getDistancePenaltyWeightByLOSBuffered: walk bound reached after %d steps", kLogTag,
+                   walk.steps);
         return penalty + costOf(course);
     }
     int32_t bestReach = kNoReach;

@@ -9,8 +9,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingInfo::kLogTag = "BuildingInfo:";
-
 BuildingInfo::BuildingInfo(const PropertyInfo* parent, int32_t buildingId)
     : propertyId_(parent == nullptr ? -1 : parent->getPropertyId()), buildingId_(buildingId) {}
 
@@ -20,7 +18,7 @@ int32_t BuildingInfo::getBuildingDataMaxVersion() const {
 
 bool BuildingInfo::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) {
-        debugLog.e("%s Failed to deserialize building %d: not a JSON object", kLogTag.c_str(), buildingId_);
+        debugLog.e("%s Failed to deserialize building %d: not a JSON object", kLogTag, buildingId_);
         return false;
     }
     bool ok = JsonMember::readString(obj, "name", &name_, {kLogTag}, JsonMember::Presence::kOptional);
@@ -56,7 +54,7 @@ bool BuildingInfo::deserializeFloors(const rapidjson::Value& obj) {
         int32_t floorId = 0;
         if (!JsonMember::readInt32Name(member.name, &floorId)) {
             const std::string key(member.name.GetString(), member.name.GetStringLength());
-            debugLog.e("%s Failed to deserialize floorInfoMap: the key %s is not a floor id", kLogTag.c_str(),
+            debugLog.e("%s Failed to deserialize floorInfoMap: the key %s is not a floor id", kLogTag,
                        key.c_str());
             ok = false;
             continue;
@@ -79,7 +77,7 @@ void BuildingInfo::debugLogVersions() const {
     const std::string text = "Versions -> " + name_ + " (" + std::to_string(buildingId_) + ") -> \n" +
                              describeVersions(maxRootVersions_, positioningMode_) +
                              "NumFloors: " + std::to_string(floorInfoMap_.size()) + "\n";
-    debugLog.d("%s %s", kLogTag.c_str(), text.c_str());
+    debugLog.d("%s %s", kLogTag, text.c_str());
 }
 
 }  // namespace VelnoraCpp

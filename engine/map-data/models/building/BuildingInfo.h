@@ -64,7 +64,7 @@ class BuildingInfo : public IZone, public JSONBase {
     void debugLogVersions() const;
 
   protected:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingInfo:";
 
     // The geomagnetic part of a building: its centroid.
     bool deserializeCentroid(const rapidjson::Value& obj);

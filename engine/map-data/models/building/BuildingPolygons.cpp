@@ -16,8 +16,6 @@ std::shared_ptr<MapPolygon> findOnFloor(const FloorPolygons& floor, int32_t poly
 
 }  // namespace
 
-const std::string BuildingPolygons::kLogTag = "BuildingPolygons:";
-
 BuildingPolygons::BuildingPolygons(const PositioningProto::BuildingPolygons& message,
                                    const std::shared_ptr<BuildingEntities>& buildingEntities,
                                    const std::shared_ptr<BuildingNodes>& buildingNodes)

@@ -26,7 +26,7 @@ class BuildingNodes;
 // points at it.
 class BuildingPolygons : public IParentMercatorOffset {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingPolygons:";
 
     // Ids and offsets of the message, a floor collection for every `floorpolygonsmap` pair in message order
     // under the pair's key (the floor id; a repeated key replaces the earlier floor), built with the

@@ -9,8 +9,6 @@
 
 namespace VelnoraCpp {
 
-const std::string FloorInfo::kLogTag = "FloorInfo:";
-
 FloorInfo::FloorInfo(const BuildingInfo* parent, int32_t floorId)
     : propertyId_(parent == nullptr ? -1 : parent->getPropertyId()),
       buildingId_(parent == nullptr ? -1 : parent->getBuildingId()),
@@ -18,7 +16,7 @@ FloorInfo::FloorInfo(const BuildingInfo* parent, int32_t floorId)
 
 bool FloorInfo::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) {
-        debugLog.e("%s Failed to deserialize floor %d: not a JSON object", kLogTag.c_str(), floorId_);
+        debugLog.e("%s Failed to deserialize floor %d: not a JSON object", kLogTag, floorId_);
         return false;
     }
     const JsonMember::Log log{kLogTag};

@@ -44,7 +44,7 @@ class FloorInfo : public IZone, public JSONBase {
     bool serializeToWriter(Writer* writer) const override;
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "FloorInfo:";
 
     int32_t propertyId_;
     int32_t buildingId_;

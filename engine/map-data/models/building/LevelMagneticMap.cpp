@@ -8,8 +8,6 @@
 
 namespace VelnoraCpp {
 
-const std::string LevelMagneticMap::kLogTag = "LevelMagneticMap:";
-
 LevelMagneticMap::LevelMagneticMap(const PositioningProto::FloorMagneticMap& message, int32_t floorId,
                                    const BuildingMagneticMap* parent)
     : floorId_(floorId),
@@ -33,7 +31,7 @@ LevelMagneticMap::LevelMagneticMap(const PositioningProto::FloorMagneticMap& mes
     }
     if (dropped > 0) {
         debugLog.e("%s floor %d: dropped %d magnetic reference(s) whose hexagon lies outside the index range",
-                   kLogTag.c_str(), floorId_, dropped);
+                   kLogTag, floorId_, dropped);
     }
 }
 

@@ -29,7 +29,7 @@ class LevelMagneticMap {
                                               HexCube::Hash, HexCube::Compare>;
 
     // "LevelMagneticMap:".
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "LevelMagneticMap:";
 
     // Reads `message` for floor `floorId` of `parent` (may be null). Each entry's hexagon is (x, y, -x - y)
     // from the key's x and y (its z is not read); the first entry of a hexagon wins. An entry whose -x - y

@@ -17,8 +17,6 @@
 
 namespace VelnoraCpp {
 
-const std::string BuildingEntrance::kLogTag = "BuildingEntrance:";
-
 BuildingEntrance::BuildingEntrance(const PositioningProto::BuildingEntrance& message, int32_t propertyId,
                                    int32_t buildingId, int32_t entranceId)
     : propertyId_(propertyId),

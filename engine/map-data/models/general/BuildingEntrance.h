@@ -74,7 +74,7 @@ class BuildingEntrance : public IMercatorZone {
                                                                int32_t nodeId);
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "BuildingEntrance:";
 
     int32_t propertyId_;
     int32_t buildingId_;

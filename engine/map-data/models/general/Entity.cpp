@@ -19,8 +19,6 @@ namespace VelnoraCpp {
 
 namespace {}  // namespace
 
-const std::string Entity::kLogTag = "Entity:";
-
 Entity::Entity(const PositioningProto::Entity& message, int32_t propertyId, int32_t entityId)
     : mapDataType_(Common::convertMapDataType(message.datatype())),
       propertyId_(propertyId),
@@ -41,7 +39,7 @@ Entity::Entity(const PositioningProto::Entity& message, int32_t propertyId, int3
       cartoCssFade_(message.iscartocssfade()) {
     for (const int32_t nodeId : message.nodeids()) nodeIds_.insert(nodeId);
     for (const int32_t childId : message.childrenentityids()) childrenEntityIds_.insert(childId);
-    debugLog.v("%s %s: (%d, %d) -> cssLayer: %s, cssClass: %s, cssTextLayer: %s", kLogTag.c_str(),
+    debugLog.v("%s %s: (%d, %d) -> cssLayer: %s, cssClass: %s, cssTextLayer: %s", kLogTag,
                mapDataType_ == MapDataLevel::kProperty ? "Property" : "Building", entityType_, subEntityType_,
                cartoCssLayerName_.c_str(), cartoCssClassName_.c_str(), cartoCssTextLayerName_.c_str());
 }

@@ -114,7 +114,7 @@ class Entity : public IZone, public IEntityTypePair {
            int32_t parentEntityId);
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "Entity:";
 
     int32_t mapDataType_;
     int32_t propertyId_;

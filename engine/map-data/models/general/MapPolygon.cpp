@@ -33,8 +33,6 @@ double truncatedForLog(double value) { return std::trunc(value) + 0.0; }
 
 }  // namespace
 
-const std::string MapPolygon::kLogTag = "MapPolygon:";
-
 MapPolygon::MapPolygon(const PositioningProto::MapPolygon& message, const IParentMercatorOffset& parent,
                        int32_t polygonId, std::shared_ptr<BuildingEntities> /*buildingEntities*/,
                        std::shared_ptr<BuildingNodes> /*buildingNodes*/)

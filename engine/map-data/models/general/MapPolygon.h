@@ -96,7 +96,7 @@ class MapPolygon : public virtual IZone, public virtual IMercatorPolygon {
     void debugPropertyCreation() const;
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "MapPolygon:";
 
     // Steps shared by the building and the property form: everything but the height and the ring.
     void readMessage(const PositioningProto::MapPolygon& message, const IParentMercatorOffset& parent);

@@ -25,8 +25,6 @@
 
 namespace VelnoraCpp {
 
-const std::string SpatialGrid::kLogTag = "SpatialGrid:";
-
 namespace {
 
 constexpr int64_t kIndexMin = std::numeric_limits<int32_t>::min();
@@ -99,8 +97,8 @@ SpatialGrid::SpatialGrid(const IMercator& origin, float cellSize)
               cellSize > 0.0f),
       occupied_{0, -1, 0, -1} {
     if (!usable_) {
-        debugLog.e("%s origin (%g, %g) or cell size %g cannot index anything; the grid stays empty",
-                   kLogTag.c_str(), origin.getX(), origin.getY(), static_cast<double>(cellSize));
+        debugLog.e("%s origin (%g, %g) or cell size %g cannot index anything; the grid stays empty", kLogTag,
+                   origin.getX(), origin.getY(), static_cast<double>(cellSize));
     }
 }
 
@@ -247,7 +245,7 @@ void SpatialGrid::logSlowEllipse(const IPointAccuracy& position, float isoline, 
         debugLog.v(
             "%s dT > 1s:  pointAccuracy: %.1f, isoline: %.2f, ellipseArea: %.1f, boxArea: %.1f, dT_tot(ms): "
             "%.1f, numIndices: %d",
-            kLogTag.c_str(), static_cast<double>(position.getAccuracy()), static_cast<double>(isoline),
+            kLogTag, static_cast<double>(position.getAccuracy()), static_cast<double>(isoline),
             static_cast<double>(ellipseArea), static_cast<double>(boxArea), elapsedMs,
             clampToInt(numIndices));
     }
@@ -365,10 +363,10 @@ bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
 
 void SpatialGrid::logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const {
     if (range.empty()) {
-        debugLog.e("%s %s %d not indexed: its coordinates name no cell", kLogTag.c_str(), kind, id);
+        debugLog.e("%s %s %d not indexed: its coordinates name no cell", kLogTag, kind, id);
     } else {
-        debugLog.e("%s %s %d not indexed: it would cover %llu cells (at most %llu)", kLogTag.c_str(), kind,
-                   id, static_cast<unsigned long long>(range.count()),
+        debugLog.e("%s %s %d not indexed: it would cover %llu cells (at most %llu)", kLogTag, kind, id,
+                   static_cast<unsigned long long>(range.count()),
                    static_cast<unsigned long long>(kMaxCellsPerInsert));
     }
 }

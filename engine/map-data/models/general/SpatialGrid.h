@@ -54,7 +54,7 @@ class Polyline;
 // afterwards any number of threads may query it. Every query returns fresh objects.
 class SpatialGrid {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "SpatialGrid:";
     // The most indices getIndicies lists one by one (a square of 1024 x 1024 cells: over 5 km of 5 m cells).
     static constexpr uint64_t kMaxListedIndices = uint64_t{1} << 20;
     // The most cells one inserted object may cover (512 x 512 cells: 2.5 km of 5 m cells, 15 km of 30 m).

@@ -14,8 +14,6 @@
 
 namespace VelnoraCpp {
 
-const std::string Transition::kLogTag = "Transition:";
-
 namespace {
 
 // Narrows a message double to float without undefined behaviour: values beyond the float range become

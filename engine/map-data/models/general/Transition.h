@@ -27,7 +27,7 @@ class Node;
 // of threads may read it. Each transition also lists, per floor, the transitions near it, nearest first.
 class Transition {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "Transition:";
 
     // One nearby transition: (transition id, distance in map metres).
     using NearbyTransition = std::pair<int32_t, float>;

@@ -6,8 +6,6 @@
 
 namespace VelnoraCpp {
 
-const std::string TransitionSequence::kLogTag = "TransitionSequence:";
-
 namespace {
 
 // Zone equality of a node, whose point equality would otherwise hide it.

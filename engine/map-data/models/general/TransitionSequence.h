@@ -23,7 +23,7 @@ class Transition;
 // point at, which are never changed.
 class TransitionSequence {
   public:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "TransitionSequence:";
 
     // An empty chain without departure and arrival nodes.
     TransitionSequence() = default;

@@ -76,8 +76,6 @@ bool parseInto(ByteArray& bytes, std::shared_ptr<Target>& target, Build build) {
 
 }  // namespace
 
-const std::string PropertyData::kLogTag = "PropertyData:";
-
 PropertyData::PropertyData(int32_t propertyId, int32_t version)
     : propertyId_(propertyId), version_(version) {}
 
@@ -146,8 +144,8 @@ bool PropertyData::buildCollection(int32_t code, ByteArray& bytes) {
             return true;  // not a property data code
     }
     if (!parsed) {
-        debugLog.e("%s PropertyDataType %d skipped: its bytes do not parse (%llu bytes)", kLogTag.c_str(),
-                   code, static_cast<unsigned long long>(bytes.getLength()));
+        debugLog.e("%s PropertyDataType %d skipped: its bytes do not parse (%llu bytes)", kLogTag, code,
+                   static_cast<unsigned long long>(bytes.getLength()));
     }
     return parsed;
 }

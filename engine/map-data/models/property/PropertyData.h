@@ -189,7 +189,7 @@ class PropertyData {
     std::unordered_map<int32_t, int32_t> buildingToEntity_;
 
   private:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "PropertyData:";
 
     // Parses `bytes` into the message of `code` and builds its collection; false when the bytes do not
     // parse (the collection then stays null).

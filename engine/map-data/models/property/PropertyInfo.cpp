@@ -38,14 +38,12 @@ bool readNumber(const rapidjson::Value& obj, const char* key, const char* fallba
 
 }  // namespace
 
-const std::string PropertyInfo::kLogTag = "PropertyInfo:";
-
 PropertyInfo::MapStyle::MapStyle(std::string filerId, std::string fileName)
     : filerId_(std::move(filerId)), fileName_(std::move(fileName)) {}
 
 bool PropertyInfo::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) {
-        debugLog.e("%s Failed to deserialize property: not a JSON object", kLogTag.c_str());
+        debugLog.e("%s Failed to deserialize property: not a JSON object", kLogTag);
         return false;
     }
     if (!JsonMember::readInt32(obj, "propertyId", &propertyId_, {kLogTag, "property_id"})) return false;
@@ -84,7 +82,7 @@ bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
         failed = "magIntensity_uT";
     }
     if (failed != nullptr) {
-        debugLog.e("%s Failed to deserialize %s", kLogTag.c_str(), failed);
+        debugLog.e("%s Failed to deserialize %s", kLogTag, failed);
         return false;
     }
 
@@ -94,8 +92,8 @@ bool PropertyInfo::deserializeGeoMagnetic(const rapidjson::Value& obj) {
     const float inclination_rad = inclination_f * kDegToRad_f;
     const float declination_rad = declination_f * kDegToRad_f;
     const double latitude_deg = MapCalc::getLatitude_deg(centroid_);
-    debugLog.v("%s pId: %d, lat_deg: %.6f, inc_deg: %.2f, dec_deg: %.2f, mag_uT: %.2f", kLogTag.c_str(),
-               propertyId_, latitude_deg, inclination_deg, declination_deg, intensity_uT);
+    debugLog.v("%s pId: %d, lat_deg: %.6f, inc_deg: %.2f, dec_deg: %.2f, mag_uT: %.2f", kLogTag, propertyId_,
+               latitude_deg, inclination_deg, declination_deg, intensity_uT);
     geoMagneticInfo_ =
         GeoMagneticInfo(latitude_deg * kDegToRadWidened, inclination_rad, declination_rad, intensity_f);
     const float area = MathCalc::polygonArea(getLooseBoundary());
@@ -128,8 +126,8 @@ bool PropertyInfo::deserializeBuildings(const rapidjson::Value& obj) {
         int32_t buildingId = 0;
         if (!JsonMember::readInt32Name(member.name, &buildingId)) {
             const std::string key(member.name.GetString(), member.name.GetStringLength());
-            debugLog.e("%s Failed to deserialize buildingInfoMap: the key %s is not a building id",
-                       kLogTag.c_str(), key.c_str());
+            debugLog.e("%s Failed to deserialize buildingInfoMap: the key %s is not a building id", kLogTag,
+                       key.c_str());
             ok = false;
             continue;
         }
@@ -202,7 +200,7 @@ void PropertyInfo::debugLogVersions() const {
     const std::string text = "Versions -> " + name_ + " (" + std::to_string(propertyId_) + ") -> \n" +
                              describeVersions(maxRootVersions_, positioningMode_) +
                              "NumBuildings: " + std::to_string(buildingInfoMap_.size()) + "\n";
-    debugLog.d("%s %s", kLogTag.c_str(), text.c_str());
+    debugLog.d("%s %s", kLogTag, text.c_str());
 }
 
 }  // namespace VelnoraCpp

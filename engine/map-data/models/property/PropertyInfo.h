@@ -109,7 +109,7 @@ class PropertyInfo : public JSONBase {
     void debugLogVersions() const;
 
   protected:
-    static const std::string kLogTag;
+    static constexpr char kLogTag[] = "PropertyInfo:";
 
     // The four parts of the description, each logging what it misses.
     bool deserializeGeoMagnetic(const rapidjson::Value& obj);

@@ -31,7 +31,7 @@ std::optional<HeadingData> BuildingEntrance::getInitialHeading() const {
     if (building == nullptr) return std::nullopt;
     const std::shared_ptr<Entity> entity = building->getEntity(entityId_);
     if (entity == nullptr) {
-        debugLog.v("%s init_heading -> Failed due to entity is null", kLogTag.c_str());
+        debugLog.v("%s init_heading -> Failed due to entity is null", kLogTag);
         return std::nullopt;
     }
     std::vector<float> headings;
@@ -42,17 +42,17 @@ std::optional<HeadingData> BuildingEntrance::getInitialHeading() const {
     }
     const std::optional<float> mean = AngleCalc::getAverageHeading(headings);
     if (!mean.has_value()) {
-        debugLog.v("%s init_heading -> Failed due to heading_avg couldn't be found", kLogTag.c_str());
+        debugLog.v("%s init_heading -> Failed due to heading_avg couldn't be found", kLogTag);
         return std::nullopt;
     }
     const std::optional<float> deviation = AngleCalc::getHeadingStd(headings, *mean);
     if (!deviation.has_value()) {
-        debugLog.v("%s init_heading -> Failed due to heading_std couldn't be found", kLogTag.c_str());
+        debugLog.v("%s init_heading -> Failed due to heading_std couldn't be found", kLogTag);
         return std::nullopt;
     }
     // Written so that a deviation that is not a number fails too.
     if (!(*deviation <= kInitialHeadingStdThreshold_rad)) {
-        debugLog.v("%s init_heading -> Failed due to heading_std: %.1f > TH (%.1f)", kLogTag.c_str(),
+        debugLog.v("%s init_heading -> Failed due to heading_std: %.1f > TH (%.1f)", kLogTag,
                    static_cast<double>(*deviation), static_cast<double>(kInitialHeadingStdThreshold_rad));
         return std::nullopt;
     }
