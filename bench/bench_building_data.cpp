@@ -10,7 +10,7 @@
 // LocationValidity: ours (`BuildingDataUtilsPos::isPointLocationValid`, spatial-grid candidates) against
 // a plain scan of every polygon and every calibrated cluster of the floor with the same point-in-polygon
 // test, for 4,096 fixed random points over floor 1 and a 2 m margin around it. Both must give the same
-// answer on every point; the set-up checks that and refuses to run otherwise.
+// result on every point; the set-up checks that and refuses to run otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -86,7 +86,7 @@ std::shared_ptr<MixedHexCube> MixedHexLayerCollection::convertPointToMixedHexCub
     if (layers_.empty() || layers_.front() == nullptr || layers_.front()->getGridParams() == nullptr) {
         return nullptr;
     }
-    // The same answer as converting on the first layer and lifting the result, with one hexagon
+    // The same result as converting on the first layer and lifting the result, with one hexagon
     // allocated for all look-ups of the climb (this runs per particle).
     const MixedHexLayer& first = *layers_.front();
     return climbFrom(first,

@@ -18,7 +18,7 @@ class Line;
 
 // The multi-resolution hex grid of one floor (or of one occupancy type on it): a list of layers, each
 // with its own placement and hexagons, where every covered place lies in exactly one hexagon of one
-// layer. It answers which grid hexagon holds a point and which hexagons a segment crosses.
+// layer. It finds which grid hexagon holds a point and which hexagons a segment crosses.
 //
 // Invariants: layer numbers are unique and lie in 0 to MixedHexCube::kMaxLayerNumber (addOrUpdate
 // rejects others, since map data drives the layer moves); the index maps each layer number to its
@@ -64,7 +64,7 @@ class MixedHexLayerCollection {
     std::shared_ptr<MixedHexCube> convertPointToMixedHexCube(const IPoint& point) const;
     // The grid hexagon holding the place of a hexagon of the first layer, climbing one layer at a time;
     // null when no layer holds it. A hexagon of another layer is a caller's error: it asserts in debug
-    // builds, and is logged and answered with null in release builds.
+    // builds; in release builds it is logged and the result is null.
     std::shared_ptr<MixedHexCube> findLargestMixedCubeFromSmallestMixedCube(
         const std::shared_ptr<MixedHexCube>& smallestCube) const;
     // The grid hexagons holding the places of all first-layer descendants of `cube`.

@@ -10,8 +10,8 @@ RoutingManager::RoutingManager() {
         [](RoutingManager& routing, int32_t buildingId) { routing.unloadBuilding(buildingId); });
 }
 
-void RoutingManager::unloadProperty(int32_t propertyId) { distance_maps_.removeProperty(propertyId); }
+void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removeProperty(propertyId); }
 
-void RoutingManager::unloadBuilding(int32_t buildingId) { distance_maps_.removeBuilding(buildingId); }
+void RoutingManager::unloadBuilding(int32_t buildingId) { distanceMaps_.removeBuilding(buildingId); }
 
 }  // namespace VelnoraCpp

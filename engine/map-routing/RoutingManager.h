@@ -24,8 +24,8 @@ class RoutingManager {
     RoutingManager& operator=(const RoutingManager&) = delete;
 
     // The manager's caches; thread-safe by themselves, owned by the manager and valid while it lives.
-    ThreadSafeDistanceMaps& getDistanceMaps() { return distance_maps_; }
-    const ThreadSafeDistanceMaps& getDistanceMaps() const { return distance_maps_; }
+    ThreadSafeDistanceMaps& getDistanceMaps() { return distanceMaps_; }
+    const ThreadSafeDistanceMaps& getDistanceMaps() const { return distanceMaps_; }
 
     // Drops the cached distances of the property, synchronously on the calling thread (any thread).
     void unloadProperty(int32_t propertyId);
@@ -33,7 +33,7 @@ class RoutingManager {
     void unloadBuilding(int32_t buildingId);
 
   private:
-    ThreadSafeDistanceMaps distance_maps_;
+    ThreadSafeDistanceMaps distanceMaps_;
 };
 
 }  // namespace VelnoraCpp

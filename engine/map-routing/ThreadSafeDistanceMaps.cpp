@@ -47,32 +47,32 @@ void removeMap(Maps& maps, int id) {
 
 }  // namespace
 
-bool ThreadSafeDistanceMaps::hasProperty(int propertyId) const { return hasMap(property_maps_, propertyId); }
+bool ThreadSafeDistanceMaps::hasProperty(int propertyId) const { return hasMap(propertyMaps_, propertyId); }
 
 std::optional<float> ThreadSafeDistanceMaps::getPropertyLink(int propertyId, int a, int b) const {
-    return getLink(property_maps_, propertyId, a, b);
+    return getLink(propertyMaps_, propertyId, a, b);
 }
 
-void ThreadSafeDistanceMaps::initProperty(int propertyId) { initMap(property_maps_, propertyId); }
+void ThreadSafeDistanceMaps::initProperty(int propertyId) { initMap(propertyMaps_, propertyId); }
 
 void ThreadSafeDistanceMaps::addToProperty(int propertyId, int a, int b, float d) {
-    addToMap(property_maps_, propertyId, a, b, d);
+    addToMap(propertyMaps_, propertyId, a, b, d);
 }
 
-void ThreadSafeDistanceMaps::removeProperty(int propertyId) { removeMap(property_maps_, propertyId); }
+void ThreadSafeDistanceMaps::removeProperty(int propertyId) { removeMap(propertyMaps_, propertyId); }
 
-bool ThreadSafeDistanceMaps::hasBuilding(int buildingId) const { return hasMap(building_maps_, buildingId); }
+bool ThreadSafeDistanceMaps::hasBuilding(int buildingId) const { return hasMap(buildingMaps_, buildingId); }
 
 std::optional<float> ThreadSafeDistanceMaps::getBuildingLink(int buildingId, int a, int b) const {
-    return getLink(building_maps_, buildingId, a, b);
+    return getLink(buildingMaps_, buildingId, a, b);
 }
 
-void ThreadSafeDistanceMaps::initBuilding(int buildingId) { initMap(building_maps_, buildingId); }
+void ThreadSafeDistanceMaps::initBuilding(int buildingId) { initMap(buildingMaps_, buildingId); }
 
 void ThreadSafeDistanceMaps::addToBuilding(int buildingId, int a, int b, float d) {
-    addToMap(building_maps_, buildingId, a, b, d);
+    addToMap(buildingMaps_, buildingId, a, b, d);
 }
 
-void ThreadSafeDistanceMaps::removeBuilding(int buildingId) { removeMap(building_maps_, buildingId); }
+void ThreadSafeDistanceMaps::removeBuilding(int buildingId) { removeMap(buildingMaps_, buildingId); }
 
 }  // namespace VelnoraCpp

@@ -13,7 +13,7 @@ namespace VelnoraCpp {
 // route lengths, in one key space). Values are map metres.
 //
 // Design:
-// - `property_maps_` and `building_maps_` are each an outer `ThreadSafe` holding a hash map from id to
+// - `propertyMaps_` and `buildingMaps_` are each an outer `ThreadSafe` holding a hash map from id to
 //   the id's own `ThreadSafe<DistanceMap>`. The outer lock guards which ids have a map; an entry's own
 //   lock guards that map's contents.
 // - Lock order: an outer map's lock before an entry's lock, never the reverse. Reads hold the outer lock
@@ -57,8 +57,8 @@ class ThreadSafeDistanceMaps {
   private:
     using MapsById = std::unordered_map<int, ThreadSafe<DistanceMap>>;
 
-    ThreadSafe<MapsById> property_maps_;
-    ThreadSafe<MapsById> building_maps_;
+    ThreadSafe<MapsById> propertyMaps_;
+    ThreadSafe<MapsById> buildingMaps_;
 };
 
 }  // namespace VelnoraCpp

@@ -23,10 +23,10 @@ class DatabaseCallback {
     // The stored JSON text of one property description; empty when none is stored.
     virtual std::string getPropertyInfoJson(int32_t propertyId) = 0;
     // Fills `out` with the property's stored items (data-type code to decompressed message bytes) and
-    // answers the stored version of the property's data.
+    // returns the stored version of the property's data.
     virtual int32_t getPropertyData(int32_t propertyId, HashMap<int32_t, ByteArray>* out) = 0;
     // The same for a building; the host may give every stored item of the building whatever `part` asks
-    // for. Answers the building's stored version.
+    // for. Returns the building's stored version.
     virtual int32_t getBuildingData(int32_t buildingId, BuildingDataType part,
                                     HashMap<int32_t, ByteArray>* out) = 0;
 };

@@ -55,7 +55,7 @@ class FakeMapHost : public DatabaseCallback, public NetworkCallback {
     void clearStore();
 
     // ---- Injected behaviour.
-    // The next `count` downloads of the kind fail (answer false, store unchanged).
+    // The next `count` downloads of the kind fail (return false, store unchanged).
     void failNext(Download kind, int count);
     // Every download of the kind fails while `failing` is true.
     void setAlwaysFail(Download kind, bool failing);
@@ -79,10 +79,10 @@ class FakeMapHost : public DatabaseCallback, public NetworkCallback {
     // ---- DatabaseCallback
     void populatePropertyInfoJsonList(std::vector<std::string>& out) override;
     std::string getPropertyInfoJson(int32_t propertyId) override;
-    // Unknown properties leave `out` empty and answer -1.
+    // Unknown properties leave `out` empty and return -1.
     int32_t getPropertyData(int32_t propertyId, HashMap<int32_t, ByteArray>* out) override;
     // Hands over every stored item of the building whatever `part` is; unknown buildings leave `out`
-    // empty and answer -1.
+    // empty and return -1.
     int32_t getBuildingData(int32_t buildingId, BuildingDataType part,
                             HashMap<int32_t, ByteArray>* out) override;
 
@@ -94,7 +94,7 @@ class FakeMapHost : public DatabaseCallback, public NetworkCallback {
     bool downloadBuildingCalibrationHexs(int32_t buildingId) override;
 
   private:
-    // Logs `entry`, applies latency and blocking, and answers whether an injected failure applies.
+    // Logs `entry`, applies latency and blocking, and returns whether an injected failure applies.
     bool beginDownload(Download kind, const std::string& entry);
     void log(const std::string& entry);
 

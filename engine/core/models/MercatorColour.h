@@ -25,7 +25,7 @@ class MercatorColour : public JSONBase {
     const Mercator& getMercator() const { return point_; }
     const Colour& getColour() const { return colour_; }
 
-    // Reads nothing and answers false.
+    // Reads nothing and returns false.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes {"x":..,"y":..,"color":{"r":..,"g":..,"b":..,"a":..}}; false when a coordinate is not finite.
     bool serializeToWriter(Writer* writer) const override;

@@ -8,7 +8,7 @@
 
 namespace VelnoraCpp {
 
-// The engine's answer to where the user is: property, building and floor identifiers, a map point (x, y,
+// The engine's estimate of where the user is: property, building and floor identifiers, a map point (x, y,
 // z in map metres), an accuracy (map metres squared) and a timestamp (Unix milliseconds). The JSON form is
 // {"pId","bId","fId","x","y","varX","varY","covXY","timestamp"}; z is neither written nor read.
 //

@@ -32,7 +32,7 @@ class Trajectory : public JSONBase {
     // text that does not parse, a root that is not an array, or a non-empty array of which no element is
     // a readable position (logged as an error).
     bool deserialize(const std::string& text) override;
-    // Reads nothing and answers false: a trajectory is read only from text.
+    // Reads nothing and returns false: a trajectory is read only from text.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the positions as one JSON array; false when a position has a value that is not finite.
     bool serializeToWriter(Writer* writer) const override;

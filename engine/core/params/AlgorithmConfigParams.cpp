@@ -22,19 +22,18 @@ AlgorithmConfigParams::ValidPositioningAreas validAreasForDevice(
 }  // namespace
 
 AlgorithmConfigParams::AlgorithmConfigParams(const PositioningProto::AlgorithmConfigParams& message)
-    : process_gps_(BuildingParams::doesOsProcessingTypeMatch(message.processgps())),
-      process_wifi_connectivity_(
-          BuildingParams::doesOsProcessingTypeMatch(message.processwificonnectivity())),
-      process_ap_hand_off_(BuildingParams::doesOsProcessingTypeMatch(message.processaphandoff())),
-      process_ble_ad_hoc_(BuildingParams::doesOsProcessingTypeMatch(message.processbleadhoc())),
+    : processGps_(BuildingParams::doesOsProcessingTypeMatch(message.processgps())),
+      processWifiConnectivity_(BuildingParams::doesOsProcessingTypeMatch(message.processwificonnectivity())),
+      processApHandOff_(BuildingParams::doesOsProcessingTypeMatch(message.processaphandoff())),
+      processBleAdHoc_(BuildingParams::doesOsProcessingTypeMatch(message.processbleadhoc())),
       process_imdf_(!message.has_processimdfifavailable() ||
                     BuildingParams::doesOsProcessingTypeMatch(message.processimdfifavailable())),
-      valid_positioning_areas_(validAreasForDevice(message)),
-      predicted_path_(message.predictedpathconfig()),
-      motion_model_(message.motionmodelconfig()),
-      data_fusion_(message.datafusionconfig()),
+      validPositioningAreas_(validAreasForDevice(message)),
+      predictedPath_(message.predictedpathconfig()),
+      motionModel_(message.motionmodelconfig()),
+      dataFusion_(message.datafusionconfig()),
       // An absent sub-message reads as the empty message, which gives the defaults.
-      relative_mag_field_(message.relativemagfieldconfig()),
+      relativeMagField_(message.relativemagfieldconfig()),
       injection_(message.injectionconfig()) {}
 
 AlgorithmConfigParams::ValidPositioningAreas AlgorithmConfigParams::convertValidPositioningAreas(

@@ -30,30 +30,30 @@ class AlgorithmConfigParams {
     explicit AlgorithmConfigParams(const PositioningProto::AlgorithmConfigParams& message);
     virtual ~AlgorithmConfigParams() = default;
 
-    bool processGps() const { return process_gps_; }
-    bool processWifiConnectivity() const { return process_wifi_connectivity_; }
-    bool processApHandOff() const { return process_ap_hand_off_; }
-    bool processBleAdHoc() const { return process_ble_ad_hoc_; }
+    bool processGps() const { return processGps_; }
+    bool processWifiConnectivity() const { return processWifiConnectivity_; }
+    bool processApHandOff() const { return processApHandOff_; }
+    bool processBleAdHoc() const { return processBleAdHoc_; }
     bool processImdf() const { return process_imdf_; }
-    ValidPositioningAreas getValidPositioningAreas() const { return valid_positioning_areas_; }
+    ValidPositioningAreas getValidPositioningAreas() const { return validPositioningAreas_; }
 
-    const PredictedPathConfig& getPredictedPathConfig() const { return predicted_path_; }
-    const MotionModelConfig& getMotionModelConfig() const { return motion_model_; }
-    const DataFusionConfig& getDataFusionConfig() const { return data_fusion_; }
-    const RelativeMagFieldConfig& getRelativeMagFieldConfig() const { return relative_mag_field_; }
+    const PredictedPathConfig& getPredictedPathConfig() const { return predictedPath_; }
+    const MotionModelConfig& getMotionModelConfig() const { return motionModel_; }
+    const DataFusionConfig& getDataFusionConfig() const { return dataFusion_; }
+    const RelativeMagFieldConfig& getRelativeMagFieldConfig() const { return relativeMagField_; }
     const InjectionConfig& getInjectionConfig() const { return injection_; }
 
     // The per-floor values in force on `floor` (a floor id greater than 0 with an entry gets the entry,
     // any other id the building value).
     bool usePredictedPath(int32_t floor) const { return getPredictedPathParams(floor).isEnabled(); }
     const PredictedPathParams& getPredictedPathParams(int32_t floor) const {
-        return predicted_path_.getPredictedPathParams(floor);
+        return predictedPath_.getPredictedPathParams(floor);
     }
     const MotionModelParams& getMotionModelParams(int32_t floor) const {
-        return motion_model_.getMotionModelParams(floor);
+        return motionModel_.getMotionModelParams(floor);
     }
     const DataFusionParams& getDataFusionParams(int32_t floor) const {
-        return data_fusion_.getDataFusionParams(floor);
+        return dataFusion_.getDataFusionParams(floor);
     }
     InjectionConfig::InjectionLevel getInjectionLevel(int32_t floor) const {
         return injection_.getInjectionLevel(floor);
@@ -64,16 +64,16 @@ class AlgorithmConfigParams {
     static ValidPositioningAreas convertValidPositioningAreas(PositioningProto::ValidPositioningAreas areas);
 
   private:
-    bool process_gps_;
-    bool process_wifi_connectivity_;
-    bool process_ap_hand_off_;
-    bool process_ble_ad_hoc_;
+    bool processGps_;
+    bool processWifiConnectivity_;
+    bool processApHandOff_;
+    bool processBleAdHoc_;
     bool process_imdf_;
-    ValidPositioningAreas valid_positioning_areas_;
-    PredictedPathConfig predicted_path_;
-    MotionModelConfig motion_model_;
-    DataFusionConfig data_fusion_;
-    RelativeMagFieldConfig relative_mag_field_;
+    ValidPositioningAreas validPositioningAreas_;
+    PredictedPathConfig predictedPath_;
+    MotionModelConfig motionModel_;
+    DataFusionConfig dataFusion_;
+    RelativeMagFieldConfig relativeMagField_;
     InjectionConfig injection_;
 };
 

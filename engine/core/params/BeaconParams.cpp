@@ -5,8 +5,8 @@
 namespace VelnoraCpp {
 
 BeaconParams::BeaconParams(const PositioningProto::BeaconParams& message)
-    : has_deployed_beacons_(message.hasdeployedbeacons()),
-      process_beacon_proximity_(BuildingParams::doesOsProcessingTypeMatch(message.processbeaconproximity())),
-      process_ble_rss_(BuildingParams::doesOsProcessingTypeMatch(message.processblerss())) {}
+    : hasDeployedBeacons_(message.hasdeployedbeacons()),
+      processBeaconProximity_(BuildingParams::doesOsProcessingTypeMatch(message.processbeaconproximity())),
+      processBleRss_(BuildingParams::doesOsProcessingTypeMatch(message.processblerss())) {}
 
 }  // namespace VelnoraCpp

@@ -12,14 +12,14 @@ class BeaconParams {
     explicit BeaconParams(const PositioningProto::BeaconParams& message);
     virtual ~BeaconParams() = default;
 
-    bool hasDeployedBeacons() const { return has_deployed_beacons_; }
-    bool processBeaconProximity() const { return process_beacon_proximity_; }
-    bool processBleRss() const { return process_ble_rss_; }
+    bool hasDeployedBeacons() const { return hasDeployedBeacons_; }
+    bool processBeaconProximity() const { return processBeaconProximity_; }
+    bool processBleRss() const { return processBleRss_; }
 
   private:
-    bool has_deployed_beacons_;
-    bool process_beacon_proximity_;
-    bool process_ble_rss_;
+    bool hasDeployedBeacons_;
+    bool processBeaconProximity_;
+    bool processBleRss_;
 };
 
 }  // namespace VelnoraCpp

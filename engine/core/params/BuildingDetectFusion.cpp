@@ -8,7 +8,7 @@ BuildingDetectFusion::BuildingDetectFusion(const PositioningProto::BuildingDetec
           message.gpsonemeteraccuracyequivalent() >= 1.0f ? message.gpsonemeteraccuracyequivalent() : 1.0f),
       indoor_weight_from_user_position_(
           message.has_indoorweightfromuserposition() ? message.indoorweightfromuserposition() : 1.0f),
-      indoor_min_wifi_rss_(message.has_indoorminwifirss() ? message.indoorminwifirss() : -90.0f),
-      indoor_max_wifi_rss_(message.has_indoormaxwifirss() ? message.indoormaxwifirss() : -50.0f) {}
+      indoorMinWifiRss_(message.has_indoorminwifirss() ? message.indoorminwifirss() : -90.0f),
+      indoorMaxWifiRss_(message.has_indoormaxwifirss() ? message.indoormaxwifirss() : -50.0f) {}
 
 }  // namespace VelnoraCpp

@@ -18,14 +18,14 @@ class BuildingDetectFusion {
     // Weight of the user position as indoor evidence.
     float getIndoorWeightFromUserPosition() const { return indoor_weight_from_user_position_; }
     // Bounds of the Wi-Fi signal strength used as indoor evidence, dBm.
-    float getIndoorMinWifiRss() const { return indoor_min_wifi_rss_; }
-    float getIndoorMaxWifiRss() const { return indoor_max_wifi_rss_; }
+    float getIndoorMinWifiRss() const { return indoorMinWifiRss_; }
+    float getIndoorMaxWifiRss() const { return indoorMaxWifiRss_; }
 
   private:
     float gps_one_meter_equiv_;
     float indoor_weight_from_user_position_;
-    float indoor_min_wifi_rss_;
-    float indoor_max_wifi_rss_;
+    float indoorMinWifiRss_;
+    float indoorMaxWifiRss_;
 };
 
 }  // namespace VelnoraCpp

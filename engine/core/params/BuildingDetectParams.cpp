@@ -25,9 +25,9 @@ BuildingDetectParams::BuildingDetectParams(const PositioningProto::BuildingDetec
                           message.runbuildingdetectimdfifavailable(), true)),
       run_detected_user_position_(osMatchOr(message.has_runbuildingdetectuserposition(),
                                             message.runbuildingdetectuserposition(), true)),
-      custom_fusion_(message.has_custombuildingdetectfusion()
-                         ? std::make_unique<const BuildingDetectFusion>(message.custombuildingdetectfusion())
-                         : nullptr),
+      customFusion_(message.has_custombuildingdetectfusion()
+                        ? std::make_unique<const BuildingDetectFusion>(message.custombuildingdetectfusion())
+                        : nullptr),
       aggressively_lock_to_building_(
           osMatchOr(message.has_aggressivelylocktobuilding(), message.aggressivelylocktobuilding(), false)),
       aggressively_lock_to_building_dist_m_th_(message.has_aggressivelylocktobuildingdistth()

@@ -27,7 +27,7 @@ class BuildingDetectParams {
     bool runImdf() const { return run_imdf_; }
     bool runDetectedUserPosition() const { return run_detected_user_position_; }
     // The building's own fusion weights; null when the message has none. Owned by this object.
-    const BuildingDetectFusion* getCustomFusion() const { return custom_fusion_.get(); }
+    const BuildingDetectFusion* getCustomFusion() const { return customFusion_.get(); }
     bool aggressivelyLockToBuilding() const { return aggressively_lock_to_building_; }
     // Distance within which the detector locks to the building, metres.
     float getAggressivelyLockToBuildingDistThMeters() const {
@@ -41,7 +41,7 @@ class BuildingDetectParams {
     bool run_beacon_proximity_;
     bool run_imdf_;
     bool run_detected_user_position_;
-    std::unique_ptr<const BuildingDetectFusion> custom_fusion_;
+    std::unique_ptr<const BuildingDetectFusion> customFusion_;
     bool aggressively_lock_to_building_;
     float aggressively_lock_to_building_dist_m_th_;
 };

@@ -140,17 +140,17 @@ std::string predictedPathLines(const PredictedPathParams& params) {
 }  // namespace
 
 BuildingParams::BuildingParams(const PositioningProto::BuildingParams& message)
-    : property_id_(message.propertyid()),
-      building_id_(message.buildingid()),
-      mercator_offset_(message.mercatoroffset().x(), message.mercatoroffset().y()),
+    : propertyId_(message.propertyid()),
+      buildingId_(message.buildingid()),
+      mercatorOffset_(message.mercatoroffset().x(), message.mercatoroffset().y()),
       imdf_(message.has_imdf() ? ImdfParams(message.imdf()) : ImdfParams(message.hasimdf())),
       routing_(message.routingparams()),
       rss_(message.rssparamsoptimized()),
       beacon_(message.beaconparams()),
       // An absent message reads as the empty one, whose defaults the reader fills in.
-      building_detect_(message.buildingdetectparams()),
-      floor_detect_(message.floordetectparams()),
-      algorithm_config_(message.algorithmconfigparams()) {
+      buildingDetect_(message.buildingdetectparams()),
+      floorDetect_(message.floordetectparams()),
+      algorithmConfig_(message.algorithmconfigparams()) {
     debugLogBuildingParams();
 }
 
@@ -168,7 +168,7 @@ bool BuildingParams::doesOsProcessingTypeMatch(PositioningProto::OsProcessingTyp
 }
 
 void BuildingParams::debugLogBuildingParams() const {
-    const std::string ids = "BuildingParams (" + num(property_id_) + ", " + num(building_id_) + ") ->";
+    const std::string ids = "BuildingParams (" + num(propertyId_) + ", " + num(buildingId_) + ") ->";
     const std::string heading = ids + "\n";
     const auto log = [](const std::string& text) { debugLog.v("%s", text.c_str()); };
 
@@ -192,7 +192,7 @@ void BuildingParams::debugLogBuildingParams() const {
             .text());
 
     // 4. Routing, then the algorithm configuration's switches and injection.
-    const AlgorithmConfigParams& algorithm = algorithm_config_;
+    const AlgorithmConfigParams& algorithm = algorithmConfig_;
     std::string routingAndAlgorithm =
         heading + "RoutingParams\n" +
         Lines("")
@@ -280,7 +280,7 @@ void BuildingParams::debugLogBuildingParams() const {
     log(magneticText);
 
     // 8. Building detection.
-    const BuildingDetectParams& building = building_detect_;
+    const BuildingDetectParams& building = buildingDetect_;
     std::string buildingText =
         heading + "BuildingDetectParams\n" +
         Lines("")
@@ -305,7 +305,7 @@ void BuildingParams::debugLogBuildingParams() const {
     log(buildingText);
 
     // 9. Floor detection.
-    const FloorDetectParams& floor = floor_detect_;
+    const FloorDetectParams& floor = floorDetect_;
     log(heading + "FloorDetectParams\n" +
         Lines("")
             .add("wifi_smooth", tf(floor.wifiSmooth()))

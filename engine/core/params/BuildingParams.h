@@ -32,17 +32,17 @@ class BuildingParams {
     BuildingParams& operator=(BuildingParams&&) noexcept = default;
     virtual ~BuildingParams() = default;
 
-    int32_t getPropertyId() const { return property_id_; }
-    int32_t getBuildingId() const { return building_id_; }
+    int32_t getPropertyId() const { return propertyId_; }
+    int32_t getBuildingId() const { return buildingId_; }
     // The building's map offset (z is 0).
-    const Mercator& getMercatorOffset() const { return mercator_offset_; }
+    const Mercator& getMercatorOffset() const { return mercatorOffset_; }
     const ImdfParams& getImdfParams() const { return imdf_; }
     const RoutingParams& getRoutingParams() const { return routing_; }
     const RssParams& getRssParams() const { return rss_; }
     const BeaconParams& getBeaconParams() const { return beacon_; }
-    const BuildingDetectParams& getBuildingDetectParams() const { return building_detect_; }
-    const FloorDetectParams& getFloorDetectParams() const { return floor_detect_; }
-    const AlgorithmConfigParams& getAlgorithmConfigParams() const { return algorithm_config_; }
+    const BuildingDetectParams& getBuildingDetectParams() const { return buildingDetect_; }
+    const FloorDetectParams& getFloorDetectParams() const { return floorDetect_; }
+    const AlgorithmConfigParams& getAlgorithmConfigParams() const { return algorithmConfig_; }
 
     // Whether a platform-dependent switch of the building parameters is on for the running device
     // (Current::device_type): 5 on every device, 10 on iOS (2) only, 20 on Android (1) only, any other
@@ -59,16 +59,16 @@ class BuildingParams {
     static std::string debugLogValidPositioningAreas(AlgorithmConfigParams::ValidPositioningAreas areas);
 
   private:
-    int32_t property_id_;
-    int32_t building_id_;
-    Mercator mercator_offset_;
+    int32_t propertyId_;
+    int32_t buildingId_;
+    Mercator mercatorOffset_;
     ImdfParams imdf_;
     RoutingParams routing_;
     RssParams rss_;
     BeaconParams beacon_;
-    BuildingDetectParams building_detect_;
-    FloorDetectParams floor_detect_;
-    AlgorithmConfigParams algorithm_config_;
+    BuildingDetectParams buildingDetect_;
+    FloorDetectParams floorDetect_;
+    AlgorithmConfigParams algorithmConfig_;
 };
 
 }  // namespace VelnoraCpp

@@ -21,6 +21,6 @@ PositioningProto::ParticleProbWeightingScheme schemeForDevice(
 }  // namespace
 
 DataFusionParams::DataFusionParams(const PositioningProto::DataFusionParams& message)
-    : particle_weighting_scheme_(toParticleMaxProbWeightingScheme(schemeForDevice(message))) {}
+    : particleWeightingScheme_(toParticleMaxProbWeightingScheme(schemeForDevice(message))) {}
 
 }  // namespace VelnoraCpp

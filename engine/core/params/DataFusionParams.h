@@ -13,10 +13,10 @@ class DataFusionParams {
     explicit DataFusionParams(const PositioningProto::DataFusionParams& message);
     virtual ~DataFusionParams() = default;
 
-    ParticleMaxProbWeightingScheme getParticleWeightingScheme() const { return particle_weighting_scheme_; }
+    ParticleMaxProbWeightingScheme getParticleWeightingScheme() const { return particleWeightingScheme_; }
 
   private:
-    ParticleMaxProbWeightingScheme particle_weighting_scheme_;
+    ParticleMaxProbWeightingScheme particleWeightingScheme_;
 };
 
 }  // namespace VelnoraCpp

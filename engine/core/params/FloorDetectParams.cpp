@@ -13,28 +13,26 @@ bool osMatchOr(bool present, PositioningProto::OsProcessingType type, bool fallb
 }  // namespace
 
 FloorDetectParams::FloorDetectParams(const PositioningProto::FloorDetectParams& message)
-    : wifi_smooth_(BuildingParams::doesOsProcessingTypeMatch(message.runfloordetectsmoothwifi())),
-      ble_smooth_(osMatchOr(message.has_runfloordetectsmoothble(), message.runfloordetectsmoothble(), false)),
-      wifi_cluster_probs_(osMatchOr(message.has_runfloordetectwificlusterprobs(),
-                                    message.runfloordetectwificlusterprobs(), true)),
-      ble_cluster_probs_(osMatchOr(message.has_runfloordetectbleclusterprobs(),
-                                   message.runfloordetectbleclusterprobs(), false)),
-      beacon_proximity_(osMatchOr(message.has_runfloordetectbeaconproximity(),
-                                  message.runfloordetectbeaconproximity(), false)),
-      wifi_connectivity_(BuildingParams::doesOsProcessingTypeMatch(message.runfloordetectwificonnectivity())),
+    : wifiSmooth_(BuildingParams::doesOsProcessingTypeMatch(message.runfloordetectsmoothwifi())),
+      bleSmooth_(osMatchOr(message.has_runfloordetectsmoothble(), message.runfloordetectsmoothble(), false)),
+      wifiClusterProbs_(osMatchOr(message.has_runfloordetectwificlusterprobs(),
+                                  message.runfloordetectwificlusterprobs(), true)),
+      bleClusterProbs_(osMatchOr(message.has_runfloordetectbleclusterprobs(),
+                                 message.runfloordetectbleclusterprobs(), false)),
+      beaconProximity_(osMatchOr(message.has_runfloordetectbeaconproximity(),
+                                 message.runfloordetectbeaconproximity(), false)),
+      wifiConnectivity_(BuildingParams::doesOsProcessingTypeMatch(message.runfloordetectwificonnectivity())),
       imdf_(osMatchOr(message.has_runfloordetectimdfifavailable(), message.runfloordetectimdfifavailable(),
                       true)),
       floor_delta_height_(message.floordeltaheight()),
-      snap_to_transition_distance_meters_(message.snaptotransitiondistancemeters()),
-      consider_transition_for_floor_change_distance_meters_(
+      snapToTransitionDistanceMeters_(message.snaptotransitiondistancemeters()),
+      considerTransitionForFloorChangeDistanceMeters_(
           message.considertransitionforfloorchangedistancemeters()),
-      ignore_smooth_ble_aggregate_floor_probs_penalty_(
-          message.has_ignoresmoothbleaggregatefloorprobspenalty() &&
-          message.ignoresmoothbleaggregatefloorprobspenalty()),
-      smooth_ble_min_rss_th_(message.has_smoothbleminrssth() ? message.smoothbleminrssth() : -140.0f),
-      ignore_smooth_wifi_aggregate_floor_probs_penalty_(
-          message.has_ignoresmoothwifiaggregatefloorprobspenalty() &&
-          message.ignoresmoothwifiaggregatefloorprobspenalty()),
-      smooth_wifi_min_rss_th_(message.has_smoothwifiminrssth() ? message.smoothwifiminrssth() : -140.0f) {}
+      ignoreSmoothBleAggregateFloorProbsPenalty_(message.has_ignoresmoothbleaggregatefloorprobspenalty() &&
+                                                 message.ignoresmoothbleaggregatefloorprobspenalty()),
+      smoothBleMinRssTh_(message.has_smoothbleminrssth() ? message.smoothbleminrssth() : -140.0f),
+      ignoreSmoothWifiAggregateFloorProbsPenalty_(message.has_ignoresmoothwifiaggregatefloorprobspenalty() &&
+                                                  message.ignoresmoothwifiaggregatefloorprobspenalty()),
+      smoothWifiMinRssTh_(message.has_smoothwifiminrssth() ? message.smoothwifiminrssth() : -140.0f) {}
 
 }  // namespace VelnoraCpp

@@ -24,12 +24,12 @@ class ImdfParams {
     const TransformationParams& getTransformation() const { return transformation_; }
     // The floor's minimum accuracy, metres, when `floorId` is greater than 0 and has an entry; else the
     // building's.
-    float getMinImdfAccuracy(int32_t floorId) const { return min_accuracy_.get(floorId); }
+    float getMinImdfAccuracy(int32_t floorId) const { return minAccuracy_.get(floorId); }
 
   private:
     bool enabled_;
     TransformationParams transformation_;
-    PerFloorValues<float> min_accuracy_;
+    PerFloorValues<float> minAccuracy_;
 };
 
 }  // namespace VelnoraCpp

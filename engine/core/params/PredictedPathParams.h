@@ -17,22 +17,22 @@ class PredictedPathParams {
 
     bool isEnabled() const { return enabled_; }
     // Longest and shortest line-of-sight search distance, metres.
-    float getMaxLineOfSightSearchDistance() const { return max_line_of_sight_search_distance_; }
-    float getMinLineOfSightSearchDistance() const { return min_line_of_sight_search_distance_; }
+    float getMaxLineOfSightSearchDistance() const { return maxLineOfSightSearchDistance_; }
+    float getMinLineOfSightSearchDistance() const { return minLineOfSightSearchDistance_; }
     // Clearance kept from obstacles along the line of sight, metres.
-    float getLineOfSightBufferToObstacle() const { return line_of_sight_buffer_to_obstacle_; }
+    float getLineOfSightBufferToObstacle() const { return lineOfSightBufferToObstacle_; }
     // Share of the path travelled after which it is recalculated.
-    float getRecalcByPercentTravelled() const { return recalc_by_percent_travelled_; }
+    float getRecalcByPercentTravelled() const { return recalcByPercentTravelled_; }
     // Distance from the path after which it is recalculated, metres.
-    float getRecalcByPositionDistance() const { return recalc_by_position_distance_; }
+    float getRecalcByPositionDistance() const { return recalcByPositionDistance_; }
 
   private:
     bool enabled_;
-    float max_line_of_sight_search_distance_;
-    float min_line_of_sight_search_distance_;
-    float line_of_sight_buffer_to_obstacle_;
-    float recalc_by_percent_travelled_;
-    float recalc_by_position_distance_;
+    float maxLineOfSightSearchDistance_;
+    float minLineOfSightSearchDistance_;
+    float lineOfSightBufferToObstacle_;
+    float recalcByPercentTravelled_;
+    float recalcByPositionDistance_;
 };
 
 }  // namespace VelnoraCpp

@@ -22,20 +22,20 @@ class RelativeMagFieldConfig {
 
     bool isEnabled() const { return enabled_; }
     // Matching runs on every step whose count is a multiple of this number.
-    int32_t getStepFrequency() const { return step_frequency_; }
+    int32_t getStepFrequency() const { return stepFrequency_; }
     // Steps of magnetic history needed before matching runs, and the fewest that are matched.
     int32_t getHistory() const { return history_; }
-    int32_t getMinHistory() const { return min_history_; }
-    int32_t getPerturbationLevel() const { return perturbation_level_; }
-    DissimilarityScoreProcAlgoType getScoreProcAlgoType() const { return score_proc_algo_type_; }
-    float getScoreDistributionScale() const { return score_distribution_scale_; }
+    int32_t getMinHistory() const { return minHistory_; }
+    int32_t getPerturbationLevel() const { return perturbationLevel_; }
+    DissimilarityScoreProcAlgoType getScoreProcAlgoType() const { return scoreProcAlgoType_; }
+    float getScoreDistributionScale() const { return scoreDistributionScale_; }
     // Score threshold for a magnetic update.
-    float getScoreThreshold() const { return score_threshold_; }
-    DissimilarityScoreType getScoreType() const { return score_type_; }
+    float getScoreThreshold() const { return scoreThreshold_; }
+    DissimilarityScoreType getScoreType() const { return scoreType_; }
     // Whether a partial history may drive a magnetic update.
-    bool allowPartialHistory() const { return allow_partial_history_; }
+    bool allowPartialHistory() const { return allowPartialHistory_; }
     // Weight share of large scores.
-    float getLargeScoreWeightPercentage() const { return large_score_weight_percentage_; }
+    float getLargeScoreWeightPercentage() const { return largeScoreWeightPercentage_; }
 
     // Applies the developer overrides (DeveloperParams): the magnetic-field switch when it holds a value;
     // of the developer's magnetic settings the numeric ones greater than 0, and always the two score kinds
@@ -49,16 +49,16 @@ class RelativeMagFieldConfig {
 
   private:
     bool enabled_;
-    int32_t step_frequency_;
+    int32_t stepFrequency_;
     int32_t history_;
-    int32_t min_history_;
-    int32_t perturbation_level_;
-    DissimilarityScoreProcAlgoType score_proc_algo_type_;
-    float score_distribution_scale_;
-    float score_threshold_;
-    DissimilarityScoreType score_type_;
-    bool allow_partial_history_;
-    float large_score_weight_percentage_;
+    int32_t minHistory_;
+    int32_t perturbationLevel_;
+    DissimilarityScoreProcAlgoType scoreProcAlgoType_;
+    float scoreDistributionScale_;
+    float scoreThreshold_;
+    DissimilarityScoreType scoreType_;
+    bool allowPartialHistory_;
+    float largeScoreWeightPercentage_;
 };
 
 }  // namespace VelnoraCpp

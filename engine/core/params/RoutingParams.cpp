@@ -3,27 +3,27 @@
 namespace VelnoraCpp {
 
 RoutingParams::RoutingParams(const PositioningProto::RoutingParams& message)
-    : recalculate_route_th_m_(message.recalculateroutethmeters()),
-      reach_destination_th_m_(message.reachdestinationthmeters()),
-      floor_distance_penalty_m_(message.routingfloordistancepenaltymeters()),
-      stairs_penalty_m_(message.routingstairspenaltymeters()),
-      elevator_penalty_m_(message.routingelevatorpenaltymeters()),
-      escalator_penalty_m_(message.routingescalatorpenaltymeters()),
-      ramp_penalty_m_(message.routingramppenaltymeters()),
-      primary_entrance_penalty_m_(message.routingprimaryentranceexitpenaltymeters()),
-      secondary_entrance_penalty_m_(message.routingsecondaryentranceexitpenaltymeters()),
-      restricted_entrance_penalty_m_(message.routingrestrictedentranceexitpenaltymeters()),
-      emergency_entrance_penalty_m_(message.routingemergencyentranceexitpenaltymeters()),
-      building_to_building_entrance_penalty_m_(message.routingbuildingtobuildingentranceexitpenaltymeters()),
-      instruction_entity_min_size_m2_(message.routinginstructionsearchableentityminsizethmeterssq()),
-      instruction_entity_min_distance_m_(message.routinginstructionsearchableentitymindistancethmeters()),
-      merge_nearby_instructions_dist_th_(
+    : recalculateRouteThM_(message.recalculateroutethmeters()),
+      reachDestinationThM_(message.reachdestinationthmeters()),
+      floorDistancePenaltyM_(message.routingfloordistancepenaltymeters()),
+      stairsPenaltyM_(message.routingstairspenaltymeters()),
+      elevatorPenaltyM_(message.routingelevatorpenaltymeters()),
+      escalatorPenaltyM_(message.routingescalatorpenaltymeters()),
+      rampPenaltyM_(message.routingramppenaltymeters()),
+      primaryEntrancePenaltyM_(message.routingprimaryentranceexitpenaltymeters()),
+      secondaryEntrancePenaltyM_(message.routingsecondaryentranceexitpenaltymeters()),
+      restrictedEntrancePenaltyM_(message.routingrestrictedentranceexitpenaltymeters()),
+      emergencyEntrancePenaltyM_(message.routingemergencyentranceexitpenaltymeters()),
+      buildingToBuildingEntrancePenaltyM_(message.routingbuildingtobuildingentranceexitpenaltymeters()),
+      instructionEntityMinSizeM2_(message.routinginstructionsearchableentityminsizethmeterssq()),
+      instructionEntityMinDistanceM_(message.routinginstructionsearchableentitymindistancethmeters()),
+      mergeNearbyInstructionsDistTh_(
           message.has_mergenearbyinstructionsdistth() ? message.mergenearbyinstructionsdistth() : 5.0f) {
     for (const auto& pair : message.hextypedistancepenaltymeters()) {
         const HexOccupancyType type = getHexOccupancyType(pair.key());
         // emplace keeps an existing entry: the first pair of a type counts.
-        route_lock_penalties_.emplace(type, pair.value().penalty_routelock());
-        recalc_penalties_.emplace(type, pair.value().penalty_recalc());
+        routeLockPenalties_.emplace(type, pair.value().penalty_routelock());
+        recalcPenalties_.emplace(type, pair.value().penalty_recalc());
     }
 }
 

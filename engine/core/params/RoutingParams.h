@@ -20,56 +20,54 @@ class RoutingParams {
     virtual ~RoutingParams() = default;
 
     // Distance from the route beyond which the route is recalculated.
-    float getRecalculateRouteThMeters() const { return recalculate_route_th_m_; }
+    float getRecalculateRouteThMeters() const { return recalculateRouteThM_; }
     // Distance to the destination at which it counts as reached.
-    float getReachDestinationThMeters() const { return reach_destination_th_m_; }
+    float getReachDestinationThMeters() const { return reachDestinationThM_; }
     // Added per floor of difference.
-    float getFloorDistancePenaltyMeters() const { return floor_distance_penalty_m_; }
-    float getStairsPenaltyMeters() const { return stairs_penalty_m_; }
-    float getElevatorPenaltyMeters() const { return elevator_penalty_m_; }
-    float getEscalatorPenaltyMeters() const { return escalator_penalty_m_; }
-    float getRampPenaltyMeters() const { return ramp_penalty_m_; }
-    float getPrimaryEntranceExitPenaltyMeters() const { return primary_entrance_penalty_m_; }
-    float getSecondaryEntranceExitPenaltyMeters() const { return secondary_entrance_penalty_m_; }
-    float getRestrictedEntranceExitPenaltyMeters() const { return restricted_entrance_penalty_m_; }
-    float getEmergencyEntranceExitPenaltyMeters() const { return emergency_entrance_penalty_m_; }
+    float getFloorDistancePenaltyMeters() const { return floorDistancePenaltyM_; }
+    float getStairsPenaltyMeters() const { return stairsPenaltyM_; }
+    float getElevatorPenaltyMeters() const { return elevatorPenaltyM_; }
+    float getEscalatorPenaltyMeters() const { return escalatorPenaltyM_; }
+    float getRampPenaltyMeters() const { return rampPenaltyM_; }
+    float getPrimaryEntranceExitPenaltyMeters() const { return primaryEntrancePenaltyM_; }
+    float getSecondaryEntranceExitPenaltyMeters() const { return secondaryEntrancePenaltyM_; }
+    float getRestrictedEntranceExitPenaltyMeters() const { return restrictedEntrancePenaltyM_; }
+    float getEmergencyEntranceExitPenaltyMeters() const { return emergencyEntrancePenaltyM_; }
     float getBuildingToBuildingEntranceExitPenaltyMeters() const {
-        return building_to_building_entrance_penalty_m_;
+        return buildingToBuildingEntrancePenaltyM_;
     }
     // Smallest area of an entity named in instructions, square metres.
-    float getInstructionSearchableEntityMinSizeThMetersSq() const { return instruction_entity_min_size_m2_; }
+    float getInstructionSearchableEntityMinSizeThMetersSq() const { return instructionEntityMinSizeM2_; }
     // Largest distance of an entity named in instructions.
-    float getInstructionSearchableEntityMinDistanceThMeters() const {
-        return instruction_entity_min_distance_m_;
-    }
+    float getInstructionSearchableEntityMinDistanceThMeters() const { return instructionEntityMinDistanceM_; }
     // Distance within which consecutive instructions are merged.
-    float getMergeNearbyInstructionsDistTh() const { return merge_nearby_instructions_dist_th_; }
+    float getMergeNearbyInstructionsDistTh() const { return mergeNearbyInstructionsDistTh_; }
     // Route-lock and recalculation penalties per hex occupancy type.
-    const HexPenalties& getRouteLockPenalties() const { return route_lock_penalties_; }
-    const HexPenalties& getRecalcPenalties() const { return recalc_penalties_; }
+    const HexPenalties& getRouteLockPenalties() const { return routeLockPenalties_; }
+    const HexPenalties& getRecalcPenalties() const { return recalcPenalties_; }
 
     // The engine type of a message hex occupancy type: 100, 200, 300, 500, 600, 700, 800, 900 and 1000 keep
     // their value, any other value (400 included) is Unset.
     HexOccupancyType getHexOccupancyType(PositioningProto::HexOccupancyType type) const;
 
   private:
-    float recalculate_route_th_m_;
-    float reach_destination_th_m_;
-    float floor_distance_penalty_m_;
-    float stairs_penalty_m_;
-    float elevator_penalty_m_;
-    float escalator_penalty_m_;
-    float ramp_penalty_m_;
-    float primary_entrance_penalty_m_;
-    float secondary_entrance_penalty_m_;
-    float restricted_entrance_penalty_m_;
-    float emergency_entrance_penalty_m_;
-    float building_to_building_entrance_penalty_m_;
-    float instruction_entity_min_size_m2_;
-    float instruction_entity_min_distance_m_;
-    float merge_nearby_instructions_dist_th_;
-    HexPenalties route_lock_penalties_;
-    HexPenalties recalc_penalties_;
+    float recalculateRouteThM_;
+    float reachDestinationThM_;
+    float floorDistancePenaltyM_;
+    float stairsPenaltyM_;
+    float elevatorPenaltyM_;
+    float escalatorPenaltyM_;
+    float rampPenaltyM_;
+    float primaryEntrancePenaltyM_;
+    float secondaryEntrancePenaltyM_;
+    float restrictedEntrancePenaltyM_;
+    float emergencyEntrancePenaltyM_;
+    float buildingToBuildingEntrancePenaltyM_;
+    float instructionEntityMinSizeM2_;
+    float instructionEntityMinDistanceM_;
+    float mergeNearbyInstructionsDistTh_;
+    HexPenalties routeLockPenalties_;
+    HexPenalties recalcPenalties_;
 };
 
 }  // namespace VelnoraCpp

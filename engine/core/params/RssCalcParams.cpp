@@ -35,13 +35,13 @@ RssCalcParams::RssCalcParams(const PositioningProto::RssCalcParams& message)
         for (const auto& pair : message.maximumlikelihood()) {
             maxLikelihood->set(pair.key(), std::make_shared<RssOptimizedParams>(pair.value()));
         }
-        max_likelihood_ = std::move(maxLikelihood);
+        maxLikelihood_ = std::move(maxLikelihood);
     }
     if (message.has_manual()) manual_ = RssProcessingParamsManual(message.manual());
     if (!validate()) {
         debugLog.d("BuildingParams, bayesian and maximum likelihood not validated");
         bayesian_ = nullptr;
-        max_likelihood_ = nullptr;
+        maxLikelihood_ = nullptr;
     }
 }
 
@@ -51,7 +51,7 @@ std::shared_ptr<const RssOptimizedParamsBayesian> RssCalcParams::getBayesianPara
 }
 
 std::shared_ptr<const RssOptimizedParams> RssCalcParams::getMaxLikelihoodParamsForFloor(int32_t floor) const {
-    return max_likelihood_ == nullptr ? nullptr : max_likelihood_->get(floor);
+    return maxLikelihood_ == nullptr ? nullptr : maxLikelihood_->get(floor);
 }
 
 RssEnums::Paradigm RssCalcParams::getParadigmOrDefaultForFloor(int32_t floor) const {
@@ -110,7 +110,7 @@ float RssCalcParams::getFusedProbThresholdForFloor(int32_t floor) const {
 
 bool RssCalcParams::validate() const {
     if (bayesian_ != nullptr && !haveOneProcessingType(*bayesian_)) return false;
-    return max_likelihood_ == nullptr || haveOneProcessingType(*max_likelihood_);
+    return maxLikelihood_ == nullptr || haveOneProcessingType(*maxLikelihood_);
 }
 
 RssEnums::Paradigm RssCalcParams::getParadigm(PositioningProto::RssCalcParadigm paradigm) {

@@ -37,7 +37,7 @@ class RssCalcParams {
     void setManual(const RssProcessingParamsManual& manual) { manual_ = manual; }
     // The per-floor maps; null when the message had no entries or they failed validation.
     const std::shared_ptr<const BayesianMap>& getBayesianMap() const { return bayesian_; }
-    const std::shared_ptr<const MaxLikelihoodMap>& getMaxLikelihoodMap() const { return max_likelihood_; }
+    const std::shared_ptr<const MaxLikelihoodMap>& getMaxLikelihoodMap() const { return maxLikelihood_; }
 
     // The floor's Bayesian or maximum-likelihood parameters; null when there are none.
     std::shared_ptr<const RssOptimizedParamsBayesian> getBayesianParamsForFloor(int32_t floor) const;
@@ -70,7 +70,7 @@ class RssCalcParams {
     RssEnums::Paradigm paradigm_;
     RssProcessingParamsManual manual_;
     std::shared_ptr<const BayesianMap> bayesian_;
-    std::shared_ptr<const MaxLikelihoodMap> max_likelihood_;
+    std::shared_ptr<const MaxLikelihoodMap> maxLikelihood_;
 };
 
 }  // namespace VelnoraCpp

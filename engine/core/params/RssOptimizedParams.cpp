@@ -12,10 +12,10 @@ RssOptimizedParams::RssOptimizedParams(const PositioningProto::RssOptimizedParam
 RssOptimizedParams::RssOptimizedParams(PositioningProto::RssProcessingType processingType,
                                        PositioningProto::RssProbabilityCalc probabilityCalc, bool use5GHz,
                                        float score, float relativeProbThreshold)
-    : processing_type_(RssProcessingParamsManual::getProcessingType(processingType)),
-      probability_calc_(RssCalcParams::getProbabilityCalc(probabilityCalc)),
-      use_5_ghz_(use5GHz),
+    : processingType_(RssProcessingParamsManual::getProcessingType(processingType)),
+      probabilityCalc_(RssCalcParams::getProbabilityCalc(probabilityCalc)),
+      use5Ghz_(use5GHz),
       score_(score),
-      relative_prob_th_(relativeProbThreshold) {}
+      relativeProbTh_(relativeProbThreshold) {}
 
 }  // namespace VelnoraCpp

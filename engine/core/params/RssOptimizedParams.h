@@ -12,11 +12,11 @@ class RssOptimizedParams {
     explicit RssOptimizedParams(const PositioningProto::RssOptimizedParams& message);
     virtual ~RssOptimizedParams() = default;
 
-    RssEnums::Type getProcessingType() const { return processing_type_; }
-    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
-    bool use5GHz() const { return use_5_ghz_; }
+    RssEnums::Type getProcessingType() const { return processingType_; }
+    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probabilityCalc_; }
+    bool use5GHz() const { return use5Ghz_; }
     float getScore() const { return score_; }
-    float getRelativeProbThreshold() const { return relative_prob_th_; }
+    float getRelativeProbThreshold() const { return relativeProbTh_; }
 
   protected:
     RssOptimizedParams(PositioningProto::RssProcessingType processingType,
@@ -24,11 +24,11 @@ class RssOptimizedParams {
                        float relativeProbThreshold);
 
   private:
-    RssEnums::Type processing_type_;
-    RssEnums::RssProbabilityCalc probability_calc_;
-    bool use_5_ghz_;
+    RssEnums::Type processingType_;
+    RssEnums::RssProbabilityCalc probabilityCalc_;
+    bool use5Ghz_;
     float score_;
-    float relative_prob_th_;
+    float relativeProbTh_;
 };
 
 }  // namespace VelnoraCpp

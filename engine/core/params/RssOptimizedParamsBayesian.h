@@ -13,12 +13,12 @@ class RssOptimizedParamsBayesian : public RssOptimizedParams {
     explicit RssOptimizedParamsBayesian(const PositioningProto::RssOptimizedParamsBayesian& message);
     ~RssOptimizedParamsBayesian() override = default;
 
-    float getPriorRelativeProbThreshold() const { return prior_relative_prob_th_; }
-    float getFusedRelativeProbThreshold() const { return fused_relative_prob_th_; }
+    float getPriorRelativeProbThreshold() const { return priorRelativeProbTh_; }
+    float getFusedRelativeProbThreshold() const { return fusedRelativeProbTh_; }
 
   private:
-    float prior_relative_prob_th_;
-    float fused_relative_prob_th_;
+    float priorRelativeProbTh_;
+    float fusedRelativeProbTh_;
 };
 
 }  // namespace VelnoraCpp

@@ -18,21 +18,21 @@ class RssProcessingParamsManual {
     explicit RssProcessingParamsManual(const PositioningProto::RssProcessingParamsManual& message);
     virtual ~RssProcessingParamsManual() = default;
 
-    RssEnums::Type getProcessingType() const { return processing_type_; }
-    void setProcessingType(RssEnums::Type type) { processing_type_ = type; }
-    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probability_calc_; }
-    bool use5GHz() const { return use_5_ghz_; }
-    float getRelativeProbThreshold() const { return relative_prob_th_; }
-    void setRelativeProbThreshold(float threshold) { relative_prob_th_ = threshold; }
+    RssEnums::Type getProcessingType() const { return processingType_; }
+    void setProcessingType(RssEnums::Type type) { processingType_ = type; }
+    RssEnums::RssProbabilityCalc getProbabilityCalc() const { return probabilityCalc_; }
+    bool use5GHz() const { return use5Ghz_; }
+    float getRelativeProbThreshold() const { return relativeProbTh_; }
+    void setRelativeProbThreshold(float threshold) { relativeProbTh_ = threshold; }
 
     // The calculator of a message value: 10 GC, 20 WNN, any other value GC.
     static RssEnums::Type getProcessingType(PositioningProto::RssProcessingType type);
 
   private:
-    RssEnums::Type processing_type_;
-    RssEnums::RssProbabilityCalc probability_calc_;
-    bool use_5_ghz_;
-    float relative_prob_th_;
+    RssEnums::Type processingType_;
+    RssEnums::RssProbabilityCalc probabilityCalc_;
+    bool use5Ghz_;
+    float relativeProbTh_;
 };
 
 }  // namespace VelnoraCpp

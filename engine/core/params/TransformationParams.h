@@ -14,19 +14,19 @@ class TransformationParams {
     explicit TransformationParams(const PositioningProto::TransformationParams& message);
     virtual ~TransformationParams() = default;
 
-    float getScaleX() const { return scale_x_; }
-    float getScaleY() const { return scale_y_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
     float getAngle() const { return angle_; }
     // Translations in map metres.
-    double getTranslationX() const { return translation_x_; }
-    double getTranslationY() const { return translation_y_; }
+    double getTranslationX() const { return translationX_; }
+    double getTranslationY() const { return translationY_; }
 
   private:
-    float scale_x_ = 1.0f;
-    float scale_y_ = 1.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
     float angle_ = 0.0f;
-    double translation_x_ = 0.0;
-    double translation_y_ = 0.0;
+    double translationX_ = 0.0;
+    double translationY_ = 0.0;
 };
 
 }  // namespace VelnoraCpp

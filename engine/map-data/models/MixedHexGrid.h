@@ -39,7 +39,7 @@ class MixedHexGrid : public JSONBase {
     // Layer `layerNumber` of the floor's full collection; null when the floor or the layer is absent.
     std::shared_ptr<MixedHexLayer> getMixedHexLayer(int32_t floorId, int32_t layerNumber) const;
 
-    // Reads nothing and answers false: a building grid is only built from its map-data message.
+    // Reads nothing and returns false: a building grid is only built from its map-data message.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the developer view {"bId": building id, "floors": [each floor's heat map, by ascending floor
     // id]}. False only when the writer refuses a value (a non-finite coordinate).

@@ -9,8 +9,8 @@ class BuildingDataUI;
 class PropertyData;
 
 // Where the routing classes get their map data from. The map-data manager implements it: both operations
-// answer from memory, else load (which may block the caller for a store read or a host download), and
-// answer null when the data is not available.
+// return from memory, else load (which may block the caller for a store read or a host download), and
+// return null when the data is not available.
 class RoutingDataProvider {
   public:
     virtual ~RoutingDataProvider() = default;

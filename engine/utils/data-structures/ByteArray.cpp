@@ -36,7 +36,7 @@ bool ByteArray::parseToProtobuf(google::protobuf::MessageLite& message) {
 
 bool ByteArray::serializeToByteArray(const google::protobuf::MessageLite& message) {
     // The library aborts the process when asked to serialise a message whose required fields are
-    // missing, so that case is answered here.
+    // missing, so that case is handled here.
     if (!message.IsInitialized()) {
         bytes_.clear();
         return false;

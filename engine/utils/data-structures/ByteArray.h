@@ -35,14 +35,14 @@ class ByteArray {
     // A copy of the bytes (meant for the host converters; it copies the whole buffer).
     std::vector<char> getCharArray() const;
 
-    // Parses the bytes into `message`, replacing its content, and answers whether the library accepted
-    // them. An empty array, or one of 2^31 bytes or more, answers false and leaves `message` untouched.
+    // Parses the bytes into `message`, replacing its content, and returns whether the library accepted
+    // them. An empty array, or one of 2^31 bytes or more, gives false and leaves `message` untouched.
     // After any other failure the message holds whatever the library left: callers discard it.
     bool parseToProtobuf(google::protobuf::MessageLite& message);
 
-    // Replaces the bytes with `message` serialised, exactly its serialised size, and answers whether the
+    // Replaces the bytes with `message` serialised, exactly its serialised size, and returns whether the
     // library succeeded. A message with no fields set gives an empty array and true. A message that cannot
-    // be serialised (required fields missing, 2^31 bytes or more) answers false and leaves the array empty.
+    // be serialised (required fields missing, 2^31 bytes or more) gives false and leaves the array empty.
     bool serializeToByteArray(const google::protobuf::MessageLite& message);
 
   private:

@@ -26,7 +26,7 @@ class HashMapIterator {
     bool hasNext() const { return position_ != table_->end(); }
 
     // Makes the entry at the position the current entry and moves on. Meant to be called only after
-    // `hasNext` answered true; past the last entry it changes nothing and the current entry stays.
+    // `hasNext` returned true; past the last entry it changes nothing and the current entry stays.
     void next() {
         if (position_ == table_->end()) {
             return;

@@ -25,7 +25,7 @@ class HashSetIterator {
     // Whether an element remains to be handed out; false when no table is bound.
     bool hasNext() const { return table_ != nullptr && position_ != table_->end(); }
 
-    // Returns the element at the position and moves on. Called only after `hasNext` answered true;
+    // Returns the element at the position and moves on. Called only after `hasNext` returned true;
     // otherwise it throws std::out_of_range and the position stays.
     T next() {
         if (!hasNext()) {

@@ -86,7 +86,7 @@ class CenteredMovingAverage : public MovingAverage<T> {
     uint64_t size() const { return window_.size(); }
     bool empty() const { return window_.empty(); }
 
-    // Copies of the oldest and the newest sample. An empty window is logged and answers zero.
+    // Copies of the oldest and the newest sample. An empty window is logged and gives zero.
     T front() const {
         if (window_.empty()) return emptyWindow("front");
         return window_.front();

@@ -9,7 +9,7 @@
 namespace VelnoraCpp {
 
 // A circular moving average of the most recent angles (radians): it averages the sines and the cosines of
-// the last `windowLength` angles, updated in constant time per angle, and answers the angle of that mean
+// the last `windowLength` angles, updated in constant time per angle, and returns the angle of that mean
 // direction in [-π, π). No lock: the owner serialises its use. Not copyable.
 class AngleMovingAvg {
   public:

@@ -15,13 +15,13 @@ namespace VelnoraCpp {
 //
 // Writing never reports malformed text as success: RapidJSON refuses non-finite numbers (NaN and the
 // infinities are not JSON) and then leaves a member without a value behind. `serialize` and
-// `serializeObj` therefore answer the text only when the writer function answered true, the writer
-// holds one complete value and that value is well-formed JSON; otherwise they answer "".
+// `serializeObj` therefore return the text only when the writer function returned true, the writer
+// holds one complete value and that value is well-formed JSON; otherwise they return "".
 class JSONBase {
   public:
     // The compact writer every class writes with (UTF-8 into a string buffer, default settings).
     using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-    // A function that writes one JSON value and answers whether it succeeded.
+    // A function that writes one JSON value and returns whether it succeeded.
     using WriterFunction = std::function<bool(Writer*)>;
 
     JSONBase() = default;
@@ -30,15 +30,15 @@ class JSONBase {
     JSONBase& operator=(const JSONBase&) = default;
     JSONBase& operator=(JSONBase&&) = default;
 
-    // JSON text of the object, or "" when `serializeToWriter` answers false or the text is malformed.
+    // JSON text of the object, or "" when `serializeToWriter` returns false or the text is malformed.
     virtual std::string serialize() const;
     // Parses `text` and fills the object from its root value; false for empty or invalid JSON text,
-    // otherwise `deserializeFromObj`'s answer.
+    // otherwise `deserializeFromObj`'s result.
     virtual bool deserialize(const std::string& text);
     // Fills the object from a parsed value. Implementations check presence and type of every member
-    // and answer false (never assert) when one is missing or mistyped.
+    // and return false (never assert) when one is missing or mistyped.
     virtual bool deserializeFromObj(const rapidjson::Value& obj) = 0;
-    // Writes the object as one JSON value; answers false when the writer refused a value.
+    // Writes the object as one JSON value; returns false when the writer refused a value.
     virtual bool serializeToWriter(Writer* writer) const = 0;
 
     // Parses `text` into `document` (standard JSON: no comments, no trailing commas; nesting depth
@@ -46,7 +46,7 @@ class JSONBase {
     // False, with `document` null, for an empty text, a text holding a NUL byte, a number beyond the
     // double range or a parse error.
     static bool initDocument(const std::string& text, rapidjson::Document& document);
-    // Reads the whole file at `path` and answers `deserialize` of its text; false when it cannot be read.
+    // Reads the whole file at `path` and returns `deserialize` of its text; false when it cannot be read.
     bool deserializeFromFile(const std::string& path);
     // Replaces the content of the file at `path` with `serialize()`'s text; false when that text is
     // empty or the file cannot be opened, written, flushed or closed.

@@ -158,7 +158,7 @@ class MathCalc {
     static float log_GaussianFcnNormalizedToOne(float x, float mean, float variance);
 
     // Index of the first pair with the smallest cost. The search starts from Constants::MAX_FLOAT at index
-    // 0, so when no cost is below MAX_FLOAT the answer is 0. An empty list gives -1, which no caller may
+    // 0, so when no cost is below MAX_FLOAT the result is 0. An empty list gives -1, which no caller may
     // use as an index.
     template <typename NodeType>
     static int32_t argMin(const std::vector<std::pair<std::shared_ptr<NodeType>, float>>& costs) {

@@ -8,7 +8,7 @@ namespace VelnoraCpp {
 namespace {
 
 constexpr size_t kInitialFormatBuffer = 1024;
-// Formatting errors are retried with a doubled buffer this many times, then "" is answered.
+// Formatting errors are retried with a doubled buffer this many times, then "" is returned.
 constexpr int kMaxFormatErrorRetries = 4;
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -16,8 +16,8 @@ class PointAccuracy;
 // weighted spread of the component means about that mean. Static operations only; safe on any thread.
 //
 // Components are paired with weights by position. Inputs whose sizes do not fit together (more weights
-// than components, components of different dimensions) are a caller's error: they are logged and answered
-// with an empty vector or matrix.
+// than components, components of different dimensions) are a caller's error: they are logged and
+// the result is an empty vector or matrix.
 class GmmCalc {
   public:
     static constexpr char kLogTag[] = "GmmCalc:";

@@ -55,7 +55,7 @@ class LogProb {
     bool operator>=(const LogProb& other) const { return value_ >= other.value_; }
 
   private:
-    // The out-of-range path of verify, kept out of line: logs and answers the clamped value.
+    // The out-of-range path of verify, kept out of line: logs and returns the clamped value.
     static float repair(float value);
 
     float value_ = Constants::LOG_PROB_NEG_INF;

@@ -7,7 +7,7 @@
 namespace VelnoraCpp {
 
 // A plain rows × columns table of numbers (instances for float and double) whose element access checks
-// its indices. An access outside the matrix is a caller's error: it is logged and answered with a scratch
+// its indices. An access outside the matrix is a caller's error: it is logged and returns a scratch
 // element (reset to 0 at each such access), so nothing outside the matrix is ever read or written.
 // A value type; no shared state except that scratch element, which is per thread.
 template <typename T>

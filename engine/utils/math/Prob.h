@@ -38,7 +38,7 @@ class Prob {
     bool operator<=(const Prob& other) const { return value_ <= other.value_; }
 
   private:
-    // The out-of-range path of verify, kept out of line: logs and answers the clamped value.
+    // The out-of-range path of verify, kept out of line: logs and returns the clamped value.
     static double repair(double value);
 
     double value_ = 0.0;

@@ -128,7 +128,7 @@ TEST_F(DatabaseManagerTest, PropertyInfoReadsOneStoredText) {
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->getPropertyId(), 2);
     EXPECT_EQ(two->getName(), "Two");
-    // The host has no text for property 7 and answers an empty one.
+    // The host has no text for property 7 and returns an empty one.
     EXPECT_EQ(database_.getPropertyInfo(7), nullptr);
     EXPECT_EQ(host_.callLog(), (std::vector<std::string>{"readInfo(2)", "readInfo(7)"}));
 }

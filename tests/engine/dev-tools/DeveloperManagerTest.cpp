@@ -29,7 +29,7 @@ class DeveloperManagerTest : public testing::Test {
     }
 };
 
-TEST_F(DeveloperManagerTest, GetInstanceAnswersOneManager) {
+TEST_F(DeveloperManagerTest, GetInstanceReturnsOneManager) {
     DeveloperManager* first = DeveloperManager::getInstance();
     DeveloperManager* other = nullptr;
     std::thread thread([&other] { other = DeveloperManager::getInstance(); });

@@ -63,7 +63,7 @@ TEST(HexCubeExtensionsTest, PointsConvertAsTheGridPlacesThem) {
         EXPECT_EQ(int64_t{cube.getXIdx()} + cube.getYIdx() + cube.getZIdx(), 0);
     }
     EXPECT_EQ(Point(std::nan(""), std::nan("")).toHexCube(unit), HexCube(0, 0, 0));
-    // A grid of size 0 has no usable cells; the answer is still a valid hexagon.
+    // A grid of size 0 has no usable cells; the result is still a valid hexagon.
     const HexCube degenerate = Point(3, 4).toHexCube(HexGridParams());
     EXPECT_EQ(int64_t{degenerate.getXIdx()} + degenerate.getYIdx() + degenerate.getZIdx(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -146,7 +146,7 @@ TEST(MixedHexCubeTest, LayerChecksRejectBadDifferencesWithOneLogLine) {
 
 TEST(MixedHexCubeDeathTest, WrongDirectionAssertsInDebugBuilds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // In release builds the same calls log and answer null or empty (the checks tested above).
+    // In release builds the same calls log and return null or empty (the checks tested above).
     EXPECT_DEBUG_DEATH(MixedHexCube::toLargerMixedHexCube(HexCube(), -1),
                        "newLayerNumber must be > prevLayerNumber");
     EXPECT_DEBUG_DEATH(MixedHexCube::toSmallerMiddleMixedHexCube(HexCube(), 1),

@@ -78,7 +78,7 @@ TEST(ThreadSafeDistanceMapsConcurrencyTest, AddsReadsInitsAndUnloadsMixFromManyT
                     maps.initBuilding(id);
                     break;
                 case 2:
-                    // The unload road the map-data manager takes, on its own thread.
+                    // The unload path the map-data manager takes, on its own thread.
                     if (round % 3 == 0) manager.unloadProperty(id);
                     if (round % 4 == 0) manager.unloadBuilding(id);
                     break;

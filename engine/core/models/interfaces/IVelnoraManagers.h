@@ -9,7 +9,7 @@ namespace VelnoraCpp {
 class RoutingManager;
 
 // The engine facade's manager registry: the engine's long-lived managers find one another only through
-// these getters. Every getter answers a plain pointer to a manager that the facade owns (callers never
+// these getters. Every getter returns a plain pointer to a manager that the facade owns (callers never
 // delete it), or null when that manager does not exist at the moment.
 class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, public INetworkManager {
   public:

@@ -21,10 +21,7 @@ LocationStatus::LocationStatus(int32_t propertyId, int32_t buildingId, LocationS
 
 LocationStatus::LocationStatus(int32_t propertyId, int32_t buildingId, LocationState state,
                                float buildingProb)
-    : property_id_(propertyId),
-      building_id_(buildingId),
-      location_state_(state),
-      building_prob_(buildingProb) {}
+    : propertyId_(propertyId), buildingId_(buildingId), locationState_(state), buildingProb_(buildingProb) {}
 
 std::string LocationStatus::getLocationStateName(LocationState state) {
     switch (state) {

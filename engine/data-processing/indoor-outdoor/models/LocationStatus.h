@@ -38,15 +38,15 @@ class LocationStatus {
     LocationStatus& operator=(const LocationStatus&) = default;
     virtual ~LocationStatus() = default;
 
-    int32_t getPropertyId() const { return property_id_; }
-    void setPropertyId(int32_t propertyId) { property_id_ = propertyId; }
-    int32_t getBuildingId() const { return building_id_; }
-    void setBuildingId(int32_t buildingId) { building_id_ = buildingId; }
-    LocationState getLocationState() const { return location_state_; }
-    void setLocationState(LocationState state) { location_state_ = state; }
+    int32_t getPropertyId() const { return propertyId_; }
+    void setPropertyId(int32_t propertyId) { propertyId_ = propertyId; }
+    int32_t getBuildingId() const { return buildingId_; }
+    void setBuildingId(int32_t buildingId) { buildingId_ = buildingId; }
+    LocationState getLocationState() const { return locationState_; }
+    void setLocationState(LocationState state) { locationState_ = state; }
     // Probability of the building decision.
-    float getBuildingProb() const { return building_prob_; }
-    void setBuildingProb(float buildingProb) { building_prob_ = buildingProb; }
+    float getBuildingProb() const { return buildingProb_; }
+    void setBuildingProb(float buildingProb) { buildingProb_ = buildingProb; }
 
     // "OUTSIDE_PROPERTY", "INSIDE_PROPERTY", "INSIDE_BUILDING"; "UNDETERMINED" for -1 and any other value.
     static std::string getLocationStateName(LocationState state);
@@ -56,10 +56,10 @@ class LocationStatus {
     std::shared_ptr<const InitLoc> init_loc;
 
   private:
-    int32_t property_id_;
-    int32_t building_id_;
-    LocationState location_state_;
-    float building_prob_;
+    int32_t propertyId_;
+    int32_t buildingId_;
+    LocationState locationState_;
+    float buildingProb_;
 };
 
 // The location at which positioning should start: the evidence source that placed the user, the floor

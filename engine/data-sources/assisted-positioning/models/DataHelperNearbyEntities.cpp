@@ -1,5 +1,5 @@
 // DataHelper's list of the entities near a position, offered to the user to pick the one they are at. It
-// reads the building's positioning data but answers a list of the assisted positioning
+// reads the building's positioning data but returns a list of the assisted positioning
 // (SelectNearbyEntityList), so it is defined here with that list, and the map data links none of the
 // assisted positioning's code.
 #include <algorithm>

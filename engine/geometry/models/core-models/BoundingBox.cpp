@@ -7,11 +7,10 @@
 namespace VelnoraCpp {
 
 BoundingBox::BoundingBox(double minX, double maxX, double minY, double maxY)
-    : min_x_(minX), max_x_(maxX), min_y_(minY), max_y_(maxY) {}
+    : minX_(minX), maxX_(maxX), minY_(minY), maxY_(maxY) {}
 
 bool BoundingBox::operator==(const BoundingBox& other) const {
-    return min_x_ == other.min_x_ && max_x_ == other.max_x_ && min_y_ == other.min_y_ &&
-           max_y_ == other.max_y_;
+    return minX_ == other.minX_ && maxX_ == other.maxX_ && minY_ == other.minY_ && maxY_ == other.maxY_;
 }
 
 bool BoundingBox::operator!=(const BoundingBox& other) const { return !(*this == other); }
@@ -20,6 +19,6 @@ bool BoundingBox::containsPoint(const IPoint& point) const {
     return containsPoint(point.getX(), point.getY());
 }
 
-float BoundingBox::area() const { return narrowToFloat((max_x_ - min_x_) * (max_y_ - min_y_)); }
+float BoundingBox::area() const { return narrowToFloat((maxX_ - minX_) * (maxY_ - minY_)); }
 
 }  // namespace VelnoraCpp

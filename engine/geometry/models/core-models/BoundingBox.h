@@ -21,26 +21,26 @@ class BoundingBox {
     // The negation of operator==.
     virtual bool operator!=(const BoundingBox& other) const;
 
-    double getMinX() const { return min_x_; }
-    double getMaxX() const { return max_x_; }
-    double getMinY() const { return min_y_; }
-    double getMaxY() const { return max_y_; }
+    double getMinX() const { return minX_; }
+    double getMaxX() const { return maxX_; }
+    double getMinY() const { return minY_; }
+    double getMaxY() const { return maxY_; }
 
     // True when the point lies in the box, edges and corners included; z is ignored.
     bool containsPoint(const IPoint& point) const;
     // True when (x, y) lies in the box, edges and corners included.
     bool containsPoint(double x, double y) const {
-        return min_x_ <= x && x <= max_x_ && min_y_ <= y && y <= max_y_;
+        return minX_ <= x && x <= maxX_ && minY_ <= y && y <= maxY_;
     }
 
     // Area in square map metres: the product of the two extents, in double, returned in single precision.
     float area() const;
 
   private:
-    double min_x_;
-    double max_x_;
-    double min_y_;
-    double max_y_;
+    double minX_;
+    double maxX_;
+    double minY_;
+    double maxY_;
 };
 
 }  // namespace VelnoraCpp

@@ -33,11 +33,11 @@ class Ellipse {
     bool isInStandardForm() const;
     // Swaps the axes and turns the angle by π/2 when the height exceeds the width; the shape stays put.
     void mapToStandardForm();
-    // Brings the ellipse into standard form, then answers width / height (at least 1; infinite for a
+    // Brings the ellipse into standard form, then returns width / height (at least 1; infinite for a
     // height of 0).
     float GetWidthToHeightRatio();
     // True when the threshold is above 0 and the width-to-height ratio strictly exceeds it; a threshold
-    // of 0 or less (or not a number) answers false and leaves the ellipse unchanged.
+    // of 0 or less (or not a number) gives false and leaves the ellipse unchanged.
     bool isStretchedEllipse(float threshold);
     // Multiplies both axes by the factor and, when asked and the centre is not null, the centre's x and y
     // (moving it about the map origin; every holder of the centre sees the change).
@@ -45,7 +45,7 @@ class Ellipse {
     // Adds delta (radians) to the angle, without wrapping.
     void rotateBy(float delta);
     // The axis-aligned box that encloses the ellipse. With a null centre there is no place to put it, and
-    // the answer is the empty box (minima at the largest double, maxima at its negative), which contains
+    // the result is the empty box (minima at the largest double, maxima at its negative), which contains
     // no point.
     BoundingBox getBoundingBox() const;
 

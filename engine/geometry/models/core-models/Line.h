@@ -19,7 +19,7 @@ class Polyline;
 // object serves as the finite segment or as the infinite line through its two points, depending on the
 // operation. The line holds its own copies of the two points (x and y, z = 0) and never changes after
 // construction; copies share those two point objects, which nothing writes to, so a line may be read
-// from several threads at once. Geometry operations never throw or log: a missing answer is a null
+// from several threads at once. Geometry operations never throw or log: a missing result is a null
 // pointer or an empty list.
 class Line {
   public:

@@ -13,7 +13,7 @@ namespace VelnoraCpp {
 // The arithmetic of a directed segment from (x1, y1) to (x2, y2) on map coordinates (metres, x east,
 // y north), on plain doubles. `Line` is built on it, and polylines, polygons and the plane-geometry
 // helpers run their per-edge loops through it, so that walking the edges of a ring makes no point
-// objects while every answer stays bit-for-bit the one of the point-based operations.
+// objects while every result stays bit-for-bit the one of the point-based operations.
 // A value type without state beyond its four coordinates; every operation is pure and thread-safe.
 class PlaneSegment {
   public:
@@ -79,7 +79,7 @@ class PlaneSegment {
         if (inWidenedBox) {
             return areClose(px, py, x1_, y1_) || areClose(px, py, x2_, y2_) || side(px, py) == 0;
         }
-        // Outside the widened box the answer is closeness to an end point alone. Closeness implies the
+        // Outside the widened box the result is closeness to an end point alone. Closeness implies the
         // box (the same differences are compared), except that a start coordinate that is not a number
         // hides the box from the end point; only then is the test needed. This keeps the common miss
         // cheap.
@@ -87,7 +87,7 @@ class PlaneSegment {
     }
 
     // Foot of the perpendicular from p on the infinite line; p itself when it is on the line. A segment
-    // of zero length has no direction, and its start is the answer.
+    // of zero length has no direction, and its start is the result.
     Coords projectOntoLine(double px, double py) const {
         if (side(px, py) == 0) return {px, py};
         const double dx = x2_ - x1_;
@@ -121,7 +121,7 @@ class PlaneSegment {
     }
 
     // Distance from p to the infinite line by the implicit equation, divided by the single-precision
-    // length. A segment of zero length has no line, and the distance to its start is the answer.
+    // length. A segment of zero length has no line, and the distance to its start is the result.
     float lineDistance(double px, double py) const {
         const float len = length();
         if (len == 0.0f) return distance(px, py, x1_, y1_);

@@ -50,7 +50,7 @@ class BuildingDataDetect : private BuildingJointObjects {
     std::shared_ptr<MapPolygon> getBuildingBoundary(int32_t floorId) const;
 
     // True when entities, entrances, info, polygons and access point and beacon infos are all present;
-    // otherwise logs the missing ones at error level and answers false. Changes nothing.
+    // otherwise logs the missing ones at error level and returns false. Changes nothing.
     bool validateData() const;
 };
 

@@ -36,9 +36,9 @@ inline constexpr int32_t kRssClusterMap = 1900;
 inline constexpr int32_t kTransitions = 2500;
 }  // namespace BuildingDataCode
 
-// Reads one stored map-data item of a building into `message` and answers whether it holds a message.
+// Reads one stored map-data item of a building into `message` and returns whether it holds a message.
 // An empty item is the encoding of a message without fields (a building without points, say) and reads
-// as the default message; any other bytes that the parser rejects answer false, and the caller then
+// as the default message; any other bytes that the parser rejects give false, and the caller then
 // builds nothing from them, so the part that needed them fails its validation.
 inline bool parseBuildingDataItem(ByteArray& bytes, google::protobuf::MessageLite& message) {
     return bytes.getLength() == 0 || bytes.parseToProtobuf(message);

@@ -8,7 +8,7 @@
 namespace VelnoraCpp {
 
 // The common base of a building's display, positioning and calibration parts: `Queries` (BuildingDataUtils
-// or one of its query surfaces) answered from the part's joint objects, which it holds as the building
+// or one of its query surfaces) served from the part's joint objects, which it holds as the building
 // data's (see BuildingJointObjects). Read only and lock-free once built, as BuildingDataUtils.
 template <typename Queries>
 class BuildingDataPart : public Queries, protected BuildingJointObjects {

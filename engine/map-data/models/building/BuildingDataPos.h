@@ -50,7 +50,7 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
 
     // True when entities, entrances, mixed hex grid, info, nodes, parameters, polygons, access point and
     // beacon infos, clusters, RSS cluster maps and transitions are all present; otherwise logs the missing
-    // ones at error level and answers false. Changes nothing.
+    // ones at error level and returns false. Changes nothing.
     bool validateData() const;
 
   private:

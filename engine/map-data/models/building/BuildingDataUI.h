@@ -41,7 +41,7 @@ class BuildingDataUI : public BuildingDataPart<BuildingDataUtilsUI> {
     std::string getCartoCssFilerId() const;
 
     // True when the entities, entrances, info, nodes, parameters, polygons, points, polylines and map-style
-    // archive info are all present; otherwise logs the missing ones at error level and answers false.
+    // archive info are all present; otherwise logs the missing ones at error level and returns false.
     // Changes nothing.
     bool validateData() const;
 

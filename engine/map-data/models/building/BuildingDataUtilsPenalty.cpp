@@ -90,10 +90,10 @@ bool chainHolds(const std::vector<HexPtr>& chain, const MixedHexCube& hex) {
     return std::any_of(chain.begin(), chain.end(), [&](const HexPtr& member) { return *member == hex; });
 }
 
-// What both variants start from: either the answer without a walk (different floors, a non-finite place,
+// What both variants start from: either the result without a walk (different floors, a non-finite place,
 // no grid, nothing crossed) or the floor's grid and the crossed hexagons.
 struct Crossing {
-    std::optional<float> answer;
+    std::optional<float> result;
     std::shared_ptr<LevelMixedHexGrid> grid;
     HexSet course;
 };
@@ -101,10 +101,10 @@ Crossing crossingOf(const BuildingDataUtils& building, const IMercatorZone& zone
                     const char* caller) {
     Crossing crossing;
     if (zoneA.getFloorId() != zoneB.getFloorId()) {
-        crossing.answer = BuildingDataUtils::kDifferentFloorsPenalty;
+        crossing.result = BuildingDataUtils::kDifferentFloorsPenalty;
         return crossing;
     }
-    crossing.answer = 0.0f;
+    crossing.result = 0.0f;
     if (!isFinitePlace(zoneA) || !isFinitePlace(zoneB)) {
         debugLog.e("%s %s: non-finite place, no penalty", kLogTag, caller);
         return crossing;
@@ -115,7 +115,7 @@ Crossing crossingOf(const BuildingDataUtils& building, const IMercatorZone& zone
     }
     crossing.course = crossing.grid->getCollection()->getHexOutlineCourse(Line(zoneA, zoneB));
     if (!crossing.course.empty()) {
-        crossing.answer.reset();
+        crossing.result.reset();
     }
     return crossing;
 }
@@ -201,8 +201,8 @@ int32_t BuildingDataUtils::getNumOfDisconnectedLineSegments(const MixedHexCube::
 float BuildingDataUtils::getDistancePenaltyWeightByLOS(const IMercatorZone& zoneA, const IMercatorZone& zoneB,
                                                        const HexPenaltyTable& table) const {
     const Crossing crossing = crossingOf(*this, zoneA, zoneB, "getDistancePenaltyWeightByLOS");
-    if (crossing.answer) {
-        return *crossing.answer;
+    if (crossing.result) {
+        return *crossing.result;
     }
     const LevelMixedHexGrid& grid = *crossing.grid;
     const MixedHexLayerCollection& collection = *grid.getCollection();
@@ -222,8 +222,8 @@ float BuildingDataUtils::getDistancePenaltyWeightByLOSBuffered(const IMercatorZo
                                                                const IMercatorZone& zoneB,
                                                                const HexPenaltyTable& table) const {
     const Crossing crossing = crossingOf(*this, zoneA, zoneB, "getDistancePenaltyWeightByLOSBuffered");
-    if (crossing.answer) {
-        return *crossing.answer;
+    if (crossing.result) {
+        return *crossing.result;
     }
     const LevelMixedHexGrid& grid = *crossing.grid;
     const MixedHexLayerCollection& collection = *grid.getCollection();

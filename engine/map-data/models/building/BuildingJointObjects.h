@@ -49,7 +49,7 @@ class BuildingJointObjects {
     void loadSignalInfos(int32_t code, ByteArray& bytes, BuildingJointObjects* owner);
 
     // True (logged at debug level) when every object of `required` is present; otherwise logs the missing
-    // ones in the given order at error level and answers false. `part` names the part in the log ("UI").
+    // ones in the given order at error level and returns false. `part` names the part in the log ("UI").
     bool validatePart(const char* part, std::initializer_list<Required> required) const;
 
     int32_t propertyId_ = -1;

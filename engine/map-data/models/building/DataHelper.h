@@ -24,7 +24,7 @@ class SelectNearbyEntityList;
 // nearby entities the user may pick from. No instances and no state; any thread may call them.
 //
 // The forms given a building id, a zone, an entity or a floor's clusters find the building's positioning
-// part in the map-data manager's cache and never load it: without it they answer null or empty (the
+// part in the map-data manager's cache and never load it: without it they return null or empty (the
 // `_Old` forms then fall back to every cluster of the floor). The forms given a positioning part read
 // only that part. `calibratedOnly` restricts a cluster look-up to calibrated clusters. Nothing throws or
 // logs; missing floors, clusters, polygons and entities are skipped.

@@ -20,7 +20,7 @@ bool FloorHeatMap::serializeToWriter(Writer* writer) const {
     }
     for (const std::shared_ptr<HeatMapItem>& item : items_) {
         if (!writer->StartObject()) return false;
-        // An item without polygon or colour writes nothing and stays {}; a complete item that answers
+        // An item without polygon or colour writes nothing and stays {}; a complete item that returns
         // false was refused by the writer, and the text is then broken.
         const bool complete =
             item != nullptr && item->getPolygon() != nullptr && item->getColour() != nullptr;

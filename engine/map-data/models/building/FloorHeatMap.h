@@ -34,7 +34,7 @@ class FloorHeatMap : public virtual IParentMercatorOffset, public JSONBase {
     // Appends an item (shared; a null item is written as {}).
     void addHeatMapItem(std::shared_ptr<HeatMapItem> item);
 
-    // Reads nothing and answers false: heat maps are only written.
+    // Reads nothing and returns false: heat maps are only written.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes {"fId": floor id, "items": [one object per item, in list order]}; an item without polygon
     // or colour gives {}. False when the writer refuses a value (a non-finite coordinate).

@@ -15,7 +15,7 @@ namespace VelnoraCpp {
 
 // The display polylines of one floor of a building. The collection is the parent of its elements but keeps no
 // copy of the building's ids and offsets: it asks its parent on every call, so the parent must outlive
-// it. Without a parent it answers ids -1 and offsets -1.0. Built once and read-only afterwards.
+// it. Without a parent it returns ids -1 and offsets -1.0. Built once and read-only afterwards.
 class FloorPolylines : public virtual IZone, public virtual IParentMercatorOffset {
   public:
     // Builds every element of the message with this collection as parent and the pair's key as id; a

@@ -46,7 +46,7 @@ HashMap<int32_t, RssClusterPriors> FloorRssClusterPriorMap::getRelevantPriors(fl
         if (priors == nullptr) continue;
         // The new priors take the parent of the priors they filter: the map that built them, which lives
         // with the map data. This map may be a short-lived copy (getWifiRssPriorMap hands out copies), and
-        // a parent pointer to it would dangle once the copy is gone. Both answer the same ids and threshold.
+        // a parent pointer to it would dangle once the copy is gone. Both return the same ids and threshold.
         const FloorRssClusterPriorMap* parent = priors->parent_ != nullptr ? priors->parent_ : this;
         relevant.set(clusterId, std::make_shared<RssClusterPriors>(
                                     parent, priors->getRelevantPriors(threshold), clusterId));

@@ -20,9 +20,9 @@ namespace VelnoraCpp {
 // construction, so any thread may read it.
 class HeatMapItem : public MapPolygon, public JSONBase {
   public:
-    // The centre answered when the item has neither a centre nor a polygon: (0, 0, 0).
+    // The centre returned when the item has neither a centre nor a polygon: (0, 0, 0).
     static const Mercator default_centroid;
-    // The boundary answered when the item has no polygon: empty.
+    // The boundary returned when the item has no polygon: empty.
     static const std::vector<Mercator> default_boundary;
 
     // An item of the floor `parent` names. `score` is accepted and not stored (the colour carries it).
@@ -51,10 +51,10 @@ class HeatMapItem : public MapPolygon, public JSONBase {
     // The outline polygon (may be null).
     const std::shared_ptr<MapPolygon>& getPolygon() const { return polygon_; }
 
-    // Reads nothing and answers false: heat maps are only written.
+    // Reads nothing and returns false: heat maps are only written.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes "boundary" (the polygon's points as {"x","y"} objects) and "colour" into the object the
-    // writer is in. Writes nothing and answers false without a polygon or a colour; false as well when
+    // writer is in. Writes nothing and returns false without a polygon or a colour; false as well when
     // the writer refuses a value (a non-finite coordinate).
     bool serializeToWriter(Writer* writer) const override;
 

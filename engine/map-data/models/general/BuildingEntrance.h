@@ -16,7 +16,7 @@ class HeadingData;
 class Transition;
 
 // A door of a building that leads outside or into another building: its place (map metres, absolute),
-// its entity, polygon, name and entrance/exit type. It also answers which zones lie beyond it and which
+// its entity, polygon, name and entrance/exit type. It also tells which zones lie beyond it and which
 // way a user coming in through it is likely to face. Built once by the building's entrance collection
 // and only read afterwards; any thread may read it. Look-ups use data held in memory and never load.
 class BuildingEntrance : public IMercatorZone {

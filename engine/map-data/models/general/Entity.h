@@ -26,11 +26,11 @@ class Node;
 // interest), at property level or inside one building on one floor. It names its geometry (one polygon,
 // polyline or point), its routing nodes, its parent and children and the map-style fields with which the
 // host draws it. Entities are built once by the entity collections and only read afterwards, so any
-// number of threads may read them. The look-ups of related data answer from what the map-data manager
+// number of threads may read them. The look-ups of related data read from what the map-data manager
 // holds in memory and never load: missing data gives null or empty results.
 class Entity : public IZone, public IEntityTypePair {
   public:
-    // Geometry kinds answered by getGeometryType.
+    // Geometry kinds returned by getGeometryType.
     static constexpr int32_t kGeometryNone = 0;
     static constexpr int32_t kGeometryPolygon = 1;
     static constexpr int32_t kGeometryPolyline = 2;

@@ -5,7 +5,7 @@
 namespace VelnoraCpp {
 
 // The type and sub-type codes of a map entity, and every question about what kind of thing the entity
-// is, answered from those two codes alone. A sub-type code means something only under its entity type
+// is, decided from those two codes alone. A sub-type code means something only under its entity type
 // (300 is an escalator under a structure and a floor boundary under a boundary), so every sub-type
 // predicate tests the entity type first. Codes outside the tables below are kept as they are and match
 // only the whole-type predicate of their entity type, if any.

@@ -7,7 +7,7 @@ namespace VelnoraCpp {
 // The object that map elements are built against: it names the property, building and floor that the
 // elements belong to and the x and y offsets (map metres) that turn an element's local coordinates into
 // map coordinates (map point = offset + local value). The collections that hold map elements implement
-// it; by default it answers ids -1 and offsets 0. Holds no data of its own.
+// it; by default it returns ids -1 and offsets 0. Holds no data of its own.
 class IParentMercatorOffset {
   public:
     virtual ~IParentMercatorOffset() = default;

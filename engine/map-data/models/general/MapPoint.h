@@ -16,7 +16,7 @@ class Entity;
 
 // The point geometry of an entity (a marker of a point of interest) in map coordinates (metres). Ids and
 // offsets come from the parent once, at construction. Only the coordinate setters change it afterwards;
-// the entity look-ups answer from the map-data manager's memory and never load.
+// the entity look-ups read from the map-data manager's memory and never load.
 class MapPoint : public IMercatorZone {
   public:
     // Ids from the parent (-1 each without one), map point = parent offset (0 without one) + local value,

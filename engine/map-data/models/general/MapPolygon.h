@@ -32,7 +32,7 @@ class PropertyEntities;
 // its first) and lies at the floor's height; holes come only from populateHoles. Built once with its
 // collection and read-only afterwards (apart from populateHoles right after the building's entities are
 // built, and the filling of a polygon built empty by its creator), so any thread may read it. The entity
-// look-ups answer from the map-data manager's memory and never load.
+// look-ups read from the map-data manager's memory and never load.
 class MapPolygon : public virtual IZone, public virtual IMercatorPolygon {
   public:
     // A set of hex cells, each once, by value.

@@ -18,7 +18,7 @@ class Entity;
 
 // The line geometry of an entity (a path feature) in map coordinates (metres), its points in message
 // order. Built once with its collection and read-only afterwards, so any thread may read it; the entity
-// look-ups answer from the map-data manager's memory and never load.
+// look-ups read from the map-data manager's memory and never load.
 class MapPolyline : public IZone {
   public:
     // Ids from the parent (-1 each without one), each map point = parent offset (0 without one) + local

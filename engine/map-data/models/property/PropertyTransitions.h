@@ -17,7 +17,7 @@ class Transition;
 // The transitions of the property's outdoor network: between outdoor nodes, and between outdoor nodes
 // (building id -1) and the buildings' entrance nodes. Built once from its message and only read
 // afterwards; any thread may read it. The look-ups scan the whole map (there is no index); where several
-// transitions match, the map's iteration order picks the answer.
+// transitions match, the map's iteration order picks the result.
 class PropertyTransitions {
   public:
     // One transition per `transitions` pair, under the pair's key.

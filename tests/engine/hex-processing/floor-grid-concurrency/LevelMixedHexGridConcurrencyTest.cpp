@@ -49,7 +49,7 @@ TEST(LevelMixedHexGridConcurrency, FirstRequestsFromEightThreadsShareOneListPerH
 
     std::vector<std::vector<std::shared_ptr<const HexMotionModel::HeadingWeights>>> seen(
         kThreads, std::vector<std::shared_ptr<const HexMotionModel::HeadingWeights>>(kHexagons));
-    std::atomic<int> wrongAnswers{0};
+    std::atomic<int> wrongResults{0};
     std::latch start(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -62,14 +62,14 @@ TEST(LevelMixedHexGridConcurrency, FirstRequestsFromEightThreadsShareOneListPerH
                 seen[t][i] = grid.getHexMotion(hex);
                 const bool valid = grid.isValidHexLocation(HexCube(i, 0).toMercator(params));
                 if (valid != (i % 4 != 0) || grid.isWalkableHex(hex) != valid) {
-                    wrongAnswers.fetch_add(1);
+                    wrongResults.fetch_add(1);
                 }
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
 
-    EXPECT_EQ(wrongAnswers.load(), 0);
+    EXPECT_EQ(wrongResults.load(), 0);
     for (int i = 0; i < kHexagons; ++i) {
         ASSERT_NE(seen[0][i], nullptr) << i;
         for (int t = 1; t < kThreads; ++t) {

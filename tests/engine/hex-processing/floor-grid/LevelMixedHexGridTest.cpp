@@ -227,7 +227,7 @@ TEST(LevelMixedHexGridRead, LayersAreOrderedAndABaseLayerIsOptional) {
     EXPECT_EQ(grid.getCollectionByType(HexOccupancyType::Walkable500)->getLayers()[0]->getLayerNumber(), 1);
 }
 
-TEST(LevelMixedHexGridRead, AFloorWithoutLayerSetsAnswersNullZeroOrEmpty) {
+TEST(LevelMixedHexGridRead, AFloorWithoutLayerSetsReturnsNullZeroOrEmpty) {
     LevelMixedHexGrid grid(PositioningProto::FloorMixedHexGrid(), 4, nullptr);
     EXPECT_EQ(grid.getCollection(), nullptr);
     EXPECT_EQ(grid.getBaseHexLayer(), nullptr);

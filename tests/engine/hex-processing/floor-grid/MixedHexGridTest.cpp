@@ -69,7 +69,7 @@ TEST(MixedHexGrid, FloorsCarryTheBuildingIdsAndALaterEntryReplacesAnEarlierOne) 
         rapidjson::Document document;
         EXPECT_FALSE(grid.deserializeFromObj(document.SetObject()));
     }
-    // A floor grid held beyond its building grid keeps answering (the ids were copied, not pointed to).
+    // A floor grid held beyond its building grid keeps returning its ids (they were copied, not pointed to).
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->getPropertyId(), 3);
     EXPECT_EQ(kept->getBuildingId(), 31);

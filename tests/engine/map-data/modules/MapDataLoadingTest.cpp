@@ -459,7 +459,7 @@ TEST_F(MapDataLoadingTest, HeldDescriptionsOutliveAListReload) {
     EXPECT_EQ(floor->getPropertyId(), kProperty);
     EXPECT_EQ(floor->getBuildingId(), kOtherBuilding);
     EXPECT_EQ(floor->getFloorId(), StandardVenue::kB2Floor0);
-    // The new list answers the look-ups with its own descriptions.
+    // The look-ups return the new list's own descriptions.
     const std::shared_ptr<FloorInfo> looked = manager().getFloorInfo(StandardVenue::kB2Floor0);
     ASSERT_NE(looked, nullptr);
     EXPECT_NE(looked, floor);

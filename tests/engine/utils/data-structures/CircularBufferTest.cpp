@@ -291,7 +291,7 @@ TEST(CircularBufferTest, RemoveOldEntriesEdgeCases) {
         EXPECT_EQ(ring.size(), 2u);
     }
     {
-        // An empty ring with nothing dropped answers the given record.
+        // An empty ring with nothing dropped returns the given record.
         Ring ring(2);
         expectRecord(Ring::removeOldEntries(ring, TimeMeanVar(1.5f, 0.25f, 7.4), 10, 0), 1.5f, 0, 7);
     }

@@ -65,7 +65,7 @@ TEST(HashMapTest, NullEntriesCountAndAreWalked) {
     EXPECT_EQ(walked.at(4)->number, 4);
 }
 
-TEST(HashMapTest, RemoveAnswersWhetherItErased) {
+TEST(HashMapTest, RemoveReturnsWhetherItErased) {
     FloorMap map;
     map.set(1, std::make_shared<Floor>(1));
     EXPECT_FALSE(map.remove(2));

@@ -42,7 +42,7 @@ TEST(HashSetTest, NewSetIsEmptyAndItsIteratorHasNoNext) {
     EXPECT_FALSE(unbound.hasNext());
 }
 
-TEST(HashSetTest, InsertKeepsOneCopyAndRemoveAnswersWhetherItErased) {
+TEST(HashSetTest, InsertKeepsOneCopyAndRemoveReturnsWhetherItErased) {
     IntSet set;
     set.insert(4);
     set.insert(4);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The steady-state amplitude of the filter's answer to a unit sine at `frequency_Hz`, sampled at fs:
+// The steady-state amplitude of the filter's response to a unit sine at `frequency_Hz`, sampled at fs:
 // the largest output over the last four seconds (whole periods of every tested frequency) of a
 // twelve-second run.
 float measuredGain(float frequency_Hz, float fs) {

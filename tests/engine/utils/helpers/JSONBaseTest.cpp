@@ -25,16 +25,16 @@ class Probe : public JSONBase {
         return writer->EndObject();
     };
     int reads = 0;
-    bool readAnswer = true;
+    bool readResult = true;
 
     bool deserializeFromObj(const rapidjson::Value& /*obj*/) override {
         ++reads;
-        return readAnswer;
+        return readResult;
     }
     bool serializeToWriter(Writer* writer) const override { return write(writer); }
 };
 
-// Writes {"v":value} and, like a careless value class, answers true whatever the writer said.
+// Writes {"v":value} and, like a careless value class, returns true whatever the writer said.
 std::function<bool(JSONBase::Writer*)> carelessDouble(double value) {
     return [value](JSONBase::Writer* writer) {
         writer->StartObject();
@@ -66,7 +66,7 @@ TEST(JSONBaseTest, SerializeWritesCompactTextOrNothing) {
     };
     const Case cases[] = {
         {"plain object", nullptr, R"({"v":1})"},
-        {"writer answers false", [](JSONBase::Writer*) { return false; }, ""},
+        {"writer returns false", [](JSONBase::Writer*) { return false; }, ""},
         {"NaN is refused", carelessDouble(std::nan("")), ""},
         {"infinity is refused", carelessDouble(std::numeric_limits<double>::infinity()), ""},
         {"minus infinity is refused", carelessDouble(-std::numeric_limits<double>::infinity()), ""},
@@ -115,7 +115,7 @@ TEST(JSONBaseTest, DeserializeHandsOnlyValidStandardJsonToTheReader) {
         EXPECT_EQ(probe.reads, c.parses ? 1 : 0) << c.text.substr(0, 20);
     }
     Probe refusing;
-    refusing.readAnswer = false;
+    refusing.readResult = false;
     EXPECT_FALSE(refusing.deserialize("{}"));
     EXPECT_EQ(refusing.reads, 1);
 }
@@ -197,7 +197,7 @@ TEST(JSONBaseTest, SerializeToFileReplacesTheContentAndReadsBack) {
     std::remove(path.c_str());
 }
 
-TEST(JSONBaseTest, FileFailuresAnswerFalse) {
+TEST(JSONBaseTest, FileFailuresReturnFalse) {
     Probe probe;
     const std::string missingDir = tempPath("no_such_dir") + "/value.json";
     EXPECT_FALSE(probe.serializeToFile(missingDir));

@@ -142,7 +142,7 @@ TEST(MathCalcTest, ArgMinFindsTheFirstSmallestCost) {
         {{1.0F}, 0},
         {{4.0F, 3.0F, -1.0F}, 2},
         {{Constants::MAX_FLOAT, Constants::MAX_FLOAT}, 0},
-        // An empty list has no index at all; callers can tell it from a real answer.
+        // An empty list has no index at all; callers can tell it from a real index.
         {{}, -1},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
 // BuildingEntrance's initial heading of a user who has just come in. It reads the entrance's map data
-// but answers a heading of the dead reckoning (HeadingData), so it is defined here with that value, and
+// but returns a heading of the dead reckoning (HeadingData), so it is defined here with that value, and
 // the map data links none of the dead reckoning's code.
 #include <cstdint>
 #include <memory>

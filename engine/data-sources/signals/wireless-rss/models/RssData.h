@@ -23,7 +23,7 @@ class RssData {
     RssData& operator=(const RssData&) = default;
     virtual ~RssData() = default;
 
-    // Whether this is a Wi-Fi reading in the 5 GHz band; a plain sample answers false.
+    // Whether this is a Wi-Fi reading in the 5 GHz band; a plain sample returns false.
     virtual bool is5GHz() const { return false; }
 
     // 1 Wi-Fi, 2 BLE, 0 none.

@@ -132,7 +132,7 @@ TEST(LineTest, ProjectionsAndDistances) {
 }
 
 // A line of zero length has no direction: the projections and the line distance refer to its start.
-TEST(LineTest, ZeroLengthLineAnswersWithItsStart) {
+TEST(LineTest, ZeroLengthLineReturnsItsStart) {
     const Line zero = line(2, 3, 2, 3);
     const Mercator p(5, 7);
     expectPoint(zero.projectPointOntoLine(p), 2, 3, 0);
@@ -291,9 +291,9 @@ TEST(LineTest, UniformPoints) {
     }
 }
 
-// Coordinates that are not finite, or so large that the arithmetic overflows, give plain answers: no
+// Coordinates that are not finite, or so large that the arithmetic overflows, give plain results: no
 // crossing, no side, never a crash or undefined behaviour.
-TEST(LineTest, NonFiniteCoordinatesGivePlainAnswers) {
+TEST(LineTest, NonFiniteCoordinatesGivePlainResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Line good = line(0, 0, 1, 1);

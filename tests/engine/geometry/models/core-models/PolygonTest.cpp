@@ -102,7 +102,7 @@ TEST(PolygonTest, PointClassificationOfTheUnitSquare) {
     EXPECT_EQ(diamond.pointRelativeToPolygon(Point(0.5, 1)), Polygon::kInside);
 }
 
-// The classification walks the ring once without making lines; it must answer exactly as the plain
+// The classification walks the ring once without making lines; it must give exactly what the plain
 // procedure does: the box first, then each edge as a Line, in order.
 int32_t classifyWithLines(const Polygon& polygon, const IPoint& p) {
     if (!polygon.getBoundingBox().containsPoint(p)) return Polygon::kOutside;
@@ -169,8 +169,8 @@ TEST(PolygonTest, CrossingTests) {
 }
 
 // Fewer than three distinct points make no valid polygon; the ring is kept as it is and every operation
-// answers for that degenerate outline.
-TEST(PolygonTest, DegenerateRingsGiveDefinedAnswers) {
+// gives a defined result for that degenerate outline.
+TEST(PolygonTest, DegenerateRingsGiveDefinedResults) {
     const Polygon two = ring({{0, 0}, {2, 0}});
     EXPECT_FALSE(two.isValid());
     expectRing(two, {{0, 0}, {2, 0}, {0, 0}});

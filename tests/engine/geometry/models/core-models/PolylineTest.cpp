@@ -89,7 +89,7 @@ TEST(PolylineTest, InterpolateAlongTheChain) {
 }
 
 // The length is summed in single precision while the walk adds in double: at the chain's own length the
-// answer must still be its last point, never its first.
+// result must still be its last point, never its first.
 TEST(PolylineTest, InterpolateAtTheLengthGivesTheLastPoint) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> coordinate(-1000, 1000);

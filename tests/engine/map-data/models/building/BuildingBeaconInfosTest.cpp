@@ -156,7 +156,7 @@ TEST(BuildingBeaconInfosTest, ARepeatedBssidKeepsTheLaterBeaconWhileTheIndexList
     EXPECT_EQ(listed[1], kept);
 }
 
-TEST(BuildingBeaconInfosTest, ABuildingWithoutBeaconsAnswersNullAndEmptyButKeepsItsBestUuids) {
+TEST(BuildingBeaconInfosTest, ABuildingWithoutBeaconsReturnsNullAndEmptyButKeepsItsBestUuids) {
     const BuildingBeaconInfos beacons(beaconsMessage({}, {"best-2", "best-1", "best-2"}));
     EXPECT_TRUE(beacons.getBeaconMapByBssid().empty());
     EXPECT_EQ(beacons.getBeaconInfoByBssid("c0:00"), nullptr);

@@ -94,7 +94,7 @@ TEST_F(BuildingDataUtilsTest, LookUpsFindTheVenuesElements) {
     EXPECT_EQ(building_->getPolyline(99, StandardVenue::kB1F1Railing), nullptr);
 }
 
-TEST_F(BuildingDataUtilsTest, APartWithoutCollectionsAnswersNull) {
+TEST_F(BuildingDataUtilsTest, APartWithoutCollectionsReturnsNull) {
     TestBuildingDataUI empty(StandardVenue::kPropertyId, kBuilding, nullptr, false);
     empty.installCollections(HashMap<int32_t, ByteArray>());
     EXPECT_EQ(empty.getBuildingEntities(), nullptr);

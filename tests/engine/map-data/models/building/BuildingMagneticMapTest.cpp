@@ -1,4 +1,4 @@
-// The building's magnetic map: one floor map per floor id, each answering the building's ids and its
+// The building's magnetic map: one floor map per floor id, each returning the building's ids and its
 // standard-deviation flag through its parent.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ void addReference(PositioningProto::FloorMagneticMap* floor, int32_t x, int32_t 
     pair->mutable_value()->set_status(PositioningProto::MAG_HEX_STATUS_1);
 }
 
-TEST(BuildingMagneticMapTest, EveryVenueFloorAnswersTheBuildingThroughItsParent) {
+TEST(BuildingMagneticMapTest, EveryVenueFloorReturnsTheBuildingThroughItsParent) {
     const auto venue = TestSupport::standardVenue();
     const BuildingMagneticMap map(venue->buildingMagneticMap(StandardVenue::kBuilding2));
     EXPECT_EQ(map.getPropertyId(), StandardVenue::kPropertyId);

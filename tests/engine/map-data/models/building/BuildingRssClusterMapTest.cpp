@@ -54,7 +54,7 @@ TEST(BuildingRssClusterMapTest, VenueFingerprintsAreFoundByFloorAndBssid) {
               nullptr);  // no such floor
 }
 
-TEST(BuildingRssClusterMapTest, ARepeatedFloorKeepsTheLaterMapAndAFloorWithoutMapsAnswersNull) {
+TEST(BuildingRssClusterMapTest, ARepeatedFloorKeepsTheLaterMapAndAFloorWithoutMapsReturnsNull) {
     PositioningProto::BuildingRssClusterMap message;
     message.set_propertyid(6);
     message.set_buildingid(61);

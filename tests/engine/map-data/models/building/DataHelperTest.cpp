@@ -191,7 +191,7 @@ TEST_F(DataHelperTest, CalibratedOnlyPassesOverAnUncalibratedClusterThatHoldsThe
     EXPECT_EQ(idOrNone(DataHelper::findExactCluster(kBuilding, kFloor0, point, true)), clusterId(0, 3));
     EXPECT_EQ(idOrNone(DataHelper::findExactOrNearbyCluster(Zone(1, kBuilding, kFloor0), point, true)),
               clusterId(0, 3));
-    // Without the restriction the first holder in the candidate set's order answers.
+    // Without the restriction the first holder in the candidate set's order is returned.
     const int32_t firstHolder = *std::find_if(candidates.begin(), candidates.end(), [&](int32_t id) {
         return MathCalc::pointInPolygon(point, pos->getCluster(kFloor0, id)->getBoundary());
     });
@@ -432,7 +432,7 @@ TEST_F(DataHelperTest, WithoutTheCachedPositioningPartEverythingIsEmpty) {
     EXPECT_EQ(DataHelper::findExactOrNearbyCluster(zone, point, false), nullptr);
     EXPECT_EQ(DataHelper::findSelectNearbyEntityList(kBuilding, positionWithAccuracy(32.0, 15.0, 5.0f)),
               nullptr);
-    // Another building's cached data does not answer for this one.
+    // Another building's cached data is not used for this one.
     ASSERT_NE(install(), nullptr);
     EXPECT_EQ(
         DataHelper::findExactOrNearbyCluster(Zone(1, StandardVenue::kBuilding2, 20), Mercator(80, 14), false),
@@ -459,7 +459,7 @@ TEST_F(DataHelperTest, OlderLookUpsUseNearbyCandidatesOrTheWholeFloor) {
     EXPECT_EQ(DataHelper::findClusterByDistance_Old(floorClusters, inUncalibrated), clusterId(0, 2));
     EXPECT_EQ(DataHelper::findCluster_Old(floorClusters, Mercator(52.0, 27.0)), clusterId(0, 8));
 
-    // Not cached: every cluster of the floor; a point in an uncalibrated cluster has no exact answer, and
+    // Not cached: every cluster of the floor; a point in an uncalibrated cluster has no exact result, and
     // the nearest calibrated centroid is that of cluster 3 (35,15).
     TestSupport::resetMapData();
     EXPECT_EQ(DataHelper::findClusterNullable_Old(floorClusters, inCalibrated), clusterId(0, 3));

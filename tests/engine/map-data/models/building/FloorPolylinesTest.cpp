@@ -12,7 +12,7 @@
 namespace VelnoraCpp {
 namespace {
 
-// A parent whose answers can change, to show that the collections ask it on every call.
+// A parent whose ids and offsets can change, to show that the collections ask it on every call.
 class MovableParent : public IParentMercatorOffset {
   public:
     int32_t getPropertyId() const override { return propertyId; }

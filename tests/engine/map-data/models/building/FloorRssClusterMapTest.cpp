@@ -119,7 +119,7 @@ TEST_F(FloorRssClusterMapTest, PriorMapsAreNewCopiesOfTheirRadioType) {
     EXPECT_EQ(ble->getRssProcessingType(), 0);
 }
 
-TEST(FloorRssClusterMapWithoutParentTest, AnswersIdsMinusOneAndOrphanStatisticsHaveNoBssid) {
+TEST(FloorRssClusterMapWithoutParentTest, ReturnsIdsMinusOneAndOrphanStatisticsHaveNoBssid) {
     const FloorRssClusterMap floor(floorMessage(), nullptr, kFloor);
     EXPECT_EQ(floor.getPropertyId(), -1);
     EXPECT_EQ(floor.getBuildingId(), -1);

@@ -81,7 +81,7 @@ TEST(LevelMagneticMapTest, HexesAreTheMapsKeysAndTheGridComesFromTheMessage) {
     EXPECT_FLOAT_EQ(grid->getAngle(), 0.25f);
 }
 
-TEST(LevelMagneticMapTest, AFloorWithoutEntriesAnswersNothing) {
+TEST(LevelMagneticMapTest, AFloorWithoutEntriesReturnsNothing) {
     const LevelMagneticMap map(PositioningProto::FloorMagneticMap(), 12, nullptr);
     EXPECT_TRUE(map.getMagneticRefMap().empty());
     EXPECT_TRUE(map.getHexes().empty());

@@ -18,7 +18,7 @@ PositioningProto::BeaconInfo beaconMessage() {
     return message;
 }
 
-TEST(BeaconInfoTest, ReadsTheIdentityAndAlwaysAnswersFloorMinusOne) {
+TEST(BeaconInfoTest, ReadsTheIdentityAndAlwaysReturnsFloorMinusOne) {
     const ParentMercatorOffset building(2, 8, 81, 10.0, 20.0);
     const BeaconInfo beacon(beaconMessage(), &building, "beacon-1");
     EXPECT_EQ(beacon.getPropertyId(), 2);

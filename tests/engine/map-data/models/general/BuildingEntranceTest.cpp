@@ -206,7 +206,7 @@ TEST_F(TransitionZonesTest, FarNodeThatGoesOnGivesTheParentTransitionsOtherSide)
 
 TEST_F(TransitionZonesTest, FarNodesSecondTransitionMustExist) {
     // Transition 6 is not in the property's transitions: stage one adds nothing and no neighbour leads
-    // anywhere, so the property as a whole is the answer.
+    // anywhere, so the property as a whole is the result.
     install({{1, 0, {}, {1, 6}}}, {{1, building(3), 30001, outdoor(0), 1}}, {1});
     EXPECT_EQ(zonesOfTheEntrance(), (ZoneSet{outdoor()}));
 }
@@ -240,7 +240,7 @@ TEST_F(TransitionZonesTest, OneWayParentTransitionIntoTheBuildingIsNotFollowed) 
     EXPECT_EQ(zonesOfTheEntrance(), (ZoneSet{outdoor()}));
 }
 
-TEST_F(TransitionZonesTest, WithoutParentTransitionsThePropertyIsTheAnswer) {
+TEST_F(TransitionZonesTest, WithoutParentTransitionsThePropertyIsTheResult) {
     install({}, {}, {});
     EXPECT_EQ(zonesOfTheEntrance(), (ZoneSet{outdoor()}));
 }

@@ -143,7 +143,7 @@ TEST_F(ClusterTest, SettersLeaveTheClusterAsTheMapDataGivesIt) {
     EXPECT_FLOAT_EQ(cluster->getCovXY(), -1.5f);
 }
 
-TEST(ClusterWithoutParentTest, AnswersIdsMinusOneAndUsesZeroOffsets) {
+TEST(ClusterWithoutParentTest, ReturnsIdsMinusOneAndUsesZeroOffsets) {
     const Cluster cluster(clusterMessage({{2.0f, 3.0f}}), nullptr, 9);
     EXPECT_EQ(cluster.getPropertyId(), -1);
     EXPECT_EQ(cluster.getBuildingId(), -1);

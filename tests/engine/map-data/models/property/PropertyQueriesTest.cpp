@@ -181,7 +181,7 @@ class PropertyQueriesTest : public TestSupport::MapDataFixture {
 
 TEST_F(PropertyQueriesTest, TransitionsBetweenBuildingsGoThroughAnOutdoorNode) {
     // Building node 7 of building 3 out to outdoor node 100 (transition 1, type 10), from there into node 9
-    // of building 4 (transition 2, given type 20 so that the answer shows which leg it took), and a
+    // of building 4 (transition 2, given type 20 so that the result shows which leg it took), and a
     // second, dead-end outdoor node 200 of node 7.
     const std::vector<NodeDef> nodes = {{100, {101}, {}}, {101, {100, 102}, {}}, {102, {101}, {}}};
     for (const bool reversible : {false, true}) {
