@@ -72,6 +72,9 @@ constexpr int64_t kMaxWalkedCells = 64;
 // two cells past its end) and its second end lies at most kMaxWalkedCells from the first, so both ends of
 // a piece that names a cell of the range lie within this margin of the range.
 constexpr int64_t kChainMargin = 2 * kMaxWalkedCells + 4;
+// A stretch of a segment's densified points longer than this is cut down to the parts near the occupied
+// blocks when those are few along it (a grid of a few cells spread over a huge extent).
+constexpr int64_t kLongStretch = 256;
 
 // `start` after `count` additions of `step`, each rounded, as the loop `x += step` computes it (so
 // densify places its points), in a few operations per binade the sum passes through rather than one per
@@ -248,11 +251,15 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCells(const Po
 }
 
 std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(const Polyline& polyline,
-                                                                            const IndexRange& keep,
-                                                                            const IndexRange& enough) const {
+                                                                            int64_t bufferCells) const {
     std::vector<std::pair<int64_t, int64_t>> cells;
-    if (!usable_ || keep.empty()) return cells;
-    // Whether a cell appended since `checked` lies in `enough`; the cells then end with it alone.
+    if (!usable_ || occupied_.empty() || bufferCells < 0) return cells;
+    // Only a point whose buffer square reaches an occupied cell adds anything, and a point whose buffer
+    // square holds the whole occupied extent adds every cell: it then serves alone.
+    const IndexRange keep{occupied_.minX - bufferCells, occupied_.maxX + bufferCells,
+                          occupied_.minY - bufferCells, occupied_.maxY + bufferCells};
+    const IndexRange enough{occupied_.maxX - bufferCells, occupied_.minX + bufferCells,
+                            occupied_.maxY - bufferCells, occupied_.minY + bufferCells};
     size_t checked = 0;
     const auto reachedEnough = [&cells, &checked, &enough] {
         for (; checked < cells.size(); ++checked) {
@@ -266,9 +273,9 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
         return false;
     };
     // The chain is the one polylineBaseCells walks: each given point, then the points that densify puts
-    // between it and the next one, computed here the same way. Of those only the stretch near `keep` is
-    // built: a piece with an end outside `near` names no cell of `keep`, and the points of one segment
-    // that lie in `near` are consecutive, so they are found by bisection and walked alone.
+    // between it and the next one, computed here the same way. Of those only the stretches near the
+    // occupied cells are built (see keptStretches); a piece of the chain with an end outside them names
+    // no cell of `keep`, so the chain is cut where a stretch begins or ends.
     const IndexRange near{keep.minX - kChainMargin, keep.maxX + kChainMargin, keep.minY - kChainMargin,
                           keep.maxY + kChainMargin};
     const std::vector<std::shared_ptr<const IPoint>>& points = polyline.getPoints();
@@ -285,31 +292,82 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
         if (count < 1) continue;
         const double stepX = (to.getX() - from.getX()) / steps;
         const double stepY = (to.getY() - from.getY()) / steps;
-        const auto [firstX, lastX] =
-            pointsWithin(from.getX(), stepX, count, origin_.getX(), cellSize_, near.minX, near.maxX);
-        const auto [firstY, lastY] =
-            pointsWithin(from.getY(), stepY, count, origin_.getY(), cellSize_, near.minY, near.maxY);
-        const int64_t firstKept = std::max(firstX, firstY);
-        const int64_t lastKept = std::min(lastX, lastY);
-        if (firstKept > lastKept) {
-            last.reset();
-            continue;
+        // The last point walked: 0 stands for the segment's first point.
+        int64_t walked = 0;
+        for (const auto& [firstOfStretch, lastOfStretch] :
+             keptStretches(from, stepX, stepY, count, near, bufferCells + kChainMargin)) {
+            if (firstOfStretch > walked + 1) last.reset();
+            double x = repeatedSum(from.getX(), stepX, firstOfStretch);
+            double y = repeatedSum(from.getY(), stepY, firstOfStretch);
+            for (int64_t k = firstOfStretch;; ++k) {
+                appendChainPoint(x, y, &last, &cells);
+                if (reachedEnough()) return cells;
+                if (k == lastOfStretch) break;
+                x += stepX;
+                y += stepY;
+            }
+            walked = lastOfStretch;
         }
-        if (firstKept > 1) last.reset();
-        double x = repeatedSum(from.getX(), stepX, firstKept);
-        double y = repeatedSum(from.getY(), stepY, firstKept);
-        for (int64_t k = firstKept;; ++k) {
-            appendChainPoint(x, y, &last, &cells);
-            if (reachedEnough()) return cells;
-            if (k == lastKept) break;
-            x += stepX;
-            y += stepY;
-        }
-        if (lastKept < count) last.reset();
+        if (walked < count) last.reset();
     }
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
+}
+
+std::pair<int64_t, int64_t> SpatialGrid::stretchWithin(const IPoint& from, double stepX, double stepY,
+                                                       int64_t count, const IndexRange& box) const {
+    const auto [firstX, lastX] =
+        pointsWithin(from.getX(), stepX, count, origin_.getX(), cellSize_, box.minX, box.maxX);
+    const auto [firstY, lastY] =
+        pointsWithin(from.getY(), stepY, count, origin_.getY(), cellSize_, box.minY, box.maxY);
+    return {std::max(firstX, firstY), std::min(lastX, lastY)};
+}
+
+std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint& from, double stepX,
+                                                                    double stepY, int64_t count,
+                                                                    const IndexRange& near,
+                                                                    int64_t blockReach) const {
+    const std::pair<int64_t, int64_t> whole = stretchWithin(from, stepX, stepY, count, near);
+    if (whole.first > whole.second) return {};
+    if (whole.second - whole.first < kLongStretch) return {whole};
+    // The stretch's cells lie in the box of its end points' cells, since each coordinate moves one way.
+    int64_t firstX = 0;
+    int64_t firstY = 0;
+    int64_t lastX = 0;
+    int64_t lastY = 0;
+    axisIndex(repeatedSum(from.getX(), stepX, whole.first), origin_.getX(), cellSize_, &firstX);
+    axisIndex(repeatedSum(from.getY(), stepY, whole.first), origin_.getY(), cellSize_, &firstY);
+    axisIndex(repeatedSum(from.getX(), stepX, whole.second), origin_.getX(), cellSize_, &lastX);
+    axisIndex(repeatedSum(from.getY(), stepY, whole.second), origin_.getY(), cellSize_, &lastY);
+    const IndexRange span{std::min(firstX, lastX), std::max(firstX, lastX), std::min(firstY, lastY),
+                          std::max(firstY, lastY)};
+    std::vector<IndexRange> boxes;
+    for (const IndexPair& block : blocks_) {
+        const int64_t x = block.getFirst();
+        const int64_t y = block.getSecond();
+        const IndexRange box{x * kBlockCells - blockReach, (x + 1) * kBlockCells - 1 + blockReach,
+                             y * kBlockCells - blockReach, (y + 1) * kBlockCells - 1 + blockReach};
+        if (!box.intersect(span).empty()) boxes.push_back(box);
+    }
+    // Where blocks lie all along the stretch, walking it whole costs less than a bisection per block.
+    if (static_cast<int64_t>(boxes.size()) * 4 * kBlockCells >= whole.second - whole.first) return {whole};
+    std::vector<std::pair<int64_t, int64_t>> stretches;
+    for (const IndexRange& box : boxes) {
+        const std::pair<int64_t, int64_t> part = stretchWithin(from, stepX, stepY, count, box);
+        if (part.first <= part.second) stretches.push_back(part);
+    }
+    // Sorted and joined where they overlap or meet, so that the chain is cut only across a gap.
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<std::pair<int64_t, int64_t>> joined;
+    for (const auto& part : stretches) {
+        if (!joined.empty() && part.first <= joined.back().second + 1) {
+            joined.back().second = std::max(joined.back().second, part.second);
+        } else {
+            joined.push_back(part);
+        }
+    }
+    return joined;
 }
 
 void SpatialGrid::appendChainPoint(double x, double y, ChainEnd* last,
@@ -510,6 +568,8 @@ bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
             if (!cell) {
                 cell = std::make_shared<SpatialGridCell>();
                 cells_.set(index, cell);
+                blocks_.insert(IndexPair(static_cast<int32_t>(x >> kBlockShift),
+                                         static_cast<int32_t>(y >> kBlockShift)));
             }
             addId(*cell);
         }
@@ -656,15 +716,8 @@ std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const BoundingBox& box, fl
 
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Polyline& polyline, float bufferMetres) const {
     auto merged = std::make_shared<SpatialGridCell>();
-    if (occupied_.empty()) return merged;
-    // Only a point whose buffer square reaches an occupied cell adds anything.
     const int64_t bufferCells = bufferToCellBuffer(bufferMetres);
-    const IndexRange reach{occupied_.minX - bufferCells, occupied_.maxX + bufferCells,
-                           occupied_.minY - bufferCells, occupied_.maxY + bufferCells};
-    // And a point whose buffer square holds the whole occupied extent covers every cell.
-    const IndexRange coversAll{occupied_.maxX - bufferCells, occupied_.minX + bufferCells,
-                               occupied_.maxY - bufferCells, occupied_.minY + bufferCells};
-    mergeSquares(polylineBaseCellsNear(polyline, reach, coversAll), bufferCells, merged.get());
+    mergeSquares(polylineBaseCellsNear(polyline, bufferCells), bufferCells, merged.get());
     return merged;
 }
 

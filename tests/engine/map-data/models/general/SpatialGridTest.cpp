@@ -246,17 +246,19 @@ std::vector<int32_t> expectCellsOfTheWholeWalk(const SpatialGrid& grid, const Sh
     return near;
 }
 
+// A line of a table, and whether its merged cell without a buffer holds any node.
+struct LineCase {
+    const char* name;
+    Mercator from;
+    Mercator to;
+    bool coversCells;
+};
+
 TEST(SpatialGridLineTest, LineGivesTheCellsOfItsWholeWalk) {
     // 5 m cells from (100, 200): the block of nodes covers x in [60, 145) and y in [160, 245).
     const FilledGrid filled(kOriginX, kOriginY, kCellSize);
     const double kMax = std::numeric_limits<double>::max();
-    struct Case {
-        const char* name;
-        Mercator from;
-        Mercator to;
-        bool coversBlock;  // without a buffer
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"inside", {101.0, 201.0}, {137.0, 223.0}, true},
         {"crossing the block", {-200.0, 150.0}, {400.0, 260.0}, true},
         {"far end point", {101.0, 201.0}, {1e9, 3e8}, true},
@@ -278,10 +280,10 @@ TEST(SpatialGridLineTest, LineGivesTheCellsOfItsWholeWalk) {
         {"huge start", {1e300, -1e300}, {101.0, 201.0}, true},
         {"largest doubles", {kMax, kMax}, {101.0, 201.0}, true},
     };
-    for (const Case& c : cases) {
+    for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Line line(c.from, c.to);
-        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 0.0f).empty(), c.coversBlock);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 0.0f).empty(), c.coversCells);
         for (const float buffer : {30.0f, 1e30f}) expectCellsOfTheWholeWalk(filled.grid, line, buffer);
     }
     // A polyline in and out of the block: the walk goes on from segment to segment.
@@ -290,6 +292,25 @@ TEST(SpatialGridLineTest, LineGivesTheCellsOfItsWholeWalk) {
          std::make_shared<Mercator>(130.0, 230.0), std::make_shared<Mercator>(1e6, -3e5)});
     EXPECT_FALSE(expectCellsOfTheWholeWalk(filled.grid, polyline, 0.0f).empty());
     expectCellsOfTheWholeWalk(filled.grid, polyline, 10.0f);
+}
+
+// A grid of a few cells spread far apart (broken map data: nodes 100 km from the rest): a line across
+// its extent walks only its parts near the occupied cells, with the same cells as the whole walk.
+TEST(SpatialGridLineTest, LineOverASparseGridGivesTheCellsOfItsWholeWalk) {
+    FilledGrid filled(kOriginX, kOriginY, kCellSize);
+    filled.grid.insertNode(*makeNode(1001, -1e5f, 201.0f));
+    filled.grid.insertNode(*makeNode(1002, -5e4f, 13401.0f));
+    const LineCase cases[] = {
+        {"from a far node across the block", {-1e5 + 1.0, 201.0}, {1e5, 203.0}, true},
+        {"through both far nodes", {-2.5e4, 20001.0}, {-1.25e5, -6399.0}, true},
+        {"between the far nodes and the block", {-1e5, 6801.0}, {1e5, 6901.0}, false},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Line line(c.from, c.to);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 0.0f).empty(), c.coversCells);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 30.0f).empty(), c.coversCells);
+    }
 }
 
 // The densified points are sums of repeated additions, each rounded to the doubles' spacing where the line
