@@ -568,10 +568,14 @@ bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
             if (!cell) {
                 cell = std::make_shared<SpatialGridCell>();
                 cells_.set(index, cell);
-                blocks_.insert(IndexPair(static_cast<int32_t>(x >> kBlockShift),
-                                         static_cast<int32_t>(y >> kBlockShift)));
             }
             addId(*cell);
+        }
+    }
+    // Every cell of the range exists now, so every block the range meets holds one.
+    for (int64_t x = range.minX >> kBlockShift; x <= range.maxX >> kBlockShift; ++x) {
+        for (int64_t y = range.minY >> kBlockShift; y <= range.maxY >> kBlockShift; ++y) {
+            blocks_.insert(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
         }
     }
     if (occupied_.empty()) {
