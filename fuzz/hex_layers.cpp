@@ -98,9 +98,10 @@ int64_t power7(int64_t exponent) {
 }
 
 // A conversion to a smaller layer builds 7^d hexagons for a difference of d layers (16 807 from the top
-// layer to the base). One input builds at most this many in its conversions, so that an input that
-// converts top-layer hexagons again and again stays quick; a conversion beyond the rest is left out.
-constexpr int64_t kConversionBudget = 16807;
+// layer to the base). One input builds at most this many in its conversions (two conversions across four
+// layers), so that an input that converts large hexagons again and again stays quick; a conversion beyond
+// the rest is left out. Differences of five layers run the same code as four, seven times over.
+constexpr int64_t kConversionBudget = 2 * 2401;
 
 // The hexagons that converting from layer `from` to layer `to` builds at most.
 int64_t conversionSize(int32_t from, int32_t to) {
