@@ -72,8 +72,10 @@ constexpr int64_t kMaxWalkedCells = 64;
 // two cells past its end) and its second end lies at most kMaxWalkedCells from the first, so both ends of
 // a piece that names a cell of the range lie within this margin of the range.
 constexpr int64_t kChainMargin = 2 * kMaxWalkedCells + 4;
-// A stretch of a segment's densified points longer than this is cut down to the parts near the occupied
-// blocks when those are few along it (a grid of a few cells spread over a huge extent).
+// A segment of at most this many densified points is walked whole; a stretch of a longer segment's points
+// longer than kLongStretch is cut down to the parts near the occupied blocks when those are few along it
+// (a grid of a few cells spread over a huge extent).
+constexpr int64_t kShortSegment = 32;
 constexpr int64_t kLongStretch = 256;
 
 // `start` after `count` additions of `step`, each rounded, as the loop `x += step` computes it (so
@@ -328,6 +330,8 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint
                                                                     double stepY, int64_t count,
                                                                     const IndexRange& near,
                                                                     int64_t blockReach) const {
+    // A short segment is walked whole: finding its stretch would cost more than the few points outside.
+    if (count <= kShortSegment) return {{1, count}};
     const std::pair<int64_t, int64_t> whole = stretchWithin(from, stepX, stepY, count, near);
     if (whole.first > whole.second) return {};
     if (whole.second - whole.first < kLongStretch) return {whole};

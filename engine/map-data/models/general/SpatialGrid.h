@@ -182,9 +182,9 @@ class SpatialGrid {
     // lie in `box`: an interval of k (first > last when empty), since each coordinate moves one way.
     std::pair<int64_t, int64_t> stretchWithin(const IPoint& from, double stepX, double stepY, int64_t count,
                                               const IndexRange& box) const;
-    // The stretches of the segment's points that polylineBaseCellsNear walks: those in `near`, and on a
-    // long stretch over few occupied blocks only those within `blockReach` cells of a block. Sorted,
-    // disjoint, and none adjacent to the next.
+    // The stretches of the segment's points that polylineBaseCellsNear walks: all of a short segment's,
+    // else those in `near`, and on a long stretch over few occupied blocks only those within `blockReach`
+    // cells of a block. Sorted, disjoint, and none adjacent to the next.
     std::vector<std::pair<int64_t, int64_t>> keptStretches(const IPoint& from, double stepX, double stepY,
                                                            int64_t count, const IndexRange& near,
                                                            int64_t blockReach) const;
