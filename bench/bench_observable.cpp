@@ -4,9 +4,14 @@
 // RefPlainLoop: a loop over a std::vector of listener pointers with one virtual call each.
 // RefLockedLoop: the same loop under a std::mutex with the being-destroyed check, i.e. the least work
 // the observable's guarantees need, to show what the container and the call add on top.
+//
+// The listeners are of two types, picked at run time by a value the compiler cannot see, so that every
+// call through a listener pointer stays a real virtual call: with the one listener type the file used to
+// have, the compiler knew the only possible target and turned the plain loop into a bare add.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -22,20 +27,41 @@ class SampleListener : public virtual VelnoraCpp::IBeingDestroyed {
     virtual void onSample(const int& value) = 0;
 };
 
-class Summer : public SampleListener {
+// What both listener types share: a running value and the being-destroyed flag.
+class CountingListener : public SampleListener {
   public:
-    void onSample(const int& value) override { sum_ += value; }
-    bool isBeingDestroyed() const override { return being_destroyed_.load(std::memory_order_relaxed); }
+    bool isBeingDestroyed() const override { return beingDestroyed_.load(std::memory_order_relaxed); }
     long sum() const { return sum_; }
 
-  private:
+  protected:
     long sum_ = 0;
-    std::atomic<bool> being_destroyed_{false};
+
+  private:
+    std::atomic<bool> beingDestroyed_{false};
 };
 
-std::vector<std::unique_ptr<Summer>> makeListeners(int count) {
-    std::vector<std::unique_ptr<Summer>> listeners;
-    for (int i = 0; i < count; ++i) listeners.push_back(std::make_unique<Summer>());
+class Summer : public CountingListener {
+  public:
+    void onSample(const int& value) override { sum_ += value; }
+};
+
+class Maximum : public CountingListener {
+  public:
+    void onSample(const int& value) override { sum_ = std::max<long>(sum_, value); }
+};
+
+// Summers and maxima in turn (a single listener is a summer).
+std::vector<std::unique_ptr<CountingListener>> makeListeners(int count) {
+    int kinds = 2;
+    benchmark::DoNotOptimize(kinds);
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+    for (int i = 0; i < count; ++i) {
+        if (i % kinds == 0) {
+            listeners.push_back(std::make_unique<Summer>());
+        } else {
+            listeners.push_back(std::make_unique<Maximum>());
+        }
+    }
     return listeners;
 }
 

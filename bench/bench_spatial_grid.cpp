@@ -5,6 +5,13 @@
 // looked up in a table of the same cells with a well-mixed hash and merged, the unclipped enumeration that
 // grows with the square of the accuracy. Ours clips the box to the occupied cells first.
 //
+// LineGetCell: the merged cell of a sight line from the middle of the floor to a point 20 m (a sight line
+// inside the floor), 1 km, 100 km and 10 000 km away (past the floor's east side), with no buffer, as a
+// line-of-sight query towards a broken coordinate asks it. The reference is the unclipped walk: the cells of
+// the whole line densified with the cell size as step (up to 100 000 points), listed and then merged, which
+// is what the query cost before it clipped the line to the grid's cells. Ours walks only the part near the
+// occupied cells.
+//
 // CellLookup: one look-up per occupied cell of the floor, in the grid's cell table (a mixing hash) against
 // the same table keyed with the index pair's standard hash, whose XOR of x and 2y puts the 1 271 cells of
 // this floor on a few dozen hash values.
@@ -20,6 +27,7 @@
 #include "engine/core/models/PointAccuracy.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/models/general/MapPolygon.h"
@@ -184,6 +192,49 @@ BENCHMARK(EllipseGetCellRefPlainLoop)
     ->Arg(20)
     ->Arg(100)
     ->Arg(1000);
+
+// From the middle of the floor to a point `metres` away, slightly north of east.
+Line farLine(int64_t metres) {
+    const double far = static_cast<double>(metres);
+    return Line(Mercator(kOriginX + 2.0, kOriginY + 2.0),
+                Mercator(kOriginX + far, kOriginY + 2.0 + far / 50.0));
+}
+
+void LineGetCellOurs(benchmark::State& state) {
+    const Floor& f = theFloor();
+    const Line line = farLine(state.range(0));
+    size_t ids = 0;
+    for (auto _ : state) {
+        const auto cell = f.grid.getCell(line, 0.0f);
+        ids = cell->getPolygonIds().size();
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["polygons"] = static_cast<double>(ids);
+}
+
+void LineGetCellRefUnclippedWalk(benchmark::State& state) {
+    const Floor& f = theFloor();
+    const Line line = farLine(state.range(0));
+    size_t ids = 0;
+    size_t indices = 0;
+    for (auto _ : state) {
+        const SpatialGrid::IndexSet listed = f.grid.getIndicies(line, 0);
+        const auto cell = f.grid.getCell(listed);
+        indices = listed.size();
+        ids = cell->getPolygonIds().size();
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["polygons"] = static_cast<double>(ids);
+    state.counters["indices"] = static_cast<double>(indices);
+}
+
+BENCHMARK(LineGetCellOurs)->Name("LineGetCell_Ours")->Arg(20)->Arg(1000)->Arg(100000)->Arg(10000000);
+BENCHMARK(LineGetCellRefUnclippedWalk)
+    ->Name("LineGetCell_RefUnclippedWalk")
+    ->Arg(20)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(10000000);
 
 // The occupied cells of the floor (41 x 31 around the origin, as the rooms and clusters cover it).
 std::vector<IndexPair> floorCells() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -101,24 +102,46 @@ class FuzzInput {
     size_t offset_ = 0;
 };
 
-// Items of a map-data store (one byte array per data-type code), to the end of the input. Each item is a
+// One item of a map-data store as the input gives it: its data-type code and its bytes (a view of the
+// input), or a null byte array.
+struct ItemView {
+    int32_t code;
+    bool isNull;
+    Bytes bytes;
+};
+
+// Items of a map-data store, to the end of the input or `count` items, whichever comes first. Each item is a
 // selector byte, whose low seven bits pick the code, `codes[(selector & 0x7f) % codes.size()]`; when its
 // high bit is set the item is a null byte array, otherwise a record with `lengthBytes` length bytes follows
-// (see FuzzInput::nextRecord). A later item of a code replaces an earlier one.
-inline HashMap<int32_t, ByteArray> readItems(FuzzInput& in, std::span<const int32_t> codes, int lengthBytes) {
-    HashMap<int32_t, ByteArray> items;
-    while (!in.done()) {
+// (see FuzzInput::nextRecord).
+inline std::vector<ItemView> readItemViews(FuzzInput& in, std::span<const int32_t> codes, int lengthBytes,
+                                           size_t count = std::numeric_limits<size_t>::max()) {
+    std::vector<ItemView> views;
+    for (size_t read = 0; read < count && !in.done(); ++read) {
         const auto selector = in.next<uint8_t>();
         const int32_t code = codes[(selector & 0x7fu) % codes.size()];
-        if ((selector & 0x80u) != 0) {
-            items.set(code, nullptr);
-            continue;
-        }
-        const Bytes payload = in.nextRecord(lengthBytes);
-        items.set(code,
-                  std::make_shared<ByteArray>(reinterpret_cast<const char*>(payload.data()), payload.size()));
+        const bool isNull = (selector & 0x80u) != 0;
+        views.push_back(ItemView{code, isNull, isNull ? Bytes() : in.nextRecord(lengthBytes)});
+    }
+    return views;
+}
+
+// The items as a store hands them over, one new byte array per code; a later item of a code replaces an
+// earlier one.
+inline HashMap<int32_t, ByteArray> toItems(const std::vector<ItemView>& views) {
+    HashMap<int32_t, ByteArray> items;
+    for (const ItemView& view : views) {
+        items.set(view.code, view.isNull
+                                 ? nullptr
+                                 : std::make_shared<ByteArray>(
+                                       reinterpret_cast<const char*>(view.bytes.data()), view.bytes.size()));
     }
     return items;
+}
+
+// readItemViews to the end of the input, as items.
+inline HashMap<int32_t, ByteArray> readItems(FuzzInput& in, std::span<const int32_t> codes, int lengthBytes) {
+    return toItems(readItemViews(in, codes, lengthBytes));
 }
 
 // Parses `bytes` into `message` and answers whether the library accepted them; spans the library cannot

@@ -68,7 +68,7 @@ constexpr int kMaxQueried = 8;
 
 // Reads everything the parts offer; the sum keeps the reads from being optimised away.
 int64_t readBack(const BuildingData& data) {
-    int64_t sum = data.getPropertyId() + data.getBuildingId() + data.getVersion();
+    int64_t sum = int64_t{data.getPropertyId()} + data.getBuildingId() + data.getVersion();
     std::vector<int32_t> floorIds = {-1, 0, 1};
     if (const auto ui = data.getUi()) {
         sum += ui->validateData() ? 1 : 0;

@@ -97,6 +97,19 @@ int64_t power7(int64_t exponent) {
     return value;
 }
 
+// A conversion to a smaller layer builds 7^d hexagons for a difference of d layers (16 807 from the top
+// layer to the base). One input builds at most this many in its conversions (two conversions across four
+// layers), so that an input that converts large hexagons again and again stays quick; a conversion beyond
+// the rest is left out. Differences of five layers run the same code as four, seven times over.
+constexpr int64_t kConversionBudget = 2 * 2401;
+
+// The hexagons that converting from layer `from` to layer `to` builds at most.
+int64_t conversionSize(int32_t from, int32_t to) {
+    if (!MixedHexCube::isValidLayerNumber(from) || !MixedHexCube::isValidLayerNumber(to) || from <= to)
+        return 1;
+    return power7(from - to);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -114,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(MixedHexCube::isValidLayerNumber(layer->getLayerNumber()));
 
     const auto smallest = [&] { return collection.getLayers().empty() ? 0 : collection.getMinLayerNumber(); };
+    int64_t budget = kConversionBudget;
+    const auto affords = [&budget](int64_t size) {
+        if (size > budget) return false;
+        budget -= size;
+        return true;
+    };
     for (int op = 0; op < 32 && !in.done(); ++op) {
         switch (in.next<uint8_t>() % 8) {
             case 0: {
@@ -132,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 2: {
                 const MixedHexCube hex(layerNumber(in), cube(in));
                 const int32_t target = layerNumber(in);
+                if (!affords(conversionSize(hex.getLayerNumber(), target))) break;
                 const MixedHexCube::PtrSet converted = hex.toLayerNumberMixedHexCubes(collection, target);
                 check(static_cast<int64_t>(converted.size()) <= power7(MixedHexCube::kMaxLayerNumber));
                 for (const auto& member : converted)
@@ -199,9 +219,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 hex.toMercator(collection);
                 const auto middle = hex.toSmallestMiddleMixedHexCube(collection);
                 if (middle != nullptr) check(middle->getLayerNumber() == smallest() && middle->getCube());
-                for (const auto& member : hex.toSmallestMixedHexCubes(collection))
-                    check(member->getCube() != nullptr);
-                hex.toBaseMixedHexCubes(collection);
+                if (affords(conversionSize(hex.getLayerNumber(), smallest()))) {
+                    for (const auto& member : hex.toSmallestMixedHexCubes(collection))
+                        check(member->getCube() != nullptr);
+                }
+                if (affords(conversionSize(hex.getLayerNumber(), 0))) hex.toBaseMixedHexCubes(collection);
                 break;
             }
         }

@@ -27,10 +27,14 @@ namespace {
 using namespace VelnoraCpp;
 using fuzz::consume;
 
+// The identifiers come from the messages and may be any int: every sum below starts from a double (0.0 +),
+// so that adding them never overflows.
+
 void readCluster(const Cluster& cluster) {
     double sum = cluster.getX() + cluster.getY() + cluster.getZ() + cluster.getArea();
     sum += cluster.getVarX() + cluster.getVarY() + cluster.getCovXY();
-    sum += cluster.getPropertyId() + cluster.getBuildingId() + cluster.getFloorId() + cluster.getClusterId();
+    sum += 0.0 + cluster.getPropertyId() + cluster.getBuildingId() + cluster.getFloorId() +
+           cluster.getClusterId();
     for (const auto& point : cluster.getBoundary()) sum += point.getX() - point.getY();
     const BoundingBox box = cluster.getBoundingBox();
     sum += box.getMinX() + box.getMaxY() + (box.containsPoint(cluster.getCentroid()) ? 1.0 : 0.0);
@@ -43,7 +47,8 @@ void readCluster(const Cluster& cluster) {
 }
 
 void readPriorMap(const FloorRssClusterPriorMap& priorMap) {
-    double sum = priorMap.getRssProcessingType() + priorMap.getRssType() + priorMap.getFloorId() +
+    double sum = 0.0 + static_cast<int32_t>(priorMap.getRssProcessingType()) +
+                 static_cast<int32_t>(priorMap.getRssType()) + priorMap.getFloorId() +
                  priorMap.getPropertyId();
     const float own = priorMap.getMinRelativePriorProb_th();
     for (const float threshold : {own, own + 5e-6f, own + 1e-3f, 0.0f, 0.5f, -1.0f}) {
@@ -61,7 +66,7 @@ void readPriorMap(const FloorRssClusterPriorMap& priorMap) {
 }
 
 void readFloorRss(const FloorRssClusterMap& floor) {
-    double sum = floor.getFloorId() + floor.getPropertyId() + floor.getBuildingId();
+    double sum = 0.0 + floor.getFloorId() + floor.getPropertyId() + floor.getBuildingId();
     std::vector<std::shared_ptr<RssData>> scan = {
         nullptr, std::make_shared<RssData>(Common::RSS_WIFI, "", "", -70.0f)};
     for (const auto& [bssid, transmitter] : floor.getRssClusterMap()) {
@@ -93,7 +98,7 @@ void readAccessPoint(const AccessPointInfo& info) {
 }
 
 void readMagneticMap(const LevelMagneticMap& map) {
-    double sum = map.getFloorId() + map.getPropertyId() + (map.getIsSDValidInRawData() ? 1.0 : 0.0);
+    double sum = 0.0 + map.getFloorId() + map.getPropertyId() + (map.getIsSDValidInRawData() ? 1.0 : 0.0);
     sum += map.getHexGridParams()->getSize();
     for (const auto& hex : map.getHexes()) {
         const auto reference = map.getMagneticRefHex(hex);
@@ -144,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PositioningProto::BeaconInfo message;
             if (!fuzz::parseMessage(message, body)) return 0;
             const BeaconInfo beacon(message, &building, "beacon");
-            consume(beacon.getMajor() + beacon.getMinor() + beacon.getFloorId() + beacon.getBuildingId() +
+            consume(0.0 + beacon.getMajor() + beacon.getMinor() + beacon.getFloorId() +
+                    beacon.getBuildingId() +
                     static_cast<double>(beacon.getProximityUUID().size() + beacon.getSsid().size()));
             break;
         }

@@ -14,7 +14,9 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/geometry/models/core-models/BoundingBox.h"
 #include "engine/geometry/models/core-models/Ellipse.h"
+#include "engine/geometry/models/core-models/IPoint.h"
 #include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/core-models/Polyline.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/Node.h"
@@ -62,6 +64,13 @@ bool quickList(double width, double height, double cellSize, int32_t bufferCells
     const double cover = (std::fabs(width) / cellSize + 2.0 * bufferCells + 2.0) *
                          (std::fabs(height) / cellSize + 2.0 * bufferCells + 2.0);
     return !(cover > 65536.0 && cover < 4.0 * static_cast<double>(SpatialGrid::kMaxListedIndices));
+}
+
+// Whether the whole walk of the line, which its index list densifies with the cell size as step, is quick:
+// up to 4 096 steps. Longer walks are sound but slow (one allocation a step); the merged cell of a long
+// line, which walks only its part near the cells, is compared with the whole walk in the unit tests.
+bool quickWalk(const Line& line, float cellSize) {
+    return Polyline::densifySteps(line.getStartPt()->distance(*line.getEndPt()), cellSize) <= 4096;
 }
 
 void checkList(const SpatialGrid& grid, const SpatialGrid::IndexSet& indices, const SpatialGridCell& merged) {
@@ -122,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Line line(a, b);
     if (quickList(b.getX() - a.getX(), b.getY() - a.getY(), cellSize, cells)) {
         checkList(grid, grid.getIndicies(box, cells), *grid.getCell(box, bufferMetres));
-        checkList(grid, grid.getIndicies(line, cells), *grid.getCell(line, bufferMetres));
     } else {
         grid.getCell(box, bufferMetres);
+    }
+    if (quickList(b.getX() - a.getX(), b.getY() - a.getY(), cellSize, cells) && quickWalk(line, cellSize)) {
+        checkList(grid, grid.getIndicies(line, cells), *grid.getCell(line, bufferMetres));
+    } else {
         grid.getCell(line, bufferMetres);
     }
 

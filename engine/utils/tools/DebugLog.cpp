@@ -14,12 +14,21 @@ constexpr const char* kVerbosePrefix = "VELNORALib VERBOSE:    ";
 constexpr const char* kDebugPrefix = "VELNORALib DEBUG:    ";
 constexpr const char* kInfoPrefix = "VELNORALib INFO:    ";
 
+// Whether the verbose, debug and info levels write. Fuzz builds define VELNORA_LOG_ERRORS_ONLY: a fuzzer
+// runs millions of inputs through code that logs on every one, and writing those lines would cost more
+// than running the inputs.
+#ifdef VELNORA_LOG_ERRORS_ONLY
+constexpr bool kBelowErrorWrites = false;
+#else
+constexpr bool kBelowErrorWrites = true;
+#endif
+
 }  // namespace
 
 void DebugLog::write(const char* prefix, const char* format, va_list args) {
     // The line is assembled first and written with one call, so that concurrent lines never mix.
     std::string line(prefix);
-    const size_t prefix_length = line.size();
+    const size_t prefixLength = line.size();
     char small[512];
     va_list copy;
     va_copy(copy, args);
@@ -30,27 +39,28 @@ void DebugLog::write(const char* prefix, const char* format, va_list args) {
     } else if (static_cast<size_t>(length) < sizeof small) {
         line.append(small, static_cast<size_t>(length));
     } else {
-        line.resize(prefix_length + static_cast<size_t>(length) + 1);
-        std::vsnprintf(line.data() + prefix_length, static_cast<size_t>(length) + 1, format, args);
-        line.resize(prefix_length + static_cast<size_t>(length));
+        line.resize(prefixLength + static_cast<size_t>(length) + 1);
+        std::vsnprintf(line.data() + prefixLength, static_cast<size_t>(length) + 1, format, args);
+        line.resize(prefixLength + static_cast<size_t>(length));
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
 
-#define VELNORA_DEBUG_LOG_LEVEL(name, prefix)     \
+#define VELNORA_DEBUG_LOG_LEVEL(name, prefix, writes)    \
     void DebugLog::name(const char* format, ...) const { \
-        va_list args;                             \
-        va_start(args, format);                   \
-        write(prefix, format, args);              \
-        va_end(args);                             \
+        if (!(writes)) return;                           \
+        va_list args;                                    \
+        va_start(args, format);                          \
+        write(prefix, format, args);                     \
+        va_end(args);                                    \
     }
 
-VELNORA_DEBUG_LOG_LEVEL(e, kErrorPrefix)
-VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix)
-VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix)
-VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix)
+VELNORA_DEBUG_LOG_LEVEL(e, kErrorPrefix, true)
+VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix, kBelowErrorWrites)
+VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix, kBelowErrorWrites)
+VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix, kBelowErrorWrites)
 
 #undef VELNORA_DEBUG_LOG_LEVEL
 

@@ -5,13 +5,14 @@
 namespace VelnoraCpp {
 
 // The engine's logger: four levels, each writing one whole line (level prefix, printf-formatted text,
-// line end) to standard output and flushing it. There is no filtering, time stamp or file. Safe to call
-// from any thread; lines from different threads never mix within a line.
+// line end) to standard output and flushing it. There is no time stamp or file, and no filtering except
+// in builds that define VELNORA_LOG_ERRORS_ONLY (the fuzz preset), which write the error level alone.
+// Safe to call from any thread; lines from different threads never mix within a line.
 //
 // Text that comes from outside the engine (names, identifiers) must be passed as a "%s" argument, never
 // as the format: the format attribute lets the compiler check every call.
 class DebugLog {
-public:
+  public:
     virtual ~DebugLog() = default;
 
     // Error level, prefix "VELNORALib ERROR:    ".
@@ -23,7 +24,7 @@ public:
     // Info level, prefix "VELNORALib INFO:    ".
     void i(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
-private:
+  private:
     static void write(const char* prefix, const char* format, va_list args)
         __attribute__((format(printf, 2, 0)));
 };

@@ -14,22 +14,6 @@
 
 namespace VelnoraCpp {
 
-namespace {
-
-// Number of equal steps into which densify cuts a segment: trunc(length / spacing), 0 when that is not a
-// finite number of at least 1 (a spacing of 0 or less, not a number, or a segment of infinite length),
-// and at most the cap.
-int32_t densifySteps(float length, float spacing) {
-    const float steps = length / spacing;
-    if (!(steps >= 1.0f) || !std::isfinite(steps)) return 0;
-    if (steps >= static_cast<float>(Polyline::kMaxDensifyStepsPerSegment)) {
-        return Polyline::kMaxDensifyStepsPerSegment;
-    }
-    return static_cast<int32_t>(steps);
-}
-
-}  // namespace
-
 Polyline::Polyline(std::vector<std::shared_ptr<const IPoint>> points) : points_(std::move(points)) {
     // A null point names no place; dropping it keeps every walk over the points safe.
     std::erase(points_, nullptr);
@@ -80,6 +64,14 @@ Mercator Polyline::interpolatePointAlongPolyline(float distance) const {
         travelled += length;
     }
     return Mercator(last.getX(), last.getY());
+}
+
+int32_t Polyline::densifySteps(float length, float spacing) {
+    // 0 also for a spacing of 0 or less, not a number, or a segment of infinite length.
+    const float steps = length / spacing;
+    if (!(steps >= 1.0f) || !std::isfinite(steps)) return 0;
+    if (steps >= static_cast<float>(kMaxDensifyStepsPerSegment)) return kMaxDensifyStepsPerSegment;
+    return static_cast<int32_t>(steps);
 }
 
 Polyline Polyline::densify(float spacing) const {

@@ -59,6 +59,10 @@ class Polyline {
     // result starts with the first point and ends with the last point itself, given once. A spacing
     // that is not above 0 (or not a number) inserts nothing; an empty polyline gives an empty one.
     Polyline densify(float spacing) const;
+    // The number of equal steps into which densify cuts a segment of single-precision `length`:
+    // trunc(length / spacing), at most kMaxDensifyStepsPerSegment, and 0 when that is not a finite
+    // number of at least 1. For callers that must place the same points without building them.
+    static int32_t densifySteps(float length, float spacing);
     // densify(spacing), then each new point moves from the previous output point 1/(j − i) of the way
     // towards the densified point `window` places ahead (j, clamped to the last index). A window of 1
     // reproduces the densified chain; a window below 1 is taken as 1.

@@ -61,6 +61,105 @@ int32_t clampToInt(uint64_t value) {
     return static_cast<int32_t>(std::min<uint64_t>(value, static_cast<uint64_t>(kIndexMax)));
 }
 
+// A straight piece between two points of a chain is walked cell by cell when its end cells are at most
+// this many cells apart (x plus y). A longer one (a line so long that its densification was capped)
+// keeps only the cells of its ends, which bounds the work on absurd coordinates.
+constexpr int64_t kMaxWalkedCells = 64;
+// How far (in cells) from a range the points of a chain may lie and still add cells in it. A walked piece
+// names cells at most kMaxWalkedCells + 2 from its first end's cell (rounding may carry the walk up to
+// two cells past its end) and its second end lies at most kMaxWalkedCells from the first, so both ends of
+// a piece that names a cell of the range lie within this margin of the range.
+constexpr int64_t kChainMargin = 2 * kMaxWalkedCells + 4;
+// A segment of at most this many densified points is walked whole; a stretch of a longer segment's points
+// longer than kLongStretch is cut down to the parts near the occupied blocks when those are few along it
+// (a grid of a few cells spread over a huge extent).
+constexpr int64_t kShortSegment = 32;
+constexpr int64_t kLongStretch = 256;
+
+// `start` after `count` additions of `step`, each rounded, as the loop `x += step` computes it (so
+// densify places its points), in a few operations per binade the sum passes through rather than one per
+// addition. Inside a binade [2^e, 2^(e+1)) the doubles are the multiples of one spacing u = 2^(e-52), so
+// an addition whose operand and result lie well inside it (a spacing or more from its ends) moves the sum
+// by `step` rounded to a multiple of u. That is the same multiple for every operand, except when `step`
+// lies exactly halfway between two multiples: the tie then goes to the even multiple of u, so the first
+// result in the binade is even and from it on every addition adds the same (even) multiple. Hence once
+// two additions have stayed inside the binade, the next ones add the same amount until the sum nears
+// the binade's end, and are done as one multiplication (exact: the result is a multiple of u in the
+// binade).
+double repeatedSum(double start, double step, int64_t count) {
+    if (count <= 0) return start;
+    if (!std::isfinite(start) || !std::isfinite(step)) return start + step;  // stays where it lands
+    double x = start;
+    while (count > 0) {
+        const double before = x;
+        x += step;
+        --count;
+        if (count == 0 || !std::isfinite(x)) break;
+        if (!std::isnormal(x) || !std::isnormal(before) || std::signbit(x) != std::signbit(before)) continue;
+        const int exponent = std::ilogb(x);
+        // The top binade's end, 2^1024, is not a double; it is left to single additions.
+        if (std::ilogb(before) != exponent || exponent >= std::numeric_limits<double>::max_exponent - 1) {
+            continue;
+        }
+        const double spacing = std::ldexp(1.0, exponent - std::numeric_limits<double>::digits + 1);
+        const double low = std::ldexp(1.0, exponent) + spacing;
+        const double high = std::ldexp(1.0, exponent + 1) - spacing;
+        const double next = x + step;
+        const auto inside = [low, high](double value) {
+            const double magnitude = std::fabs(value);
+            return magnitude >= low && magnitude <= high;
+        };
+        if (!inside(before) || !inside(x) || !inside(next)) continue;
+        const double increment = next - x;  // exact: both lie in one binade
+        if (increment == 0.0) return x;     // the step is lost in rounding for good
+        const bool outward = (increment > 0.0) == (x > 0.0);
+        const double room = outward ? high - std::fabs(x) : std::fabs(x) - low;  // exact, a multiple of u
+        const auto roomUnits = static_cast<int64_t>(room / spacing);
+        const auto incrementUnits = static_cast<int64_t>(std::fabs(increment) / spacing);
+        const int64_t jump = std::min(count, roomUnits / incrementUnits);
+        x += static_cast<double>(jump) * increment;
+        count -= jump;
+    }
+    return x;
+}
+
+// The first k in [1, count] for which `holds(k)` is true, count + 1 when none; `holds` must be false up to
+// some k and true from there on.
+template <typename Predicate>
+int64_t firstHolding(int64_t count, Predicate holds) {
+    int64_t low = 1;
+    int64_t high = count + 1;
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (holds(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+// The densified points k = 1 .. count of a segment along one axis: coordinate repeatedSum(start, step, k),
+// index as axisIndex gives it. Returns the k whose index lies in [minIndex, maxIndex], an interval
+// because each addition moves the coordinate, and so the index, the same way; first > last when no k
+// does.
+std::pair<int64_t, int64_t> pointsWithin(double start, double step, int64_t count, double origin,
+                                         double cellSize, int64_t minIndex, int64_t maxIndex) {
+    const auto indexAt = [&](int64_t k) {
+        int64_t index = 0;
+        // The coordinates are finite or infinite, never not a number: start and step are finite.
+        axisIndex(repeatedSum(start, step, k), origin, cellSize, &index);
+        return index;
+    };
+    if (step >= 0.0) {
+        return {firstHolding(count, [&](int64_t k) { return indexAt(k) >= minIndex; }),
+                firstHolding(count, [&](int64_t k) { return indexAt(k) > maxIndex; }) - 1};
+    }
+    return {firstHolding(count, [&](int64_t k) { return indexAt(k) <= maxIndex; }),
+            firstHolding(count, [&](int64_t k) { return indexAt(k) < minIndex; }) - 1};
+}
+
 }  // namespace
 
 std::size_t SpatialGrid::CellHash::operator()(const IndexPair& index) const noexcept {
@@ -92,7 +191,7 @@ SpatialGrid::IndexRange SpatialGrid::IndexRange::intersect(const IndexRange& oth
 
 SpatialGrid::SpatialGrid(const IMercator& origin, float cellSize)
     : origin_(origin.getX(), origin.getY()),
-      cell_size_(cellSize),
+      cellSize_(cellSize),
       usable_(std::isfinite(origin.getX()) && std::isfinite(origin.getY()) && std::isfinite(cellSize) &&
               cellSize > 0.0f),
       occupied_{0, -1, 0, -1} {
@@ -111,8 +210,8 @@ int32_t SpatialGrid::entrancePolygonId(const BuildingEntrance& entrance) { retur
 SpatialGrid::IndexRange SpatialGrid::pointRange(double x, double y, int64_t bufferCells) const {
     int64_t ix = 0;
     int64_t iy = 0;
-    if (!usable_ || !axisIndex(x, origin_.getX(), cell_size_, &ix) ||
-        !axisIndex(y, origin_.getY(), cell_size_, &iy)) {
+    if (!usable_ || !axisIndex(x, origin_.getX(), cellSize_, &ix) ||
+        !axisIndex(y, origin_.getY(), cellSize_, &iy)) {
         return IndexRange{0, -1, 0, -1};
     }
     return IndexRange{std::max(ix - bufferCells, kIndexMin), std::min(ix + bufferCells, kIndexMax),
@@ -125,10 +224,10 @@ SpatialGrid::IndexRange SpatialGrid::boxRange(const BoundingBox& box, int64_t bu
     int64_t right = 0;
     int64_t bottom = 0;
     int64_t top = 0;
-    if (!usable_ || !axisIndex(box.getMinX(), origin_.getX(), cell_size_, &left) ||
-        !axisIndex(box.getMaxX(), origin_.getX(), cell_size_, &right) ||
-        !axisIndex(box.getMinY(), origin_.getY(), cell_size_, &bottom) ||
-        !axisIndex(box.getMaxY(), origin_.getY(), cell_size_, &top)) {
+    if (!usable_ || !axisIndex(box.getMinX(), origin_.getX(), cellSize_, &left) ||
+        !axisIndex(box.getMaxX(), origin_.getX(), cellSize_, &right) ||
+        !axisIndex(box.getMinY(), origin_.getY(), cellSize_, &bottom) ||
+        !axisIndex(box.getMaxY(), origin_.getY(), cellSize_, &top)) {
         return IndexRange{0, -1, 0, -1};
     }
     return IndexRange{std::max(left - bufferCells, kIndexMin), std::min(right + bufferCells, kIndexMax),
@@ -141,43 +240,162 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCells(const Po
     // The densified points are at most about two cells apart, and a straight piece between two of them
     // can still pass through a cell that holds neither (cutting across a cell's corner), so every cell
     // that each piece passes through is named, not only the cells of the points.
-    const IPoint* previous = nullptr;
-    const std::vector<std::shared_ptr<const IPoint>> points = polyline.densify(cell_size_).getPoints();
+    ChainEnd last;
+    const std::vector<std::shared_ptr<const IPoint>> points = polyline.densify(cellSize_).getPoints();
     for (const auto& point : points) {
-        if (!point) continue;
-        int64_t ix = 0;
-        int64_t iy = 0;
-        if (axisIndex(point->getX(), origin_.getX(), cell_size_, &ix) &&
-            axisIndex(point->getY(), origin_.getY(), cell_size_, &iy)) {
-            cells.emplace_back(ix, iy);
-            if (previous != nullptr) appendCellsBetween(*previous, *point, &cells);
-            previous = point.get();
-        } else {
-            previous = nullptr;
-        }
+        if (point) appendChainPoint(point->getX(), point->getY(), &last, &cells);
     }
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
 
-void SpatialGrid::appendCellsBetween(const IPoint& from, const IPoint& to,
+std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(const Polyline& polyline,
+                                                                            int64_t bufferCells) const {
+    std::vector<std::pair<int64_t, int64_t>> cells;
+    if (!usable_ || occupied_.empty() || bufferCells < 0) return cells;
+    // Only a point whose buffer square reaches an occupied cell adds anything, and a point whose buffer
+    // square holds the whole occupied extent adds every cell: it then serves alone.
+    const IndexRange keep{occupied_.minX - bufferCells, occupied_.maxX + bufferCells,
+                          occupied_.minY - bufferCells, occupied_.maxY + bufferCells};
+    const IndexRange enough{occupied_.maxX - bufferCells, occupied_.minX + bufferCells,
+                            occupied_.maxY - bufferCells, occupied_.minY + bufferCells};
+    size_t checked = 0;
+    const auto reachedEnough = [&cells, &checked, &enough] {
+        for (; checked < cells.size(); ++checked) {
+            const auto& [x, y] = cells[checked];
+            if (enough.minX <= x && x <= enough.maxX && enough.minY <= y && y <= enough.maxY) {
+                const std::pair<int64_t, int64_t> cell = cells[checked];
+                cells.assign(1, cell);
+                return true;
+            }
+        }
+        return false;
+    };
+    // The chain is the one polylineBaseCells walks: each given point, then the points that densify puts
+    // between it and the next one, computed here the same way. Of those only the stretches near the
+    // occupied cells are built (see keptStretches); a piece of the chain with an end outside them names
+    // no cell of `keep`, so the chain is cut where a stretch begins or ends.
+    const IndexRange near{keep.minX - kChainMargin, keep.maxX + kChainMargin, keep.minY - kChainMargin,
+                          keep.maxY + kChainMargin};
+    const std::vector<std::shared_ptr<const IPoint>>& points = polyline.getPoints();
+    ChainEnd last;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const IPoint& from = *points[i];
+        appendChainPoint(from.getX(), from.getY(), &last, &cells);
+        if (reachedEnough()) return cells;
+        if (i + 1 == points.size()) break;
+        const IPoint& to = *points[i + 1];
+        const int32_t steps = Polyline::densifySteps(from.distance(to), cellSize_);
+        // Densify ends the last segment at its true end point, not at its last step.
+        const int64_t count = i + 2 == points.size() ? steps - 1 : steps;
+        if (count < 1) continue;
+        const double stepX = (to.getX() - from.getX()) / steps;
+        const double stepY = (to.getY() - from.getY()) / steps;
+        // The last point walked: 0 stands for the segment's first point.
+        int64_t walked = 0;
+        for (const auto& [firstOfStretch, lastOfStretch] :
+             keptStretches(from, stepX, stepY, count, near, bufferCells + kChainMargin)) {
+            if (firstOfStretch > walked + 1) last.reset();
+            double x = repeatedSum(from.getX(), stepX, firstOfStretch);
+            double y = repeatedSum(from.getY(), stepY, firstOfStretch);
+            for (int64_t k = firstOfStretch;; ++k) {
+                appendChainPoint(x, y, &last, &cells);
+                if (reachedEnough()) return cells;
+                if (k == lastOfStretch) break;
+                x += stepX;
+                y += stepY;
+            }
+            walked = lastOfStretch;
+        }
+        if (walked < count) last.reset();
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
+std::pair<int64_t, int64_t> SpatialGrid::stretchWithin(const IPoint& from, double stepX, double stepY,
+                                                       int64_t count, const IndexRange& box) const {
+    const auto [firstX, lastX] =
+        pointsWithin(from.getX(), stepX, count, origin_.getX(), cellSize_, box.minX, box.maxX);
+    const auto [firstY, lastY] =
+        pointsWithin(from.getY(), stepY, count, origin_.getY(), cellSize_, box.minY, box.maxY);
+    return {std::max(firstX, firstY), std::min(lastX, lastY)};
+}
+
+std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint& from, double stepX,
+                                                                    double stepY, int64_t count,
+                                                                    const IndexRange& near,
+                                                                    int64_t blockReach) const {
+    // A short segment is walked whole: finding its stretch would cost more than the few points outside.
+    if (count <= kShortSegment) return {{1, count}};
+    const std::pair<int64_t, int64_t> whole = stretchWithin(from, stepX, stepY, count, near);
+    if (whole.first > whole.second) return {};
+    if (whole.second - whole.first < kLongStretch) return {whole};
+    // The stretch's cells lie in the box of its end points' cells, since each coordinate moves one way.
+    int64_t firstX = 0;
+    int64_t firstY = 0;
+    int64_t lastX = 0;
+    int64_t lastY = 0;
+    axisIndex(repeatedSum(from.getX(), stepX, whole.first), origin_.getX(), cellSize_, &firstX);
+    axisIndex(repeatedSum(from.getY(), stepY, whole.first), origin_.getY(), cellSize_, &firstY);
+    axisIndex(repeatedSum(from.getX(), stepX, whole.second), origin_.getX(), cellSize_, &lastX);
+    axisIndex(repeatedSum(from.getY(), stepY, whole.second), origin_.getY(), cellSize_, &lastY);
+    const IndexRange span{std::min(firstX, lastX), std::max(firstX, lastX), std::min(firstY, lastY),
+                          std::max(firstY, lastY)};
+    std::vector<IndexRange> boxes;
+    for (const IndexPair& block : blocks_) {
+        const int64_t x = block.getFirst();
+        const int64_t y = block.getSecond();
+        const IndexRange box{x * kBlockCells - blockReach, (x + 1) * kBlockCells - 1 + blockReach,
+                             y * kBlockCells - blockReach, (y + 1) * kBlockCells - 1 + blockReach};
+        if (!box.intersect(span).empty()) boxes.push_back(box);
+    }
+    // Where blocks lie all along the stretch, walking it whole costs less than a bisection per block.
+    if (static_cast<int64_t>(boxes.size()) * 4 * kBlockCells >= whole.second - whole.first) return {whole};
+    std::vector<std::pair<int64_t, int64_t>> stretches;
+    for (const IndexRange& box : boxes) {
+        const std::pair<int64_t, int64_t> part = stretchWithin(from, stepX, stepY, count, box);
+        if (part.first <= part.second) stretches.push_back(part);
+    }
+    // Sorted and joined where they overlap or meet, so that the chain is cut only across a gap.
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<std::pair<int64_t, int64_t>> joined;
+    for (const auto& part : stretches) {
+        if (!joined.empty() && part.first <= joined.back().second + 1) {
+            joined.back().second = std::max(joined.back().second, part.second);
+        } else {
+            joined.push_back(part);
+        }
+    }
+    return joined;
+}
+
+void SpatialGrid::appendChainPoint(double x, double y, ChainEnd* last,
+                                   std::vector<std::pair<int64_t, int64_t>>* cells) const {
+    int64_t ix = 0;
+    int64_t iy = 0;
+    if (!axisIndex(x, origin_.getX(), cellSize_, &ix) || !axisIndex(y, origin_.getY(), cellSize_, &iy)) {
+        last->reset();
+        return;
+    }
+    cells->emplace_back(ix, iy);
+    if (last->has_value()) appendCellsBetween((*last)->first, (*last)->second, x, y, cells);
+    *last = std::make_pair(x, y);
+}
+
+void SpatialGrid::appendCellsBetween(double ax, double ay, double bx, double by,
                                      std::vector<std::pair<int64_t, int64_t>>* cells) const {
-    // Pieces are short; a longer one (a line so long that its densification was capped) keeps only the
-    // cells of its ends, which bounds the work on absurd coordinates.
-    constexpr int64_t kMaxWalkedCells = 64;
-    const double ax = from.getX();
-    const double ay = from.getY();
-    const double dx = to.getX() - ax;
-    const double dy = to.getY() - ay;
+    const double dx = bx - ax;
+    const double dy = by - ay;
     int64_t ix = 0;
     int64_t iy = 0;
     int64_t jx = 0;
     int64_t jy = 0;
-    if (!std::isfinite(dx) || !std::isfinite(dy) || !axisIndex(ax, origin_.getX(), cell_size_, &ix) ||
-        !axisIndex(ay, origin_.getY(), cell_size_, &iy) ||
-        !axisIndex(to.getX(), origin_.getX(), cell_size_, &jx) ||
-        !axisIndex(to.getY(), origin_.getY(), cell_size_, &jy)) {
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !axisIndex(ax, origin_.getX(), cellSize_, &ix) ||
+        !axisIndex(ay, origin_.getY(), cellSize_, &iy) || !axisIndex(bx, origin_.getX(), cellSize_, &jx) ||
+        !axisIndex(by, origin_.getY(), cellSize_, &jy)) {
         return;
     }
     // In double precision: saturated indices of far-off ends would overflow an int64 difference.
@@ -187,7 +405,7 @@ void SpatialGrid::appendCellsBetween(const IPoint& from, const IPoint& to,
     const int64_t steps = static_cast<int64_t>(span);
     // A walk along the piece from cell boundary to cell boundary: tNextX is the fraction of the piece at
     // which it crosses the next vertical cell edge, tStepX the fraction between two such edges.
-    const double cell = cell_size_;
+    const double cell = cellSize_;
     const int64_t stepX = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
     const int64_t stepY = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
     const double inf = std::numeric_limits<double>::infinity();
@@ -318,6 +536,8 @@ SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64
             listRange(square, &indices);
         } else {
             listOccupied(square, &indices);
+            // Once every cell is listed no square adds any (a huge buffer around a long line).
+            if (indices.size() == cells_.size()) break;
         }
     }
     return indices;
@@ -329,7 +549,10 @@ void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& b
     // Squares of neighbouring points overlap: the existing cells are collected first, so that each is
     // merged once.
     IndexSet covered;
-    for (const auto& base : baseCells) listOccupied(squareRange(base, bufferCells), &covered);
+    for (const auto& base : baseCells) {
+        listOccupied(squareRange(base, bufferCells), &covered);
+        if (covered.size() == cells_.size()) break;  // every cell is covered
+    }
     for (const IndexPair& index : covered) {
         const std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
         if (cell) merged->unionWith(*cell);
@@ -350,6 +573,12 @@ bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
                 cells_.set(index, cell);
             }
             addId(*cell);
+        }
+    }
+    // Every cell of the range exists now, so every block the range meets holds one.
+    for (int64_t x = range.minX >> kBlockShift; x <= range.maxX >> kBlockShift; ++x) {
+        for (int64_t y = range.minY >> kBlockShift; y <= range.maxY >> kBlockShift; ++y) {
+            blocks_.insert(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
         }
     }
     if (occupied_.empty()) {
@@ -469,7 +698,7 @@ SpatialGrid::IndexSet SpatialGrid::getIndicies(const IPointAccuracy& position, f
 
 int32_t SpatialGrid::bufferToCellBuffer(float bufferMetres) const {
     if (!(bufferMetres > 0.0f)) return 0;
-    const float cells = std::ceil(bufferMetres / cell_size_);
+    const float cells = std::ceil(bufferMetres / cellSize_);
     if (std::isnan(cells)) return 0;
     if (cells >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
     if (cells <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
@@ -494,7 +723,8 @@ std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const BoundingBox& box, fl
 
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Polyline& polyline, float bufferMetres) const {
     auto merged = std::make_shared<SpatialGridCell>();
-    mergeSquares(polylineBaseCells(polyline), bufferToCellBuffer(bufferMetres), merged.get());
+    const int64_t bufferCells = bufferToCellBuffer(bufferMetres);
+    mergeSquares(polylineBaseCellsNear(polyline, bufferCells), bufferCells, merged.get());
     return merged;
 }
 

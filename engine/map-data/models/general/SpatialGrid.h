@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,11 @@ class Polyline;
 //    up each of its indices or, when it holds more indices than the grid has cells, walk the cells once.
 //    A huge accuracy ellipse or buffer thus costs at most one pass over the cells instead of an
 //    enumeration of millions of empty ones, and every answer stays exact;
+//  - a line's or polyline's merged cell walks only the densified points near the occupied extent (with the
+//    buffer), and along a long stretch over few occupied blocks of 16 x 16 cells only those near the
+//    blocks: a line with one far-off end, or across a grid of a few cells spread far apart, costs what its
+//    parts near the cells cost, and gives exactly the cells of the whole walk (getIndicies still lists the
+//    whole walk);
 //  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
 //    indices that have a cell, which merges into the same cell;
 //  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
@@ -166,8 +172,31 @@ class SpatialGrid {
     // The distinct cells that the polyline passes through: those of its points densified with the cell size
     // as step, and those that the straight pieces between them cross.
     std::vector<std::pair<int64_t, int64_t>> polylineBaseCells(const Polyline& polyline) const;
-    // Appends the cells that the straight piece from `from` to `to` passes through between its end cells.
-    void appendCellsBetween(const IPoint& from, const IPoint& to,
+    // The cells of polylineBaseCells whose square of `bufferCells` reaches an occupied cell, and some
+    // others near them: the densified points far from the occupied cells are skipped without being built,
+    // so a line with one far-off end costs what its part near the grid costs. When the walk reaches a cell
+    // whose square holds every occupied cell, that cell alone.
+    std::vector<std::pair<int64_t, int64_t>> polylineBaseCellsNear(const Polyline& polyline,
+                                                                   int64_t bufferCells) const;
+    // The densified points k = 1 .. count of the segment from `from` with steps (stepX, stepY) whose cells
+    // lie in `box`: an interval of k (first > last when empty), since each coordinate moves one way.
+    std::pair<int64_t, int64_t> stretchWithin(const IPoint& from, double stepX, double stepY, int64_t count,
+                                              const IndexRange& box) const;
+    // The stretches of the segment's points that polylineBaseCellsNear walks: all of a short segment's,
+    // else those in `near`, and on a long stretch over few occupied blocks only those within `blockReach`
+    // cells of a block. Sorted, disjoint, and none adjacent to the next.
+    std::vector<std::pair<int64_t, int64_t>> keptStretches(const IPoint& from, double stepX, double stepY,
+                                                           int64_t count, const IndexRange& near,
+                                                           int64_t blockReach) const;
+    // The last point of a chain of points, if the chain has one.
+    using ChainEnd = std::optional<std::pair<double, double>>;
+    // Appends the cell of (x, y) and, when the chain has a last point, the cells between that point and
+    // (x, y); (x, y) then ends the chain. A point that names no cell appends nothing and breaks the chain.
+    void appendChainPoint(double x, double y, ChainEnd* last,
+                          std::vector<std::pair<int64_t, int64_t>>* cells) const;
+    // Appends the cells that the straight piece from (ax, ay) to (bx, by) passes through between its end
+    // cells.
+    void appendCellsBetween(double ax, double ay, double bx, double by,
                             std::vector<std::pair<int64_t, int64_t>>* cells) const;
     // The box of the position's accuracy ellipse with the buffer; false without an ellipse. The areas are
     // those of the ellipse and of its box, for the log line of slow calls.
@@ -196,10 +225,14 @@ class SpatialGrid {
     void logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const;
 
     Mercator origin_;
-    float cell_size_;
+    float cellSize_;
     // Whether origin and cell size allow indexing at all.
     bool usable_;
     HashMap<IndexPair, SpatialGridCell, CellHash> cells_;
+    // The blocks of kBlockCells x kBlockCells cells (cell index >> kBlockShift) that hold a cell.
+    static constexpr int kBlockShift = 4;
+    static constexpr int64_t kBlockCells = int64_t{1} << kBlockShift;
+    IndexSet blocks_;
     // The least index box that holds every cell; empty while there are no cells.
     IndexRange occupied_;
 };

@@ -215,6 +215,188 @@ TEST_F(SpatialGridTest, LineCoversTheCellsItCrosses) {
     EXPECT_EQ(sorted(grid_.getIndicies(mapPolyline, 0)), both);
 }
 
+// A grid with one node in each cell (ix, iy) of the block -8 <= ix, iy <= 8, so that the node ids of a
+// merged cell name exactly the cells of the block that a query covers.
+struct FilledGrid {
+    FilledGrid(double originX, double originY, float cellSize)
+        : parent(1, 2, 3, originX, originY), grid(Mercator(originX, originY), cellSize) {
+        int32_t id = 0;
+        for (int32_t ix = -8; ix <= 8; ++ix) {
+            for (int32_t iy = -8; iy <= 8; ++iy) {
+                PositioningProto::Node message;
+                message.set_xlocal((static_cast<float>(ix) + 0.5f) * cellSize);
+                message.set_ylocal((static_cast<float>(iy) + 0.5f) * cellSize);
+                grid.insertNode(Node(message, &parent, ++id));
+            }
+        }
+    }
+
+    ParentMercatorOffset parent;
+    SpatialGrid grid;
+};
+
+// The merged cell of a line or polyline walks only its part near the grid's cells; it must hold the cells
+// of the whole walk that getIndicies lists. Returns the node ids of the merged cell.
+template <typename Shape>
+std::vector<int32_t> expectCellsOfTheWholeWalk(const SpatialGrid& grid, const Shape& shape, float buffer) {
+    const std::vector<int32_t> near = sorted(grid.getCell(shape, buffer)->getNodeIds());
+    const std::vector<int32_t> whole =
+        sorted(grid.getCell(grid.getIndicies(shape, grid.bufferToCellBuffer(buffer)))->getNodeIds());
+    EXPECT_EQ(near, whole) << "buffer " << buffer;
+    return near;
+}
+
+// A line of a table, and whether its merged cell without a buffer holds any node.
+struct LineCase {
+    const char* name;
+    Mercator from;
+    Mercator to;
+    bool coversCells;
+};
+
+TEST(SpatialGridLineTest, LineGivesTheCellsOfItsWholeWalk) {
+    // 5 m cells from (100, 200): the block of nodes covers x in [60, 145) and y in [160, 245).
+    const FilledGrid filled(kOriginX, kOriginY, kCellSize);
+    const double kMax = std::numeric_limits<double>::max();
+    const LineCase cases[] = {
+        {"inside", {101.0, 201.0}, {137.0, 223.0}, true},
+        {"crossing the block", {-200.0, 150.0}, {400.0, 260.0}, true},
+        {"far end point", {101.0, 201.0}, {1e9, 3e8}, true},
+        {"far start point", {1e9, 3e8}, {101.0, 201.0}, true},
+        // Densified into capped steps of 6 m, which are walked.
+        {"both ends far, crossing", {-3e5, 201.0}, {3e5, 201.0}, true},
+        {"both ends far, passing by", {-3e5, 400.0}, {3e5, 400.0}, false},
+        {"fully outside", {300.0, 500.0}, {900.0, 700.0}, false},
+        // x = 145 belongs to the empty cells east of the block.
+        {"along the block's east edge", {145.0, 150.0}, {145.0, 260.0}, false},
+        // Through the block's north-east corner (145, 245) only: the cells beside the corner are named.
+        {"through the block's corner", {150.0, 240.0}, {140.0, 250.0}, true},
+        {"zero length inside", {120.0, 220.0}, {120.0, 220.0}, true},
+        {"zero length far off", {1e9, 1e9}, {1e9, 1e9}, false},
+        {"end not a number", {101.0, 201.0}, {kNaN, 201.0}, true},
+        {"no coordinate a number", {kNaN, kNaN}, {kNaN, kNaN}, false},
+        {"infinite end", {101.0, 201.0}, {kInf, 201.0}, true},
+        {"infinite both ways", {-kInf, 201.0}, {kInf, 201.0}, false},
+        {"huge start", {1e300, -1e300}, {101.0, 201.0}, true},
+        {"largest doubles", {kMax, kMax}, {101.0, 201.0}, true},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Line line(c.from, c.to);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 0.0f).empty(), c.coversCells);
+        for (const float buffer : {30.0f, 1e30f}) expectCellsOfTheWholeWalk(filled.grid, line, buffer);
+    }
+    // A polyline in and out of the block: the walk goes on from segment to segment.
+    const Polyline polyline(
+        {std::make_shared<Mercator>(-1e6, 170.0), std::make_shared<Mercator>(101.0, 201.0),
+         std::make_shared<Mercator>(130.0, 230.0), std::make_shared<Mercator>(1e6, -3e5)});
+    EXPECT_FALSE(expectCellsOfTheWholeWalk(filled.grid, polyline, 0.0f).empty());
+    expectCellsOfTheWholeWalk(filled.grid, polyline, 10.0f);
+}
+
+// A grid of a few cells spread far apart (broken map data: nodes 100 km from the rest): a line across
+// its extent walks only its parts near the occupied cells, with the same cells as the whole walk.
+TEST(SpatialGridLineTest, LineOverASparseGridGivesTheCellsOfItsWholeWalk) {
+    FilledGrid filled(kOriginX, kOriginY, kCellSize);
+    filled.grid.insertNode(*makeNode(1001, -1e5f, 201.0f));
+    filled.grid.insertNode(*makeNode(1002, -5e4f, 13401.0f));
+    const LineCase cases[] = {
+        {"from a far node across the block", {-1e5 + 1.0, 201.0}, {1e5, 203.0}, true},
+        {"through both far nodes", {-2.5e4, 20001.0}, {-1.25e5, -6399.0}, true},
+        {"between the far nodes and the block", {-1e5, 6801.0}, {1e5, 6901.0}, false},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Line line(c.from, c.to);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 0.0f).empty(), c.coversCells);
+        EXPECT_EQ(!expectCellsOfTheWholeWalk(filled.grid, line, 30.0f).empty(), c.coversCells);
+    }
+}
+
+// The densified points are sums of repeated additions, each rounded to the doubles' spacing where the line
+// runs; the walk near the grid must find the same points without adding up the ones before it. Far from
+// map (0, 0) the doubles are 0.125 m apart and most additions round. When a step lies exactly halfway
+// between two multiples of the spacing every addition is a tie, rounded to an even multiple, and the
+// points fall behind their exact places by half a spacing per step.
+TEST(SpatialGridLineTest, LineFindsTheRoundedPointsOfItsWalk) {
+    std::mt19937 random(12);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    struct Grid {
+        const char* name;
+        double originX;
+        double originY;
+        float cellSize;
+    };
+    const Grid grids[] = {
+        {"near the map origin", kOriginX, kOriginY, kCellSize},
+        {"odd cell size", 0.7, -0.3, 0.3f},
+        {"far from the map origin", 1e15, -1e15, kCellSize},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        const FilledGrid filled(g.originX, g.originY, g.cellSize);
+        const double cell = g.cellSize;
+        // Ends within 40 cells of the block's middle, or one of them up to 3000 cells away.
+        const auto end = [&](double reachCells) {
+            return Mercator(g.originX + unit(random) * reachCells * cell,
+                            g.originY + unit(random) * reachCells * cell);
+        };
+        for (int i = 0; i < 100; ++i) {
+            const Line line(end(40.0), i % 3 == 0 ? end(3000.0) : end(40.0));
+            const Line reversed(*line.getEndPt(), *line.getStartPt());
+            const float buffer = i % 2 == 0 ? 0.0f : g.cellSize;
+            expectCellsOfTheWholeWalk(filled.grid, i % 4 < 2 ? line : reversed, buffer);
+        }
+    }
+
+    // Lines whose steps along x lie exactly halfway between two multiples of the doubles' spacing there,
+    // while y adds 3 m a step without rounding: the points drift off the straight line, towards the side
+    // the ties give. The cell size is a little below the step's length, so that densify cuts each line
+    // into the intended number of steps.
+    struct TieGrid {
+        const char* name;
+        double originX;
+        double stepX;
+        double startX;
+    };
+    const double k2To50 = 1125899906842624.0;
+    const double kStepY = 3.0;
+    const TieGrid tieGrids[] = {
+        // Doubles 1/8 m apart throughout; steps of 40.5 spacings.
+        {"ties within one binade", 1e15, 40.5 * 0.125, 1e15 - 2000.0},
+        // Doubles 1/8 m apart below 2^50 and 1/4 m from there on; steps of 20.5 of the wider spacings, so
+        // the ties begin past 2^50, which the walk near the grid reaches only by summing.
+        {"ties from a binade's start on", k2To50 + 1000.0, 20.5 * 0.25, k2To50 - 1000.0},
+    };
+    for (const TieGrid& g : tieGrids) {
+        SCOPED_TRACE(g.name);
+        const float cellSize = static_cast<float>(0.9999 * std::hypot(g.stepX, kStepY));
+        const FilledGrid filled(g.originX, 0.0, cellSize);
+        // Steps from the lines' start to the block's middle.
+        const int toBlock = static_cast<int>((g.originX - g.startX) / g.stepX);
+        const auto lineFrom = [&](int i) {
+            const Mercator from(g.startX + 0.125 * (i % 8), -kStepY * toBlock + 7.0 * (i % 5 - 2));
+            const int steps = toBlock + 50 + 20 * i;
+            return Line(from, Mercator(from.getX() + steps * g.stepX, from.getY() + steps * kStepY));
+        };
+        for (int i = 0; i < 24; ++i) {
+            SCOPED_TRACE(i);
+            const Line line = lineFrom(i);
+            expectCellsOfTheWholeWalk(filled.grid, line, 0.0f);
+            expectCellsOfTheWholeWalk(filled.grid, Line(*line.getEndPt(), *line.getStartPt()), 0.0f);
+        }
+        // The rounding this relies on: at the block the densified points lie a cell or more behind their
+        // exact places.
+        const Line first = lineFrom(0);
+        const std::vector<std::shared_ptr<const IPoint>> points =
+            first.toPolyline().densify(cellSize).getPoints();
+        ASSERT_EQ(points.size(), static_cast<size_t>(toBlock) + 51);
+        const double exact = first.getStartPt()->getX() + toBlock * g.stepX;
+        EXPECT_GT(std::fabs(exact - points[static_cast<size_t>(toBlock)]->getX()),
+                  static_cast<double>(cellSize));
+    }
+}
+
 TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
     grid_.insertNode(*makeNode(11, 101.0f, 201.0f));
     // The polygon spans cells (0..1, 0..0); the cluster (1..2, 0..1).

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(parsed_data_responses SOURCES parsed_data_responses.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(trajectory SOURCES trajectory.cpp)
