@@ -144,8 +144,8 @@ inline HashMap<int32_t, ByteArray> readItems(FuzzInput& in, std::span<const int3
     return toItems(readItemViews(in, codes, lengthBytes));
 }
 
-// Parses `bytes` into `message` and answers whether the library accepted them; spans the library cannot
-// take (2^31 bytes or more) answer false untouched. After a failure the message holds what was read.
+// Parses `bytes` into `message` and returns whether the library accepted them; spans the library cannot
+// take (2^31 bytes or more) return false untouched. After a failure the message holds what was read.
 template <typename Message>
 bool parseMessage(Message& message, Bytes bytes) {
     return bytes.size() <= static_cast<size_t>(std::numeric_limits<int>::max()) &&

@@ -1,8 +1,8 @@
 // The host side of the map-data manager's loads, driven by a fuzzer's input: a map-data store and a server
-// whose every answer is read from the front of the input, in the order in which the engine asks. The
+// whose every reply is read from the front of the input, in the order in which the engine asks. The
 // engine calls the host synchronously (the property-list download and its store read run on the network
 // manager's queue while the asking thread waits), so the reads never overlap and one input always gives
-// the same answers.
+// the same replies.
 //
 // Answers, each taken from the input when the engine asks (bytes past the end read as zero):
 //  - a download (list, property, building, calibration hexagons): one byte; an odd byte is a success;
@@ -44,7 +44,7 @@ class FuzzMapHost : public DatabaseCallback, public NetworkCallback {
     static constexpr uint8_t kNothingStored = 0xfe;
     static constexpr uint8_t kSameAsLastRead = 0xff;
 
-    // A host that reads its answers from `in` (which must outlive it); at most `itemReads` store reads
+    // A host that reads its replies from `in` (which must outlive it); at most `itemReads` store reads
     // hand over items.
     FuzzMapHost(FuzzInput& in, int itemReads);
 

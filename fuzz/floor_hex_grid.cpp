@@ -2,7 +2,7 @@
 // the building hex-grid item, code 1301), inside a building grid, then queried with extreme points (NaN,
 // infinities, huge values) and with points of its own hexagons: location tests, hexagon types, motion
 // weights, the types along short segments and the developer heat map. Besides the sanitizers' checks,
-// the answers must keep the grid's promises: a non-finite point is never a valid location, a valid
+// the results must keep the grid's promises: a non-finite point is never a valid location, a valid
 // location lies in a walkable hexagon, and the heat-map text is either empty or valid JSON.
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Plane geometry fed with arbitrary doubles (NaN, infinities, huge and tiny values included): polygon
 // construction and point classification, line and segment crossings, hex outlines, and densifying and
-// walking a polyline. Besides the sanitizers' checks, the answers must keep the promises the types make.
+// walking a polyline. Besides the sanitizers' checks, the results must keep the promises the types make.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

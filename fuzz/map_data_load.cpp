@@ -1,6 +1,6 @@
 // The whole load path of map data: the map-data manager with the engine's database, network and routing
-// managers over a host whose store and server answer from the fuzzer's input (FuzzMapHost). The input is a
-// sequence of operations, each followed, as the engine asks, by the answers of the downloads and store
+// managers over a host whose store and server reply from the fuzzer's input (FuzzMapHost). The input is a
+// sequence of operations, each followed, as the engine asks, by the replies of the downloads and store
 // reads it causes: description list loads, property data loads, the four building part loaders (the merge
 // of a part into a held building, the replacement by a building of another version), refreshes, unloads,
 // look-ups of descriptions and identifiers, and reads of everything held. Nothing may crash, and each
@@ -139,7 +139,7 @@ void load(MapDataManager& manager, int32_t id,
         check((manager.*cached)(id) == loaded);
 }
 
-// Runs one operation on `id`; the host reads the answers it causes.
+// Runs one operation on `id`; the host reads the replies it causes.
 void run(MapDataManager& manager, Operation operation, int32_t id) {
     switch (operation) {
         case kListDescriptions:

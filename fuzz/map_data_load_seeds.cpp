@@ -1,6 +1,6 @@
 // Writes the seed corpus of the map_data_load fuzz target into the directory named on the command line:
 // scripts of operations over the standard venue's real messages (tests/support's venue builder), each with
-// the answers that the engine's calls take, in the order the engine asks for them. Run by hand when the
+// the replies that the engine's calls take, in the order the engine asks for them. Run by hand when the
 // input layout (MapDataLoadInput.h, FuzzMapHost.h) or the venue changes:
 //   build/dev/fuzz/map_data_load_seeds fuzz/corpus/map_data_load
 #include <algorithm>
@@ -27,7 +27,7 @@ using namespace VelnoraCpp::fuzz::map_data_load;
 using VelnoraCpp::fuzz::FuzzMapHost;
 using Items = HashMap<int32_t, ByteArray>;
 
-// An input being written: operations and the answers they cause.
+// An input being written: operations and the replies they cause.
 class Script {
   public:
     Script& op(Operation operation, int32_t id) {
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         seeds.emplace_back("refresh_and_unload", script);
     }
     {
-        // Every download fails and the store answers: building 1's display part (its hex grids, which
+        // Every download fails and the store replies: building 1's display part (its hex grids, which
         // only the positioning part reads, are left to the seeds of building 2); a floor look-up retries
         // the list download.
         Script script;

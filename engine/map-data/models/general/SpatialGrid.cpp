@@ -605,7 +605,7 @@ void SpatialGrid::insertCluster(const Cluster& cluster) {
     if (isInvertedBox(box)) return;
     const int32_t id = cluster.getClusterId();
     const IndexRange range = boxRange(box, 0);
-    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.cluster_ids_.insert(id); })) {
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.clusterIds_.insert(id); })) {
         logRefusedInsert("cluster", id, range);
     }
 }
@@ -613,7 +613,7 @@ void SpatialGrid::insertCluster(const Cluster& cluster) {
 void SpatialGrid::insertNode(const Node& node) {
     const int32_t id = node.getNodeId();
     const IndexRange range = pointRange(node.getX(), node.getY(), 0);
-    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.node_ids_.insert(id); })) {
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.nodeIds_.insert(id); })) {
         logRefusedInsert("node", id, range);
     }
 }
@@ -623,7 +623,7 @@ void SpatialGrid::insertMapPolygon(const MapPolygon& polygon) {
     if (isInvertedBox(box)) return;
     const int32_t id = polygon.getPolygonId();
     const IndexRange range = boxRange(box, 0);
-    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.polygon_ids_.insert(id); })) {
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.polygonIds_.insert(id); })) {
         logRefusedInsert("polygon", id, range);
     }
 }
@@ -634,7 +634,7 @@ void SpatialGrid::insertEntrance(const BuildingEntrance& entrance, const MapPoly
     if (isInvertedBox(box)) return;
     const int32_t id = entrance.getEntranceId();
     const IndexRange range = boxRange(box, 0);
-    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.entrance_ids_.insert(id); })) {
+    if (!insertRange(range, [id](SpatialGridCell& cell) { cell.entranceIds_.insert(id); })) {
         logRefusedInsert("entrance", id, range);
     }
 }

@@ -31,12 +31,12 @@ class Polyline;
 
 // The coarse index of one floor's map objects: the plane is cut into square cells of a fixed edge length
 // (map metres) anchored at an origin, and each occupied cell records the ids of the clusters, nodes,
-// polygons and entrances that touch it. A query answers with the union of the cells its shape covers; the
+// polygons and entrances that touch it. A query returns the union of the cells its shape covers; the
 // caller then tests the few objects named there exactly.
 //
 // Cell indices: x index = floor((x - origin x) / cell size), likewise for y, in double precision; a point
 // on a cell edge belongs to the cell above and to the right of it. Indices are 32-bit ints. Bounds on
-// outside input, none of which changes an answer for realistic coordinates:
+// outside input, none of which changes a result for realistic coordinates:
 //  - a coordinate that is not a number names no cell; the conversion to an index saturates (far beyond the
 //    32-bit range), so infinite or huge coordinates never convert undefinedly and a far-off point covers
 //    no cell, while a box reaching to infinity covers every cell in its direction;
@@ -44,7 +44,7 @@ class Polyline;
 //    densified line point) to the occupied extent, the least index box of all cells, and then either look
 //    up each of its indices or, when it holds more indices than the grid has cells, walk the cells once.
 //    A huge accuracy ellipse or buffer thus costs at most one pass over the cells instead of an
-//    enumeration of millions of empty ones, and every answer stays exact;
+//    enumeration of millions of empty ones, and every result stays exact;
 //  - a line's or polyline's merged cell walks only the densified points near the occupied extent (with the
 //    buffer), and along a long stretch over few occupied blocks of 16 x 16 cells only those near the
 //    blocks: a line with one far-off end, or across a grid of a few cells spread far apart, costs what its

@@ -3,10 +3,10 @@
 namespace VelnoraCpp {
 
 void SpatialGridCell::unionWith(const SpatialGridCell& other) {
-    cluster_ids_.unionWith(other.cluster_ids_);
-    node_ids_.unionWith(other.node_ids_);
-    polygon_ids_.unionWith(other.polygon_ids_);
-    entrance_ids_.unionWith(other.entrance_ids_);
+    clusterIds_.unionWith(other.clusterIds_);
+    nodeIds_.unionWith(other.nodeIds_);
+    polygonIds_.unionWith(other.polygonIds_);
+    entranceIds_.unionWith(other.entranceIds_);
 }
 
 }  // namespace VelnoraCpp

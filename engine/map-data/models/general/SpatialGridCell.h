@@ -21,10 +21,10 @@ class SpatialGridCell {
     virtual ~SpatialGridCell() = default;
 
     // Copies of the four id sets.
-    HashSet<int32_t> getClusterIds() const { return cluster_ids_; }
-    HashSet<int32_t> getNodeIds() const { return node_ids_; }
-    HashSet<int32_t> getPolygonIds() const { return polygon_ids_; }
-    HashSet<int32_t> getEntranceIds() const { return entrance_ids_; }
+    HashSet<int32_t> getClusterIds() const { return clusterIds_; }
+    HashSet<int32_t> getNodeIds() const { return nodeIds_; }
+    HashSet<int32_t> getPolygonIds() const { return polygonIds_; }
+    HashSet<int32_t> getEntranceIds() const { return entranceIds_; }
 
     // Adds each of the other cell's four sets into the matching set of this cell.
     void unionWith(const SpatialGridCell& other);
@@ -33,10 +33,10 @@ class SpatialGridCell {
     // The grid fills its cells through the sets directly.
     friend class SpatialGrid;
 
-    HashSet<int32_t> cluster_ids_;
-    HashSet<int32_t> node_ids_;
-    HashSet<int32_t> polygon_ids_;
-    HashSet<int32_t> entrance_ids_;
+    HashSet<int32_t> clusterIds_;
+    HashSet<int32_t> nodeIds_;
+    HashSet<int32_t> polygonIds_;
+    HashSet<int32_t> entranceIds_;
 };
 
 }  // namespace VelnoraCpp

@@ -34,17 +34,17 @@ TEST(DebugLogTest, LongLinesAreWrittenWhole) {
 class Tagless : public ILogTag {};
 
 class Tagged : public ILogTag, public IBeingDestroyed {
-public:
+  public:
     explicit Tagged(std::atomic<bool>* seen_in_destructor) : seen_(seen_in_destructor) {}
     ~Tagged() override {
-        being_destroyed_ = true;
+        beingDestroyed_ = true;
         *seen_ = isBeingDestroyed();
     }
     std::string getLogTag() const override { return "Tagged:"; }
-    bool isBeingDestroyed() const override { return being_destroyed_; }
+    bool isBeingDestroyed() const override { return beingDestroyed_; }
 
-private:
-    std::atomic<bool> being_destroyed_{false};
+  private:
+    std::atomic<bool> beingDestroyed_{false};
     std::atomic<bool>* seen_;
 };
 

@@ -433,7 +433,7 @@ TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
     EXPECT_FALSE(grid_.isPointInsideGrid(Mercator(100.0, 205.0)));
 }
 
-// What the building's polygons answer: the entrance's polygon by (floor id, polygon id).
+// What the building's polygons return: the entrance's polygon by (floor id, polygon id).
 struct FloorPolygonsLookUp {
     std::shared_ptr<MapPolygon> polygon;
     int32_t floorId;
