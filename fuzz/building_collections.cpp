@@ -41,7 +41,9 @@ void readParent(const IParentMercatorOffset& parent) {
 void runEntities(const BuildingEntities& entities) {
     consume(entities.getPropertyId(), entities.getBuildingId());
     for (const auto& [id, entity] : entities.getEntityMap()) {
-        consume(entities.getEntity(id) == entity, entities.getEntity(id + 1) != nullptr);
+        // The id next to a held one, wrapping at the largest id (identifiers come from the input).
+        const auto next = static_cast<int32_t>(static_cast<uint32_t>(id) + 1U);
+        consume(entities.getEntity(id) == entity, entities.getEntity(next) != nullptr);
         if (entity != nullptr)
             consume(entity->getEntityType(), entity->isPathway(), entity->isBoundaryType());
     }
