@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +16,7 @@
 
 #include "engine/core/Common.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
@@ -61,8 +61,7 @@ int parseOsMajorVersion(const std::string& text) {
 std::string clockSeededUID() {
     static std::atomic<uint64_t> calls{0};
     const uint64_t wall = std::bit_cast<uint64_t>(TimeHelper::unixTime_ms());
-    const uint64_t steady =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t steady = EngineClock::entropyTicks();
     const uint64_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
     const uint64_t call = calls.fetch_add(1);
     std::seed_seq seed{static_cast<uint32_t>(wall),   static_cast<uint32_t>(wall >> 32),

@@ -16,7 +16,10 @@
 //   `threadId_` keeps the joined thread's identity until the join has completed).
 // - Calls that wait for the callback (the join in `stop`, the wait in `resyncInterval(false)`) compare
 //   `threadId_` with the calling thread and skip the wait on the timer thread itself.
-// - Lock order: the timer's `mutex_` is the innermost lock. Callers may hold their own locks when they
+// - Time comes from the engine clock, and the deadline wait is its timed wait, so a manual clock drives
+//   the timer like the wall clock does (the advance waits for each firing to end; see EngineClock.h).
+// - Lock order: the timer's `mutex_` is the innermost lock but for the engine clock's. Callers may hold their
+// own locks when they
 //   call into the timer; the timer calls out (the callback) only without `mutex_`.
 
 namespace VelnoraCpp {
@@ -40,6 +43,10 @@ void CallbackTimer::start(int32_t interval_ms, std::function<void()> callback, b
     callbackRunning_ = false;
     rescheduled_ = false;
     interval_ = std::chrono::milliseconds(interval_ms);
+    orderKey_ = EngineClock::nextOrderKey();
+    // The thread carries one unit of engine work from now until it ends, given back while it waits for
+    // its deadline: an advance of a manual clock waits for it to start waiting.
+    EngineClock::beginWork();
     thread_ = std::thread(&CallbackTimer::run, this, std::move(callback), fireImmediately);
     threadId_ = thread_.get_id();
     ++ThreadCount;
@@ -140,13 +147,14 @@ bool CallbackTimer::isRunning() const {
 }
 
 void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
+    const EngineClock::HeldWork held;
     ReleasableMutexLock lock(mutex_);
     deadline_ = Clock::now();
     if (!fireImmediately) deadline_ += interval_;
     while (running_) {
         rescheduled_ = false;
         const Clock::time_point target = deadline_;
-        wake_.waitUntil(mutex_, target);
+        EngineClock::waitUntil(wake_, mutex_, target, orderKey_);
         // A stop that took effect while waiting ends the loop even when the deadline has passed too.
         if (!running_) break;
         const Clock::time_point now = Clock::now();
@@ -167,6 +175,7 @@ void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
         callbackDone_.notifyAll();
     }
     --ThreadCount;
+    EngineClock::endWork();
 }
 
 }  // namespace VelnoraCpp

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -15,8 +16,10 @@ namespace VelnoraCpp {
 //
 // - Threads: any thread may call any operation. At most one timer thread exists per timer; `start`
 //   stops and joins the previous one first.
-// - Periods are measured on the steady clock from the start of one callback to the start of the next;
-//   missed periods are not made up.
+// - Periods are measured on the engine clock (EngineClock.h: the steady clock, or a manual clock that a
+//   test or a replay advances) from the start of one callback to the start of the next; missed periods
+//   are not made up. On a manual clock, timers due at the same moment fire in the order they were
+//   started.
 // - The callback runs without the timer's lock, so it may call `stop`, `changeInterval` and
 //   `resyncInterval` on its own timer; those calls never wait for the callback that makes them. It must
 //   not call `start` or `startSingleTimer` on its own timer (such a call is refused and logged), and a
@@ -65,7 +68,7 @@ class CallbackTimer {
     static inline std::atomic<int32_t> ThreadCount{0};
 
   private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = EngineClock;
 
     // The timer thread's loop.
     void run(std::function<void()> callback, bool fireImmediately);
@@ -86,6 +89,8 @@ class CallbackTimer {
     // True while a caller joins the timer thread without holding the lock.
     bool joining_ VL_GUARDED_BY(mutex_) = false;
     Clock::time_point deadline_ VL_GUARDED_BY(mutex_);
+    // Orders this timer's firings among others due at the same moment on a manual clock; new at each start.
+    uint64_t orderKey_ VL_GUARDED_BY(mutex_) = 0;
     std::chrono::milliseconds interval_ VL_GUARDED_BY(mutex_){0};
     bool callbackRunning_ VL_GUARDED_BY(mutex_) = false;
     bool rescheduled_ VL_GUARDED_BY(mutex_) = false;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -16,9 +17,13 @@ namespace VelnoraCpp {
 //
 // Take the locks through the scoped locks below rather than by hand: `MutexLock` for a whole scope,
 // `ReaderMutexLock` for the shared mode of a `SharedMutex`, `ReleasableMutexLock` where a scope lets go
-// of the lock for a while. `CondVar` waits with a held `Mutex`.
+// of the lock for a while. `CondVar` waits with a held `Mutex`; its timed waits are those of the engine
+// clock (EngineClock.h), so that a manual clock drives them too.
 
 class CondVar;
+
+// Wakes the waits of a manual engine clock that wait on `condition` (engine/utils/tools/EngineClock.cpp).
+void wakeClockWaiters(const CondVar& condition) noexcept;
 
 // An exclusive lock over the std type `Native` (std::mutex or std::recursive_mutex). Use the aliases
 // `Mutex` and `RecursiveMutex`.
@@ -36,6 +41,9 @@ class VL_CAPABILITY("mutex") BasicMutex {
 
   private:
     friend class CondVar;
+
+    // Wakes the waits of a manual engine clock that wait on `condition` (engine/utils/tools/EngineClock.cpp).
+    void wakeClockWaiters(const CondVar& condition) noexcept;
     Native mutex_;
 };
 
@@ -157,41 +165,28 @@ class CondVar {
         AdoptedLock lock(mutex);
         cv_.wait(lock.get(), std::move(stopWaiting));
     }
-    // Blocks until notified or until `deadline`; returns std::cv_status::timeout once it has passed.
-    template <typename Clock, typename Duration>
-    std::cv_status waitUntil(Mutex& mutex, const std::chrono::time_point<Clock, Duration>& deadline)
-        VL_REQUIRES(mutex) {
-        AdoptedLock lock(mutex);
-        return cv_.wait_until(lock.get(), deadline);
-    }
-    // Blocks until `stopWaiting()` returns true or until `deadline`; returns the predicate's last value.
-    template <typename Clock, typename Duration, typename Predicate>
-    bool waitUntil(Mutex& mutex, const std::chrono::time_point<Clock, Duration>& deadline,
-                   Predicate stopWaiting) VL_REQUIRES(mutex) {
-        AdoptedLock lock(mutex);
-        return cv_.wait_until(lock.get(), deadline, std::move(stopWaiting));
-    }
-    // Blocks until notified or for `timeout` (measured on the steady clock).
-    template <typename Rep, typename Period>
-    std::cv_status waitFor(Mutex& mutex, const std::chrono::duration<Rep, Period>& timeout)
-        VL_REQUIRES(mutex) {
-        AdoptedLock lock(mutex);
-        return cv_.wait_for(lock.get(), timeout);
-    }
-    // Blocks until `stopWaiting()` returns true or for `timeout`; returns the predicate's last value.
-    template <typename Rep, typename Period, typename Predicate>
-    bool waitFor(Mutex& mutex, const std::chrono::duration<Rep, Period>& timeout, Predicate stopWaiting)
-        VL_REQUIRES(mutex) {
-        AdoptedLock lock(mutex);
-        return cv_.wait_for(lock.get(), timeout, std::move(stopWaiting));
-    }
-
     // Wakes one waiting thread, if any. The caller need not hold the mutex.
-    void notifyOne() noexcept { cv_.notify_one(); }
+    void notifyOne() noexcept {
+        cv_.notify_one();
+        forwardToClock();
+    }
     // Wakes every waiting thread. The caller need not hold the mutex.
-    void notifyAll() noexcept { cv_.notify_all(); }
+    void notifyAll() noexcept {
+        cv_.notify_all();
+        forwardToClock();
+    }
 
   private:
+    friend class EngineClock;
+
+    // Timed waits on a manual engine clock block on the clock rather than on `cv_`; the clock counts
+    // them here while they last, and a notification wakes them through the clock (every one of them:
+    // a spurious wake-up is allowed). A waiter is counted before it releases the mutex, so a
+    // notification that follows a change made under the mutex always sees it.
+    void forwardToClock() noexcept {
+        if (clockWaiters_.load(std::memory_order_acquire) > 0) wakeClockWaiters(*this);
+    }
+
     // The held native mutex of `mutex` as the std::unique_lock that the std waits take. On every way out
     // the native mutex is left held, for the caller's scoped lock to release.
     class AdoptedLock {
@@ -207,6 +202,7 @@ class CondVar {
     };
 
     std::condition_variable cv_;
+    std::atomic<int32_t> clockWaiters_{0};
 };
 
 }  // namespace VelnoraCpp

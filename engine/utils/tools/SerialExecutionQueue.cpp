@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 // Design:
@@ -23,6 +24,9 @@
 //   runs after the watchdog restart; `pendingCount_` equals `pending_.size()` whenever `mutex_` is
 //   free; the worker ends only once `stopWorker_` is set and the pending list is empty. Every finished
 //   task (run or discarded) makes its wait tokens ready.
+// - Engine work: the queue holds one unit of the engine clock's work count (`holdsWork_`) from the
+//   moment it accepts a task while it had none until it has none left, neither pending nor running;
+//   so a manual clock's advance and `EngineClock::waitUntilIdle` wait for the queue to run dry.
 // - Completion: accepted tasks are numbered in order. The list is first-in, first-out and tasks leave it
 //   only to run or to be discarded, so once task n has run every earlier task has run or been
 //   discarded. `progress_` therefore keeps one "finished below" mark plus the ranges of discarded tasks
@@ -154,7 +158,7 @@ bool SerialExecutionQueue::WaitToken::isFinished() const {
     if (progress_) return progress_->isFinished(sequence_);
     if (!future_.valid()) return false;
     try {
-        return future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        return EngineClock::isReady(future_);
     } catch (...) {
         return false;
     }
@@ -202,6 +206,7 @@ SerialExecutionQueue::~SerialExecutionQueue() {
         pendingCount_.store(0, std::memory_order_relaxed);
         accepting_ = false;
         stopWorker_ = true;
+        if (!executing_) releaseWorkLocked();
     }
     // The discarded function objects are destroyed without the lock, so their destructors may use the
     // queue; then their waiters wake.
@@ -232,6 +237,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             stopped = true;
         } else {
             ++TaskCount;
+            holdWorkLocked();
             sequence = nextSequence_++;
             pending_.push_back(QueueItem{name, std::move(task), priority, sequence});
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
@@ -290,6 +296,7 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         pendingCount_.store(pending_.size(), std::memory_order_relaxed);
         wait_for_running = executing_ && !onWorkerThread();
         finished_before = finishedTasks_;
+        if (!executing_ && pending_.empty()) releaseWorkLocked();
     }
     if (onlyNonCritical) {
         debugLog.i("SerialExecutionQueue %s is being emptied of only non critical tasks. queueSize was: %i",
@@ -331,6 +338,9 @@ size_t SerialExecutionQueue::size() const {
 }
 
 void SerialExecutionQueue::workerLoop() {
+    // The queue's unit of engine work, while it has one, is carried by this thread: a task that sleeps
+    // on the engine clock gives it back meanwhile.
+    const EngineClock::HeldWork held;
     ReleasableMutexLock lock(mutex_);
     for (;;) {
         if (stopWorker_) return;
@@ -364,9 +374,22 @@ void SerialExecutionQueue::workerLoop() {
             ++finishedTasks_;
             taskDone_.notifyAll();
         }
+        releaseWorkLocked();
         idle_.notifyAll();
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
     }
+}
+
+void SerialExecutionQueue::holdWorkLocked() {
+    if (holdsWork_) return;
+    holdsWork_ = true;
+    EngineClock::beginWork();
+}
+
+void SerialExecutionQueue::releaseWorkLocked() {
+    if (!holdsWork_) return;
+    holdsWork_ = false;
+    EngineClock::endWork();
 }
 
 void SerialExecutionQueue::releaseDiscarded(std::deque<QueueItem>& discarded) {

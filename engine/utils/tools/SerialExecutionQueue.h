@@ -135,6 +135,9 @@ class SerialExecutionQueue {
   private:
     void workerLoop();
     void watchdogTick();
+    // Takes the queue's unit of engine work unless it holds it; gives it back if it does.
+    void holdWorkLocked() VL_REQUIRES(mutex_);
+    void releaseWorkLocked() VL_REQUIRES(mutex_);
     // Destroys the function objects of discarded items, then marks the items finished.
     void releaseDiscarded(std::deque<QueueItem>& discarded);
     bool onWorkerThread() const { return std::this_thread::get_id() == workerId_; }
@@ -150,6 +153,8 @@ class SerialExecutionQueue {
     uint64_t nextSequence_ VL_GUARDED_BY(mutex_) = 0;
     // Number of tasks finished by the worker so far; waits for "the task running now" watch it change.
     uint64_t finishedTasks_ VL_GUARDED_BY(mutex_) = 0;
+    // True while the queue holds a unit of engine work: it has a task pending or running.
+    bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
     // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
     // tasks, `taskDone_` is notified each time a task has finished.
     CondVar work_;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/utils/tools/EngineClock.h"
+
 namespace VelnoraCpp {
 
 namespace {
@@ -20,13 +22,11 @@ double TimeHelper::unixTime_ms() {
     if (const auto& clock = clockOverride()) {
         return clock();
     }
-    timespec now{};
-    get_time(CLOCK_REALTIME, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1000000.0;
+    return EngineClock::unixTime_ms();
 }
 
 int TimeHelper::get_time(int clock_id, timespec* destination) {
-    return clock_gettime(static_cast<clockid_t>(clock_id), destination);
+    return EngineClock::readSystemClock(clock_id, destination);
 }
 
 std::string TimeHelper::toLabel(double milliseconds) {

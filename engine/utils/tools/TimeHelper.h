@@ -7,12 +7,13 @@
 namespace VelnoraCpp {
 
 // The engine's wall-clock time and readable durations. Every engine read of the wall clock goes through
-// here, so that replay and tests can drive the engine's time through `setClock`. All operations may be
-// called from any thread.
+// here; the time itself comes from the engine clock (EngineClock.h), so a manual clock drives it. All
+// operations may be called from any thread.
 class TimeHelper {
   public:
     // Current wall-clock time in Unix milliseconds, with sub-millisecond fraction: whole seconds × 1000
-    // plus nanoseconds ÷ 1e6 of the real-time clock, or what the installed clock returns. Not monotonic.
+    // plus nanoseconds ÷ 1e6 of the real-time clock, the manual engine clock's Unix time, or what a
+    // function installed by `setClock` returns. Not monotonic.
     static double unixTime_ms();
 
     // Reads system clock `clock_id` into `destination`; returns the system call's result (0 on success).
@@ -22,8 +23,9 @@ class TimeHelper {
     // "1 d, ". Parts that are zero are left out; below one second the milliseconds are at least 1.
     static std::string toLabel(double milliseconds);
 
-    // Replaces the wall clock read by `unixTime_ms` (replay, tests); an empty function restores the real
-    // clock. Not to be called while other threads read the time.
+    // Replaces only what `unixTime_ms` returns, for a test that times one computation (each read may
+    // move it); timers, sleeps and steady time keep following the engine clock. An empty function
+    // restores the engine clock's Unix time. Not to be called while other threads read the time.
     static void setClock(std::function<double()> clock);
 };
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
@@ -338,6 +340,56 @@ TEST(CallbackTimerTest, StopsAndRestartsFromManyThreadsWithoutLosingTheThread) {
         for (std::thread& thread : threads) thread.join();
     }
     EXPECT_EQ(CallbackTimer::ThreadCount, threads_before);
+}
+
+// The scripts below run on both engine clocks: the same firings at the same times (exact on the manual
+// clock, up to the wake-up latency on the wall clock).
+class CallbackTimerClockTest : public testing::TestWithParam<TestSupport::ClockKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Clock, CallbackTimerClockTest,
+                         testing::Values(TestSupport::ClockKind::Wall, TestSupport::ClockKind::Manual),
+                         [](const testing::TestParamInfo<TestSupport::ClockKind>& info) {
+                             return TestSupport::clockName(info.param);
+                         });
+
+TEST_P(CallbackTimerClockTest, ATimerStartedFromACallbackKeepsItsOwnSchedule) {
+    TestSupport::ClockDriver driver(GetParam());
+    TestSupport::Journal journal(driver);
+    CallbackTimer first;
+    CallbackTimer second;
+    first.startSingleTimer(300, [&] {
+        journal.add("first");
+        second.start(
+            200, [&] { journal.add("second"); }, false);
+    });
+    driver.pass(milliseconds(1000));
+    second.stop();
+    EXPECT_FALSE(first.isRunning());
+    TestSupport::expectJournal(driver, journal,
+                               {{"first", 300}, {"second", 500}, {"second", 700}, {"second", 900}});
+}
+
+// The first callback runs until 300 ms, so the firing due at 100 ms waits for it; a stop at 150 ms
+// cancels that due firing: the callback never runs again.
+TEST_P(CallbackTimerClockTest, ATimerStoppedWhileDueDoesNotFireAgain) {
+    TestSupport::ClockDriver driver(GetParam());
+    TestSupport::Journal journal(driver);
+    std::atomic<int> calls{0};
+    CallbackTimer timer;
+    timer.start(
+        100,
+        [&] {
+            journal.add("fired");
+            if (++calls == 1) EngineClock::sleepFor(milliseconds(300));
+        },
+        true);
+    driver.pass(milliseconds(150));
+    TestSupport::Background stopper([&] { timer.stop(); });
+    ASSERT_TRUE(waitUntil([&] { return !timer.isRunning(); }));
+    driver.pass(milliseconds(350));
+    ASSERT_TRUE(stopper.join());
+    EXPECT_EQ(calls.load(), 1);
+    TestSupport::expectJournal(driver, journal, {{"fired", 0}});
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueueMultiProvider.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
+#include "tests/support/ClockDriver.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
@@ -30,12 +33,7 @@ using TestSupport::Gate;
 using TestSupport::waitUntil;
 using Queue = SerialExecutionQueue;
 
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using TestSupport::countOf;
 
 // Occupies the worker until `release` opens; returns once the task has started.
 std::shared_ptr<Gate> blockWorker(Queue& queue, const std::string& label = "blocker") {
@@ -291,16 +289,20 @@ TEST(SerialExecutionQueueTest, TaskPostedFromTheWorkerGetsEmptyTokenAndRunsAfter
     EXPECT_EQ(journal.events(), (std::vector<std::string>{"outer end", "inner"}));
 }
 
+// On a manual clock, so the 2.5 s task takes no real time and the watchdog ticks at exact moments.
 TEST(SerialExecutionQueueTest, WatchdogLogsEachSecondOfALongTaskAndTheTasksBehindIt) {
     testing::internal::CaptureStdout();
     {
+        ManualClock clock(TestSupport::kManualStartUnix_ms);
         Queue queue("Watchdog:");
         queue.enqueueWork(
-            "slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }, Queue::CRITICAL);
-        ASSERT_TRUE(queue
-                        .enqueueWork(
-                            "next", [] {}, Queue::CRITICAL)
-                        .waitUntilFinished());
+            "slow", [] { EngineClock::sleepFor(std::chrono::milliseconds(2500)); }, Queue::CRITICAL);
+        const Queue::WaitToken next = queue.enqueueWork(
+            "next", [] {}, Queue::CRITICAL);
+        clock.advance(std::chrono::milliseconds(2499));
+        EXPECT_FALSE(next.isFinished());
+        clock.advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(next.isFinished());
     }
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(
