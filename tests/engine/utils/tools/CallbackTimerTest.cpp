@@ -362,7 +362,9 @@ TEST_P(CallbackTimerClockTest, ATimerStartedFromACallbackKeepsItsOwnSchedule) {
         second.start(
             200, [&] { journal.add("second"); }, false);
     });
-    driver.pass(milliseconds(1000));
+    // Stopped between the third firing of `second` (900 ms) and its fourth (1100 ms), with room for the
+    // wall clock's wake-up latency.
+    driver.pass(milliseconds(1050));
     second.stop();
     EXPECT_FALSE(first.isRunning());
     TestSupport::expectJournal(driver, journal,
