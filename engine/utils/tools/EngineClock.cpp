@@ -139,9 +139,20 @@ void giveBack(int32_t units) {
     }
 }
 
-void takeBack(int32_t units) {
-    if (units != 0) busyUnits.fetch_add(units);
-}
+// For a native wait on the wall clock: the calling thread's units are given back for the scope's
+// lifetime and taken again at its end.
+class UnitsGivenBack {
+  public:
+    UnitsGivenBack() : units_(heldUnits) { giveBack(units_); }
+    ~UnitsGivenBack() {
+        if (units_ != 0) busyUnits.fetch_add(units_);
+    }
+    UnitsGivenBack(const UnitsGivenBack&) = delete;
+    UnitsGivenBack& operator=(const UnitsGivenBack&) = delete;
+
+  private:
+    int32_t units_;
+};
 
 }  // namespace
 
@@ -180,10 +191,8 @@ void EngineClock::sleepFor(duration length) { sleepUntil(now() + length); }
 void EngineClock::sleepUntil(time_point deadline) {
     while (now() < deadline) {
         if (!isManual()) {
-            const int32_t units = heldUnits;
-            giveBack(units);
+            const UnitsGivenBack givenBack;
             std::this_thread::sleep_until(toNative(deadline));
-            takeBack(units);
             continue;
         }
         ClockState& clock = state();
@@ -205,15 +214,9 @@ std::cv_status EngineClock::waitUntil(CondVar& condition, Mutex& mutex, time_poi
 std::cv_status EngineClock::waitUntil(CondVar& condition, Mutex& mutex, time_point deadline,
                                       uint64_t orderKey) {
     if (!isManual()) {
-        const int32_t units = heldUnits;
-        giveBack(units);
-        std::cv_status status = std::cv_status::no_timeout;
-        {
-            CondVar::AdoptedLock native(mutex);
-            status = condition.cv_.wait_until(native.get(), toNative(deadline));
-        }
-        takeBack(units);
-        return status;
+        const UnitsGivenBack givenBack;
+        CondVar::AdoptedLock native(mutex);
+        return condition.cv_.wait_until(native.get(), toNative(deadline));
     }
     ClockState& clock = state();
     ReleasableMutexLock lock(clock.mutex);
