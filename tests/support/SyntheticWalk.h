@@ -15,6 +15,10 @@
 //              (the top), z up out of the screen. At rest the accelerometer and the gravity sensor read
 //              +9.81 m/s^2 on z. Rotation rates are counter-clockwise positive about each axis, so a
 //              right turn (heading growing) reads a negative z rate.
+//   field      the venue's geomagnetic field (VenueBuilder::geomagnetic): magnetic north lies the
+//              declination east of map north and the field dips by the inclination below the horizontal,
+//              so the flat phone reads a negative z and atan2(-x, y) + declination is its heading.
+//   pressure   WalkModel::kSeaLevelPressure_hPa at height 0, falling by kPressurePerMetre_hPa per metre.
 //   time       Unix milliseconds (double) from WalkOptions::startTime_ms, a whole millisecond.
 //
 // Motion model: the walker turns on the spot at each waypoint where the direction changes (a turn takes
@@ -24,6 +28,10 @@
 // step length walked and starts at 0 whenever the walker sets off. A step's time is the moment of its
 // peak (p = k + 1/4 for k = 0, 1, ...) before the walker stops: 29 steps for 20 m at 0.7 m. Standing,
 // turning and riding read gravity and noise alone.
+//
+// Radio model: a scan hears each transmitter of its kind anywhere in the venue with the fingerprints'
+// model (modelRss of VenueBuilder.h) at the plane distance and the floor-number gap from the walker's
+// floor, plus Gaussian noise, rounded to a whole dBm; readings below WalkModel::kMinRss_dBm are missing.
 //
 // Determinism: every random number comes from one std::mt19937_64 seeded with the caller's seed and drawn
 // in a fixed order; the same venue, route, seed and options give the same walk. Nothing reads a clock.

@@ -166,13 +166,10 @@ TEST(SyntheticWalkTest, TheSameSeedGivesTheSameWalkAndAnotherSeedOtherNoise) {
 }
 
 TEST(SyntheticWalkTest, AStraightWalkOf20MetresShows28Or29AccelerometerPeaks) {
-    struct Case {
-        double rate_hz;
-    };
-    for (const Case& c : {Case{100.0}, Case{50.0}}) {
-        SCOPED_TRACE(c.rate_hz);
+    for (const double rate_hz : {100.0, 50.0}) {
+        SCOPED_TRACE(rate_hz);
         WalkOptions options;
-        options.motionRate_hz = c.rate_hz;
+        options.motionRate_hz = rate_hz;
         // Standing 2 s at both ends: no peaks there.
         const Route r = route({{12.0, 25.0, SV::kB1Floor0, 2.0}, {32.0, 25.0, SV::kB1Floor0, 2.0}});
         const SyntheticWalk walk = SyntheticWalk::generate(venue(), r, 11, options);
