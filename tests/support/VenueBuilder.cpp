@@ -396,13 +396,12 @@ void writeModes(rapidjson::Writer<rapidjson::StringBuffer>& w, const std::string
     w.EndObject();
 }
 
-// Received signal strength of a transmitter at distance `d` metres and `floorGap` floors away.
+}  // namespace
+
 float modelRss(float txPowerDbm, double d, int floorGap) {
     const double loss = 22.0 * std::log10(std::max(d, 1.0)) + 15.0 * floorGap;
     return static_cast<float>(txPowerDbm - loss);
 }
-
-}  // namespace
 
 Ring rect(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
 

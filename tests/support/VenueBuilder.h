@@ -67,6 +67,11 @@ using Ring = std::vector<XY>;
 // The axis-aligned rectangle with corners (x1, y1) and (x2, y2), anticlockwise from (x1, y1).
 Ring rect(double x1, double y1, double x2, double y2);
 
+// The mean received signal strength (dBm) of a transmitter of `txPowerDbm` heard `d` metres away (at least
+// 1 m) and `floorGap` floors apart: 22 log10(d) + 15 dB per floor below the transmit power. The builder's
+// fingerprints and the synthetic walk's scans both use it, so that the two agree.
+float modelRss(float txPowerDbm, double d, int floorGap);
+
 // Hex occupancy codes the builder writes into the mixed hex grid for each kind of place.
 struct HexTypes {
     int wall = 100;
@@ -400,6 +405,9 @@ class VenueBuilder {
     VenueBuilder& boundary(const Ring& ring);
     // The place's magnetic field: inclination and declination in degrees, intensity in microtesla.
     VenueBuilder& geomagnetic(double inclinationDeg, double declinationDeg, double intensityMicroTesla);
+    double getInclinationDeg() const { return inclinationDeg_; }
+    double getDeclinationDeg() const { return declinationDeg_; }
+    double getIntensityMicroTesla() const { return intensityMicroTesla_; }
     // The positioning mode name of the property and of every building (default "MODE_POSITIONING").
     VenueBuilder& positioningMode(std::string modeName);
     // Data version of the property.
