@@ -61,6 +61,7 @@ class Managers : public IVelnoraManagers {
     DatabaseManager* getDatabaseManager() override { return &database_; }
     NetworkManager* getNetworkManager() override { return &network_; }
     RoutingManager* getRoutingManager() override { return &routing_; }
+    KioskManager* getKioskManager() override { return nullptr; }
 
   private:
     DatabaseManager database_;

@@ -6,6 +6,7 @@
 
 namespace VelnoraCpp {
 
+class KioskManager;
 class RoutingManager;
 
 // The engine facade's manager registry: the engine's long-lived managers find one another only through
@@ -17,6 +18,8 @@ class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, pub
 
     // The engine's routing manager, or null.
     virtual RoutingManager* getRoutingManager() = 0;
+    // The kiosk manager, which exists in kiosk mode only; otherwise null.
+    virtual KioskManager* getKioskManager() = 0;
 };
 
 }  // namespace VelnoraCpp
