@@ -246,9 +246,16 @@ void BleAdHocDataManager::parseBleAdHocV2(const BleAdHocProp& properties,
     // keep the delivering thread waiting for one.
     const std::shared_ptr<BuildingParams> params = cachedBuildingParams(buildingId);
     if (params == nullptr) {
-        debugLog.e(
-            "%s Cannot parse Ble AdHoc because building info or params is null. FloorId: %d, BuildingId: %d",
-            kLogTag, packet->floorId, buildingId);
+        if (const std::optional<uint64_t> dropped = uncachedBuildingDrops_.count()) {
+            debugLog.e(
+                "%s Cannot parse Ble AdHoc because building info or params is null. FloorId: %d, BuildingId: "
+                "%d",
+                kLogTag, packet->floorId, buildingId);
+            if (*dropped > 1) {
+                debugLog.e("%s %llu packets of uncached buildings dropped since the last such line", kLogTag,
+                           static_cast<unsigned long long>(*dropped));
+            }
+        }
         return;
     }
     const Mercator& offset = params->getMercatorOffset();

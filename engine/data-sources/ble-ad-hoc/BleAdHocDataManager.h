@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/Observable.h"
+#include "engine/utils/tools/RateLimitedCounter.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
 namespace VelnoraCpp {
@@ -95,6 +97,9 @@ class BleAdHocDataManager : private SerialExecutionQueueProvider,
     // and listening while `rescanTimer_` runs, and the timers guard their own start and stop.
     CallbackTimer advertisingTimer_;
     CallbackTimer rescanTimer_;
+    // Packets of a building whose display data is not cached can come from any nearby sender at any rate:
+    // their error line is written at most once every 10 s.
+    RateLimitedCounter uncachedBuildingDrops_{std::chrono::seconds(10)};
 };
 
 }  // namespace VelnoraCpp

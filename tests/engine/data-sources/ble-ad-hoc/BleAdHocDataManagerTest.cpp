@@ -347,6 +347,23 @@ TEST_F(BleAdHocDataManagerTest, VersionTwoPacketOfAnUncachedBuildingIsDroppedWit
 
 // ---- Advertising.
 
+TEST_F(BleAdHocDataManagerTest, UncachedBuildingErrorsFromAFloodOfPacketsAreRateLimited) {
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    auto peer = makeManager();
+    const std::string line = std::string(BleAdHocDataManager::kLogTag) +
+                             " Cannot parse Ble AdHoc because building info or params is null.";
+    std::string log;
+    for (int i = 0; i < 50; ++i) log += deliver(*peer, v2Packet(12, -3, 99));
+    EXPECT_EQ(countOf(log, line), 1u) << log;
+    clock.advance(std::chrono::seconds(10));
+    log = deliver(*peer, v2Packet(12, -3, 99));
+    EXPECT_EQ(countOf(log, line), 1u) << log;
+    EXPECT_NE(log.find("50 packets of uncached buildings dropped since the last such line"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(listener_.received().empty());
+}
+
 TEST_F(BleAdHocDataManagerTest, AdvertisesTenBytesFiveSecondsAfterStartAndStopsThePreviousFirst) {
     cachePeerVenue();
     AlgorithmParams::run_ble_adhoc_advertise.store(true);
