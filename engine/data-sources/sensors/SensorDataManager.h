@@ -1,0 +1,231 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/core/Common.h"
+#include "engine/data-sources/interfaces/IDataSourceListeners.h"
+#include "engine/data-sources/interfaces/IDataSourceSwigBridge.h"
+#include "engine/data-sources/sensors/IRawSensorListener.h"
+#include "engine/data-sources/sensors/ISensorSamplingFreqListener.h"
+#include "engine/data-sources/sensors/SensorData.h"
+#include "engine/data-sources/sensors/SensorDataListeningState.h"
+#include "engine/utils/data-types/CenteredMovingAverage.h"
+#include "engine/utils/data-types/ValTime.h"
+#include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/Observable.h"
+#include "engine/utils/tools/RateLimitedCounter.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+#include "engine/utils/tools/SerialExecutionQueueMultiProvider.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
+
+namespace VelnoraCpp {
+
+// Receives every motion and pressure sample and hands it to the listeners that asked for its sensor
+// type. On the way it drops samples with a non-finite value and samples that come faster than the
+// engine's desired period per sensor (AlgorithmParams::getDesiredSensor_dT_ms), estimates each sensor's
+// rate every 3 seconds and tells rate listeners when a rate has moved by more than 10 Hz, asks the
+// platform to restart its sensors while no accelerometer sample arrives, and makes two derived streams on
+// request: the smoothed accelerometer (1001) and the smoothed gravity (1005), each the moving average of
+// the last 3 seconds of raw samples.
+//
+// Threads: every operation may be called from any thread.
+// - `addSensorData` and the raw broadcasts run on the feeding thread; smoothing and the smoothed
+//   broadcasts on the two smoothing queues; the rate estimate, its broadcasts and the restart request on
+//   the rate timer's thread. Listeners must be quick: a raw listener runs at the platform's sample rate.
+// - Registration, `startProcessing` and `stopProcessing` run one at a time. `stopProcessing`,
+//   `unRegisterSensorDataListener` and the destructor wait for a running smoothing task and for a
+//   running rate estimate; listeners called from those must therefore not call the registration, start
+//   or stop operations of this manager.
+// Lifecycle: samples are accepted only between `startProcessing` and `stopProcessing`. Registrations
+// outlive a stop: listeners registered before receive samples again after the next start.
+class SensorDataManager : public ISensorDataSourceListeners,
+                          public ISensorDataSourceSamplingFreqListeners,
+                          private SerialExecutionQueueMultiProvider,
+                          public Observable<ISensorSamplingFreqListener> {
+  public:
+    static constexpr char kLogTag[] = "SensorDataManager:";
+    // Queue names. The five per-sensor queues exist from construction and carry no work; the two
+    // smoothing queues are created at the first registration for their smoothed type.
+    static constexpr char kExecutorAcc[] = "SensorDataManager:Accelerometer:";
+    static constexpr char kExecutorGyro[] = "SensorDataManager:Gyroscope:";
+    static constexpr char kExecutorMag[] = "SensorDataManager:Magnetometer:";
+    static constexpr char kExecutorGravity[] = "SensorDataManager:Gravity:";
+    static constexpr char kExecutorBarometer[] = "SensorDataManager:Barometer:";
+    static constexpr char kExecutorSmoothAcc[] = "SensorDataManager:SmoothAcc:";
+    static constexpr char kExecutorSmoothGravity[] = "SensorDataManager:SmoothGravity:";
+
+    // The moving average of one raw stream (accelerometer for 1001, gravity for 1005) per component.
+    // No lock: its owner uses it on one thread (its smoothing queue).
+    class SensorSmoothing {
+      public:
+        // Averages of at most `capacity` samples each, covering `window_ms` milliseconds.
+        SensorSmoothing(Common::SensorType smoothedType, uint32_t capacity, uint32_t window_ms);
+        virtual ~SensorSmoothing() = default;
+
+        // True for the raw type this smoother averages: accelerometer for 1001, gravity for 1005.
+        bool smoothSensorTypeMatch(Common::SensorType type) const;
+        // Adds the sample's values at its system time and returns the smoothed sample (time, the means
+        // of the components the sample carries: one, or three when it has more than two values, and the
+        // sample's accuracy); nothing for another type or an empty sample.
+        std::optional<SensorData> smoothSensorData(const SensorData& sample);
+
+      private:
+        Common::SensorType smoothedType_;
+        CenteredMovingAverage<ValTime> x_;
+        CenteredMovingAverage<ValTime> y_;
+        CenteredMovingAverage<ValTime> z_;
+        float window_ms_;
+        // Output starts once a sample's time is a window past this time.
+        double referenceTime_ms_ = 0.0;
+    };
+
+    // A manager that accepts nothing until `startProcessing`. `bridge` (borrowed, may be null) receives
+    // the sensor restart requests.
+    explicit SensorDataManager(IDataSourceSwigBridge* bridge);
+    // Stops processing; no listener is called after it has returned.
+    ~SensorDataManager() override;
+
+    SensorDataManager(const SensorDataManager&) = delete;
+    SensorDataManager& operator=(const SensorDataManager&) = delete;
+
+    // Adds the state's listener to each sensor type the state names (other types are ignored); a
+    // smoothed type also (re)starts its smoother. A state without a listener is ignored.
+    void registerSensorDataListener(const SensorDataListeningState& state) override;
+    // Removes the listener from every sensor type. When the last listener of a smoothed type leaves, its
+    // smoother is released and that type's count, last time and rate are reset. Null is ignored.
+    void unRegisterSensorDataListener(IRawSensorListener* listener) override;
+
+    void registerSensorDataSourceSamplingFreqListeners(ISensorSamplingFreqListener* listener) override;
+    void unRegisterSensorDataSourceSamplingFreqListeners(ISensorSamplingFreqListener* listener) override;
+    // The last reported rate of types 1 to 5, 1001 and 1005 in Hz; empty for other types and before the
+    // first report since processing started.
+    std::optional<float> getSensorSamplingFreq(Common::SensorType type) override;
+
+    // Takes one sample on the caller's thread: drops it when empty, when processing is off, when it is a
+    // barometer sample while the barometer is switched off, when its type is unknown, when a value is not
+    // finite (counted, and logged at most once per 10 s per type) or when it comes within the desired
+    // period of the last accepted one; otherwise broadcasts a copy to the type's listeners and, for the
+    // accelerometer and gravity, posts a copy to the smoother when a smoothed listener is registered.
+    void addSensorData(const SensorData& sample);
+
+    // Starts accepting samples, restarts the rate window and the counts, restarts the smoothers of the
+    // smoothed types with listeners, and starts the 3-second rate timer unless it runs.
+    void startProcessing();
+    // Stops accepting samples, the smoothers and the rate timer, and clears the counts, last times and
+    // reported rates. Every registration stays.
+    void stopProcessing();
+
+    // Calls `onSensorSamplingFreqChange(type, rate)` on every rate listener, on this thread.
+    void notifyObservers(Common::SensorType type, float rate);
+
+  private:
+    // The per-kind state, in this order.
+    enum Kind : uint32_t {
+        kAccelerometer,
+        kGyroscope,
+        kMagnetometer,
+        kGravity,
+        kBarometer,
+        kSmoothAccelerometer,
+        kSmoothGravity,
+        kKindCount,
+    };
+    static constexpr uint32_t kRawKindCount = kBarometer + 1;
+
+    // What the feeding, smoothing and timer threads share about one kind: atomics, so that each reads a
+    // whole value without a lock.
+    struct KindState {
+        std::atomic<uint32_t> acceptedCount{0};
+        // Unix ms of the last accepted sample (engine wall clock), 0 for none.
+        std::atomic<double> lastAcceptedTime_ms{0.0};
+        std::atomic<std::optional<float>> lastReportedRate{};
+        // Samples dropped for a non-finite value, and when to log about them.
+        RateLimitedCounter nonFiniteDrops{kNonFiniteLogInterval};
+    };
+
+    // One smoothed stream. `listeners` is created at its first registration and then kept until the
+    // manager is destroyed; `published` holds the same pointer for the threads that do not take
+    // `controlMutex_`. The smoother is created, used and released only by tasks on `queue`.
+    struct SmoothedStream {
+        SmoothedStream(Kind kind, Common::SensorType type, const char* queueName, const char* createTaskTag,
+                       const char* smoothTaskTag, uint32_t capacity);
+        const Kind kind;
+        const Common::SensorType type;
+        const char* const queueName;
+        const std::string createTaskTag;
+        const std::string smoothTaskTag;
+        const uint32_t capacity;
+        std::unique_ptr<Observable<IRawSensorListener>> listeners;
+        std::atomic<Observable<IRawSensorListener>*> published{nullptr};
+        std::atomic<SerialExecutionQueue*> queue{nullptr};
+        // True while the stream has a listener and its queue takes smoothing tasks.
+        std::atomic<bool> active{false};
+        std::unique_ptr<SensorSmoothing> smoother;
+    };
+
+    static constexpr std::chrono::milliseconds kNonFiniteLogInterval{10000};
+
+    static std::optional<Kind> kindOf(Common::SensorType type);
+    static Common::SensorType typeOf(Kind kind);
+
+    // Thinning, counting and the raw or smoothed broadcast; true when the sample was accepted.
+    bool validateAndNotifySensorData(const SensorData& sample, Kind kind);
+    // Posts an accepted accelerometer or gravity sample to its smoother when the stream is active.
+    void processOptionalSensorSmoothing(const SensorData& sample);
+    // Logs a non-finite sample of `kind` when a line is due.
+    void countNonFinite(Kind kind, Common::SensorType type);
+    // The rate estimate and the restart request, on the rate timer's thread.
+    void updateSamplingFreqs();
+
+    // The stream of a smoothed type, null for other types.
+    SmoothedStream* streamOf(Common::SensorType type);
+    // Adds `listener` to the stream (creating its list) and activates it.
+    void addSmoothedListener(SmoothedStream& stream, IRawSensorListener* listener) VL_REQUIRES(controlMutex_);
+    // Creates the stream's queue if needed, lets it take tasks and posts the smoother's creation.
+    void activateSmoothing(SmoothedStream& stream) VL_REQUIRES(controlMutex_);
+    // Stops posting, releases the smoother on its queue and stops the queue, waiting for its tasks.
+    void releaseSmoothing(SmoothedStream& stream) VL_REQUIRES(controlMutex_);
+    // Clears one kind's count, last accepted time and last reported rate.
+    void resetKind(Kind kind);
+
+    // Design:
+    // - `controlMutex_` serialises registration changes, start and stop, and guards the smoothed lists'
+    //   owners and every call of the queue provider's lookup (which creates queues and is not
+    //   thread-safe). The feeding, smoothing and timer threads never take it: they read the atomics of
+    //   `kinds_` and of the streams, and the raw lists, which lock themselves and are never released
+    //   before the manager.
+    // - A smoother exists only on its queue's worker: task "3f"/"3g" creates it, the smoothing tasks use
+    //   it and a release task frees it before the queue is stopped, so no smoothing task ever sees it
+    //   freed. A stopped smoothing queue has no smoother.
+    // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks.
+    //   It is held while waiting for a smoothing task or a rate estimate to end; neither takes it.
+    IDataSourceSwigBridge* const bridge_;
+    std::atomic<bool> beingDestroyed_{false};
+    std::atomic<bool> processing_{false};
+    Mutex controlMutex_;
+    // Raw listener lists, in kind order.
+    std::array<Observable<IRawSensorListener>, kRawKindCount> rawListeners_;
+    // The five per-sensor queues, in kind order (looked up once at construction).
+    std::array<SerialExecutionQueue*, kRawKindCount> rawQueues_{};
+    SmoothedStream smoothAccelerometer_;
+    SmoothedStream smoothGravity_;
+    std::array<KindState, kKindCount> kinds_;
+    // Accepted barometer samples whose last value is 0, and the Unix ms of the last zero and non-zero
+    // barometer samples.
+    std::atomic<uint32_t> barometerZeroCount_{0};
+    std::atomic<double> lastZeroBarometerTime_ms_{0.0};
+    std::atomic<double> lastNonZeroBarometerTime_ms_{0.0};
+    // Unix ms when processing last started.
+    std::atomic<double> rateWindowStart_ms_{0.0};
+    // Minimum spacing in ms per raw kind, read at construction.
+    std::array<float, kRawKindCount> desiredPeriods_ms_{};
+    // Last, so that it stops before the members its callback reads are released.
+    CallbackTimer rateTimer_;
+};
+
+}  // namespace VelnoraCpp
