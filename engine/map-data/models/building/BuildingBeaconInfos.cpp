@@ -43,17 +43,23 @@ std::shared_ptr<BeaconInfo> BuildingBeaconInfos::getBeaconInfoByBssid(const std:
     return beaconMap_.get(bssid);
 }
 
+const std::vector<std::shared_ptr<BeaconInfo>>* BuildingBeaconInfos::findBeaconInfos(
+    const std::string& proximityUuid, int32_t major, int32_t minor) const {
+    const MajorMap* majors = findMajors(proximityUuid);
+    if (majors == nullptr) return nullptr;
+    const auto majorIt = majors->find(major);
+    if (majorIt == majors->end()) return nullptr;
+    const auto minorIt = majorIt->second.find(minor);
+    return minorIt == majorIt->second.end() ? nullptr : &minorIt->second;
+}
+
 std::vector<std::shared_ptr<BeaconInfo>> BuildingBeaconInfos::getBeaconInfos(const std::string& proximityUuid,
                                                                              int32_t major,
                                                                              int32_t minor) const {
-    const MajorMap* majors = findMajors(proximityUuid);
-    if (majors == nullptr) return {};
-    const auto majorIt = majors->find(major);
-    if (majorIt == majors->end()) return {};
-    const auto minorIt = majorIt->second.find(minor);
-    if (minorIt == majorIt->second.end()) return {};
-    displayBeaconList("getBeaconInfos - prox, major, minor", minorIt->second);
-    return minorIt->second;
+    const std::vector<std::shared_ptr<BeaconInfo>>* beacons = findBeaconInfos(proximityUuid, major, minor);
+    if (beacons == nullptr) return {};
+    displayBeaconList("getBeaconInfos - prox, major, minor", *beacons);
+    return *beacons;
 }
 
 std::vector<std::shared_ptr<BeaconInfo>> BuildingBeaconInfos::getBeaconInfos(const std::string& proximityUuid,

@@ -53,6 +53,11 @@ class BuildingBeaconInfos : public IParentMercatorOffset {
     const HashMap<std::string, BeaconInfo>& getBeaconMapByBssid() const { return beaconMap_; }
     // The beacon with that BSSID; null when absent or when the building has no beacons.
     std::shared_ptr<BeaconInfo> getBeaconInfoByBssid(const std::string& bssid) const;
+    // The stored list of the beacons advertising the UUID, major and minor, in message order, without a
+    // copy or a log line (for per-scan filtering); null when any of the three is unknown. The list lives
+    // as long as the collection.
+    const std::vector<std::shared_ptr<BeaconInfo>>* findBeaconInfos(const std::string& proximityUuid,
+                                                                    int32_t major, int32_t minor) const;
     // A copy of the beacons advertising the UUID, major and minor, in message order (listed at debug
     // level); empty when any of the three is unknown.
     std::vector<std::shared_ptr<BeaconInfo>> getBeaconInfos(const std::string& proximityUuid, int32_t major,

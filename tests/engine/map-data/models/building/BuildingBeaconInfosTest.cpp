@@ -102,6 +102,15 @@ TEST(BuildingBeaconInfosTest, AUuidQueriedWithDashesFindsBeaconsFiledWithoutThem
         EXPECT_EQ(beacons.containsProximityUuid(c.query), c.contains) << c.query;
     }
     testing::internal::GetCapturedStdout();
+    // The look-up by reference finds the same stored lists and writes no log line.
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        const std::vector<std::shared_ptr<BeaconInfo>>* found =
+            beacons.findBeaconInfos(c.query, c.major, c.minor);
+        EXPECT_EQ(found == nullptr ? std::vector<std::string>{} : bssids(*found), c.expected) << c.query;
+        EXPECT_EQ(found != nullptr, !c.expected.empty()) << c.query;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::vector<std::string> all = beacons.getAllProximityUUIDs();
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"ABCD1234EF", "ab-cd-12"}));
