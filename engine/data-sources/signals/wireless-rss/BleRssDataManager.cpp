@@ -145,13 +145,13 @@ std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> BleRssDataManager::
             kept->push_back(reading);
             continue;
         }
+        // One look-up of the UUID: an unknown one drops the reading; a known one without a beacon of this
+        // major and minor, or with several, keeps it unchanged.
+        const BuildingBeaconInfos::MajorMap* majors = beacons.findMajors(uuid);
+        if (majors == nullptr) continue;
         const std::vector<std::shared_ptr<BeaconInfo>>* matches =
-            beacons.findBeaconInfos(uuid, reading->getMajor(), reading->getMinor());
-        if (matches == nullptr || matches->empty()) {
-            if (beacons.containsProximityUuid(uuid)) kept->push_back(reading);
-            continue;
-        }
-        if (matches->size() > 1) {
+            BuildingBeaconInfos::findBeacons(*majors, reading->getMajor(), reading->getMinor());
+        if (matches == nullptr || matches->size() != 1) {
             kept->push_back(reading);
             continue;
         }

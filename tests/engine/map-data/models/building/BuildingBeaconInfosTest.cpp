@@ -102,11 +102,13 @@ TEST(BuildingBeaconInfosTest, AUuidQueriedWithDashesFindsBeaconsFiledWithoutThem
         EXPECT_EQ(beacons.containsProximityUuid(c.query), c.contains) << c.query;
     }
     testing::internal::GetCapturedStdout();
-    // The look-up by reference finds the same stored lists and writes no log line.
+    // The look-ups by reference find the same index entries and stored lists and write no log line.
     testing::internal::CaptureStdout();
     for (const Case& c : cases) {
+        const BuildingBeaconInfos::MajorMap* majors = beacons.findMajors(c.query);
+        EXPECT_EQ(majors != nullptr, c.contains) << c.query;
         const std::vector<std::shared_ptr<BeaconInfo>>* found =
-            beacons.findBeaconInfos(c.query, c.major, c.minor);
+            majors == nullptr ? nullptr : BuildingBeaconInfos::findBeacons(*majors, c.major, c.minor);
         EXPECT_EQ(found == nullptr ? std::vector<std::string>{} : bssids(*found), c.expected) << c.query;
         EXPECT_EQ(found != nullptr, !c.expected.empty()) << c.query;
     }
