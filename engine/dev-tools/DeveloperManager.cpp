@@ -6,8 +6,9 @@ namespace VelnoraCpp {
 
 namespace {
 
-// Task tag of a queued toast.
+// Task tags of a queued toast and of a queued plot.
 constexpr char kToastTaskTag[] = "5";
+constexpr char kUpdateTaskTag[] = "9";
 
 }  // namespace
 
@@ -32,6 +33,16 @@ void DeveloperManager::onToastMessage(const std::string& text) {
         [this, text]() {
             TestingModuleCallback* callback = callback_.load();
             if (callback != nullptr) callback->onToastMessage(text);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void DeveloperManager::update(const std::string& key, const std::string& json) {
+    queue_.enqueueWork(
+        kUpdateTaskTag,
+        [this, key, json]() {
+            TestingModuleCallback* callback = callback_.load();
+            if (callback != nullptr) callback->onUpdate(key, json);
         },
         SerialExecutionQueue::CRITICAL);
 }

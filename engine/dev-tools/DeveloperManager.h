@@ -37,6 +37,10 @@ class DeveloperManager {
     // does nothing. Any thread.
     void onToastMessage(const std::string& text);
 
+    // Queues `json` (copied) as the plot of channel `key` (such as "gps_ellipse"); the queue hands both to
+    // the callback's `onUpdate` if one is registered when the task runs. Any thread.
+    void update(const std::string& key, const std::string& json);
+
     // Blocks until every task posted before the call has run (returns at once on the queue thread).
     void flush();
 

@@ -33,6 +33,7 @@ void DeveloperParams::resetForTesting() {
     mag_field_processing = nullptr;
     enable_toasts = false;
     toast_property_building_versions = false;
+    plot_gps = false;
     is_initialized.store(false);
 }
 

@@ -14,8 +14,8 @@ namespace VelnoraCpp {
 // Threads: the switches are plain statics written by `set` on the facade's thread during set-up and read
 // by the processing modules afterwards; only `is_initialized` is atomic.
 //
-// This form carries the overrides that the signal-strength and magnetic parameters read, and the toast
-// switches that the developer manager and the map data read.
+// This form carries the overrides that the signal-strength and magnetic parameters read, the toast
+// switches that the developer manager and the map data read, and the intake's GPS plot switch.
 class DeveloperParams {
   public:
     DeveloperParams() = delete;
@@ -33,6 +33,9 @@ class DeveloperParams {
     // When on, each valid property data and building display part announces its name, id, positioning
     // mode and data version as a toast.
     static inline bool toast_property_building_versions = false;
+    // When on, every location fix the intake takes in is plotted on the developer channel "gps_ellipse".
+    // Off by default.
+    static inline bool plot_gps = false;
     // Whether `set` has run since the last `reset`.
     static inline std::atomic<bool> is_initialized{false};
 

@@ -18,7 +18,10 @@ void ToastSink::onToastMessage(std::string text) {
     threads_.push_back(std::this_thread::get_id());
 }
 
-void ToastSink::onUpdate(const std::string& /*key*/, const std::string& /*json*/) {}
+void ToastSink::onUpdate(const std::string& key, const std::string& json) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    updates_.emplace_back(key, json);
+}
 
 std::vector<std::string> ToastSink::toasts() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -28,6 +31,11 @@ std::vector<std::string> ToastSink::toasts() const {
 std::vector<std::thread::id> ToastSink::threads() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return threads_;
+}
+
+std::vector<std::pair<std::string, std::string>> ToastSink::updates() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return updates_;
 }
 
 }  // namespace VelnoraCpp::TestSupport

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/dev-tools/DeveloperParams.h"
@@ -85,6 +86,20 @@ TEST_F(DeveloperManagerTest, ToastWithoutCallbackEndsSilentlyAndResetUnregisters
     manager->resetForTesting();
     manager->onToastMessage("after reset");
     manager->flush();
+    EXPECT_TRUE(callback.toasts().empty());
+}
+
+TEST_F(DeveloperManagerTest, UpdatesReachTheCallbackInOrderWhetherOrNotToastsAreOn) {
+    ToastSink callback;
+    DeveloperManager* manager = DeveloperManager::getInstance();
+    manager->update("gps_ellipse", "{\"x\":1}");  // no callback yet: dropped when the task runs
+    manager->flush();
+    manager->setTestingModuleCallback(&callback);
+    manager->update("gps_ellipse", "{\"x\":2}");
+    manager->update("particles", "[]");
+    manager->flush();
+    using Update = std::pair<std::string, std::string>;
+    EXPECT_EQ(callback.updates(), (std::vector<Update>{{"gps_ellipse", "{\"x\":2}"}, {"particles", "[]"}}));
     EXPECT_TRUE(callback.toasts().empty());
 }
 

@@ -29,7 +29,8 @@ BuildingBeaconInfos::BuildingBeaconInfos(const PositioningProto::BuildingBeaconI
 
 const BuildingBeaconInfos::MajorMap* BuildingBeaconInfos::findMajors(const std::string& proximityUuid) const {
     auto it = proximityIndex_.find(proximityUuid);
-    if (it == proximityIndex_.end()) {
+    // Without a dash the retry would look up the same text again.
+    if (it == proximityIndex_.end() && proximityUuid.find('-') != std::string::npos) {
         std::string withoutDashes = proximityUuid;
         withoutDashes.erase(std::remove(withoutDashes.begin(), withoutDashes.end(), '-'),
                             withoutDashes.end());
@@ -43,17 +44,24 @@ std::shared_ptr<BeaconInfo> BuildingBeaconInfos::getBeaconInfoByBssid(const std:
     return beaconMap_.get(bssid);
 }
 
+const std::vector<std::shared_ptr<BeaconInfo>>* BuildingBeaconInfos::findBeacons(const MajorMap& majors,
+                                                                                 int32_t major,
+                                                                                 int32_t minor) {
+    const auto majorIt = majors.find(major);
+    if (majorIt == majors.end()) return nullptr;
+    const auto minorIt = majorIt->second.find(minor);
+    return minorIt == majorIt->second.end() ? nullptr : &minorIt->second;
+}
+
 std::vector<std::shared_ptr<BeaconInfo>> BuildingBeaconInfos::getBeaconInfos(const std::string& proximityUuid,
                                                                              int32_t major,
                                                                              int32_t minor) const {
     const MajorMap* majors = findMajors(proximityUuid);
-    if (majors == nullptr) return {};
-    const auto majorIt = majors->find(major);
-    if (majorIt == majors->end()) return {};
-    const auto minorIt = majorIt->second.find(minor);
-    if (minorIt == majorIt->second.end()) return {};
-    displayBeaconList("getBeaconInfos - prox, major, minor", minorIt->second);
-    return minorIt->second;
+    const std::vector<std::shared_ptr<BeaconInfo>>* beacons =
+        majors == nullptr ? nullptr : findBeacons(*majors, major, minor);
+    if (beacons == nullptr) return {};
+    displayBeaconList("getBeaconInfos - prox, major, minor", *beacons);
+    return *beacons;
 }
 
 std::vector<std::shared_ptr<BeaconInfo>> BuildingBeaconInfos::getBeaconInfos(const std::string& proximityUuid,

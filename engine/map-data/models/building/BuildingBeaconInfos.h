@@ -53,6 +53,13 @@ class BuildingBeaconInfos : public IParentMercatorOffset {
     const HashMap<std::string, BeaconInfo>& getBeaconMapByBssid() const { return beaconMap_; }
     // The beacon with that BSSID; null when absent or when the building has no beacons.
     std::shared_ptr<BeaconInfo> getBeaconInfoByBssid(const std::string& bssid) const;
+    // The index entry of the UUID as stored, else of the UUID without dashes; null when neither is
+    // indexed. No copy and no log line, for per-scan filtering; the entry lives as long as the collection.
+    const MajorMap* findMajors(const std::string& proximityUuid) const;
+    // The stored list of the beacons of `majors` (an index entry) advertising the major and minor, in
+    // message order; null when either is unknown. No copy and no log line.
+    static const std::vector<std::shared_ptr<BeaconInfo>>* findBeacons(const MajorMap& majors, int32_t major,
+                                                                       int32_t minor);
     // A copy of the beacons advertising the UUID, major and minor, in message order (listed at debug
     // level); empty when any of the three is unknown.
     std::vector<std::shared_ptr<BeaconInfo>> getBeaconInfos(const std::string& proximityUuid, int32_t major,
@@ -77,9 +84,6 @@ class BuildingBeaconInfos : public IParentMercatorOffset {
                                   const std::vector<std::shared_ptr<BeaconInfo>>& beacons);
 
   private:
-    // The majors of the UUID as stored, else of the UUID without dashes; null when neither is indexed.
-    const MajorMap* findMajors(const std::string& proximityUuid) const;
-
     int32_t propertyId_;
     int32_t buildingId_;
     HashMap<std::string, BeaconInfo> beaconMap_;

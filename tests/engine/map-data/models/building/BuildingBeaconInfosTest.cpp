@@ -102,6 +102,17 @@ TEST(BuildingBeaconInfosTest, AUuidQueriedWithDashesFindsBeaconsFiledWithoutThem
         EXPECT_EQ(beacons.containsProximityUuid(c.query), c.contains) << c.query;
     }
     testing::internal::GetCapturedStdout();
+    // The look-ups by reference find the same index entries and stored lists and write no log line.
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        const BuildingBeaconInfos::MajorMap* majors = beacons.findMajors(c.query);
+        EXPECT_EQ(majors != nullptr, c.contains) << c.query;
+        const std::vector<std::shared_ptr<BeaconInfo>>* found =
+            majors == nullptr ? nullptr : BuildingBeaconInfos::findBeacons(*majors, c.major, c.minor);
+        EXPECT_EQ(found == nullptr ? std::vector<std::string>{} : bssids(*found), c.expected) << c.query;
+        EXPECT_EQ(found != nullptr, !c.expected.empty()) << c.query;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::vector<std::string> all = beacons.getAllProximityUUIDs();
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"ABCD1234EF", "ab-cd-12"}));

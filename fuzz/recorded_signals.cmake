@@ -1,0 +1,1 @@
+velnora_add_fuzzer(recorded_signals SOURCES recorded_signals.cpp)
