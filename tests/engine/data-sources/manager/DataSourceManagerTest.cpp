@@ -1,0 +1,273 @@
+#include "engine/data-sources/DataSourceManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-sources/config/DataProcessingConfig.h"
+#include "engine/data-sources/sensors/IRawSensorListener.h"
+#include "engine/data-sources/sensors/SensorData.h"
+#include "engine/data-sources/sensors/SensorDataListeningState.h"
+#include "engine/data-sources/signals/wireless-rss/IRawWifiRssListener.h"
+#include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/support/ClockDriver.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records the platform requests, in the order they reach it (on the manager's queue thread).
+class RecordingBridge : public IDataSourceSwigBridge {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void startListeningGpsCellular() override { record("startGps"); }
+    void startListeningWifi() override { record("startWifi"); }
+    void startListeningWifiConnectivity() override { record("startConnectivity"); }
+    void startListeningBle() override { record("startBle()"); }
+    void startListeningBle(const std::vector<std::string>& uuids) override {
+        std::string text = "startBle(";
+        for (size_t i = 0; i < uuids.size(); ++i) text += (i ? "," : "") + uuids[i];
+        record(text + ")");
+    }
+    void stopListeningGpsCellular() override { record("stopGps"); }
+    void stopListeningWifi() override { record("stopWifi"); }
+    void stopListeningWifiConnectivity() override { record("stopConnectivity"); }
+    void stopListeningBle() override { record("stopBle"); }
+    void startListeningSensors() override { record("startSensors"); }
+    void stopListeningSensors() override { record("stopSensors"); }
+    void startAdvertisingBleAdHoc(const uint8_t*, uint64_t) override { record("startAdvertising"); }
+    void stopAdvertisingBleAdHoc() override { record("stopAdvertising"); }
+    void startListeningBleAdHoc() override { record("startListeningBleAdHoc"); }
+    void stopListeningBleAdHoc() override { record("stopListeningBleAdHoc"); }
+    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {}
+    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList>) override {}
+
+    // Waits until `count` requests arrived (or a generous limit passed) and returns all of them.
+    std::vector<std::string> waitFor(size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return requests_.size() >= count; });
+        return requests_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.clear();
+    }
+
+    // When set, the first GPS start blocks until `release` is called.
+    std::atomic<bool> blockGpsStart{false};
+    std::atomic<bool> gpsStartEntered{false};
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    void record(const std::string& request) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (request == "startGps" && blockGpsStart) {
+            gpsStartEntered = true;
+            changed_.wait(lock, [&] { return released_; });
+        }
+        requests_.push_back(request);
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> requests_;
+    bool released_ = false;
+};
+
+// A change that always posts one request the test can wait for: the Wi-Fi switch flipped.
+DataSourceConfig withWifi(DataSourceConfig config, bool on) {
+    config.sourceWifiRss = on;
+    return config;
+}
+
+class DataSourceManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Current::resetForTesting();
+        AlgorithmParams::resetForTesting();
+    }
+    void TearDown() override {
+        manager_.reset();
+        Current::resetForTesting();
+        AlgorithmParams::resetForTesting();
+    }
+
+    // Nothing advances it, so the sensor watchdog never adds a request of its own.
+    ManualClock clock_{TestSupport::kManualStartUnix_ms};
+    RecordingBridge bridge_;
+    std::unique_ptr<DataSourceManager> manager_ = std::make_unique<DataSourceManager>(nullptr, &bridge_);
+};
+
+TEST_F(DataSourceManagerTest, FirstConfigStartsOnlyTheSwitchedOnSourcesInTableOrder) {
+    DataSourceConfig config;
+    config.sourceBleRss = true;
+    config.sourceWifiRss = true;
+    config.sourceSensors = true;
+    config.sourceWifiConnectivity = true;
+    config.sourceGpsCellular = true;
+    EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
+    EXPECT_THAT(bridge_.waitFor(5),
+                ElementsAre("startGps", "startConnectivity", "startSensors", "startWifi", "startBle()"));
+
+    // The same configuration again posts nothing: the next change's request comes alone.
+    EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
+    bridge_.clear();
+    const DataSourceConfig next = withWifi(config, false);
+    EXPECT_TRUE(manager_->onDataSourceConfigChange(&next));
+    EXPECT_THAT(bridge_.waitFor(1), ElementsAre("stopWifi"));
+}
+
+TEST_F(DataSourceManagerTest, UuidListChangesRequestBleRangingAsTheirOwnChange) {
+    struct Case {
+        const char* name;
+        bool bleBefore;
+        std::optional<std::vector<std::string>> before;
+        bool bleAfter;
+        std::optional<std::vector<std::string>> after;
+        std::vector<std::string> expected;  // before the Wi-Fi marker request
+    };
+    const std::vector<Case> cases = {
+        {"list alone with BLE off", false, std::nullopt, false, std::vector<std::string>{"A"}, {"stopBle"}},
+        {"reordered list is no change", true, std::vector<std::string>{"A", "B"}, true,
+         std::vector<std::string>{"B", "A"}, {}},
+        {"[A, A] to [A, B] ranges B", true, std::vector<std::string>{"A", "A"}, true,
+         std::vector<std::string>{"A", "B"}, {"startBle(A,B)"}},
+        {"new list while scanning: one start, no stop", true, std::vector<std::string>{"A"}, true,
+         std::vector<std::string>{"C"}, {"startBle(C)"}},
+        {"empty list is a change, asked as a plain start", true, std::nullopt, true, std::vector<std::string>{},
+         {"startBle()"}},
+        {"longer list", true, std::vector<std::string>{"A"}, true, std::vector<std::string>{"A", "A"},
+         {"startBle(A,A)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager_ = std::make_unique<DataSourceManager>(nullptr, &bridge_);
+        DataSourceConfig before;
+        before.sourceBleRss = c.bleBefore;
+        before.bleProximityUUIDs = c.before;
+        ASSERT_TRUE(manager_->onDataSourceConfigChange(&before));
+        bridge_.waitFor(c.bleBefore ? 1 : 0);
+        bridge_.clear();
+
+        DataSourceConfig after = withWifi(DataSourceConfig(), true);
+        after.sourceBleRss = c.bleAfter;
+        after.bleProximityUUIDs = c.after;
+        ASSERT_TRUE(manager_->onDataSourceConfigChange(&after));
+        std::vector<std::string> expected = c.expected;
+        expected.insert(expected.begin(), "startWifi");  // Wi-Fi comes before BLE in the table
+        EXPECT_EQ(bridge_.waitFor(expected.size()), expected);
+        bridge_.clear();
+    }
+}
+
+TEST_F(DataSourceManagerTest, RefusesANullConfigAndChangesNothing) {
+    EXPECT_FALSE(manager_->onDataSourceConfigChange(nullptr));
+    DataSourceManager withoutBridge(nullptr, nullptr);
+    const DataSourceConfig config = withWifi(DataSourceConfig(), true);
+    EXPECT_FALSE(withoutBridge.onDataSourceConfigChange(&config));
+    // The refused changes left the configuration in force at the defaults: Wi-Fi on is still a change.
+    EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
+    EXPECT_THAT(bridge_.waitFor(1), ElementsAre("startWifi"));
+}
+
+// Counts the samples a raw sensor listener receives.
+class CountingSensorListener : public IRawSensorListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    std::string getLogTag() const override { return "CountingSensorListener:"; }
+    void onRawSensorData(const SensorData&) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+TEST_F(DataSourceManagerTest, SensorListenersRegisteredOnceReceiveSamplesAgainAfterSensorsOffAndOn) {
+    AlgorithmParams::useTrueSamplingFreqs = true;
+    CountingSensorListener listener;
+    manager_->registerSensorDataListener(SensorDataListeningState::Builder().setListener(&listener).setGyroscope().build());
+    const SensorData gyro(Common::DEVICE_ANDROID, Common::GYROSCOPE, 0.0, 0.0, {0.1f, 0.2f, 0.3f}, 3);
+
+    manager_->addSensorData(gyro);
+    EXPECT_EQ(listener.count, 0);  // sensors not switched on yet
+
+    DataSourceConfig on;
+    on.sourceSensors = true;
+    const DataSourceConfig off;
+    ASSERT_TRUE(manager_->onDataSourceConfigChange(&on));
+    manager_->addSensorData(gyro);
+    EXPECT_EQ(listener.count, 1);
+    ASSERT_TRUE(manager_->onDataSourceConfigChange(&off));
+    manager_->addSensorData(gyro);
+    EXPECT_EQ(listener.count, 1);
+    ASSERT_TRUE(manager_->onDataSourceConfigChange(&on));
+    manager_->addSensorData(gyro);
+    EXPECT_EQ(listener.count, 2);
+    EXPECT_THAT(bridge_.waitFor(3), ElementsAre("startSensors", "stopSensors", "startSensors"));
+    manager_->unRegisterSensorDataListener(&listener);
+}
+
+// Records Wi-Fi scans.
+class RecordingWifiListener : public IRawWifiRssListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan, double time) override {
+        scans.push_back(scan);
+        times.push_back(time);
+    }
+    std::vector<std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>>> scans;
+    std::vector<double> times;
+};
+
+TEST_F(DataSourceManagerTest, FeedsReachTheRegisteredListenersOfTheirFamilyOnTheCallersThread) {
+    RecordingWifiListener listener;
+    manager_->registerWifiDataListener(&listener);
+    auto scan = std::make_shared<const std::vector<std::shared_ptr<WifiData>>>(
+        std::vector<std::shared_ptr<WifiData>>{std::make_shared<WifiData>("02:00:00:00:00:01", "net", -60.0f)});
+    manager_->onWifiDataEvent(scan, 1234.0);
+    manager_->unRegisterWifiDataListener(&listener);
+    manager_->onWifiDataEvent(scan, 5678.0);
+    ASSERT_EQ(listener.scans.size(), 1u);
+    EXPECT_EQ(listener.scans[0], scan);  // the same scan object, not a copy
+    EXPECT_EQ(listener.times[0], 1234.0);
+    EXPECT_EQ(manager_->getSensorSamplingFreq(static_cast<Common::SensorType>(7)), std::nullopt);
+}
+
+TEST(DataSourceManagerConcurrencyTest, DestructionWithRequestsStillQueuedEndsThemCleanly) {
+    RecordingBridge bridge;
+    bridge.blockGpsStart = true;
+    auto manager = std::make_unique<DataSourceManager>(nullptr, &bridge);
+    DataSourceConfig config;
+    config.sourceGpsCellular = true;
+    config.sourceWifiConnectivity = true;
+    config.sourceWifiRss = true;
+    config.sourceBleRss = true;
+    ASSERT_TRUE(manager->onDataSourceConfigChange(&config));
+    while (!bridge.gpsStartEntered) std::this_thread::yield();
+
+    // The first request is running; the destructor discards the others and waits for it.
+    std::thread destroyer([&] { manager.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bridge.release();
+    destroyer.join();
+    EXPECT_THAT(bridge.waitFor(1), ElementsAre("startGps"));
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
