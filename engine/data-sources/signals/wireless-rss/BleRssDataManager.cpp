@@ -22,7 +22,7 @@ constexpr float kBleMinRss_dBm = -110.0f;
 constexpr char kUuidNotFound[] = "ProximityUUIDNotFound";
 // RSS printed for the first or last reading of an empty scan or a null reading.
 constexpr float kNoReadingRss = -111.0f;
-// Sensor mode of calibration (Current::sdk_mode).
+// Current::sdk_mode in calibration mode.
 constexpr int32_t kCalibrationMode = 2;
 
 // Whether the two scans hold, position by position, readings of the same major, minor and RSS mean

@@ -19,8 +19,9 @@ constexpr const char* kUuid = "6e4a1f20-7c3b-4d59-9a1e-2b8f0c6d5e01";
 TEST(RssDataTest, FromKeepsTheConcreteClassAndIdentityWithNewStatistics) {
     const WifiData wifi("02:00:00:00:00:01", "VelnoraNet", -60.0f, 5180, 5190, 5230, 40);
     const std::shared_ptr<RssData> wifiCopy = RssData::from(wifi, -65.5f, 3.0f, 7);
-    ASSERT_EQ(typeid(*wifiCopy), typeid(WifiData));
-    const auto& w = static_cast<const WifiData&>(*wifiCopy);
+    const RssData& wifiCopySample = *wifiCopy;
+    ASSERT_EQ(typeid(wifiCopySample), typeid(WifiData));
+    const auto& w = static_cast<const WifiData&>(wifiCopySample);
     EXPECT_EQ(w.getRssType(), Common::RSS_WIFI);
     EXPECT_EQ(w.getBssid(), "02:00:00:00:00:01");
     EXPECT_EQ(w.getSsid(), "VelnoraNet");
@@ -34,8 +35,9 @@ TEST(RssDataTest, FromKeepsTheConcreteClassAndIdentityWithNewStatistics) {
 
     const BleData ble("c0:00:00:01:00:01", "door", -71.0f, kUuid, 1, 2);
     const std::shared_ptr<RssData> bleCopy = RssData::from(ble, -72.0f, 1.5f, 3);
-    ASSERT_EQ(typeid(*bleCopy), typeid(BleData));
-    const auto& b = static_cast<const BleData&>(*bleCopy);
+    const RssData& bleCopySample = *bleCopy;
+    ASSERT_EQ(typeid(bleCopySample), typeid(BleData));
+    const auto& b = static_cast<const BleData&>(bleCopySample);
     EXPECT_EQ(b.getRssType(), Common::RSS_BLE);
     EXPECT_EQ(b.getBssid(), "c0:00:00:01:00:01");
     EXPECT_EQ(b.getSsid(), "door");
@@ -48,7 +50,8 @@ TEST(RssDataTest, FromKeepsTheConcreteClassAndIdentityWithNewStatistics) {
 
     const RssData plain(Common::RSS_BLE, "id", "text", -50.0f);
     const std::shared_ptr<RssData> plainCopy = RssData::from(plain, -51.0f, 0.5f, 2);
-    ASSERT_EQ(typeid(*plainCopy), typeid(RssData));
+    const RssData& plainCopySample = *plainCopy;
+    ASSERT_EQ(typeid(plainCopySample), typeid(RssData));
     EXPECT_EQ(plainCopy->getRssType(), Common::RSS_BLE);
     EXPECT_EQ(plainCopy->getBssid(), "id");
     EXPECT_EQ(plainCopy->getSsid(), "text");
