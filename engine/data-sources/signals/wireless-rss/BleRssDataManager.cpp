@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Current.h"
+#include "engine/data-processing/wireless-rss/RssConstants.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -15,9 +16,6 @@ namespace {
 
 // Tag of the task that filters and broadcasts one scan.
 constexpr char kScanTaskTag[] = "122";
-// The lowest BLE reading kept, dBm: the minimum RSS of the BLE constants of the RSS processing
-// (RssConstants::BLE.min_rss_th). A reading of exactly this value is kept.
-constexpr float kBleMinRss_dBm = -110.0f;
 // The proximity UUID the platform reports for a beacon whose UUID it could not read.
 constexpr char kUuidNotFound[] = "ProximityUUIDNotFound";
 // RSS printed for the first or last reading of an empty scan or a null reading.
@@ -49,8 +47,8 @@ float lastRss(const std::vector<std::shared_ptr<BleData>>& scan) {
 }
 
 // Whether a reading's RSS can be a beacon's: from the BLE minimum up to, not including, 0 dBm. NaN fails
-// every comparison, so it is checked on its own.
-bool isRssInRange(float rss) { return !std::isnan(rss) && rss >= kBleMinRss_dBm && rss < 0.0f; }
+// every comparison, so it is checked on its own. The minimum is the BLE constants' (-110 dBm) and is kept.
+bool isRssInRange(float rss) { return !std::isnan(rss) && rss >= RssConstants::BLE.min_rss_th && rss < 0.0f; }
 
 }  // namespace
 

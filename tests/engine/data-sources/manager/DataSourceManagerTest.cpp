@@ -147,15 +147,35 @@ TEST_F(DataSourceManagerTest, UuidListChangesRequestBleRangingAsTheirOwnChange) 
     };
     const std::vector<Case> cases = {
         {"list alone with BLE off", false, std::nullopt, false, std::vector<std::string>{"A"}, {"stopBle"}},
-        {"reordered list is no change", true, std::vector<std::string>{"A", "B"}, true,
-         std::vector<std::string>{"B", "A"}, {}},
-        {"[A, A] to [A, B] ranges B", true, std::vector<std::string>{"A", "A"}, true,
-         std::vector<std::string>{"A", "B"}, {"startBle(A,B)"}},
-        {"new list while scanning: one start, no stop", true, std::vector<std::string>{"A"}, true,
-         std::vector<std::string>{"C"}, {"startBle(C)"}},
-        {"empty list is a change, asked as a plain start", true, std::nullopt, true, std::vector<std::string>{},
+        {"reordered list is no change",
+         true,
+         std::vector<std::string>{"A", "B"},
+         true,
+         std::vector<std::string>{"B", "A"},
+         {}},
+        {"[A, A] to [A, B] ranges B",
+         true,
+         std::vector<std::string>{"A", "A"},
+         true,
+         std::vector<std::string>{"A", "B"},
+         {"startBle(A,B)"}},
+        {"new list while scanning: one start, no stop",
+         true,
+         std::vector<std::string>{"A"},
+         true,
+         std::vector<std::string>{"C"},
+         {"startBle(C)"}},
+        {"empty list is a change, asked as a plain start",
+         true,
+         std::nullopt,
+         true,
+         std::vector<std::string>{},
          {"startBle()"}},
-        {"longer list", true, std::vector<std::string>{"A"}, true, std::vector<std::string>{"A", "A"},
+        {"longer list",
+         true,
+         std::vector<std::string>{"A"},
+         true,
+         std::vector<std::string>{"A", "A"},
          {"startBle(A,A)"}},
     };
     for (const Case& c : cases) {
@@ -201,7 +221,8 @@ class CountingSensorListener : public IRawSensorListener {
 TEST_F(DataSourceManagerTest, SensorListenersRegisteredOnceReceiveSamplesAgainAfterSensorsOffAndOn) {
     AlgorithmParams::useTrueSamplingFreqs = true;
     CountingSensorListener listener;
-    manager_->registerSensorDataListener(SensorDataListeningState::Builder().setListener(&listener).setGyroscope().build());
+    manager_->registerSensorDataListener(
+        SensorDataListeningState::Builder().setListener(&listener).setGyroscope().build());
     const SensorData gyro(Common::DEVICE_ANDROID, Common::GYROSCOPE, 0.0, 0.0, {0.1f, 0.2f, 0.3f}, 3);
 
     manager_->addSensorData(gyro);
@@ -227,7 +248,8 @@ TEST_F(DataSourceManagerTest, SensorListenersRegisteredOnceReceiveSamplesAgainAf
 class RecordingWifiListener : public IRawWifiRssListener {
   public:
     bool isBeingDestroyed() const override { return false; }
-    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan, double time) override {
+    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan,
+                      double time) override {
         scans.push_back(scan);
         times.push_back(time);
     }
@@ -238,8 +260,9 @@ class RecordingWifiListener : public IRawWifiRssListener {
 TEST_F(DataSourceManagerTest, FeedsReachTheRegisteredListenersOfTheirFamilyOnTheCallersThread) {
     RecordingWifiListener listener;
     manager_->registerWifiDataListener(&listener);
-    auto scan = std::make_shared<const std::vector<std::shared_ptr<WifiData>>>(
-        std::vector<std::shared_ptr<WifiData>>{std::make_shared<WifiData>("02:00:00:00:00:01", "net", -60.0f)});
+    auto scan =
+        std::make_shared<const std::vector<std::shared_ptr<WifiData>>>(std::vector<std::shared_ptr<WifiData>>{
+            std::make_shared<WifiData>("02:00:00:00:00:01", "net", -60.0f)});
     manager_->onWifiDataEvent(scan, 1234.0);
     manager_->unRegisterWifiDataListener(&listener);
     manager_->onWifiDataEvent(scan, 5678.0);

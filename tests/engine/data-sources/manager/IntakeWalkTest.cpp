@@ -69,11 +69,13 @@ class StreamRecorder : public IRawSensorListener, public IRawWifiRssListener, pu
         std::lock_guard<std::mutex> lock(mutex_);
         sensors[sample.getSensorType()].push_back({sample.getSystemTime_ms(), sample.getValues()});
     }
-    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan, double time) override {
+    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan,
+                      double time) override {
         std::lock_guard<std::mutex> lock(mutex_);
         wifi.push_back({time, scan->size()});
     }
-    void onRssRawBle(std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> scan, double time) override {
+    void onRssRawBle(std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> scan,
+                     double time) override {
         std::lock_guard<std::mutex> lock(mutex_);
         ble.push_back({time, scan->size()});
         bleArrived_.notify_all();
@@ -183,13 +185,15 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
             if (tSensor <= tWifi && tSensor <= tBle) {
                 const TestSupport::SensorRecord& r = walk.sensors[sensor++];
                 advanceTo(clock, r.time_ms);
-                intake.addSensorData(SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
+                intake.addSensorData(
+                    SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
             } else if (tWifi <= tBle) {
                 const TestSupport::WifiScan& s = walk.wifiScans[wifi++];
                 advanceTo(clock, s.time_ms);
                 auto scan = std::make_shared<std::vector<std::shared_ptr<WifiData>>>();
                 for (const auto& reading : s.readings) {
-                    scan->push_back(std::make_shared<WifiData>(reading.bssid, reading.ssid, reading.rss_dBm, 2412));
+                    scan->push_back(
+                        std::make_shared<WifiData>(reading.bssid, reading.ssid, reading.rss_dBm, 2412));
                 }
                 intake.onWifiDataEvent(std::move(scan), s.time_ms);
             } else {
@@ -198,7 +202,8 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
                 auto scan = std::make_shared<std::vector<std::shared_ptr<BleData>>>();
                 for (const auto& reading : s.readings) {
                     scan->push_back(std::make_shared<BleData>(reading.bssid, reading.ssid, reading.rss_dBm,
-                                                              reading.proximityUuid, reading.major, reading.minor));
+                                                              reading.proximityUuid, reading.major,
+                                                              reading.minor));
                 }
                 intake.onBleDataEvent(std::move(scan), s.time_ms);
             }
@@ -210,8 +215,8 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
         intake.unRegisterBleDataListener(&recorder);
     }
 
-    for (Common::SensorType type : {Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER, Common::GRAVITY,
-                                    Common::BAROMETER}) {
+    for (Common::SensorType type : {Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER,
+                                    Common::GRAVITY, Common::BAROMETER}) {
         SCOPED_TRACE(Common::getSensorTypeName(type));
         const std::vector<TestSupport::SensorRecord> expected = expectedPasses(walk, type);
         const std::vector<StreamRecorder::Sample>& got = recorder.sensors[type];
@@ -248,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(PhoneRates, IntakeWalkTest,
                          ::testing::Values(RateCase{"Motion100HzBarometer25Hz", 100.0, 25.0},
                                            RateCase{"Motion50HzBarometer25Hz", 50.0, 25.0},
                                            RateCase{"Motion100HzNoBarometer", 100.0, 0.0}),
-                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace VelnoraCpp
