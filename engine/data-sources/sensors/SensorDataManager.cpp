@@ -325,7 +325,7 @@ std::optional<float> SensorDataManager::getSensorSamplingFreq(Common::SensorType
     if (beingDestroyed_.load()) return std::nullopt;
     const std::optional<Kind> kind = kindOf(type);
     if (!kind) return std::nullopt;
-    return kinds_[*kind].lastReportedRate.load();
+    return kinds_[*kind].reportedRate();
 }
 
 void SensorDataManager::addSmoothedListener(SmoothedStream& stream, IRawSensorListener* listener) {
@@ -386,7 +386,7 @@ void SensorDataManager::releaseSmoothing(SmoothedStream& stream) {
 void SensorDataManager::resetKind(Kind kind) {
     kinds_[kind].acceptedCount.store(0);
     kinds_[kind].lastAcceptedTime_ms.store(0.0);
-    kinds_[kind].lastReportedRate.store(std::nullopt);
+    kinds_[kind].clearReportedRate();
 }
 
 // ---- Lifecycle.
@@ -445,7 +445,7 @@ void SensorDataManager::updateSamplingFreqs() {
     }
 
     for (uint32_t kind = 0; kind < kKindCount; ++kind) {
-        const std::optional<float> last = kinds_[kind].lastReportedRate.load();
+        const std::optional<float> last = kinds_[kind].reportedRate();
         if (last && std::abs(rates[kind] - *last) <= kRateReportThreshold_Hz) continue;
         kinds_[kind].lastReportedRate.store(rates[kind]);
         notifyObservers(typeOf(static_cast<Kind>(kind)), rates[kind]);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,7 +161,14 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::atomic<uint32_t> acceptedCount{0};
         // Unix ms of the last accepted sample (engine wall clock), 0 for none.
         std::atomic<double> lastAcceptedTime_ms{0.0};
-        std::atomic<std::optional<float>> lastReportedRate{};
+        // The last reported rate in Hz; NaN while there is none (a plain float is lock-free everywhere).
+        std::atomic<float> lastReportedRate{std::numeric_limits<float>::quiet_NaN()};
+
+        std::optional<float> reportedRate() const {
+            const float rate = lastReportedRate.load();
+            return std::isnan(rate) ? std::nullopt : std::optional<float>(rate);
+        }
+        void clearReportedRate() { lastReportedRate.store(std::numeric_limits<float>::quiet_NaN()); }
         // Samples dropped for a non-finite value, and when to log about them.
         RateLimitedCounter nonFiniteDrops{kNonFiniteLogInterval};
     };
