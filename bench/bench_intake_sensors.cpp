@@ -82,8 +82,8 @@ SensorData accelerometerSample() {
                       3);
 }
 
-// Argument: 1 with a smoothed-accelerometer listener, 0 without.
-void BM_SensorSampleOurs(benchmark::State& state) {
+// The manager with 5 raw accelerometer listeners, and a smoothed-accelerometer one when asked.
+void runOurs(benchmark::State& state, bool smoothedListener) {
     AlgorithmParams::useTrueSamplingFreqs.store(true);
     auto listeners = makeListeners();
     Summer smoothed;
@@ -95,7 +95,7 @@ void BM_SensorSampleOurs(benchmark::State& state) {
                                                    .setAccelerometer()
                                                    .build());
         }
-        if (state.range(0) != 0) {
+        if (smoothedListener) {
             manager.registerSensorDataListener(VelnoraCpp::SensorDataListeningState::Builder()
                                                    .setListener(&smoothed)
                                                    .setSmoothAccelerometer()
@@ -123,6 +123,9 @@ void BM_SensorSampleOurs(benchmark::State& state) {
     AlgorithmParams::useTrueSamplingFreqs.store(false);
 }
 
+void BM_SensorSampleOurs(benchmark::State& state) { runOurs(state, true); }
+void BM_SensorSampleUnsmoothedOurs(benchmark::State& state) { runOurs(state, false); }
+
 // The minimal pipeline: a copy of the sample, then the listeners under one lock.
 class MinimalPipeline {
   public:
@@ -148,9 +151,9 @@ void BM_SensorSampleRefMinimal(benchmark::State& state) {
     benchmark::DoNotOptimize(listeners.front()->value());
 }
 
-BENCHMARK(BM_SensorSampleOurs)->Name("IntakeSensorSample_Ours")->Arg(1);
+BENCHMARK(BM_SensorSampleOurs)->Name("IntakeSensorSample_Ours");
 BENCHMARK(BM_SensorSampleRefMinimal)->Name("IntakeSensorSample_RefMinimal");
-BENCHMARK(BM_SensorSampleOurs)->Name("IntakeSensorSampleUnsmoothed_Ours")->Arg(0);
+BENCHMARK(BM_SensorSampleUnsmoothedOurs)->Name("IntakeSensorSampleUnsmoothed_Ours");
 BENCHMARK(BM_SensorSampleRefMinimal)->Name("IntakeSensorSampleUnsmoothed_RefMinimal");
 
 }  // namespace
