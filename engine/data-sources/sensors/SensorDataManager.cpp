@@ -55,15 +55,22 @@ bool SensorDataManager::SensorSmoothing::smoothSensorTypeMatch(Common::SensorTyp
            (smoothedType_ == Common::SMOOTH_GRAVITY && type == Common::GRAVITY);
 }
 
-std::optional<SensorData> SensorDataManager::SensorSmoothing::smoothSensorData(const SensorData& sample) {
-    const std::vector<float>& values = sample.getValues();
-    if (!smoothSensorTypeMatch(sample.getSensorType()) || values.empty()) return std::nullopt;
-    const double t = sample.getSystemTime_ms();
-    const bool threeComponents = values.size() > 2;
-    x_.add(ValTime(values[0], t));
+SensorDataManager::SensorSmoothing::Input::Input(const SensorData& sample)
+    : type(sample.getSensorType()),
+      systemTime_ms(sample.getSystemTime_ms()),
+      valueCount(sample.getValues().size()),
+      accuracy(sample.getAccuracy()) {
+    for (size_t i = 0; i < values.size() && i < valueCount; ++i) values[i] = sample.getValues()[i];
+}
+
+std::optional<SensorData> SensorDataManager::SensorSmoothing::smoothSensorData(const Input& sample) {
+    if (!smoothSensorTypeMatch(sample.type) || sample.valueCount == 0) return std::nullopt;
+    const double t = sample.systemTime_ms;
+    const bool threeComponents = sample.valueCount > 2;
+    x_.add(ValTime(sample.values[0], t));
     if (threeComponents) {
-        y_.add(ValTime(values[1], t));
-        z_.add(ValTime(values[2], t));
+        y_.add(ValTime(sample.values[1], t));
+        z_.add(ValTime(sample.values[2], t));
     }
     if (t - referenceTime_ms_ < window_ms_) return std::nullopt;
 
@@ -76,7 +83,7 @@ std::optional<SensorData> SensorDataManager::SensorSmoothing::smoothSensorData(c
         means.push_back(z_.getAverage().getValue());
     }
     return SensorData(static_cast<Common::Device>(Current::device_type), smoothedType_, t * 1000000.0, t,
-                      std::move(means), SensorData::convertToAccuracyIntByDeviceType(sample.getAccuracy()));
+                      std::move(means), SensorData::convertToAccuracyIntByDeviceType(sample.accuracy));
 }
 
 // ---- SensorDataManager.
@@ -223,15 +230,31 @@ void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample)
         return;
     }
     if (!stream->active.load(std::memory_order_acquire)) return;
-    SerialExecutionQueue* queue = stream->queue.load(std::memory_order_acquire);
-    queue->enqueueWork(
-        stream->smoothTaskTag,
-        [this, stream, copy = sample] {
-            if (stream->smoother == nullptr) return;
-            const std::optional<SensorData> smoothed = stream->smoother->smoothSensorData(copy);
-            if (smoothed) validateAndNotifySensorData(*smoothed, stream->kind);
-        },
-        SerialExecutionQueue::CRITICAL);
+    bool post = false;
+    {
+        MutexLock lock(stream->pendingMutex);
+        post = stream->pending.empty();
+        stream->pending.emplace_back(sample);
+    }
+    if (!post) return;
+    stream->queue.load(std::memory_order_acquire)
+        ->enqueueWork(
+            stream->smoothTaskTag, [this, stream] { smoothPending(*stream); },
+            SerialExecutionQueue::CRITICAL);
+}
+
+void SensorDataManager::smoothPending(SmoothedStream& stream) {
+    {
+        MutexLock lock(stream.pendingMutex);
+        stream.drained.swap(stream.pending);
+    }
+    if (stream.smoother != nullptr) {
+        for (const SensorSmoothing::Input& sample : stream.drained) {
+            const std::optional<SensorData> smoothed = stream.smoother->smoothSensorData(sample);
+            if (smoothed) validateAndNotifySensorData(*smoothed, stream.kind);
+        }
+    }
+    stream.drained.clear();
 }
 
 void SensorDataManager::countNonFinite(Kind kind, Common::SensorType type) {
@@ -302,7 +325,7 @@ std::optional<float> SensorDataManager::getSensorSamplingFreq(Common::SensorType
     if (beingDestroyed_.load()) return std::nullopt;
     const std::optional<Kind> kind = kindOf(type);
     if (!kind) return std::nullopt;
-    return kinds_[*kind].lastReportedRate.load();
+    return kinds_[*kind].reportedRate();
 }
 
 void SensorDataManager::addSmoothedListener(SmoothedStream& stream, IRawSensorListener* listener) {
@@ -321,9 +344,16 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
         queue = getExecutor(stream.queueName);
         stream.queue.store(queue, std::memory_order_release);
     }
+    if (stream.active.load()) return;
     // A queue stopped when the stream's last listener left, or by stopProcessing, takes tasks again, so
     // the new smoother is created and smoothed samples flow again.
     queue->start();
+    {
+        // Samples that a feed appended after the last release have no task and belong to the old
+        // smoother. A feed appending from now on posts to the running queue.
+        MutexLock lock(stream.pendingMutex);
+        stream.pending.clear();
+    }
     SmoothedStream* const target = &stream;
     queue->enqueueWork(
         stream.createTaskTag,
@@ -346,15 +376,17 @@ void SensorDataManager::releaseSmoothing(SmoothedStream& stream) {
     SmoothedStream* const target = &stream;
     queue->enqueueWork(
         kReleaseSmootherTaskTag, [target] { target->smoother.reset(); }, SerialExecutionQueue::CRITICAL);
-    // Smoothing tasks posted by a feed that saw the stream still active run before the queue stops; they
-    // find no smoother and do nothing.
+    // Smoothing tasks posted by a feed that saw the stream still active run before the queue stops; once
+    // the smoother is gone they smooth nothing.
     queue->stopAndFlush();
+    MutexLock lock(stream.pendingMutex);
+    stream.pending.clear();
 }
 
 void SensorDataManager::resetKind(Kind kind) {
     kinds_[kind].acceptedCount.store(0);
     kinds_[kind].lastAcceptedTime_ms.store(0.0);
-    kinds_[kind].lastReportedRate.store(std::nullopt);
+    kinds_[kind].clearReportedRate();
 }
 
 // ---- Lifecycle.
@@ -413,7 +445,7 @@ void SensorDataManager::updateSamplingFreqs() {
     }
 
     for (uint32_t kind = 0; kind < kKindCount; ++kind) {
-        const std::optional<float> last = kinds_[kind].lastReportedRate.load();
+        const std::optional<float> last = kinds_[kind].reportedRate();
         if (last && std::abs(rates[kind] - *last) <= kRateReportThreshold_Hz) continue;
         kinds_[kind].lastReportedRate.store(rates[kind]);
         notifyObservers(typeOf(static_cast<Kind>(kind)), rates[kind]);

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Common.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
@@ -67,12 +71,26 @@ class SensorDataManager : public ISensorDataSourceListeners,
         SensorSmoothing(Common::SensorType smoothedType, uint32_t capacity, uint32_t window_ms);
         virtual ~SensorSmoothing() = default;
 
+        // What the smoother reads of a raw sample, copied without allocating: its type, system time,
+        // first three values (missing ones 0), number of values and accuracy.
+        struct Input {
+            explicit Input(const SensorData& sample);
+            Common::SensorType type;
+            double systemTime_ms;
+            std::array<float, 3> values{};
+            size_t valueCount;
+            SensorData::Accuracy accuracy;
+        };
+
         // True for the raw type this smoother averages: accelerometer for 1001, gravity for 1005.
         bool smoothSensorTypeMatch(Common::SensorType type) const;
         // Adds the sample's values at its system time and returns the smoothed sample (time, the means
         // of the components the sample carries: one, or three when it has more than two values, and the
         // sample's accuracy); nothing for another type or an empty sample.
-        std::optional<SensorData> smoothSensorData(const SensorData& sample);
+        std::optional<SensorData> smoothSensorData(const SensorData& sample) {
+            return smoothSensorData(Input(sample));
+        }
+        std::optional<SensorData> smoothSensorData(const Input& sample);
 
       private:
         Common::SensorType smoothedType_;
@@ -110,7 +128,7 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // barometer sample while the barometer is switched off, when its type is unknown, when a value is not
     // finite (counted, and logged at most once per 10 s per type) or when it comes within the desired
     // period of the last accepted one; otherwise broadcasts a copy to the type's listeners and, for the
-    // accelerometer and gravity, posts a copy to the smoother when a smoothed listener is registered.
+    // accelerometer and gravity, hands the sample to the smoother when a smoothed listener is registered.
     void addSensorData(const SensorData& sample);
 
     // Starts accepting samples, restarts the rate window and the counts, restarts the smoothers of the
@@ -143,14 +161,25 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::atomic<uint32_t> acceptedCount{0};
         // Unix ms of the last accepted sample (engine wall clock), 0 for none.
         std::atomic<double> lastAcceptedTime_ms{0.0};
-        std::atomic<std::optional<float>> lastReportedRate{};
+        // The last reported rate in Hz; NaN while there is none (a plain float is lock-free everywhere).
+        std::atomic<float> lastReportedRate{std::numeric_limits<float>::quiet_NaN()};
+
+        std::optional<float> reportedRate() const {
+            const float rate = lastReportedRate.load();
+            return std::isnan(rate) ? std::nullopt : std::optional<float>(rate);
+        }
+        void clearReportedRate() { lastReportedRate.store(std::numeric_limits<float>::quiet_NaN()); }
         // Samples dropped for a non-finite value, and when to log about them.
         RateLimitedCounter nonFiniteDrops{kNonFiniteLogInterval};
     };
 
     // One smoothed stream. `listeners` is created at its first registration and then kept until the
     // manager is destroyed; `published` holds the same pointer for the threads that do not take
-    // `controlMutex_`. The smoother is created, used and released only by tasks on `queue`.
+    // `controlMutex_`. The feed appends what the smoother needs of accepted raw samples to `pending` (no
+    // allocation once its capacity has grown) and posts a smoothing
+    // task only when `pending` was empty, so a task carries no sample of its own and a queue that falls
+    // behind takes the samples in batches, in order. The smoother and `drained` are created, used and
+    // released only by tasks on `queue`.
     struct SmoothedStream {
         SmoothedStream(Kind kind, Common::SensorType type, const char* queueName, const char* createTaskTag,
                        const char* smoothTaskTag, uint32_t capacity);
@@ -165,6 +194,11 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::atomic<SerialExecutionQueue*> queue{nullptr};
         // True while the stream has a listener and its queue takes smoothing tasks.
         std::atomic<bool> active{false};
+        // `pendingMutex` guards `pending`; the feed holds it only to append one sample.
+        Mutex pendingMutex;
+        std::vector<SensorSmoothing::Input> pending VL_GUARDED_BY(pendingMutex);
+        // The samples a smoothing task took from `pending`; its capacity is handed back at the next swap.
+        std::vector<SensorSmoothing::Input> drained;
         std::unique_ptr<SensorSmoothing> smoother;
     };
 
@@ -175,8 +209,10 @@ class SensorDataManager : public ISensorDataSourceListeners,
 
     // Thinning, counting and the raw or smoothed broadcast; true when the sample was accepted.
     bool validateAndNotifySensorData(const SensorData& sample, Kind kind);
-    // Posts an accepted accelerometer or gravity sample to its smoother when the stream is active.
+    // Hands an accepted accelerometer or gravity sample to its smoother when the stream is active.
     void processOptionalSensorSmoothing(const SensorData& sample);
+    // The smoothing task: smooths every pending sample in order and broadcasts the results.
+    void smoothPending(SmoothedStream& stream);
     // Logs a non-finite sample of `kind` when a line is due.
     void countNonFinite(Kind kind, Common::SensorType type);
     // The rate estimate and the restart request, on the rate timer's thread.
@@ -186,9 +222,11 @@ class SensorDataManager : public ISensorDataSourceListeners,
     SmoothedStream* streamOf(Common::SensorType type);
     // Adds `listener` to the stream (creating its list) and activates it.
     void addSmoothedListener(SmoothedStream& stream, IRawSensorListener* listener) VL_REQUIRES(controlMutex_);
-    // Creates the stream's queue if needed, lets it take tasks and posts the smoother's creation.
+    // Creates the stream's queue if needed; unless the stream is active, lets the queue take tasks, drops
+    // samples left from before its last release and posts the smoother's creation.
     void activateSmoothing(SmoothedStream& stream) VL_REQUIRES(controlMutex_);
-    // Stops posting, releases the smoother on its queue and stops the queue, waiting for its tasks.
+    // Stops posting, releases the smoother on its queue, stops the queue (waiting for its tasks) and drops
+    // the pending samples.
     void releaseSmoothing(SmoothedStream& stream) VL_REQUIRES(controlMutex_);
     // Clears one kind's count, last accepted time and last reported rate.
     void resetKind(Kind kind);
@@ -202,8 +240,11 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // - A smoother exists only on its queue's worker: task "3f"/"3g" creates it, the smoothing tasks use
     //   it and a release task frees it before the queue is stopped, so no smoothing task ever sees it
     //   freed. A stopped smoothing queue has no smoother.
-    // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks.
-    //   It is held while waiting for a smoothing task or a rate estimate to end; neither takes it.
+    // - While a stream is active, a non-empty `pending` always has a smoothing task queued: the append
+    //   that made it non-empty posted one to the running queue. Releasing the stream drops both.
+    // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks; a
+    //   stream's `pendingMutex` is innermost (nothing is called while it is held). `controlMutex_` is
+    //   held while waiting for a smoothing task or a rate estimate to end; neither takes it.
     IDataSourceSwigBridge* const bridge_;
     std::atomic<bool> beingDestroyed_{false};
     std::atomic<bool> processing_{false};

@@ -372,6 +372,19 @@ TEST_F(SensorDataManagerTest, SmoothedAccelerometerFollowsTheRawSamples) {
     EXPECT_EQ(smoothed[1].getValues(), (std::vector<float>{2, 3, 4}));
 }
 
+TEST_F(SensorDataManagerTest, SamplesOfABurstAreSmoothedInTheirOrder) {
+    AlgorithmParams::useTrueSamplingFreqs.store(true);
+    manager_->registerSensorDataListener(stateFor(&smooth_, {Common::SMOOTH_ACCELEROMETER}));
+    manager_->startProcessing();
+    pass(10ms);
+    // Fed faster than the smoothing queue runs: one task may take several samples.
+    for (const float x : {1.0f, 2.0f, 3.0f, 6.0f}) feed(Common::ACCELEROMETER, {x, 0, 9.81f});
+    pass(10ms);
+    std::vector<float> means;
+    for (const SensorData& sample : smooth_.samples()) means.push_back(sample.getValues()[0]);
+    EXPECT_EQ(means, (std::vector<float>{1.0f, 1.5f, 2.0f, 3.0f}));
+}
+
 TEST_F(SensorDataManagerTest, SmoothedStreamsCarryOneValueForShortSamples) {
     struct Case {
         const char* name;
