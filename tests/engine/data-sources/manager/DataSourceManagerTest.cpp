@@ -23,75 +23,13 @@
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
+#include "tests/support/DataSourceBridgeRecorder.h"
 
 namespace VelnoraCpp {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Records the platform requests, in the order they reach it (on the manager's queue thread).
-class RecordingBridge : public IDataSourceSwigBridge {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void startListeningGpsCellular() override { record("startGps"); }
-    void startListeningWifi() override { record("startWifi"); }
-    void startListeningWifiConnectivity() override { record("startConnectivity"); }
-    void startListeningBle() override { record("startBle()"); }
-    void startListeningBle(const std::vector<std::string>& uuids) override {
-        std::string text = "startBle(";
-        for (size_t i = 0; i < uuids.size(); ++i) text += (i ? "," : "") + uuids[i];
-        record(text + ")");
-    }
-    void stopListeningGpsCellular() override { record("stopGps"); }
-    void stopListeningWifi() override { record("stopWifi"); }
-    void stopListeningWifiConnectivity() override { record("stopConnectivity"); }
-    void stopListeningBle() override { record("stopBle"); }
-    void startListeningSensors() override { record("startSensors"); }
-    void stopListeningSensors() override { record("stopSensors"); }
-    void startAdvertisingBleAdHoc(const uint8_t*, uint64_t) override { record("startAdvertising"); }
-    void stopAdvertisingBleAdHoc() override { record("stopAdvertising"); }
-    void startListeningBleAdHoc() override { record("startListeningBleAdHoc"); }
-    void stopListeningBleAdHoc() override { record("stopListeningBleAdHoc"); }
-    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {}
-    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList>) override {}
-
-    // Waits until `count` requests arrived (or a generous limit passed) and returns all of them.
-    std::vector<std::string> waitFor(size_t count) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return requests_.size() >= count; });
-        return requests_;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.clear();
-    }
-
-    // When set, the first GPS start blocks until `release` is called.
-    std::atomic<bool> blockGpsStart{false};
-    std::atomic<bool> gpsStartEntered{false};
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-  private:
-    void record(const std::string& request) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (request == "startGps" && blockGpsStart) {
-            gpsStartEntered = true;
-            changed_.wait(lock, [&] { return released_; });
-        }
-        requests_.push_back(request);
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> requests_;
-    bool released_ = false;
-};
 
 // A change that always posts one request the test can wait for: the Wi-Fi switch flipped.
 DataSourceConfig withWifi(DataSourceConfig config, bool on) {
@@ -113,7 +51,7 @@ class DataSourceManagerTest : public ::testing::Test {
 
     // Nothing advances it, so the sensor watchdog never adds a request of its own.
     ManualClock clock_{TestSupport::kManualStartUnix_ms};
-    RecordingBridge bridge_;
+    TestSupport::DataSourceBridgeRecorder bridge_;
     std::unique_ptr<DataSourceManager> manager_ = std::make_unique<DataSourceManager>(nullptr, &bridge_);
 };
 
@@ -124,9 +62,11 @@ TEST_F(DataSourceManagerTest, FirstConfigStartsOnlyTheSwitchedOnSourcesInTableOr
     config.sourceSensors = true;
     config.sourceWifiConnectivity = true;
     config.sourceGpsCellular = true;
+    config.sourceListenBleAdHoc = true;
     EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
-    EXPECT_THAT(bridge_.waitFor(5),
-                ElementsAre("startGps", "startConnectivity", "startSensors", "startWifi", "startBle()"));
+    // Peer listening starts with a rescan at once: the peer scan is stopped and started again.
+    EXPECT_THAT(bridge_.waitFor(7), ElementsAre("startGps", "startConnectivity", "startSensors", "startWifi",
+                                                "startBle()", "stopListeningBleAdHoc", "startListeningBleAdHoc"));
 
     // The same configuration again posts nothing: the next change's request comes alone.
     EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
@@ -273,8 +213,8 @@ TEST_F(DataSourceManagerTest, FeedsReachTheRegisteredListenersOfTheirFamilyOnThe
 }
 
 TEST(DataSourceManagerConcurrencyTest, DestructionWithRequestsStillQueuedEndsThemCleanly) {
-    RecordingBridge bridge;
-    bridge.blockGpsStart = true;
+    TestSupport::DataSourceBridgeRecorder bridge;
+    bridge.holdNext("startGps");
     auto manager = std::make_unique<DataSourceManager>(nullptr, &bridge);
     DataSourceConfig config;
     config.sourceGpsCellular = true;
@@ -282,7 +222,7 @@ TEST(DataSourceManagerConcurrencyTest, DestructionWithRequestsStillQueuedEndsThe
     config.sourceWifiRss = true;
     config.sourceBleRss = true;
     ASSERT_TRUE(manager->onDataSourceConfigChange(&config));
-    while (!bridge.gpsStartEntered) std::this_thread::yield();
+    while (!bridge.entered()) std::this_thread::yield();
 
     // The first request is running; the destructor discards the others and waits for it.
     std::thread destroyer([&] { manager.reset(); });

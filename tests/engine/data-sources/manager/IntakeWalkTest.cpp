@@ -27,6 +27,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"
+#include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
 
@@ -34,29 +35,6 @@ namespace VelnoraCpp {
 namespace {
 
 using TestSupport::SyntheticWalk;
-
-// Accepts every platform request; the walk feeds the samples itself.
-class SilentBridge : public IDataSourceSwigBridge {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void startListeningGpsCellular() override {}
-    void startListeningWifi() override {}
-    void startListeningWifiConnectivity() override {}
-    void startListeningBle() override {}
-    void startListeningBle(const std::vector<std::string>&) override {}
-    void stopListeningGpsCellular() override {}
-    void stopListeningWifi() override {}
-    void stopListeningWifiConnectivity() override {}
-    void stopListeningBle() override {}
-    void startListeningSensors() override {}
-    void stopListeningSensors() override {}
-    void startAdvertisingBleAdHoc(const uint8_t*, uint64_t) override {}
-    void stopAdvertisingBleAdHoc() override {}
-    void startListeningBleAdHoc() override {}
-    void stopListeningBleAdHoc() override {}
-    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {}
-    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList>) override {}
-};
 
 // Keeps what each stream delivered: per sensor type the (system time, first value) of every sample, and the
 // time and size of every scan.
@@ -156,7 +134,7 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
     const SyntheticWalk walk = SyntheticWalk::generate(*venue, route, 42, options);
 
     ManualClock clock(walk.startTime_ms - 1000.0);
-    SilentBridge bridge;
+    TestSupport::DataSourceBridgeRecorder bridge;
     StreamRecorder recorder;
     {
         DataSourceManager intake(nullptr, &bridge);

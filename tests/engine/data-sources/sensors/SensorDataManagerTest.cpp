@@ -20,6 +20,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"
+#include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/LogText.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -100,31 +101,6 @@ class RecordingRateListener : public ISensorSamplingFreqListener {
     std::vector<Report> reports_;
 };
 
-// The platform face; counts the sensor restarts.
-class RecordingBridge : public IDataSourceSwigBridge {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void startListeningGpsCellular() override {}
-    void startListeningWifi() override {}
-    void startListeningWifiConnectivity() override {}
-    void startListeningBle() override {}
-    void startListeningBle(const std::vector<std::string>&) override {}
-    void stopListeningGpsCellular() override {}
-    void stopListeningWifi() override {}
-    void stopListeningWifiConnectivity() override {}
-    void stopListeningBle() override {}
-    void startListeningSensors() override { ++sensorStarts; }
-    void stopListeningSensors() override {}
-    void startAdvertisingBleAdHoc(const uint8_t*, uint64_t) override {}
-    void stopAdvertisingBleAdHoc() override {}
-    void startListeningBleAdHoc() override {}
-    void stopListeningBleAdHoc() override {}
-    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {}
-    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList>) override {}
-
-    std::atomic<int> sensorStarts{0};
-};
-
 // A sample received now, as the facade builds it on an Android phone.
 SensorData sampleNow(Common::SensorType type, std::vector<float> values, int32_t accuracy = 3) {
     const double now = TimeHelper::unixTime_ms();
@@ -171,7 +147,7 @@ class SensorDataManagerTest : public testing::Test {
     void pass(std::chrono::milliseconds length) { clock_.advance(length); }
 
     ManualClock clock_{TestSupport::kManualStartUnix_ms};
-    RecordingBridge bridge_;
+    TestSupport::DataSourceBridgeRecorder bridge_;
     RecordingSensorListener raw_{"Raw:"};
     RecordingSensorListener smooth_{"Smooth:"};
     RecordingRateListener rates_;
@@ -190,7 +166,7 @@ TEST_F(SensorDataManagerTest, SamplesBeforeTheFirstStartAreDroppedAndCountedNowh
     pass(3000ms);
     EXPECT_EQ(rates_.ratesOf(Common::ACCELEROMETER), std::vector<float>{0.0f});
     // Nothing arrived during the first rate period: the platform is asked to restart its sensors.
-    EXPECT_EQ(bridge_.sensorStarts.load(), 1);
+    EXPECT_EQ(bridge_.countOf("startSensors"), 1u);
 }
 
 TEST_F(SensorDataManagerTest, SamplesWithinTheDesiredPeriodOfTheLastAcceptedOneAreDropped) {
@@ -300,19 +276,19 @@ TEST_F(SensorDataManagerTest, RatesAreReportedOnlyWhenTheyMoveByMoreThanTenHertz
 TEST_F(SensorDataManagerTest, MissingAccelerometerSamplesRestartThePlatformSensorsAtEveryTick) {
     manager_->startProcessing();
     pass(3000ms);
-    EXPECT_EQ(bridge_.sensorStarts.load(), 1);
+    EXPECT_EQ(bridge_.countOf("startSensors"), 1u);
     pass(3000ms);
-    EXPECT_EQ(bridge_.sensorStarts.load(), 2);
+    EXPECT_EQ(bridge_.countOf("startSensors"), 2u);
     feed(Common::ACCELEROMETER, {0, 0, 9.81f});
     pass(3000ms);
     pass(3000ms);
-    EXPECT_EQ(bridge_.sensorStarts.load(), 2);
+    EXPECT_EQ(bridge_.countOf("startSensors"), 2u);
 
     // Without a bridge the watchdog has no one to ask.
     SensorDataManager unbridged(nullptr);
     unbridged.startProcessing();
     pass(3000ms);
-    EXPECT_EQ(bridge_.sensorStarts.load(), 2);
+    EXPECT_EQ(bridge_.countOf("startSensors"), 2u);
 }
 
 TEST_F(SensorDataManagerTest, ListenersRegisteredBeforeASensorsOffOnCycleReceiveSamplesAgain) {
@@ -601,7 +577,7 @@ TEST_F(SensorDataManagerTest, ListenersOnlyHearTheirTypesAndNotWhileBeingDestroy
 TEST(SensorDataManagerThreadsTest, SmoothedListenersComeAndGoWhileSamplesFlow) {
     AlgorithmParams::resetForTesting();
     AlgorithmParams::useTrueSamplingFreqs.store(true);
-    RecordingBridge bridge;
+    TestSupport::DataSourceBridgeRecorder bridge;
     SensorDataManager manager(&bridge);
     RecordingRateListener rates;
     manager.registerSensorDataSourceSamplingFreqListeners(&rates);
