@@ -19,11 +19,11 @@
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
-#include "engine/data-sources/signals/wireless-rss/IRawWifiRssListener.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/IntakeRecorders.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -65,8 +65,9 @@ TEST_F(DataSourceManagerTest, FirstConfigStartsOnlyTheSwitchedOnSourcesInTableOr
     config.sourceListenBleAdHoc = true;
     EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
     // Peer listening starts with a rescan at once: the peer scan is stopped and started again.
-    EXPECT_THAT(bridge_.waitFor(7), ElementsAre("startGps", "startConnectivity", "startSensors", "startWifi",
-                                                "startBle()", "stopListeningBleAdHoc", "startListeningBleAdHoc"));
+    EXPECT_THAT(bridge_.waitFor(7),
+                ElementsAre("startGps", "startConnectivity", "startSensors", "startWifi", "startBle()",
+                            "stopListeningBleAdHoc", "startListeningBleAdHoc"));
 
     // The same configuration again posts nothing: the next change's request comes alone.
     EXPECT_TRUE(manager_->onDataSourceConfigChange(&config));
@@ -184,21 +185,8 @@ TEST_F(DataSourceManagerTest, SensorListenersRegisteredOnceReceiveSamplesAgainAf
     manager_->unRegisterSensorDataListener(&listener);
 }
 
-// Records Wi-Fi scans.
-class RecordingWifiListener : public IRawWifiRssListener {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan,
-                      double time) override {
-        scans.push_back(scan);
-        times.push_back(time);
-    }
-    std::vector<std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>>> scans;
-    std::vector<double> times;
-};
-
 TEST_F(DataSourceManagerTest, FeedsReachTheRegisteredListenersOfTheirFamilyOnTheCallersThread) {
-    RecordingWifiListener listener;
+    TestSupport::WifiScanRecorder listener;
     manager_->registerWifiDataListener(&listener);
     auto scan =
         std::make_shared<const std::vector<std::shared_ptr<WifiData>>>(std::vector<std::shared_ptr<WifiData>>{
@@ -206,9 +194,11 @@ TEST_F(DataSourceManagerTest, FeedsReachTheRegisteredListenersOfTheirFamilyOnThe
     manager_->onWifiDataEvent(scan, 1234.0);
     manager_->unRegisterWifiDataListener(&listener);
     manager_->onWifiDataEvent(scan, 5678.0);
-    ASSERT_EQ(listener.scans.size(), 1u);
-    EXPECT_EQ(listener.scans[0], scan);  // the same scan object, not a copy
-    EXPECT_EQ(listener.times[0], 1234.0);
+    const auto calls = listener.calls.all();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].scan, scan);  // the same scan object, not a copy
+    EXPECT_EQ(calls[0].time, 1234.0);
+    EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
     EXPECT_EQ(manager_->getSensorSamplingFreq(static_cast<Common::SensorType>(7)), std::nullopt);
 }
 
