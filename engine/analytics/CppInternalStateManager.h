@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
+#include "engine/dev-tools/DeveloperCommon.h"
+#include "engine/proto/CppInternalStateProto.pb.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+
+namespace VelnoraCpp {
+
+class CppInternalStateCallback;
+class Filter;
+class HeadingEstimate;
+class PlacementEvent;
+class Step;
+template <typename T>
+class Quaternion;
+
+// The engine's internal-state record: a diagnostic dump of what the processing stages computed while a
+// data capture was replayed, collected in one CppInternalState message and handed to the host on request.
+//
+// Every recorder tests AlgorithmParams::record_cpp_internal_state on the caller's thread and does nothing
+// when it is off; otherwise it copies its arguments (values read from live objects are read before it
+// returns) into a task on the manager's own queue, which builds the event message and appends it to the
+// record, so the lists keep the order of the calls. Recorders return at once and have no result. Any
+// thread may call any operation. One instance per process.
+class CppInternalStateManager : public RealTimeStepListener {
+  public:
+    static constexpr char kLogTag[] = "CppInternalStateManager:";
+
+    // The one instance, created on first use and destroyed at process exit.
+    static CppInternalStateManager* getInstance();
+
+    ~CppInternalStateManager() override;
+    CppInternalStateManager(const CppInternalStateManager&) = delete;
+    CppInternalStateManager& operator=(const CppInternalStateManager&) = delete;
+
+    bool isBeingDestroyed() const override { return beingDestroyed_; }
+
+    // Records one step (tag "1235").
+    void onRealTimeStep(std::shared_ptr<const Step> step) override;
+
+    // The host receiver of sendPackage (not owned; null detaches). Stored at once.
+    void setCppInternalStateCallback(CppInternalStateCallback* callback);
+    // Serialises the record and hands it, keyed by the current property, to the callback (task "20").
+    // The record stays as it is.
+    void sendPackage();
+    // Replaces the record by an empty one (task "30").
+    void clear();
+
+    // One barometer sample (tag "758"): time, pressure, change of pressure and its spread (hPa).
+    void addBarometerEvent(double timestamp, double pressure, double deltaPressure, double pressureStd);
+    // One vertical-accelerometer filter sample (tag "1243"): the filter's coefficients, cut-off and current
+    // first input and output, read before the call returns.
+    void onVerticalAccelerometerFiltering(double timestamp, std::shared_ptr<Filter> filter);
+    // One attitude-filter state (tag "655"); the quaternion and both vectors are copied.
+    void addESKFEvent(double unixTime_ms, const Quaternion<float>* phoneQuaternion,
+                      const std::vector<float>& phoneNED_plus_y, const std::vector<float>& phoneNED_minus_z,
+                      float phoneHeading, float prevMagDip, float prevMagIntensity,
+                      double prevRerunHistoryTime_ms, double lastMagHeadingUpdateTimestamp_ms,
+                      double prevMagDisturbanceTime_ms);
+    // One device-heading estimate (tag "434"); nothing for a null estimate.
+    void addBearingEvent(double unixTime_ms, DeveloperCommon::Tags tag,
+                         std::shared_ptr<const HeadingEstimate> heading, bool isMagneticDisturb);
+    // One phone-placement record (tag "122"); nothing for a null event.
+    void addPlacementEvent(std::shared_ptr<const PlacementEvent> event);
+
+    // Waits until every task posted so far has run, then starts a new empty record and detaches the
+    // callback, so that tests start from a known state.
+    void resetForTesting();
+
+  private:
+    CppInternalStateManager();
+
+    // Posts `build` under `tag`; the task runs it on the record when one exists.
+    void post(const std::string& tag, std::function<void(CppInternalStateProto::CppInternalState&)> build);
+
+    // Record and callback are touched only by the queue's tasks, apart from setCppInternalStateCallback
+    // and resetForTesting, hence the lock.
+    Mutex mutex_;
+    std::shared_ptr<CppInternalStateProto::CppInternalState> record_ VL_GUARDED_BY(mutex_);
+    CppInternalStateCallback* callback_ VL_GUARDED_BY(mutex_) = nullptr;
+    std::atomic<bool> beingDestroyed_{false};
+    SerialExecutionQueue executor_{kLogTag};
+};
+
+}  // namespace VelnoraCpp
