@@ -360,7 +360,9 @@ void BarometerDeltaHeightTracker::checkIfInTransition() {
     }
 
     if (currentDirection != DIRECTION_HORIZONTAL) {
-        if (direction == currentDirection) {
+        // A pressure that did not change at all (a flat, quantised or exactly settled signal) is no turn:
+        // taken as a turn to horizontal it would leave the movement open in a state that never closes it.
+        if (direction == currentDirection || direction == DIRECTION_HORIZONTAL) {
             processSameDirectionDeltaPressure();
         } else {
             processChangedDirectionDeltaPressure(direction);
