@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,23 +34,6 @@ using TestSupport::SyntheticWalk;
 using SV = TestSupport::StandardVenue;
 
 constexpr double kFloorHeight_m = 4.5;
-
-class DetectorRecorder : public OnPossibleDeltaHeightEventListener {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void OnPossibleDeltaHeightEvent(std::shared_ptr<const BarometerChange> change) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        changes_.push_back(change);
-    }
-    std::vector<std::shared_ptr<const BarometerChange>> changes() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return changes_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<const BarometerChange>> changes_;
-};
 
 void advanceTo(ManualClock& clock, double unixTime_ms) {
     const double ahead_ms = unixTime_ms - TimeHelper::unixTime_ms();
@@ -122,7 +104,7 @@ TEST_P(BarometerWalkTest, OneChangeOfTheStoreysClimbedAndNoneOnOneFloor) {
     TestSupport::DataSourceBridgeRecorder bridge;
     TestSupport::HeightChangeRecorder heights;
     TestSupport::StepBundle steps;
-    DetectorRecorder detected;
+    TestSupport::BarometerChangeRecorder detected;
     {
         DataSourceManager intake(nullptr, &bridge);
         DataSourceConfig config;
