@@ -69,6 +69,16 @@ class StepFeed {
     int count_ = 0;
 };
 
+// A detector on its own step and placement channels, reporting to a recorder.
+struct Rig {
+    Rig() : detector(&steps, &placements), feed(steps) { detector.setOnTurnDetectedListener(&recorder); }
+    Observable<RealTimeStepListener> steps{"test:Step"};
+    Observable<IPlacementChangeListener> placements{"test:Placement"};
+    TurnRecorder recorder;
+    TurnDetector detector;
+    StepFeed feed;
+};
+
 TEST(TurnDetectorTest, RunsOfThirtyDegreesOrMoreAreTurnsAndLongOnesAreSplitAtNinety) {
     using MT = TurnDetector::MotionType;
     struct Case {
@@ -93,24 +103,16 @@ TEST(TurnDetectorTest, RunsOfThirtyDegreesOrMoreAreTurnsAndLongOnesAreSplitAtNin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Observable<RealTimeStepListener> steps("test:Step");
-        Observable<IPlacementChangeListener> placements("test:Placement");
-        TurnRecorder recorder;
-        {
-            TurnDetector detector(&steps, &placements);
-            detector.setOnTurnDetectedListener(&recorder);
-            StepFeed feed(steps);
-            feed.straight(3);
-            feed.walk(c.turning);
-            feed.straight(4);
-            detector.getNumBufferedSteps();
-        }
-        EXPECT_EQ(steps.getNumObservers(), 0u);
-        EXPECT_EQ(placements.getNumObservers(), 0u);
-        ASSERT_EQ(recorder.turns.size(), c.turns);
-        EXPECT_EQ(recorder.motionTypes, c.motionTypes);
+        Rig rig;
+        EXPECT_EQ(rig.steps.getNumObservers(), 1u);
+        rig.feed.straight(3);
+        rig.feed.walk(c.turning);
+        rig.feed.straight(4);
+        rig.detector.getNumBufferedSteps();
+        ASSERT_EQ(rig.recorder.turns.size(), c.turns);
+        EXPECT_EQ(rig.recorder.motionTypes, c.motionTypes);
         if (c.turns == 0) continue;
-        const Turn& turn = *recorder.turns[0];
+        const Turn& turn = *rig.recorder.turns[0];
         EXPECT_EQ(turn.segments.size(), 2 * c.events);
         EXPECT_NEAR(turn.rotation, c.rotationDeg * 0.017453292F, 1e-3F);
         EXPECT_LE(turn.startTime_ms, kStart_ms + 500.0 * 3);
@@ -126,30 +128,28 @@ TEST(TurnDetectorTest, RunsOfThirtyDegreesOrMoreAreTurnsAndLongOnesAreSplitAtNin
     }
 }
 
-TEST(TurnDetectorTest, APlacementChangeMakesTheMotionUnknownUntilTheNextStep) {
+TEST(TurnDetectorTest, TheDetectorLeavesItsChannelsWhenDestroyed) {
     Observable<RealTimeStepListener> steps("test:Step");
     Observable<IPlacementChangeListener> placements("test:Placement");
-    TurnRecorder recorder;
-    TurnDetector detector(&steps, &placements);
-    detector.setOnTurnDetectedListener(&recorder);
-    StepFeed feed(steps);
-    feed.straight(4);
-    placements.broadcast([](IPlacementChangeListener& listener) { listener.onPlacementChange(nullptr); });
-    feed.straight(1);
-    detector.getNumBufferedSteps();
-    EXPECT_EQ(recorder.motionTypes, (std::vector<TurnDetector::MotionType>{TurnDetector::UNKNOWN_MOTION,
-                                                                           TurnDetector::STRAIGHT_MOTION}));
+    { TurnDetector detector(&steps, &placements); }
+    EXPECT_EQ(steps.getNumObservers(), 0u);
+    EXPECT_EQ(placements.getNumObservers(), 0u);
+}
+
+TEST(TurnDetectorTest, APlacementChangeMakesTheMotionUnknownUntilTheNextStep) {
+    Rig rig;
+    rig.feed.straight(4);
+    rig.placements.broadcast([](IPlacementChangeListener& listener) { listener.onPlacementChange(nullptr); });
+    rig.feed.straight(1);
+    rig.detector.getNumBufferedSteps();
+    EXPECT_EQ(rig.recorder.motionTypes, (std::vector<TurnDetector::MotionType>{
+                                            TurnDetector::UNKNOWN_MOTION, TurnDetector::STRAIGHT_MOTION}));
     EXPECT_EQ(TurnDetector::debugMotionType(TurnDetector::UNKNOWN_MOTION), "UNKNOWN_MOTION");
     EXPECT_EQ(TurnDetector::debugMotionType(static_cast<TurnDetector::MotionType>(7)), "UNKNOWN_MOTION");
 }
 
 TEST(TurnDetectorTest, TheStepListStaysShortOnALongStraightWalkAndTurnsAreStillFound) {
-    Observable<RealTimeStepListener> steps("test:Step");
-    Observable<IPlacementChangeListener> placements("test:Placement");
-    TurnRecorder recorder;
-    TurnDetector detector(&steps, &placements);
-    detector.setOnTurnDetectedListener(&recorder);
-    StepFeed feed(steps);
+    Rig rig;
     // A wobbly straight walk: each step's heading change ±3 degrees.
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> wobble(-3.0F, 3.0F);
@@ -157,18 +157,18 @@ TEST(TurnDetectorTest, TheStepListStaysShortOnALongStraightWalkAndTurnsAreStillF
     for (float& d : straight) d = wobble(rng);
     size_t most = 0;
     for (size_t i = 0; i < straight.size(); i += 100) {
-        feed.walk(std::vector<float>(straight.begin() + static_cast<long>(i),
-                                     straight.begin() + static_cast<long>(i) + 100));
-        most = std::max(most, detector.getNumBufferedSteps());
+        rig.feed.walk(std::vector<float>(straight.begin() + static_cast<long>(i),
+                                         straight.begin() + static_cast<long>(i) + 100));
+        most = std::max(most, rig.detector.getNumBufferedSteps());
     }
-    EXPECT_TRUE(recorder.turns.empty());
+    EXPECT_TRUE(rig.recorder.turns.empty());
     EXPECT_LT(most, 40u);
     // A right-angle turn after it is found as before.
-    feed.walk({30, 30, 30});
-    feed.straight(3);
-    detector.getNumBufferedSteps();
-    ASSERT_EQ(recorder.turns.size(), 1u);
-    EXPECT_NEAR(recorder.turns[0]->rotation, 1.5708F, 0.2F);
+    rig.feed.walk({30, 30, 30});
+    rig.feed.straight(3);
+    rig.detector.getNumBufferedSteps();
+    ASSERT_EQ(rig.recorder.turns.size(), 1u);
+    EXPECT_NEAR(rig.recorder.turns[0]->rotation, 1.5708F, 0.2F);
 }
 
 }  // namespace
