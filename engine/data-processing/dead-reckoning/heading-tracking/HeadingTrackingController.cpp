@@ -100,11 +100,14 @@ void HeadingTrackingController::onDeviceHeadingTimer() {
     const float heading = tracker->getPhoneHeading();
     const float headingStd = tracker->getPhoneHeadingStd();
     if (!std::isfinite(heading) || !std::isfinite(headingStd)) {
-        // Steps and listeners keep the last usable heading.
-        debugLog.e("%s attitude heading is not a number (%f, %f); tick skipped", kLogTag,
-                   static_cast<double>(heading), static_cast<double>(headingStd));
+        // Steps and listeners keep the last usable heading; the log says so once per such stretch.
+        if (!unusableHeadingReported_.exchange(true)) {
+            debugLog.e("%s attitude heading is not a number (%f, %f); ticks skipped", kLogTag,
+                       static_cast<double>(heading), static_cast<double>(headingStd));
+        }
         return;
     }
+    unusableHeadingReported_.store(false);
     phoneHeading_.store(heading);
     phoneHeadingStd_.store(headingStd);
 

@@ -97,6 +97,8 @@ class HeadingTrackingController : public IPopulateStepDataEvent, public virtual 
     std::atomic<bool> isMagDisturbed_{true};
     std::atomic<float> phoneHeading_{0.0F};
     std::atomic<float> phoneHeadingStd_{std::numbers::pi_v<float> / 2.0F};
+    // True while the filter's heading is not a number and that has been logged.
+    std::atomic<bool> unusableHeadingReported_{false};
 
     SerialExecutionQueue executor_{kLogTag};
     CallbackTimer deviceHeadingTimer_;
