@@ -144,8 +144,9 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
 
     // The members the hub's Part names keep their names.
     IDataSourceListeners* const data_sources_;
-    IDataProcessingListeners* const data_processing_listeners_;
-    IDataFusionListeners* const data_fusion_listeners_;
+    // Handed to the delta-height controller.
+    [[maybe_unused]] IDataProcessingListeners* const data_processing_listeners_;
+    [[maybe_unused]] IDataFusionListeners* const data_fusion_listeners_;
     const float step_length_coefficient_ = 0.6F;
 
     // Lifecycle state and parts other than the attitude filter: written by the start task on the queue and
