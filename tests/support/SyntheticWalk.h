@@ -41,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct Route {
     double turnDuration_s = 1.0;
     // Vertical speed of an elevator ride.
     double elevatorSpeed_mps = 1.0;
+    // Amplitude of the vertical oscillation while walking; empty: WalkModel::kStepAmplitude_mps2.
+    std::optional<double> stepAmplitude_mps2;
 };
 
 // Sampling rates and the start time.
