@@ -31,6 +31,13 @@ class HubFakeDataSources : public IDataSourceListeners {
             listener->onRawSensorData(sample);
         }
     }
+    // The listeners registered for `type`, in registration order, for callers that deliver samples
+    // themselves (a benchmark that must not time this stand-in's lock).
+    std::vector<IRawSensorListener*> sensorListeners(Common::SensorType type) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = sensorListeners_.find(type);
+        return found == sensorListeners_.end() ? std::vector<IRawSensorListener*>() : found->second;
+    }
     // The number of listeners registered for `type`.
     size_t sensorListenerCount(Common::SensorType type) const {
         std::lock_guard<std::mutex> lock(mutex_);
