@@ -11,8 +11,11 @@
 #include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
 #include "engine/data-processing/dead-reckoning/StepRaw.h"
 #include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
+#include "engine/data-processing/mag-field/MagFieldController.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -137,13 +140,32 @@ bool DeadReckoningProcessingManager::start(int32_t propertyId, int32_t buildingI
 }
 
 bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t buildingId) {
-    if (MapDataManager::getInstance()->getPropertyInfo(propertyId) == nullptr) return false;
+    const std::shared_ptr<PropertyInfo> property = MapDataManager::getInstance()->getPropertyInfo(propertyId);
+    if (property == nullptr) return false;
     const bool propertyChanged = cur_property_id_ != propertyId;
 
     if (step_detector_ == nullptr)
         step_detector_ = std::make_unique<StepDetectorAdaptiveJerkPace>(data_sources_);
     step_detector_->setOnRawStepDetectedListener(this);
     step_detector_->setIsMovingListener(this);
+
+    // The attitude filter is handed on as a shared, read-only copy: a filter replaced later lives until
+    // these parts have let go of it.
+    const std::shared_ptr<const IAttitudeTracker> attitude = attitudeTracker();
+
+    if (heading_tracking_controller_ == nullptr) {
+        heading_tracking_controller_ = std::make_unique<HeadingTrackingController>(data_sources_);
+    }
+    heading_tracking_controller_->setAttitudeTracker(attitude);
+    heading_tracking_controller_->setHeadingEstimateListener(this);
+    if (propertyChanged) heading_tracking_controller_->startProcessing();
+
+    if (mag_field_controller_ == nullptr)
+        mag_field_controller_ = std::make_unique<MagFieldController>(data_sources_);
+    mag_field_controller_->setOnMagFieldDataReadyListener(this);
+    mag_field_controller_->setGeoMagneticInfo(property->getGeoMagneticInfo());
+    mag_field_controller_->setAttitudeTracker(attitude);
+    if (propertyChanged) mag_field_controller_->startProcessing();
 
     cur_property_id_ = propertyId;
     cur_building_id_ = buildingId;
@@ -172,6 +194,10 @@ bool DeadReckoningProcessingManager::stop() {
     }
     step_detector_.reset();
     timer.lap("stopping step_detector_");
+    heading_tracking_controller_.reset();
+    timer.lap("stopping heading_tracking_controller_");
+    mag_field_controller_.reset();
+    timer.lap("stopping mag_field_controller_");
     std::shared_ptr<IAttitudeTracker> attitude;
     {
         MutexLock lock(partsMutex_);
@@ -297,6 +323,9 @@ void DeadReckoningProcessingManager::publishStep(const StepRaw& raw) {
     // of turning the length into NaN.
     step->stepLength =
         step_length_coefficient_ * std::pow(std::max(raw.getPeak() - raw.getValley(), 0.0F), 0.25F);
+    // Fixed order: every part has filled its fields before any listener sees the step.
+    if (heading_tracking_controller_ != nullptr) heading_tracking_controller_->onPopulateStepDataEvent(step);
+    if (mag_field_controller_ != nullptr) mag_field_controller_->onPopulateStepDataEvent(step);
     if (const std::shared_ptr<IAttitudeTracker> attitude = attitudeTracker(); attitude != nullptr) {
         step->phoneQuaternion = attitude->getPhoneQuaternion();
     }

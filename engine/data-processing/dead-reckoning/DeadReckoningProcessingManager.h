@@ -31,8 +31,8 @@ class IAttitudeTracker;
 class IDataFusionListeners;
 class IDataProcessingListeners;
 class IDataSourceListeners;
-class Mercator;
-class MercatorColour;
+class HeadingTrackingController;
+class MagFieldController;
 class Step;
 class StepDetector;
 
@@ -40,7 +40,8 @@ class StepDetector;
 // with the sensor intake themselves), turns every raw step of the step detector into a complete `Step`
 // that the parts enrich, and republishes the parts' results on its channels, always from its own queue:
 // ":Step", ":Moving", ":Placement", ":Heading", ":FloorChange", ":RelHeight" and ":MagData", each an
-// observable named by the log tag followed by the suffix.
+// observable named by the log tag followed by the suffix. The parts built today: the step detector, heading
+// tracking and the magnetic-field controller.
 //
 // Threads:
 // - `applyConfig`, `start` and `stop` run on the caller's thread; `start` posts its work on the hub's
@@ -155,6 +156,8 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     int32_t cur_property_id_ = -1;
     int32_t cur_building_id_ = -1;
     std::unique_ptr<StepDetector> step_detector_;
+    std::unique_ptr<HeadingTrackingController> heading_tracking_controller_;
+    std::unique_ptr<MagFieldController> mag_field_controller_;
 
     // `partsMutex_` guards the parts that the queries read from other threads: it is held for every
     // replacement and for the copy a query takes, never while calling a part.

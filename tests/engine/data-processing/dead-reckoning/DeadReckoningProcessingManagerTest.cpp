@@ -191,9 +191,11 @@ TEST_F(DeadReckoningProcessingManagerTest, EveryRawStepBecomesOneCompleteStep) {
         EXPECT_EQ(step.isStepVerified, rawSteps[i].isVerified());
         EXPECT_FLOAT_EQ(step.stepLength,
                         0.6F * std::pow(rawSteps[i].getPeak() - rawSteps[i].getValley(), 0.25F));
-        // Parts that are absent leave their fields at the defaults.
+        // Heading tracking gives every step its device heading (without an attitude filter, with the
+        // deviation of an unknown heading) and no turn, the gyroscope being silent. This feed has no
+        // magnetometer samples, and there is no attitude filter or placement part: their fields stay empty.
+        ASSERT_NE(step.eskfHeading, nullptr);
         EXPECT_EQ(step.deltaGyro, 0.0F);
-        EXPECT_EQ(step.eskfHeading, nullptr);
         EXPECT_EQ(step.magneticHeading, nullptr);
         EXPECT_EQ(step.magneticData, nullptr);
         EXPECT_EQ(step.phoneQuaternion, nullptr);

@@ -129,7 +129,13 @@ TEST_F(DeadReckoningWalkTest, StraightWalkOfAHundredStepsGivesEveryStepAndTheDis
         ASSERT_EQ(listener.steps.size(), 100u);
         float length = 0.0F;
         for (size_t i = 0; i < listener.steps.size(); ++i) {
-            length += listener.steps[i]->stepLength;
+            const Step& step = *listener.steps[i];
+            length += step.stepLength;
+            // The magnetic-field controller summarises the magnetometer samples of every step; heading
+            // tracking sees no turn on this straight walk.
+            EXPECT_NE(step.magneticData, nullptr) << i;
+            EXPECT_NE(step.magneticHeading, nullptr) << i;
+            EXPECT_NEAR(step.deltaGyro, 0.0F, 0.05F) << i;
             // The filter delays each peak by a fraction of a step.
             EXPECT_NEAR(listener.steps[i]->unixTime_ms, walk.stepTimes_ms[i] + 150.0, 150.0) << i;
         }
