@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/data-processing/dead-reckoning/heading-tracking/DeltaGyroHeadingTracker.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/OnPoseChangeListener.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PoseChange.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
@@ -98,15 +99,14 @@ void PoseTrackerPerAxisPercentChange::detectPoseChange() {
         "179", [this] { checkPose(); }, SerialExecutionQueue::CRITICAL);
 }
 
-float PoseTrackerPerAxisPercentChange::readGyroHeading() const { return 0.0F; }
-
 void PoseTrackerPerAxisPercentChange::checkPose() {
     std::array<float, 3> means{};
     for (size_t i = 0; i < 3; ++i) means[i] = gravityMeanVars[i].getMean();
 
     float deltaGyro = 0.0F;
     if (deltaGyroHeadingTracker != nullptr) {
-        const float heading = readGyroHeading();
+        // Waits for the tracker's queue to integrate the samples posted before.
+        const float heading = deltaGyroHeadingTracker->getCurGyroHeading();
         if (std::isfinite(heading)) {
             deltaGyro = heading - lastGyroHeading;
             lastGyroHeading = heading;
@@ -148,7 +148,8 @@ void PoseTrackerPerAxisPercentChange::checkPose() {
             } else {
                 pendingPoseChange.reset();
             }
-        } else if (moved) {
+        } else if (moved && std::isfinite(windowTime_ms)) {
+            // (Sample times far beyond any clock could overflow the window's mean time.)
             pendingPoseChange = std::make_shared<PoseChange>(windowTime_ms);
             pendingPoseChange->setDeltaGyroChange(lastDeltaGyro + deltaGyro);
         }

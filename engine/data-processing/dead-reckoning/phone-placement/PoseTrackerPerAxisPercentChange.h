@@ -62,8 +62,6 @@ class PoseTrackerPerAxisPercentChange : public PoseTracker, public IRawSensorLis
     void detectPoseChange();
     // The pose check (queue only).
     void checkPose();
-    // The accumulated gyro heading, 0 without a tracker (queue only).
-    float readGyroHeading() const;
 
     IDataSourceListeners* dataSourceListeners;
     const int window_ms = 1000;

@@ -3,23 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/DeltaGyroHeadingTracker.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PoseChange.h"
-#include "engine/data-sources/DataSourceManager.h"
-#include "engine/data-sources/config/DataSourceConfig.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
-#include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/HeadingMagTestSupport.h"
 #include "tests/support/PoseTestSupport.h"
 
 namespace VelnoraCpp {
@@ -92,25 +93,37 @@ TEST_F(PhonePlacementControllerTest, APoseChangeFlagsTheStepsWithin500msAndItsRo
     controller.onPopulateStepDataEvent(nullptr);
 }
 
-TEST_F(PhonePlacementControllerTest, AFlipSeenThroughTheIntakeFlagsTheNextStep) {
+TEST_F(PhonePlacementControllerTest, AFlipSeenThroughTheIntakeReachesTheNextStepWithTheGyroTurnAroundIt) {
     ManualClock clock(kManualStartUnix_ms);
-    TestSupport::DataSourceBridgeRecorder bridge;
-    DataSourceManager intake(nullptr, &bridge);
-    DataSourceConfig config;
-    config.sourceSensors = true;
-    ASSERT_TRUE(intake.onDataSourceConfigChange(&config));
-    PhonePlacementController controller(&intake);
+    TestSupport::SensorIntake intake(clock);
+    DeltaGyroHeadingTracker gyro(intake.listeners());
+    gyro.startProcessing();
+    PhonePlacementController controller(intake.listeners());
+    controller.setDeltaGyroHeadingTracker(&gyro);
     controller.startProcessing();
+    TestSupport::settle(clock);
 
+    // The phone flips over right after the tick at S + 3 s and turns clockwise by 1 rad about gravity
+    // over [S + 2.5 s, S + 3.5 s). The change is seen at S + 4 s and reported at S + 5 s with the turn
+    // since the reading at S + 2 s.
     const double s = kManualStartUnix_ms;
     for (double t = s; t < s + 5500.0; t += 10.0) {
-        TestSupport::advanceClockTo(clock, t);
         const float y = t < s + 3000.0 ? 9.5F : -9.5F;
-        intake.addSensorData(TestSupport::motionSample(Common::GRAVITY, t, {1.0F, y, 2.2F}));
+        const std::vector<float> g = {1.0F, y, 2.2F};
+        const float norm = std::sqrt(1.0F + y * y + 2.2F * 2.2F);
+        const float rate = t >= s + 2500.0 && t < s + 3500.0 ? -1.0F : 0.0F;
+        intake.feed(Common::GRAVITY, t, g);
+        intake.feed(Common::GYROSCOPE, t, {rate * g[0] / norm, rate * g[1] / norm, rate * g[2] / norm});
     }
-    // Reported at the tick at S + 5 s with the newest sample time, S + 4990 ms.
-    EXPECT_EQ(populatedStep(controller, s + 4800.0)->poseChangeDetected, true);
-    EXPECT_EQ(populatedStep(controller, s + 5490.0)->poseChangeDetected, false);
+    TestSupport::settle(clock);
+
+    const std::shared_ptr<Step> next = populatedStep(controller, s + 4800.0);
+    EXPECT_EQ(next->poseChangeDetected, true);
+    ASSERT_TRUE(next->poseChangeDeltaGyro.has_value());
+    EXPECT_NEAR(*next->poseChangeDeltaGyro, 1.0, 0.03);
+    const std::shared_ptr<Step> later = populatedStep(controller, s + 5490.0);
+    EXPECT_EQ(later->poseChangeDetected, false);
+    EXPECT_EQ(later->poseChangeDeltaGyro, 0.0);
 }
 
 TEST_F(PhonePlacementControllerTest, WithoutAClassifierTheRecordIsTheDefaultAndNoPlacementIsSent) {
