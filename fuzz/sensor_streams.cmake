@@ -1,0 +1,1 @@
+velnora_add_fuzzer(sensor_streams SOURCES sensor_streams.cpp)
