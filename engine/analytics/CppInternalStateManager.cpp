@@ -9,6 +9,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
 #include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
@@ -34,6 +35,20 @@ CppInternalStateProto::DeviceType deviceType(int32_t type) {
         default:
             return CppInternalStateProto::DEVICE_TYPE_UNKNOWN;
     }
+}
+
+// Placement codes 100 to 600 are written as they are; anything else as unknown (0).
+CppInternalStateProto::PhonePlacement phonePlacement(int32_t placement) {
+    if (CppInternalStateProto::PhonePlacement_IsValid(placement)) {
+        return static_cast<CppInternalStateProto::PhonePlacement>(placement);
+    }
+    return CppInternalStateProto::PHONE_PLACEMENT_UNKNOWN;
+}
+
+// The LOCKED (1) and READY (2) buffer states are written as they are; anything else as 0.
+CppInternalStateProto::PlacementState placementState(int32_t state) {
+    if (state == 1 || state == 2) return static_cast<CppInternalStateProto::PlacementState>(state);
+    return CppInternalStateProto::PLACEMENT_STATE_0;
 }
 
 void writeQuaternion(const Quaternion<float>& q, CppInternalStateProto::Quaternion* out) {
@@ -226,6 +241,24 @@ void CppInternalStateManager::addESKFEvent(double unixTime_ms, const Quaternion<
         event->set_prevrerunhistorytime_ms(prevRerunHistoryTime_ms);
         event->set_lastmagheadingupdatetimestamp_ms(lastMagHeadingUpdateTimestamp_ms);
         event->set_prevmagdisturbancetime_ms(prevMagDisturbanceTime_ms);
+    });
+}
+
+void CppInternalStateManager::addPlacementEvent(std::shared_ptr<const PlacementEvent> event) {
+    if (!recording() || !event) return;
+    post("122", [event](CppInternalStateProto::CppInternalState& record) {
+        auto* message = record.add_placementevents();
+        message->set_unixtime_ms(event->timestamp_ms);
+        message->set_placement(phonePlacement(event->placement));
+        message->set_symmetricmotion(event->symmetric());
+        for (const auto& [placement, share] : event->confidenceMap) {
+            auto* entry = message->add_confidencemap();
+            entry->set_key(placement);
+            entry->set_value(share);
+        }
+        message->set_confidence(event->confidence);
+        message->set_state(placementState(event->bufferState));
+        message->set_detectedposechange(event->detectedPoseChange);
     });
 }
 

@@ -20,6 +20,7 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
     enable_toasts = params.toasts != nullptr;
     if (params.toasts != nullptr) {
         toast_property_building_versions = params.toasts->toast_property_building_versions;
+        toast_phone_placement = params.toasts->toast_phone_placement;
     }
     is_initialized.store(true);
 }
@@ -33,6 +34,7 @@ void DeveloperParams::resetForTesting() {
     mag_field_processing = nullptr;
     enable_toasts = false;
     toast_property_building_versions = false;
+    toast_phone_placement = false;
     plot_gps = false;
     is_initialized.store(false);
 }

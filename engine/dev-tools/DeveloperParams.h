@@ -33,6 +33,9 @@ class DeveloperParams {
     // When on, each valid property data and building display part announces its name, id, positioning
     // mode and data version as a toast.
     static inline bool toast_property_building_versions = false;
+    // When on, the placement classifier's state changes are shown as toasts, and the phone placement
+    // controller runs its placement-record timer.
+    static inline bool toast_phone_placement = false;
     // When on, every location fix the intake takes in is plotted on the developer channel "gps_ellipse".
     // Off by default.
     static inline bool plot_gps = false;

@@ -372,6 +372,8 @@ float f32(double value) { return static_cast<float>(value); }
 SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& route, std::uint64_t seed,
                                       const WalkOptions& options) {
     require(positive(options.motionRate_hz), "the motion rate must be positive");
+    const double stepAmplitude = route.stepAmplitude_mps2.value_or(WalkModel::kStepAmplitude_mps2);
+    require(std::isfinite(stepAmplitude) && stepAmplitude >= 0.0, "the step amplitude must be 0 or more");
     require(std::isfinite(options.startTime_ms), "the start time must be finite");
     require(std::isfinite(options.barometerRate_hz) && options.barometerRate_hz >= 0.0 &&
                 std::isfinite(options.bleScanInterval_s) && options.bleScanInterval_s >= 0.0,
@@ -404,7 +406,7 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
     auto addMotion = [&](double offset_ms) {
         const State s = timeline.at(offset_ms / 1000.0);
         const double t_ms = walk.startTime_ms + offset_ms;
-        const double bounce = s.walking ? WalkModel::kStepAmplitude_mps2 * std::sin(kTwoPi * s.phase) : 0.0;
+        const double bounce = s.walking ? stepAmplitude * std::sin(kTwoPi * s.phase) : 0.0;
         const double accNoise = WalkModel::kAccelerometerNoise_mps2;
         walk.sensors.push_back({Common::ACCELEROMETER,
                                 t_ms,

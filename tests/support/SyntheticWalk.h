@@ -42,6 +42,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct Route {
     // accelerometer reads it on top of gravity. 0: the car moves at its speed at once and the
     // accelerometer feels nothing of the ride.
     double elevatorAcceleration_mps2 = 0.0;
+    // Amplitude of the vertical oscillation while walking; empty: WalkModel::kStepAmplitude_mps2.
+    std::optional<double> stepAmplitude_mps2;
 };
 
 // Sampling rates and the start time.

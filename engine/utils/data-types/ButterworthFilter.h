@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ class ButterworthFilter : public Filter {
     // skipped, so that one bad value cannot poison the recursive history.
     void addSample(const std::vector<float>& samples) override;
     std::vector<float> getFilteredOutput() override { return latestOutputs_; }
+    // The output of `channel` at the last step without copying the list; 0 before the first step and for
+    // a channel the samples do not have.
+    float getLatestOutput(size_t channel) const {
+        return channel < latestOutputs_.size() ? latestOutputs_[channel] : 0.0F;
+    }
     std::vector<float> getFilterInput() override { return latestInputs_; }
     // b0 … b4.
     std::vector<float> getNumerator() override { return {b_.begin(), b_.end()}; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
 #include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-types/ButterworthFilter.h"
@@ -61,12 +63,14 @@ class CppInternalStateManagerTest : public ::testing::Test {
 
 TEST_F(CppInternalStateManagerTest, RecordsNothingWhileTheSwitchIsOff) {
     manager()->addBarometerEvent(1.0, 1013.0, 0.1, 0.01);
+    manager()->addPlacementEvent(std::make_shared<PlacementEvent>());
     manager()->onRealTimeStep(std::make_shared<Step>());
     AlgorithmParams::record_cpp_internal_state = true;
     send();
     ASSERT_TRUE(callback.record);
     EXPECT_EQ(callback.record->barometerevents_size(), 0);
     EXPECT_EQ(callback.record->stepeventsnew_size(), 0);
+    EXPECT_EQ(callback.record->placementevents_size(), 0);
     EXPECT_EQ(callback.record->testid(), 2049);
     EXPECT_EQ(callback.lastPropertyId, 17);
 }
@@ -103,6 +107,53 @@ TEST_F(CppInternalStateManagerTest, StepsKeepTheirOptionalParts) {
     EXPECT_FLOAT_EQ(second.phonequaternion().w(), 1.0F);
     EXPECT_TRUE(second.posechangedetected());
     EXPECT_FLOAT_EQ(second.posechangedeltagyro(), 0.25F);
+}
+
+TEST_F(CppInternalStateManagerTest, PlacementRecordsCarryTheEventsFieldsWithUnknownCodesAsZero) {
+    AlgorithmParams::record_cpp_internal_state = true;
+    struct Case {
+        int placement;
+        int bufferState;
+        CppInternalStateProto::PhonePlacement writtenPlacement;
+        CppInternalStateProto::PlacementState writtenState;
+        bool symmetric;
+    };
+    const Case cases[] = {
+        {300, 1, CppInternalStateProto::PHONE_PLACEMENT_HAND_PORTRAIT,
+         CppInternalStateProto::PLACEMENT_STATE_1, true},
+        {500, 2, CppInternalStateProto::PHONE_PLACEMENT_POCKET, CppInternalStateProto::PLACEMENT_STATE_2,
+         false},
+        {600, 0, CppInternalStateProto::PHONE_PLACEMENT_BAG, CppInternalStateProto::PLACEMENT_STATE_0, false},
+        {250, 7, CppInternalStateProto::PHONE_PLACEMENT_UNKNOWN, CppInternalStateProto::PLACEMENT_STATE_0,
+         false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto event = std::make_shared<PlacementEvent>();
+        event->timestamp_ms = 1000.0 + static_cast<double>(i);
+        event->placement = cases[i].placement;
+        event->bufferState = cases[i].bufferState;
+        event->confidence = 0.75;
+        event->confidenceMap = {{cases[i].placement, 0.75}};
+        event->detectedPoseChange = i % 2 == 0;
+        manager()->addPlacementEvent(event);
+    }
+    manager()->addPlacementEvent(nullptr);
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->placementevents_size(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].placement);
+        const auto& written = callback.record->placementevents(static_cast<int>(i));
+        EXPECT_DOUBLE_EQ(written.unixtime_ms(), 1000.0 + static_cast<double>(i));
+        EXPECT_EQ(written.placement(), cases[i].writtenPlacement);
+        EXPECT_EQ(written.state(), cases[i].writtenState);
+        EXPECT_EQ(written.symmetricmotion(), cases[i].symmetric);
+        EXPECT_DOUBLE_EQ(written.confidence(), 0.75);
+        ASSERT_EQ(written.confidencemap_size(), 1);
+        EXPECT_EQ(written.confidencemap(0).key(), cases[i].placement);
+        EXPECT_DOUBLE_EQ(written.confidencemap(0).value(), 0.75);
+        EXPECT_EQ(written.detectedposechange(), i % 2 == 0);
+    }
 }
 
 TEST_F(CppInternalStateManagerTest, StepsWithMagneticDataCarryItsSummary) {

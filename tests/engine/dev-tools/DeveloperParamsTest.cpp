@@ -61,13 +61,16 @@ TEST_F(DeveloperParamsTest, SetCopiesOnlyTheGroupsItCarries) {
 TEST_F(DeveloperParamsTest, ToastsGroupTurnsToastsOnAndItsAbsenceOnlyTurnsThemOff) {
     EXPECT_FALSE(DeveloperParams::enable_toasts);
     EXPECT_FALSE(DeveloperParams::toast_property_building_versions);
+    EXPECT_FALSE(DeveloperParams::toast_phone_placement);
 
     DeveloperOptionParams withToasts;
     withToasts.toasts = std::make_shared<DeveloperOptionParams::Toasts>();
     withToasts.toasts->toast_property_building_versions = true;
+    withToasts.toasts->toast_phone_placement = true;
     DeveloperParams::set(withToasts);
     EXPECT_TRUE(DeveloperParams::enable_toasts);
     EXPECT_TRUE(DeveloperParams::toast_property_building_versions);
+    EXPECT_TRUE(DeveloperParams::toast_phone_placement);
 
     // A record without toasts turns toasts off and keeps the toast switches.
     DeveloperParams::set(DeveloperOptionParams());

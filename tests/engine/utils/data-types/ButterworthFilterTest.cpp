@@ -100,6 +100,10 @@ TEST(ButterworthFilterTest, ChannelsAreIndependentAndRestartOnACountChange) {
         ASSERT_EQ(outputs.size(), 3u);
         EXPECT_EQ(outputs[1], 0.0F);
         EXPECT_EQ(outputs[2], alone.getFilteredOutput()[0]);
+        for (size_t channel = 0; channel < outputs.size(); ++channel) {
+            EXPECT_EQ(together.getLatestOutput(channel), outputs[channel]);
+        }
+        EXPECT_EQ(together.getLatestOutput(3), 0.0F);
     }
     // Two values after three: both channels start again from zero history.
     together.addSample({1.0F, 1.0F});
