@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
+#include "engine/core/models/MercatorColour.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 namespace VelnoraCpp {
@@ -40,6 +43,13 @@ class DeveloperManager {
     // Queues `json` (copied) as the plot of channel `key` (such as "gps_ellipse"); the queue hands both to
     // the callback's `onUpdate` if one is registered when the task runs. Any thread.
     void update(const std::string& key, const std::string& json);
+
+    // Queues the map points (map metres) of one floor as the plot of channel `key`:
+    // {"fId":floorId,"type":key,"points":[{"x","y"}...]}, the coloured form adding each point's "color".
+    // Nothing for fewer than two points, nor for a point that is not finite (logged). The text is built on
+    // the caller's thread; any thread.
+    void plotListOfPoint(const std::string& key, int floorId, const std::vector<Mercator>& points);
+    void plotListOfPoint(const std::string& key, int floorId, const std::vector<MercatorColour>& points);
 
     // Blocks until every task posted before the call has run (returns at once on the queue thread).
     void flush();

@@ -16,6 +16,12 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
         ble_rss_processing = params.processing->ble_rss_processing;
         mag_field_processing = params.processing->mag_field_processing;
     }
+    if (params.visualizations != nullptr) {
+        plot_gps = params.visualizations->plot_gps;
+        plot_inertials_delta_gyro = params.visualizations->plot_inertials_delta_gyro;
+        plot_inertials_eskf = params.visualizations->plot_inertials_eskf;
+        plot_inertials_traj_graph = params.visualizations->plot_inertials_traj_graph;
+    }
     // Without a toasts group the toast switches keep their values, but no toast is sent.
     enable_toasts = params.toasts != nullptr;
     if (params.toasts != nullptr) {
@@ -36,6 +42,9 @@ void DeveloperParams::resetForTesting() {
     toast_property_building_versions = false;
     toast_phone_placement = false;
     plot_gps = false;
+    plot_inertials_delta_gyro = false;
+    plot_inertials_eskf = false;
+    plot_inertials_traj_graph = false;
     is_initialized.store(false);
 }
 

@@ -39,11 +39,18 @@ class DeveloperParams {
     // When on, every location fix the intake takes in is plotted on the developer channel "gps_ellipse".
     // Off by default.
     static inline bool plot_gps = false;
+    // When on, the dead-reckoning hub plots the trajectory of its steps turned by the gyro heading changes
+    // ("delta_gyro_traj") and along the attitude filter's heading ("eskf_traj"). Off by default.
+    static inline bool plot_inertials_delta_gyro = false;
+    static inline bool plot_inertials_eskf = false;
+    // When on, the trajectory graph is plotted ("traj_graph"). Off by default.
+    static inline bool plot_inertials_traj_graph = false;
     // Whether `set` has run since the last `reset`.
     static inline std::atomic<bool> is_initialized{false};
 
     // Copies the groups that `params` carries: config (Current::enable_testing_positioning_mode), sources
-    // (use_mag_field), processing (the three pointers, null included) and toasts; an absent group leaves
+    // (use_mag_field), processing (the three pointers, null included), visualizations (the plot switches)
+    // and toasts; an absent group leaves
     // its switches as they are, except that without a toasts group `enable_toasts` turns off. Then marks
     // the switches initialised.
     static void set(const DeveloperOptionParams& params);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -101,6 +102,36 @@ TEST_F(DeveloperManagerTest, UpdatesReachTheCallbackInOrderWhetherOrNotToastsAre
     using Update = std::pair<std::string, std::string>;
     EXPECT_EQ(callback.updates(), (std::vector<Update>{{"gps_ellipse", "{\"x\":2}"}, {"particles", "[]"}}));
     EXPECT_TRUE(callback.toasts().empty());
+}
+
+// A point list goes out as one update in list order; fewer than two points, or a point that is not
+// finite, send nothing.
+TEST_F(DeveloperManagerTest, PointListsAreSentAsOnePlotOfTheFloor) {
+    ToastSink callback;
+    DeveloperManager* manager = DeveloperManager::getInstance();
+    manager->setTestingModuleCallback(&callback);
+    const Colour red(255, 0, 0, 255);
+
+    manager->plotListOfPoint("traj_graph", 3, std::vector<Mercator>{Mercator(1.5, 2.0)});
+    manager->plotListOfPoint("traj_graph", 3, std::vector<Mercator>{Mercator(1.5, 2.0), Mercator(NAN, 1.0)});
+    manager->plotListOfPoint("eskf_traj", -1, std::vector<MercatorColour>{});
+    manager->plotListOfPoint("traj_graph", 3, std::vector<Mercator>{Mercator(1.5, 2.0), Mercator(1.75, 2.5)});
+    manager->plotListOfPoint(
+        "eskf_traj", -1,
+        std::vector<MercatorColour>{MercatorColour(Mercator(0.0, 1.0), red),
+                                    MercatorColour(Mercator(2.0, 3.0), Colour(red, 0.5F))});
+    manager->flush();
+
+    using Update = std::pair<std::string, std::string>;
+    EXPECT_EQ(
+        callback.updates(),
+        (std::vector<Update>{
+            {"traj_graph",
+             R"({"fId":3,"type":"traj_graph","points":[{"x":1.5,"y":2.0},{"x":1.75,"y":2.5}]})"},
+            {"eskf_traj",
+             R"({"fId":-1,"type":"eskf_traj","points":[{"x":0.0,"y":1.0,"color":{"r":255,"g":0,"b":0,"a":255}},)"
+             R"({"x":2.0,"y":3.0,"color":{"r":255,"g":0,"b":0,"a":127}}]})"},
+        }));
 }
 
 TEST_F(DeveloperManagerTest, ToastsFromManyThreadsAllArrive) {

@@ -84,5 +84,37 @@ TEST_F(DeveloperParamsTest, ToastsGroupTurnsToastsOnAndItsAbsenceOnlyTurnsThemOf
     EXPECT_FALSE(DeveloperParams::toast_property_building_versions);
 }
 
+// The plot switches start off, follow a visualizations group, keep their values without one, and are
+// cleared by resetForTesting.
+TEST_F(DeveloperParamsTest, VisualizationsGroupSetsThePlotSwitches) {
+    struct Switch {
+        const char* name;
+        bool* value;
+        bool DeveloperOptionParams::Visualizations::*option;
+    };
+    const Switch switches[] = {
+        {"plot_gps", &DeveloperParams::plot_gps, &DeveloperOptionParams::Visualizations::plot_gps},
+        {"plot_inertials_delta_gyro", &DeveloperParams::plot_inertials_delta_gyro,
+         &DeveloperOptionParams::Visualizations::plot_inertials_delta_gyro},
+        {"plot_inertials_eskf", &DeveloperParams::plot_inertials_eskf,
+         &DeveloperOptionParams::Visualizations::plot_inertials_eskf},
+        {"plot_inertials_traj_graph", &DeveloperParams::plot_inertials_traj_graph,
+         &DeveloperOptionParams::Visualizations::plot_inertials_traj_graph},
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        EXPECT_FALSE(*s.value);
+        DeveloperOptionParams params;
+        params.visualizations = std::make_shared<DeveloperOptionParams::Visualizations>();
+        (*params.visualizations).*s.option = true;
+        DeveloperParams::set(params);
+        for (const Switch& other : switches) EXPECT_EQ(*other.value, &other == &s) << other.name;
+        DeveloperParams::set(DeveloperOptionParams());
+        EXPECT_TRUE(*s.value);
+        DeveloperParams::resetForTesting();
+        EXPECT_FALSE(*s.value);
+    }
+}
+
 }  // namespace
 }  // namespace VelnoraCpp

@@ -10,7 +10,8 @@ namespace VelnoraCpp {
 // once the record is handed over.
 //
 // This form carries the groups that the algorithm and signal-strength parameters and the developer toasts
-// read, in the record's order: config, ble_adhoc, sources, processing, toasts.
+// read, and the plot switches that processing modules read, in the record's order: config, ble_adhoc,
+// sources, processing, visualizations, toasts.
 class DeveloperOptionParams {
   public:
     // Signal-strength paradigm forced by the developer.
@@ -102,6 +103,14 @@ class DeveloperOptionParams {
         std::shared_ptr<MagFieldProcessing> mag_field_processing;
     };
 
+    // Developer plots, each switching on the plot of the developer switch of the same name.
+    struct Visualizations {
+        bool plot_gps = false;
+        bool plot_inertials_delta_gyro = false;
+        bool plot_inertials_eskf = false;
+        bool plot_inertials_traj_graph = false;
+    };
+
     // Developer toasts; the group's presence turns toasts on.
     struct Toasts {
         bool toast_algorithm_init = false;
@@ -121,6 +130,7 @@ class DeveloperOptionParams {
     std::shared_ptr<BleAdhoc> ble_adhoc;
     std::shared_ptr<Sources> sources;
     std::shared_ptr<Processing> processing;
+    std::shared_ptr<Visualizations> visualizations;
     std::shared_ptr<Toasts> toasts;
 };
 
