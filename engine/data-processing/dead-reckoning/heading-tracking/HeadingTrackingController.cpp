@@ -6,6 +6,7 @@
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/attitude/AttitudeErrorStateKalmanFilter.h"
 #include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/DeltaGyroHeadingTracker.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
@@ -118,8 +119,17 @@ void HeadingTrackingController::onDeviceHeadingTimer() {
             std::make_shared<const HeadingEstimate>(PHONE_HEADING, heading, headingStd, false));
     }
     if (AlgorithmParams::record_cpp_internal_state.load()) {
-        CppInternalStateManager::getInstance()->addBearingEvent(now, DeveloperCommon::DEVICE_HEADING,
-                                                                recordEstimate, disturbed);
+        CppInternalStateManager* recorder = CppInternalStateManager::getInstance();
+        recorder->addBearingEvent(now, DeveloperCommon::DEVICE_HEADING, recordEstimate, disturbed);
+        // The filter's own state goes with it when the tracker is the error-state filter; another tracker
+        // has no such state to record.
+        if (const auto eskf = std::dynamic_pointer_cast<const AttitudeErrorStateKalmanFilter>(tracker)) {
+            const std::shared_ptr<const Quaternion<float>> quaternion = eskf->getPhoneQuaternion();
+            recorder->addESKFEvent(
+                now, quaternion.get(), eskf->getPhoneNED_plusY(), eskf->getPhoneNED_minusZ(), heading,
+                eskf->getPrevMagDip(), eskf->getPrevMagIntensity(), 0.0,
+                eskf->getLastMagHeadingUpdateTimestamp_ms(), eskf->getLastMagneticDisturbanceTimestamp_ms());
+        }
     }
 }
 

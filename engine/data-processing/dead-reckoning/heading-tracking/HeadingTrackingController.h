@@ -22,7 +22,8 @@ class Step;
 
 // Turns the attitude filter's estimate into the heading the rest of the engine reads: every 200 ms it
 // samples the filter's phone heading and standard deviation, publishes them as a PHONE_HEADING estimate
-// to its listener and records them for the internal-state capture; and it gives every new step the
+// to its listener and records them (with the error-state filter's own state, when the tracker is that
+// filter) for the internal-state capture; and it gives every new step the
 // latest heading and, through its delta-gyro tracker, the change of walking direction since the
 // previous step.
 //

@@ -13,10 +13,12 @@
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/attitude/AttitudeErrorStateKalmanFilter.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/DeltaGyroHeadingTracker.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/map-data/models/property/GeoMagneticInfo.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -85,7 +87,7 @@ class HeadingTrackingControllerTest : public ::testing::Test {
         AlgorithmParams::resetForTesting();
     }
 
-    void startWith(std::shared_ptr<const FakeAttitudeTracker> tracker, OnHeadingEstimateListener* listener) {
+    void startWith(std::shared_ptr<const IAttitudeTracker> tracker, OnHeadingEstimateListener* listener) {
         controller->setAttitudeTracker(std::move(tracker));
         controller->setHeadingEstimateListener(listener);
         controller->startProcessing();
@@ -222,6 +224,52 @@ TEST_F(HeadingTrackingControllerTest, ADisturbanceUnder100MsBeforeTheLatestSampl
         EXPECT_FLOAT_EQ(event.heading().heading(), 0.5F);
         EXPECT_FLOAT_EQ(event.heading().headingerrstd(), kPi / 2.0F);
     }
+}
+
+// With recording on, a tick of the error-state filter records its state beside the bearing, read through
+// the filter's own queries; another tracker gives the bearing alone.
+TEST_F(HeadingTrackingControllerTest, ATickRecordsTheErrorStateFilterBesideTheBearing) {
+    AlgorithmParams::record_cpp_internal_state = true;
+    const GeoMagneticInfo geo(0.0, 1.0F, 0.2F, 48.0F);
+    auto eskf = std::make_shared<AttitudeErrorStateKalmanFilter>(intake.listeners(), geo);
+    // A flat phone, its top to magnetic north: gravity, the field, gravity again initialise the filter.
+    const double t = kT0 + 1000.0;
+    intake.feed(Common::GRAVITY, t, kFlatGravity);
+    intake.feed(
+        Common::MAGNETOMETER, t + 10.0,
+        {0.0F, geo.getMagIntensity_uT() * std::cos(1.0F), -geo.getMagIntensity_uT() * std::sin(1.0F)});
+    intake.feed(Common::GRAVITY, t + 20.0, kFlatGravity);
+    TestSupport::settle(clock);
+    startWith(eskf, nullptr);
+    clock.advance(milliseconds(200));
+    controller->setAttitudeTracker(std::make_shared<FakeAttitudeTracker>());
+    TestSupport::settle(clock);
+    clock.advance(milliseconds(200));
+
+    RecordCapture capture;
+    CppInternalStateManager::getInstance()->setCppInternalStateCallback(&capture);
+    CppInternalStateManager::getInstance()->sendPackage();
+    CppInternalStateManager::getInstance()->resetForTesting();
+    ASSERT_TRUE(capture.record);
+    EXPECT_EQ(capture.record->bearingevents_size(), 2);
+    ASSERT_EQ(capture.record->eskfevents_size(), 1);
+    const auto& event = capture.record->eskfevents(0);
+    EXPECT_DOUBLE_EQ(event.unixtime_ms(), capture.record->bearingevents(0).unixtime_ms());
+    const std::shared_ptr<const Quaternion<float>> q = eskf->getPhoneQuaternion();
+    EXPECT_FLOAT_EQ(event.phonequaternion().w(), q->getW());
+    EXPECT_FLOAT_EQ(event.phonequaternion().z(), q->getZ());
+    const std::vector<float> plusY = eskf->getPhoneNED_plusY();
+    const std::vector<float> minusZ = eskf->getPhoneNED_minusZ();
+    EXPECT_EQ(std::vector<float>(event.phonened_plus_y().begin(), event.phonened_plus_y().end()), plusY);
+    EXPECT_EQ(std::vector<float>(event.phonened_minus_z().begin(), event.phonened_minus_z().end()), minusZ);
+    // The flat phone's top points to magnetic north: the true heading is the declination.
+    EXPECT_NEAR(event.phoneheading(), 0.2F, 1e-3F);
+    EXPECT_FLOAT_EQ(event.phoneheading(), capture.record->bearingevents(0).heading().heading());
+    EXPECT_FLOAT_EQ(event.prevmagdip(), eskf->getPrevMagDip());
+    EXPECT_FLOAT_EQ(event.prevmagintensity(), eskf->getPrevMagIntensity());
+    EXPECT_EQ(event.prevrerunhistorytime_ms(), 0.0);
+    EXPECT_DOUBLE_EQ(event.lastmagheadingupdatetimestamp_ms(), eskf->getLastMagHeadingUpdateTimestamp_ms());
+    EXPECT_DOUBLE_EQ(event.prevmagdisturbancetime_ms(), eskf->getLastMagneticDisturbanceTimestamp_ms());
 }
 
 TEST_F(HeadingTrackingControllerTest, AHeadingThatIsNotANumberIsNeitherPublishedNorPutOnSteps) {
