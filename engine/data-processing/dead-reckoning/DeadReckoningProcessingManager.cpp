@@ -6,18 +6,31 @@
 #include <utility>
 
 #include "engine/analytics/CppInternalStateManager.h"
+#include "engine/core/Current.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
 #include "engine/data-processing/dead-reckoning/StepRaw.h"
+#include "engine/data-processing/dead-reckoning/TrajectoryGraphGenerator.h"
+#include "engine/data-processing/dead-reckoning/Turn.h"
+#include "engine/data-processing/dead-reckoning/TurnDetector.h"
+#include "engine/data-processing/dead-reckoning/attitude/AttitudeErrorStateKalmanFilter.h"
 #include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
+#include "engine/data-processing/dead-reckoning/models/TrajectoryGraph.h"
+#include "engine/data-processing/dead-reckoning/phone-placement/PhonePlacementController.h"
 #include "engine/data-processing/mag-field/MagFieldController.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/visualization/HeatMapHelper.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TeardownTimer.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 // Design
@@ -45,14 +58,18 @@ constexpr char kStationaryTaskTag[] = "5";
 constexpr char kFloorChangeOccurredTaskTag[] = "6";
 constexpr char kPlacementTaskTag[] = "7";
 constexpr char kHeadingTaskTag[] = "17";
+constexpr char kTurnTaskTag[] = "4";
+constexpr char kMotionTypeTaskTag[] = "23";
+constexpr char kTrajectoryGraphTaskTag[] = "34";
+constexpr char kDeltaGyroPlotTaskTag[] = "166";
+constexpr char kEskfPlotTaskTag[] = "534";
 constexpr char kFloorChangeStartedTaskTag[] = "61";
 constexpr char kFloorChangeEndedTaskTag[] = "62";
 constexpr char kRelativeHeightTaskTag[] = "4562";
 constexpr char kMagneticDataTaskTag[] = "6521";
 
 constexpr float kRadiansToDegrees = 57.295776F;
-// A stop step, or the whole stop, that takes longer than this is logged.
-constexpr double kSlowStopStep_ms = 100.0;
+constexpr float kPi = 3.1415927F;
 
 std::string channelName(const char* suffix) {
     return std::string(DeadReckoningProcessingManager::kLogTag) + suffix;
@@ -73,33 +90,6 @@ const char* floorChangeTypeName(FloorChangeType type) {
     }
 }
 
-// Times the steps of a stop on the engine clock and logs the slow ones and a slow total.
-class StopTimer {
-  public:
-    StopTimer() : start_ms_(TimeHelper::unixTime_ms()), step_ms_(start_ms_) {}
-
-    // Ends the step named `what` (as in "stopping step_detector_").
-    void lap(const char* what) {
-        const double now = TimeHelper::unixTime_ms();
-        if (now - step_ms_ > kSlowStopStep_ms) {
-            debugLog.v("%s destructor: VelnoraStatus - %s: %.3f", DeadReckoningProcessingManager::kLogTag,
-                       what, (now - step_ms_) * 0.001);
-        }
-        step_ms_ = now;
-    }
-    void total() const {
-        const double elapsed = TimeHelper::unixTime_ms() - start_ms_;
-        if (elapsed > kSlowStopStep_ms) {
-            debugLog.v("%s destructor: VelnoraStatus - TOTAL: %.3f", DeadReckoningProcessingManager::kLogTag,
-                       elapsed * 0.001);
-        }
-    }
-
-  private:
-    const double start_ms_;
-    double step_ms_;
-};
-
 }  // namespace
 
 DeadReckoningProcessingManager::DeadReckoningProcessingManager(
@@ -110,6 +100,8 @@ DeadReckoningProcessingManager::DeadReckoningProcessingManager(
       Observable<IsMovingListener>(channelName(":Moving")),
       Observable<IPlacementChangeListener>(channelName(":Placement")),
       Observable<OnHeadingEstimateListener>(channelName(":Heading")),
+      Observable<OnTurnDetectedListener>(channelName(":Turn")),
+      Observable<TrajectoryGraphListener>(channelName(":TrajGraph")),
       Observable<IPossibleFloorChangeListener>(channelName(":FloorChange")),
       Observable<IRelativeHeightChangeListener>(channelName(":RelHeight")),
       Observable<IMagneticDataReadyListener>(channelName(":MagData")),
@@ -142,6 +134,7 @@ bool DeadReckoningProcessingManager::start(int32_t propertyId, int32_t buildingI
 bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t buildingId) {
     const std::shared_ptr<PropertyInfo> property = MapDataManager::getInstance()->getPropertyInfo(propertyId);
     if (property == nullptr) return false;
+    const GeoMagneticInfo geoMagneticInfo = property->getGeoMagneticInfo();
     const bool propertyChanged = cur_property_id_ != propertyId;
 
     if (step_detector_ == nullptr)
@@ -149,9 +142,17 @@ bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t build
     step_detector_->setOnRawStepDetectedListener(this);
     step_detector_->setIsMovingListener(this);
 
-    // The attitude filter is handed on as a shared, read-only copy: a filter replaced later lives until
-    // these parts have let go of it.
-    const std::shared_ptr<const IAttitudeTracker> attitude = attitudeTracker();
+    // A new property brings a new geomagnetic reference, hence a new filter. The one it replaces is kept
+    // here until heading tracking and the magnetic-field controller hold the new one; each keeps its own
+    // copy, so the old filter lives on while a tick or task of theirs still uses it.
+    std::shared_ptr<IAttitudeTracker> replacedAttitude;
+    std::shared_ptr<const IAttitudeTracker> attitude = attitudeTracker();
+    if (attitude == nullptr || propertyChanged) {
+        auto created = std::make_shared<AttitudeErrorStateKalmanFilter>(data_sources_, geoMagneticInfo);
+        attitude = created;
+        MutexLock lock(partsMutex_);
+        replacedAttitude = std::exchange(attitude_tracker_, std::move(created));
+    }
 
     if (heading_tracking_controller_ == nullptr) {
         heading_tracking_controller_ = std::make_unique<HeadingTrackingController>(data_sources_);
@@ -160,12 +161,29 @@ bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t build
     heading_tracking_controller_->setHeadingEstimateListener(this);
     if (propertyChanged) heading_tracking_controller_->startProcessing();
 
+    if (placement_controller_ == nullptr) {
+        placement_controller_ = std::make_unique<PhonePlacementController>(data_sources_);
+    }
+    placement_controller_->setPlacementChangeListener(this);
+    placement_controller_->setDeltaGyroHeadingTracker(
+        heading_tracking_controller_->getDeltaGyroHeadingTracker());
+    if (propertyChanged) placement_controller_->startProcessing();
+
     if (mag_field_controller_ == nullptr)
         mag_field_controller_ = std::make_unique<MagFieldController>(data_sources_);
     mag_field_controller_->setOnMagFieldDataReadyListener(this);
-    mag_field_controller_->setGeoMagneticInfo(property->getGeoMagneticInfo());
+    mag_field_controller_->setGeoMagneticInfo(geoMagneticInfo);
     mag_field_controller_->setAttitudeTracker(attitude);
     if (propertyChanged) mag_field_controller_->startProcessing();
+
+    if (trajectory_graph_generator_ == nullptr) {
+        trajectory_graph_generator_ = std::make_unique<TrajectoryGraphGenerator>();
+    }
+    trajectory_graph_generator_->setTrajectoryGraphListener(this);
+
+    // Both readers have been handed the new filter (their setter tasks are queued before any later
+    // task of theirs); the hub lets go of the old one.
+    replacedAttitude.reset();
 
     cur_property_id_ = propertyId;
     cur_building_id_ = buildingId;
@@ -186,18 +204,27 @@ bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t build
 }
 
 bool DeadReckoningProcessingManager::stop() {
-    StopTimer timer;
+    // Logs each step that takes more than 100 ms, and a whole stop of more than 100 ms, when it goes.
+    TeardownTimer timer(kLogTag);
     getExecutor()->stopAndEmptyQueue(false);
-    timer.lap("stopping executor");
+    timer.step("stopping executor");
     if (data_sources_ != nullptr && !data_sources_->isBeingDestroyed()) {
         data_sources_->unRegisterSustainedBackgroundListener(this);
     }
     step_detector_.reset();
-    timer.lap("stopping step_detector_");
+    timer.step("stopping step_detector_");
+    // The placement controller's pose tracker borrows heading tracking's delta-gyro tracker: it goes
+    // first.
+    placement_controller_.reset();
+    timer.step("stopping placement_controller_");
     heading_tracking_controller_.reset();
-    timer.lap("stopping heading_tracking_controller_");
+    timer.step("stopping heading_tracking_controller_");
+    trajectory_graph_generator_.reset();
+    timer.step("stopping trajectory_graph_generator_");
+    turn_detector_.reset();
+    timer.step("stopping turn_detector_");
     mag_field_controller_.reset();
-    timer.lap("stopping mag_field_controller_");
+    timer.step("stopping mag_field_controller_");
     std::shared_ptr<IAttitudeTracker> attitude;
     {
         MutexLock lock(partsMutex_);
@@ -205,12 +232,11 @@ bool DeadReckoningProcessingManager::stop() {
     }
     // Released outside the lock: the filter's destructor may wait for its own queue.
     attitude.reset();
-    timer.lap("stopping attitude_tracker_");
+    timer.step("stopping attitude_tracker_");
     cur_property_id_ = -1;
     cur_building_id_ = -1;
     executor_test_.stopAndEmptyQueue(false);
-    timer.lap("stopping executor_test_");
-    timer.total();
+    timer.step("stopping executor_test_");
     return true;
 }
 
@@ -254,6 +280,31 @@ void DeadReckoningProcessingManager::onHeadingEstimate(std::shared_ptr<const Hea
     getExecutor()->enqueueWork(
         kHeadingTaskTag,
         [this, estimate = std::move(estimate)]() { notifyObservers_HeadingEstimate(estimate); },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void DeadReckoningProcessingManager::onTurnDetected(std::shared_ptr<const Turn> turn) {
+    if (turn == nullptr) return;
+    getExecutor()->enqueueWork(
+        kTurnTaskTag,
+        [this, turn = std::move(turn)]() {
+            debugLog.v("%s onTurnDetected", kLogTag);
+            notifyObservers_Turn(turn);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void DeadReckoningProcessingManager::onMotionTypeStateChange(TurnDetector::MotionType motionType) {
+    getExecutor()->enqueueWork(
+        kMotionTypeTaskTag, [this, motionType]() { notifyObservers_MotionType(motionType); },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void DeadReckoningProcessingManager::onTrajectoryGraphUpdate(std::shared_ptr<const TrajectoryGraph> graph) {
+    if (graph == nullptr) return;
+    getExecutor()->enqueueWork(
+        kTrajectoryGraphTaskTag,
+        [this, graph = std::move(graph)]() { notifyObservers_TrajectoryGraphUpdate(graph); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -326,6 +377,7 @@ void DeadReckoningProcessingManager::publishStep(const StepRaw& raw) {
     // Fixed order: every part has filled its fields before any listener sees the step.
     if (heading_tracking_controller_ != nullptr) heading_tracking_controller_->onPopulateStepDataEvent(step);
     if (mag_field_controller_ != nullptr) mag_field_controller_->onPopulateStepDataEvent(step);
+    if (placement_controller_ != nullptr) placement_controller_->onPopulateStepDataEvent(step);
     if (const std::shared_ptr<IAttitudeTracker> attitude = attitudeTracker(); attitude != nullptr) {
         step->phoneQuaternion = attitude->getPhoneQuaternion();
     }
@@ -345,6 +397,15 @@ void DeadReckoningProcessingManager::notifyObservers_Step(const std::shared_ptr<
         kLogTag, static_cast<double>(step->stepLength),
         static_cast<double>(step->deltaGyro * kRadiansToDegrees),
         static_cast<int>(Observable<RealTimeStepListener>::getNumObservers()), elapsed_ms);
+    if (DeveloperParams::plot_inertials_delta_gyro) {
+        executor_test_.enqueueWork(
+            kDeltaGyroPlotTaskTag, [this, step]() { plotDeltaGyroTrajectory(*step); },
+            SerialExecutionQueue::CRITICAL);
+    }
+    if (DeveloperParams::plot_inertials_eskf) {
+        executor_test_.enqueueWork(
+            kEskfPlotTaskTag, [this, step]() { plotEskfTrajectory(*step); }, SerialExecutionQueue::CRITICAL);
+    }
     if (AlgorithmParams::record_cpp_internal_state.load()) {
         CppInternalStateManager::getInstance()->onRealTimeStep(step);
     }
@@ -368,6 +429,22 @@ void DeadReckoningProcessingManager::notifyObservers_HeadingEstimate(
         [&estimate](OnHeadingEstimateListener& listener) { listener.onHeadingEstimate(estimate); });
 }
 
+void DeadReckoningProcessingManager::notifyObservers_Turn(const std::shared_ptr<const Turn>& turn) {
+    Observable<OnTurnDetectedListener>::broadcast(
+        [&turn](OnTurnDetectedListener& listener) { listener.onTurnDetected(turn); });
+}
+
+void DeadReckoningProcessingManager::notifyObservers_MotionType(TurnDetector::MotionType motionType) {
+    Observable<OnTurnDetectedListener>::broadcast(
+        [motionType](OnTurnDetectedListener& listener) { listener.onMotionTypeStateChange(motionType); });
+}
+
+void DeadReckoningProcessingManager::notifyObservers_TrajectoryGraphUpdate(
+    const std::shared_ptr<const TrajectoryGraph>& graph) {
+    Observable<TrajectoryGraphListener>::broadcast(
+        [&graph](TrajectoryGraphListener& listener) { listener.onTrajectoryGraphUpdate(graph); });
+}
+
 void DeadReckoningProcessingManager::notifyFloorChangeOccurred(const FloorChange& change) {
     debugLog.v("%s onPossibleFloorChangeOccurred. NumListeners: %d", kLogTag,
                static_cast<int>(Observable<IPossibleFloorChangeListener>::getNumObservers()));
@@ -385,6 +462,67 @@ void DeadReckoningProcessingManager::notifyFloorChangeOccurred(const FloorChange
     debugLog.v("%s Possible floor change (%s): %s -> %s", kLogTag,
                AlgorithmParams::runBarometer() ? "Barometer" : "Accelerometer", floorChangeTypeName(type),
                FloorChange::getDirectionName(change.direction));
+}
+
+// ---- Developer plots, on the test queue
+
+namespace {
+
+// The point `distance` map metres from `from` along `heading` (clockwise from map north).
+Mercator moved(const Mercator& from, float distance, float heading) {
+    return Mercator(from.getX() + distance * std::sin(heading), from.getY() + distance * std::cos(heading));
+}
+
+std::optional<Mercator> userPosition() {
+    const std::optional<Position> user = Current::user_position.get();
+    if (!user) return std::nullopt;
+    return Mercator(user->getX(), user->getY());
+}
+
+}  // namespace
+
+void DeadReckoningProcessingManager::plotDeltaGyroTrajectory(const Step& step) {
+    if (delta_gyro_trajectory_ == nullptr) delta_gyro_trajectory_ = std::make_unique<std::vector<Mercator>>();
+    std::vector<Mercator>& points = *delta_gyro_trajectory_;
+    if (points.empty()) {
+        // The trajectory starts at the user's position once there is one.
+        if (const std::optional<Mercator> start = userPosition()) points.push_back(*start);
+        return;
+    }
+    const float distance = Current::real_to_map_scf.load() * step.stepLength;
+    // The walking direction so far (the attitude filter's at the first step) turned by the step's change.
+    const float previous = points.size() == 1
+                               ? (step.eskfHeading != nullptr ? step.eskfHeading->getHeading() : 0.0F)
+                               : MathCalc::heading(points[points.size() - 2], points.back());
+    const Mercator next = moved(points.back(), distance, previous + step.deltaGyro);
+    // A point that is not finite would make every later plot of the list unwritable.
+    if (!std::isfinite(next.getX()) || !std::isfinite(next.getY())) return;
+    points.push_back(next);
+    DeveloperManager::getInstance()->plotListOfPoint("delta_gyro_traj", -1, points);
+}
+
+void DeadReckoningProcessingManager::plotEskfTrajectory(const Step& step) {
+    if (eskf_trajectory_ == nullptr) eskf_trajectory_ = std::make_unique<std::vector<MercatorColour>>();
+    std::vector<MercatorColour>& points = *eskf_trajectory_;
+    // Green for a certain heading through red for one that is not known at all.
+    float score = 0.0F;
+    if (step.eskfHeading != nullptr && step.eskfHeading->getHeadingStd()) {
+        score = 1.0F - std::min(std::max(*step.eskfHeading->getHeadingStd() / kPi, 0.0F), 1.0F);
+    }
+    std::shared_ptr<const Colour> colour =
+        HeatMapHelper::getColourFromScore(HeatMapHelper::Calibration, score, 1.0F);
+    if (colour == nullptr) colour = std::make_shared<const Colour>(0, 0, 0, 255);
+    if (points.empty()) {
+        if (const std::optional<Mercator> start = userPosition()) points.emplace_back(*start, *colour);
+        return;
+    }
+    if (step.eskfHeading == nullptr) return;
+    const Mercator next =
+        moved(points.back().getMercator(), Current::real_to_map_scf.load() * step.stepLength,
+              step.eskfHeading->getHeading());
+    if (!std::isfinite(next.getX()) || !std::isfinite(next.getY())) return;
+    points.emplace_back(next, *colour);
+    DeveloperManager::getInstance()->plotListOfPoint("eskf_traj", -1, points);
 }
 
 }  // namespace VelnoraCpp

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/models/MercatorColour.h"
 #include "engine/core/models/interfaces/IDataProcessingManager.h"
 #include "engine/data-processing/dead-reckoning/IsMovingListener.h"
 #include "engine/data-processing/dead-reckoning/OnRawStepDetectedListener.h"
+#include "engine/data-processing/dead-reckoning/OnTurnDetectedListener.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
+#include "engine/data-processing/dead-reckoning/TrajectoryGraphListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IRelativeHeightChangeListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
@@ -18,6 +21,7 @@
 #include "engine/data-processing/dead-reckoning/phone-placement/IPlacementChangeListener.h"
 #include "engine/data-processing/mag-field/IMagneticDataReadyListener.h"
 #include "engine/data-sources/background/OnSustainedBackgroundListener.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/utils/tools/ILogTag.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/Observable.h"
@@ -33,15 +37,22 @@ class IDataProcessingListeners;
 class IDataSourceListeners;
 class HeadingTrackingController;
 class MagFieldController;
+class PhonePlacementController;
 class Step;
 class StepDetector;
+class TrajectoryGraphGenerator;
+class TurnDetector;
 
 // The hub of dead reckoning. For the current property it builds the dead-reckoning parts (they register
 // with the sensor intake themselves), turns every raw step of the step detector into a complete `Step`
-// that the parts enrich, and republishes the parts' results on its channels, always from its own queue:
-// ":Step", ":Moving", ":Placement", ":Heading", ":FloorChange", ":RelHeight" and ":MagData", each an
-// observable named by the log tag followed by the suffix. The parts built today: the step detector, heading
-// tracking and the magnetic-field controller.
+// that the parts enrich, and republishes the parts' results on its nine channels, always from its own
+// queue: ":Step", ":Moving", ":Placement", ":Heading", ":Turn", ":TrajGraph", ":FloorChange",
+// ":RelHeight" and ":MagData", each an observable named by the log tag followed by the suffix. The parts:
+// the step detector, the attitude filter, heading tracking, the placement controller, the magnetic-field
+// controller and the trajectory graph generator. The hub builds no turn detector; one built on the hub
+// registers itself on ":Step" and ":Placement" and reports through the hub's turn listener face. The
+// placement controller attaches no classifier and nothing feeds the trajectory graph generator, so
+// ":Placement", ":Turn" and ":TrajGraph" carry nothing in this wiring.
 //
 // Threads:
 // - `applyConfig`, `start` and `stop` run on the caller's thread; `start` posts its work on the hub's
@@ -49,7 +60,9 @@ class StepDetector;
 //   thread. Call them from one thread at a time.
 // - Listener entry points (called by the parts on their own threads) copy the event into a task on the
 //   queue and return at once; after `stop` those tasks are ignored.
-// - `getCurPhoneHeading` may be called from any thread, also while `start` or `stop` runs.
+// - The queries (`getCurPhoneHeading`) may be called from any thread, also while `start` or `stop`
+//   runs.
+// - Developer plots run on a second queue, so plotting never delays a step.
 // - Listeners of every channel are called on the hub's queue, in the order the parts reported.
 // Ownership: the hub owns the parts; the attitude filter is shared with the parts that read it from
 // their own threads, so a filter replaced for a new property lives until its last reader lets go.
@@ -60,6 +73,8 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
                                        public Observable<IsMovingListener>,
                                        public Observable<IPlacementChangeListener>,
                                        public Observable<OnHeadingEstimateListener>,
+                                       public Observable<OnTurnDetectedListener>,
+                                       public Observable<TrajectoryGraphListener>,
                                        public Observable<IPossibleFloorChangeListener>,
                                        public Observable<IRelativeHeightChangeListener>,
                                        public Observable<IMagneticDataReadyListener>,
@@ -68,6 +83,8 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
                                        private OnSustainedBackgroundListener,
                                        private IPlacementChangeListener,
                                        private OnHeadingEstimateListener,
+                                       private OnTurnDetectedListener,
+                                       private TrajectoryGraphListener,
                                        private IPossibleFloorChangeListener,
                                        private IRelativeHeightChangeListener,
                                        private IMagneticDataReadyListener {
@@ -110,6 +127,10 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     using Observable<IPlacementChangeListener>::unRegisterObserver;
     using Observable<OnHeadingEstimateListener>::registerObserver;
     using Observable<OnHeadingEstimateListener>::unRegisterObserver;
+    using Observable<OnTurnDetectedListener>::registerObserver;
+    using Observable<OnTurnDetectedListener>::unRegisterObserver;
+    using Observable<TrajectoryGraphListener>::registerObserver;
+    using Observable<TrajectoryGraphListener>::unRegisterObserver;
     using Observable<IPossibleFloorChangeListener>::registerObserver;
     using Observable<IPossibleFloorChangeListener>::unRegisterObserver;
     using Observable<IRelativeHeightChangeListener>::registerObserver;
@@ -124,6 +145,9 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     void onSustainedBackgroundEvent(bool isForeground) override;
     void onPlacementChange(std::shared_ptr<const PlacementChange> change) override;
     void onHeadingEstimate(std::shared_ptr<const HeadingEstimate> estimate) override;
+    void onTurnDetected(std::shared_ptr<const Turn> turn) override;
+    void onMotionTypeStateChange(TurnDetector::MotionType motionType) override;
+    void onTrajectoryGraphUpdate(std::shared_ptr<const TrajectoryGraph> graph) override;
     void onPossibleFloorChangeOccurred(const FloorChange& change) override;
     void onPossibleFloorChangeStarted(FloorChange::Direction direction) override;
     void onPossibleFloorChangeEnded(FloorChangeValidity validity) override;
@@ -139,7 +163,13 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     void notifyObservers_Stationary(bool stationary);
     void notifyObservers_PlacementChange(const std::shared_ptr<const PlacementChange>& change);
     void notifyObservers_HeadingEstimate(const std::shared_ptr<const HeadingEstimate>& estimate);
+    void notifyObservers_Turn(const std::shared_ptr<const Turn>& turn);
+    void notifyObservers_MotionType(TurnDetector::MotionType motionType);
+    void notifyObservers_TrajectoryGraphUpdate(const std::shared_ptr<const TrajectoryGraph>& graph);
     void notifyFloorChangeOccurred(const FloorChange& change);
+    // The two developer plots of a published step (tasks "166" and "534" on `executor_test_`).
+    void plotDeltaGyroTrajectory(const Step& step);
+    void plotEskfTrajectory(const Step& step);
     // The attitude filter now (null when none), copied under `partsMutex_`.
     std::shared_ptr<IAttitudeTracker> attitudeTracker() const;
 
@@ -156,7 +186,11 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     int32_t cur_property_id_ = -1;
     int32_t cur_building_id_ = -1;
     std::unique_ptr<StepDetector> step_detector_;
+    std::unique_ptr<PhonePlacementController> placement_controller_;
     std::unique_ptr<HeadingTrackingController> heading_tracking_controller_;
+    std::unique_ptr<TrajectoryGraphGenerator> trajectory_graph_generator_;
+    // Stays empty: the hub builds no turn detector (see the class comment).
+    std::unique_ptr<TurnDetector> turn_detector_;
     std::unique_ptr<MagFieldController> mag_field_controller_;
 
     // `partsMutex_` guards the parts that the queries read from other threads: it is held for every
@@ -165,7 +199,11 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     std::shared_ptr<IAttitudeTracker> attitude_tracker_ VL_GUARDED_BY(partsMutex_);
 
     std::atomic<bool> is_being_destroyed_{false};
-    // Second queue, named by the log tag followed by "Test:"; reserved for developer plots.
+    // The points of the two developer plots (map metres), created on first use; touched only by tasks on
+    // `executor_test_`, which is declared after them so that it stops before they go.
+    std::unique_ptr<std::vector<Mercator>> delta_gyro_trajectory_;
+    std::unique_ptr<std::vector<MercatorColour>> eskf_trajectory_;
+    // Second queue, named by the log tag followed by "Test:", for the developer plots only.
     SerialExecutionQueue executor_test_;
 };
 

@@ -5,21 +5,37 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <rapidjson/document.h>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
+#include "engine/data-processing/dead-reckoning/Turn.h"
+#include "engine/data-processing/dead-reckoning/models/TrajectoryGraph.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "tests/engine/data-processing/dead-reckoning/StepSignals.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/SyntheticWalk.h"
+#include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -78,6 +94,39 @@ class ChannelRecorder : public RealTimeStepListener,
     std::vector<std::string> events;
 };
 
+// Keeps the turns, motion types and trajectory graphs the hub forwards.
+class TurnAndGraphRecorder : public OnTurnDetectedListener, public TrajectoryGraphListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void onTurnDetected(std::shared_ptr<const Turn> turn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        turns.push_back(turn);
+    }
+    void onMotionTypeStateChange(TurnDetector::MotionType motionType) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        motionTypes.push_back(motionType);
+    }
+    void onTrajectoryGraphUpdate(std::shared_ptr<const TrajectoryGraph> graph) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        graphs.push_back(graph);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const Turn>> turns;
+    std::vector<TurnDetector::MotionType> motionTypes;
+    std::vector<std::shared_ptr<const TrajectoryGraph>> graphs;
+};
+
+// Whether every part has filled its fields of `step`, checked when a listener receives it.
+bool isComplete(const Step& step) {
+    return step.eskfHeading != nullptr && step.magneticHeading != nullptr && step.magneticData != nullptr &&
+           step.phoneQuaternion != nullptr && step.poseChangeDetected.has_value() &&
+           step.poseChangeDeltaGyro.has_value();
+}
+
+// The sensor listeners registered with the stand-in intake, per motion stream.
+using Registrations = std::map<Common::SensorType, std::set<IRawSensorListener*>>;
+
 class DeadReckoningProcessingManagerTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -98,6 +147,40 @@ class DeadReckoningProcessingManagerTest : public testing::Test {
         clock_.reset();
         TestSupport::resetMapData();
         AlgorithmParams::resetForTesting();
+    }
+
+    // A walk east along the corridor of building 1 from a stand of 5 s, a left turn at its end and on
+    // north into the hall, at `rate_hz` motion samples.
+    TestSupport::SyntheticWalk walkWithATurn(double rate_hz = 100.0) const {
+        TestSupport::Route route;
+        route.waypoints = {{12, 25, StandardVenue::kB1Floor0, 5.0},
+                           {40, 25, StandardVenue::kB1Floor0, 1.0},
+                           {40, 36, StandardVenue::kB1Floor0, 2.0}};
+        TestSupport::WalkOptions options;
+        options.motionRate_hz = rate_hz;
+        options.barometerRate_hz = 0.0;
+        options.wifiScanMaxInterval_s = 0.0;
+        options.bleScanInterval_s = 0.0;
+        return TestSupport::SyntheticWalk::generate(*venue_, route, 11, options);
+    }
+    // Feeds every motion sample of `walk` into the stand-in intake, moving the manual clock to each
+    // sample's time first, then waits until every queue is idle.
+    void feedSamples(const TestSupport::SyntheticWalk& walk) {
+        for (const TestSupport::SensorRecord& r : walk.sensors) {
+            const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
+            if (ahead_ms > 0) clock_->advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            intake_.feed(SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
+        }
+        EngineClock::waitUntilIdle();
+    }
+    Registrations registrations() const {
+        Registrations result;
+        for (const Common::SensorType type : {Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER,
+                                              Common::BAROMETER, Common::GRAVITY}) {
+            const std::vector<IRawSensorListener*> listeners = intake_.sensorListeners(type);
+            result[type] = std::set<IRawSensorListener*>(listeners.begin(), listeners.end());
+        }
+        return result;
     }
 
     static DataProcessingConfig config(bool deadReckoning, int32_t propertyId) {
@@ -139,7 +222,8 @@ TEST_F(DeadReckoningProcessingManagerTest, ConfigurationsStartAndStop) {
         EXPECT_EQ(hub_->applyConfig(c.nullConfig ? nullptr : &given), c.expected);
         EXPECT_EQ(intake_.sensorListenerCount(Common::ACCELEROMETER), c.detectorsAfter);
         EXPECT_EQ(intake_.sustainedBackgroundListenerCount(), c.detectorsAfter);
-        EXPECT_FALSE(hub_->getCurPhoneHeading().has_value());  // no attitude filter in this build
+        // The attitude filter exists exactly while the hub runs.
+        EXPECT_EQ(hub_->getCurPhoneHeading().has_value(), c.detectorsAfter > 0);
     }
 }
 
@@ -191,20 +275,232 @@ TEST_F(DeadReckoningProcessingManagerTest, EveryRawStepBecomesOneCompleteStep) {
         EXPECT_EQ(step.isStepVerified, rawSteps[i].isVerified());
         EXPECT_FLOAT_EQ(step.stepLength,
                         0.6F * std::pow(rawSteps[i].getPeak() - rawSteps[i].getValley(), 0.25F));
-        // Heading tracking gives every step its device heading (without an attitude filter, with the
-        // deviation of an unknown heading) and no turn, the gyroscope being silent. This feed has no
-        // magnetometer samples, and there is no attitude filter or placement part: their fields stay empty.
+        // Heading tracking gives every step its device heading and no turn, the gyroscope being silent;
+        // the attitude filter its quaternion; the placement controller no pose change. This feed has no
+        // magnetometer samples: the magnetic fields stay empty.
         ASSERT_NE(step.eskfHeading, nullptr);
         EXPECT_EQ(step.deltaGyro, 0.0F);
         EXPECT_EQ(step.magneticHeading, nullptr);
         EXPECT_EQ(step.magneticData, nullptr);
-        EXPECT_EQ(step.phoneQuaternion, nullptr);
-        EXPECT_FALSE(step.poseChangeDetected.has_value());
-        EXPECT_FALSE(step.poseChangeDeltaGyro.has_value());
+        EXPECT_NE(step.phoneQuaternion, nullptr);
+        EXPECT_EQ(step.poseChangeDetected, std::optional<bool>(false));
+        EXPECT_EQ(step.poseChangeDeltaGyro, std::optional<double>(0.0));
     }
     // Walking: the walking verdict after the first window is moving (false).
     ASSERT_GE(channels_.stationaryFlags.size(), 8u);
     for (size_t i = 1; i < channels_.stationaryFlags.size(); ++i) EXPECT_FALSE(channels_.stationaryFlags[i]);
+}
+
+// With every part running, each raw step gives exactly one step on ":Step", and the step a listener
+// receives already carries the fields of every part: heading tracking's heading and turn, the magnetic
+// summary, the pose fields and the attitude filter's quaternion.
+TEST_F(DeadReckoningProcessingManagerTest, EveryPartFillsItsFieldsBeforeAListenerSeesTheStep) {
+    class CompletenessCheck : public RealTimeStepListener {
+      public:
+        bool isBeingDestroyed() const override { return false; }
+        void onRealTimeStep(std::shared_ptr<const Step> step) override {
+            std::lock_guard<std::mutex> lock(mutex_);
+            complete.push_back(isComplete(*step));
+        }
+        std::mutex mutex_;
+        std::vector<bool> complete;
+    } check;
+    hub_->registerObserver(static_cast<RealTimeStepListener*>(&check));
+    RawStepRecorder raw;
+    StepDetectorAdaptiveJerkPace reference(&intake_);
+    reference.setOnRawStepDetectedListener(&raw);
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+
+    const TestSupport::SyntheticWalk walk = walkWithATurn();
+    feedSamples(walk);
+    std::lock_guard<std::mutex> lock(channels_.mutex_);
+    ASSERT_EQ(channels_.steps.size(), raw.steps().size());
+    ASSERT_GE(channels_.steps.size(), walk.stepTimes_ms.size());
+    {
+        std::lock_guard<std::mutex> checked(check.mutex_);
+        EXPECT_EQ(check.complete, std::vector<bool>(channels_.steps.size(), true));
+    }
+    float turned = 0.0F;
+    for (const std::shared_ptr<const Step>& step : channels_.steps) {
+        turned += step->deltaGyro;
+        const Quaternion<float>& q = *step->phoneQuaternion;
+        EXPECT_NEAR(q.getW() * q.getW() + q.getX() * q.getX() + q.getY() * q.getY() + q.getZ() * q.getZ(),
+                    1.0F, 1e-4F);
+        EXPECT_FALSE(*step->poseChangeDetected);
+    }
+    // East, then north: a quarter turn anticlockwise.
+    EXPECT_NEAR(turned, -TestSupport::kPi / 2.0, 0.1);
+}
+
+// A second start for the same property keeps every part; a start for another property replaces the
+// attitude filter alone (the one listener that changes), and the old filter is gone once its readers
+// hold the new one.
+TEST_F(DeadReckoningProcessingManagerTest, OnlyAnotherPropertyReplacesTheAttitudeFilter) {
+    constexpr int32_t kOtherProperty = 2;
+    MapDataManager::getInstance()->putPropertyInfo(
+        kOtherProperty, MapDataManager::getInstance()->getPropertyInfo(StandardVenue::kPropertyId));
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+    EngineClock::waitUntilIdle();
+    const Registrations first = registrations();
+    // Step detector, attitude filter, delta-gyro tracker, magnetic field and pose tracker all listen.
+    ASSERT_EQ(first.at(Common::GRAVITY).size(), 5u);
+
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(registrations(), first);
+
+    ASSERT_TRUE(hub_->start(kOtherProperty, StandardVenue::kBuilding1));
+    EngineClock::waitUntilIdle();
+    const Registrations second = registrations();
+    std::set<IRawSensorListener*> removed;
+    std::set<IRawSensorListener*> added;
+    for (const auto& [type, listeners] : first) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const std::set<IRawSensorListener*>& now = second.at(type);
+        EXPECT_EQ(now.size(), listeners.size());
+        for (IRawSensorListener* l : listeners)
+            if (now.count(l) == 0) removed.insert(l);
+        for (IRawSensorListener* l : now)
+            if (listeners.count(l) == 0) added.insert(l);
+    }
+    EXPECT_EQ(removed.size(), 1u);
+    EXPECT_EQ(added.size(), 1u);
+    // The filter listens to gyroscope, magnetometer and gravity; only there did a listener change.
+    for (const Common::SensorType type : {Common::ACCELEROMETER, Common::BAROMETER}) {
+        EXPECT_EQ(second.at(type), first.at(type));
+    }
+    EXPECT_TRUE(hub_->getCurPhoneHeading().has_value());
+}
+
+// Samples keep arriving and the queries keep coming from other threads while the hub is started for one
+// property and another in turn and finally stopped: nothing a query reads is replaced under it (the
+// ThreadSanitizer build checks), and after the stop every query is empty.
+TEST_F(DeadReckoningProcessingManagerTest, PropertyChangesAreSafeWhileSamplesAndQueriesRun) {
+    constexpr int32_t kOtherProperty = 2;
+    MapDataManager::getInstance()->putPropertyInfo(
+        kOtherProperty, MapDataManager::getInstance()->getPropertyInfo(StandardVenue::kPropertyId));
+    const TestSupport::SyntheticWalk walk = walkWithATurn(50.0);
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::thread feeder([&] {
+        double offset_ms = 0.0;
+        while (!done.load()) {
+            for (const TestSupport::SensorRecord& r : walk.sensors) {
+                const double t = r.time_ms + offset_ms;
+                intake_.feed(SensorData(Common::DEVICE_ANDROID, r.type, t * 1e6, t, r.values, 3));
+                if (done.load()) break;
+            }
+            offset_ms += walk.endTime_ms - walk.startTime_ms + 10.0;
+        }
+    });
+    std::thread querier([&] {
+        while (!done.load()) {
+            if (const std::optional<HeadingData> heading = hub_->getCurPhoneHeading()) {
+                EXPECT_GE(*heading->getHeadingStd(), 0.0F);
+                answered.fetch_add(1);
+            }
+        }
+    });
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(
+            hub_->start(i % 2 == 0 ? kOtherProperty : StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+    }
+    EXPECT_TRUE(hub_->stop());
+    done.store(true);
+    feeder.join();
+    querier.join();
+    EXPECT_GT(answered.load(), 0);
+    EXPECT_FALSE(hub_->getCurPhoneHeading().has_value());
+}
+
+// Turns, motion types and trajectory graphs reported to the hub are forwarded unchanged, in order, on
+// ":Turn" and ":TrajGraph"; null reports are dropped.
+TEST_F(DeadReckoningProcessingManagerTest, TurnsAndTrajectoryGraphsAreForwarded) {
+    TurnAndGraphRecorder recorder;
+    hub_->registerObserver(static_cast<OnTurnDetectedListener*>(&recorder));
+    hub_->registerObserver(static_cast<TrajectoryGraphListener*>(&recorder));
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+    auto* turns = (OnTurnDetectedListener*)hub_.get();  // the pointer a turn detector holds
+    auto* graphs = (TrajectoryGraphListener*)hub_.get();
+    const auto turn = std::make_shared<const Turn>();
+    const auto graph = std::make_shared<const TrajectoryGraph>();
+    turns->onTurnDetected(nullptr);
+    turns->onMotionTypeStateChange(TurnDetector::TURN_MOTION);
+    turns->onTurnDetected(turn);
+    turns->onMotionTypeStateChange(TurnDetector::STRAIGHT_MOTION);
+    graphs->onTrajectoryGraphUpdate(nullptr);
+    graphs->onTrajectoryGraphUpdate(graph);
+    EngineClock::waitUntilIdle();
+    std::lock_guard<std::mutex> lock(recorder.mutex_);
+    EXPECT_EQ(recorder.turns, std::vector<std::shared_ptr<const Turn>>{turn});
+    EXPECT_EQ(recorder.motionTypes, (std::vector<TurnDetector::MotionType>{TurnDetector::TURN_MOTION,
+                                                                           TurnDetector::STRAIGHT_MOTION}));
+    EXPECT_EQ(recorder.graphs, std::vector<std::shared_ptr<const TrajectoryGraph>>{graph});
+}
+
+// With the two inertial plots on, the trajectories start at the user's position and grow by one step
+// length per step: along the attitude filter's heading, coloured by its deviation, and turned by each
+// step's gyro change.
+TEST_F(DeadReckoningProcessingManagerTest, InertialPlotsDrawTheStepsFromTheUsersPosition) {
+    TestSupport::resetDeveloperTools();
+    TestSupport::ToastSink plots;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&plots);
+    DeveloperParams::plot_inertials_delta_gyro = true;
+    DeveloperParams::plot_inertials_eskf = true;
+    Current::user_position.set(Position(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
+                                        StandardVenue::kB1Floor0, 12.0, 25.0, 3.0F, 0.0));
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+    feedSamples(walkWithATurn());
+    ASSERT_TRUE(hub_->stop());  // waits for the plot tasks
+    DeveloperManager::getInstance()->flush();
+
+    std::vector<std::shared_ptr<const Step>> steps;
+    {
+        std::lock_guard<std::mutex> lock(channels_.mutex_);
+        steps = channels_.steps;
+    }
+    ASSERT_GT(steps.size(), 20u);
+    std::map<std::string, std::string> last;
+    std::map<std::string, size_t> count;
+    for (const auto& [key, json] : plots.updates()) {
+        last[key] = json;
+        ++count[key];
+    }
+    // The first step only places the start point; every later one sends the grown list.
+    EXPECT_EQ(count["delta_gyro_traj"], steps.size() - 1);
+    EXPECT_EQ(count["eskf_traj"], steps.size() - 1);
+    for (const char* key : {"delta_gyro_traj", "eskf_traj"}) {
+        SCOPED_TRACE(key);
+        rapidjson::Document plot;
+        ASSERT_FALSE(plot.Parse(last[key].c_str()).HasParseError());
+        EXPECT_EQ(plot["fId"].GetInt(), -1);
+        EXPECT_STREQ(plot["type"].GetString(), key);
+        const auto& points = plot["points"].GetArray();
+        ASSERT_EQ(points.Size(), steps.size());
+        EXPECT_DOUBLE_EQ(points[0]["x"].GetDouble(), 12.0);
+        EXPECT_DOUBLE_EQ(points[0]["y"].GetDouble(), 25.0);
+        for (rapidjson::SizeType i = 1; i < points.Size(); ++i) {
+            const double dx = points[i]["x"].GetDouble() - points[i - 1]["x"].GetDouble();
+            const double dy = points[i]["y"].GetDouble() - points[i - 1]["y"].GetDouble();
+            EXPECT_NEAR(std::hypot(dx, dy), steps[i]->stepLength, 1e-4) << i;
+            if (std::string(key) == "eskf_traj") {
+                EXPECT_NEAR(std::atan2(dx, dy), steps[i]->eskfHeading->getHeading(), 1e-4) << i;
+                // Red for a heading not known at all, through pale yellow, to green for a sure one: the
+                // red component of each of the filter's four deviations.
+                const std::map<Confidence, int> red = {{CONFIDENCE_UNKNOWN, 165},
+                                                       {CONFIDENCE_LOW, 253},
+                                                       {CONFIDENCE_MEDIUM, 255},
+                                                       {CONFIDENCE_HIGH, 134}};
+                EXPECT_EQ(points[i]["color"]["r"].GetInt(), red.at(steps[i]->eskfHeading->getAccuracy()))
+                    << i;
+                EXPECT_EQ(points[i]["color"]["a"].GetInt(), 255) << i;
+            }
+        }
+    }
+    Current::user_position.set(std::nullopt);
+    TestSupport::resetDeveloperTools();
 }
 
 TEST_F(DeadReckoningProcessingManagerTest, NothingIsPublishedAfterStop) {
