@@ -22,6 +22,7 @@
 #include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
+#include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
@@ -30,6 +31,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -69,6 +71,24 @@ inline void installStackVenue(const VenueBuilder& venue) {
         StackVenue::kBuilding, venue.buildingItems(StackVenue::kBuilding), 3, nullptr);
     MapDataManager::getInstance()->putBuildingData(StackVenue::kBuilding, data);
 }
+
+// Every test starts with fresh engine state and parameters and the stack venue installed, and ends with
+// an empty map-data manager. A derived SetUp or TearDown calls this one's first.
+class StackVenueFixture : public MapDataFixture {
+  protected:
+    void SetUp() override {
+        MapDataFixture::SetUp();
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+        installStackVenue(*venue_);
+    }
+    void TearDown() override {
+        Current::resetForTesting();
+        MapDataFixture::TearDown();
+    }
+
+    std::unique_ptr<VenueBuilder> venue_ = stackVenue();
+};
 
 // A position on a floor of the stack venue with an accuracy radius in metres (scale 1).
 inline std::shared_ptr<Position> stackPosition(int floorNumber, XY at, float accuracy, double time_ms) {

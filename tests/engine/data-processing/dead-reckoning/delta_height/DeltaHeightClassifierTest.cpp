@@ -109,27 +109,22 @@ TEST(DeltaHeightClassifierCurvesTest, TypeNamesAndMapTypes) {
 
 // ---- Histories, map lookups and classification on the stack venue
 
-class DeltaHeightClassifierTest : public TestSupport::MapDataFixture {
+class DeltaHeightClassifierTest : public TestSupport::StackVenueFixture {
   protected:
     void SetUp() override {
-        MapDataFixture::SetUp();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        TestSupport::installStackVenue(*venue_);
+        StackVenueFixture::SetUp();
         classifier_ = std::make_unique<DeltaHeightClassifier>(nullptr, &registries_, &registries_);
         classifier_->setPropertyBuilding(StackVenue::kPropertyId, StackVenue::kBuilding);
     }
     void TearDown() override {
         classifier_.reset();
-        Current::resetForTesting();
-        MapDataFixture::TearDown();
+        StackVenueFixture::TearDown();
     }
 
     void addPosition(int floorNumber, XY at, float accuracy, double time_ms) {
         classifier_->onPositionChange(stackPosition(floorNumber, at, accuracy, time_ms));
     }
 
-    std::unique_ptr<TestSupport::VenueBuilder> venue_ = TestSupport::stackVenue();
     TestSupport::RecordingRegistries registries_;
     std::unique_ptr<DeltaHeightClassifier> classifier_;
 };

@@ -64,18 +64,11 @@ TEST(DeltaHeightValidatorRulesTest, TheBestTypeIsTheLargestPositiveWeight) {
     EXPECT_EQ(IDeltaHeightValidator::convertType(static_cast<Type>(-1)), FloorChangeType::STABILIZED);
 }
 
-class DeltaHeightValidatorTest : public TestSupport::MapDataFixture {
+class DeltaHeightValidatorTest : public TestSupport::StackVenueFixture {
   protected:
     void SetUp() override {
-        MapDataFixture::SetUp();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        TestSupport::installStackVenue(*venue_);
+        StackVenueFixture::SetUp();
         validator_.setPropertyBuilding(StackVenue::kPropertyId, StackVenue::kBuilding);
-    }
-    void TearDown() override {
-        Current::resetForTesting();
-        MapDataFixture::TearDown();
     }
 
     // A change of `deltaHeight` ending at 100 s, weighed as `type` on `fromFloorNumber` only, with the user
@@ -89,7 +82,6 @@ class DeltaHeightValidatorTest : public TestSupport::MapDataFixture {
             stackPosition(fromFloorNumber, StackVenue::kCorridor, 5.0F, 100000.0));
     }
 
-    std::unique_ptr<TestSupport::VenueBuilder> venue_ = TestSupport::stackVenue();
     DeltaHeightValidator validator_;
 };
 
