@@ -1,12 +1,18 @@
 #include "engine/data-processing/dead-reckoning/delta_height/DeltaHeightValidator.h"
 
 #include <algorithm>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
+
+// ThreadSanitizer does not model the fences Asio puts around each handler (GCC rejects them under
+// -fsanitize=thread); the pool's queue is guarded by a mutex, which it does model.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "engine/core/Current.h"
 #include "engine/core/params/BuildingParams.h"
