@@ -8,6 +8,8 @@
 #include "engine/core/Version.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -44,6 +46,34 @@ void writeQuaternion(const Quaternion<float>& q, CppInternalStateProto::Quaterni
 void writeHeading(const HeadingData& heading, CppInternalStateProto::HeadingData* out) {
     out->set_heading(heading.getHeading());
     if (const auto std = heading.getHeadingStd()) out->set_headingstd(*std);
+}
+
+// The record's kind of heading estimate for a developer tag: tags 6 to 10 name the kinds 100 to 500;
+// any other tag gives 0.
+CppInternalStateProto::HeadingEstimateType bearingEventHeadingEstimateType(DeveloperCommon::Tags tag) {
+    switch (static_cast<int32_t>(tag)) {
+        case 6:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_100;
+        case 7:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_200;
+        case 8:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_300;
+        case 9:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_400;
+        case 10:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_500;
+        default:
+            return CppInternalStateProto::HEADING_ESTIMATE_TYPE_0;
+    }
+}
+
+void writeMagneticData(const MagneticData& data, CppInternalStateProto::MagneticData* out) {
+    out->set_avgmagintensity(data.magnitudeMean);
+    out->set_stdmagintensity(data.magnitudeStd);
+    out->set_avgdip(data.dip);
+    out->set_numpts(data.numSamples);
+    out->mutable_avgtime()->set_unixtime_ms(data.meanTime_ms);
+    out->set_deltatimems(data.timeSpan_ms);
 }
 
 }  // namespace
@@ -199,6 +229,23 @@ void CppInternalStateManager::addESKFEvent(double unixTime_ms, const Quaternion<
     });
 }
 
+void CppInternalStateManager::addBearingEvent(double unixTime_ms, DeveloperCommon::Tags tag,
+                                              std::shared_ptr<const HeadingEstimate> heading,
+                                              bool isMagneticDisturb) {
+    if (!recording() || !heading) return;
+    const CppInternalStateProto::HeadingEstimateType type = bearingEventHeadingEstimateType(tag);
+    post("434", [=](CppInternalStateProto::CppInternalState& record) {
+        auto* event = record.add_bearingevents();
+        event->set_unixtime_ms(unixTime_ms);
+        event->set_headingtype(type);
+        event->set_ismagneticdisturb(isMagneticDisturb);
+        auto* estimate = event->mutable_heading();
+        estimate->set_heading(heading->heading);
+        estimate->set_headingerrstd(heading->headingErrStd);
+        estimate->set_reverseable(heading->reverseable);
+    });
+}
+
 void CppInternalStateManager::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (!recording() || !step) return;
     post("1235", [step](CppInternalStateProto::CppInternalState& record) {
@@ -208,6 +255,7 @@ void CppInternalStateManager::onRealTimeStep(std::shared_ptr<const Step> step) {
         event->set_deltagyro(step->deltaGyro);
         event->set_gyroheading(step->gyroHeading);
         event->set_isstepverified(step->isStepVerified);
+        if (step->magneticData) writeMagneticData(*step->magneticData, event->mutable_magneticdata());
         if (step->magneticHeading) writeHeading(*step->magneticHeading, event->mutable_magneticheading());
         if (step->eskfHeading) writeHeading(*step->eskfHeading, event->mutable_eskfheading());
         if (step->phoneQuaternion) writeQuaternion(*step->phoneQuaternion, event->mutable_phonequaternion());

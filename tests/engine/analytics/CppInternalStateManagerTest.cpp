@@ -9,6 +9,8 @@
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-types/ButterworthFilter.h"
 
@@ -101,6 +103,59 @@ TEST_F(CppInternalStateManagerTest, StepsKeepTheirOptionalParts) {
     EXPECT_FLOAT_EQ(second.phonequaternion().w(), 1.0F);
     EXPECT_TRUE(second.posechangedetected());
     EXPECT_FLOAT_EQ(second.posechangedeltagyro(), 0.25F);
+}
+
+TEST_F(CppInternalStateManagerTest, StepsWithMagneticDataCarryItsSummary) {
+    AlgorithmParams::record_cpp_internal_state = true;
+    auto step = std::make_shared<Step>();
+    step->magneticData = std::make_shared<MagneticData>(48.5F, 0.75F, -1.0F, 12, 1234.5, 220.0F);
+    manager()->onRealTimeStep(step);
+    manager()->onRealTimeStep(std::make_shared<Step>());
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->stepeventsnew_size(), 2);
+    ASSERT_TRUE(callback.record->stepeventsnew(0).has_magneticdata());
+    const auto& data = callback.record->stepeventsnew(0).magneticdata();
+    EXPECT_FLOAT_EQ(data.avgmagintensity(), 48.5F);
+    EXPECT_FLOAT_EQ(data.stdmagintensity(), 0.75F);
+    EXPECT_FLOAT_EQ(data.avgdip(), -1.0F);
+    EXPECT_EQ(data.numpts(), 12);
+    EXPECT_DOUBLE_EQ(data.avgtime().unixtime_ms(), 1234.5);
+    EXPECT_FLOAT_EQ(data.deltatimems(), 220.0F);
+    EXPECT_FALSE(callback.record->stepeventsnew(1).has_magneticdata());
+}
+
+TEST_F(CppInternalStateManagerTest, BearingEventsNameTheirKindByTheDeveloperTag) {
+    struct Case {
+        int32_t tag;
+        CppInternalStateProto::HeadingEstimateType type;
+    };
+    const Case cases[] = {{6, CppInternalStateProto::HEADING_ESTIMATE_TYPE_100},
+                          {7, CppInternalStateProto::HEADING_ESTIMATE_TYPE_200},
+                          {10, CppInternalStateProto::HEADING_ESTIMATE_TYPE_500},
+                          {5, CppInternalStateProto::HEADING_ESTIMATE_TYPE_0},
+                          {11, CppInternalStateProto::HEADING_ESTIMATE_TYPE_0}};
+    AlgorithmParams::record_cpp_internal_state = true;
+    const auto estimate = std::make_shared<const HeadingEstimate>(PHONE_HEADING_CORRECTED, 1.5F, 0.25F, true);
+    for (const Case& c : cases) {
+        manager()->addBearingEvent(100.0 * c.tag, static_cast<DeveloperCommon::Tags>(c.tag), estimate,
+                                   c.tag == 6);
+    }
+    manager()->addBearingEvent(1.0, DeveloperCommon::DEVICE_HEADING, nullptr, false);
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->bearingevents_size(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < callback.record->bearingevents_size(); ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        const auto& event = callback.record->bearingevents(i);
+        EXPECT_DOUBLE_EQ(event.unixtime_ms(), 100.0 * cases[i].tag);
+        EXPECT_EQ(event.headingtype(), cases[i].type);
+        EXPECT_EQ(event.ismagneticdisturb(), cases[i].tag == 6);
+        EXPECT_FLOAT_EQ(event.heading().heading(), 1.5F);
+        EXPECT_FLOAT_EQ(event.heading().headingerrstd(), 0.25F);
+        EXPECT_TRUE(event.heading().reverseable());
+        EXPECT_FALSE(event.heading().has_headingold());
+    }
 }
 
 TEST_F(CppInternalStateManagerTest, FilterSamplesAreReadWhenRecorded) {

@@ -1,0 +1,136 @@
+#include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/analytics/CppInternalStateManager.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/DeltaGyroHeadingTracker.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
+#include "engine/dev-tools/DeveloperCommon.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+namespace VelnoraCpp {
+
+HeadingTrackingController::HeadingTrackingController(IDataSourceListeners* listeners)
+    : deltaGyroHeadingTracker_(std::make_shared<DeltaGyroHeadingTracker>(listeners)) {}
+
+HeadingTrackingController::~HeadingTrackingController() {
+    debugLog.v("%s destructor", kLogTag);
+    beingDestroyed_.store(true);
+    // The queue first, so that a start task running now cannot start the timer again after its stop.
+    executor_.stopAndEmptyQueue(false);
+    deviceHeadingTimer_.stop();
+}
+
+void HeadingTrackingController::setAttitudeTracker(std::shared_ptr<const IAttitudeTracker> tracker) {
+    executor_.enqueueWork(
+        "1",
+        [this, tracker = std::move(tracker)]() mutable {
+            MutexLock lock(mutex_);
+            attitudeTracker_ = std::move(tracker);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void HeadingTrackingController::setHeadingEstimateListener(OnHeadingEstimateListener* listener) {
+    executor_.enqueueWork(
+        "4231",
+        [this, listener] {
+            MutexLock lock(mutex_);
+            headingEstimateListener_ = listener;
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void HeadingTrackingController::startProcessing() {
+    executor_.enqueueWork(
+        "2",
+        [this] {
+            deltaGyroHeadingTracker_->startProcessing();
+            startDeviceHeadingTimer();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void HeadingTrackingController::stopProcessing() {
+    executor_.enqueueWork(
+        "3",
+        [this] {
+            deltaGyroHeadingTracker_->stopProcessing();
+            stopDeviceHeadingTimer();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void HeadingTrackingController::startDeviceHeadingTimer() {
+    if (deviceHeadingTimer_.isRunning()) return;
+    deviceHeadingTimer_.start(
+        kDeviceHeadingTimerInterval_ms, [this] { onDeviceHeadingTimer(); }, false);
+}
+
+void HeadingTrackingController::stopDeviceHeadingTimer() { deviceHeadingTimer_.stop(); }
+
+double HeadingTrackingController::tickTime_ms() const {
+    // The filter's time stamps are sample times; comparing them with the latest sample's time rather than
+    // the wall clock gives replayed data the same result as live data.
+    const double latest = deltaGyroHeadingTracker_->getLatestSampleTime_ms();
+    return latest > 0.0 ? latest : TimeHelper::unixTime_ms();
+}
+
+void HeadingTrackingController::onDeviceHeadingTimer() {
+    if (beingDestroyed_.load()) return;
+    std::shared_ptr<const IAttitudeTracker> tracker;
+    OnHeadingEstimateListener* listener = nullptr;
+    {
+        MutexLock lock(mutex_);
+        tracker = attitudeTracker_;
+        listener = headingEstimateListener_;
+    }
+    if (tracker == nullptr) return;
+
+    const double now = tickTime_ms();
+    const bool disturbed = now - tracker->getLastMagneticDisturbanceTimestamp_ms() < kMagDisturbanceWindow_ms;
+    isMagDisturbed_.store(disturbed);
+    const float heading = tracker->getPhoneHeading();
+    const float headingStd = tracker->getPhoneHeadingStd();
+    if (!std::isfinite(heading) || !std::isfinite(headingStd)) {
+        // Steps and listeners keep the last usable heading; the log says so once per such stretch.
+        if (!unusableHeadingReported_.exchange(true)) {
+            debugLog.e("%s attitude heading is not a number (%f, %f); ticks skipped", kLogTag,
+                       static_cast<double>(heading), static_cast<double>(headingStd));
+        }
+        return;
+    }
+    unusableHeadingReported_.store(false);
+    phoneHeading_.store(heading);
+    phoneHeadingStd_.store(headingStd);
+
+    const auto recordEstimate =
+        std::make_shared<const HeadingEstimate>(PHONE_HEADING_CORRECTED, heading, headingStd, false);
+    if (listener != nullptr && !listener->isBeingDestroyed()) {
+        listener->onHeadingEstimate(
+            std::make_shared<const HeadingEstimate>(PHONE_HEADING, heading, headingStd, false));
+    }
+    if (AlgorithmParams::record_cpp_internal_state.load()) {
+        CppInternalStateManager::getInstance()->addBearingEvent(now, DeveloperCommon::DEVICE_HEADING,
+                                                                recordEstimate, disturbed);
+    }
+}
+
+void HeadingTrackingController::onPopulateStepDataEvent(std::shared_ptr<Step> step) {
+    if (step == nullptr) return;
+    step->eskfHeading = std::make_shared<const HeadingData>(phoneHeading_.load(), phoneHeadingStd_.load());
+    const std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates> estimates =
+        deltaGyroHeadingTracker_->getHeadingEstimatesForStep();
+    if (estimates == nullptr) return;
+    if (estimates->deltaHeading != nullptr) step->deltaGyro = *estimates->deltaHeading;
+    if (estimates->smoothedHeading != nullptr) step->gyroHeading = *estimates->smoothedHeading;
+}
+
+}  // namespace VelnoraCpp
