@@ -1,8 +1,9 @@
 #pragma once
 
-// Test doubles and traces for the barometer height trackers: a recorder of what a tracker tells its
-// height-change and relative-height listeners, a step bundle through which a test hands real-time steps
-// to whatever registered for them, and piecewise-linear pressure traces.
+// Test doubles and traces for the barometer height tracker and detector: a recorder of what a tracker
+// tells its height-change and relative-height listeners, a recorder of a detector's changes, a step bundle
+// through which a test hands real-time steps to whatever registered for them, and piecewise-linear pressure
+// traces.
 
 #include <cmath>
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IHeightChangeEventListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IRelativeHeightChangeListener.h"
+#include "engine/data-processing/dead-reckoning/delta_height/OnPossibleDeltaHeightEventListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-sources/sensors/SensorData.h"
 
@@ -105,6 +107,24 @@ class HeightChangeRecorder : public IHeightChangeEventListener, public IRelative
     std::vector<StableHeightChangeEvent> stable_;
     std::vector<VerticalChange> vertical_;
     std::vector<RelativeHeight> relative_;
+};
+
+// Keeps every change a horizontal delta-height detector reports, in order. Thread-safe.
+class BarometerChangeRecorder : public OnPossibleDeltaHeightEventListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void OnPossibleDeltaHeightEvent(std::shared_ptr<const BarometerChange> change) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        changes_.push_back(change);
+    }
+    std::vector<std::shared_ptr<const BarometerChange>> changes() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return changes_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const BarometerChange>> changes_;
 };
 
 // A step bundle that keeps the step listeners registered with it and hands them steps on the test's

@@ -60,6 +60,10 @@ struct Segment {
     // Walking: the step phase at t0 and its growth per second.
     double phase0 = 0.0;
     double stepsPerSecond = 0.0;
+    // Riding with an acceleration: its size (0: constant speed throughout) and the time it lasts at each
+    // end of the ride.
+    double rideAcceleration = 0.0;
+    double rideRamp_s = 0.0;
 };
 
 // The walker's state at one moment.
@@ -69,6 +73,8 @@ struct State {
     double heading = 0.0;
     // Clockwise positive, rad/s.
     double turnRate = 0.0;
+    // Upward acceleration of an elevator car, m/s^2.
+    double verticalAcceleration = 0.0;
     bool walking = false;
     double phase = 0.0;
     int floorId = 0;
@@ -80,9 +86,11 @@ class Timeline {
     Timeline(const VenueBuilder& venue, const Route& route) : floors_(venueFloors(venue)) {
         const std::vector<Waypoint>& points = route.waypoints;
         require(!points.empty(), "a route needs at least one waypoint");
-        require(positive(route.walkingSpeed_mps) && positive(route.stepLength_m) &&
-                    positive(route.turnDuration_s) && positive(route.elevatorSpeed_mps),
-                "speeds, step length and turn duration must be positive");
+        require(
+            positive(route.walkingSpeed_mps) && positive(route.stepLength_m) &&
+                positive(route.turnDuration_s) && positive(route.elevatorSpeed_mps) &&
+                std::isfinite(route.elevatorAcceleration_mps2) && route.elevatorAcceleration_mps2 >= 0.0,
+            "speeds, step length and turn duration must be positive, the elevator acceleration 0 or more");
         for (const Waypoint& p : points) {
             require(floors_.count(p.floorId) == 1, "a waypoint's floor id is not a floor of the venue");
             require(std::isfinite(p.x) && std::isfinite(p.y), "a waypoint lies at a non-finite position");
@@ -111,6 +119,7 @@ class Timeline {
         State state;
         state.at = {s.from.x + f * (s.to.x - s.from.x), s.from.y + f * (s.to.y - s.from.y)};
         state.height_m = s.height0_m + f * (s.height1_m - s.height0_m);
+        if (s.kind == Segment::Ride && s.rideAcceleration > 0.0) rideProfile(s, t_s, state);
         state.heading = s.heading0 + f * (s.heading1 - s.heading0);
         state.turnRate = s.kind == Segment::Turn && span > 0.0 ? (s.heading1 - s.heading0) / span : 0.0;
         state.walking = s.kind == Segment::Walk;
@@ -133,6 +142,31 @@ class Timeline {
     }
 
   private:
+    // Height and acceleration of a ride that speeds up for rideRamp_s, goes on at constant speed and
+    // slows down for rideRamp_s (the speed is reached only when the ride is long enough).
+    static void rideProfile(const Segment& s, double t_s, State& state) {
+        const double sign = s.height1_m >= s.height0_m ? 1.0 : -1.0;
+        const double a = s.rideAcceleration;
+        const double total = s.t1_s - s.t0_s;
+        const double u = std::clamp(t_s - s.t0_s, 0.0, total);
+        const double ramp = s.rideRamp_s;
+        const double top = a * ramp;
+        double travelled = 0.0;
+        if (u < ramp) {
+            travelled = 0.5 * a * u * u;
+            state.verticalAcceleration = sign * a;
+        } else if (u <= total - ramp) {
+            travelled = 0.5 * a * ramp * ramp + top * (u - ramp);
+            state.verticalAcceleration = 0.0;
+        } else {
+            const double left = total - u;
+            travelled = std::abs(s.height1_m - s.height0_m) - 0.5 * a * left * left;
+            state.verticalAcceleration = t_s - s.t0_s < total ? -sign * a : 0.0;
+        }
+        state.height_m = s.height0_m + sign * travelled;
+        state.floorId = 2.0 * travelled < std::abs(s.height1_m - s.height0_m) ? s.floor0 : s.floor1;
+    }
+
     // The direction of the first leg that has one, or north.
     static double initialHeading(const std::vector<Waypoint>& points) {
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -169,7 +203,20 @@ class Timeline {
             require(!sameFloor, "an elevator ride goes to another floor");
             require(length < kMinLegLength_m, "an elevator ride stays at one x, y");
             const double rise = floor(to.floorId).height_m - floor(from.floorId).height_m;
-            Segment ride = next(Segment::Ride, std::abs(rise) / route.elevatorSpeed_mps, from);
+            const double speed = route.elevatorSpeed_mps;
+            const double a = route.elevatorAcceleration_mps2;
+            double duration_s = std::abs(rise) / speed;
+            double ramp_s = 0.0;
+            if (a > 0.0) {
+                // Speeding up and slowing down each cover speed^2 / (2a); a short ride never reaches the
+                // speed and turns back at half its height.
+                ramp_s = std::abs(rise) >= speed * speed / a ? speed / a : std::sqrt(std::abs(rise) / a);
+                duration_s =
+                    std::abs(rise) >= speed * speed / a ? std::abs(rise) / speed + speed / a : 2.0 * ramp_s;
+            }
+            Segment ride = next(Segment::Ride, duration_s, from);
+            ride.rideAcceleration = a;
+            ride.rideRamp_s = ramp_s;
             ride.height1_m = floor(to.floorId).height_m;
             ride.floor1 = to.floorId;
             segments_.push_back(ride);
@@ -362,7 +409,7 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
         walk.sensors.push_back({Common::ACCELEROMETER,
                                 t_ms,
                                 {f32(noise.gauss(accNoise)), f32(noise.gauss(accNoise)),
-                                 f32(g + bounce + noise.gauss(accNoise))}});
+                                 f32(g + bounce + s.verticalAcceleration + noise.gauss(accNoise))}});
         const double gyroNoise = WalkModel::kGyroscopeNoise_radps;
         walk.sensors.push_back({Common::GYROSCOPE,
                                 t_ms,

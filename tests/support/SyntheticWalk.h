@@ -27,7 +27,8 @@
 // acceleration oscillates once per step: 9.81 + A sin(2 pi p), where the step phase p grows by one per
 // step length walked and starts at 0 whenever the walker sets off. A step's time is the moment of its
 // peak (p = k + 1/4 for k = 0, 1, ...) before the walker stops: 29 steps for 20 m at 0.7 m. Standing,
-// turning and riding read gravity and noise alone.
+// turning and riding read gravity and noise alone, except that a ride with an elevator acceleration
+// (Route::elevatorAcceleration_mps2) adds the car's speeding up and slowing down to the accelerometer.
 //
 // Radio model: a scan hears each transmitter of its kind anywhere in the venue with the fingerprints'
 // model (modelRss of VenueBuilder.h) at the plane distance and the floor-number gap from the walker's
@@ -80,6 +81,10 @@ struct Route {
     double turnDuration_s = 1.0;
     // Vertical speed of an elevator ride.
     double elevatorSpeed_mps = 1.0;
+    // How fast the car speeds up at the start of a ride and slows down at its end (m/s^2, 0 or more); the
+    // accelerometer reads it on top of gravity. 0: the car moves at its speed at once and the
+    // accelerometer feels nothing of the ride.
+    double elevatorAcceleration_mps2 = 0.0;
 };
 
 // Sampling rates and the start time.

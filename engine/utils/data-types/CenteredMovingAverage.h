@@ -127,8 +127,15 @@ class CenteredMovingAverage : public MovingAverage<T> {
     // The sample nearest in time to `time_ms`: the first sample at or after it, or the one before that when
     // that one is at least as close (ties go to the earlier). Empty when no sample is at or after `time_ms`.
     std::optional<T> findClosest(double time_ms) const requires TimestampedSample<T> {
+        return findClosestInTime(window_, time_ms);
+    }
+
+    // The same search over any range of timed samples in time order, oldest first.
+    template <typename Range>
+    static std::optional<T> findClosestInTime(const Range& samples,
+                                              double time_ms) requires TimestampedSample<T> {
         const T* previous = nullptr;
-        for (const T& sample : window_) {
+        for (const T& sample : samples) {
             if (sample.getTimestamp() >= time_ms) {
                 if (previous == nullptr) return sample;
                 if (sample.getTimestamp() - time_ms < time_ms - previous->getTimestamp()) return sample;

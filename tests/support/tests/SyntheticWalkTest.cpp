@@ -285,6 +285,56 @@ TEST(SyntheticWalkTest, PressureFallsAbout054HectopascalPerFloorUpStairsAndInThe
     }
 }
 
+TEST(SyntheticWalkTest, AnAcceleratingElevatorSpeedsUpAndSlowsDownAndTheAccelerometerFeelsIt) {
+    // Two storeys (9 m) at 1.5 m/s with 0.5 m/s^2: 3 s speeding up, 3 s at speed, 3 s slowing down.
+    struct Case {
+        const char* name;
+        int toFloor;
+        double rise_m;
+        double speed_mps;
+        double ramp_s;
+        double duration_s;
+    };
+    const Case cases[] = {
+        {"two storeys", SV::kB1Floor2, 9.0, 1.5, 3.0, 9.0},
+        {"two storeys down", SV::kB1Floor0, -9.0, 1.5, 3.0, 9.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = c.rise_m > 0 ? SV::kB1Floor0 : SV::kB1Floor2;
+        Route r = route({{47, 13, from, 5.0}, {47, 13, c.toFloor, 5.0, Leg::Elevator}});
+        r.elevatorSpeed_mps = c.speed_mps;
+        r.elevatorAcceleration_mps2 = 0.5;
+        const SyntheticWalk walk = SyntheticWalk::generate(venue(), r, 3);
+        EXPECT_NEAR(walk.endTime_ms - walk.startTime_ms, (10.0 + c.duration_s) * 1000.0, 1.0);
+        EXPECT_NEAR(walk.truth.back().height_m - walk.truth.front().height_m, c.rise_m, 1e-9);
+        // The accelerometer's z less gravity, integrated over the ride, gives back the speed and the rise.
+        double speed = 0.0, rise = 0.0, previous_ms = walk.startTime_ms;
+        double maxSpeed = 0.0;
+        for (const SensorRecord& a : walk.sensorsOf(Common::ACCELEROMETER)) {
+            const double dt = (a.time_ms - previous_ms) / 1000.0;
+            rise += speed * dt;
+            speed += (a.values[2] - WalkModel::kGravity_mps2) * dt;
+            maxSpeed = std::max(maxSpeed, std::abs(speed));
+            previous_ms = a.time_ms;
+        }
+        EXPECT_NEAR(maxSpeed, c.speed_mps, 0.05);
+        EXPECT_NEAR(speed, 0.0, 0.05);
+        EXPECT_NEAR(rise, c.rise_m, 0.3);
+        // Half way up in height is half way in time, where the floor changes.
+        const TruthSample& middle =
+            walk.truthAt(walk.startTime_ms + (5.0 + c.duration_s / 2) * 1000.0 + 20.0);
+        EXPECT_EQ(middle.floorId, c.toFloor);
+        EXPECT_NEAR(middle.height_m, walk.truth.front().height_m + c.rise_m / 2, 0.05);
+    }
+    // One storey (4.5 m) is too short to reach 5 m/s: sqrt(9) s speeding up, as long slowing down.
+    Route shortRide = route({{47, 13, SV::kB1Floor0}, {47, 13, SV::kB1Floor1, 0.0, Leg::Elevator}});
+    shortRide.elevatorSpeed_mps = 5.0;
+    shortRide.elevatorAcceleration_mps2 = 0.5;
+    const SyntheticWalk walk = SyntheticWalk::generate(venue(), shortRide, 3);
+    EXPECT_NEAR(walk.endTime_ms - walk.startTime_ms, 2.0 * std::sqrt(4.5 / 0.5) * 1000.0, 1.0);
+}
+
 TEST(SyntheticWalkTest, TheStrongestAccessPointAndBeaconAreTheNearestInMostScans) {
     // Along the ground-floor corridor and back.
     const Route r = route({{12, 25, SV::kB1Floor0}, {48, 25, SV::kB1Floor0}, {12, 25, SV::kB1Floor0}});
@@ -555,6 +605,9 @@ TEST(SyntheticWalkTest, RoutesThatCannotBeWalkedAreRefused) {
     };
     Route slow = route({{12, 25, SV::kB1Floor0}, {20, 25, SV::kB1Floor0}});
     slow.walkingSpeed_mps = 0.0;
+    Route negativeAcceleration =
+        route({{47, 13, SV::kB1Floor0}, {47, 13, SV::kB1Floor1, 0.0, Leg::Elevator}});
+    negativeAcceleration.elevatorAcceleration_mps2 = -0.5;
     const Case cases[] = {
         {"no waypoint", route({})},
         {"a floor the venue does not have", route({{12, 25, 99}})},
@@ -566,6 +619,7 @@ TEST(SyntheticWalkTest, RoutesThatCannotBeWalkedAreRefused) {
          route({{47, 13, SV::kB1Floor0}, {44, 13, SV::kB1Floor1, 0.0, Leg::Elevator}})},
         {"a negative pause", route({{12, 25, SV::kB1Floor0, -1.0}})},
         {"a walking speed of 0", slow},
+        {"a negative elevator acceleration", negativeAcceleration},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,7 +116,8 @@ RateLimitedCounter& badSampleCounter() {
 
 }  // namespace
 
-const float BarometerDeltaHeightTracker::heightScale = 44330.0F / std::pow(1013.25F, kBarometricExponent);
+const float BarometerDeltaHeightTracker::heightScale =
+    44330.0F / std::pow(seaLevelPressure, kBarometricExponent);
 
 BarometerDeltaHeightTracker::BarometerDeltaHeightTracker(
     IDataSourceListeners* dataSourceListeners, IRelativeHeightChangeListener* relativeHeightChangeListener,
@@ -234,7 +235,7 @@ int32_t BarometerDeltaHeightTracker::getNumSteps(double t0, double t1) const {
 }
 
 float BarometerDeltaHeightTracker::convertPressureToHeight(float pressure) {
-    return 44330.0F * (1.0F - std::pow(pressure / 1013.25F, kBarometricExponent));
+    return 44330.0F * (1.0F - std::pow(pressure / seaLevelPressure, kBarometricExponent));
 }
 
 float BarometerDeltaHeightTracker::convertPressureDifferenceToHeightDifference(float p1, float p2) {

@@ -140,7 +140,8 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     IHeightChangeEventListener* const heightChangeEventListener;
     IDataProcessingListeners* const dataProcessingListeners;
     const float expSmoothingFactor = 0.6F;
-    const float seaLevelPressure = 1013.25F;
+    // Reference pressure of the height formula, hPa.
+    static constexpr float seaLevelPressure = 1013.25F;
     // Factor of the pressure-difference formula: 44330 / 1013.25^0.19029495 in single precision.
     static const float heightScale;
     const uint64_t stepHistoryMs = 120000;

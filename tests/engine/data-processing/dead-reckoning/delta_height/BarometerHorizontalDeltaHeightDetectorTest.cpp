@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/utils/tools/EngineClock.h"
@@ -18,26 +17,10 @@
 namespace VelnoraCpp {
 namespace {
 
+using TestSupport::BarometerChangeRecorder;
+
 constexpr double kStart_ms = TestSupport::kManualStartUnix_ms;
 constexpr double kPeriod_ms = 100.0;
-
-// Keeps every change the detector reports.
-class ChangeRecorder : public OnPossibleDeltaHeightEventListener {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void OnPossibleDeltaHeightEvent(std::shared_ptr<const BarometerChange> change) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        changes_.push_back(change);
-    }
-    std::vector<std::shared_ptr<const BarometerChange>> changes() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return changes_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<const BarometerChange>> changes_;
-};
 
 // The pressure at which the barometric formula gives `height_m`.
 float pressureAt(double height_m) {
@@ -93,7 +76,7 @@ TEST(BarometerHorizontalDeltaHeightDetectorTest,
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChangeRecorder recorder;
+        BarometerChangeRecorder recorder;
         BarometerHorizontalDeltaHeightDetector detector(nullptr);
         detector.setOnPossibleDeltaHeightEventListener(&recorder);
         Feeder feeder(detector);
@@ -120,7 +103,7 @@ TEST(BarometerHorizontalDeltaHeightDetectorTest,
     int reportedAfter[2] = {0, 0};
     for (const bool withRepeats : {false, true}) {
         SCOPED_TRACE(withRepeats ? "with repeats" : "without repeats");
-        ChangeRecorder recorder;
+        BarometerChangeRecorder recorder;
         BarometerHorizontalDeltaHeightDetector detector(nullptr);
         detector.setOnPossibleDeltaHeightEventListener(&recorder);
         Feeder feeder(detector);
@@ -149,7 +132,7 @@ TEST(BarometerHorizontalDeltaHeightDetectorTest,
 TEST(BarometerHorizontalDeltaHeightDetectorTest, ARiseTurnedAtOnceIntoAFallIsNotReportedAsARise) {
     // 3 m up over 3 s and straight back down: the rise ends without a pause, so only the fall, which
     // settles, is reported.
-    ChangeRecorder recorder;
+    BarometerChangeRecorder recorder;
     BarometerHorizontalDeltaHeightDetector detector(nullptr);
     detector.setOnPossibleDeltaHeightEventListener(&recorder);
     Feeder feeder(detector);
@@ -160,7 +143,7 @@ TEST(BarometerHorizontalDeltaHeightDetectorTest, ARiseTurnedAtOnceIntoAFallIsNot
 
 TEST(BarometerHorizontalDeltaHeightDetectorTest,
      NothingIsReportedWithoutAListenerAndAfterwardsOnlyNewChanges) {
-    ChangeRecorder recorder;
+    BarometerChangeRecorder recorder;
     BarometerHorizontalDeltaHeightDetector detector(nullptr);
     Feeder feeder(detector);
     feeder.feed(profile({{30, 0.0}, {60, 2.0}, {40, 0.0}}));
@@ -182,9 +165,9 @@ TEST(BarometerHorizontalDeltaHeightDetectorTest, BadSamplesAndOtherSensorsChange
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
     const std::vector<double> heights = profile({{30, 0.0}, {60, 2.0}, {40, 0.0}});
-    ChangeRecorder clean;
-    ChangeRecorder dirty;
-    for (ChangeRecorder* recorder : {&clean, &dirty}) {
+    BarometerChangeRecorder clean;
+    BarometerChangeRecorder dirty;
+    for (BarometerChangeRecorder* recorder : {&clean, &dirty}) {
         BarometerHorizontalDeltaHeightDetector detector(nullptr);
         detector.setOnPossibleDeltaHeightEventListener(recorder);
         Feeder feeder(detector);
