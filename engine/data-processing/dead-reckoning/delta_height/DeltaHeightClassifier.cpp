@@ -180,14 +180,6 @@ int32_t DeltaHeightClassifier::getNumSteps(double start, double end) const {
     return count;
 }
 
-double DeltaHeightClassifier::getNewestStepTime() const {
-    double newest = 0.0;
-    stepTimestamps_.read([&](const CircularBuffer<double>& ring) {
-        if (!ring.empty()) newest = ring.back();
-    });
-    return newest;
-}
-
 std::shared_ptr<Position> DeltaHeightClassifier::getClosestPosition(double t) const {
     std::shared_ptr<Position> closest;
     positions_.read([&](const CircularBuffer<Position>& ring) {

@@ -78,8 +78,6 @@ class DeltaHeightClassifier : public RealTimeStepListener, public PositioningLis
     // The number of stored step times t with start <= t <= end, walking from the oldest and stopping at
     // the first later one.
     int32_t getNumSteps(double start, double end) const;
-    // The time of the newest stored step (Unix milliseconds), or 0 when none is stored.
-    double getNewestStepTime() const;
     // A copy of the stored position closest in time to `t`, or null when none is stored: the first
     // position at or after `t`, or the one before it when that is at least as close (ties go to the
     // earlier one); the newest when none is at or after `t`.

@@ -163,7 +163,6 @@ TEST_F(DeltaHeightClassifierTest, StepCountsUseStepTimesWithinTheHistory) {
         SCOPED_TRACE(std::to_string(c.start) + " .. " + std::to_string(c.end));
         EXPECT_EQ(classifier_->getNumSteps(c.start, c.end), c.expected);
     }
-    EXPECT_EQ(classifier_->getNewestStepTime(), 3000.0);
 
     // A step two minutes after the first drops the older ones: the history is measured in step time.
     classifier_->onRealTimeStep(TestSupport::stepAt(122000.5));
