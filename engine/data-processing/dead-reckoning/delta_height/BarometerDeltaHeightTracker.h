@@ -80,6 +80,9 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
 
     // Number of kept step times t with t0 <= t <= t1. Any thread.
     int32_t getNumSteps(double t0, double t1) const;
+    // The newest time of the sample clock: the later of the newest barometer sample and the newest step
+    // (Unix milliseconds; 0 before either). The "now" of the tracker's waits. Any thread.
+    double latestSampleTime() const;
 
     // Height in metres of a pressure in hPa by the international barometric formula (0 m at 1013.25 hPa).
     static float convertPressureToHeight(float pressure);
@@ -122,8 +125,6 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     bool notifyStableHeightChange(const StableHeightChangeEvent& event);
 
     int32_t getNumStepsAfterTransition(StableHeightChangeEvent event) const;
-    // The newest time of the sample clock: the later of the newest barometer sample and the newest step.
-    double latestSampleTime() const;
     static Direction transitionDirection(float deltaPressure);
     float getDeltaHeightStd(float pressureStd) const;
     // Seconds since the first sample, for debug lines.
