@@ -17,6 +17,8 @@
 #include "engine/data-processing/dead-reckoning/TurnDetector.h"
 #include "engine/data-processing/dead-reckoning/attitude/AttitudeErrorStateKalmanFilter.h"
 #include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
+#include "engine/data-processing/dead-reckoning/delta_height/AccelerometerDeltaHeightProcessingController.h"
+#include "engine/data-processing/dead-reckoning/delta_height/BarometerDeltaHeightProcessingController.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
 #include "engine/data-processing/dead-reckoning/models/TrajectoryGraph.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/PhonePlacementController.h"
@@ -41,12 +43,17 @@
 //
 // Part lifetime: the start task builds or keeps the parts on the queue; `stop` stops the queue (waiting
 // for a running task) before releasing any part, so no task uses a part while it is released, and a part
-// still running a callback can only post to the stopped queue. The attitude filter is the one part that
-// other threads read (the queries here, and heading tracking and the magnetic-field controller on their
-// timers): it is held as a shared pointer under `partsMutex_`, and readers keep their own copy while they
-// use it.
+// still running a callback can only post to the stopped queue. Two parts are also used off the queue:
+// - the attitude filter (the heading query here, and heading tracking and the magnetic-field controller
+//   on their timers and queues) is held as a shared pointer under `partsMutex_`, and readers keep their
+//   own copy while they use it;
+// - the delta-height controller (the two height queries) is owned alone and called under
+//   `heightMutex_`, so `stop` cannot release it under a running query. The controller never waits for
+//   the hub's queue (it only posts to it), so a query holding the lock cannot block the start task for
+//   good.
 //
-// Lock order: `partsMutex_` is a leaf; it is never held while calling a part, a queue or an observable.
+// Locks: `partsMutex_` is a leaf, never held while calling a part, a queue or an observable.
+// `heightMutex_` is held while calling the controller; the two are never held together.
 
 namespace VelnoraCpp {
 
@@ -154,6 +161,27 @@ bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t build
         replacedAttitude = std::exchange(attitude_tracker_, std::move(created));
     }
 
+    {
+        // The variant is chosen once; a controller that exists stays whatever the parameters say now.
+        MutexLock lock(heightMutex_);
+        if (delta_height_processing_controller == nullptr) {
+            IRelativeHeightChangeListener* heights = this;
+            IPossibleFloorChangeListener* floorChanges = this;
+            if (AlgorithmParams::runBarometer()) {
+                delta_height_processing_controller =
+                    std::make_unique<BarometerDeltaHeightProcessingController>(
+                        data_sources_, data_processing_listeners_, data_fusion_listeners_, heights,
+                        floorChanges);
+            } else {
+                delta_height_processing_controller =
+                    std::make_unique<AccelerometerDeltaHeightProcessingController>(
+                        data_sources_, data_processing_listeners_, data_fusion_listeners_, heights,
+                        floorChanges);
+            }
+        }
+        delta_height_processing_controller->setPropertyBuilding(propertyId, buildingId);
+    }
+
     if (heading_tracking_controller_ == nullptr) {
         heading_tracking_controller_ = std::make_unique<HeadingTrackingController>(data_sources_);
     }
@@ -213,6 +241,14 @@ bool DeadReckoningProcessingManager::stop() {
     }
     step_detector_.reset();
     timer.step("stopping step_detector_");
+    std::unique_ptr<DeltaHeightProcessingController> height;
+    {
+        // Waits for a height query that is running; later ones find no controller.
+        MutexLock lock(heightMutex_);
+        height = std::move(delta_height_processing_controller);
+    }
+    height.reset();
+    timer.step("stopping delta_height_processing_controller");
     // The placement controller's pose tracker borrows heading tracking's delta-gyro tracker: it goes
     // first.
     placement_controller_.reset();
@@ -249,6 +285,19 @@ std::optional<HeadingData> DeadReckoningProcessingManager::getCurPhoneHeading() 
     const std::shared_ptr<IAttitudeTracker> attitude = attitudeTracker();
     if (attitude == nullptr) return std::nullopt;
     return HeadingData(attitude->getPhoneHeading(), attitude->getPhoneHeadingStd());
+}
+
+std::optional<StableHeightChangeEvent> DeadReckoningProcessingManager::getCurTransitionStatus() const {
+    MutexLock lock(heightMutex_);
+    if (delta_height_processing_controller == nullptr) return std::nullopt;
+    return delta_height_processing_controller->getTransitionStatus();
+}
+
+std::optional<FloorChange> DeadReckoningProcessingManager::getPossibleFloorChangeEvent(
+    StableHeightChangeEvent event) const {
+    MutexLock lock(heightMutex_);
+    if (delta_height_processing_controller == nullptr) return std::nullopt;
+    return delta_height_processing_controller->onPossibleStableHeightChange(event);
 }
 
 // ---- Listener entry points

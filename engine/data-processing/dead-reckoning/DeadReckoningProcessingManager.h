@@ -16,6 +16,8 @@
 #include "engine/data-processing/dead-reckoning/TrajectoryGraphListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IRelativeHeightChangeListener.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/IPlacementChangeListener.h"
@@ -31,6 +33,7 @@
 
 namespace VelnoraCpp {
 
+class DeltaHeightProcessingController;
 class IAttitudeTracker;
 class IDataFusionListeners;
 class IDataProcessingListeners;
@@ -49,7 +52,8 @@ class TurnDetector;
 // queue: ":Step", ":Moving", ":Placement", ":Heading", ":Turn", ":TrajGraph", ":FloorChange",
 // ":RelHeight" and ":MagData", each an observable named by the log tag followed by the suffix. The parts:
 // the step detector, the attitude filter, heading tracking, the placement controller, the magnetic-field
-// controller and the trajectory graph generator. The hub builds no turn detector; one built on the hub
+// controller, the delta-height controller (barometric or accelerometric, chosen when it is first built)
+// and the trajectory graph generator. The hub builds no turn detector; one built on the hub
 // registers itself on ":Step" and ":Placement" and reports through the hub's turn listener face. The
 // placement controller attaches no classifier and nothing feeds the trajectory graph generator, so
 // ":Placement", ":Turn" and ":TrajGraph" carry nothing in this wiring.
@@ -60,8 +64,8 @@ class TurnDetector;
 //   thread. Call them from one thread at a time.
 // - Listener entry points (called by the parts on their own threads) copy the event into a task on the
 //   queue and return at once; after `stop` those tasks are ignored.
-// - The queries (`getCurPhoneHeading`) may be called from any thread, also while `start` or `stop`
-//   runs.
+// - The three queries may be called from any thread, also while `start` or `stop` runs; `stop` waits
+//   for a height query that is running.
 // - Developer plots run on a second queue, so plotting never delays a step.
 // - Listeners of every channel are called on the hub's queue, in the order the parts reported.
 // Ownership: the hub owns the parts; the attitude filter is shared with the parts that read it from
@@ -117,6 +121,12 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
 
     // The attitude filter's phone heading (radians) with its standard deviation; empty without a filter.
     std::optional<HeadingData> getCurPhoneHeading() const;
+    // The vertical movement the delta-height controller's tracker is in, if any; empty without a
+    // controller.
+    std::optional<StableHeightChangeEvent> getCurTransitionStatus() const;
+    // The floor change that `event` would amount to, computed on the calling thread (no listener is
+    // called); empty without a controller or when it is no floor change.
+    std::optional<FloorChange> getPossibleFloorChangeEvent(StableHeightChangeEvent event) const;
 
     // Registration on the channels, chosen by the listener's type.
     using Observable<RealTimeStepListener>::registerObserver;
@@ -176,8 +186,8 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     // The members the hub's Part names keep their names.
     IDataSourceListeners* const data_sources_;
     // Handed to the delta-height controller.
-    [[maybe_unused]] IDataProcessingListeners* const data_processing_listeners_;
-    [[maybe_unused]] IDataFusionListeners* const data_fusion_listeners_;
+    IDataProcessingListeners* const data_processing_listeners_;
+    IDataFusionListeners* const data_fusion_listeners_;
     const float step_length_coefficient_ = 0.6F;
 
     // Lifecycle state and parts other than the attitude filter: written by the start task on the queue and
@@ -193,8 +203,16 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     std::unique_ptr<TurnDetector> turn_detector_;
     std::unique_ptr<MagFieldController> mag_field_controller_;
 
-    // `partsMutex_` guards the parts that the queries read from other threads: it is held for every
-    // replacement and for the copy a query takes, never while calling a part.
+    // `heightMutex_` guards the delta-height controller, which two queries call from other threads: it is
+    // held for the whole of such a call, for its creation and building change in the start task, and
+    // while `stop` takes it out (its destruction runs after the lock is released).
+    mutable Mutex heightMutex_;
+    std::unique_ptr<DeltaHeightProcessingController> delta_height_processing_controller
+        VL_GUARDED_BY(heightMutex_);
+
+    // `partsMutex_` guards the attitude filter, which the heading query, heading tracking and the
+    // magnetic-field controller read from other threads: it is held for every replacement and for the
+    // copy a reader takes, never while calling a part. The two locks are never held together.
     mutable Mutex partsMutex_;
     std::shared_ptr<IAttitudeTracker> attitude_tracker_ VL_GUARDED_BY(partsMutex_);
 

@@ -224,6 +224,12 @@ TEST_F(DeadReckoningProcessingManagerTest, ConfigurationsStartAndStop) {
         EXPECT_EQ(intake_.sustainedBackgroundListenerCount(), c.detectorsAfter);
         // The attitude filter exists exactly while the hub runs.
         EXPECT_EQ(hub_->getCurPhoneHeading().has_value(), c.detectorsAfter > 0);
+        if (c.detectorsAfter == 0) {
+            EXPECT_FALSE(hub_->getCurTransitionStatus().has_value());
+            EXPECT_FALSE(
+                hub_->getPossibleFloorChangeEvent(StableHeightChangeEvent(4.5F, 0.1F, 1000.0, 9000.0))
+                    .has_value());
+        }
     }
 }
 
