@@ -1,14 +1,20 @@
-// One accelerometer sample delivered to every dead-reckoning stage that registers for motion samples, as
-// the intake delivers it: a call of each stage's listener face on the feeding thread, each stage copying
-// the sample for its own queue. Today that is the step detector alone.
+// One motion sample delivered to every dead-reckoning stage that registers for motion samples, as the
+// intake delivers it: a call of each registered stage's listener face on the feeding thread, each stage
+// copying the sample for its own queue. The stages are those of a started dead-reckoning hub: step
+// detector, attitude filter, delta-gyro tracker, magnetic-field controller, pose tracker and the height
+// tracker of the delta-height controller (the barometric one registers for no motion stream, the
+// accelerometric one does); the argument chooses the height variant (0 barometric, 1 accelerometric).
 //
-// Ours: the stages, fed through their listener faces; every kDrainEvery samples the timing pauses until
-// the engine is idle, so the time counts the feeding thread's hand-off and the queues' work on the
-// samples fed (the drain at the end of each batch is timed).
-// RefAsioStrand: per stage, boost::asio::post of a copy of the sample onto that stage's strand of a
-// one-thread io_context, the task running the same kind of per-sample work (projection onto gravity, a
-// 4th-order low-pass as two biquads and a slope check); the batch ends when every task has run.
-// The counter items_per_second is samples per second.
+// Ours: the stages, fed through their listener faces a 100 Hz stream of accelerometer, gyroscope,
+// magnetometer and gravity samples; every kDrainEvery samples the timing pauses until the engine is idle,
+// so the time counts the feeding thread's hand-off and the queues' work on the samples fed (the drain at
+// the end of each batch is timed).
+// RefAsioStrand: per stage, boost::asio::post of a copy of each sample of a stream the stage registered
+// for onto that stage's strand of a one-thread io_context, the task running the same kind of per-sample
+// work (projection onto gravity, a 4th-order low-pass as two biquads and a slope check); the batch ends
+// when every task has run.
+// The counter items_per_second is samples per second; "deliveries" is the number of stage calls per
+// batch.
 
 #include <benchmark/benchmark.h>
 
@@ -20,15 +26,20 @@
 #include <boost/asio/strand.hpp>
 #include <cmath>
 #include <future>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "bench/BiquadLowPass.h"
-#include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/HubFakeDataSources.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/StandardVenue.h"
 
 namespace {
 
@@ -36,37 +47,98 @@ using VelnoraCpp::Common;
 using VelnoraCpp::SensorData;
 
 constexpr int64_t kDrainEvery = 1000;
+constexpr Common::SensorType kMotionTypes[] = {Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER,
+                                               Common::GRAVITY};
 
+// A flat phone walking north at 1.8 steps per second and turning slowly: kDrainEvery samples, the four
+// motion streams in turn, 2.5 ms apart (each stream at 100 Hz).
 std::vector<SensorData> samples() {
     std::vector<SensorData> list;
     for (int n = 0; n < static_cast<int>(kDrainEvery); ++n) {
-        const double t = 1.7e12 + n * 10.0;
-        const auto z = static_cast<float>(9.81 + 1.5 * std::sin(2.0 * 3.14159265 * 1.8 * n / 100.0));
-        list.emplace_back(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t * 1e6, t,
-                          std::vector<float>{0.01F, -0.02F, z}, 3);
+        const Common::SensorType type = kMotionTypes[n % 4];
+        const double t = 1.7e12 + n * 2.5;
+        const double s = (n / 4) / 100.0;
+        std::vector<float> values;
+        switch (type) {
+            case Common::ACCELEROMETER:
+                values = {0.01F, -0.02F,
+                          static_cast<float>(9.81 + 1.5 * std::sin(2.0 * 3.14159265 * 1.8 * s))};
+                break;
+            case Common::GYROSCOPE:
+                values = {0.002F, -0.001F, -0.05F};
+                break;
+            case Common::MAGNETOMETER:
+                values = {static_cast<float>(-2.0 * std::sin(0.05 * s)),
+                          static_cast<float>(24.0 * std::cos(0.05 * s)), -41.5F};
+                break;
+            default:
+                values = {0.0F, 0.0F, 9.81F};
+                break;
+        }
+        list.emplace_back(Common::DEVICE_ANDROID, type, t * 1e6, t, std::move(values), 3);
     }
     return list;
 }
 
-void DeadReckoningFanOut_Ours(benchmark::State& state) {
-    VelnoraCpp::TestSupport::HubFakeDataSources intake;
-    VelnoraCpp::StepDetectorAdaptiveJerkPace detector(&intake);
-    const std::vector<VelnoraCpp::IRawSensorListener*> stages = intake.sensorListeners(Common::ACCELEROMETER);
-    // Gravity first, so the detector processes every sample once it is set up.
-    const double t0 = 1.7e12 - 10.0;
-    for (VelnoraCpp::IRawSensorListener* stage : intake.sensorListeners(Common::GRAVITY)) {
-        stage->onRawSensorData(SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t0 * 1e6, t0,
-                                          std::vector<float>{0, 0, 9.81F}, 3));
+// A dead-reckoning hub started for the standard venue on a stand-in intake, with the height variant the
+// benchmark argument chooses.
+class RunningHub {
+  public:
+    explicit RunningHub(bool accelerometerHeights) {
+        VelnoraCpp::AlgorithmParams::resetForTesting();
+        VelnoraCpp::AlgorithmParams::run_barometer.store(!accelerometerHeights);
+        VelnoraCpp::TestSupport::resetMapData();
+        venue_ = VelnoraCpp::TestSupport::standardVenue();
+        VelnoraCpp::TestSupport::installVenueDescription(*venue_);
+        hub_ = std::make_unique<VelnoraCpp::DeadReckoningProcessingManager>(&intake_, nullptr, nullptr);
+        hub_->start(VelnoraCpp::TestSupport::StandardVenue::kPropertyId,
+                    VelnoraCpp::TestSupport::StandardVenue::kBuilding1);
+        VelnoraCpp::EngineClock::waitUntilIdle();
     }
+    ~RunningHub() {
+        hub_.reset();
+        VelnoraCpp::TestSupport::resetMapData();
+        VelnoraCpp::AlgorithmParams::resetForTesting();
+    }
+
+    // The stages registered for each motion stream, in registration order.
+    std::map<Common::SensorType, std::vector<VelnoraCpp::IRawSensorListener*>> stages() const {
+        std::map<Common::SensorType, std::vector<VelnoraCpp::IRawSensorListener*>> result;
+        for (const Common::SensorType type : kMotionTypes) result[type] = intake_.sensorListeners(type);
+        return result;
+    }
+
+  private:
+    VelnoraCpp::TestSupport::HubFakeDataSources intake_;
+    std::unique_ptr<VelnoraCpp::TestSupport::VenueBuilder> venue_;
+    std::unique_ptr<VelnoraCpp::DeadReckoningProcessingManager> hub_;
+};
+
+int64_t deliveries(const std::vector<SensorData>& batch,
+                   const std::map<Common::SensorType, std::vector<VelnoraCpp::IRawSensorListener*>>& stages) {
+    int64_t count = 0;
+    for (const SensorData& sample : batch)
+        count += static_cast<int64_t>(stages.at(sample.getSensorType()).size());
+    return count;
+}
+
+void DeadReckoningFanOut_Ours(benchmark::State& state) {
+    RunningHub hub(state.range(0) == 1);
+    const auto stages = hub.stages();
     const std::vector<SensorData> batch = samples();
     for (auto _ : state) {
         for (const SensorData& sample : batch) {
-            for (VelnoraCpp::IRawSensorListener* stage : stages) stage->onRawSensorData(sample);
+            for (VelnoraCpp::IRawSensorListener* stage : stages.at(sample.getSensorType())) {
+                stage->onRawSensorData(sample);
+            }
         }
         VelnoraCpp::EngineClock::waitUntilIdle();
     }
+    std::set<VelnoraCpp::IRawSensorListener*> distinct;
+    for (const auto& [type, listeners] : stages) distinct.insert(listeners.begin(), listeners.end());
     state.SetItemsProcessed(state.iterations() * kDrainEvery);
-    state.counters["stages"] = static_cast<double>(stages.size());
+    state.counters["stages"] = static_cast<double>(distinct.size());
+    state.counters["deliveries"] = static_cast<double>(deliveries(batch, stages));
 }
 
 // A stage of the reference: a strand of the shared io_context and its per-sample state.
@@ -90,18 +162,36 @@ struct AsioStage {
 };
 
 void DeadReckoningFanOut_RefAsioStrand(benchmark::State& state) {
+    // The same stages registered for the same streams, each a strand of its own.
+    std::map<Common::SensorType, std::vector<AsioStage*>> byType;
     boost::asio::io_context context;
+    std::vector<std::unique_ptr<AsioStage>> stages;
+    int64_t perBatch = 0;
+    const std::vector<SensorData> batch = samples();
+    {
+        RunningHub hub(state.range(0) == 1);
+        const auto registered = hub.stages();
+        perBatch = deliveries(batch, registered);
+        std::map<VelnoraCpp::IRawSensorListener*, AsioStage*> stageOf;
+        for (const auto& [type, listeners] : registered) {
+            for (VelnoraCpp::IRawSensorListener* listener : listeners) {
+                AsioStage*& stage = stageOf[listener];
+                if (stage == nullptr) {
+                    stages.push_back(std::make_unique<AsioStage>(context));
+                    stage = stages.back().get();
+                }
+                byType[type].push_back(stage);
+            }
+        }
+    }
     auto work = boost::asio::make_work_guard(context);
     std::thread thread([&context] { context.run(); });
-    std::vector<std::unique_ptr<AsioStage>> stages;
-    stages.push_back(std::make_unique<AsioStage>(context));
-    const std::vector<SensorData> batch = samples();
     for (auto _ : state) {
-        std::atomic<int64_t> pending{static_cast<int64_t>(batch.size() * stages.size())};
+        std::atomic<int64_t> pending{perBatch};
         std::promise<void> done;
         for (const SensorData& sample : batch) {
-            for (const auto& stage : stages) {
-                boost::asio::post(stage->strand, [stage = stage.get(), sample, &pending, &done] {
+            for (AsioStage* stage : byType[sample.getSensorType()]) {
+                boost::asio::post(stage->strand, [stage, sample, &pending, &done] {
                     stage->process(sample);
                     if (pending.fetch_sub(1) == 1) done.set_value();
                 });
@@ -113,9 +203,10 @@ void DeadReckoningFanOut_RefAsioStrand(benchmark::State& state) {
     thread.join();
     state.SetItemsProcessed(state.iterations() * kDrainEvery);
     state.counters["stages"] = static_cast<double>(stages.size());
+    state.counters["deliveries"] = static_cast<double>(perBatch);
 }
 
-BENCHMARK(DeadReckoningFanOut_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DeadReckoningFanOut_RefAsioStrand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeadReckoningFanOut_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeadReckoningFanOut_RefAsioStrand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

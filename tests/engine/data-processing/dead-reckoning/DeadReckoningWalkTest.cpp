@@ -31,6 +31,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/HubWalkRoutes.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
@@ -38,10 +39,12 @@
 namespace VelnoraCpp {
 namespace {
 
+using TestSupport::elevatorUpTwoStoreys;
 using TestSupport::Leg;
 using TestSupport::Route;
 using TestSupport::StandardVenue;
 using TestSupport::SyntheticWalk;
+using TestSupport::tenMinutesOnOneFloor;
 
 // The generator's step length, and the swing a phone shows for it under the engine's length model: the
 // hub takes 0.6 × (peak − valley)^0.25 of the low-pass-filtered vertical swing, so a 0.7 m step needs a
@@ -264,24 +267,6 @@ Route stairsUpOneStorey() {
                        {25, 13, StandardVenue::kB1Floor0},
                        {40, 13, StandardVenue::kB1Floor1, 3.0, Leg::Stairs},
                        {40, 25, StandardVenue::kB1Floor1, 20.0}};
-    return route;
-}
-
-Route elevatorUpTwoStoreys() {
-    Route route;
-    route.waypoints = {{40, 25, StandardVenue::kB1Floor0, 20.0},
-                       {47, 13, StandardVenue::kB1Floor0, 3.0},
-                       {47, 13, StandardVenue::kB1Floor2, 3.0, Leg::Elevator},
-                       {40, 25, StandardVenue::kB1Floor2, 20.0}};
-    return route;
-}
-
-// Ten minutes and more up and down the ground-floor corridor.
-Route tenMinutesOnOneFloor() {
-    Route route;
-    route.waypoints = {{12, 25, StandardVenue::kB1Floor0, 20.0}};
-    for (int leg = 0; leg < 22; ++leg)
-        route.waypoints.push_back({leg % 2 == 0 ? 48.0 : 12.0, 25, StandardVenue::kB1Floor0});
     return route;
 }
 

@@ -22,15 +22,18 @@
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/BaroTestSupport.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/HubWalkRoutes.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
 
 namespace VelnoraCpp {
 namespace {
 
+using TestSupport::elevatorUpTwoStoreys;
 using TestSupport::Leg;
 using TestSupport::Route;
 using TestSupport::SyntheticWalk;
+using TestSupport::tenMinutesOnOneFloor;
 using SV = TestSupport::StandardVenue;
 
 constexpr double kFloorHeight_m = 4.5;
@@ -46,24 +49,6 @@ Route stairsUpOneStorey() {
                        {37, 16, SV::kB1Floor0},
                        {37, 10, SV::kB1Floor1, 3.0, Leg::Stairs},
                        {40, 25, SV::kB1Floor1, 20.0}};
-    return route;
-}
-
-Route elevatorUpTwoStoreys() {
-    Route route;
-    route.waypoints = {{40, 25, SV::kB1Floor0, 20.0},
-                       {47, 13, SV::kB1Floor0, 3.0},
-                       {47, 13, SV::kB1Floor2, 3.0, Leg::Elevator},
-                       {40, 25, SV::kB1Floor2, 20.0}};
-    return route;
-}
-
-// Ten minutes and more up and down the ground-floor corridor.
-Route tenMinutesOnOneFloor() {
-    Route route;
-    route.waypoints = {{12, 25, SV::kB1Floor0, 20.0}};
-    for (int leg = 0; leg < 22; ++leg)
-        route.waypoints.push_back({leg % 2 == 0 ? 48.0 : 12.0, 25, SV::kB1Floor0});
     return route;
 }
 
