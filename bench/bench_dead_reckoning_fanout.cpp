@@ -6,15 +6,13 @@
 // accelerometric one does); the argument chooses the height variant (0 barometric, 1 accelerometric).
 //
 // Ours: the stages, fed through their listener faces a 100 Hz stream of accelerometer, gyroscope,
-// magnetometer and gravity samples; every kDrainEvery samples the timing pauses until the engine is idle,
-// so the time counts the feeding thread's hand-off and the queues' work on the samples fed (the drain at
-// the end of each batch is timed).
-// RefAsioStrand: per stage, boost::asio::post of a copy of each sample of a stream the stage registered
-// for onto that stage's strand of a one-thread io_context, the task running the same kind of per-sample
-// work (projection onto gravity, a 4th-order low-pass as two biquads and a slope check); the batch ends
-// when every task has run.
-// The counter items_per_second is samples per second; "deliveries" is the number of stage calls per
-// batch.
+// magnetometer, gravity, smoothed accelerometer and smoothed gravity samples; every kDrainEvery samples the
+// timing pauses until the engine is idle, so the time counts the feeding thread's hand-off and the queues'
+// work on the samples fed (the drain at the end of each batch is timed). RefAsioStrand: per stage,
+// boost::asio::post of a copy of each sample of a stream the stage registered for onto that stage's strand of
+// a one-thread io_context, the task running the same kind of per-sample work (projection onto gravity, a
+// 4th-order low-pass as two biquads and a slope check); the batch ends when every task has run. The counter
+// items_per_second is samples per second; "deliveries" is the number of stage calls per batch.
 
 #include <benchmark/benchmark.h>
 
@@ -47,20 +45,23 @@ using VelnoraCpp::Common;
 using VelnoraCpp::SensorData;
 
 constexpr int64_t kDrainEvery = 1000;
-constexpr Common::SensorType kMotionTypes[] = {Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER,
-                                               Common::GRAVITY};
+constexpr Common::SensorType kMotionTypes[] = {Common::ACCELEROMETER,        Common::GYROSCOPE,
+                                               Common::MAGNETOMETER,         Common::GRAVITY,
+                                               Common::SMOOTH_ACCELEROMETER, Common::SMOOTH_GRAVITY};
+constexpr int kStreams = 6;
 
-// A flat phone walking north at 1.8 steps per second and turning slowly: kDrainEvery samples, the four
-// motion streams in turn, 2.5 ms apart (each stream at 100 Hz).
+// A flat phone walking north at 1.8 steps per second and turning slowly: kDrainEvery samples, the six
+// motion streams (the intake's smoothed accelerometer and gravity included) in turn, each at 100 Hz.
 std::vector<SensorData> samples() {
     std::vector<SensorData> list;
     for (int n = 0; n < static_cast<int>(kDrainEvery); ++n) {
-        const Common::SensorType type = kMotionTypes[n % 4];
-        const double t = 1.7e12 + n * 2.5;
-        const double s = (n / 4) / 100.0;
+        const Common::SensorType type = kMotionTypes[n % kStreams];
+        const double t = 1.7e12 + n * (10.0 / kStreams);
+        const double s = (n / kStreams) / 100.0;
         std::vector<float> values;
         switch (type) {
             case Common::ACCELEROMETER:
+            case Common::SMOOTH_ACCELEROMETER:
                 values = {0.01F, -0.02F,
                           static_cast<float>(9.81 + 1.5 * std::sin(2.0 * 3.14159265 * 1.8 * s))};
                 break;
