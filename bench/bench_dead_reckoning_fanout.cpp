@@ -6,13 +6,17 @@
 // accelerometric one does); the argument chooses the height variant (0 barometric, 1 accelerometric).
 //
 // Ours: the stages, fed through their listener faces a 100 Hz stream of accelerometer, gyroscope,
-// magnetometer, gravity, smoothed accelerometer and smoothed gravity samples; every kDrainEvery samples the
-// timing pauses until the engine is idle, so the time counts the feeding thread's hand-off and the queues'
-// work on the samples fed (the drain at the end of each batch is timed). RefAsioStrand: per stage,
-// boost::asio::post of a copy of each sample of a stream the stage registered for onto that stage's strand of
-// a one-thread io_context, the task running the same kind of per-sample work (projection onto gravity, a
-// 4th-order low-pass as two biquads and a slope check); the batch ends when every task has run. The counter
-// items_per_second is samples per second; "deliveries" is the number of stage calls per batch.
+// magnetometer, gravity, smoothed accelerometer and smoothed gravity samples; every kDrainEvery samples
+// the timing pauses until the engine is idle, so the time counts the feeding thread's hand-off and the
+// queues' work on the samples fed (the drain at the end of each batch is timed).
+//
+// RefAsioStrand: per stage, boost::asio::post of a copy of each sample of a stream the stage registered
+// for onto that stage's strand of a one-thread io_context, the task running the same kind of per-sample
+// work (projection onto gravity, a 4th-order low-pass as two biquads and a slope check); the batch ends
+// when every task has run.
+//
+// The counter items_per_second is samples per second; "deliveries" is the number of stage calls per
+// batch.
 
 #include <benchmark/benchmark.h>
 
