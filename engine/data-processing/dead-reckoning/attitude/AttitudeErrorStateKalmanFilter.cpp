@@ -67,7 +67,8 @@ constexpr bool kLogSamples = false;
 constexpr bool kLogErrorState = false;
 constexpr bool kLogQuaternionCheck = false;
 
-const char* yesNo(bool value) { return value ? "Yes" : "No"; }
+// For the debug lines, which are compiled out unless switched on.
+[[maybe_unused]] const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 
 void logSensorAccuracy(const char* step, const SensorData& sample) {
     if constexpr (kLogSensorAccuracy) {
