@@ -70,7 +70,6 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     using Vector9f = Eigen::Matrix<float, 9, 1>;
     using Matrix9f = Eigen::Matrix<float, 9, 9>;
     using Matrix39f = Eigen::Matrix<float, 3, 9>;
-    using Matrix93f = Eigen::Matrix<float, 9, 3>;
 
     // A filter with the references of `geoMagneticInfo` (copied), registered with `dataSources`
     // (borrowed; it must outlive the filter) unless that is null or being destroyed.
