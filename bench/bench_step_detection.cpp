@@ -1,13 +1,15 @@
 // Step detection over a 10-minute, 100 Hz generated walk (accelerometer and gravity samples, the
 // gravity thinned to 50 Hz as the intake thins it).
 //
-// Ours: StepDetectorAdaptiveJerkPace fed through its intake listener face on the benchmark thread; the
-// samples go through its pending list and queue, and the iteration ends when the queue has processed the
-// whole trace (EngineClock::waitUntilIdle), so the time covers the hand-off and every sample's
-// projection, filtering, peak finding and step judging.
-// RefBiquadPeaks: the same projection onto gravity, the same 4th-order 2 Hz Butterworth low-pass as a
-// cascade of two direct-form II biquads, and a plain peak-after-valley finder, in one loop without a
-// queue.
+// StepDetection_Ours: the detector's algorithm, StepDetectionCore, fed every sample synchronously on the
+// benchmark thread: projection, filtering, peak finding, step judging and the rate window.
+// StepDetection_RefBiquadPeaks: the same projection onto gravity, the same 4th-order 2 Hz Butterworth
+// low-pass as a cascade of two direct-form II biquads, and a plain peak-after-valley finder, in one loop.
+// Both read the same plain copy of the trace.
+// StepDetectionQueued_Ours (for information): the whole StepDetectorAdaptiveJerkPace fed through its intake
+// listener face; the samples go through its pending list and queue, and the iteration ends when the queue
+// has processed the whole trace (EngineClock::waitUntilIdle), so the time adds the hand-off to the work
+// above. It is paired with the same reference.
 // The counter items_per_second is samples per second; `steps` is the steps each found in the trace.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 
 #include "bench/BiquadLowPass.h"
 #include "engine/data-processing/dead-reckoning/OnRawStepDetectedListener.h"
+#include "engine/data-processing/dead-reckoning/StepDetectionCore.h"
 #include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -63,6 +66,29 @@ const std::vector<SensorData>& trace() {
     return samples;
 }
 
+// A sample as both synchronous cases read it.
+struct PlainSample {
+    bool gravity;
+    double sensorTime_ns;
+    double systemTime_ms;
+    std::array<float, 3> values;
+};
+
+const std::vector<PlainSample>& plainTrace() {
+    static const std::vector<PlainSample> samples = [] {
+        std::vector<PlainSample> plain;
+        for (const SensorData& sample : trace()) {
+            const Eigen::Vector3f v = sample.getVector();
+            plain.push_back({sample.getSensorType() == Common::GRAVITY,
+                             sample.getSensorTime_ns(),
+                             sample.getSystemTime_ms(),
+                             {v.x(), v.y(), v.z()}});
+        }
+        return plain;
+    }();
+    return samples;
+}
+
 class StepCounter : public VelnoraCpp::OnRawStepDetectedListener {
   public:
     bool isBeingDestroyed() const override { return false; }
@@ -72,6 +98,27 @@ class StepCounter : public VelnoraCpp::OnRawStepDetectedListener {
 };
 
 void StepDetection_Ours(benchmark::State& state) {
+    const std::vector<PlainSample>& samples = plainTrace();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        VelnoraCpp::StepDetectionCore core("StepDetectionBench:");
+        int64_t found = 0;
+        for (const PlainSample& sample : samples) {
+            if (sample.gravity) {
+                core.addGravity(sample.values);
+                continue;
+            }
+            if (core.addAccelerometer(sample.sensorTime_ns, sample.systemTime_ms, sample.values).step)
+                ++found;
+        }
+        benchmark::DoNotOptimize(found);
+        steps = found;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(samples.size()));
+    state.counters["steps"] = static_cast<double>(steps);
+}
+
+void StepDetectionQueued_Ours(benchmark::State& state) {
     const std::vector<SensorData>& samples = trace();
     int64_t steps = 0;
     for (auto _ : state) {
@@ -98,7 +145,7 @@ void StepDetection_Ours(benchmark::State& state) {
 }
 
 void StepDetection_RefBiquadPeaks(benchmark::State& state) {
-    const std::vector<SensorData>& samples = trace();
+    const std::vector<PlainSample>& samples = plainTrace();
     int64_t steps = 0;
     for (auto _ : state) {
         VelnoraBench::ButterworthLowPass lowPass(static_cast<float>(kRate_hz));
@@ -106,9 +153,9 @@ void StepDetection_RefBiquadPeaks(benchmark::State& state) {
         bool haveGravity = false, havePrevious = false, rising = false, haveValley = false;
         float previous = 0.0F, valley = 0.0F;
         int64_t found = 0;
-        for (const SensorData& sample : samples) {
-            const Eigen::Vector3f v = sample.getVector();
-            if (sample.getSensorType() == Common::GRAVITY) {
+        for (const PlainSample& sample : samples) {
+            const Eigen::Vector3f v(sample.values[0], sample.values[1], sample.values[2]);
+            if (sample.gravity) {
                 gravity = v;
                 haveGravity = true;
                 continue;
@@ -138,5 +185,9 @@ void StepDetection_RefBiquadPeaks(benchmark::State& state) {
 
 BENCHMARK(StepDetection_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepDetection_RefBiquadPeaks)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepDetectionQueued_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepDetection_RefBiquadPeaks)
+    ->Name("StepDetectionQueued_RefBiquadPeaks")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,81 @@
 #include "engine/utils/data-types/ButterworthFilter.h"
 
+#include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
-ButterworthFilter::ButterworthFilter()
-    : inputHistory_(0, kCoefficients, 0.0F), outputHistory_(0, kCoefficients, 0.0F) {}
+namespace {
+
+using Coefficients = std::array<float, 5>;
+using History = std::array<float, 5>;
+
+// One step of a0·y[n] = Σ bk·x[n-k] - Σ(k≥1) ak·y[n-k] on one channel's history (element k is the value
+// k steps ago), then shifted by one step. The terms are accumulated with one rounding each, from the
+// oldest values to the newest (the older inputs, the older outputs, the new input, the previous output):
+// only the last two terms and the division wait for the new input or the previous output, so the work of
+// consecutive steps overlaps. The history
+// is read once and written once from registers, so the previous output is the only value that passes
+// from one step's stores to the next step's loads.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline float
+directForm(const Coefficients& a, const Coefficients& b, History& x, History& y, float sample) {
+    const float x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
+    const float y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4];
+    float output = std::fma(b[4], x4, 0.0F);
+    output = std::fma(b[3], x3, output);
+    output = std::fma(b[2], x2, output);
+    output = std::fma(b[1], x1, output);
+    output = std::fma(-a[4], y4, output);
+    output = std::fma(-a[3], y3, output);
+    output = std::fma(-a[2], y2, output);
+    output = std::fma(b[0], sample, output);
+    output = std::fma(-a[1], y1, output);
+    output = output / a[0];
+    // After the shift element 0 and element 1 both hold the current step. The previous output is written
+    // on its own, so that the next step loads exactly what was stored (a store the processor forwards).
+    x = {sample, sample, x1, x2, x3};
+    y[4] = y3;
+    y[3] = y2;
+    y[2] = y1;
+    y[1] = output;
+    y[0] = output;
+    return output;
+}
+
+using DirectFormStep = float (*)(const Coefficients&, const Coefficients&, History&, History&, float);
+
+float directFormPortable(const Coefficients& a, const Coefficients& b, History& x, History& y, float sample) {
+    return directForm(a, b, x, y, sample);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the build does not assume the fused multiply-add instruction, std::fma is a library call per term;
+// this copy uses the instruction on processors that have it. A fused multiply-add rounds once in both, so
+// the results are the same to the bit.
+__attribute__((target("fma"))) float directFormFma(const Coefficients& a, const Coefficients& b, History& x,
+                                                   History& y, float sample) {
+    return directForm(a, b, x, y, sample);
+}
+#endif
+
+// The step function for this processor.
+DirectFormStep chooseDirectFormStep() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("fma")) return &directFormFma;
+#endif
+    return &directFormPortable;
+}
+
+}  // namespace
+
+ButterworthFilter::ButterworthFilter() : step_(chooseDirectFormStep()) {}
 
 void ButterworthFilter::initialize(float samplingRate_Hz) {
     if (!std::isfinite(samplingRate_Hz) || !(samplingRate_Hz > 2.0F * cutoff_Hz_)) {
@@ -34,40 +102,48 @@ void ButterworthFilter::initialize(float samplingRate_Hz) {
 }
 
 void ButterworthFilter::addSample(const std::vector<float>& samples) {
-    if (a_[0] == 0.0F) {
-        debugLog.e("%s addSample before initialize; sample ignored", kLogTag);
-        return;
-    }
+    if (!isDesigned()) return;
     for (const float value : samples) {
-        if (!std::isfinite(value)) {
-            debugLog.e("%s addSample: non-finite sample %g; step ignored", kLogTag,
-                       static_cast<double>(value));
-            return;
-        }
+        if (!isFiniteSample(value)) return;
     }
-    const auto channels = static_cast<uint32_t>(samples.size());
-    if (latestOutputs_.size() != samples.size() || latestInputs_.size() != samples.size()) {
-        inputHistory_ = Matrix<float>(channels, kCoefficients, 0.0F);
-        outputHistory_ = Matrix<float>(channels, kCoefficients, 0.0F);
-        latestInputs_ = samples;
-        latestOutputs_.assign(samples.size(), 0.0F);
+    setChannelCount(samples.size());
+    for (size_t j = 0; j < samples.size(); ++j) {
+        latestInputs_[j] = samples[j];
+        latestOutputs_[j] = filterStep(histories_[j], samples[j]);
     }
-    for (uint32_t j = 0; j < channels; ++j) {
-        inputHistory_(j, 0) = samples[j];
-        float& output = outputHistory_(j, 0);
-        output = 0.0F;
-        for (uint32_t k = 0; k < kCoefficients; ++k) {
-            output = std::fma(b_[k], inputHistory_(j, k), output);
-            if (k >= 1) output = std::fma(-a_[k], outputHistory_(j, k), output);
-        }
-        output = output / a_[0];
-        latestInputs_[j] = inputHistory_(j, 0);
-        latestOutputs_[j] = output;
-        for (uint32_t m = kCoefficients - 1; m >= 1; --m) {
-            inputHistory_(j, m) = inputHistory_(j, m - 1);
-            outputHistory_(j, m) = outputHistory_(j, m - 1);
-        }
-    }
+}
+
+float ButterworthFilter::addSingleSampleSlowly(float sample) {
+    if (!isDesigned() || !isFiniteSample(sample)) return getLatestOutput(0);
+    setChannelCount(1);
+    latestInputs_[0] = sample;
+    latestOutputs_[0] = filterStep(histories_[0], sample);
+    return latestOutputs_[0];
+}
+
+bool ButterworthFilter::isDesigned() const {
+    if (a_[0] != 0.0F) return true;
+    debugLog.e("%s addSample before initialize; sample ignored", kLogTag);
+    return false;
+}
+
+bool ButterworthFilter::isFiniteSample(float sample) {
+    if (std::isfinite(sample)) return true;
+    debugLog.e("%s addSample: non-finite sample %g; step ignored", kLogTag, static_cast<double>(sample));
+    return false;
+}
+
+void ButterworthFilter::setChannelCount(size_t channels) {
+    if (histories_.size() == channels) return;
+    histories_.assign(channels, ChannelHistory{});
+    latestInputs_.assign(channels, 0.0F);
+    latestOutputs_.assign(channels, 0.0F);
+}
+
+float ButterworthFilter::filterStep(ChannelHistory& history, float sample) const {
+    static_assert(std::is_same_v<decltype(a_), Coefficients> &&
+                  std::is_same_v<decltype(history.inputs), History>);
+    return step_(a_, b_, history.inputs, history.outputs, sample);
 }
 
 }  // namespace VelnoraCpp

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/utils/data-types/Filter.h"
-#include "engine/utils/math/Matrix.h"
 
 namespace VelnoraCpp {
 
@@ -19,6 +19,9 @@ namespace VelnoraCpp {
 // Call order: construct, initialize (again whenever the rate changes; histories are kept), then per step
 // addSample and getFilteredOutput. Until initialize has run with a usable rate, addSample is refused with
 // an error line. No lock: the owner serialises all calls.
+//
+// Each channel keeps its last five inputs and outputs in fixed arrays; storage is taken only when the
+// channel count changes, so filtering a step never allocates.
 class ButterworthFilter : public Filter {
   public:
     static constexpr char kLogTag[] = "ButterworthFilter:";
@@ -32,6 +35,16 @@ class ButterworthFilter : public Filter {
     // Filters one time step of every channel. A sample that is not finite is logged and the whole step is
     // skipped, so that one bad value cannot poison the recursive history.
     void addSample(const std::vector<float>& samples) override;
+    // Filters one time step of a single channel and returns its output: the same state change and result
+    // as addSample({sample}) followed by getLatestOutput(0), without building a list. A refused step (no
+    // usable rate yet, or a sample that is not finite) returns the previous output, 0 before any.
+    float addSingleSample(float sample) {
+        if (histories_.size() != 1 || a_[0] == 0.0F || !std::isfinite(sample))
+            return addSingleSampleSlowly(sample);
+        latestInputs_[0] = sample;
+        latestOutputs_[0] = step_(a_, b_, histories_[0].inputs, histories_[0].outputs, sample);
+        return latestOutputs_[0];
+    }
     std::vector<float> getFilteredOutput() override { return latestOutputs_; }
     // The output of `channel` at the last step without copying the list; 0 before the first step and for
     // a channel the samples do not have.
@@ -51,12 +64,33 @@ class ButterworthFilter : public Filter {
   private:
     static constexpr int32_t kCoefficients = 5;
 
+    // One channel's history: element k is the value k steps ago (element 0 the current one).
+    struct ChannelHistory {
+        std::array<float, kCoefficients> inputs{};
+        std::array<float, kCoefficients> outputs{};
+    };
+
+    // addSingleSample for the first step of one channel and for a step that is refused.
+    float addSingleSampleSlowly(float sample);
+    // Whether initialize has designed the filter; logs the refused step when not.
+    bool isDesigned() const;
+    // Whether `sample` is finite; logs the refused step when not.
+    static bool isFiniteSample(float sample);
+    // Gives every channel a zero history when the channel count is not `channels`.
+    void setChannelCount(size_t channels);
+    // Filters `sample` into `history` and returns the output.
+    float filterStep(ChannelHistory& history, float sample) const;
+
     float cutoff_Hz_ = 2.0F;
     std::array<float, kCoefficients> a_{};
     std::array<float, kCoefficients> b_{};
-    // Row j holds channel j; column k the value k steps ago (column 0 the current one).
-    Matrix<float> inputHistory_;
-    Matrix<float> outputHistory_;
+    // The direct-form step for this processor, chosen at construction.
+    using StepFunction = float (*)(const std::array<float, kCoefficients>&,
+                                   const std::array<float, kCoefficients>&, std::array<float, kCoefficients>&,
+                                   std::array<float, kCoefficients>&, float);
+    StepFunction step_;
+    // One history per channel; the outputs and inputs below have the same length.
+    std::vector<ChannelHistory> histories_;
     std::vector<float> latestOutputs_;
     std::vector<float> latestInputs_;
 };

@@ -67,7 +67,8 @@ constexpr bool kLogSamples = false;
 constexpr bool kLogErrorState = false;
 constexpr bool kLogQuaternionCheck = false;
 
-const char* yesNo(bool value) { return value ? "Yes" : "No"; }
+// For the debug lines, which are compiled out unless switched on.
+[[maybe_unused]] const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 
 void logSensorAccuracy(const char* step, const SensorData& sample) {
     if constexpr (kLogSensorAccuracy) {
@@ -141,6 +142,8 @@ AttitudeErrorStateKalmanFilter::AttitudeErrorStateKalmanFilter(IDataSourceListen
       magDipRef(geoMagneticInfo.getInclination_rad()),
       magIntensityRef(geoMagneticInfo.getMagIntensity_uT()),
       magDeclinationRef(geoMagneticInfo.getDeclination_rad()),
+      cosDeclination_(std::cos(magDeclinationRef)),
+      sinDeclination_(std::sin(magDeclinationRef)),
       magHeadingRef_(std::atan2(magGlobalRef.y(), magGlobalRef.x())),
       hasMagHeadingRef_(magGlobalRef.head<2>().norm() > 0.0F && magGlobalRef.allFinite()),
       gravityMeasurementNoise_(kGravityMeasurementNoise * Eigen::Matrix3f::Identity()),
@@ -403,6 +406,11 @@ void AttitudeErrorStateKalmanFilter::processSample(const SensorData& sample) {
         }
         return;
     }
+    state_.sync([&] { processSampleLocked(state_.getMutable(), sample); });
+    if constexpr (kLogErrorState) debugLogState();
+}
+
+void AttitudeErrorStateKalmanFilter::processSampleLocked(AttitudeESKFState& s, const SensorData& sample) {
     currentTime_ms_ = sample.getSystemTime_ms();
     if (!resetWindowStarted_) {
         // The first sample starts the reset windows, as construction does for a live stream.
@@ -417,28 +425,25 @@ void AttitudeErrorStateKalmanFilter::processSample(const SensorData& sample) {
     }
 
     updateGoodQuaternionBuffer();
-    if (!isInitialized) isInitialized = initialize();
+    if (!isInitialized) isInitialized = initialize(s);
 
     switch (sample.getSensorType()) {
         case Common::GYROSCOPE:
             if (sample.getVector().norm() < kMinGyroNorm) return;
             lastGyroSample = sample;
-            if (isInitialized) kalmanPredictByGyro(sample);
+            if (isInitialized) kalmanPredictByGyro(s, sample);
             break;
         case Common::MAGNETOMETER:
             lastMagSample = sample;
             if (isInitialized) {
-                isMagFieldDisturbed = checkMagneticDisturbances(sample);
+                isMagFieldDisturbed = checkMagneticDisturbances(s, sample);
                 if (isMagFieldDisturbed) {
                     lastMagneticDisturbanceTimestamp_ms.store(sample.getSystemTime_ms());
                 } else {
                     lastMagHeadingUpdateTimestamp_ms.store(sample.getSystemTime_ms());
-                    kalmanUpdateNorth(sample);
-                    const Eigen::Quaternionf step = updateQtnOffsetInValidMagneticField();
-                    state_.sync([&] {
-                        AttitudeESKFState& s = state_.getMutable();
-                        s.nominalQuaternion = (s.nominalQuaternion * step).normalized();
-                    });
+                    kalmanUpdateNorth(s, sample);
+                    const Eigen::Quaternionf step = updateQtnOffsetInValidMagneticField(s);
+                    s.nominalQuaternion = (s.nominalQuaternion * step).normalized();
                 }
             }
             break;
@@ -447,16 +452,15 @@ void AttitudeErrorStateKalmanFilter::processSample(const SensorData& sample) {
             // whole reference, so it is dropped like a zero gyroscope sample.
             if (sample.getVector().norm() < kMinGravityNorm) return;
             lastGravitySample = sample;
-            if (isInitialized) kalmanUpdateGravity(sample);
+            if (isInitialized) kalmanUpdateGravity(s, sample);
             break;
         default:
             return;
     }
 
-    evaluateKalmanConfidence();
-    if (isInitialized) updateQuaternionContinuousTracking();
-    recoverNonFiniteState();
-    if constexpr (kLogErrorState) debugLogState();
+    evaluateKalmanConfidence(s);
+    if (isInitialized) updateQuaternionContinuousTracking(s);
+    recoverNonFiniteState(s);
 }
 
 std::optional<Eigen::Matrix3f> AttitudeErrorStateKalmanFilter::measuredAttitude(
@@ -473,16 +477,16 @@ std::optional<Eigen::Matrix3f> AttitudeErrorStateKalmanFilter::measuredAttitude(
     const Eigen::Vector3f d = -gravity / gravityNorm;
     const Eigen::Vector3f n = e.cross(d);
     // Magnetic north lies the declination east of true north: turning about down by minus the
-    // declination takes it to true north.
-    const Eigen::AngleAxisf toTrueNorth(-magDeclinationRef, d);
+    // declination takes it to true north. For vectors at right angles to d, the turn by -delta is
+    // u cos(delta) - (d x u) sin(delta), and d x n = e, d x e = -n.
     Eigen::Matrix3f m;
-    m.row(0) = (toTrueNorth * n).transpose();
-    m.row(1) = (toTrueNorth * e).transpose();
+    m.row(0) = (n * cosDeclination_ - e * sinDeclination_).transpose();
+    m.row(1) = (e * cosDeclination_ + n * sinDeclination_).transpose();
     m.row(2) = d.transpose();
     return m;
 }
 
-bool AttitudeErrorStateKalmanFilter::initialize() {
+bool AttitudeErrorStateKalmanFilter::initialize(AttitudeESKFState& s) {
     if (!lastMagSample || !lastGravitySample) return false;
     const std::optional<Eigen::Matrix3f> m =
         measuredAttitude(lastMagSample->getVector(), lastGravitySample->getVector());
@@ -511,75 +515,67 @@ bool AttitudeErrorStateKalmanFilter::initialize() {
         processNoise(i + 3, i + 3) = kGyroBiasVariance;
         processNoise(i + 6, i + 6) = kGravityBiasVariance;
     }
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        s.errorState.setZero();
-        s.errorCovariance = initialCovariance();
-        s.phoneQuaternion = q;
-        s.nominalQuaternion = q;
-        s.lastGyroRate.setZero();
-        s.lastGyroSensorTime_ns = 0.0;
-        s.confidence = updateAndReturnStateConfidence(CONFIDENCE_UNKNOWN);
-    });
+    s.errorState.setZero();
+    s.errorCovariance = initialCovariance();
+    s.phoneQuaternion = q;
+    s.nominalQuaternion = q;
+    s.lastGyroRate.setZero();
+    s.lastGyroSensorTime_ns = 0.0;
+    s.confidence = updateAndReturnStateConfidence(s, CONFIDENCE_UNKNOWN);
     return true;
 }
 
-void AttitudeErrorStateKalmanFilter::kalmanPredictByGyro(const SensorData& sample) {
+void AttitudeErrorStateKalmanFilter::kalmanPredictByGyro(AttitudeESKFState& s, const SensorData& sample) {
     logSensorAccuracy("kalmanPredictByGyro", sample);
     const Eigen::Vector3f omegaRaw = sample.getVector();
     const double time_ns = sample.getSensorTime_ns();
-    bool skipped = false;
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        if (s.lastGyroSensorTime_ns == 0.0) {
-            s.lastGyroSensorTime_ns = time_ns;
-            s.lastGyroRate = omegaRaw;
-            return;
-        }
-        const float dt = narrowToFloat(time_ns - s.lastGyroSensorTime_ns) * 1e-9F;
-        const Eigen::Vector3f omega = omegaRaw - s.errorState.segment<3>(3);
-        if (!(dt > 0.0F) || dt > kMaxPredictionStep_s) {
-            // A repeated or earlier time, or a gap: nothing to integrate over. The prediction restarts
-            // from this sample, with its rate, so the next angular acceleration spans one real step.
-            s.lastGyroSensorTime_ns = time_ns;
-            s.lastGyroRate = omega;
-            skipped = true;
-            return;
-        }
-        const Matrix9f Adt = getProcessEquationMatrix(omega) * dt;
-        const Matrix9f Phi = Matrix9f::Identity() + Adt + 0.5F * (Adt * Adt);
-        predict<float>(Phi, s.errorState);
-        predictCovar<float>(Phi, getErrorCovarMatrixFirstOrder(processNoise, dt), s.errorCovariance);
-        const Eigen::Vector3f omegaDot = (omega - s.lastGyroRate) / dt;
-        s.nominalQuaternion = integrateGyroSecondOrder(s.nominalQuaternion, omega, omegaDot, dt);
-        s.lastGyroRate = omega;
+    if (s.lastGyroSensorTime_ns == 0.0) {
         s.lastGyroSensorTime_ns = time_ns;
-    });
-    if (skipped) {
+        s.lastGyroRate = omegaRaw;
+        return;
+    }
+    const float dt = narrowToFloat(time_ns - s.lastGyroSensorTime_ns) * 1e-9F;
+    const Eigen::Vector3f omega = omegaRaw - s.errorState.segment<3>(3);
+    if (!(dt > 0.0F) || dt > kMaxPredictionStep_s) {
+        // A repeated or earlier time, or a gap: nothing to integrate over. The prediction restarts from
+        // this sample, with its rate, so the next angular acceleration spans one real step.
+        s.lastGyroSensorTime_ns = time_ns;
+        s.lastGyroRate = omega;
         if (const std::optional<uint64_t> count = skippedGyroSteps_.count()) {
             debugLog.i("%s skipped %llu gyroscope step(s) that were not positive or longer than %.1f s",
                        kLogTag, static_cast<unsigned long long>(*count), kMaxPredictionStep_s);
         }
+        return;
     }
+    // Phi = I + A dt + (A dt)^2 / 2. A is zero outside its first three rows (the bias rows are random
+    // walks), and so is (A dt)^2: Phi's other rows are those of the identity, and the prediction runs on
+    // its first three rows only.
+    const Matrix9f Adt = getProcessEquationMatrix(omega) * dt;
+    const Eigen::Matrix<float, 3, 9> AdtTop = Adt.topRows<3>();
+    Eigen::Matrix<float, 3, 9> PhiTop = AdtTop + 0.5F * AdtTop.leftCols<3>().lazyProduct(AdtTop);
+    PhiTop.leftCols<3>() += Eigen::Matrix3f::Identity();
+    predictTopRows<float>(PhiTop, s.errorState);
+    predictCovarTopRows<float>(PhiTop, getErrorCovarMatrixFirstOrder(processNoise, dt), s.errorCovariance);
+    const Eigen::Vector3f omegaDot = (omega - s.lastGyroRate) / dt;
+    s.nominalQuaternion = integrateGyroSecondOrder(s.nominalQuaternion, omega, omegaDot, dt);
+    s.lastGyroRate = omega;
+    s.lastGyroSensorTime_ns = time_ns;
 }
 
-void AttitudeErrorStateKalmanFilter::kalmanUpdateGravity(const SensorData& sample) {
+void AttitudeErrorStateKalmanFilter::kalmanUpdateGravity(AttitudeESKFState& s, const SensorData& sample) {
     logSensorAccuracy("kalmanUpdateGravity", sample);
-    const Eigen::Vector3f measured = sample.getVector();
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        const Eigen::Vector3f expected = MathCalc::toPhoneFrame(s.phoneQuaternion, gravityGlobalRef);
-        const Eigen::Vector3f z = measured - expected;
-        update(z, getObservationModelGravity(expected), gravityMeasurementNoise_, s.errorState,
-               s.errorCovariance);
-    });
+    const Eigen::Vector3f expected = MathCalc::toPhoneFrame(s.phoneQuaternion, gravityGlobalRef);
+    const Eigen::Vector3f z = sample.getVector() - expected;
+    update(z, getObservationModelGravity(expected), gravityMeasurementNoise_, s.errorState,
+           s.errorCovariance);
 }
 
-bool AttitudeErrorStateKalmanFilter::checkMagneticDisturbances(const SensorData& sample) {
+bool AttitudeErrorStateKalmanFilter::checkMagneticDisturbances(const AttitudeESKFState& s,
+                                                               const SensorData& sample) {
     if (!lastGravitySample) return true;
     if (!isGoodAccuracy(sample.getAccuracy())) return true;
     const Eigen::Vector3f m = sample.getVector();
-    const Eigen::Vector3f gravity = lastGravitySample->getVector() - getGravityBias();
+    const Eigen::Vector3f gravity = lastGravitySample->getVector() - s.errorState.segment<3>(6);
     // A gravity vector without direction gives no dip to check.
     if (!(gravity.norm() > 0.0F)) return true;
     const Eigen::Vector3f down = -gravity.normalized();
@@ -599,24 +595,34 @@ bool AttitudeErrorStateKalmanFilter::checkMagneticDisturbances(const SensorData&
     return disturbed;
 }
 
-void AttitudeErrorStateKalmanFilter::kalmanUpdateNorth(const SensorData& sample) {
+void AttitudeErrorStateKalmanFilter::kalmanUpdateNorth(AttitudeESKFState& s, const SensorData& sample) {
     logSensorAccuracy("kalmanUpdateNorth", sample);
-    const Eigen::Vector3f measured = sample.getVector();
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        const Eigen::Vector3f expected = MathCalc::toPhoneFrame(s.phoneQuaternion, magGlobalRef);
-        const Eigen::Vector3f z = measured - expected;
-        const Matrix39f H = getObservationModelMag(expected);
-        // Only the attitude block of P takes part, and V keeps the correction about the vertical: a pure
-        // heading correction that leaves the biases alone.
-        Matrix9f attitudeCovariance = Matrix9f::Zero();
-        attitudeCovariance.topLeftCorner<3, 3>() = s.errorCovariance.topLeftCorner<3, 3>();
-        const Eigen::Matrix3f S = H * attitudeCovariance * H.transpose() + magMeasurementNoise_;
-        const Eigen::Vector3f down = MathCalc::toPhoneFrame(s.phoneQuaternion, Eigen::Vector3f::UnitZ());
-        const Matrix93f K = getRotIgnoreVertical(down) * attitudeCovariance * H.transpose() * S.inverse();
-        applyKalmanGain(K, getResidual(z, H, s.errorState), H, magMeasurementNoise_, s.errorState,
-                        s.errorCovariance);
-    });
+    const Eigen::Vector3f expected = MathCalc::toPhoneFrame(s.phoneQuaternion, magGlobalRef);
+    const Eigen::Vector3f z = sample.getVector() - expected;
+    const Matrix39f H = getObservationModelMag(expected);
+    const Matrix9f V =
+        getRotIgnoreVertical(MathCalc::toPhoneFrame(s.phoneQuaternion, Eigen::Vector3f::UnitZ()));
+    // K = V P_theta H^T S^-1 with S = H P_theta H^T + R_m, where P_theta is P's attitude block alone. H has
+    // only attitude columns and V only an attitude block, so K has only attitude rows, I - K H differs
+    // from the identity only in its attitude block, and the update and the Joseph form
+    // (I - K H) P (I - K H)^T + K R_m K^T reduce to that block and the rows and columns through it: a pure
+    // heading correction that leaves the biases alone.
+    const Eigen::Matrix3f Ha = H.leftCols<3>();
+    const Eigen::Matrix3f Pa = s.errorCovariance.topLeftCorner<3, 3>();
+    const Eigen::Matrix3f PaHt = Pa.lazyProduct(Ha.transpose());
+    const Eigen::Matrix3f S = Ha.lazyProduct(PaHt) + magMeasurementNoise_;
+    const Eigen::Matrix3f VPaHt = V.topLeftCorner<3, 3>().lazyProduct(PaHt);
+    const Eigen::Matrix3f Ka = VPaHt.lazyProduct(S.inverse());
+    const Eigen::Vector3f y = z - Ha.lazyProduct(s.errorState.head<3>());
+    s.errorState.head<3>() += Ka.lazyProduct(y);
+    const Eigen::Matrix3f Aa = Eigen::Matrix3f::Identity() - Ka.lazyProduct(Ha);
+    const Eigen::Matrix3f AaPa = Aa.lazyProduct(Pa);
+    const Eigen::Matrix3f KaR = Ka.lazyProduct(magMeasurementNoise_);
+    const Eigen::Matrix<float, 3, 6> across = Aa.lazyProduct(s.errorCovariance.topRightCorner<3, 6>());
+    s.errorCovariance.topLeftCorner<3, 3>() =
+        AaPa.lazyProduct(Aa.transpose()) + KaR.lazyProduct(Ka.transpose());
+    s.errorCovariance.topRightCorner<3, 6>() = across;
+    s.errorCovariance.bottomLeftCorner<6, 3>() = across.transpose();
 }
 
 float AttitudeErrorStateKalmanFilter::effectiveMagSamplingFreq() const {
@@ -625,7 +631,8 @@ float AttitudeErrorStateKalmanFilter::effectiveMagSamplingFreq() const {
     return nominal > 0.0F && std::isfinite(nominal) ? nominal : kMagOffsetReferenceFreq_hz;
 }
 
-Eigen::Quaternionf AttitudeErrorStateKalmanFilter::updateQtnOffsetInValidMagneticField() {
+Eigen::Quaternionf AttitudeErrorStateKalmanFilter::updateQtnOffsetInValidMagneticField(
+    const AttitudeESKFState& s) {
     const float f = effectiveMagSamplingFreq();
     const float timeConstant_s = f > kMagOffsetReferenceFreq_hz
                                      ? kMagOffsetTimeConstant_s
@@ -635,19 +642,17 @@ Eigen::Quaternionf AttitudeErrorStateKalmanFilter::updateQtnOffsetInValidMagneti
     } else {
         ++validMagSampleCount;
     }
-    return updateQtnOffsetFromGravityAndMagnetometer(timeConstant_s);
+    return updateQtnOffsetFromGravityAndMagnetometer(s, timeConstant_s);
 }
 
 Eigen::Quaternionf AttitudeErrorStateKalmanFilter::updateQtnOffsetFromGravityAndMagnetometer(
-    float timeConstant_s) {
+    const AttitudeESKFState& s, float timeConstant_s) const {
     if (!lastMagSample || !lastGravitySample) return Eigen::Quaternionf::Identity();
-    const std::optional<Eigen::Matrix3f> m =
-        measuredAttitude(lastMagSample->getVector(), lastGravitySample->getVector() - getGravityBias());
+    const std::optional<Eigen::Matrix3f> m = measuredAttitude(
+        lastMagSample->getVector(), lastGravitySample->getVector() - s.errorState.segment<3>(6));
     if (!m) return Eigen::Quaternionf::Identity();
     const Eigen::Quaternionf measured = Eigen::Quaternionf(*m).normalized();
-    Eigen::Quaternionf offset;
-    state_.sync([&] { offset = state_.getMutable().phoneQuaternion.inverse() * measured; });
-    const Eigen::AngleAxisf total(offset);
+    const Eigen::AngleAxisf total(s.phoneQuaternion.inverse() * measured);
     const float angle = AngleCalc::modNegPi2Pi(total.angle());
     const float nominal = AlgorithmParams::MAG_SAMPLING_FREQ.load();
     const float n = std::isfinite(nominal) ? std::max(timeConstant_s * nominal, 1.0F) : 1.0F;
@@ -658,43 +663,25 @@ Eigen::Quaternionf AttitudeErrorStateKalmanFilter::updateQtnOffsetFromGravityAnd
     return Eigen::Quaternionf(Eigen::AngleAxisf(angle / n, total.axis()));
 }
 
-void AttitudeErrorStateKalmanFilter::updateQuaternionContinuousTracking() {
-    float angleErr = 0.0F, angleErrDiff = 0.0F, gyroBiasMag = 0.0F, gravityBiasMag = 0.0F;
-    bool reset = false, forceZero = false;
+void AttitudeErrorStateKalmanFilter::updateQuaternionContinuousTracking(AttitudeESKFState& s) {
     const double sinceReset_ms = currentTime_ms_ - lastResetTime_ms;
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        const Eigen::Quaternionf error(1.0F, s.errorState(0), s.errorState(1), s.errorState(2));
-        gyroBiasMag = s.errorState.segment<3>(3).norm();
-        gravityBiasMag = s.errorState.segment<3>(6).norm();
-        angleErr = angularDistance(error, Eigen::Quaternionf::Identity());
-        angleErrDiff = angularDistance(s.nominalQuaternion.inverse() * s.phoneQuaternion, error);
-        forceZero =
-            angleErr * kRadToDeg > kTrackingErrorLimit_deg && sinceReset_ms > kMinTimeBeforeForcedZero_ms;
-        reset = (angleErrDiff * kRadToDeg > kTrackingErrorLimit_deg || gyroBiasMag > kMaxGyroBias ||
-                 gravityBiasMag > kMaxGravityBias) &&
-                sinceReset_ms > kMinTimeBeforeReset_ms;
-        if (reset) return;
-        s.phoneQuaternion = (s.nominalQuaternion * error).normalized();
-        if (forceZero) {
-            s.nominalQuaternion = s.phoneQuaternion;
-            s.errorState.head<3>().setZero();
-        }
-    });
+    const Eigen::Quaternionf error(1.0F, s.errorState(0), s.errorState(1), s.errorState(2));
+    const float gyroBiasMag = s.errorState.segment<3>(3).norm();
+    const float gravityBiasMag = s.errorState.segment<3>(6).norm();
+    const float angleErr = angularDistance(error, Eigen::Quaternionf::Identity());
+    const float angleErrDiff = angularDistance(s.nominalQuaternion.inverse() * s.phoneQuaternion, error);
+    const bool forceZero =
+        angleErr * kRadToDeg > kTrackingErrorLimit_deg && sinceReset_ms > kMinTimeBeforeForcedZero_ms;
+    const bool reset = (angleErrDiff * kRadToDeg > kTrackingErrorLimit_deg || gyroBiasMag > kMaxGyroBias ||
+                        gravityBiasMag > kMaxGravityBias) &&
+                       sinceReset_ms > kMinTimeBeforeReset_ms;
     const double lastReset_s = (lastResetTime_ms - currentTime_ms_) / 1000.0;
     if constexpr (kLogTrackingState) {
-        const float angleErrImag = 2.0F * std::asin(std::min(1.0F, getState().errorState.head<3>().norm()));
+        const float angleErrImag = 2.0F * std::asin(std::min(1.0F, s.errorState.head<3>().norm()));
         debugLog.d(
             "%s debugState => angle_err = %.2F degrees, angle_err_imag = %.2F, gyroBiasMag = %.3F,  "
             "gravityBiasMag = %.3F ",
             kLogTag, angleErr * kRadToDeg, angleErrImag * kRadToDeg, gyroBiasMag, gravityBiasMag);
-    }
-    if (!reset && forceZero) {
-        debugLog.i(
-            "%s QtnError Forced to Zero => (angle_err = %.2F, angle_err_diff = %.2F) => gyroBiasMag = %.3F,  "
-            "gravityBiasMag = %.3F, last_reset = %.2F secs",
-            kLogTag, angleErr * kRadToDeg, angleErrDiff * kRadToDeg, gyroBiasMag, gravityBiasMag,
-            lastReset_s);
     }
     if (reset) {
         debugLog.i(
@@ -702,21 +689,29 @@ void AttitudeErrorStateKalmanFilter::updateQuaternionContinuousTracking() {
             "gravityBiasMag = %.3F, last_reset = %.2F secs ",
             kLogTag, angleErr * kRadToDeg, angleErrDiff * kRadToDeg, gyroBiasMag, gravityBiasMag,
             lastReset_s);
-        resetKalmanFilter();
+        resetKalmanFilter(s);
+        return;
+    }
+    s.phoneQuaternion = (s.nominalQuaternion * error).normalized();
+    if (forceZero) {
+        s.nominalQuaternion = s.phoneQuaternion;
+        s.errorState.head<3>().setZero();
+        debugLog.i(
+            "%s QtnError Forced to Zero => (angle_err = %.2F, angle_err_diff = %.2F) => gyroBiasMag = %.3F,  "
+            "gravityBiasMag = %.3F, last_reset = %.2F secs",
+            kLogTag, angleErr * kRadToDeg, angleErrDiff * kRadToDeg, gyroBiasMag, gravityBiasMag,
+            lastReset_s);
     }
 }
 
-void AttitudeErrorStateKalmanFilter::resetKalmanFilter() {
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        s.errorState.setZero();
-        s.errorCovariance = initialCovariance();
-        s.phoneQuaternion.normalize();
-        s.nominalQuaternion = s.phoneQuaternion;
-        s.lastGyroRate.setZero();
-        s.lastGyroSensorTime_ns = 0.0;
-        s.confidence = updateAndReturnStateConfidence(CONFIDENCE_UNKNOWN);
-    });
+void AttitudeErrorStateKalmanFilter::resetKalmanFilter(AttitudeESKFState& s) {
+    s.errorState.setZero();
+    s.errorCovariance = initialCovariance();
+    s.phoneQuaternion.normalize();
+    s.nominalQuaternion = s.phoneQuaternion;
+    s.lastGyroRate.setZero();
+    s.lastGyroSensorTime_ns = 0.0;
+    s.confidence = updateAndReturnStateConfidence(s, CONFIDENCE_UNKNOWN);
     lastResetTime_ms = currentTime_ms_;
     lastMagSample.reset();
     lastGravitySample.reset();
@@ -728,60 +723,57 @@ void AttitudeErrorStateKalmanFilter::setQuaternionErrorToZero() {
     state_.sync([&] { state_.getMutable().errorState.head<3>().setZero(); });
 }
 
-bool AttitudeErrorStateKalmanFilter::recoverNonFiniteState() {
-    bool finite = true;
-    state_.read([&](const AttitudeESKFState& s) {
-        finite = isFiniteState(s);
-        if (finite) lastFinitePhoneQuaternion_ = s.phoneQuaternion;
-    });
-    if (finite) return false;
+bool AttitudeErrorStateKalmanFilter::recoverNonFiniteState(AttitudeESKFState& s) {
+    if (isFiniteState(s)) {
+        lastFinitePhoneQuaternion_ = s.phoneQuaternion;
+        return false;
+    }
     debugLog.e("%s the estimate turned non-finite: reset to the last finite attitude", kLogTag);
-    state_.sync([&] { state_.getMutable().phoneQuaternion = lastFinitePhoneQuaternion_; });
-    resetKalmanFilter();
+    s.phoneQuaternion = lastFinitePhoneQuaternion_;
+    resetKalmanFilter(s);
     return true;
 }
 
 // ---- Confidence
 
-void AttitudeErrorStateKalmanFilter::evaluateKalmanConfidence() {
-    state_.sync([&] {
-        AttitudeESKFState& s = state_.getMutable();
-        const Confidence current = s.confidence;
-        const bool holdUnknown =
-            current == CONFIDENCE_UNKNOWN &&
-            narrowToFloat(currentTime_ms_ - lastConfidenceChangeTime_ms) < unknownHoldTime_ms;
-        Confidence level = CONFIDENCE_LOW;
-        if (!lastGravitySample || !lastGyroSample || !lastMagSample || !isInitialized || holdUnknown) {
-            level = CONFIDENCE_UNKNOWN;
-        } else if (!magOffsetSettled) {
-            level = CONFIDENCE_LOW;
-        } else {
-            const bool goodAccuracy = isGoodAccuracy(lastGravitySample->getAccuracy()) &&
-                                      isGoodAccuracy(lastGyroSample->getAccuracy()) &&
-                                      isGoodAccuracy(lastMagSample->getAccuracy());
-            const bool clean = !isMagFieldDisturbed && goodAccuracy;
-            if (wasUnknownSinceGoodQuaternion) {
-                if (clean && checkIfQuaternionCorrect()) {
-                    onCorrectQuaternion();
-                    level = classifyKalmanConfidenceOnHistory(current);
-                }
-            } else {
-                if (clean && checkIfQuaternionCorrect()) onCorrectQuaternion();
+void AttitudeErrorStateKalmanFilter::evaluateKalmanConfidence(AttitudeESKFState& s) {
+    const Confidence current = s.confidence;
+    const bool holdUnknown =
+        current == CONFIDENCE_UNKNOWN &&
+        narrowToFloat(currentTime_ms_ - lastConfidenceChangeTime_ms) < unknownHoldTime_ms;
+    Confidence level = CONFIDENCE_LOW;
+    if (!lastGravitySample || !lastGyroSample || !lastMagSample || !isInitialized || holdUnknown) {
+        level = CONFIDENCE_UNKNOWN;
+    } else if (!magOffsetSettled) {
+        level = CONFIDENCE_LOW;
+    } else {
+        const bool goodAccuracy = isGoodAccuracy(lastGravitySample->getAccuracy()) &&
+                                  isGoodAccuracy(lastGyroSample->getAccuracy()) &&
+                                  isGoodAccuracy(lastMagSample->getAccuracy());
+        const bool clean = !isMagFieldDisturbed && goodAccuracy;
+        if (wasUnknownSinceGoodQuaternion) {
+            // After an Unknown, no climb above Low before a check has passed on clean data.
+            if (clean && checkIfQuaternionCorrect(s)) {
+                onCorrectQuaternion();
                 level = classifyKalmanConfidenceOnHistory(current);
             }
+        } else {
+            if (clean && checkIfQuaternionCorrect(s)) onCorrectQuaternion();
+            level = classifyKalmanConfidenceOnHistory(current);
         }
-        s.confidence = updateAndReturnStateConfidence(level);
-        if constexpr (kLogConfidence) {
-            debugLog.v("%s KalmanConfidence = %s", kLogTag, Common::getConfidenceName(s.confidence).c_str());
-        }
-    });
+    }
+    s.confidence = updateAndReturnStateConfidence(s, level);
+    if constexpr (kLogConfidence) {
+        debugLog.v("%s KalmanConfidence = %s", kLogTag, Common::getConfidenceName(s.confidence).c_str());
+    }
 }
 
 double AttitudeErrorStateKalmanFilter::latestGyroOrMagTime_ms() const {
     return std::max(lastGyroSample->getSystemTime_ms(), lastMagSample->getSystemTime_ms());
 }
 
-Confidence AttitudeErrorStateKalmanFilter::classifyKalmanConfidenceOnHistory(const Confidence& current) {
+Confidence AttitudeErrorStateKalmanFilter::classifyKalmanConfidenceOnHistory(
+    const Confidence& current) const {
     if (!lastGravitySample || !lastGyroSample || !lastMagSample) return CONFIDENCE_UNKNOWN;
     const float since_ms = narrowToFloat(latestGyroOrMagTime_ms() - lastGoodQuaternionTime_ms);
     // The magnetometer samples the window should hold; effectiveMagSamplingFreq is never 0.
@@ -794,9 +786,9 @@ Confidence AttitudeErrorStateKalmanFilter::classifyKalmanConfidenceOnHistory(con
     return CONFIDENCE_LOW;
 }
 
-bool AttitudeErrorStateKalmanFilter::checkIfQuaternionCorrect() const {
+bool AttitudeErrorStateKalmanFilter::checkIfQuaternionCorrect(const AttitudeESKFState& s) const {
     if (!lastMagSample || !hasMagHeadingRef_) return false;
-    const Eigen::Vector3f field = toGlobalFrame(lastMagSample->getVector());
+    const Eigen::Vector3f field = MathCalc::toGlobalFrame(s.phoneQuaternion, lastMagSample->getVector());
     const float dip = std::asin(std::clamp(field.z() / field.norm(), -1.0F, 1.0F));
     const float heading = std::atan2(field.y(), field.x());
     const float dipDiff = AngleCalc::angleDiff(magDipRef, dip);
@@ -831,9 +823,9 @@ void AttitudeErrorStateKalmanFilter::updateGoodQuaternionBuffer() {
     }
 }
 
-// Called inside the state's exclusive section.
-Confidence AttitudeErrorStateKalmanFilter::updateAndReturnStateConfidence(const Confidence& level) {
-    const Confidence current = state_.getMutable().confidence;
+Confidence AttitudeErrorStateKalmanFilter::updateAndReturnStateConfidence(const AttitudeESKFState& s,
+                                                                          const Confidence& level) {
+    const Confidence current = s.confidence;
     if (level != current) {
         if (lastConfidenceChangeTime_ms > 1e-10) {
             debugLog.i("%s Confidence Update: %s (for %.2F secs) => %s", kLogTag,

@@ -70,7 +70,6 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     using Vector9f = Eigen::Matrix<float, 9, 1>;
     using Matrix9f = Eigen::Matrix<float, 9, 9>;
     using Matrix39f = Eigen::Matrix<float, 3, 9>;
-    using Matrix93f = Eigen::Matrix<float, 9, 3>;
 
     // A filter with the references of `geoMagneticInfo` (copied), registered with `dataSources`
     // (borrowed; it must outlive the filter) unless that is null or being destroyed.
@@ -160,21 +159,25 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     void onSensorSamplingFreqChange(Common::SensorType type, float freq) override;
     void processSamplingFreq(float freq);
 
-    // ---- Sample processing (on the queue, or in processSensorData)
+    // ---- Sample processing (on the queue, or in processSensorData). The functions taking the estimate
+    // run inside its wrapper's exclusive section, which the processing of one sample holds throughout.
     void processSample(const SensorData& sample);
+    void processSampleLocked(AttitudeESKFState& s, const SensorData& sample);
     bool isUsableSample(const SensorData& sample) const;
-    bool initialize();
-    void kalmanPredictByGyro(const SensorData& sample);
-    void kalmanUpdateGravity(const SensorData& sample);
-    bool checkMagneticDisturbances(const SensorData& sample);
-    void kalmanUpdateNorth(const SensorData& sample);
-    Eigen::Quaternionf updateQtnOffsetInValidMagneticField();
-    Eigen::Quaternionf updateQtnOffsetFromGravityAndMagnetometer(float timeConstant_s);
-    void updateQuaternionContinuousTracking();
-    void resetKalmanFilter();
+    bool initialize(AttitudeESKFState& s);
+    void kalmanPredictByGyro(AttitudeESKFState& s, const SensorData& sample);
+    void kalmanUpdateGravity(AttitudeESKFState& s, const SensorData& sample);
+    bool checkMagneticDisturbances(const AttitudeESKFState& s, const SensorData& sample);
+    void kalmanUpdateNorth(AttitudeESKFState& s, const SensorData& sample);
+    Eigen::Quaternionf updateQtnOffsetInValidMagneticField(const AttitudeESKFState& s);
+    Eigen::Quaternionf updateQtnOffsetFromGravityAndMagnetometer(const AttitudeESKFState& s,
+                                                                 float timeConstant_s) const;
+    void updateQuaternionContinuousTracking(AttitudeESKFState& s);
+    void resetKalmanFilter(AttitudeESKFState& s);
+    // Takes the estimate's lock itself: not for the processing, which holds it.
     void setQuaternionErrorToZero();
     // Resets an estimate that has turned non-finite to the last finite attitude; true if it had.
-    bool recoverNonFiniteState();
+    bool recoverNonFiniteState(AttitudeESKFState& s);
     // The magnetometer rate for the offset correction and the confidence: the last reported one, or
     // the engine's nominal rate while no usable one has been reported.
     float effectiveMagSamplingFreq() const;
@@ -184,14 +187,15 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
                                                     const Eigen::Vector3f& gravity) const;
     Eigen::Quaternionf readPhoneQuaternion() const;
 
-    // ---- Confidence
-    void evaluateKalmanConfidence();
-    Confidence classifyKalmanConfidenceOnHistory(const Confidence& current);
-    bool checkIfQuaternionCorrect() const;
+    // ---- Confidence (inside the exclusive section too)
+    void evaluateKalmanConfidence(AttitudeESKFState& s);
+    Confidence classifyKalmanConfidenceOnHistory(const Confidence& current) const;
+    bool checkIfQuaternionCorrect(const AttitudeESKFState& s) const;
     void onCorrectQuaternion();
     void appendToGoodQuaternionBuffer(double t);
     void updateGoodQuaternionBuffer();
-    Confidence updateAndReturnStateConfidence(const Confidence& level);
+    // Logs and time-stamps a change from the estimate's level; the caller stores the result.
+    Confidence updateAndReturnStateConfidence(const AttitudeESKFState& s, const Confidence& level);
     double latestGyroOrMagTime_ms() const;
 
     // ---- Debug output
@@ -200,13 +204,14 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     static std::string getDebugLogMatrix(const Eigen::MatrixXf& m);
 
     // Design. Three kinds of members:
-    // - the estimate, `state_`, changed only inside its wrapper's `sync` on the processing thread and
-    //   read by the queries under the wrapper's shared lock;
+    // - the estimate, `state_`, changed only inside its wrapper's `sync` on the processing thread, which
+    //   holds it for the whole of one sample (about a microsecond), and read by the queries under the
+    //   wrapper's shared lock;
     // - the atomics below, written by the processing thread and read by any thread;
     // - everything else: constants fixed by the constructor, and processing members confined to the
     //   processing thread (the queue's worker, or the single caller of processSensorData on a filter
-    //   without intake, which then has no queue work), so they need no lock. The processing thread
-    //   takes the wrapper's lock only for short sections and never while calling out.
+    //   without intake, which then has no queue work), so they need no lock. The processing thread calls
+    //   nothing out of the filter while it holds the wrapper's lock, apart from the logger.
 
     IDataSourceListeners* const dataSources_;
     std::atomic<bool> beingDestroyed_{false};
@@ -219,6 +224,8 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     const float magDipRef;
     const float magIntensityRef;
     const float magDeclinationRef;
+    const float cosDeclination_;
+    const float sinDeclination_;
     // atan2 of the reference's east and north components, and whether it has a horizontal component
     // at all (a zero reference has none, and no magnetometer heading can be checked against it).
     const float magHeadingRef_;

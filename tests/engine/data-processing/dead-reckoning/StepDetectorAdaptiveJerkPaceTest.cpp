@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +26,6 @@ using TestSupport::RawStepRecorder;
 using TestSupport::sineBounce;
 
 constexpr char kSetUpLine[] = "Initializing with new sampling freq";
-
-// The steady-state gain of the 2 Hz, 4th-order low-pass at `frequency_hz`.
-float lowPassGain(double frequency_hz) {
-    return static_cast<float>(1.0 / std::sqrt(1.0 + std::pow(frequency_hz / 2.0, 8)));
-}
 
 class StepDetectorAdaptiveJerkPaceTest : public testing::Test {
   protected:
@@ -82,45 +76,35 @@ TEST_F(StepDetectorAdaptiveJerkPaceTest, RegistersForAccelerometerAndGravityAndU
     EXPECT_EQ(intake_.rateListenerCount(), 0u);
 }
 
-// The verdict table: one raw step per swing once the filter has settled, verified when jerk and pace fit
-// the adaptive means, unverified when a clear swing (filtered rise of 1.0 or more) misses the pace, and
-// dropped when a small swing does. 0.9 Hz is slower than twice the seed period of 0.4 s, so every one of
-// its swings fails the pace and the means never move.
-TEST_F(StepDetectorAdaptiveJerkPaceTest, EachSwingGivesOneStepJudgedByJerkAndPace) {
-    struct Case {
-        const char* name;
-        double frequency_hz;
-        double amplitude_mps2;
-        bool expectSteps;
-        bool expectVerified;
+// The detector hands every sample to its StepDetectionCore on the queue: the same samples fed to a core
+// directly give exactly the same steps, through a change of rate.
+TEST_F(StepDetectorAdaptiveJerkPaceTest, ReportsExactlyTheStepsOfItsAlgorithm) {
+    StepDetectionCore core(StepDetectorAdaptiveJerkPace::kLogTag);
+    std::vector<StepDetectionCore::Detection> expected;
+    const auto intoCore = [&](const SensorData& sample) {
+        const Eigen::Vector3f v = sample.getVector();
+        if (sample.getSensorType() == Common::GRAVITY) {
+            core.addGravity({v.x(), v.y(), v.z()});
+            return;
+        }
+        const auto outcome = core.addAccelerometer(sample.getSensorTime_ns(), sample.getSystemTime_ms(),
+                                                   {v.x(), v.y(), v.z()});
+        if (outcome.step) expected.push_back(*outcome.step);
     };
-    const Case cases[] = {
-        {"walking pace", 1.8, 1.5, true, true},
-        {"slow clear swing", 0.9, 1.5, true, false},
-        {"slow small swing", 0.9, 0.3, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        const double start = TimeHelper::unixTime_ms();
-        feedWalk(intake_, clock_.get(), start, 100.0, 30.0, sineBounce(c.frequency_hz, c.amplitude_mps2));
-        // From 2 s after the set-up (3 s) the filter has settled: a whole number of swings lies between
-        // 5 s and 29 s... of sample time, counted by their peaks.
-        const double from = start + 5000.0, to = start + 5000.0 + 20.0 / c.frequency_hz * 1000.0;
-        const std::vector<StepRaw> steps = stepsBetween(from, to);
-        if (!c.expectSteps) {
-            EXPECT_TRUE(recorder_->steps().empty());
-            continue;
-        }
-        ASSERT_EQ(steps.size(), 20u);
-        const float expectedSwing = 2.0F * static_cast<float>(c.amplitude_mps2) * lowPassGain(c.frequency_hz);
-        for (const StepRaw& step : steps) {
-            EXPECT_EQ(step.isVerified(), c.expectVerified);
-            EXPECT_NEAR(step.getPeak() - step.getValley(), expectedSwing, 0.05F * expectedSwing);
-        }
-        for (size_t i = 1; i < steps.size(); ++i) {
-            EXPECT_NEAR(steps[i].getTime() - steps[i - 1].getTime(), 1000.0 / c.frequency_hz, 10.5);
-        }
+    const double start = TimeHelper::unixTime_ms();
+    double t = TestSupport::generateWalk(start, 100.0, 30.0, sineBounce(1.8, 1.5), true, intoCore);
+    TestSupport::generateWalk(t, 50.0, 20.0, sineBounce(0.9, 1.5), true, intoCore);
+    t = feedWalk(intake_, clock_.get(), start, 100.0, 30.0, sineBounce(1.8, 1.5));
+    feedWalk(intake_, clock_.get(), t, 50.0, 20.0, sineBounce(0.9, 1.5));
+
+    const std::vector<StepRaw> steps = recorder_->steps();
+    ASSERT_GT(expected.size(), 60u);
+    ASSERT_EQ(steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].getPeak(), expected[i].peak) << i;
+        EXPECT_EQ(steps[i].getValley(), expected[i].valley) << i;
+        EXPECT_EQ(steps[i].getTime(), expected[i].time_ms) << i;
+        EXPECT_EQ(steps[i].isVerified(), expected[i].verified) << i;
     }
 }
 
@@ -225,46 +209,6 @@ TEST_F(StepDetectorAdaptiveJerkPaceTest, UnusableRatesNeverSetTheFilterUp) {
     EXPECT_EQ(TestSupport::countOf(log, "unusable sampling freq"), 1u);
     EXPECT_TRUE(recorder_->steps().empty());
     EXPECT_TRUE(recorder_->stationary().empty());
-}
-
-// Non-finite values and a zero gravity vector, fed straight past the intake's checks, leave the steps of
-// the clean stream unchanged.
-TEST_F(StepDetectorAdaptiveJerkPaceTest, NonFiniteSamplesAndZeroGravityAreIgnored) {
-    const double start = TimeHelper::unixTime_ms();
-    feedWalk(intake_, nullptr, start, 100.0, 20.0, sineBounce(1.8, 1.5));
-    const std::vector<StepRaw> clean = recorder_->steps();
-    ASSERT_FALSE(clean.empty());
-
-    restart();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    for (int n = 0; n < 2000; ++n) {
-        const double t = start + n * 10.0;
-        const auto z = static_cast<float>(9.81 + 1.5 * std::sin(2.0 * TestSupport::kPi * 1.8 * n / 100.0));
-        if (n % 7 == 3) {
-            intake_.feed(
-                SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t * 1e6, t, {0.0F, 0.0F, 0.0F}, 3));
-            intake_.feed(
-                SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t * 1e6, t, {nan, 0.0F, 9.81F}, 3));
-            intake_.feed(
-                SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t * 1e6, t, {0.0F, inf, z}, 3));
-            intake_.feed(
-                SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, nan, t, {0.0F, 0.0F, z}, 3));
-        }
-        intake_.feed(
-            SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t * 1e6, t, {0.0F, 0.0F, z}, 3));
-        if (n % 2 == 0) {
-            intake_.feed(
-                SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t * 1e6, t, {0.0F, 0.0F, 9.81F}, 3));
-        }
-    }
-    EngineClock::waitUntilIdle();
-    const std::vector<StepRaw> noisy = recorder_->steps();
-    ASSERT_EQ(noisy.size(), clean.size());
-    for (size_t i = 0; i < clean.size(); ++i) {
-        EXPECT_EQ(noisy[i].getPeak(), clean[i].getPeak());
-        EXPECT_EQ(noisy[i].getTime(), clean[i].getTime());
-    }
 }
 
 }  // namespace

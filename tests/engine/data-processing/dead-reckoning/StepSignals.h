@@ -62,31 +62,44 @@ inline Bounce noBounce() {
     return [](double) { return 0.0; };
 }
 
-// Feeds `duration_s` of accelerometer samples at `rate_hz` (and gravity with every other one, as the
-// intake thins it), starting at `start_ms` on the sample clock. When `manualClock` is set the clock is
-// moved to each sample's time first, as a live phone would deliver it; otherwise the clock stays where
-// it is, as in a replay at full speed. Returns the time after the last sample.
-inline double feedWalk(HubFakeDataSources& intake, ManualClock* manualClock, double start_ms, double rate_hz,
-                       double duration_s, const Bounce& bounce, bool withGravity = true) {
+// Calls `sink` with `duration_s` of accelerometer samples at `rate_hz` (and gravity after every other
+// one, as the intake thins it), starting at `start_ms` on the sample clock. Returns the time after the
+// last sample.
+inline double generateWalk(double start_ms, double rate_hz, double duration_s, const Bounce& bounce,
+                           bool withGravity, const std::function<void(const SensorData&)>& sink) {
     const double period_ms = 1000.0 / rate_hz;
     const auto count = static_cast<int64_t>(std::llround(duration_s * rate_hz));
-    const double clockOffset_ms = manualClock != nullptr ? TimeHelper::unixTime_ms() - start_ms : 0.0;
     for (int64_t n = 0; n < count; ++n) {
         const double t_ms = start_ms + static_cast<double>(n) * period_ms;
-        if (manualClock != nullptr) {
-            const double ahead_ms = t_ms + clockOffset_ms - TimeHelper::unixTime_ms();
-            if (ahead_ms > 0) manualClock->advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
-        }
         const auto z = static_cast<float>(9.81 + bounce(static_cast<double>(n) / rate_hz));
-        intake.feed(
-            SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t_ms * 1e6, t_ms, {0.0F, 0.0F, z}, 3));
+        sink(SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t_ms * 1e6, t_ms, {0.0F, 0.0F, z}, 3));
         if (withGravity && n % 2 == 0) {
-            intake.feed(SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t_ms * 1e6, t_ms,
-                                   {0.0F, 0.0F, 9.81F}, 3));
+            sink(SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t_ms * 1e6, t_ms, {0.0F, 0.0F, 9.81F},
+                            3));
         }
     }
-    EngineClock::waitUntilIdle();
     return start_ms + static_cast<double>(count) * period_ms;
+}
+
+// Feeds the samples of generateWalk through the stand-in intake and waits until the engine is idle. When
+// `manualClock` is set the clock is moved to each sample's time first, as a live phone would deliver it;
+// otherwise the clock stays where it is, as in a replay at full speed. Returns the time after the last
+// sample.
+inline double feedWalk(HubFakeDataSources& intake, ManualClock* manualClock, double start_ms, double rate_hz,
+                       double duration_s, const Bounce& bounce, bool withGravity = true) {
+    const double clockOffset_ms = manualClock != nullptr ? TimeHelper::unixTime_ms() - start_ms : 0.0;
+    const double end_ms =
+        generateWalk(start_ms, rate_hz, duration_s, bounce, withGravity, [&](const SensorData& sample) {
+            if (manualClock != nullptr && sample.getSensorType() == Common::ACCELEROMETER) {
+                const double ahead_ms =
+                    sample.getSystemTime_ms() + clockOffset_ms - TimeHelper::unixTime_ms();
+                if (ahead_ms > 0)
+                    manualClock->advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            }
+            intake.feed(sample);
+        });
+    EngineClock::waitUntilIdle();
+    return end_ms;
 }
 
 }  // namespace VelnoraCpp::TestSupport

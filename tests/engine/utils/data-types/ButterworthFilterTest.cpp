@@ -114,6 +114,32 @@ TEST(ButterworthFilterTest, ChannelsAreIndependentAndRestartOnACountChange) {
     EXPECT_EQ(together.getFilterInput(), (std::vector<float>{1.0F, 1.0F}));
 }
 
+// The one-channel entry is the list entry without the list: the same outputs to the bit, the same
+// inputs kept, the same restart when the channel count changes and the same refusals.
+TEST(ButterworthFilterTest, SingleSampleMatchesAOneValueList) {
+    ButterworthFilter single;
+    ButterworthFilter listed;
+    EXPECT_EQ(single.addSingleSample(1.0F), 0.0F);  // refused before initialize
+    EXPECT_TRUE(single.getFilteredOutput().empty());
+    single.initialize(100.0F);
+    listed.initialize(100.0F);
+    single.addSample({1.0F, 2.0F});  // a second channel, dropped again by the next step
+    for (int n = 0; n < 400; ++n) {
+        const auto x = static_cast<float>(std::sin(0.07 * n) + 0.3 * std::cos(0.9 * n));
+        listed.addSample({x});
+        ASSERT_EQ(single.addSingleSample(x), listed.getFilteredOutput()[0]) << n;
+        ASSERT_EQ(single.getFilteredOutput(), listed.getFilteredOutput()) << n;
+        ASSERT_EQ(single.getFilterInput(), std::vector<float>{x}) << n;
+    }
+    const float last = single.getLatestOutput(0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(single.addSingleSample(std::numeric_limits<float>::quiet_NaN()), last);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("non-finite sample"), std::string::npos) << log;
+    listed.addSample({0.5F});
+    EXPECT_EQ(single.addSingleSample(0.5F), listed.getFilteredOutput()[0]);
+}
+
 TEST(ButterworthFilterTest, ReinitialisingKeepsTheHistory) {
     ButterworthFilter filter;
     filter.initialize(100.0F);

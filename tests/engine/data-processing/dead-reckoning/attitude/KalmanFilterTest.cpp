@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
+#include <cstdlib>
 
 namespace VelnoraCpp {
 namespace {
@@ -105,6 +106,32 @@ TYPED_TEST(KalmanFilterTest, APredictionAppliesTheTransitionToStateAndCovariance
 
     EXPECT_TRUE(x.isApprox(expectedX, 1e-6F));
     EXPECT_TRUE(P.isApprox(expectedP, 1e-6F));
+}
+
+TEST(KalmanFilterTopRowsTest, ATransitionThatIsTheIdentityBelowItsFirstRowsPredictsAsTheFullOne) {
+    // Random first rows, the identity below them, and a random symmetric covariance.
+    std::srand(7);
+    const Eigen::Matrix<float, 3, 6> top = Eigen::Matrix<float, 3, 6>::Random();
+    Eigen::Matrix<float, 6, 6> F = Eigen::Matrix<float, 6, 6>::Identity();
+    F.topRows<3>() = top;
+    const Eigen::Matrix<float, 6, 6> root = Eigen::Matrix<float, 6, 6>::Random();
+    const Eigen::Matrix<float, 6, 6> P0 = root * root.transpose();
+    const Eigen::Matrix<float, 6, 6> Q = 0.01F * Eigen::Matrix<float, 6, 6>::Identity();
+    const Eigen::Matrix<float, 6, 1> x0 = Eigen::Matrix<float, 6, 1>::Random();
+
+    Eigen::Matrix<float, 6, 1> xFull = x0, xTop = x0;
+    Eigen::Matrix<float, 6, 6> PFull = P0, PTop = P0;
+    KalmanFilter::predict<float>(F, xFull);
+    KalmanFilter::predictCovar<float>(F, Q, PFull);
+    KalmanFilter::predictTopRows<float>(top, xTop);
+    KalmanFilter::predictCovarTopRows<float>(top, Q, PTop);
+
+    EXPECT_TRUE(xTop.isApprox(xFull, 1e-6F));
+    EXPECT_TRUE(PTop.isApprox(PFull, 1e-5F));
+    // The rows and columns past the first three keep P's values plus the noise.
+    const Eigen::Matrix3f untouched = PTop.bottomRightCorner<3, 3>();
+    const Eigen::Matrix3f expected = (P0 + Q).bottomRightCorner<3, 3>();
+    EXPECT_EQ(untouched, expected);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "engine/data-processing/dead-reckoning/StepDetectionCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/utils/tools/DebugLog.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The rate drift (Hz) that sets the filter up again.
+constexpr float kMaxRateDrift_hz = 10.0F;
+// The filter needs a rate above twice its 2 Hz cut-off.
+constexpr float kMinUsableRate_hz = 4.0F;
+// Below this length a gravity vector gives no direction.
+constexpr float kMinGravityNorm_mps2 = 1e-3F;
+
+bool allFinite(const std::array<float, 3>& values) {
+    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+}
+
+}  // namespace
+
+// ---- RateWindow
+
+void StepDetectionCore::RateWindow::restart() {
+    if (count_ == 0) return;
+    head_ = (head_ + count_ - 1) & kMask;
+    count_ = 1;
+}
+
+std::optional<float> StepDetectionCore::RateWindow::rate() const {
+    if (count_ < 2) return std::nullopt;
+    const double span_ms = at(count_ - 1) - at(0);
+    if (!(span_ms > 0.0) || (span_ms < kMinSpan_ms && count_ < kCapacity)) return std::nullopt;
+    return static_cast<float>(static_cast<double>(count_ - 1) * 1000.0 / span_ms);
+}
+
+// ---- StepDetectionCore
+
+StepDetectionCore::StepDetectionCore(const char* logTag) : logTag_(logTag) {}
+
+void StepDetectionCore::addGravity(const std::array<float, 3>& values) {
+    if (!allFinite(values)) return;
+    const Eigen::Vector3f gravity(values[0], values[1], values[2]);
+    const float norm = gravity.norm();
+    if (!(norm > kMinGravityNorm_mps2)) return;
+    last_gravity_ = gravity;
+    lastGravityNorm_ = norm;
+}
+
+StepDetectionCore::Outcome StepDetectionCore::addAccelerometer(double sensorTime_ns, double systemTime_ms,
+                                                               const std::array<float, 3>& values) {
+    Outcome outcome;
+    // The intake drops non-finite values; samples that reach us another way are dropped here, so that
+    // neither the rate nor the filter history can turn to NaN.
+    if (!std::isfinite(systemTime_ms) || !std::isfinite(sensorTime_ns) || !allFinite(values)) return outcome;
+    ++acc_sample_count_;
+    rateWindow_.add(systemTime_ms);
+    // The steady state is decided here without the division of the rate estimate.
+    if (is_initialized_ && rateWindow_.isClearlyWithin(cur_sampling_freq_hz_, kMaxRateDrift_hz)) {
+        confirmingRateChange_ = false;
+    } else {
+        outcome.setUp = checkInitialization(systemTime_ms);
+    }
+    if (!is_initialized_ || !last_gravity_.has_value()) return outcome;
+    // The component along gravity, (a · g) / |g|, with |g| taken once per gravity sample.
+    const Eigen::Vector3f acceleration(values[0], values[1], values[2]);
+    const float vertical = last_gravity_->dot(acceleration) / lastGravityNorm_;
+    if (!std::isfinite(vertical)) return outcome;
+    processVerticalAcceleration(vertical, sensorTime_ns, systemTime_ms, outcome);
+    return outcome;
+}
+
+bool StepDetectionCore::checkInitialization(double systemTime_ms) {
+    const std::optional<float> rate = rateWindow_.rate();
+
+    if (is_initialized_) {
+        if (!rate.has_value()) return false;
+        if (std::fabs(*rate - cur_sampling_freq_hz_) <= kMaxRateDrift_hz) {
+            confirmingRateChange_ = false;
+            return false;
+        }
+        if (!confirmingRateChange_) {
+            // The window may still mix the old rate, or hold a short pause: measure afresh before
+            // rebuilding the filter.
+            confirmingRateChange_ = true;
+            rateWindow_.restart();
+            return false;
+        }
+        confirmingRateChange_ = false;
+        return init(*rate);
+    }
+    // Before the first set-up: the wait starts at the first sample, and again when the sample clock goes
+    // backwards (a new replay), so the wait is always measured on one clock.
+    if (init_start_ms_ == 0.0 || systemTime_ms < init_start_ms_) {
+        debugLog.v("%s Entering initialization mode", logTag_);
+        init_start_ms_ = systemTime_ms;
+        acc_sample_count_ = 1;
+        return false;
+    }
+    if (systemTime_ms - init_start_ms_ <= static_cast<double>(init_duration_s_) * 1000.0) return false;
+    if (!last_gravity_.has_value() || !rate.has_value()) return false;
+    if (!init(*rate)) return false;
+    is_initialized_ = true;
+    return true;
+}
+
+bool StepDetectionCore::init(float rate) {
+    if (!std::isfinite(rate) || !(rate > kMinUsableRate_hz)) {
+        if (!unusableRateLogged_) {
+            debugLog.e("%s init: unusable sampling freq %.2f; the filter is not set up", logTag_,
+                       static_cast<double>(rate));
+            unusableRateLogged_ = true;
+        }
+        return false;
+    }
+    unusableRateLogged_ = false;
+    debugLog.v("%s Initializing with new sampling freq: %.2f", logTag_, static_cast<double>(rate));
+    jerk_buffer_.clear();
+    period_buffer_.clear();
+    jerk_buffer_.add(initial_jerk_);
+    period_buffer_.add(initial_step_period_ns_);
+    mean_jerk_ = initial_jerk_;
+    mean_step_period_ns_ = initial_step_period_ns_;
+    filter_ = std::make_shared<ButterworthFilter>();
+    filter_->initialize(rate);
+    cur_sampling_freq_hz_ = rate;
+    return true;
+}
+
+void StepDetectionCore::processVerticalAcceleration(float value, double sensorTime_ns, double systemTime_ms,
+                                                    Outcome& outcome) {
+    if (filter_ == nullptr) return;
+    const float filtered = filter_->addSingleSample(value);
+    outcome.filtered = true;
+    if (prev_sample_.has_value()) {
+        const Slope slope = filtered > prev_sample_->getValue() ? RISING : NOT_RISING;
+        if (prev_slope_.has_value() && slope != *prev_slope_) {
+            if (slope == RISING) {
+                last_valley_.emplace(sensorTime_ns, systemTime_ms, filtered, StepDetector::VALLEY);
+            } else {
+                const CriticalPoint peak(sensorTime_ns, systemTime_ms, filtered, StepDetector::PEAK);
+                if (last_valley_.has_value()) {
+                    const StepState verdict = validatePotentialStep(peak, outcome);
+                    if (verdict != StepDetector::REJECTED) {
+                        outcome.step = Detection{peak.value, last_valley_->value, peak.systemTime_ms,
+                                                 verdict == StepDetector::ACCEPTED};
+                    }
+                }
+                last_peak_ = peak;
+            }
+        }
+        prev_slope_ = slope;
+    }
+    prev_sample_.emplace(filtered, sensorTime_ns);
+}
+
+StepDetectionCore::StepState StepDetectionCore::validatePotentialStep(const CriticalPoint& peak,
+                                                                      Outcome& outcome) {
+    const float period_ns =
+        last_peak_.has_value()
+            ? std::max(static_cast<float>(peak.sensorTime_ns - last_peak_->sensorTime_ns), 0.0F)
+            : mean_step_period_ns_;
+    const float amplitude = peak.value - last_valley_->value;
+    const float jerk = amplitude / (period_ns * 1e-9F);
+    const bool jerkPasses = (static_cast<double>(jerk) >= 0.5 * static_cast<double>(mean_jerk_) ||
+                             static_cast<double>(jerk) >= 2.0 * static_cast<double>(initial_jerk_)) &&
+                            jerk > 0.0F;
+    const bool periodPasses =
+        static_cast<double>(period_ns) >= 0.5 * static_cast<double>(mean_step_period_ns_) &&
+        static_cast<double>(period_ns) <= 2.0 * static_cast<double>(mean_step_period_ns_) && period_ns > 0.0F;
+    if (!jerkPasses || !periodPasses)
+        return amplitude >= 1.0F ? StepDetector::UNVERIFIED : StepDetector::REJECTED;
+
+    jerk_buffer_.add(jerk);
+    mean_jerk_ = CircularBuffer<float>::updateBufferMovingAverage(jerk_buffer_, mean_jerk_);
+    period_buffer_.add(period_ns);
+    mean_step_period_ns_ =
+        CircularBuffer<float>::updateBufferMovingAverage(period_buffer_, mean_step_period_ns_);
+    if (mean_jerk_ < 0.0F || mean_step_period_ns_ < 0.0F) {
+        if (init(cur_sampling_freq_hz_)) outcome.setUp = true;
+        return StepDetector::REJECTED;
+    }
+    return StepDetector::ACCEPTED;
+}
+
+}  // namespace VelnoraCpp
