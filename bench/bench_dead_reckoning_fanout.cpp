@@ -15,6 +15,12 @@
 // work (projection onto gravity, a 4th-order low-pass as two biquads and a slope check); the batch ends
 // when every task has run.
 //
+// HandOff: the same fan-out with the same per-sample work as the reference on both sides, so that the
+// ratio compares the hand-off alone: ours copies each sample into a task on the stage's own engine serial
+// queue (as every stage does), the reference posts it onto the stage's strand. DeadReckoningFanOut_Ours
+// runs the stages' real work and is paired with the strand of the reference's lighter work, so its ratio
+// also counts that work.
+//
 // The counter items_per_second is samples per second; "deliveries" is the number of stage calls per
 // batch.
 
@@ -39,6 +45,7 @@
 #include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
 #include "tests/support/HubFakeDataSources.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
@@ -166,29 +173,39 @@ struct AsioStage {
     int64_t turns = 0;
 };
 
+// The stages a started hub registers, each made once by `make`, listed per motion stream; the number of
+// stage calls of one batch in `perBatch`.
+template <typename Stage, typename Make>
+std::map<Common::SensorType, std::vector<Stage*>> mirrorStages(bool accelerometerHeights,
+                                                               const std::vector<SensorData>& batch,
+                                                               std::vector<std::unique_ptr<Stage>>& stages,
+                                                               int64_t& perBatch, Make make) {
+    std::map<Common::SensorType, std::vector<Stage*>> byType;
+    RunningHub hub(accelerometerHeights);
+    const auto registered = hub.stages();
+    perBatch = deliveries(batch, registered);
+    std::map<VelnoraCpp::IRawSensorListener*, Stage*> stageOf;
+    for (const auto& [type, listeners] : registered) {
+        for (VelnoraCpp::IRawSensorListener* listener : listeners) {
+            Stage*& stage = stageOf[listener];
+            if (stage == nullptr) {
+                stages.push_back(make());
+                stage = stages.back().get();
+            }
+            byType[type].push_back(stage);
+        }
+    }
+    return byType;
+}
+
 void DeadReckoningFanOut_RefAsioStrand(benchmark::State& state) {
     // The same stages registered for the same streams, each a strand of its own.
-    std::map<Common::SensorType, std::vector<AsioStage*>> byType;
     boost::asio::io_context context;
     std::vector<std::unique_ptr<AsioStage>> stages;
     int64_t perBatch = 0;
     const std::vector<SensorData> batch = samples();
-    {
-        RunningHub hub(state.range(0) == 1);
-        const auto registered = hub.stages();
-        perBatch = deliveries(batch, registered);
-        std::map<VelnoraCpp::IRawSensorListener*, AsioStage*> stageOf;
-        for (const auto& [type, listeners] : registered) {
-            for (VelnoraCpp::IRawSensorListener* listener : listeners) {
-                AsioStage*& stage = stageOf[listener];
-                if (stage == nullptr) {
-                    stages.push_back(std::make_unique<AsioStage>(context));
-                    stage = stages.back().get();
-                }
-                byType[type].push_back(stage);
-            }
-        }
-    }
+    auto byType = mirrorStages<AsioStage>(state.range(0) == 1, batch, stages, perBatch,
+                                          [&context] { return std::make_unique<AsioStage>(context); });
     auto work = boost::asio::make_work_guard(context);
     std::thread thread([&context] { context.run(); });
     for (auto _ : state) {
@@ -211,7 +228,43 @@ void DeadReckoningFanOut_RefAsioStrand(benchmark::State& state) {
     state.counters["deliveries"] = static_cast<double>(perBatch);
 }
 
+// A stage with the reference's work on an engine serial queue of its own.
+struct QueueStage {
+    QueueStage() : queue("FanOutStage:") {}
+    VelnoraCpp::SerialExecutionQueue queue;
+    AsioStage work{context};
+
+  private:
+    // Only the work's state is used; its strand stays idle.
+    static inline boost::asio::io_context context;
+};
+
+void DeadReckoningHandOff_Ours(benchmark::State& state) {
+    std::vector<std::unique_ptr<QueueStage>> stages;
+    int64_t perBatch = 0;
+    const std::vector<SensorData> batch = samples();
+    auto byType = mirrorStages<QueueStage>(state.range(0) == 1, batch, stages, perBatch,
+                                           [] { return std::make_unique<QueueStage>(); });
+    for (auto _ : state) {
+        for (const SensorData& sample : batch) {
+            for (QueueStage* stage : byType[sample.getSensorType()]) {
+                stage->queue.enqueueWork(
+                    "1", [stage, sample] { stage->work.process(sample); },
+                    VelnoraCpp::SerialExecutionQueue::CRITICAL);
+            }
+        }
+        VelnoraCpp::EngineClock::waitUntilIdle();
+    }
+    state.SetItemsProcessed(state.iterations() * kDrainEvery);
+    state.counters["stages"] = static_cast<double>(stages.size());
+    state.counters["deliveries"] = static_cast<double>(perBatch);
+}
+
+void DeadReckoningHandOff_RefAsioStrand(benchmark::State& state) { DeadReckoningFanOut_RefAsioStrand(state); }
+
 BENCHMARK(DeadReckoningFanOut_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DeadReckoningFanOut_RefAsioStrand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeadReckoningHandOff_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeadReckoningHandOff_RefAsioStrand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

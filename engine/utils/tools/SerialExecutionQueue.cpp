@@ -228,6 +228,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
     const bool on_worker = onWorkerThread();
     bool too_long = false;
     bool stopped = false;
+    bool wake = false;
     uint64_t sequence = 0;
     {
         MutexLock lock(mutex_);
@@ -241,6 +242,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             sequence = nextSequence_++;
             pending_.push_back(QueueItem{name, std::move(task), priority, sequence});
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+            wake = workerWaiting_;
         }
     }
     if (too_long) {
@@ -253,7 +255,8 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
                    name_.c_str());
         return WaitToken();
     }
-    work_.notifyAll();
+    // A worker that is not waiting finds the task before it waits again: no wake-up needed.
+    if (wake) work_.notifyAll();
     return on_worker ? WaitToken() : WaitToken(progress_, sequence);
 }
 
@@ -376,7 +379,9 @@ void SerialExecutionQueue::workerLoop() {
         }
         releaseWorkLocked();
         idle_.notifyAll();
+        workerWaiting_ = true;
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
+        workerWaiting_ = false;
     }
 }
 

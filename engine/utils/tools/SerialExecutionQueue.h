@@ -155,6 +155,8 @@ class SerialExecutionQueue {
     uint64_t finishedTasks_ VL_GUARDED_BY(mutex_) = 0;
     // True while the queue holds a unit of engine work: it has a task pending or running.
     bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
+    // True while the worker waits on `work_` for a task: only then does an enqueue have to wake it.
+    bool workerWaiting_ VL_GUARDED_BY(mutex_) = false;
     // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
     // tasks, `taskDone_` is notified each time a task has finished.
     CondVar work_;
