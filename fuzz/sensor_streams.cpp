@@ -31,7 +31,7 @@
 #include "engine/map-data/models/property/GeoMagneticInfo.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/SensorStreamBundle.h"
+#include "tests/support/HubFakeDataSources.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzInput in(data, size);
     const GeoMagneticInfo reference(in.next<float>(), in.next<float>(), in.next<float>(), in.next<float>());
 
-    fuzz::SensorStreamBundle bundle;
+    TestSupport::HubFakeDataSources bundle;
     EventChecker checker;
     {
         AttitudeErrorStateKalmanFilter attitude(&bundle, reference);
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const double next = nextTime(time_ms, mode, step);
             const SensorData sample(Common::DEVICE_ANDROID, type, next * 1e6, next, std::move(values),
                                     static_cast<int32_t>(mode >> 4) - 1);
-            bundle.deliver(sample);
+            bundle.feed(sample);
             if (isNumber(next)) time_ms = next;
         }
         EngineClock::waitUntilIdle();
