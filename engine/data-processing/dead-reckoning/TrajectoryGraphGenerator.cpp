@@ -1,11 +1,18 @@
 #include "engine/data-processing/dead-reckoning/TrajectoryGraphGenerator.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/core/models/Position.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/TrajectoryGraphListener.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -25,12 +32,14 @@ float wrap(float angle) { return AngleCalc::modNegPi2Pi(angle); }
 
 }  // namespace
 
-TrajectoryGraphGenerator::TrajectoryGraphGenerator() : queue(kLogTag) {}
+TrajectoryGraphGenerator::TrajectoryGraphGenerator()
+    : plotQueue(std::string(kLogTag) + "Test"), queue(kLogTag) {}
 
 TrajectoryGraphGenerator::~TrajectoryGraphGenerator() {
     debugLog.v("%s destructor", kLogTag);
     beingDestroyed = true;
     queue.stopAndEmptyQueue(false);
+    plotQueue.stopAndEmptyQueue(false);
     updateTimer.stop();
 }
 
@@ -132,7 +141,28 @@ void TrajectoryGraphGenerator::addStepEvent(const std::shared_ptr<const Step>& s
             return;
         }
     }
+    if (DeveloperParams::plot_inertials_traj_graph) plotTrajectoryGraph();
     wasStationary = isStationary;
+}
+
+void TrajectoryGraphGenerator::plotTrajectoryGraph() {
+    const std::shared_ptr<const TrajectoryGraph> snapshot = updateTrajGraphWithCurResultantVector();
+    plotQueue.enqueueWork(
+        "105",
+        [snapshot] {
+            const int32_t floorId = Current::floor_id.load();
+            // Without a user position there is no place to start the drawing from.
+            const std::optional<Position> user = Current::user_position.get();
+            if (!user) return;
+            std::vector<Mercator> points{Mercator(user->getX(), user->getY())};
+            for (const GraphSegment& edge : snapshot->getGraph()) {
+                const Mercator& last = points.back();
+                points.emplace_back(last.getX() + edge.getLength() * std::sin(edge.getEdgeHeading()),
+                                    last.getY() + edge.getLength() * std::cos(edge.getEdgeHeading()));
+            }
+            DeveloperManager::getInstance()->plotListOfPoint("traj_graph", floorId, points);
+        },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void TrajectoryGraphGenerator::createNewEdge(double time_ms) {

@@ -55,6 +55,8 @@ class TrajectoryGraphGenerator : public RealTimeStepListener, public IsMovingLis
   private:
     void addStepEvent(const std::shared_ptr<const Step>& step);
     void createNewEdge(double time_ms);
+    // Posts the developer plot of the graph and the edge being walked (task "105" on the plot queue).
+    void plotTrajectoryGraph();
     std::shared_ptr<TrajectoryGraph> updateTrajGraphWithCurResultantVector() const;
     void estimateTrajectoryGraphBias(const std::shared_ptr<TrajectoryGraph>& graph);
 
@@ -72,7 +74,9 @@ class TrajectoryGraphGenerator : public RealTimeStepListener, public IsMovingLis
     const int32_t updatePeriodMs = 20000;
     std::atomic<bool> beingDestroyed{false};
     CallbackTimer updateTimer;
-    // Declared last: built after, and stopped before, the state its tasks use.
+    // Declared last: built after, and stopped before, the state their tasks use. The plot queue's tasks
+    // use only the copies they carry.
+    SerialExecutionQueue plotQueue;
     SerialExecutionQueue queue;
 };
 

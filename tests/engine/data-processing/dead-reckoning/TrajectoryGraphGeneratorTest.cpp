@@ -11,12 +11,18 @@
 #include <mutex>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "engine/core/Current.h"
+#include "engine/core/models/Position.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/TrajectoryGraphListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/dead-reckoning/models/TrajectoryGraph.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -187,6 +193,39 @@ TEST_F(TrajectoryGraphGeneratorTest, AfterResetASnapshotIsPublishedEveryTwentySe
     generator.getExecutor().flush();
     EXPECT_EQ(recorder.graphs.size(), 2u);
     generator.stopTrajectoryGraphTimer();
+}
+
+// With the plot switch on, every step draws the graph from the user's position: one point per edge, the
+// edge being walked included, each one edge length along the edge's heading from the previous one.
+TEST_F(TrajectoryGraphGeneratorTest, ThePlotDrawsTheEdgesFromTheUsersPosition) {
+    TestSupport::resetDeveloperTools();
+    TestSupport::ToastSink plots;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&plots);
+    DeveloperParams::plot_inertials_traj_graph = true;
+    Current::floor_id = 11;
+    Current::user_position.set(Position(1, 1, 11, 10.0, 20.0, 3.0F, 0.0));
+    walker.walk(0.0F, 10);
+    walker.walk(90.0F, 10);
+    EngineClock::waitUntilIdle();
+    DeveloperManager::getInstance()->flush();
+    DeveloperParams::resetForTesting();
+
+    const auto updates = plots.updates();
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates.back().first, "traj_graph");
+    rapidjson::Document plot;
+    ASSERT_FALSE(plot.Parse(updates.back().second.c_str()).HasParseError());
+    EXPECT_EQ(plot["fId"].GetInt(), 11);
+    const auto& points = plot["points"].GetArray();
+    // The start, the closed northward edge and the eastward edge being walked.
+    ASSERT_EQ(points.Size(), 3u);
+    EXPECT_DOUBLE_EQ(points[0]["x"].GetDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(points[0]["y"].GetDouble(), 20.0);
+    EXPECT_NEAR(points[1]["x"].GetDouble(), 10.0, 1e-3);
+    EXPECT_GT(points[1]["y"].GetDouble(), 25.0);
+    EXPECT_NEAR(points[2]["y"].GetDouble(), points[1]["y"].GetDouble(), 1e-3);
+    EXPECT_GT(points[2]["x"].GetDouble(), 15.0);
+    DeveloperManager::getInstance()->resetForTesting();
 }
 
 }  // namespace
