@@ -505,7 +505,7 @@ TEST_F(DeadReckoningProcessingManagerTest, InertialPlotsDrawTheStepsFromTheUsers
             }
         }
     }
-    Current::user_position.set(std::nullopt);
+    Current::resetForTesting();
     TestSupport::resetDeveloperTools();
 }
 
