@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp::TestSupport {
 
@@ -25,6 +27,12 @@ inline const char* clockName(ClockKind kind) { return kind == ClockKind::Wall ? 
 
 // The Unix time a test's manual clock starts at: 2026-12-01 00:00:00 UTC.
 inline constexpr double kManualStartUnix_ms = 1796083200000.0;
+
+// Moves the manual clock forward to `unixTime_ms` (whole nanoseconds); a time already passed leaves it.
+inline void advanceTo(ManualClock& clock, double unixTime_ms) {
+    const double ahead_ms = unixTime_ms - TimeHelper::unixTime_ms();
+    if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+}
 
 class ClockDriver {
   public:

@@ -22,6 +22,7 @@
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -93,8 +94,7 @@ class SensorIntake {
         return SensorData(Common::DEVICE_ANDROID, type, time_ms * 1e6, time_ms, std::move(values), 3);
     }
     void feed(const SensorData& sample) {
-        const double ahead_ms = sample.getSystemTime_ms() - TimeHelper::unixTime_ms();
-        if (ahead_ms > 0.0) clock_.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+        TestSupport::advanceTo(clock_, sample.getSystemTime_ms());
         intake_.addSensorData(sample);
     }
     void feed(Common::SensorType type, double time_ms, std::vector<float> values) {

@@ -15,14 +15,18 @@
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 
 namespace VelnoraCpp::TestSupport {
 
 // Moves `clock` forward to `unixTime_ms`, running every timer due on the way; no move when the time is
 // not ahead. Returns with the engine idle.
 inline void advanceClockTo(ManualClock& clock, double unixTime_ms) {
-    const double ahead_ms = unixTime_ms - TimeHelper::unixTime_ms();
-    clock.advance(std::chrono::nanoseconds(ahead_ms > 0 ? std::llround(ahead_ms * 1e6) : 0));
+    if (unixTime_ms > TimeHelper::unixTime_ms()) {
+        advanceTo(clock, unixTime_ms);
+    } else {
+        clock.advance(std::chrono::nanoseconds(0));  // runs what is due now
+    }
 }
 
 // A sample of `type` from an Android phone at `time_ms` (system time; the sensor time follows it), with

@@ -167,8 +167,7 @@ class DeadReckoningProcessingManagerTest : public testing::Test {
     // sample's time first, then waits until every queue is idle.
     void feedSamples(const TestSupport::SyntheticWalk& walk) {
         for (const TestSupport::SensorRecord& r : walk.sensors) {
-            const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
-            if (ahead_ms > 0) clock_->advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            TestSupport::advanceTo(*clock_, r.time_ms);
             intake_.feed(SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
         }
         EngineClock::waitUntilIdle();

@@ -30,6 +30,7 @@
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/HubWalkRoutes.h"
 #include "tests/support/MapDataSeeding.h"
@@ -178,8 +179,7 @@ class DeadReckoningWalkTest : public testing::Test {
         size_t truth = 0;
         double nextPosition_ms = walk.startTime_ms;
         for (const TestSupport::SensorRecord& r : walk.sensors) {
-            const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
-            if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            TestSupport::advanceTo(clock, r.time_ms);
             while (truth + 1 < walk.truth.size() && walk.truth[truth + 1].time_ms <= r.time_ms) ++truth;
             if (r.time_ms >= nextPosition_ms) {
                 registries.broadcastPosition(walk.truth[truth]);

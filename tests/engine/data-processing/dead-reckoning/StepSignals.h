@@ -19,6 +19,7 @@
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/HubFakeDataSources.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -91,10 +92,7 @@ inline double feedWalk(HubFakeDataSources& intake, ManualClock* manualClock, dou
     const double end_ms =
         generateWalk(start_ms, rate_hz, duration_s, bounce, withGravity, [&](const SensorData& sample) {
             if (manualClock != nullptr && sample.getSensorType() == Common::ACCELEROMETER) {
-                const double ahead_ms =
-                    sample.getSystemTime_ms() + clockOffset_ms - TimeHelper::unixTime_ms();
-                if (ahead_ms > 0)
-                    manualClock->advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+                TestSupport::advanceTo(*manualClock, sample.getSystemTime_ms() + clockOffset_ms);
             }
             intake.feed(sample);
         });

@@ -82,12 +82,6 @@ class StreamRecorder : public IRawSensorListener, public IRawWifiRssListener, pu
     std::condition_variable bleArrived_;
 };
 
-// Moves the manual clock to `unixTime_ms`.
-void advanceTo(ManualClock& clock, double unixTime_ms) {
-    const double ahead_ms = unixTime_ms - TimeHelper::unixTime_ms();
-    if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
-}
-
 // The samples of `type` that the thinning keeps: a sample passes when more than the desired period has
 // gone by since the last one that passed (the reference the intake must agree with).
 std::vector<TestSupport::SensorRecord> expectedPasses(const SyntheticWalk& walk, Common::SensorType type) {
@@ -162,12 +156,12 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
             const double tBle = ble < walk.bleScans.size() ? walk.bleScans[ble].time_ms : INFINITY;
             if (tSensor <= tWifi && tSensor <= tBle) {
                 const TestSupport::SensorRecord& r = walk.sensors[sensor++];
-                advanceTo(clock, r.time_ms);
+                TestSupport::advanceTo(clock, r.time_ms);
                 intake.addSensorData(
                     SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
             } else if (tWifi <= tBle) {
                 const TestSupport::WifiScan& s = walk.wifiScans[wifi++];
-                advanceTo(clock, s.time_ms);
+                TestSupport::advanceTo(clock, s.time_ms);
                 auto scan = std::make_shared<std::vector<std::shared_ptr<WifiData>>>();
                 for (const auto& reading : s.readings) {
                     scan->push_back(
@@ -176,7 +170,7 @@ TEST_P(IntakeWalkTest, EveryStreamReachesItsListenersAtTheConfiguredRateInOrder)
                 intake.onWifiDataEvent(std::move(scan), s.time_ms);
             } else {
                 const TestSupport::BleScan& s = walk.bleScans[ble++];
-                advanceTo(clock, s.time_ms);
+                TestSupport::advanceTo(clock, s.time_ms);
                 auto scan = std::make_shared<std::vector<std::shared_ptr<BleData>>>();
                 for (const auto& reading : s.readings) {
                     scan->push_back(std::make_shared<BleData>(reading.bssid, reading.ssid, reading.rss_dBm,

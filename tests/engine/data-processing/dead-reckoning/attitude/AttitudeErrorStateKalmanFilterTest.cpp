@@ -790,8 +790,7 @@ TEST_P(AttitudeFilterWalkTest, AWalkWithFourRightTurnsEndsOnTheWalkersHeading) {
     {
         AttitudeErrorStateKalmanFilter filter(&intake, geo);
         for (const TestSupport::SensorRecord& r : walk.sensors) {
-            const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
-            if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            TestSupport::advanceTo(clock, r.time_ms);
             intake.addSensorData(
                 SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
             // After the first 5 s, while the walker goes straight or stands, the heading stays near the

@@ -58,8 +58,7 @@ class AccelerometerDeltaHeightProcessingControllerTest : public TestSupport::Sta
                                                                 &recorder, &recorder);
         controller.setPropertyBuilding(StackVenue::kPropertyId, StackVenue::kBuilding);
         for (const TestSupport::SensorRecord& r : walk.sensors) {
-            const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
-            if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+            TestSupport::advanceTo(clock, r.time_ms);
             intake.addSensorData(
                 SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
         }

@@ -21,6 +21,7 @@
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
@@ -108,8 +109,7 @@ void feedThroughIntake(const TestSupport::SyntheticWalk& walk, HeightRecorder& r
     config.sourceSensors = true;
     ASSERT_TRUE(intake.onDataSourceConfigChange(&config));
     for (const TestSupport::SensorRecord& r : walk.sensors) {
-        const double ahead_ms = r.time_ms - TimeHelper::unixTime_ms();
-        if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+        TestSupport::advanceTo(clock, r.time_ms);
         intake.addSensorData(
             SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
     }

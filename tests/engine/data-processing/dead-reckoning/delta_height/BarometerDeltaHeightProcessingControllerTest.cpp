@@ -62,8 +62,7 @@ class BarometerDeltaHeightProcessingControllerTest : public TestSupport::StackVe
                  TestSupport::pressureTrace(stretches, 25.0, start_ms)) {
                 const double t_s = (sample.time_ms - start_ms) * 0.001;
                 const double engineTime_ms = sample.time_ms - GetParam().sampleClockOffset_ms;
-                const double ahead_ms = engineTime_ms - TimeHelper::unixTime_ms();
-                if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
+                TestSupport::advanceTo(clock, engineTime_ms);
                 if (t_s >= nextPosition_s) {
                     registries_.broadcastPosition(TestSupport::stackPosition(0, at, 5.0F, sample.time_ms));
                     nextPosition_s += 1.0;

@@ -21,6 +21,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/BaroTestSupport.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/HubWalkRoutes.h"
 #include "tests/support/StandardVenue.h"
@@ -37,11 +38,6 @@ using TestSupport::tenMinutesOnOneFloor;
 using SV = TestSupport::StandardVenue;
 
 constexpr double kFloorHeight_m = 4.5;
-
-void advanceTo(ManualClock& clock, double unixTime_ms) {
-    const double ahead_ms = unixTime_ms - TimeHelper::unixTime_ms();
-    if (ahead_ms > 0) clock.advance(std::chrono::nanoseconds(std::llround(ahead_ms * 1e6)));
-}
 
 Route stairsUpOneStorey() {
     Route route;
@@ -109,11 +105,11 @@ TEST_P(BarometerWalkTest, OneChangeOfTheStoreysClimbedAndNoneOnOneFloor) {
                 (sample < barometer.size() && barometer[sample].time_ms <= walk.stepTimes_ms[step]);
             if (takeSample) {
                 const TestSupport::SensorRecord& r = barometer[sample++];
-                advanceTo(clock, r.time_ms);
+                TestSupport::advanceTo(clock, r.time_ms);
                 intake.addSensorData(
                     SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
             } else {
-                advanceTo(clock, walk.stepTimes_ms[step]);
+                TestSupport::advanceTo(clock, walk.stepTimes_ms[step]);
                 steps.step(walk.stepTimes_ms[step++]);
             }
         }
