@@ -6,11 +6,14 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/Version.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
+#include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/mag-field/models/MagneticData.h"
+#include "engine/data-sources/ble-ad-hoc/models/BleAdHoc.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -186,6 +189,62 @@ void CppInternalStateManager::addBarometerEvent(double timestamp, double pressur
         event->set_pressurestd(pressureStd);
     });
 }
+
+void CppInternalStateManager::postSignalPosition(
+    const std::string& tag, double time_ms, CppInternalStateProto::SignalType type,
+    std::shared_ptr<const IPosition> position, bool trusted,
+    google::protobuf::RepeatedPtrField<CppInternalStateProto::SignalPositionEvent>* (
+        CppInternalStateProto::CppInternalState::*list)()) {
+    if (!recording() || position == nullptr) return;
+    post(tag, [=](CppInternalStateProto::CppInternalState& record) {
+        auto* event = (record.*list)()->Add();
+        event->set_unixtime_ms(time_ms);
+        event->set_signaltype(type);
+        event->set_trusted(trusted);
+        auto* message = event->mutable_position();
+        message->set_propertyid(position->getPropertyId());
+        message->set_buildingid(position->getBuildingId());
+        message->set_floorid(position->getFloorId());
+        message->set_unixtime_ms(position->getTimestamp());
+        message->set_x(position->getX());
+        message->set_y(position->getY());
+        message->set_varx(position->getVarX());
+        message->set_vary(position->getVarY());
+        message->set_covxy(position->getCovXY());
+    });
+}
+
+void CppInternalStateManager::addPositionWifi(double time_ms, std::shared_ptr<const IPosition> position,
+                                              bool accurate) {
+    postSignalPosition("864", time_ms, CppInternalStateProto::SIGNAL_TYPE_WIFI, std::move(position), accurate,
+                       &CppInternalStateProto::CppInternalState::mutable_wifipositionevents);
+}
+
+void CppInternalStateManager::addPositionBle(double time_ms, std::shared_ptr<const IPosition> position,
+                                             bool accurate) {
+    postSignalPosition("2346", time_ms, CppInternalStateProto::SIGNAL_TYPE_BLE, std::move(position), accurate,
+                       &CppInternalStateProto::CppInternalState::mutable_blepositionevents);
+}
+
+void CppInternalStateManager::addPositionGps(double time_ms, const GpsPosition& position, bool accurate) {
+    if (!recording()) return;
+    postSignalPosition("4431", time_ms, CppInternalStateProto::SIGNAL_TYPE_GPS,
+                       std::make_shared<const Position>(-1, -1, -1, position.mercatorTime), accurate,
+                       &CppInternalStateProto::CppInternalState::mutable_gpspositionevents);
+}
+
+void CppInternalStateManager::addPositionBleAdHoc(double timestamp, std::shared_ptr<const BleAdHoc> packet,
+                                                  bool closeRange) {
+    if (!recording() || packet == nullptr) return;
+    const LocationInteger& location = packet->getLocationInteger();
+    auto position = std::make_shared<const Position>(location.getPropertyId(), location.getBuildingId(),
+                                                     location.getFloorId(), location.getX(), location.getY(),
+                                                     15.0F, packet->getTimestamp_ms());
+    postSignalPosition("6543", timestamp, CppInternalStateProto::SIGNAL_TYPE_BLE_AD_HOC, std::move(position),
+                       closeRange, &CppInternalStateProto::CppInternalState::mutable_bleadhocpositionevents);
+}
+
+void CppInternalStateManager::addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> /*info*/) {}
 
 void CppInternalStateManager::onVerticalAccelerometerFiltering(double timestamp,
                                                                std::shared_ptr<Filter> filter) {

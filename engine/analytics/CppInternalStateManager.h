@@ -14,8 +14,12 @@
 
 namespace VelnoraCpp {
 
+class BleAdHoc;
+class ConnectedAccessPointInfo;
 class CppInternalStateCallback;
 class Filter;
+class GpsPosition;
+class IPosition;
 class HeadingEstimate;
 class PlacementEvent;
 class Step;
@@ -71,12 +75,29 @@ class CppInternalStateManager : public RealTimeStepListener {
     // One phone-placement record (tag "122"); nothing for a null event.
     void addPlacementEvent(std::shared_ptr<const PlacementEvent> event);
 
+    // Signal positions, each with the caller's time and its trust verdict; nothing for a null input. A
+    // Wi-Fi (tag "864") or BLE (tag "2346") fingerprint position of the current floor.
+    void addPositionWifi(double time_ms, std::shared_ptr<const IPosition> position, bool accurate);
+    void addPositionBle(double time_ms, std::shared_ptr<const IPosition> position, bool accurate);
+    // A processed platform fix (tag "4431"), copied; recorded without a zone.
+    void addPositionGps(double time_ms, const GpsPosition& position, bool accurate);
+    // A peer packet's advertised location (tag "6543"), with accuracy 15 m and the packet's own time.
+    void addPositionBleAdHoc(double timestamp, std::shared_ptr<const BleAdHoc> packet, bool closeRange);
+    // The connected access point; the record has no place for it, so nothing is recorded.
+    void addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> info);
+
     // Waits until every task posted so far has run, then starts a new empty record and detaches the
     // callback, so that tests start from a known state.
     void resetForTesting();
 
   private:
     CppInternalStateManager();
+
+    // Posts one signal-position event of `type` for `position` under `tag`, into the list `list` picks.
+    void postSignalPosition(const std::string& tag, double time_ms, CppInternalStateProto::SignalType type,
+                            std::shared_ptr<const IPosition> position, bool trusted,
+                            google::protobuf::RepeatedPtrField<CppInternalStateProto::SignalPositionEvent>* (
+                                CppInternalStateProto::CppInternalState::*list)());
 
     // Posts `build` under `tag`; the task runs it on the record when one exists.
     void post(const std::string& tag, std::function<void(CppInternalStateProto::CppInternalState&)> build);

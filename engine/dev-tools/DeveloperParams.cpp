@@ -12,6 +12,8 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
         use_mag_field = params.sources->use_mag_field;
     }
     if (params.processing != nullptr) {
+        wifi_rss_smoothing = params.processing->wifi_rss_smoothing;
+        ble_rss_smoothing = params.processing->ble_rss_smoothing;
         wifi_rss_processing = params.processing->wifi_rss_processing;
         ble_rss_processing = params.processing->ble_rss_processing;
         mag_field_processing = params.processing->mag_field_processing;
@@ -21,12 +23,21 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
         plot_inertials_delta_gyro = params.visualizations->plot_inertials_delta_gyro;
         plot_inertials_eskf = params.visualizations->plot_inertials_eskf;
         plot_inertials_traj_graph = params.visualizations->plot_inertials_traj_graph;
+        plot_wifi_connectivity = params.visualizations->plot_wifi_connectivity;
+        plot_wifi_rss_heatmap = params.visualizations->plot_wifi_rss_heatmap;
+        plot_wifi_rss_ellipse = params.visualizations->plot_wifi_rss_ellipse;
+        plot_ble_rss_heatmap = params.visualizations->plot_ble_rss_heatmap;
+        plot_ble_rss_ellipse = params.visualizations->plot_ble_rss_ellipse;
+        plot_ble_adhoc = params.visualizations->plot_ble_adhoc;
+        plot_beacon_proximity_heatmap = params.visualizations->plot_beacon_proximity_heatmap;
+        plot_beacon_proximity_ellipse = params.visualizations->plot_beacon_proximity_ellipse;
     }
     // Without a toasts group the toast switches keep their values, but no toast is sent.
     enable_toasts = params.toasts != nullptr;
     if (params.toasts != nullptr) {
         toast_property_building_versions = params.toasts->toast_property_building_versions;
         toast_phone_placement = params.toasts->toast_phone_placement;
+        plot_ble_adhocPower = params.toasts->plot_ble_adhocPower;
     }
     is_initialized.store(true);
 }
@@ -35,6 +46,8 @@ void DeveloperParams::reset() { is_initialized.store(false); }
 
 void DeveloperParams::resetForTesting() {
     use_mag_field.reset();
+    wifi_rss_smoothing = nullptr;
+    ble_rss_smoothing = nullptr;
     wifi_rss_processing = nullptr;
     ble_rss_processing = nullptr;
     mag_field_processing = nullptr;
@@ -45,6 +58,15 @@ void DeveloperParams::resetForTesting() {
     plot_inertials_delta_gyro = false;
     plot_inertials_eskf = false;
     plot_inertials_traj_graph = false;
+    plot_wifi_connectivity = false;
+    plot_wifi_rss_heatmap = false;
+    plot_wifi_rss_ellipse = false;
+    plot_ble_rss_heatmap = false;
+    plot_ble_rss_ellipse = false;
+    plot_ble_adhoc = false;
+    plot_beacon_proximity_heatmap = false;
+    plot_beacon_proximity_ellipse = false;
+    plot_ble_adhocPower = false;
     is_initialized.store(false);
 }
 

@@ -22,6 +22,10 @@ class DeveloperParams {
 
     // The developer's magnetic-field source switch; empty while no sources group was given.
     static inline std::optional<bool> use_mag_field;
+    // The developer's Wi-Fi and BLE smoothing records; null when none. A record's parameter set, when it
+    // carries one, replaces the built-in set of its signal type (RssConstants).
+    static inline std::shared_ptr<DeveloperOptionParams::RssSmoothing> wifi_rss_smoothing;
+    static inline std::shared_ptr<DeveloperOptionParams::RssSmoothing> ble_rss_smoothing;
     // The developer's Wi-Fi and BLE fingerprint processing; null when none.
     static inline std::shared_ptr<DeveloperOptionParams::RssProcessing> wifi_rss_processing;
     static inline std::shared_ptr<DeveloperOptionParams::RssProcessing> ble_rss_processing;
@@ -45,6 +49,21 @@ class DeveloperParams {
     static inline bool plot_inertials_eskf = false;
     // When on, the trajectory graph is plotted ("traj_graph"). Off by default.
     static inline bool plot_inertials_traj_graph = false;
+    // When on, the radio stages plot what they compute, each under its own key: the connected access
+    // point and its hand-off ("apEstimate"), the fingerprint cluster heat maps ("wifi_cluster_heatmap",
+    // "ble_cluster_heatmap") and positions ("wifi_rss_ellipse", "ble_rss_ellipse"), the peer position
+    // ("ble_ad_hoc_ellipse") and the beacon proximity ("beacon_prox_heatmap", "beacon_prox_ellipse").
+    // Off by default.
+    static inline bool plot_wifi_connectivity = false;
+    static inline bool plot_wifi_rss_heatmap = false;
+    static inline bool plot_wifi_rss_ellipse = false;
+    static inline bool plot_ble_rss_heatmap = false;
+    static inline bool plot_ble_rss_ellipse = false;
+    static inline bool plot_ble_adhoc = false;
+    static inline bool plot_beacon_proximity_heatmap = false;
+    static inline bool plot_beacon_proximity_ellipse = false;
+    // When on (with toasts enabled), every broadcast peer position is announced with its sender's powers.
+    static inline bool plot_ble_adhocPower = false;
     // Whether `set` has run since the last `reset`.
     static inline std::atomic<bool> is_initialized{false};
 

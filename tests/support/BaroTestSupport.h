@@ -16,7 +16,6 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/Direction.h"
-#include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IHeightChangeEventListener.h"
@@ -24,6 +23,7 @@
 #include "engine/data-processing/dead-reckoning/delta_height/OnPossibleDeltaHeightEventListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-sources/sensors/SensorData.h"
+#include "tests/support/FakeProcessingListeners.h"
 
 namespace VelnoraCpp::TestSupport {
 
@@ -129,7 +129,7 @@ class BarometerChangeRecorder : public OnPossibleDeltaHeightEventListener {
 
 // A step bundle that keeps the step listeners registered with it and hands them steps on the test's
 // thread, as the dead-reckoning hub would on its queue.
-class StepBundle : public IDataProcessingListeners {
+class StepBundle : public FakeProcessingListeners {
   public:
     bool isBeingDestroyed() const override { return false; }
     void registerStepListener(RealTimeStepListener* listener) override {

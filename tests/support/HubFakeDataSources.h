@@ -2,14 +2,17 @@
 
 // A stand-in for the intake's registration face: it keeps the sensor, rate and sustained-background
 // registrations and hands samples to the registered sensor listeners synchronously, as the intake does on
-// its feeding thread, without thinning or validation. Every other registration is accepted and ignored.
-// Any thread may call any operation.
+// its feeding thread, without thinning or validation. It also keeps the radio registrations (raw Wi-Fi
+// and BLE scans, connectivity, platform fixes, peer packets, platform location estimates, throttle
+// status), which a test reads with `listeners<T>()` and calls itself. The assisted-positioning and
+// immediate-background registrations are accepted and ignored. Any thread may call any operation.
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "engine/data-sources/background/OnSustainedBackgroundListener.h"
@@ -81,22 +84,35 @@ class HubFakeDataSources : public IDataSourceListeners {
         remove(sustainedBackgroundListeners_, listener);
     }
 
-    void registerRawGpsCellularListener(IRawGpsCellularListener*) override {}
-    void unRegisterRawGpsCellularListener(IRawGpsCellularListener*) override {}
-    void registerWifiConnectivityListener(IRawWifiConnectivity*) override {}
-    void unRegisterWifiConnectivityListener(IRawWifiConnectivity*) override {}
-    void registerWifiDataListener(IRawWifiRssListener*) override {}
-    void unRegisterWifiDataListener(IRawWifiRssListener*) override {}
-    void registerThrottleStatusListener(IThrottleStatusListener*) override {}
-    void unRegisterThrottleStatusListener(IThrottleStatusListener*) override {}
-    void registerBleDataListener(IRawBleRssListener*) override {}
-    void unRegisterBleDataListener(IRawBleRssListener*) override {}
-    void registerCoreLocationEstimateIOSListener(ICoreLocationEstimateIOSListener*) override {}
-    void unRegisterCoreLocationEstimateIOSListener(ICoreLocationEstimateIOSListener*) override {}
+#define VL_FAKE_KEEP(Register, UnRegister, Type)                          \
+    void Register(Type* listener) override {                              \
+        std::lock_guard<std::mutex> lock(mutex_);                         \
+        addOnce(std::get<std::vector<Type*>>(radioListeners_), listener); \
+    }                                                                     \
+    void UnRegister(Type* listener) override {                            \
+        std::lock_guard<std::mutex> lock(mutex_);                         \
+        remove(std::get<std::vector<Type*>>(radioListeners_), listener);  \
+    }
+    VL_FAKE_KEEP(registerRawGpsCellularListener, unRegisterRawGpsCellularListener, IRawGpsCellularListener)
+    VL_FAKE_KEEP(registerWifiConnectivityListener, unRegisterWifiConnectivityListener, IRawWifiConnectivity)
+    VL_FAKE_KEEP(registerWifiDataListener, unRegisterWifiDataListener, IRawWifiRssListener)
+    VL_FAKE_KEEP(registerThrottleStatusListener, unRegisterThrottleStatusListener, IThrottleStatusListener)
+    VL_FAKE_KEEP(registerBleDataListener, unRegisterBleDataListener, IRawBleRssListener)
+    VL_FAKE_KEEP(registerCoreLocationEstimateIOSListener, unRegisterCoreLocationEstimateIOSListener,
+                 ICoreLocationEstimateIOSListener)
+    VL_FAKE_KEEP(registerBleAdHocDataListener, unRegisterBleAdHocDataListener, IRawBleAdHocEventListener)
+#undef VL_FAKE_KEEP
+
+    // The radio listeners of type T registered now, in registration order (T is one of the listener
+    // interfaces above).
+    template <typename T>
+    std::vector<T*> listeners() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::get<std::vector<T*>>(radioListeners_);
+    }
+
     void registerImmediateBackgroundListener(OnImmediateBackgroundListener*) override {}
     void unRegisterImmediateBackgroundListener(OnImmediateBackgroundListener*) override {}
-    void registerBleAdHocDataListener(IRawBleAdHocEventListener*) override {}
-    void unRegisterBleAdHocDataListener(IRawBleAdHocEventListener*) override {}
     void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {}
     void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList>) override {}
     void registerAssistedZoneChangeConfirmationListener(IAssistedZoneChangeConfirmation*) override {}
@@ -130,6 +146,11 @@ class HubFakeDataSources : public IDataSourceListeners {
     std::map<Common::SensorType, std::vector<IRawSensorListener*>> sensorListeners_;
     std::vector<ISensorSamplingFreqListener*> rateListeners_;
     std::vector<OnSustainedBackgroundListener*> sustainedBackgroundListeners_;
+    std::tuple<std::vector<IRawGpsCellularListener*>, std::vector<IRawWifiConnectivity*>,
+               std::vector<IRawWifiRssListener*>, std::vector<IThrottleStatusListener*>,
+               std::vector<IRawBleRssListener*>, std::vector<ICoreLocationEstimateIOSListener*>,
+               std::vector<IRawBleAdHocEventListener*>>
+        radioListeners_;
 };
 
 }  // namespace VelnoraCpp::TestSupport

@@ -15,4 +15,7 @@ T normalDensity(T x, T mean, T variance) {
            std::exp(T(-0.5) * difference * difference / variance);
 }
 
+// The standard normal distribution function Phi(x) = 0.5 erfc(-x / sqrt 2), in double. Pure.
+inline double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
 }  // namespace VelnoraCpp

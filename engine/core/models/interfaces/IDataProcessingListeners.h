@@ -4,17 +4,114 @@
 
 namespace VelnoraCpp {
 
+class BleAdHocLocationListener;
+class ILocationStatusChangeListener;
+class INearbyPropertiesBuildingsListener;
+class IRssBlePositionListener;
+class IRssSmoothBleListener;
+class IRssSmoothWifiListener;
+class IRssWifiPositionListener;
+class OnBeaconProximityListener;
+class OnGpsCellularEventListener;
+class OnWifiConnectivityUpdateListener;
 class RealTimeStepListener;
 
-// The data-processing hub's registration bundle of processing outputs, handed to the processing stages
-// as a pointer that may be null. Callers check `isBeingDestroyed()` before they register or unregister.
-class IDataProcessingListeners : public virtual IBeingDestroyed {
-  public:
-    ~IDataProcessingListeners() override = default;
+// The sub-bundles of the data-processing hub's registration bundle, one per processing stage. Each
+// register operation adds the listener (borrowed, never deleted) to the broadcast set of the stage that
+// serves it, where a pointer is held at most once; its unregister twin removes it. When the stage does
+// not exist or is being destroyed, both do nothing.
 
-    // The listener (not owned) receives every real-time step until it unregisters.
+class IDataProcessingBeaconProximityListeners {
+  public:
+    virtual ~IDataProcessingBeaconProximityListeners() = default;
+    // Beacon cluster hits and positions of every smoothed BLE batch.
+    virtual void registerBeaconProximityListener(OnBeaconProximityListener* listener) = 0;
+    virtual void unRegisterBeaconProximityListener(OnBeaconProximityListener* listener) = 0;
+};
+
+class IDataProcessingBleAdHocListeners {
+  public:
+    virtual ~IDataProcessingBleAdHocListeners() = default;
+    // The position estimate made from nearby devices' advertisements.
+    virtual void registerBleAdHocListener(BleAdHocLocationListener* listener) = 0;
+    virtual void unRegisterBleAdHocListener(BleAdHocLocationListener* listener) = 0;
+};
+
+class IDataProcessingDeadReckoningListeners {
+  public:
+    virtual ~IDataProcessingDeadReckoningListeners() = default;
+    // Every real-time step.
     virtual void registerStepListener(RealTimeStepListener* listener) = 0;
     virtual void unRegisterStepListener(RealTimeStepListener* listener) = 0;
+};
+
+class IDataProcessingGpsCellularListeners {
+  public:
+    virtual ~IDataProcessingGpsCellularListeners() = default;
+    // Every processed platform fix.
+    virtual void registerGpsCellularListener(OnGpsCellularEventListener* listener) = 0;
+    virtual void unRegisterGpsCellularListener(OnGpsCellularEventListener* listener) = 0;
+};
+
+class IDataProcessingIndoorOutdoorListeners {
+  public:
+    virtual ~IDataProcessingIndoorOutdoorListeners() = default;
+    // The building detector's location statuses.
+    virtual void registerIndoorOutdoorListener(ILocationStatusChangeListener* listener) = 0;
+    virtual void unRegisterIndoorOutdoorListener(ILocationStatusChangeListener* listener) = 0;
+    // Properties and buildings entering and leaving the neighbourhood.
+    virtual void registerNearbyPropertiesBuildingsListener(INearbyPropertiesBuildingsListener* listener) = 0;
+    virtual void unRegisterNearbyPropertiesBuildingsListener(
+        INearbyPropertiesBuildingsListener* listener) = 0;
+};
+
+class IDataProcessingWifiConnectivityListeners {
+  public:
+    virtual ~IDataProcessingWifiConnectivityListeners() = default;
+    // The connected access point located in the map data, with its hand-offs.
+    virtual void registerWifiConnectivityListener(OnWifiConnectivityUpdateListener* listener) = 0;
+    virtual void unRegisterWifiConnectivityListener(OnWifiConnectivityUpdateListener* listener) = 0;
+};
+
+class IDataProcessingSmoothWirelessRssListeners {
+  public:
+    virtual ~IDataProcessingSmoothWirelessRssListeners() = default;
+    // The smoothed BLE and Wi-Fi lists.
+    virtual void registerSmoothBleListener(IRssSmoothBleListener* listener) = 0;
+    virtual void unRegisterSmoothBleListener(IRssSmoothBleListener* listener) = 0;
+    virtual void registerSmoothWifiListener(IRssSmoothWifiListener* listener) = 0;
+    virtual void unRegisterSmoothWifiListener(IRssSmoothWifiListener* listener) = 0;
+};
+
+class IDataProcessingWirelessRssPositionListeners {
+  public:
+    virtual ~IDataProcessingWirelessRssPositionListeners() = default;
+    // The per-floor BLE and Wi-Fi fingerprint positions.
+    virtual void registerBleRssPositionListener(IRssBlePositionListener* listener) = 0;
+    virtual void unRegisterBleRssPositionListener(IRssBlePositionListener* listener) = 0;
+    virtual void registerWifiRssPositionListener(IRssWifiPositionListener* listener) = 0;
+    virtual void unRegisterWifiRssPositionListener(IRssWifiPositionListener* listener) = 0;
+};
+
+class IDataProcessingWirelessRssListeners : public IDataProcessingSmoothWirelessRssListeners,
+                                            public IDataProcessingWirelessRssPositionListeners {
+  public:
+    ~IDataProcessingWirelessRssListeners() override = default;
+};
+
+// The data-processing hub's registration bundle of processing outputs, handed to the processing stages
+// and to the modules that listen to them as a pointer that may be null. Callers check
+// `isBeingDestroyed()` before they register or unregister.
+class IDataProcessingListeners : public virtual IBeingDestroyed,
+                                 public IDataProcessingBeaconProximityListeners,
+                                 public IDataProcessingBleAdHocListeners,
+                                 public IDataProcessingDeadReckoningListeners,
+                                 public IDataProcessingGpsCellularListeners,
+                                 public IDataProcessingIndoorOutdoorListeners,
+                                 public IDataProcessingWifiConnectivityListeners,
+                                 public IDataProcessingWirelessRssListeners {
+  public:
+    ~IDataProcessingListeners() override = default;
 };
 
 }  // namespace VelnoraCpp

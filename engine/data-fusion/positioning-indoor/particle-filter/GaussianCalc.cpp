@@ -4,6 +4,7 @@
 
 #include "engine/core/models/interfaces/IPointAccuracy.h"
 #include "engine/geometry/models/core-models/GaussianIsoline.h"
+#include "engine/geometry/models/core-models/IPoint.h"
 
 namespace VelnoraCpp {
 
@@ -14,6 +15,10 @@ std::shared_ptr<Ellipse> GaussianCalc::getGaussianIsoline(const Eigen::Vector2d&
 
 std::shared_ptr<Ellipse> GaussianCalc::getGaussianIsoline(const IPointAccuracy& position, float p) {
     return getGaussianIsoline(position.getVector(), position.getCovar_f(), p);
+}
+
+bool GaussianCalc::isWithinIsoline(const IPoint& point, const IPointAccuracy& gaussian, float prob) {
+    return isWithinGaussianIsoline(point.getVector(), gaussian.getVector(), gaussian.getCovar_f(), prob);
 }
 
 }  // namespace VelnoraCpp

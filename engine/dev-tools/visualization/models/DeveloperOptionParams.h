@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/data-processing/wireless-rss/RssConstantParams.h"
+
 namespace VelnoraCpp {
 
 // The developer options the host hands to the engine facade: groups of switches and overrides, each
@@ -70,6 +72,9 @@ class DeveloperOptionParams {
     // Smoothing of one signal kind.
     struct RssSmoothing {
         bool use_linear_avg = false;
+        // A replacement for the signal type's built-in smoothing and fingerprint parameter set; null
+        // leaves the built-in set in force.
+        std::shared_ptr<const RssConstantParams> rss_constant_params;
     };
 
     // Fingerprint processing of one signal kind.
@@ -109,6 +114,14 @@ class DeveloperOptionParams {
         bool plot_inertials_delta_gyro = false;
         bool plot_inertials_eskf = false;
         bool plot_inertials_traj_graph = false;
+        bool plot_wifi_connectivity = false;
+        bool plot_wifi_rss_heatmap = false;
+        bool plot_wifi_rss_ellipse = false;
+        bool plot_ble_rss_heatmap = false;
+        bool plot_ble_rss_ellipse = false;
+        bool plot_ble_adhoc = false;
+        bool plot_beacon_proximity_heatmap = false;
+        bool plot_beacon_proximity_ellipse = false;
     };
 
     // Developer toasts; the group's presence turns toasts on.

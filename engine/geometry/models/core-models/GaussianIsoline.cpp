@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <Eigen/Cholesky>
+
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/utils/helpers/MathCalc.h"
 
@@ -42,6 +44,18 @@ std::shared_ptr<Ellipse> gaussianIsoline(const Eigen::Vector2d& mean, const Eige
         std::make_shared<Ellipse>(std::make_shared<Mercator>(mean.x(), mean.y()), height, width, angle);
     ellipse->mapToStandardForm();
     return ellipse;
+}
+
+bool isWithinGaussianIsoline(const Eigen::Vector2d& point, const Eigen::Vector2d& mean,
+                             const Eigen::Matrix2f& covariance, float p) {
+    if (!(p >= 0.0f && p < 1.0f)) return false;
+    if (!point.allFinite() || !mean.allFinite() || !covariance.allFinite()) return false;
+    const Eigen::LLT<Eigen::Matrix2d> cholesky(covariance.cast<double>());
+    if (cholesky.info() != Eigen::Success) return false;
+    // z = L^-1 (point - mean) is the point in the Gaussian's isotropic coordinates.
+    const Eigen::Vector2d z = cholesky.matrixL().solve(point - mean);
+    const float r = isolineRadius(p);
+    return static_cast<float>(z.squaredNorm()) <= r * r;
 }
 
 }  // namespace VelnoraCpp

@@ -16,4 +16,11 @@ namespace VelnoraCpp {
 std::shared_ptr<Ellipse> gaussianIsoline(const Eigen::Vector2d& mean, const Eigen::Matrix2f& covariance,
                                          float p);
 
+// Whether the point lies inside (or exactly on) the isoline that holds the share p of the Gaussian's mass:
+// the squared Mahalanobis distance of the point from the mean is at most -2 ln(1 - p) (two degrees of
+// freedom). False for a level outside [0, 1), for values that are not finite and for a covariance that is
+// not positive definite. Pure; never throws or logs.
+bool isWithinGaussianIsoline(const Eigen::Vector2d& point, const Eigen::Vector2d& mean,
+                             const Eigen::Matrix2f& covariance, float p);
+
 }  // namespace VelnoraCpp

@@ -16,7 +16,6 @@
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/IDataFusionListeners.h"
-#include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
@@ -32,6 +31,7 @@
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/HubWalkRoutes.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
@@ -86,7 +86,7 @@ class StepListener : public RealTimeStepListener,
 // The step and fused-position registries of the engine as the hub's delta-height controller sees them:
 // step listeners join the hub's ":Step" channel, and position listeners get the walker's true position
 // (a fused position of 3 m accuracy) once a second.
-class HubRegistries : public IDataProcessingListeners, public IDataFusionListeners {
+class HubRegistries : public TestSupport::FakeProcessingListeners, public IDataFusionListeners {
   public:
     bool isBeingDestroyed() const override { return false; }
     void registerStepListener(RealTimeStepListener* listener) override {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/models/PointAccuracy.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -121,6 +122,39 @@ TEST(GaussianCalcTest, ProbDensityTakesTheVariance) {
         EXPECT_NEAR(GaussianCalc::getProbDensity(c.x, c.mean, c.variance), c.density, 1e-6f)
             << c.x << " " << c.mean << " " << c.variance;
     }
+}
+
+// The isoline test on a Gaussian of variances 4 (x) and 1 (y) around (10, 20): a point at Mahalanobis
+// distance d lies inside the level p when d^2 <= -2 ln(1 - p), and a point on the isoline counts.
+TEST(GaussianCalcTest, IsWithinIsolineComparesTheMahalanobisDistance) {
+    const PointAccuracy gaussian(10.0, 20.0, 4.0f, 1.0f, 0.0f);
+    struct Case {
+        double x, y;
+        float p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {10.0, 20.0, 0.0f, true},                // the mean is inside every level, even 0
+        {10.0 + 2.0 * 1.50, 20.0, 0.68f, true},  // 1.50 sigma along x, r(0.68) = 1.5096
+        {10.0 + 2.0 * 1.52, 20.0, 0.68f, false},
+        {10.0, 20.0 + 1.52, 0.68f, false},  // along y one sigma is 1 m
+        {10.0, 20.0 + 2.44, 0.95f, true},   // r(0.95) = 2.4477
+        {10.0, 20.0, 1.0f, false},          // no level of 1 or more
+        {std::nan(""), 20.0, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GaussianCalc::isWithinIsoline(Mercator(c.x, c.y), gaussian, c.p), c.inside)
+            << c.x << ", " << c.y << " at " << c.p;
+    }
+    // A covariance that is not positive definite holds nothing.
+    EXPECT_FALSE(GaussianCalc::isWithinIsoline(Mercator(10.0, 20.0),
+                                               PointAccuracy(10.0, 20.0, 1.0f, 1.0f, 2.0f), 0.5f));
+}
+
+TEST(GaussianCalcTest, NormalCdf) {
+    EXPECT_DOUBLE_EQ(GaussianCalc::normalCDF(0.0), 0.5);
+    EXPECT_NEAR(GaussianCalc::normalCDF(1.96), 0.975, 1e-4);
+    EXPECT_NEAR(GaussianCalc::normalCDF(-1.0) + GaussianCalc::normalCDF(1.0), 1.0, 1e-12);
 }
 
 }  // namespace

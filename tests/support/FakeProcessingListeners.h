@@ -1,0 +1,70 @@
+#pragma once
+
+// A stand-in for the data-processing hub's registration bundle: it keeps every registration per listener
+// type, so that a test sees what a stage registered and calls the listeners itself. Registering a pointer
+// twice keeps one entry. Subclasses may override a pair to route one kind of listener elsewhere. Any
+// thread may call any operation.
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/models/interfaces/IDataProcessingListeners.h"
+
+namespace VelnoraCpp::TestSupport {
+
+class FakeProcessingListeners : public IDataProcessingListeners {
+  public:
+    bool isBeingDestroyed() const override { return beingDestroyed.load(); }
+
+#define VL_FAKE_KEEP(Register, UnRegister, Type)                                                   \
+    void Register(Type* listener) override {                                                       \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        auto& kept = std::get<std::vector<Type*>>(listeners_);                                     \
+        if (std::find(kept.begin(), kept.end(), listener) == kept.end()) kept.push_back(listener); \
+    }                                                                                              \
+    void UnRegister(Type* listener) override {                                                     \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        std::erase(std::get<std::vector<Type*>>(listeners_), listener);                            \
+    }
+    VL_FAKE_KEEP(registerBeaconProximityListener, unRegisterBeaconProximityListener,
+                 OnBeaconProximityListener)
+    VL_FAKE_KEEP(registerBleAdHocListener, unRegisterBleAdHocListener, BleAdHocLocationListener)
+    VL_FAKE_KEEP(registerStepListener, unRegisterStepListener, RealTimeStepListener)
+    VL_FAKE_KEEP(registerGpsCellularListener, unRegisterGpsCellularListener, OnGpsCellularEventListener)
+    VL_FAKE_KEEP(registerIndoorOutdoorListener, unRegisterIndoorOutdoorListener,
+                 ILocationStatusChangeListener)
+    VL_FAKE_KEEP(registerNearbyPropertiesBuildingsListener, unRegisterNearbyPropertiesBuildingsListener,
+                 INearbyPropertiesBuildingsListener)
+    VL_FAKE_KEEP(registerWifiConnectivityListener, unRegisterWifiConnectivityListener,
+                 OnWifiConnectivityUpdateListener)
+    VL_FAKE_KEEP(registerSmoothBleListener, unRegisterSmoothBleListener, IRssSmoothBleListener)
+    VL_FAKE_KEEP(registerSmoothWifiListener, unRegisterSmoothWifiListener, IRssSmoothWifiListener)
+    VL_FAKE_KEEP(registerBleRssPositionListener, unRegisterBleRssPositionListener, IRssBlePositionListener)
+    VL_FAKE_KEEP(registerWifiRssPositionListener, unRegisterWifiRssPositionListener, IRssWifiPositionListener)
+#undef VL_FAKE_KEEP
+
+    // The listeners of type T registered now, in registration order.
+    template <typename T>
+    std::vector<T*> listeners() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::get<std::vector<T*>>(listeners_);
+    }
+
+    // Makes `isBeingDestroyed` true, as the hub's destructor does first.
+    std::atomic<bool> beingDestroyed{false};
+
+  private:
+    mutable std::mutex mutex_;
+    std::tuple<std::vector<OnBeaconProximityListener*>, std::vector<BleAdHocLocationListener*>,
+               std::vector<RealTimeStepListener*>, std::vector<OnGpsCellularEventListener*>,
+               std::vector<ILocationStatusChangeListener*>, std::vector<INearbyPropertiesBuildingsListener*>,
+               std::vector<OnWifiConnectivityUpdateListener*>, std::vector<IRssSmoothBleListener*>,
+               std::vector<IRssSmoothWifiListener*>, std::vector<IRssBlePositionListener*>,
+               std::vector<IRssWifiPositionListener*>>
+        listeners_;
+};
+
+}  // namespace VelnoraCpp::TestSupport
