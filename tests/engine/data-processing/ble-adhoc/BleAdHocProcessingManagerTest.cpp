@@ -262,7 +262,10 @@ TEST_F(BleAdHocProcessingManagerTest, APeerFarFromTheKnownUserPositionIsDropped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         remake();
-        Current::user_position = c.user;
+        // A reset rather than assigning an empty position, which one optimiser misreads.
+        Current::resetForTesting();
+        Current::property_id = StandardVenue::kPropertyId;
+        if (c.user) Current::user_position = *c.user;
         Current::real_to_map_scf = c.realToMap;
         testing::internal::CaptureStdout();
         hear({"A", 20, 30}, 0.0);
@@ -283,8 +286,6 @@ TEST_F(BleAdHocProcessingManagerTest, APeerFarFromTheKnownUserPositionIsDropped)
                 TestSupport::countOf(log, "error in decrypting bleAdHoc packet, X: 90, Y: 30, floorId: 10"),
                 1u);
         }
-        Current::user_position = std::nullopt;
-        Current::real_to_map_scf = 1.0F;
     }
 }
 
