@@ -112,8 +112,8 @@ class BleAdHocProcessingManager : public IDataProcessingManager,
 
     // `mutex_` guards the members below it. The main queue's tasks hold it while they read or change them,
     // and `stop` while it empties the table, so the table is never emptied under a running task. It is a
-    // leaf: no listener, queue or map-data call is made while it is held, apart from the map data's floor
-    // look-up inside the centroid.
+    // leaf: no listener or queue is called while it is held; the only calls out are the map data's
+    // look-ups of the estimate's floor (its height and its zone).
     mutable Mutex mutex_;
     // The latest packet of each sender, its timestamp replaced by the engine time it was received at.
     BleAdHocLocalizationAlgorithms::PeerTable peers_ VL_GUARDED_BY(mutex_);
