@@ -197,9 +197,9 @@ BeaconProximityProcessingManager::BeaconProximityProcessingManager(
 }
 
 BeaconProximityProcessingManager::~BeaconProximityProcessingManager() {
+    beingDestroyed.store(true);
     debugLog.v("%s destructor", kLogTag);
     TeardownTimer timer(kLogTag);
-    beingDestroyed.store(true);
     stop();
     timer.step("stop");
 }
