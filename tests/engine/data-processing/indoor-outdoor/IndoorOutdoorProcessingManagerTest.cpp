@@ -44,15 +44,32 @@ class FakeDetector : public BuildingDetector {
     }
     ~FakeDetector() override {
         executor_.stopAndEmptyQueue(false);
+        if (destroyedOn != nullptr) *destroyedOn = std::this_thread::get_id();
         --*alive_;
     }
     SerialExecutionQueue* getExecutor() override { return &executor_; }
     ILocationStatusChangeListener* statusListener() const { return locationStatusListener_; }
     INearbyPropertiesBuildingsListener* nearbyListener() const { return nearbyPropertiesBuildingsListener_; }
 
+    // Where the destructor writes the id of the thread that runs it, when set.
+    std::thread::id* destroyedOn = nullptr;
+
   private:
     std::atomic<int>* const alive_;
     SerialExecutionQueue executor_{"FakeDetector:"};
+};
+
+// A fake detector whose zone look-up waits until the test lets it go.
+class BlockingDetector : public FakeDetector {
+  public:
+    using FakeDetector::FakeDetector;
+    std::shared_ptr<IZone> getZone(const IMercator* point, int32_t level) override {
+        entered.open();
+        EXPECT_TRUE(release.wait());
+        return FakeDetector::getZone(point, level);
+    }
+    TestSupport::Gate entered;
+    TestSupport::Gate release;
 };
 
 class IndoorOutdoorProcessingManagerTest : public TestSupport::MapDataFixture {
@@ -191,6 +208,43 @@ TEST_F(IndoorOutdoorProcessingManagerTest, GetZoneIsNullBeforeStartAndAfterStop)
                        StandardVenue::kBuilding1, StandardVenue::kB1Floor1));
     manager.stop();
     EXPECT_EQ(manager.getZone(&inBuilding1, 1), nullptr);
+}
+
+// A look-up that is running when processing stops keeps its detector alive until it returns; the
+// detector is then destroyed on the look-up's thread, and the manager holds none any more.
+TEST_F(IndoorOutdoorProcessingManagerTest, ALookUpRunningDuringStopKeepsItsDetectorUntilItReturns) {
+    seedVenue();
+    BlockingDetector* blocking = nullptr;
+    std::thread::id destroyedOn;
+    IndoorOutdoorProcessingManager manager(
+        nullptr, nullptr, nullptr,
+        [&](IDataSourceListeners*, IDataProcessingListeners*, IDataFusionListeners*,
+            ILocationStatusChangeListener* status, INearbyPropertiesBuildingsListener* nearby) {
+            auto detector = std::make_unique<BlockingDetector>(status, nearby, &alive_);
+            detector->destroyedOn = &destroyedOn;
+            blocking = detector.get();
+            return std::unique_ptr<BuildingDetector>(std::move(detector));
+        });
+    ASSERT_TRUE(manager.start());
+    std::shared_ptr<IZone> zone;
+    std::thread::id readerThread;
+    TestSupport::Background reader([&] {
+        readerThread = std::this_thread::get_id();
+        const Mercator inBuilding1(30.0, 25.0);
+        zone = manager.getZone(&inBuilding1, 0);
+    });
+    ASSERT_TRUE(blocking->entered.wait());
+    EXPECT_TRUE(manager.stop());
+    EXPECT_EQ(alive_.load(), 1);
+    const Mercator inBuilding1(30.0, 25.0);
+    EXPECT_EQ(manager.getZone(&inBuilding1, 0), nullptr);
+
+    blocking->release.open();
+    ASSERT_TRUE(reader.join());
+    EXPECT_EQ(alive_.load(), 0);
+    EXPECT_EQ(destroyedOn, readerThread);
+    EXPECT_TRUE(
+        isZone(zone, StandardVenue::kPropertyId, StandardVenue::kBuilding1, StandardVenue::kB1Floor0));
 }
 
 TEST_F(IndoorOutdoorProcessingManagerTest, NearbyEventsReachEveryListenerWithTheSameList) {
