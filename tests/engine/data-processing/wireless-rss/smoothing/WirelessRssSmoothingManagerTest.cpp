@@ -30,6 +30,7 @@
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/HubFakeDataSources.h"
+#include "tests/support/HubWalkRoutes.h"
 #include "tests/support/LogText.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
@@ -355,14 +356,11 @@ TEST_F(WirelessRssSmoothingManagerTest, AnIntervalOfZeroOrLessKeepsTheDefaultPer
 // readings of the scans within the 6 s window before its pass, averaged in dB.
 TEST_F(WirelessRssSmoothingManagerTest, AWalksScansThroughTheIntakeAreSmoothedOverTheWindow) {
     static const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
-    TestSupport::Route route;
-    route.waypoints = {{12, 25, TestSupport::StandardVenue::kB1Floor0},
-                       {40, 25, TestSupport::StandardVenue::kB1Floor0},
-                       {40, 36, TestSupport::StandardVenue::kB1Floor0, 2.0}};
     TestSupport::WalkOptions options;
     options.bleScanInterval_s = 0.0;
     options.barometerRate_hz = 0.0;
-    const TestSupport::SyntheticWalk walk = TestSupport::SyntheticWalk::generate(*venue, route, 7, options);
+    const TestSupport::SyntheticWalk walk =
+        TestSupport::SyntheticWalk::generate(*venue, TestSupport::elevatorUpTwoStoreys(), 7, options);
     ASSERT_GE(walk.wifiScans.size(), 8u);
 
     TestSupport::DataSourceBridgeRecorder bridge;
