@@ -129,12 +129,27 @@ void WirelessRssSmoothingDeltaT::updateMovingAverages(const std::vector<std::sha
 
 void WirelessRssSmoothingDeltaT::smoothRss() {
     const double now = TimeHelper::unixTime_ms();
-    std::vector<std::shared_ptr<RssData>> output;
-    output.reserve(averages_.size());
-    // The output timestamps are averaged as they come: their sum in double, divided by their count.
+    const SmoothedList pass = collectSmoothedList(now);
+    if (pass.readings.empty()) return;
+
+    const bool isNew = pass.timestamp - lastNotifiedTimestamp_ > 1e-5;
+    debugLog.v(
+        "%s processSmoothRss (%s) -> TimeWindow_s: %.1f, UpdateInterval_s: %.1f, NumNewEvents: %d, "
+        "NumEventsInAvg: %d, dT_LastSmooth_s: %.1f",
+        getLogTag().c_str(), isNew ? "Process" : "Skip (same data as prev broadcast)",
+        pass.largestBufferTime_ms / 1000.0, updateInterval_ms_.load() / 1000.0, newEventCount_,
+        static_cast<int32_t>(pass.largestCount), (now - lastSmoothingTime_ms_) / 1000.0);
+    debugLog.v("%s", describe(pass.readings).c_str());
+    if (listener_ != nullptr && isNew) notifyObservers(pass.readings, pass.timestamp);
+    newEventCount_ = 0;
+    lastSmoothingTime_ms_ = now;
+}
+
+WirelessRssSmoothingDeltaT::SmoothedList WirelessRssSmoothingDeltaT::collectSmoothedList(double now_ms) {
+    SmoothedList pass;
+    pass.readings.reserve(averages_.size());
+    // The readings' timestamps are averaged as they come: their sum in double, divided by their count.
     double timestampSum = 0.0;
-    uint64_t largestCount = 0;
-    float largestBufferTime_ms = 0.0F;
     for (auto it = averages_.begin(); it != averages_.end();) {
         const std::shared_ptr<RssData>& key = it->first;
         RssAveraging* averaging = it->second.get();
@@ -142,34 +157,23 @@ void WirelessRssSmoothingDeltaT::smoothRss() {
             ++it;
             continue;
         }
-        averaging->removeOldVals(now);
-        largestCount = std::max(largestCount, averaging->size());
-        largestBufferTime_ms = std::max(largestBufferTime_ms, averaging->getCurMaxBufferTime_ms(false));
+        averaging->removeOldVals(now_ms);
+        pass.largestCount = std::max(pass.largestCount, averaging->size());
+        pass.largestBufferTime_ms =
+            std::max(pass.largestBufferTime_ms, averaging->getCurMaxBufferTime_ms(false));
         if (averaging->size() == 0) {
             it = averages_.erase(it);
             continue;
         }
         if (const std::shared_ptr<TimeMeanVar> stats = averaging->getCurTimeMeanVar()) {
-            output.push_back(RssData::from(*key, stats->getMean(), stats->getVariance(),
-                                           static_cast<int32_t>(averaging->size())));
+            pass.readings.push_back(RssData::from(*key, stats->getMean(), stats->getVariance(),
+                                                  static_cast<int32_t>(averaging->size())));
             timestampSum += stats->getTimestamp();
         }
         ++it;
     }
-    if (output.empty()) return;
-
-    const double timestamp = timestampSum / static_cast<double>(output.size());
-    const bool isNew = timestamp - lastNotifiedTimestamp_ > 1e-5;
-    debugLog.v(
-        "%s processSmoothRss (%s) -> TimeWindow_s: %.1f, UpdateInterval_s: %.1f, NumNewEvents: %d, "
-        "NumEventsInAvg: %d, dT_LastSmooth_s: %.1f",
-        getLogTag().c_str(), isNew ? "Process" : "Skip (same data as prev broadcast)",
-        largestBufferTime_ms / 1000.0, updateInterval_ms_.load() / 1000.0, newEventCount_,
-        static_cast<int32_t>(largestCount), (now - lastSmoothingTime_ms_) / 1000.0);
-    debugLog.v("%s", describe(output).c_str());
-    if (listener_ != nullptr && isNew) notifyObservers(output, timestamp);
-    newEventCount_ = 0;
-    lastSmoothingTime_ms_ = now;
+    if (!pass.readings.empty()) pass.timestamp = timestampSum / static_cast<double>(pass.readings.size());
+    return pass;
 }
 
 void WirelessRssSmoothingDeltaT::notifyObservers(const std::vector<std::shared_ptr<RssData>>& rss,

@@ -64,12 +64,29 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     void restartSmoothing() override;
 
   private:
+    // Benchmarks time a pass's computation (`collectSmoothedList`) without the queue and the log lines.
+    friend class WirelessRssSmoothingDeltaTPeer;
+
+    // What one pass computes.
+    struct SmoothedList {
+        // One new reading per transmitter still in its window.
+        std::vector<std::shared_ptr<RssData>> readings;
+        // The mean of the readings' window times (Unix ms); 0 when there are none.
+        double timestamp = 0.0;
+        // The most samples in one window, and the longest window (ms), for the log.
+        uint64_t largestCount = 0;
+        float largestBufferTime_ms = 0.0F;
+    };
+
     using Averages = std::unordered_map<std::shared_ptr<RssData>, std::shared_ptr<RssAveraging>,
                                         RssData::Hash, RssData::Compare>;
 
     // Task bodies.
     void addRssDataTask(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp);
     void smoothRss();
+    // Trims every transmitter's window at `now_ms`, forgets those whose window has emptied, and returns
+    // the smoothed readings of the others. One walk over the map; no look-up by key.
+    SmoothedList collectSmoothedList(double now_ms);
     // Adds each usable reading's mean at `timestamp` to its transmitter's averaging (created on first
     // sight). One map look-up per reading.
     void updateMovingAverages(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp);
