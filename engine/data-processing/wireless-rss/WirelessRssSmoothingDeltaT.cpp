@@ -40,7 +40,8 @@ WirelessRssSmoothingDeltaT::WirelessRssSmoothingDeltaT(Common::RssType type, IRs
                                                        std::optional<int32_t> updateInterval_ms,
                                                        std::optional<int32_t> timeWindow_ms)
     : IWirelessRssSmoothing(type, listener, updateInterval_ms, timeWindow_ms),
-      executor_(logTagOf(type)),
+      logTag_(logTagOf(type)),
+      executor_(logTag_),
       useLinearAvg_(type == Common::RSS_WIFI ? AlgorithmParams::use_wifi_linear_avg.load()
                                              : AlgorithmParams::use_ble_linear_avg.load()) {
     if (rssType_ == Common::RSS_BLE) startTimer();
@@ -50,8 +51,6 @@ WirelessRssSmoothingDeltaT::~WirelessRssSmoothingDeltaT() {
     executor_.stopAndEmptyQueue(false);
     timer_.stop();
 }
-
-std::string WirelessRssSmoothingDeltaT::getLogTag() const { return logTagOf(rssType_); }
 
 void WirelessRssSmoothingDeltaT::addRssData(const std::vector<std::shared_ptr<RssData>>& rss,
                                             double timestamp) {
@@ -184,7 +183,7 @@ void WirelessRssSmoothingDeltaT::notifyObservers(const std::vector<std::shared_p
 }
 
 std::string WirelessRssSmoothingDeltaT::describe(const std::vector<std::shared_ptr<RssData>>& rss) const {
-    std::string text = getLogTag();
+    std::string text = logTag_;
     text.append(" SmoothRss: ");
     text.reserve(text.size() + rss.size() * 48);
     for (const std::shared_ptr<RssData>& reading : rss) {

@@ -51,7 +51,7 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     ~WirelessRssSmoothingDeltaT() override;
 
     // The log tag followed by "WIFI:" for Wi-Fi and "BLE:" for any other type; also the queue's name.
-    std::string getLogTag() const;
+    const std::string& getLogTag() const { return logTag_; }
 
     // Adds the readings (null ones and those without a BSSID are ignored) with `timestamp` as their time
     // (task "52").
@@ -99,6 +99,7 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     // A Wi-Fi scan later than this after its predecessor is passed through unsmoothed, ms.
     static constexpr double kMinRssTimeDiff_ms = 5000.0;
 
+    const std::string logTag_;
     SerialExecutionQueue executor_;
     // Average linear power instead of dB; passed to every RssAveraging.
     const bool useLinearAvg_;
