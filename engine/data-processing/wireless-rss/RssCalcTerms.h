@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/data-processing/wireless-rss/RssConstants.h"
@@ -82,7 +83,7 @@ class RssCalcTerms {
                                                                         score(actives, clusterId)));
         }
         if (entries.empty()) return nullptr;
-        return std::make_shared<ClusterProbResults>(entries);
+        return std::make_shared<ClusterProbResults>(std::move(entries));
     }
 };
 

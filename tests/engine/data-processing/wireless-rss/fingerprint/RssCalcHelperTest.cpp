@@ -257,6 +257,32 @@ TEST_F(RssCalcHelperVenueTest, PositionsAreTheWeightedMixtureOfTheClusters) {
     EXPECT_EQ(RssCalcHelper::getFloorRssPosition(*resultsOf({}), clusters, 1.0), nullptr);
 }
 
+TEST_F(RssCalcHelperVenueTest, BrokenClusterGeometryNeverReachesAPosition) {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const auto pos = install(
+        FingerprintTest::manualParams(PositioningProto::RSS_PROCESSING_TYPE_10, 0.3f),
+        [&](PositioningProto::BuildingClusters& clusters) {
+            for (auto& floor : *clusters.mutable_floorclustersmap()) {
+                for (auto& pair : *floor.mutable_value()->mutable_clustermap()) {
+                    if (pair.key() == clusterId(0, 1)) pair.mutable_value()->set_varx(-50.0f);
+                    if (pair.key() == clusterId(0, 3)) {
+                        pair.mutable_value()->mutable_centroidlocal()->set_x(static_cast<float>(kNaN));
+                    }
+                    if (pair.key() == clusterId(0, 5)) pair.mutable_value()->set_covxy(kNaN);
+                }
+            }
+        });
+    const auto scores =
+        resultsOf({{clusterId(0, 1), 0.0f}, {clusterId(0, 3), 0.0f}, {clusterId(0, 5), -1.0f}}, kFloor0);
+    const auto position = RssCalcHelper::getFloorRssPosition(*scores, pos->getFloorClusters(kFloor0), 1.0);
+    ASSERT_NE(position, nullptr);
+    EXPECT_DOUBLE_EQ(position->getX(), 15.0) << "only the cluster with sound geometry counts";
+    EXPECT_GE(position->getVarX(), 0.0f);
+    EXPECT_TRUE(std::isfinite(position->getVarY()));
+    EXPECT_TRUE(std::isfinite(position->getCovXY()));
+    EXPECT_TRUE(std::isfinite(position->getAccuracy()));
+}
+
 // ---- Raw scores on the venue
 
 TEST_F(RssCalcHelperVenueTest, AListAtAClustersMeanScoresThatClusterBestOnEveryFloor) {
