@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/math/LogProb.h"
+
+namespace VelnoraCpp {
+
+// The cluster scores of one computation for one floor, by cluster id, with the best score and the
+// log-sum of the scores computed once at construction. The map is a copy that shares its entries with
+// the map it was built from; the derived numbers are not refreshed when an entry changes later.
+class ClusterProbResults {
+  public:
+    // Copies the map (entries shared); null entries are skipped in the derived numbers. For an empty map
+    // the maximum is -1e20 and the shifted log-sum is minus infinity.
+    explicit ClusterProbResults(const HashMap<int32_t, FloorClusterIdProb>& floorClusterIdProbs);
+    ClusterProbResults(const ClusterProbResults&) = default;
+    ClusterProbResults& operator=(const ClusterProbResults&) = default;
+    virtual ~ClusterProbResults() = default;
+
+    // Cluster id to shared score entry.
+    const HashMap<int32_t, FloorClusterIdProb>& getFloorClusterIdProbs() const { return floorClusterIdProbs; }
+    // ln Σ exp(logProb − maxClusterLogProb), so that exp(this + max) is the total probability.
+    float getLogSumExpShiftedLogProb() const { return logSumExpShiftedLogProb; }
+    // The largest score; -1e20 when there is none.
+    LogProb getMaxClusterLogProb() const { return maxClusterLogProb; }
+
+  private:
+    HashMap<int32_t, FloorClusterIdProb> floorClusterIdProbs;
+    float logSumExpShiftedLogProb;
+    LogProb maxClusterLogProb;
+};
+
+}  // namespace VelnoraCpp
