@@ -83,22 +83,15 @@ bool WirelessRssLocationProcessingManager::applyConfig(const DataProcessingConfi
     return wifi && ble;
 }
 
-bool WirelessRssLocationProcessingManager::startWifi() {
-    SerialExecutionQueue* queue = getExecutor(kExecutorWifi);
-    queue->start();
-    queue->enqueueAndWait(kStartWifiTaskTag, [this]() {
-        startTask(true);
-        return true;
-    });
-    getExecutor(kExecutorPlot)->start();
-    return true;
-}
+bool WirelessRssLocationProcessingManager::startWifi() { return startType(true); }
 
-bool WirelessRssLocationProcessingManager::startBle() {
-    SerialExecutionQueue* queue = getExecutor(kExecutorBle);
+bool WirelessRssLocationProcessingManager::startBle() { return startType(false); }
+
+bool WirelessRssLocationProcessingManager::startType(bool wifi) {
+    SerialExecutionQueue* queue = getExecutor(wifi ? kExecutorWifi : kExecutorBle);
     queue->start();
-    queue->enqueueAndWait(kStartBleTaskTag, [this]() {
-        startTask(false);
+    queue->enqueueAndWait(wifi ? kStartWifiTaskTag : kStartBleTaskTag, [this, wifi]() {
+        startTask(wifi);
         return true;
     });
     getExecutor(kExecutorPlot)->start();
@@ -128,28 +121,19 @@ std::unique_ptr<WirelessRssProcessing> WirelessRssLocationProcessingManager::tak
     return std::move(wifi ? wifi_processor_ : ble_processor_);
 }
 
-bool WirelessRssLocationProcessingManager::stopWifi() {
-    SerialExecutionQueue* queue = getExecutor(kExecutorWifi);
-    if (queue->isRunning()) {
-        queue->enqueueAndWait(kStopWifiTaskTag, [this]() {
-            takeProcessor(true).reset();
-            return true;
-        });
-    } else {
-        takeProcessor(true).reset();
-    }
-    return true;
-}
+bool WirelessRssLocationProcessingManager::stopWifi() { return stopType(true); }
 
-bool WirelessRssLocationProcessingManager::stopBle() {
-    SerialExecutionQueue* queue = getExecutor(kExecutorBle);
+bool WirelessRssLocationProcessingManager::stopBle() { return stopType(false); }
+
+bool WirelessRssLocationProcessingManager::stopType(bool wifi) {
+    SerialExecutionQueue* queue = getExecutor(wifi ? kExecutorWifi : kExecutorBle);
     if (queue->isRunning()) {
-        queue->enqueueAndWait(kStopBleTaskTag, [this]() {
-            takeProcessor(false).reset();
+        queue->enqueueAndWait(wifi ? kStopWifiTaskTag : kStopBleTaskTag, [this, wifi]() {
+            takeProcessor(wifi).reset();
             return true;
         });
     } else {
-        takeProcessor(false).reset();
+        takeProcessor(wifi).reset();
     }
     return true;
 }

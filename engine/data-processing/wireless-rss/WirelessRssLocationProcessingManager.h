@@ -92,6 +92,9 @@ class WirelessRssLocationProcessingManager : public IDataProcessingManager,
     const WirelessRssProcessing* getBleProcessor() const;
 
   private:
+    // The start and stop of one type (`wifi` true for Wi-Fi), on that type's queue.
+    bool startType(bool wifi);
+    bool stopType(bool wifi);
     void startTask(bool wifi);
     // Takes the type's processor out under the lock, so that it is destroyed outside it.
     std::unique_ptr<WirelessRssProcessing> takeProcessor(bool wifi);

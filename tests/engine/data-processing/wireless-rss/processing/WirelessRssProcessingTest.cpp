@@ -1,0 +1,336 @@
+#include "engine/data-processing/wireless-rss/WirelessRssProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/interfaces/IPosition.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-processing/wireless-rss/IRssPositionListener.h"
+#include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
+#include "engine/data-processing/wireless-rss/models/RssPositions.h"
+#include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/EnumsProto.pb.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/LogText.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/SyntheticWalk.h"
+#include "tests/support/VenueBuilder.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using TestSupport::StandardVenue;
+using RssList = std::vector<std::shared_ptr<RssData>>;
+
+constexpr double kListTime_ms = 1796083200000.0;
+
+// Keeps every result a processor reports.
+class RecordingPositionListener : public IRssPositionListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void onRssWifiPositions(std::shared_ptr<const RssPositions> positions) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wifi_.push_back(std::move(positions));
+    }
+    void onRssBlePositions(std::shared_ptr<const RssPositions> positions) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ble_.push_back(std::move(positions));
+    }
+    std::vector<std::shared_ptr<const RssPositions>> wifi() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return wifi_;
+    }
+    std::vector<std::shared_ptr<const RssPositions>> ble() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ble_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const RssPositions>> wifi_;
+    std::vector<std::shared_ptr<const RssPositions>> ble_;
+};
+
+// The standard venue's building 1 with every positioning part cached in the map-data manager, and a
+// Wi-Fi processor initialised for it.
+class WirelessRssProcessingTest : public TestSupport::MapDataFixture {
+  protected:
+    void SetUp() override {
+        MapDataFixture::SetUp();
+        AlgorithmParams::resetForTesting();
+        Current::real_to_map_scf = 1.0f;
+        Current::map_to_real_scf = 1.0f;
+        Current::building_id = StandardVenue::kBuilding1;
+        Current::floor_id = -1;
+        venue_ = TestSupport::standardVenue();
+        TestSupport::installVenueProperty(*venue_);
+    }
+    void TearDown() override {
+        processor_.reset();
+        Current::building_id = -1;
+        Current::floor_id = -1;
+        AlgorithmParams::resetForTesting();
+        MapDataFixture::TearDown();
+    }
+
+    // Caches building 1 from `items` (the venue's own by default) and starts a Wi-Fi processor for it.
+    void start(HashMap<int, ByteArray> items) {
+        auto data =
+            std::make_shared<InitBuildingDataUiDetectPos>(StandardVenue::kBuilding1, items, 3, nullptr);
+        manager().putBuildingData(StandardVenue::kBuilding1, data);
+        ASSERT_NE(manager().getCachedBuildingDataPos(StandardVenue::kBuilding1), nullptr);
+        processor_ = std::make_unique<WirelessRssProcessing>(Common::RSS_WIFI, &hub_, &positions_);
+        processor_->initializeBuilding(StandardVenue::kBuilding1);
+        processor_->flush();
+    }
+    void start() { start(venue_->buildingItems(StandardVenue::kBuilding1)); }
+
+    // Building 1's items with the building parameters rewritten by `edit`.
+    HashMap<int, ByteArray> itemsWithParams(
+        const std::function<void(PositioningProto::BuildingParams&)>& edit) {
+        HashMap<int, ByteArray> items = venue_->buildingItems(StandardVenue::kBuilding1);
+        PositioningProto::BuildingParams params = venue_->buildingParams(StandardVenue::kBuilding1);
+        edit(params);
+        auto bytes = std::make_shared<ByteArray>();
+        bytes->serializeToByteArray(params);
+        items.set(EnumsProto::BUILDING_DATA_TYPE_PARAMS, bytes);
+        return items;
+    }
+
+    // The smoothed list a phone standing in `clusterId` of `floorId` would report: every Wi-Fi access
+    // point that the floor's fingerprints record in that cluster, at the recorded mean.
+    RssList listOfCluster(int floorId, int clusterId) const {
+        RssList list;
+        const auto floorMap = venue_->findFloorRssClusterMap(floorId);
+        if (!floorMap) return list;
+        for (const auto& entry : floorMap->rssclustermap()) {
+            if (entry.value().rsstype() != PositioningProto::RSS_TYPE_WIFI) continue;
+            for (const auto& cluster : entry.value().rssclusters()) {
+                if (cluster.key() != clusterId) continue;
+                list.push_back(std::make_shared<WifiData>(entry.key(), "VelnoraNet",
+                                                          cluster.value().rssmean(), 4.0f, 5));
+            }
+        }
+        return list;
+    }
+
+    // The ids and absolute centroids of the floor's clusters.
+    struct ClusterCase {
+        int id;
+        double x;
+        double y;
+        bool calibrated;
+    };
+    std::vector<ClusterCase> clustersOf(int floorId) const {
+        std::vector<ClusterCase> cases;
+        const auto clusters =
+            manager().getCachedBuildingDataPos(StandardVenue::kBuilding1)->getFloorClusters(floorId);
+        for (const auto& [id, cluster] : clusters->getClusterMap()) {
+            cases.push_back({id, cluster->getX(), cluster->getY(), cluster->isCalibrated()});
+        }
+        std::sort(cases.begin(), cases.end(),
+                  [](const ClusterCase& a, const ClusterCase& b) { return a.id < b.id; });
+        return cases;
+    }
+
+    // Hands `list` to the processor and waits for the computation.
+    void feed(const RssList& list, double time_ms = kListTime_ms) {
+        processor_->onRssSmoothWifi(list, time_ms);
+        processor_->flush();
+    }
+
+    static double floorProbSum(const RssPositions& positions) {
+        double sum = 0.0;
+        for (const auto& [floorId, floor] : positions.getRssPositionMap()) sum += floor->floorProb.get();
+        return sum;
+    }
+    static int bestFloor(const RssPositions& positions) {
+        int best = -1;
+        double bestProb = -1.0;
+        for (const auto& [floorId, floor] : positions.getRssPositionMap()) {
+            if (floor->floorProb.get() > bestProb) {
+                bestProb = floor->floorProb.get();
+                best = floorId;
+            }
+        }
+        return best;
+    }
+
+    std::unique_ptr<TestSupport::VenueBuilder> venue_;
+    TestSupport::FakeProcessingListeners hub_;
+    RecordingPositionListener positions_;
+    std::unique_ptr<WirelessRssProcessing> processor_;
+};
+
+TEST_F(WirelessRssProcessingTest, RegistersForItsOwnTypeOnlyAndUnregistersWhenDestroyed) {
+    start();
+    EXPECT_EQ(hub_.listeners<IRssSmoothWifiListener>().size(), 1u);
+    EXPECT_TRUE(hub_.listeners<IRssSmoothBleListener>().empty());
+    EXPECT_EQ(processor_->getBuildingId(), StandardVenue::kBuilding1);
+    processor_.reset();
+    EXPECT_TRUE(hub_.listeners<IRssSmoothWifiListener>().empty());
+}
+
+TEST_F(WirelessRssProcessingTest, AListWithTwoActiveAccessPointsGivesNothingAndOneSkipLine) {
+    start();
+    const RssList full = listOfCluster(StandardVenue::kB1Floor1, 101001);
+    ASSERT_GE(full.size(), 3u);
+    // Two known access points, one unknown one however strong, one known at exactly the minimum.
+    RssList list{full[0], full[1],
+                 std::make_shared<WifiData>("02:00:00:09:09:09", "Elsewhere", -30.0f, 4.0f, 5),
+                 std::make_shared<WifiData>(full[2]->getBssid(), "VelnoraNet", -100.0f, 4.0f, 5)};
+    testing::internal::CaptureStdout();
+    feed(list);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TestSupport::countOf(log, "processing skipped. activeRss has size: 2 < 3 (MIN)"), 1u) << log;
+    EXPECT_TRUE(positions_.wifi().empty());
+}
+
+TEST_F(WirelessRssProcessingTest, ListsAreDroppedBeforeTheFirstBuildingAndForTheOtherType) {
+    auto data = std::make_shared<InitBuildingDataUiDetectPos>(
+        StandardVenue::kBuilding1, venue_->buildingItems(StandardVenue::kBuilding1), 3, nullptr);
+    manager().putBuildingData(StandardVenue::kBuilding1, data);
+    processor_ = std::make_unique<WirelessRssProcessing>(Common::RSS_WIFI, &hub_, &positions_);
+    feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
+    EXPECT_TRUE(positions_.wifi().empty());
+    processor_->initializeBuilding(StandardVenue::kBuilding1);
+    processor_->onRssSmoothBle(listOfCluster(StandardVenue::kB1Floor1, 101001), kListTime_ms);
+    processor_->flush();
+    EXPECT_TRUE(positions_.wifi().empty());
+    EXPECT_TRUE(positions_.ble().empty());
+    feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
+    EXPECT_EQ(positions_.wifi().size(), 1u);
+}
+
+// Every calibrated cluster of floor 11: the list recorded there locates on floor 11, within 1 m of the
+// cluster's centroid, and the floor probabilities sum to 1.
+TEST_F(WirelessRssProcessingTest, EveryClusterOfAFloorLocatesWithinOneMetreOfItsCentroid) {
+    start();
+    const std::vector<ClusterCase> cases = clustersOf(StandardVenue::kB1Floor1);
+    ASSERT_FALSE(cases.empty());
+    size_t published = 0;
+    for (const ClusterCase& c : cases) {
+        SCOPED_TRACE("cluster " + std::to_string(c.id));
+        const size_t before = positions_.wifi().size();
+        feed(listOfCluster(StandardVenue::kB1Floor1, c.id));
+        const auto results = positions_.wifi();
+        if (!c.calibrated) {
+            // An uncalibrated cluster is never scored, so its list locates elsewhere or nowhere.
+            continue;
+        }
+        ASSERT_EQ(results.size(), before + 1);
+        ++published;
+        const RssPositions& result = *results.back();
+        EXPECT_EQ(bestFloor(result), StandardVenue::kB1Floor1);
+        EXPECT_NEAR(floorProbSum(result), 1.0, 1e-5);
+        const auto position = result.getRssPosition(StandardVenue::kB1Floor1);
+        ASSERT_NE(position, nullptr);
+        EXPECT_LE(std::hypot(position->getX() - c.x, position->getY() - c.y), 1.0)
+            << "at (" << position->getX() << ", " << position->getY() << ")";
+        EXPECT_DOUBLE_EQ(result.getTimestamp(), kListTime_ms);
+    }
+    EXPECT_GT(published, 0u);
+}
+
+TEST_F(WirelessRssProcessingTest, LogPenaltyIsZeroAtTheBestClusterAndTheFloorElsewhere) {
+    start();
+    feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
+    const auto results = positions_.wifi();
+    ASSERT_EQ(results.size(), 1u);
+    const auto floor = results.back()->getRssPositionMap().get(StandardVenue::kB1Floor1);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_FLOAT_EQ(floor->getLogPenalty(Mercator(15.0, 15.0)).get(), 0.0f);
+    // Cluster 101012 ((40,30)-(50,40)) is uncalibrated and so never relevant.
+    EXPECT_FLOAT_EQ(floor->getLogPenalty(Mercator(45.0, 35.0)).get(), -11.512925f);
+}
+
+// A list recorded in cluster 101001 with a manual threshold that keeps that cluster alone: its
+// not-linked neighbour moved to exactly 30 m joins the floor's relevant clusters, the one moved to
+// 30.5 m does not.
+TEST_F(WirelessRssProcessingTest, NotLinkedNeighbourAtExactlyThirtyMetresIsIncluded) {
+    HashMap<int, ByteArray> items = itemsWithParams([](PositioningProto::BuildingParams& params) {
+        auto* manual = params.mutable_rssparamsoptimized()->mutable_wifi()->mutable_manual();
+        manual->set_processingtype(PositioningProto::RSS_PROCESSING_TYPE_20);
+        manual->set_relativeprobth(0.99f);
+    });
+    PositioningProto::BuildingClusters clusters = venue_->buildingClusters(StandardVenue::kBuilding1);
+    const double xOffset = clusters.xoffset();
+    const double yOffset = clusters.yoffset();
+    for (auto& floor : *clusters.mutable_floorclustersmap()) {
+        if (floor.key() != StandardVenue::kB1Floor1) continue;
+        for (auto& pair : *floor.mutable_value()->mutable_clustermap()) {
+            auto* centroid = pair.mutable_value()->mutable_centroidlocal();
+            if (pair.key() == 101003) centroid->set_x(static_cast<float>(45.0 - xOffset));  // 30 m east
+            if (pair.key() == 101009) centroid->set_y(static_cast<float>(45.5 - yOffset));  // 30.5 m north
+        }
+    }
+    auto bytes = std::make_shared<ByteArray>();
+    bytes->serializeToByteArray(clusters);
+    items.set(EnumsProto::BUILDING_DATA_TYPE_CLUSTERS, bytes);
+    start(items);
+
+    feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
+    const auto results = positions_.wifi();
+    ASSERT_EQ(results.size(), 1u);
+    const auto floor = results.back()->getRssPositionMap().get(StandardVenue::kB1Floor1);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->clusterLogPenalties.count(101001), 1u);
+    EXPECT_EQ(floor->clusterLogPenalties.count(101003), 1u);
+    EXPECT_EQ(floor->clusterLogPenalties.count(101009), 0u);
+}
+
+// Lists of a seeded walk along the corridor of floor 11: the median distance from each list's position
+// to where the walker was at the list's time stays below 3 m.
+TEST_F(WirelessRssProcessingTest, CorridorWalkMedianErrorIsBelowThreeMetres) {
+    start();
+    TestSupport::Route route;
+    route.waypoints = {{12.0, 25.0, StandardVenue::kB1Floor1},
+                       {48.0, 25.0, StandardVenue::kB1Floor1, 2.0},
+                       {12.0, 25.0, StandardVenue::kB1Floor1}};
+    TestSupport::WalkOptions options;
+    options.barometerRate_hz = 0.0;
+    options.bleScanInterval_s = 0.0;
+    const auto walk = TestSupport::SyntheticWalk::generate(*venue_, route, 7, options);
+    ASSERT_GE(walk.wifiScans.size(), 10u);
+    std::vector<double> errors;
+    for (const TestSupport::WifiScan& scan : walk.wifiScans) {
+        RssList list;
+        for (const TestSupport::WifiReading& reading : scan.readings) {
+            list.push_back(std::make_shared<WifiData>(reading.bssid, reading.ssid, reading.rss_dBm, 4.0f, 1));
+        }
+        const size_t before = positions_.wifi().size();
+        feed(list, scan.time_ms);
+        const auto results = positions_.wifi();
+        if (results.size() == before) continue;
+        const auto position = results.back()->getRssPosition(StandardVenue::kB1Floor1);
+        if (position == nullptr) continue;
+        const TestSupport::TruthSample& truth = walk.truthAt(results.back()->getTimestamp());
+        errors.push_back(std::hypot(position->getX() - truth.x, position->getY() - truth.y));
+    }
+    ASSERT_GE(errors.size(), walk.wifiScans.size() / 2);
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 3.0);
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
