@@ -1,0 +1,53 @@
+#include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_WNN.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/data-processing/wireless-rss/RssCalcTerms.h"
+#include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/data-sources/signals/wireless-rss/models/RssData.h"
+#include "engine/map-data/models/building/FloorRssClusterMap.h"
+#include "engine/utils/math/Constants.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// (x − μ)² with μ the cluster's mean, or the type's missing mean when the cluster never saw it.
+float nnTerm(const RssCalcTerms::ActiveRss& active, int32_t clusterId) {
+    const RssCluster* recorded = active.find(clusterId);
+    const float mean = recorded != nullptr ? recorded->getRssMean() : active.params->missing_ap_rss_mean;
+    const float difference = active.rssMean - mean;
+    return difference * difference;
+}
+
+}  // namespace
+
+std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProbs(
+    const std::shared_ptr<FloorRssClusterMap>& rssMap, const std::vector<std::shared_ptr<RssData>>& activeRss,
+    const std::shared_ptr<FloorClusters>& floorClusters) {
+    try {
+        return RssCalcTerms::scoreCandidates(
+            rssMap, activeRss, floorClusters,
+            [](const std::vector<RssCalcTerms::ActiveRss>& actives, int32_t c) {
+                float distance = 0.0f;
+                for (const RssCalcTerms::ActiveRss& active : actives) distance += nnTerm(active, c);
+                const float score = -std::log(1.0f + distance);
+                // A distance that is not a number scores as probability 0.
+                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
+            });
+    } catch (const std::exception& e) {
+        debugLog.e("WirelessRssCalcPerFloor_WNN error: %s", e.what());
+        return nullptr;
+    }
+}
+
+float WirelessRssCalcPerFloor_WNN::calcNNDistance(const std::shared_ptr<FloorRssClusterMap>& rssMap,
+                                                  int32_t clusterId, const std::shared_ptr<RssData>& rss) {
+    if (rssMap == nullptr || rss == nullptr) return 0.0f;
+    const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
+    return nnTerm(RssCalcTerms::ActiveRss(*rssMap, *rss, params), clusterId);
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,24 @@
+#include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
+
+#include <cmath>
+
+#include "engine/utils/math/Constants.h"
+
+namespace VelnoraCpp {
+
+FloorClusterIdProb::FloorClusterIdProb(int32_t floorId, int32_t clusterId)
+    : floorId(floorId), clusterId(clusterId), logProb(Constants::LOG_PROB_NEG_INF) {}
+
+FloorClusterIdProb::FloorClusterIdProb(int32_t floorId, int32_t clusterId, LogProb logProb)
+    : floorId(floorId), clusterId(clusterId), logProb(logProb) {}
+
+Prob FloorClusterIdProb::getProb() const { return Prob(getProbDbl()); }
+
+double FloorClusterIdProb::getProbDbl() const {
+    if (logProb.isZeroProb()) return 0.0;
+    return std::exp(static_cast<double>(logProb.get()));
+}
+
+void FloorClusterIdProb::setProbDbl(Prob p) { logProb = p.toLogProb(); }
+
+}  // namespace VelnoraCpp
