@@ -1,0 +1,208 @@
+#include "engine/data-processing/wireless-rss/WirelessRssSmoothingDeltaT.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-processing/wireless-rss/IRssSmoothListener.h"
+#include "engine/data-processing/wireless-rss/RssAveraging.h"
+#include "engine/data-sources/signals/wireless-rss/models/BleData.h"
+#include "engine/utils/data-types/ValTime.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+std::string logTagOf(Common::RssType type) {
+    return std::string(WirelessRssSmoothingDeltaT::kLogTag) + (type == Common::RSS_WIFI ? "WIFI:" : "BLE:");
+}
+
+// Appends `value` with three significant digits. The output line of a pass lists every transmitter, so
+// this avoids a printf call per number.
+void appendNumber(std::string& text, float value) {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 3);
+    text.append(digits, result.ptr);
+}
+
+void appendNumber(std::string& text, int32_t value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    text.append(digits, result.ptr);
+}
+
+}  // namespace
+
+WirelessRssSmoothingDeltaT::WirelessRssSmoothingDeltaT(Common::RssType type, IRssSmoothListener* listener,
+                                                       std::optional<int32_t> updateInterval_ms,
+                                                       std::optional<int32_t> timeWindow_ms)
+    : IWirelessRssSmoothing(type, listener, updateInterval_ms, timeWindow_ms),
+      executor_(logTagOf(type)),
+      useLinearAvg_(type == Common::RSS_WIFI ? AlgorithmParams::use_wifi_linear_avg.load()
+                                             : AlgorithmParams::use_ble_linear_avg.load()) {
+    if (rssType_ == Common::RSS_BLE) startTimer();
+}
+
+WirelessRssSmoothingDeltaT::~WirelessRssSmoothingDeltaT() {
+    executor_.stopAndEmptyQueue(false);
+    timer_.stop();
+}
+
+std::string WirelessRssSmoothingDeltaT::getLogTag() const { return logTagOf(rssType_); }
+
+void WirelessRssSmoothingDeltaT::addRssData(const std::vector<std::shared_ptr<RssData>>& rss,
+                                            double timestamp) {
+    executor_.enqueueWork(
+        "52", [this, rss, timestamp] { addRssDataTask(rss, timestamp); }, SerialExecutionQueue::CRITICAL);
+}
+
+void WirelessRssSmoothingDeltaT::processSmoothRss() {
+    executor_.enqueueWork(
+        "111", [this] { smoothRss(); }, SerialExecutionQueue::CRITICAL);
+}
+
+void WirelessRssSmoothingDeltaT::resetState() {
+    executor_.enqueueWork(
+        "5421",
+        [this] {
+            debugLog.v("%s resetState", getLogTag().c_str());
+            averages_.clear();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void WirelessRssSmoothingDeltaT::restartSmoothing() {
+    // On the queue, so that a timer started by a task that read the previous interval is corrected after
+    // that task rather than before it.
+    executor_.enqueueWork(
+        "restartSmoothing",
+        [this] {
+            const int32_t interval_ms = updateInterval_ms_.load();
+            debugLog.v("%s restartSmoothing. UpdateInterval_ms: %d", getLogTag().c_str(), interval_ms);
+            timer_.changeInterval(interval_ms);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void WirelessRssSmoothingDeltaT::startTimer() {
+    timer_.start(
+        updateInterval_ms_.load(), [this] { processSmoothRss(); }, false);
+}
+
+void WirelessRssSmoothingDeltaT::addRssDataTask(const std::vector<std::shared_ptr<RssData>>& rss,
+                                                double timestamp) {
+    ++newEventCount_;
+    debugLog.v("%s addRssData. Size: %d", getLogTag().c_str(), static_cast<int32_t>(rss.size()));
+    updateMovingAverages(rss, timestamp);
+    if (rssType_ != Common::RSS_WIFI) return;
+
+    const double now = TimeHelper::unixTime_ms();
+    const double gap_ms = now - lastReceived_ms_;
+    lastReceived_ms_ = now;
+    if (gap_ms > kMinRssTimeDiff_ms) {
+        debugLog.v(
+            "%s addRssData -> FORCE processSmoothRss -> Last Received dT(s) %.1f > %.1F (minRssTimeDiff_s)",
+            getLogTag().c_str(), gap_ms / 1000.0, kMinRssTimeDiff_ms / 1000.0);
+        if (timer_.isRunning()) timer_.stop();
+        notifyObservers(rss, timestamp);
+    } else if (!timer_.isRunning()) {
+        startTimer();
+    }
+}
+
+void WirelessRssSmoothingDeltaT::updateMovingAverages(const std::vector<std::shared_ptr<RssData>>& rss,
+                                                      double timestamp) {
+    for (const std::shared_ptr<RssData>& reading : rss) {
+        if (reading == nullptr || reading->getBssid().empty()) continue;
+        auto [entry, inserted] = averages_.try_emplace(reading, nullptr);
+        if (inserted) {
+            entry->second = std::make_shared<RssAveraging>(
+                reading->getRssType(), reading->getBssid(), reading->getSsid(), useLinearAvg_,
+                RssAveraging::CONFIGURED_WINDOW, static_cast<float>(timeWindow_ms_));
+        }
+        entry->second->addValTime(ValTime(reading->getRssMean(), timestamp), false);
+    }
+}
+
+void WirelessRssSmoothingDeltaT::smoothRss() {
+    const double now = TimeHelper::unixTime_ms();
+    std::vector<std::shared_ptr<RssData>> output;
+    output.reserve(averages_.size());
+    // The output timestamps are averaged as they come: their sum in double, divided by their count.
+    double timestampSum = 0.0;
+    uint64_t largestCount = 0;
+    float largestBufferTime_ms = 0.0F;
+    for (auto it = averages_.begin(); it != averages_.end();) {
+        const std::shared_ptr<RssData>& key = it->first;
+        RssAveraging* averaging = it->second.get();
+        if (key == nullptr || averaging == nullptr) {
+            ++it;
+            continue;
+        }
+        averaging->removeOldVals(now);
+        largestCount = std::max(largestCount, averaging->size());
+        largestBufferTime_ms = std::max(largestBufferTime_ms, averaging->getCurMaxBufferTime_ms(false));
+        if (averaging->size() == 0) {
+            it = averages_.erase(it);
+            continue;
+        }
+        if (const std::shared_ptr<TimeMeanVar> stats = averaging->getCurTimeMeanVar()) {
+            output.push_back(RssData::from(*key, stats->getMean(), stats->getVariance(),
+                                           static_cast<int32_t>(averaging->size())));
+            timestampSum += stats->getTimestamp();
+        }
+        ++it;
+    }
+    if (output.empty()) return;
+
+    const double timestamp = timestampSum / static_cast<double>(output.size());
+    const bool isNew = timestamp - lastNotifiedTimestamp_ > 1e-5;
+    debugLog.v(
+        "%s processSmoothRss (%s) -> TimeWindow_s: %.1f, UpdateInterval_s: %.1f, NumNewEvents: %d, "
+        "NumEventsInAvg: %d, dT_LastSmooth_s: %.1f",
+        getLogTag().c_str(), isNew ? "Process" : "Skip (same data as prev broadcast)",
+        largestBufferTime_ms / 1000.0, updateInterval_ms_.load() / 1000.0, newEventCount_,
+        static_cast<int32_t>(largestCount), (now - lastSmoothingTime_ms_) / 1000.0);
+    debugLog.v("%s", describe(output).c_str());
+    if (listener_ != nullptr && isNew) notifyObservers(output, timestamp);
+    newEventCount_ = 0;
+    lastSmoothingTime_ms_ = now;
+}
+
+void WirelessRssSmoothingDeltaT::notifyObservers(const std::vector<std::shared_ptr<RssData>>& rss,
+                                                 double timestamp) {
+    if (listener_ == nullptr) return;
+    lastNotifiedTimestamp_ = timestamp;
+    listener_->onRssSmooth(rssType_, rss, timestamp);
+}
+
+std::string WirelessRssSmoothingDeltaT::describe(const std::vector<std::shared_ptr<RssData>>& rss) const {
+    std::string text = getLogTag();
+    text.append(" SmoothRss: ");
+    text.reserve(text.size() + rss.size() * 48);
+    for (const std::shared_ptr<RssData>& reading : rss) {
+        text.push_back('[');
+        if (rssType_ == Common::RSS_BLE) {
+            const auto* ble = dynamic_cast<const BleData*>(reading.get());
+            text.push_back('{');
+            appendNumber(text, ble != nullptr ? ble->getMajor() : -1);
+            text.append(", ");
+            appendNumber(text, ble != nullptr ? ble->getMinor() : -1);
+            text.append("} -> ");
+        } else {
+            text.append(reading->getBssid()).append(" -> ");
+        }
+        appendNumber(text, reading->getNumPts());
+        text.append(", ");
+        appendNumber(text, reading->getRssMean());
+        text.append(", ");
+        appendNumber(text, reading->getRssVariance());
+        text.push_back(']');
+    }
+    return text;
+}
+
+}  // namespace VelnoraCpp
