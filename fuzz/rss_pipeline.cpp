@@ -1,16 +1,20 @@
-// Smoothed Wi-Fi and BLE lists carry whatever the phone's scans reported, and the fingerprints they are
-// scored against come from downloaded map data. Arbitrary bytes become a mutation of the standard test
-// venue's building 1 (cluster areas and variances, RSS means and variances, prior weights, the
-// paradigm and thresholds of its RSS parameters) and a series of lists (empty, long, duplicated and
-// unknown transmitter ids, NaN and infinite RSS means and variances, 5 GHz flags), handed to a Wi-Fi and
-// a BLE fingerprint processor. Nothing may crash, and every published result carries finite positions,
-// floor probabilities in [0, 1] and penalties that are numbers.
+// Wi-Fi and BLE scans carry whatever the phone reported, and the fingerprints they are scored against
+// come from downloaded map data. Arbitrary bytes become a mutation of the standard test venue's building
+// 1 (cluster areas and variances, RSS means and variances, prior weights, the paradigm and thresholds of
+// its RSS parameters) and a series of raw scans (empty, long, duplicated and unknown transmitter ids,
+// null entries, NaN and infinite RSS means and variances, 5 GHz flags), handed to the smoothing stage's
+// raw entry points; its smoothed lists go to a Wi-Fi and a BLE fingerprint processor. The engine runs on
+// a manual clock, advanced by one smoothing interval after each scan. Nothing may crash, and every
+// published result carries finite positions, floor probabilities in [0, 1] and penalties that are
+// numbers.
 //
 // Input: one flags byte (bit 0 mutate the fingerprints, 1 the cluster geometry, 2 the priors, 3 the RSS
 // parameters, 4 a Bayesian paradigm with the particle filter running), four floats of mutation values,
 // one byte choosing the entries mutated (every n-th), then lists: a one-byte length (entries, up to 63
-// plus a type bit 0x40 for BLE), each entry one id selector byte, one flags byte (bit 0 5 GHz) and two
-// floats (mean, variance).
+// plus a type bit 0x40 for BLE), each entry one id selector byte, one flags byte (bit 0 5 GHz, bit 7 a
+// null entry) and two floats (RSS and, for the processors' direct path, variance); a list whose header
+// has bit 0x80 set skips the smoothing stage and goes to the processor as a smoothed list.
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/wireless-rss/IRssPositionListener.h"
 #include "engine/data-processing/wireless-rss/WirelessRssProcessing.h"
+#include "engine/data-processing/wireless-rss/WirelessRssSmoothingManager.h"
 #include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
 #include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
@@ -32,6 +37,8 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
 #include "fuzz/FuzzInput.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
@@ -79,7 +86,7 @@ class ResultChecker : public IRssPositionListener {
 
 // The venue, its building-1 messages and the two processors, made once.
 struct Pipeline {
-    Pipeline() : venue(TestSupport::standardVenue()) {
+    Pipeline() : clock(kStartUnix_ms), venue(TestSupport::standardVenue()) {
         AlgorithmParams::resetForTesting();
         Current::real_to_map_scf = 1.0f;
         Current::map_to_real_scf = 1.0f;
@@ -94,8 +101,17 @@ struct Pipeline {
         }
         wifi = std::make_unique<WirelessRssProcessing>(Common::RSS_WIFI, nullptr, &checker);
         ble = std::make_unique<WirelessRssProcessing>(Common::RSS_BLE, nullptr, &checker);
+        smoothing.Observable<IRssSmoothWifiListener>::registerObserver(wifi.get());
+        smoothing.Observable<IRssSmoothBleListener>::registerObserver(ble.get());
+        smoothing.startWifi(kIntervalMs);
+        smoothing.startBle(kIntervalMs);
     }
 
+    static constexpr double kStartUnix_ms = 1796083200000.0;
+    static constexpr int kIntervalMs = 3000;
+
+    // First: every timer and queue below runs on it.
+    ManualClock clock;
     std::unique_ptr<TestSupport::VenueBuilder> venue;
     HashMap<int, ByteArray> items;
     PositioningProto::BuildingClusters clusters;
@@ -105,6 +121,8 @@ struct Pipeline {
     ResultChecker checker;
     std::unique_ptr<WirelessRssProcessing> wifi;
     std::unique_ptr<WirelessRssProcessing> ble;
+    // Without data sources: the scans are handed to it directly.
+    WirelessRssSmoothingManager smoothing{nullptr};
 };
 
 Pipeline& pipeline() {
@@ -222,34 +240,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     installMutatedBuilding(input);
     p.wifi->initializeBuilding(StandardVenue::kBuilding1);
     p.ble->initializeBuilding(StandardVenue::kBuilding1);
-    double time_ms = 1796083200000.0;
     for (int list = 0; list < 16 && input.remaining() > 0; ++list) {
         const auto header = input.next<uint8_t>();
         const bool ble = (header & 0x40) != 0;
+        const bool direct = (header & 0x80) != 0;
         const int count = header & 0x3F;
-        std::vector<std::shared_ptr<RssData>> rss;
+        std::vector<std::shared_ptr<WifiData>> wifiScan;
+        std::vector<std::shared_ptr<BleData>> bleScan;
+        std::vector<std::shared_ptr<RssData>> smoothed;
         for (int i = 0; i < count; ++i) {
             const std::string bssid = nextBssid(input);
             const auto entryFlags = input.next<uint8_t>();
             const float mean = input.next<float>();
             const float variance = input.next<float>();
-            if (entryFlags & 0x80) {
-                rss.push_back(nullptr);
-            } else if (ble) {
-                rss.push_back(std::make_shared<BleData>(bssid, "beacon", mean, variance, 3,
-                                                        StandardVenue::kBeaconUuid, 1, 1));
+            std::shared_ptr<WifiData> wifi;
+            std::shared_ptr<BleData> beacon;
+            if (!(entryFlags & 0x80)) {
+                if (ble) {
+                    beacon = std::make_shared<BleData>(bssid, "beacon", mean, variance, 3,
+                                                       StandardVenue::kBeaconUuid, 1, 1);
+                } else {
+                    // 5180 MHz puts the reading in the 5 GHz band.
+                    const int frequency = (entryFlags & 0x01) ? 5180 : 2412;
+                    wifi = std::make_shared<WifiData>(bssid, "VelnoraNet", mean, variance, 3, frequency);
+                }
+            }
+            if (ble) {
+                bleScan.push_back(beacon);
+                smoothed.push_back(beacon);
             } else {
-                // 5180 MHz puts the reading in the 5 GHz band.
-                const int frequency = (entryFlags & 0x01) ? 5180 : 2412;
-                rss.push_back(std::make_shared<WifiData>(bssid, "VelnoraNet", mean, variance, 3, frequency));
+                wifiScan.push_back(wifi);
+                smoothed.push_back(wifi);
             }
         }
-        time_ms += 3000.0;
-        if (ble) {
-            p.ble->onRssSmoothBle(rss, time_ms);
+        const double now = TimeHelper::unixTime_ms();
+        if (direct) {
+            if (ble) {
+                p.ble->onRssSmoothBle(smoothed, now);
+            } else {
+                p.wifi->onRssSmoothWifi(smoothed, now);
+            }
+        } else if (ble) {
+            p.smoothing.onRssRawBle(std::make_shared<const std::vector<std::shared_ptr<BleData>>>(bleScan),
+                                    now);
         } else {
-            p.wifi->onRssSmoothWifi(rss, time_ms);
+            p.smoothing.onRssRawWifi(std::make_shared<const std::vector<std::shared_ptr<WifiData>>>(wifiScan),
+                                     now);
         }
+        p.clock.advance(std::chrono::milliseconds(Pipeline::kIntervalMs));
     }
     p.wifi->flush();
     p.ble->flush();
