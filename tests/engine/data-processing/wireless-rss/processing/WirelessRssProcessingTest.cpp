@@ -1,6 +1,7 @@
 #include "engine/data-processing/wireless-rss/WirelessRssProcessing.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
 #include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/FloorClusters.h"
@@ -29,12 +32,14 @@
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/helpers/JSONBase.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
+#include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -88,6 +93,7 @@ class WirelessRssProcessingTest : public TestSupport::MapDataFixture {
     }
     void TearDown() override {
         processor_.reset();
+        TestSupport::resetDeveloperTools();
         Current::building_id = -1;
         Current::floor_id = -1;
         AlgorithmParams::resetForTesting();
@@ -226,6 +232,74 @@ TEST_F(WirelessRssProcessingTest, ListsAreDroppedBeforeTheFirstBuildingAndForThe
     EXPECT_TRUE(positions_.ble().empty());
     feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
     EXPECT_EQ(positions_.wifi().size(), 1u);
+}
+
+TEST_F(WirelessRssProcessingTest, FiveGigahertzTransmittersLeaveOnlyTheFloorsThatExcludeThem) {
+    // Floor 11 has maximum-likelihood parameters that exclude 5 GHz; the other floors keep the manual
+    // parameters, which include it.
+    start(itemsWithParams([](PositioningProto::BuildingParams& params) {
+        auto* wifi = params.mutable_rssparamsoptimized()->mutable_wifi();
+        wifi->set_rssparadigm(PositioningProto::RSS_CALC_PARADIGM_1);
+        auto* floor = wifi->add_maximumlikelihood();
+        floor->set_key(StandardVenue::kB1Floor1);
+        floor->mutable_value()->set_processingtype(PositioningProto::RSS_PROCESSING_TYPE_20);
+        floor->mutable_value()->set_relativeprobth(0.6f);
+        floor->mutable_value()->set_use5ghz(false);
+    }));
+    RssList list;
+    int high = 0;
+    for (const auto& r : listOfCluster(StandardVenue::kB1Floor1, 101001)) {
+        // The access points of floor 11 report on 5 GHz.
+        const bool fiveGhz = r->getBssid().rfind("02:00:00:01:01:", 0) == 0;
+        high += fiveGhz ? 1 : 0;
+        list.push_back(std::make_shared<WifiData>(r->getBssid(), "VelnoraNet", r->getRssMean(), 4.0f, 5,
+                                                  fiveGhz ? 5180 : 2412));
+    }
+    ASSERT_EQ(high, 2);
+    const int total = static_cast<int>(list.size());
+    testing::internal::CaptureStdout();
+    feed(list);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const auto line = [&](int floorId, const char* mode, int size, int low, int five) {
+        return "FloorId: " + std::to_string(floorId) + " => activeRss (after 5GHz (" + mode +
+               ") filtering) (Wifi) => size: " + std::to_string(size) +
+               " => [2.4GHz: " + std::to_string(low) + ", 5 GHz: " + std::to_string(five) + "]";
+    };
+    EXPECT_EQ(
+        TestSupport::countOf(log, line(StandardVenue::kB1Floor1, "SKIP", total - high, total - high, 0)), 1u)
+        << log;
+    for (const int floorId : {StandardVenue::kB1Floor0, StandardVenue::kB1Floor2}) {
+        EXPECT_EQ(TestSupport::countOf(log, line(floorId, "INCLUDE", total, total - high, high)), 1u) << log;
+    }
+}
+
+TEST_F(WirelessRssProcessingTest, HeatMapIsDrawnOnlyWhileTheCurrentFloorIsPositive) {
+    start();
+    TestSupport::ToastSink sink;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&sink);
+    DeveloperParams::plot_wifi_rss_heatmap = true;
+    for (const int floorId : {0, StandardVenue::kB1Floor1}) {
+        Current::floor_id = floorId;
+        feed(listOfCluster(StandardVenue::kB1Floor1, 101001));
+    }
+    ASSERT_EQ(positions_.wifi().size(), 2u);
+    const size_t penalties = positions_.wifi()
+                                 .back()
+                                 ->getRssPositionMap()
+                                 .get(StandardVenue::kB1Floor1)
+                                 ->clusterLogPenalties.size();
+    processor_.reset();  // waits for the plot task
+    DeveloperManager::getInstance()->flush();
+    const auto updates = sink.updates();
+    TestSupport::resetDeveloperTools();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].first, "wifi_cluster_heatmap");
+    rapidjson::Document plot;
+    ASSERT_TRUE(JSONBase::initDocument(updates[0].second, plot));
+    EXPECT_EQ(plot["fId"].GetInt(), StandardVenue::kB1Floor1);
+    ASSERT_TRUE(plot["items"].IsArray());
+    EXPECT_EQ(plot["items"].Size(), penalties);
+    EXPECT_GE(plot["items"][0]["boundary"].Size(), 4u);
 }
 
 // On this venue the floor's best cluster does not carry its position alone: every other calibrated
