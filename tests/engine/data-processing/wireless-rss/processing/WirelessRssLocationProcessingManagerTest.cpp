@@ -1,6 +1,7 @@
 #include "engine/data-processing/wireless-rss/WirelessRssLocationProcessingManager.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <mutex>
@@ -15,13 +16,17 @@
 #include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
 #include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
 #include "engine/proto/CppInternalStateProto.pb.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
+#include "engine/utils/helpers/JSONBase.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -108,6 +113,7 @@ class WirelessRssLocationProcessingManagerTest : public TestSupport::MapDataFixt
     }
     void TearDown() override {
         rss_.reset();
+        TestSupport::resetDeveloperTools();
         CppInternalStateManager::getInstance()->resetForTesting();
         AlgorithmParams::resetForTesting();
         Current::floor_id = -1;
@@ -199,6 +205,30 @@ TEST_F(WirelessRssLocationProcessingManagerTest,
     rss_->onRssWifiPositions(positionsWithAccuracy(StandardVenue::kB1Floor2, 5.0f));
     EXPECT_TRUE(recordedWifiTrust().empty());
     EXPECT_EQ(listener_.wifiCount(), 4);
+}
+
+TEST_F(WirelessRssLocationProcessingManagerTest, EllipsesArePlottedOnlyWithTheirSwitchOn) {
+    ASSERT_TRUE(rss_->applyConfig(config(StandardVenue::kBuilding1, true, true).get()));
+    TestSupport::ToastSink sink;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&sink);
+    Current::floor_id = StandardVenue::kB1Floor1;
+    rss_->onRssWifiPositions(positionsWithAccuracy(StandardVenue::kB1Floor1, 5.0f));
+    rss_->onRssBlePositions(positionsWithAccuracy(StandardVenue::kB1Floor1, 5.0f));
+    DeveloperParams::plot_ble_rss_ellipse = true;
+    rss_->onRssBlePositions(positionsWithAccuracy(StandardVenue::kB1Floor1, 5.0f));
+    // Not the current floor: broadcast, not plotted.
+    rss_->onRssBlePositions(positionsWithAccuracy(StandardVenue::kB1Floor2, 5.0f));
+    rss_->getExecutor(WirelessRssLocationProcessingManager::kExecutorPlot)->flush();
+    DeveloperManager::getInstance()->flush();
+    const auto updates = sink.updates();
+    TestSupport::resetDeveloperTools();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].first, "ble_rss_ellipse");
+    rapidjson::Document plot;
+    ASSERT_TRUE(JSONBase::initDocument(updates[0].second, plot));
+    EXPECT_EQ(plot["fId"].GetInt(), StandardVenue::kB1Floor1);
+    EXPECT_DOUBLE_EQ(plot["x"].GetDouble(), 20.0);
+    EXPECT_EQ(listener_.bleCount(), 3);
 }
 
 }  // namespace
