@@ -8,11 +8,15 @@
 #include <string>
 
 #include "engine/core/Current.h"
+#include "engine/core/models/MercatorTime.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
+#include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/mag-field/models/MagneticData.h"
+#include "engine/data-sources/ble-ad-hoc/models/BleAdHoc.h"
 #include "engine/swig-bridge/CppInternalStateCallback.h"
 #include "engine/utils/data-types/ButterworthFilter.h"
 
@@ -238,6 +242,45 @@ TEST_F(CppInternalStateManagerTest, ClearStartsAnEmptyRecord) {
     ASSERT_TRUE(callback.record);
     ASSERT_EQ(callback.record->barometerevents_size(), 1);
     EXPECT_DOUBLE_EQ(callback.record->barometerevents(0).unixtime_ms(), 2.0);
+}
+
+// Each signal source has its own list and signal type; a fix is recorded without a zone and a peer
+// packet with its advertised location, 15 m accuracy and the packet's own time.
+TEST_F(CppInternalStateManagerTest, SignalPositionsGoToTheirSourcesLists) {
+    AlgorithmParams::record_cpp_internal_state = true;
+    auto wifi = std::make_shared<Position>(1, 2, 11, 30.0, 25.0, 4.0F, 500.0);
+    manager()->addPositionWifi(1000.0, wifi, true);
+    manager()->addPositionBle(1001.0, wifi, false);
+    manager()->addPositionBle(1002.0, nullptr, false);  // nothing for a null position
+    manager()->addPositionGps(1003.0, GpsPosition(MercatorTime(7.0, 8.0, 15.0F, 900.0), 12), false);
+    auto packet = std::make_shared<BleAdHoc>();
+    LocationInteger location(40, 20, 12);
+    location.setBuildingId(2);
+    location.setPropertyId(1);
+    packet->setLocationInteger(location);
+    packet->setTimestamp_ms(950.0);
+    manager()->addPositionBleAdHoc(1004.0, packet, true);
+    send();
+    ASSERT_TRUE(callback.record);
+    const auto& record = *callback.record;
+    ASSERT_EQ(record.wifipositionevents_size(), 1);
+    EXPECT_EQ(record.wifipositionevents(0).signaltype(), CppInternalStateProto::SIGNAL_TYPE_WIFI);
+    EXPECT_TRUE(record.wifipositionevents(0).trusted());
+    EXPECT_EQ(record.wifipositionevents(0).position().floorid(), 11);
+    EXPECT_DOUBLE_EQ(record.wifipositionevents(0).position().unixtime_ms(), 500.0);
+    ASSERT_EQ(record.blepositionevents_size(), 1);
+    EXPECT_FALSE(record.blepositionevents(0).trusted());
+    ASSERT_EQ(record.gpspositionevents_size(), 1);
+    EXPECT_EQ(record.gpspositionevents(0).signaltype(), CppInternalStateProto::SIGNAL_TYPE_GPS);
+    EXPECT_EQ(record.gpspositionevents(0).position().buildingid(), -1);
+    EXPECT_DOUBLE_EQ(record.gpspositionevents(0).position().x(), 7.0);
+    ASSERT_EQ(record.bleadhocpositionevents_size(), 1);
+    const auto& peer = record.bleadhocpositionevents(0);
+    EXPECT_DOUBLE_EQ(peer.unixtime_ms(), 1004.0);
+    EXPECT_EQ(peer.position().buildingid(), 2);
+    EXPECT_DOUBLE_EQ(peer.position().x(), 40.0);
+    EXPECT_DOUBLE_EQ(peer.position().unixtime_ms(), 950.0);
+    EXPECT_EQ(record.wificonnectpositionevents_size(), 0);
 }
 
 }  // namespace
