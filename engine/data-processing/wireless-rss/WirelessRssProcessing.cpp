@@ -24,6 +24,7 @@
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/dev-tools/visualization/HeatMapHelper.h"
 #include "engine/dev-tools/visualization/models/Colour.h"
+#include "engine/dev-tools/visualization/models/HeatMapPlot.h"
 #include "engine/map-data/models/building/BuildingAccessPointInfos.h"
 #include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
@@ -31,7 +32,6 @@
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "engine/utils/helpers/JSONBase.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TeardownTimer.h"
@@ -538,37 +538,15 @@ void WirelessRssProcessing::plotRssClusterProbsHeatMap(const std::shared_ptr<con
                 maxPenalty = std::max(maxPenalty, penalty.get());
             }
             const auto scheme = wifi ? HeatMapHelper::RssWifiRegion : HeatMapHelper::RssBleRegion;
-            const std::string json = JSONBase::serializeObj([&](JSONBase::Writer* writer) {
-                writer->StartObject();
-                writer->Key("fId");
-                writer->Int(floorId);
-                writer->Key("items");
-                writer->StartArray();
-                for (const auto& [clusterId, penalty] : floor->clusterLogPenalties) {
-                    const std::shared_ptr<Cluster> cluster = data->getCluster(floorId, clusterId);
-                    if (cluster == nullptr) continue;
-                    const std::shared_ptr<const Colour> colour =
-                        HeatMapHelper::getColourFromScore(scheme, std::exp(penalty.get() - maxPenalty), 0.5F);
-                    if (colour == nullptr) continue;
-                    writer->StartObject();
-                    writer->Key("boundary");
-                    writer->StartArray();
-                    for (const Mercator& point : cluster->getBoundary()) {
-                        writer->StartObject();
-                        writer->Key("x");
-                        writer->Double(point.getX());
-                        writer->Key("y");
-                        writer->Double(point.getY());
-                        writer->EndObject();
-                    }
-                    writer->EndArray();
-                    writer->Key("colour");
-                    if (!colour->serializeToWriter(writer)) return false;
-                    writer->EndObject();
-                }
-                writer->EndArray();
-                return writer->EndObject();
-            });
+            HeatMapPlot plot(floorId);
+            for (const auto& [clusterId, penalty] : floor->clusterLogPenalties) {
+                const std::shared_ptr<Cluster> cluster = data->getCluster(floorId, clusterId);
+                if (cluster == nullptr) continue;
+                const std::shared_ptr<const Colour> colour =
+                    HeatMapHelper::getColourFromScore(scheme, std::exp(penalty.get() - maxPenalty), 0.5F);
+                if (colour != nullptr) plot.addItem(cluster->getBoundary(), *colour);
+            }
+            const std::string json = plot.serialize();
             if (json.empty()) return;
             DeveloperManager::getInstance()->update(wifi ? "wifi_cluster_heatmap" : "ble_cluster_heatmap",
                                                     json);
