@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include <Eigen/Core>
 
@@ -80,7 +81,7 @@ std::shared_ptr<ClusterProbResults> keepAtLeast(const ClusterProbResults& r, con
     for (const auto& [clusterId, entry] : r.getFloorClusterIdProbs()) {
         if (measure(entry) >= threshold) kept.set(clusterId, entry);
     }
-    return std::make_shared<ClusterProbResults>(kept);
+    return std::make_shared<ClusterProbResults>(std::move(kept));
 }
 
 // The scores sorted by descending score.
@@ -223,7 +224,7 @@ std::shared_ptr<SingleFloorClusterProbResults> RssCalcHelper::postProcessCluster
         if (entry == nullptr) continue;
         copies.set(clusterId, std::make_shared<FloorClusterIdProb>(floorId, clusterId, entry->getLogProb()));
     }
-    std::shared_ptr<ClusterProbResults> results = std::make_shared<ClusterProbResults>(copies);
+    std::shared_ptr<ClusterProbResults> results = std::make_shared<ClusterProbResults>(std::move(copies));
 
     if (paradigm == RssConstants::RSS_BAYESIAN) {
         results = applyBayesianPriors(type, *rssMap, *calcParams, tag, floorId, *results);
@@ -325,7 +326,7 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
         moved.set(clusterId,
                   std::make_shared<FloorClusterIdProb>(floorId, clusterId, LogProb(std::min(logProb, 0.0f))));
     }
-    return std::make_shared<ClusterProbResults>(moved);
+    return std::make_shared<ClusterProbResults>(std::move(moved));
 }
 
 void RssCalcHelper::initOrAddToClusterProb(int clusterId, std::unordered_map<int32_t, double>& accumulated,
@@ -404,8 +405,9 @@ std::shared_ptr<IPosition> RssCalcHelper::weightedFloorPosition(
     for (const auto& [cluster, weight] : parts) {
         const float dx = static_cast<float>(cluster->getX() - meanX);
         const float dy = static_cast<float>(cluster->getY() - meanY);
-        varX += weight * (dx * dx + cluster->getVarX());
-        varY += weight * (dy * dy + cluster->getVarY());
+        // A negative spread in the map data counts as none, so that the variances stay variances.
+        varX += weight * (dx * dx + std::max(cluster->getVarX(), 0.0f));
+        varY += weight * (dy * dy + std::max(cluster->getVarY(), 0.0f));
         covXY += weight * (dx * dy + cluster->getCovXY());
     }
     varX /= totalWeight;

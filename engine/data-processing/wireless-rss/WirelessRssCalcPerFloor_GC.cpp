@@ -18,15 +18,12 @@ namespace VelnoraCpp {
 
 namespace {
 
-// One transmitter's term in one cluster: the Gaussian scaled to peak 1 at the cluster's mean, with the
-// variance raised to the type's minimum and scaled; -1e20 when the result is not a number.
-float gcTerm(const RssCalcTerms::ActiveRss& active, int32_t clusterId, float varianceScale) {
-    float mean = active.params->missing_ap_rss_mean;
-    float variance = active.params->missing_ap_rss_var;
-    if (const RssCluster* recorded = active.find(clusterId)) {
-        mean = recorded->getRssMean();
-        variance = recorded->getRssVar();
-    }
+// One transmitter's term in a cluster that recorded it with `recorded` (null: never saw it): the Gaussian
+// scaled to peak 1 at the cluster's mean, with the variance raised to the type's minimum and scaled;
+// -1e20 when the result is not a number.
+float gcTerm(const RssCalcTerms::ActiveRss& active, const RssCluster* recorded, float varianceScale) {
+    const float mean = recorded != nullptr ? recorded->getRssMean() : active.params->missing_ap_rss_mean;
+    float variance = recorded != nullptr ? recorded->getRssVar() : active.params->missing_ap_rss_var;
     // std::max keeps a NaN variance (first argument), so that it reaches the NaN check below.
     variance = std::max(variance, active.params->min_rss_var);
     const float term =
@@ -42,10 +39,13 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
     try {
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
-            [this](const std::vector<RssCalcTerms::ActiveRss>& actives, int32_t c) {
+            [this](const RssCalcTerms::ActiveRss& active, const RssCluster* recorded) {
+                return gcTerm(active, recorded, variance_scale);
+            },
+            [](const float* terms, size_t count) {
+                // Added through LogProb, so that the score never falls below -1e20.
                 LogProb score(0.0f);
-                for (const RssCalcTerms::ActiveRss& active : actives)
-                    score += LogProb(gcTerm(active, c, variance_scale));
+                for (size_t i = 0; i < count; ++i) score += LogProb(terms[i]);
                 return score;
             });
     } catch (const std::exception& e) {
@@ -61,7 +61,7 @@ LogProb WirelessRssCalcPerFloor_GC::getLogProb(const std::shared_ptr<FloorRssClu
         return LogProb();
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
     const RssCalcTerms::ActiveRss active(*rssMap, *rss, params);
-    return LogProb(gcTerm(active, cluster->getClusterId(), variance_scale));
+    return LogProb(gcTerm(active, active.find(cluster->getClusterId()), variance_scale));
 }
 
 }  // namespace VelnoraCpp

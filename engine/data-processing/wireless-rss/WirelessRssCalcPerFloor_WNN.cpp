@@ -14,9 +14,9 @@ namespace VelnoraCpp {
 
 namespace {
 
-// (x − μ)² with μ the cluster's mean, or the type's missing mean when the cluster never saw it.
-float nnTerm(const RssCalcTerms::ActiveRss& active, int32_t clusterId) {
-    const RssCluster* recorded = active.find(clusterId);
+// (x − μ)² with μ the mean that `recorded` holds, or the type's missing mean when the cluster never saw
+// the transmitter (`recorded` null).
+float nnTerm(const RssCalcTerms::ActiveRss& active, const RssCluster* recorded) {
     const float mean = recorded != nullptr ? recorded->getRssMean() : active.params->missing_ap_rss_mean;
     const float difference = active.rssMean - mean;
     return difference * difference;
@@ -29,10 +29,9 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProb
     const std::shared_ptr<FloorClusters>& floorClusters) {
     try {
         return RssCalcTerms::scoreCandidates(
-            rssMap, activeRss, floorClusters,
-            [](const std::vector<RssCalcTerms::ActiveRss>& actives, int32_t c) {
+            rssMap, activeRss, floorClusters, nnTerm, [](const float* terms, size_t count) {
                 float distance = 0.0f;
-                for (const RssCalcTerms::ActiveRss& active : actives) distance += nnTerm(active, c);
+                for (size_t i = 0; i < count; ++i) distance += terms[i];
                 const float score = -std::log(1.0f + distance);
                 // A distance that is not a number scores as probability 0.
                 return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
@@ -47,7 +46,8 @@ float WirelessRssCalcPerFloor_WNN::calcNNDistance(const std::shared_ptr<FloorRss
                                                   int32_t clusterId, const std::shared_ptr<RssData>& rss) {
     if (rssMap == nullptr || rss == nullptr) return 0.0f;
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
-    return nnTerm(RssCalcTerms::ActiveRss(*rssMap, *rss, params), clusterId);
+    const RssCalcTerms::ActiveRss active(*rssMap, *rss, params);
+    return nnTerm(active, active.find(clusterId));
 }
 
 }  // namespace VelnoraCpp

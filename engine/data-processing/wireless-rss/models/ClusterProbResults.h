@@ -16,6 +16,8 @@ class ClusterProbResults {
     // Copies the map (entries shared); null entries are skipped in the derived numbers. For an empty map
     // the maximum is -1e20 and the shifted log-sum is minus infinity.
     explicit ClusterProbResults(const HashMap<int32_t, FloorClusterIdProb>& floorClusterIdProbs);
+    // The same, taking over a map that its builder no longer needs instead of copying it.
+    explicit ClusterProbResults(HashMap<int32_t, FloorClusterIdProb>&& floorClusterIdProbs);
     ClusterProbResults(const ClusterProbResults&) = default;
     ClusterProbResults& operator=(const ClusterProbResults&) = default;
     virtual ~ClusterProbResults() = default;
@@ -28,6 +30,9 @@ class ClusterProbResults {
     LogProb getMaxClusterLogProb() const { return maxClusterLogProb; }
 
   private:
+    // Finds the maximum, then the shifted log-sum, skipping null entries.
+    void initDerived();
+
     HashMap<int32_t, FloorClusterIdProb> floorClusterIdProbs;
     float logSumExpShiftedLogProb;
     LogProb maxClusterLogProb;

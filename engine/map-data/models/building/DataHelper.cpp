@@ -9,11 +9,14 @@
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/building/BuildingPolygons.h"
+#include "engine/map-data/models/building/BuildingSpatialGrid.h"
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapDataLevel.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/SpatialGrid.h"
+#include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
@@ -43,30 +46,40 @@ HashSet<int32_t> oldCandidateIds(const FloorClusters& floorClusters, const IMerc
                           : pos->getLocalClusterIds(floorClusters.getFloorId(), point, kOldLookupBuffer);
 }
 
-}  // namespace
+// The stored grid cell that holds the point, shared with the grid; null without one. The per-point
+// look-ups read its cluster ids in place, so that a look-up allocates nothing.
+std::shared_ptr<const SpatialGridCell> ownCell(const BuildingDataPos& pos, int32_t floorId,
+                                               const IMercator& point) {
+    const std::shared_ptr<BuildingSpatialGrid> grids = pos.getBuildingSpatialGrid();
+    const std::shared_ptr<SpatialGrid> grid =
+        grids == nullptr ? nullptr : grids->getFloorSpatialGrid(floorId);
+    return grid == nullptr ? nullptr : grid->getStoredCell(point);
+}
 
-// ---- On a given positioning part
-
-std::shared_ptr<Cluster> DataHelper::findExactCluster(const BuildingDataUtilsPos& pos, int32_t floorId,
-                                                      const HashSet<int32_t>& clusterIds,
-                                                      const IMercator& point, bool calibratedOnly) {
+// The first candidate (in the set's order) of the floor's clusters that passes `calibratedOnly` and
+// holds the point.
+std::shared_ptr<Cluster> exactAmong(const FloorClusters* floor, const HashSet<int32_t>& clusterIds,
+                                    const IMercator& point, bool calibratedOnly) {
+    if (floor == nullptr) return nullptr;
+    const HashMap<int32_t, Cluster>& clusters = floor->getClusterMap();
     for (const int32_t clusterId : clusterIds) {
-        std::shared_ptr<Cluster> cluster = pos.getCluster(floorId, clusterId);
+        std::shared_ptr<Cluster> cluster = clusters.get(clusterId);
         if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
         if (MathCalc::pointInPolygon(point, cluster->getBoundary())) return cluster;
     }
     return nullptr;
 }
 
-std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const BuildingDataUtilsPos& pos,
-                                                                 int32_t floorId,
-                                                                 const HashSet<int32_t>& clusterIds,
-                                                                 const IMercator& point,
-                                                                 bool calibratedOnly) {
+// Among the candidates of the floor's clusters that pass `calibratedOnly`, the one whose outline lies
+// nearest to the point (the first of equal distances, in the set's order).
+std::shared_ptr<Cluster> nearestAmong(const FloorClusters* floor, const HashSet<int32_t>& clusterIds,
+                                      const IMercator& point, bool calibratedOnly) {
+    if (floor == nullptr) return nullptr;
+    const HashMap<int32_t, Cluster>& clusters = floor->getClusterMap();
     std::shared_ptr<Cluster> nearest;
     float minDistance = Constants::MAX_FLOAT;
     for (const int32_t clusterId : clusterIds) {
-        std::shared_ptr<Cluster> cluster = pos.getCluster(floorId, clusterId);
+        std::shared_ptr<Cluster> cluster = clusters.get(clusterId);
         if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
         // Strictly smaller only: the first of equal distances stays, and a NaN distance never wins.
         const float distance = MathCalc::distFromPointToPolygon(point, cluster->getBoundary());
@@ -76,6 +89,24 @@ std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const BuildingD
         }
     }
     return nearest;
+}
+
+}  // namespace
+
+// ---- On a given positioning part
+
+std::shared_ptr<Cluster> DataHelper::findExactCluster(const BuildingDataUtilsPos& pos, int32_t floorId,
+                                                      const HashSet<int32_t>& clusterIds,
+                                                      const IMercator& point, bool calibratedOnly) {
+    return exactAmong(pos.getFloorClusters(floorId).get(), clusterIds, point, calibratedOnly);
+}
+
+std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const BuildingDataUtilsPos& pos,
+                                                                 int32_t floorId,
+                                                                 const HashSet<int32_t>& clusterIds,
+                                                                 const IMercator& point,
+                                                                 bool calibratedOnly) {
+    return nearestAmong(pos.getFloorClusters(floorId).get(), clusterIds, point, calibratedOnly);
 }
 
 // ---- On the cached positioning part
@@ -109,13 +140,18 @@ std::shared_ptr<Cluster> DataHelper::findNearbyClusterByDistance(const IZone& zo
 
 std::shared_ptr<Cluster> DataHelper::findExactOrNearbyCluster(const IZone& zone, const IMercator& point,
                                                               bool calibratedOnly) {
+    // The particle filter's penalty calls this once per particle: the candidates are read in place from
+    // the stored cell and the floor's clusters are resolved once.
     const std::shared_ptr<BuildingDataPos> pos = cachedPos(zone.getBuildingId());
     if (pos == nullptr) return nullptr;
     const int32_t floorId = zone.getFloorId();
-    const HashSet<int32_t> candidates = ownCellClusterIds(pos.get(), floorId, point);
-    std::shared_ptr<Cluster> exact = findExactCluster(*pos, floorId, candidates, point, calibratedOnly);
+    const std::shared_ptr<const SpatialGridCell> cell = ownCell(*pos, floorId, point);
+    if (cell == nullptr) return nullptr;
+    const std::shared_ptr<FloorClusters> floor = pos->getFloorClusters(floorId);
+    const HashSet<int32_t>& candidates = cell->getClusterIdSet();
+    std::shared_ptr<Cluster> exact = exactAmong(floor.get(), candidates, point, calibratedOnly);
     if (exact != nullptr) return exact;
-    return findNearbyClusterByDistance(*pos, floorId, candidates, point, calibratedOnly);
+    return nearestAmong(floor.get(), candidates, point, calibratedOnly);
 }
 
 // ---- Clusters seen from an entity

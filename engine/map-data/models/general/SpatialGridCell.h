@@ -25,6 +25,8 @@ class SpatialGridCell {
     HashSet<int32_t> getNodeIds() const { return nodeIds_; }
     HashSet<int32_t> getPolygonIds() const { return polygonIds_; }
     HashSet<int32_t> getEntranceIds() const { return entranceIds_; }
+    // The cluster id set itself, for look-ups that only read it while they hold the cell.
+    const HashSet<int32_t>& getClusterIdSet() const { return clusterIds_; }
 
     // Adds each of the other cell's four sets into the matching set of this cell.
     void unionWith(const SpatialGridCell& other);

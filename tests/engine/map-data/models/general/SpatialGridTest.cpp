@@ -487,6 +487,33 @@ TEST_F(SpatialGridTest, MergedCellsListEachIdOnceAndAreFresh) {
     EXPECT_TRUE(isEmpty(*grid_.getCell(absent)));
 }
 
+TEST_F(SpatialGridTest, StoredCellIsTheOneCellAPointQueryMerges) {
+    grid_.insertCluster(*makeCluster(31, 106.0f, 201.0f, 111.0f, 206.0f));
+    grid_.insertCluster(*makeCluster(32, 101.0f, 201.0f, 104.0f, 204.0f));
+    grid_.insertNode(*makeNode(11, 112.0f, 207.0f));
+    struct Case {
+        double x;
+        double y;
+    };
+    const Case cases[] = {{101.0, 201.0}, {107.0, 201.0}, {112.0, 207.0}, {108.0, 209.0},
+                          {99.0, 201.0},  {500.0, 500.0}, {kNaN, 201.0},  {kInf, 201.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const Mercator point(c.x, c.y);
+        const std::shared_ptr<const SpatialGridCell> stored = grid_.getStoredCell(point);
+        const std::shared_ptr<SpatialGridCell> merged = grid_.getCell(point, 0.0f);
+        if (stored == nullptr) {
+            EXPECT_TRUE(isEmpty(*merged));
+        } else {
+            EXPECT_TRUE(sameCell(*stored, *merged));
+            EXPECT_EQ(sorted(stored->getClusterIdSet()), sorted(merged->getClusterIds()));
+            EXPECT_EQ(grid_.getStoredCell(point), stored) << "the grid's own cell, not a copy";
+        }
+    }
+    EXPECT_NE(grid_.getStoredCell(Mercator(107.0, 201.0)), nullptr);
+    EXPECT_EQ(grid_.getStoredCell(Mercator(500.0, 500.0)), nullptr);
+}
+
 TEST_F(SpatialGridTest, AccuracyEllipseCoversTheBoxOfItsIsoline) {
     grid_.insertNode(*makeNode(1, 101.0f, 201.0f));
     grid_.insertNode(*makeNode(2, 111.0f, 201.0f));

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
+#include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_WNN.h"
+#include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/utils/math/Constants.h"
+#include "tests/engine/data-processing/wireless-rss/fingerprint/FingerprintTestSupport.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using FingerprintTest::SmallFloor;
+using FingerprintTest::wifi;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Cluster 1 recorded "a" at -50 dBm with variance 4 and "b" at -60 with variance 20; cluster 2 recorded
+// only "a" at -80 with variance 30; cluster 3 (not calibrated) recorded "a" exactly as observed.
+SmallFloor threeClusters() {
+    SmallFloor floor;
+    floor.cluster(1, true).cluster(2, true).cluster(3, false);
+    floor.fingerprint("a", 1, -50.0f, 4.0f).fingerprint("b", 1, -60.0f, 20.0f);
+    floor.fingerprint("a", 2, -80.0f, 30.0f).fingerprint("a", 3, -55.0f, 20.0f);
+    return floor;
+}
+
+float scoreOf(const std::shared_ptr<ClusterProbResults>& results, int clusterId) {
+    const auto entry = results->getFloorClusterIdProbs().get(clusterId);
+    return entry == nullptr ? std::numeric_limits<float>::quiet_NaN() : entry->getLogProb().get();
+}
+
+TEST(WirelessRssCalcPerFloorTest, GaussianTermsFollowTheRecordedOrAssumedStatistics) {
+    const SmallFloor floor = threeClusters();
+    const auto rssMap = floor.rssMap();
+    const auto clusters = floor.clusters();
+    const auto cluster = [&](int id) { return clusters->getClusterMap().get(id); };
+    WirelessRssCalcPerFloor_GC gc;
+    struct Case {
+        const char* what;
+        int cluster;
+        std::shared_ptr<RssData> rss;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a transmitter the cluster never saw counts at -100 dBm with variance 30", 2, wifi("b", -70.0f),
+         -0.375f},
+        {"a transmitter unknown on the floor counts the same", 2, wifi("zz", -70.0f), -0.375f},
+        {"a recorded variance of 4 is used as 10", 1, wifi("a", -60.0f), -0.5f * 100.0f / (40.0f * 10.0f)},
+        {"a recorded variance above the minimum is used as it is", 1, wifi("b", -70.0f),
+         -0.5f * 100.0f / (40.0f * 20.0f)},
+        {"an observation at the cluster mean contributes 0", 1, wifi("a", -50.0f), 0.0f},
+        {"a reading that is not a number scores probability 0", 1, wifi("a", kNaN),
+         Constants::LOG_PROB_NEG_INF},
+        {"an infinite reading scores probability 0", 1, wifi("a", -kInf), Constants::LOG_PROB_NEG_INF},
+        {"an uncalibrated cluster scores probability 0", 3, wifi("a", -55.0f), Constants::LOG_PROB_NEG_INF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(gc.getLogProb(rssMap, cluster(c.cluster), c.rss).get(), c.expected);
+    }
+    EXPECT_FLOAT_EQ(gc.getLogProb(nullptr, cluster(1), wifi("a", -50.0f)).get(), Constants::LOG_PROB_NEG_INF);
+    EXPECT_FLOAT_EQ(gc.getLogProb(rssMap, nullptr, wifi("a", -50.0f)).get(), Constants::LOG_PROB_NEG_INF);
+}
+
+TEST(WirelessRssCalcPerFloorTest, GaussianScoresSumTheTermsOfCalibratedCandidatesOnTheirOwnFloor) {
+    const SmallFloor floor = threeClusters();
+    WirelessRssCalcPerFloor_GC gc;
+    const auto results = gc.findClusterProbs(
+        floor.rssMap(12), {wifi("a", -60.0f), wifi("b", -70.0f), nullptr}, floor.clusters(12));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->getFloorClusterIdProbs().size(), 2u) << "the uncalibrated cluster never appears";
+    EXPECT_FALSE(results->getFloorClusterIdProbs().containsKey(3));
+    EXPECT_FLOAT_EQ(scoreOf(results, 1), -0.125f - 0.0625f);
+    // Cluster 2: "a" 20 dB from its mean with variance 30, "b" never seen there.
+    EXPECT_FLOAT_EQ(scoreOf(results, 2), -0.5f * 400.0f / 1200.0f - 0.375f);
+    EXPECT_EQ(results->getFloorClusterIdProbs().get(1)->getFloorId(), 12);
+    EXPECT_FLOAT_EQ(results->getMaxClusterLogProb().get(), scoreOf(results, 1));
+    EXPECT_EQ(gc.getRssCalcType(), RssConstants::GC);
+}
+
+TEST(WirelessRssCalcPerFloorTest, NearestNeighbourScoresAreMinusLogOfOnePlusTheSquaredDistance) {
+    const SmallFloor floor = threeClusters();
+    WirelessRssCalcPerFloor_WNN wnn;
+    const auto rssMap = floor.rssMap();
+    EXPECT_FLOAT_EQ(WirelessRssCalcPerFloor_WNN::calcNNDistance(rssMap, 1, wifi("a", -60.0f)), 100.0f);
+    EXPECT_FLOAT_EQ(WirelessRssCalcPerFloor_WNN::calcNNDistance(rssMap, 2, wifi("b", -70.0f)), 900.0f);
+
+    const auto oneOff = wnn.findClusterProbs(rssMap, {wifi("a", -60.0f)}, floor.clusters());
+    ASSERT_NE(oneOff, nullptr);
+    EXPECT_FLOAT_EQ(scoreOf(oneOff, 1), -std::log(101.0f));
+    EXPECT_FALSE(oneOff->getFloorClusterIdProbs().containsKey(3));
+
+    const auto exact = wnn.findClusterProbs(rssMap, {wifi("a", -50.0f), wifi("b", -60.0f)}, floor.clusters());
+    ASSERT_NE(exact, nullptr);
+    EXPECT_FLOAT_EQ(scoreOf(exact, 1), 0.0f);
+
+    const auto broken = wnn.findClusterProbs(rssMap, {wifi("a", kNaN), wifi("b", -60.0f)}, floor.clusters());
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FLOAT_EQ(scoreOf(broken, 1), Constants::LOG_PROB_NEG_INF);
+    EXPECT_EQ(wnn.getRssCalcType(), RssConstants::WNN);
+}
+
+TEST(WirelessRssCalcPerFloorTest, MissingInputsAndNoCandidatesGiveNoResult) {
+    const SmallFloor floor = threeClusters();
+    SmallFloor onlyUncalibrated;
+    onlyUncalibrated.cluster(3, false).fingerprint("a", 3, -50.0f, 10.0f);
+    WirelessRssCalcPerFloor_GC gc;
+    WirelessRssCalcPerFloor_WNN wnn;
+    for (IWirelessRssCalcPerFloor* calc : std::vector<IWirelessRssCalcPerFloor*>{&gc, &wnn}) {
+        SCOPED_TRACE(calc->getRssCalcType());
+        EXPECT_EQ(calc->findClusterProbs(nullptr, {wifi("a", -50.0f)}, floor.clusters()), nullptr);
+        EXPECT_EQ(calc->findClusterProbs(floor.rssMap(), {wifi("a", -50.0f)}, nullptr), nullptr);
+        EXPECT_EQ(calc->findClusterProbs(floor.rssMap(), {}, floor.clusters()), nullptr) << "empty list";
+        EXPECT_EQ(calc->findClusterProbs(floor.rssMap(), {wifi("zz", -50.0f)}, floor.clusters()), nullptr)
+            << "no transmitter known on the floor";
+        EXPECT_EQ(calc->findClusterProbs(onlyUncalibrated.rssMap(), {wifi("a", -50.0f)},
+                                         onlyUncalibrated.clusters()),
+                  nullptr);
+        EXPECT_EQ(calc->findClusterProbs(floor.rssMap(), {wifi("a", -50.0f)}, SmallFloor().clusters()),
+                  nullptr)
+            << "a floor without clusters";
+    }
+}
+
+TEST(WirelessRssCalcPerFloorTest, MapValuesThatAreNotNumbersNeverGiveScoresThatAreNotNumbers) {
+    SmallFloor floor;
+    floor.cluster(1, true).cluster(2, true).cluster(3, true);
+    floor.fingerprint("a", 1, kNaN, 10.0f)
+        .fingerprint("a", 2, -50.0f, kNaN)
+        .fingerprint("a", 3, -50.0f, kInf);
+    WirelessRssCalcPerFloor_GC gc;
+    WirelessRssCalcPerFloor_WNN wnn;
+    for (IWirelessRssCalcPerFloor* calc : std::vector<IWirelessRssCalcPerFloor*>{&gc, &wnn}) {
+        SCOPED_TRACE(calc->getRssCalcType());
+        const auto results =
+            calc->findClusterProbs(floor.rssMap(), {wifi("a", -55.0f), wifi("b", kInf)}, floor.clusters());
+        ASSERT_NE(results, nullptr);
+        for (const auto& [id, entry] : results->getFloorClusterIdProbs()) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(std::isnan(entry->getLogProb().get()));
+            EXPECT_LE(entry->getLogProb().get(), 0.0f);
+        }
+        EXPECT_FALSE(std::isnan(results->getLogSumExpShiftedLogProb()));
+    }
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
