@@ -5,9 +5,11 @@
 // grid) and 260 access points on a 20 m lattice, every cluster holding the fingerprints of its 40 nearest
 // access points (every floor's map holds every access point, at a floor-dependent level). Ours is the
 // calculator as the fingerprint processor calls it (candidate clusters, each list transmitter's
-// fingerprint resolved once, the scores and their results). The reference is a double loop over flat
-// arrays that hold, per floor, the same candidates' mean and variance of each list transmitter (the
-// assumed values where a cluster never saw it), computing the same sums.
+// fingerprint resolved once, the scores and their results); each floor's scoring index is built by the
+// check's first call, before timing, as the first list after a building's map data loads builds it.
+// The reference is a double loop over flat arrays that hold, per floor, the same candidates' mean and
+// variance of each list transmitter (the assumed values where a cluster never saw it), computing the
+// same sums.
 //
 // LogPenalty: RssFloorPosition::getLogPenalty for 10,000 random points of floor 0 of the large synthetic
 // venue (400 clusters of 10 m x 8 m, cached in the map-data manager), against a boost::geometry rtree of

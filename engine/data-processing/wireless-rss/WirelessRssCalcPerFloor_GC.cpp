@@ -21,9 +21,10 @@ namespace {
 // One transmitter's term in a cluster that recorded it with `recorded` (null: never saw it): the Gaussian
 // scaled to peak 1 at the cluster's mean, with the variance raised to the type's minimum and scaled;
 // -1e20 when the result is not a number.
-float gcTerm(const RssCalcTerms::ActiveRss& active, const RssCluster* recorded, float varianceScale) {
-    const float mean = recorded != nullptr ? recorded->getRssMean() : active.params->missing_ap_rss_mean;
-    float variance = recorded != nullptr ? recorded->getRssVar() : active.params->missing_ap_rss_var;
+float gcTerm(const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded,
+             float varianceScale) {
+    const float mean = recorded != nullptr ? recorded->rssMean : active.params->missing_ap_rss_mean;
+    float variance = recorded != nullptr ? recorded->rssVar : active.params->missing_ap_rss_var;
     // std::max keeps a NaN variance (first argument), so that it reaches the NaN check below.
     variance = std::max(variance, active.params->min_rss_var);
     const float term =
@@ -39,15 +40,13 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
     try {
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
-            [this](const RssCalcTerms::ActiveRss& active, const RssCluster* recorded) {
-                return gcTerm(active, recorded, variance_scale);
+            [this](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
+                // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
+                // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
+                // end equals adding every term through LogProb.
+                return LogProb::verify(gcTerm(active, recorded, variance_scale));
             },
-            [](const float* terms, size_t count) {
-                // Added through LogProb, so that the score never falls below -1e20.
-                LogProb score(0.0f);
-                for (size_t i = 0; i < count; ++i) score += LogProb(terms[i]);
-                return score;
-            });
+            [](float sum) { return LogProb(sum); });
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_GC error: %s", e.what());
         return nullptr;
@@ -60,8 +59,9 @@ LogProb WirelessRssCalcPerFloor_GC::getLogProb(const std::shared_ptr<FloorRssClu
     if (rssMap == nullptr || cluster == nullptr || !cluster->isCalibrated() || rss == nullptr)
         return LogProb();
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
-    const RssCalcTerms::ActiveRss active(*rssMap, *rss, params);
-    return LogProb(gcTerm(active, active.find(cluster->getClusterId()), variance_scale));
+    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}};
+    const auto recorded = RssCalcTerms::findRecorded(*rssMap, *rss, cluster->getClusterId());
+    return LogProb(gcTerm(active, recorded ? &*recorded : nullptr, variance_scale));
 }
 
 }  // namespace VelnoraCpp

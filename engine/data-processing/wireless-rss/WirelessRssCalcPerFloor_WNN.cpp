@@ -16,8 +16,8 @@ namespace {
 
 // (x − μ)² with μ the mean that `recorded` holds, or the type's missing mean when the cluster never saw
 // the transmitter (`recorded` null).
-float nnTerm(const RssCalcTerms::ActiveRss& active, const RssCluster* recorded) {
-    const float mean = recorded != nullptr ? recorded->getRssMean() : active.params->missing_ap_rss_mean;
+float nnTerm(const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
+    const float mean = recorded != nullptr ? recorded->rssMean : active.params->missing_ap_rss_mean;
     const float difference = active.rssMean - mean;
     return difference * difference;
 }
@@ -28,14 +28,11 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProb
     const std::shared_ptr<FloorRssClusterMap>& rssMap, const std::vector<std::shared_ptr<RssData>>& activeRss,
     const std::shared_ptr<FloorClusters>& floorClusters) {
     try {
-        return RssCalcTerms::scoreCandidates(
-            rssMap, activeRss, floorClusters, nnTerm, [](const float* terms, size_t count) {
-                float distance = 0.0f;
-                for (size_t i = 0; i < count; ++i) distance += terms[i];
-                const float score = -std::log(1.0f + distance);
-                // A distance that is not a number scores as probability 0.
-                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
-            });
+        return RssCalcTerms::scoreCandidates(rssMap, activeRss, floorClusters, nnTerm, [](float distance) {
+            const float score = -std::log(1.0f + distance);
+            // A distance that is not a number scores as probability 0.
+            return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
+        });
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_WNN error: %s", e.what());
         return nullptr;
@@ -46,8 +43,9 @@ float WirelessRssCalcPerFloor_WNN::calcNNDistance(const std::shared_ptr<FloorRss
                                                   int32_t clusterId, const std::shared_ptr<RssData>& rss) {
     if (rssMap == nullptr || rss == nullptr) return 0.0f;
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
-    const RssCalcTerms::ActiveRss active(*rssMap, *rss, params);
-    return nnTerm(active, active.find(clusterId));
+    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}};
+    const auto recorded = RssCalcTerms::findRecorded(*rssMap, *rss, clusterId);
+    return nnTerm(active, recorded ? &*recorded : nullptr);
 }
 
 }  // namespace VelnoraCpp

@@ -138,10 +138,6 @@ bool MathCalc::areClose(double a, double b, float tolerance) {
     return std::abs(a - b) < static_cast<double>(tolerance);
 }
 
-float MathCalc::log_GaussianFcnNormalizedToOne(float x, float mean, float variance) {
-    return ((-0.5F * (x - mean)) * (x - mean)) / variance;
-}
-
 HashSet<int32_t> MathCalc::setIntersection(const HashSet<int32_t>& a, const HashSet<int32_t>& b) {
     const bool walkFirst = a.size() <= b.size();
     const HashSet<int32_t>& walked = walkFirst ? a : b;

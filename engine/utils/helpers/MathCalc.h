@@ -154,8 +154,11 @@ class MathCalc {
     static bool areClose(double a, double b, float tolerance);
 
     // ((-0.5·(x - mean))·(x - mean)) / variance in single precision: the log of a Gaussian scaled to 1 at
-    // its peak, never above 0 for a positive variance.
-    static float log_GaussianFcnNormalizedToOne(float x, float mean, float variance);
+    // its peak, never above 0 for a positive variance. Inline: the fingerprint calculators call it for
+    // every recorded transmitter of every candidate cluster.
+    static float log_GaussianFcnNormalizedToOne(float x, float mean, float variance) {
+        return ((-0.5F * (x - mean)) * (x - mean)) / variance;
+    }
 
     // Index of the first pair with the smallest cost. The search starts from Constants::MAX_FLOAT at index
     // 0, so when no cost is below MAX_FLOAT the result is 0. An empty list gives -1, which no caller may

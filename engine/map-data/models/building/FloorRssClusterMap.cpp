@@ -47,4 +47,10 @@ HashSet<int32_t> FloorRssClusterMap::getClusterIds(const std::vector<std::shared
     return clusterIds;
 }
 
+const FloorRssClusterIndex& FloorRssClusterMap::getClusterIndex() const {
+    std::call_once(clusterIndexOnce_,
+                   [this] { clusterIndex_ = std::make_unique<const FloorRssClusterIndex>(rssClusterMap_); });
+    return *clusterIndex_;
+}
+
 }  // namespace VelnoraCpp

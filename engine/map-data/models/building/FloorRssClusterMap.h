@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/models/interfaces/IZone.h"
+#include "engine/map-data/models/building/FloorRssClusterIndex.h"
 #include "engine/map-data/models/building/FloorRssClusterPriorMap.h"
 #include "engine/map-data/models/general/RssClusterMap.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -23,9 +25,10 @@ class RssData;
 // The radio fingerprints of one floor: for every transmitter (by BSSID) its statistics per cluster, and
 // the Wi-Fi and BLE cluster priors of the floor.
 //
-// Built once from map data and read-only afterwards; any thread may read it. It is the parent of its
-// transmitter maps and priors and must not move; its own parent (the building's RSS cluster collection)
-// is not owned and must outlive it.
+// Built once from map data and read-only afterwards; any thread may read it. The scoring index is built
+// from the transmitter maps on its first use (once, whichever thread asks first) and kept with them. It is
+// the parent of its transmitter maps and priors and must not move; its own parent (the building's RSS cluster
+// collection) is not owned and must outlive it.
 class FloorRssClusterMap : public IZone {
   public:
     // Builds the two prior maps (Wi-Fi with RSS type 1, BLE with 2; both with `parent` as their parent and
@@ -51,6 +54,9 @@ class FloorRssClusterMap : public IZone {
     // The ids of every cluster in which a transmitter of `scan` has a fingerprint on this floor (the
     // union over the scan's BSSIDs); null entries and unknown BSSIDs add nothing.
     HashSet<int32_t> getClusterIds(const std::vector<std::shared_ptr<RssData>>& scan) const;
+    // The floor's fingerprints laid out for scoring; built on the first call, from any thread, and
+    // valid as long as this floor map lives.
+    const FloorRssClusterIndex& getClusterIndex() const;
 
   private:
     const IParentMercatorOffset* parent_;
@@ -58,6 +64,9 @@ class FloorRssClusterMap : public IZone {
     HashMap<std::string, RssClusterMap> rssClusterMap_;
     FloorRssClusterPriorMap wifiRssPriorMap_;
     FloorRssClusterPriorMap bleRssPriorMap_;
+    // Set once under clusterIndexOnce_ and never changed afterwards, so readers need no lock.
+    mutable std::once_flag clusterIndexOnce_;
+    mutable std::unique_ptr<const FloorRssClusterIndex> clusterIndex_;
 };
 
 }  // namespace VelnoraCpp

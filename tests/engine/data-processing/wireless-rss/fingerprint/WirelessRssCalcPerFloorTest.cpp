@@ -9,8 +9,10 @@
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_WNN.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/utils/math/Constants.h"
+#include "engine/utils/math/LogProb.h"
 #include "tests/engine/data-processing/wireless-rss/fingerprint/FingerprintTestSupport.h"
 
 namespace VelnoraCpp {
@@ -84,6 +86,75 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresSumTheTermsOfCalibratedCandidate
     EXPECT_EQ(results->getFloorClusterIdProbs().get(1)->getFloorId(), 12);
     EXPECT_FLOAT_EQ(results->getMaxClusterLogProb().get(), scoreOf(results, 1));
     EXPECT_EQ(gc.getRssCalcType(), RssConstants::GC);
+}
+
+TEST(WirelessRssCalcPerFloorTest, WholeListScoresEqualTheirSingleTermsAddedInListOrder) {
+    // Terms at probability 0 (readings that are not numbers or infinite), repeated and unknown
+    // transmitters and long lists: every score equals its terms added one by one in list order, through
+    // LogProb for the Gaussian calculator and as a plain distance for the nearest-neighbour one.
+    SmallFloor floor = threeClusters();
+    floor.cluster(4, true).fingerprint("b", 4, -90.0f, 12.0f).fingerprint("c", 4, -40.0f, 4.0f);
+    std::vector<std::shared_ptr<RssData>> longList;
+    for (int i = 0; i < 40; ++i)
+        longList.push_back(wifi(i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "c", -45.0f - i));
+    const struct {
+        const char* name;
+        std::vector<std::shared_ptr<RssData>> list;
+    } cases[] = {
+        {"recorded and assumed terms", {wifi("a", -61.5f), wifi("b", -72.25f), wifi("c", -33.0f)}},
+        {"a term at probability 0", {wifi("a", -60.0f), wifi("b", kNaN), wifi("c", -50.0f)}},
+        {"an infinite reading", {wifi("c", -kInf), wifi("a", -60.0f)}},
+        {"probability 0 everywhere", {wifi("a", kNaN), wifi("b", kNaN), wifi("c", kNaN)}},
+        {"repeated and unknown transmitters",
+         {wifi("a", -50.0f), wifi("a", -52.0f), wifi("zz", -40.0f), wifi("c", -41.0f)}},
+        {"a long list", longList},
+    };
+    const auto rssMap = floor.rssMap();
+    const auto clusters = floor.clusters();
+    WirelessRssCalcPerFloor_GC gc;
+    WirelessRssCalcPerFloor_WNN wnn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gcResults = gc.findClusterProbs(rssMap, c.list, clusters);
+        const auto wnnResults = wnn.findClusterProbs(rssMap, c.list, clusters);
+        ASSERT_NE(gcResults, nullptr);
+        ASSERT_NE(wnnResults, nullptr);
+        EXPECT_EQ(gcResults->getFloorClusterIdProbs().size(), 3u);
+        for (const int id : {1, 2, 4}) {
+            SCOPED_TRACE(id);
+            LogProb gcScore(0.0f);
+            float distance = 0.0f;
+            for (const auto& rss : c.list) {
+                gcScore += gc.getLogProb(rssMap, clusters->getClusterMap().get(id), rss);
+                distance += WirelessRssCalcPerFloor_WNN::calcNNDistance(rssMap, id, rss);
+            }
+            const float nnScore = -std::log(1.0f + distance);
+            EXPECT_EQ(scoreOf(gcResults, id), gcScore.get());
+            EXPECT_EQ(scoreOf(wnnResults, id),
+                      LogProb(std::isnan(nnScore) ? Constants::LOG_PROB_NEG_INF : nnScore).get());
+        }
+    }
+}
+
+TEST(WirelessRssCalcPerFloorTest, ScoreEntriesAreSeparateObjectsThatOutliveTheirResults) {
+    const SmallFloor floor = threeClusters();
+    std::shared_ptr<FloorClusterIdProb> first;
+    std::shared_ptr<FloorClusterIdProb> second;
+    {
+        const auto results = WirelessRssCalcPerFloor_GC().findClusterProbs(
+            floor.rssMap(), {wifi("a", -60.0f)}, floor.clusters());
+        ASSERT_NE(results, nullptr);
+        first = results->getFloorClusterIdProbs().get(1);
+        second = results->getFloorClusterIdProbs().get(2);
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const float secondScore = second->getLogProb().get();
+    first->setLogProb(LogProb(-3.0f));
+    EXPECT_EQ(first->getClusterId(), 1);
+    EXPECT_EQ(first->getLogProb().get(), -3.0f);
+    EXPECT_EQ(second->getClusterId(), 2);
+    EXPECT_EQ(second->getLogProb().get(), secondScore);
 }
 
 TEST(WirelessRssCalcPerFloorTest, NearestNeighbourScoresAreMinusLogOfOnePlusTheSquaredDistance) {

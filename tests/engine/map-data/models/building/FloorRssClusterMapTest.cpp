@@ -5,9 +5,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data-sources/signals/wireless-rss/models/RssData.h"
+#include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/building/FloorRssClusterIndex.h"
 #include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/proto/PositioningProto.pb.h"
 
@@ -100,6 +103,84 @@ TEST_F(FloorRssClusterMapTest, ClusterIdsOfAScanAreTheUnionOverItsKnownTransmitt
         if (c.withNull) scan.push_back(nullptr);
         EXPECT_EQ(toSet(floor_.getClusterIds(scan)), c.expected) << c.bssids.size();
     }
+}
+
+TEST_F(FloorRssClusterMapTest, ScoringIndexHoldsEveryTransmitterRunWithTheMapsStatistics) {
+    const FloorRssClusterIndex& index = floor_.getClusterIndex();
+    EXPECT_EQ(&index, &floor_.getClusterIndex()) << "the index is built once and kept";
+    EXPECT_EQ(index.getClusterCount(), 4u) << "clusters 1, 2, 3 and 7";
+
+    for (const std::string bssid : {"ap-1", "ap-2", "ble-1"}) {
+        SCOPED_TRACE(bssid);
+        const uint32_t transmitter = index.findTransmitter(bssid);
+        ASSERT_NE(transmitter, FloorRssClusterIndex::kNoTransmitter);
+        const auto& statistics = floor_.getRssClusterMap().get(bssid)->getRssClusters();
+        std::set<int32_t> seen;
+        for (const FloorRssClusterIndex::Recorded& recorded : index.getRecorded(transmitter)) {
+            ASSERT_LT(recorded.cluster, index.getClusterCount());
+            const int32_t clusterId = index.getClusterId(recorded.cluster);
+            const auto expected = statistics.get(clusterId);
+            ASSERT_NE(expected, nullptr) << clusterId;
+            EXPECT_EQ(recorded.rssMean, expected->getRssMean());
+            EXPECT_EQ(recorded.rssVar, expected->getRssVar());
+            EXPECT_TRUE(seen.insert(clusterId).second) << "cluster " << clusterId << " twice";
+        }
+        EXPECT_EQ(seen.size(), statistics.size());
+    }
+    // A dense index stands for one cluster id whichever transmitter recorded it.
+    const auto first = index.getRecorded(index.findTransmitter("ap-1"));
+    const auto second = index.getRecorded(index.findTransmitter("ap-2"));
+    for (const auto& a : first) {
+        for (const auto& b : second) {
+            EXPECT_EQ(a.cluster == b.cluster, index.getClusterId(a.cluster) == index.getClusterId(b.cluster));
+        }
+    }
+
+    EXPECT_EQ(index.findTransmitter("unknown"), FloorRssClusterIndex::kNoTransmitter);
+    EXPECT_TRUE(index.getRecorded(FloorRssClusterIndex::kNoTransmitter).empty());
+
+    const FloorRssClusterMap empty(PositioningProto::FloorRssClusterMap(), nullptr, kFloor);
+    EXPECT_EQ(empty.getClusterIndex().getClusterCount(), 0u);
+    EXPECT_EQ(empty.getClusterIndex().findTransmitter("ap-1"), FloorRssClusterIndex::kNoTransmitter);
+}
+
+TEST_F(FloorRssClusterMapTest, ScoringIndexKnowsWhichOfItsClustersAFloorScoresAndKeepsTheAnswer) {
+    // Clusters 1 and 7 calibrated, 2 not, 3 missing from the floor's cluster map.
+    PositioningProto::FloorClusters message;
+    for (const auto& [id, calibrated] : {std::pair{1, true}, {2, false}, {7, true}, {9, true}}) {
+        auto* pair = message.add_clustermap();
+        pair->set_key(id);
+        pair->mutable_value()->set_iscalibrated(calibrated);
+    }
+    const auto clusters = std::make_shared<const FloorClusters>(message, nullptr, kFloor);
+    const FloorRssClusterIndex& index = floor_.getClusterIndex();
+    EXPECT_EQ(index.getScoredClusters(nullptr), nullptr);
+
+    const auto scored = index.getScoredClusters(clusters);
+    ASSERT_NE(scored, nullptr);
+    ASSERT_EQ(scored->size(), index.getClusterCount());
+    const auto scoredIdsOf = [&index](const std::vector<FloorRssClusterIndex::ScoredCluster>& answer,
+                                      int32_t floorId) {
+        std::set<int32_t> ids;
+        for (uint32_t i = 0; i < answer.size(); ++i) {
+            if (!answer[i].scored) continue;
+            ids.insert(index.getClusterId(i));
+            EXPECT_EQ(answer[i].floorId, floorId);
+        }
+        return ids;
+    };
+    EXPECT_EQ(scoredIdsOf(*scored, kFloor), (std::set<int32_t>{1, 7}));
+    EXPECT_EQ(index.getScoredClusters(clusters), scored) << "kept for the same cluster map";
+
+    // Another floor's cluster map, where cluster 2 is calibrated and 1 is not, gets its own answer.
+    message.mutable_clustermap(0)->mutable_value()->set_iscalibrated(false);
+    message.mutable_clustermap(1)->mutable_value()->set_iscalibrated(true);
+    const auto other = std::make_shared<const FloorClusters>(message, nullptr, kFloor + 1);
+    const auto otherScored = index.getScoredClusters(other);
+    ASSERT_NE(otherScored, nullptr);
+    EXPECT_EQ(scoredIdsOf(*otherScored, kFloor + 1), (std::set<int32_t>{2, 7}));
+    // The first answer is unchanged for those who hold it.
+    EXPECT_EQ(scoredIdsOf(*scored, kFloor), (std::set<int32_t>{1, 7}));
 }
 
 TEST_F(FloorRssClusterMapTest, PriorMapsAreNewCopiesOfTheirRadioType) {

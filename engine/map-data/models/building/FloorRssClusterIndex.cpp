@@ -1,0 +1,60 @@
+#include "engine/map-data/models/building/FloorRssClusterIndex.h"
+
+#include <memory>
+
+#include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/models/general/RssCluster.h"
+
+namespace VelnoraCpp {
+
+FloorRssClusterIndex::FloorRssClusterIndex(const HashMap<std::string, RssClusterMap>& transmitters) {
+    std::unordered_map<int32_t, uint32_t> denseOf;
+    transmitterOf_.reserve(transmitters.size());
+    runStart_.reserve(transmitters.size() + 1);
+    runStart_.push_back(0);
+    for (const auto& [bssid, transmitter] : transmitters) {
+        if (transmitter == nullptr) continue;
+        for (const auto& [clusterId, statistics] : transmitter->getRssClusters()) {
+            if (statistics == nullptr) continue;
+            const auto [dense, isNew] =
+                denseOf.try_emplace(clusterId, static_cast<uint32_t>(clusterIds_.size()));
+            if (isNew) clusterIds_.push_back(clusterId);
+            recorded_.push_back({dense->second, statistics->getRssMean(), statistics->getRssVar()});
+        }
+        transmitterOf_.emplace(bssid, static_cast<uint32_t>(runStart_.size() - 1));
+        runStart_.push_back(static_cast<uint32_t>(recorded_.size()));
+    }
+}
+
+uint32_t FloorRssClusterIndex::findTransmitter(const std::string& bssid) const {
+    const auto it = transmitterOf_.find(bssid);
+    return it == transmitterOf_.end() ? kNoTransmitter : it->second;
+}
+
+std::span<const FloorRssClusterIndex::Recorded> FloorRssClusterIndex::getRecorded(
+    uint32_t transmitter) const {
+    if (transmitter >= runStart_.size() - 1) return {};
+    return {recorded_.data() + runStart_[transmitter], recorded_.data() + runStart_[transmitter + 1]};
+}
+
+std::shared_ptr<const std::vector<FloorRssClusterIndex::ScoredCluster>>
+FloorRssClusterIndex::getScoredClusters(const std::shared_ptr<const FloorClusters>& floorClusters) const {
+    if (floorClusters == nullptr) return nullptr;
+    MutexLock lock(scoredMutex_);
+    // The same address is the same object only while the object seen last still lives.
+    if (scored_ != nullptr && scoredFor_ == floorClusters.get() && !scoredForOwner_.expired()) return scored_;
+
+    const HashMap<int32_t, Cluster>& clusterMap = floorClusters->getClusterMap();
+    auto scored = std::make_shared<std::vector<ScoredCluster>>(clusterIds_.size(), ScoredCluster{-1, false});
+    for (size_t i = 0; i < clusterIds_.size(); ++i) {
+        const std::shared_ptr<Cluster> cluster = clusterMap.get(clusterIds_[i]);
+        if (cluster != nullptr && cluster->isCalibrated()) (*scored)[i] = {cluster->getFloorId(), true};
+    }
+    scoredFor_ = floorClusters.get();
+    scoredForOwner_ = floorClusters;
+    scored_ = std::move(scored);
+    return scored_;
+}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/map-data/models/general/RssClusterMap.h"
+#include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/tools/Mutex.h"
+
+namespace VelnoraCpp {
+
+class FloorClusters;
+
+// A compact copy of one floor's fingerprints for scoring: every cluster that holds a fingerprint gets a
+// dense index, and every transmitter a contiguous run of its (dense cluster index, mean, variance)
+// statistics, so that a calculator walks a list transmitter's fingerprint as an array and scores into an
+// array of sums instead of following hash-map nodes.
+//
+// Built once from the floor's transmitter maps and read-only afterwards; any thread may read it. It
+// copies the numbers and keeps no pointer into the maps it was built from. The only state that changes
+// is the cache of getScoredClusters, guarded by scoredMutex_.
+class FloorRssClusterIndex {
+  public:
+    // One transmitter's statistics in one cluster.
+    struct Recorded {
+        // The cluster's dense index, below getClusterCount().
+        uint32_t cluster;
+        // The mean signal strength in the cluster, dBm.
+        float rssMean;
+        // The variance of the signal strength in the cluster, dB².
+        float rssVar;
+    };
+
+    // Whether one cluster of the index is scored against a floor's cluster map, and on which floor.
+    struct ScoredCluster {
+        // The cluster's own floor id; meaningful when `scored`.
+        int32_t floorId;
+        // The floor's cluster map holds the cluster and it is calibrated.
+        bool scored;
+    };
+
+    // The value of findTransmitter for a BSSID that the floor does not hold.
+    static constexpr uint32_t kNoTransmitter = UINT32_MAX;
+
+    // Indexes every non-null statistics entry of `transmitters`; each transmitter's run keeps the walk
+    // order of its cluster map, and dense cluster indices are given in the order clusters are first met.
+    explicit FloorRssClusterIndex(const HashMap<std::string, RssClusterMap>& transmitters);
+    FloorRssClusterIndex(const FloorRssClusterIndex&) = delete;
+    FloorRssClusterIndex& operator=(const FloorRssClusterIndex&) = delete;
+
+    // The index of the transmitter `bssid`; kNoTransmitter when the floor has no fingerprint of it.
+    uint32_t findTransmitter(const std::string& bssid) const;
+    // The statistics of the transmitter `transmitter` (an index from findTransmitter) in every cluster
+    // that recorded it; empty for kNoTransmitter.
+    std::span<const Recorded> getRecorded(uint32_t transmitter) const;
+    // The number of clusters that hold at least one fingerprint.
+    size_t getClusterCount() const { return clusterIds_.size(); }
+    // The cluster id of a dense index below getClusterCount().
+    int32_t getClusterId(uint32_t cluster) const { return clusterIds_[cluster]; }
+    // Per dense index, whether `floorClusters` holds that cluster calibrated, and its floor id; null for
+    // null clusters. Map data never changes after loading, so the answer for the floor's cluster map
+    // (the same live object as the last call) is kept and returned again; any thread may call.
+    std::shared_ptr<const std::vector<ScoredCluster>> getScoredClusters(
+        const std::shared_ptr<const FloorClusters>& floorClusters) const;
+
+  private:
+    std::unordered_map<std::string, uint32_t> transmitterOf_;
+    // The runs of transmitter t are recorded_[runStart_[t], runStart_[t + 1]).
+    std::vector<uint32_t> runStart_;
+    std::vector<Recorded> recorded_;
+    std::vector<int32_t> clusterIds_;
+
+    // scoredMutex_ guards the three members below it: the cluster map of the last getScoredClusters (its
+    // address, and a weak pointer that tells whether that object still lives) and the answer for it.
+    mutable Mutex scoredMutex_;
+    mutable const FloorClusters* scoredFor_ VL_GUARDED_BY(scoredMutex_) = nullptr;
+    mutable std::weak_ptr<const FloorClusters> scoredForOwner_ VL_GUARDED_BY(scoredMutex_);
+    mutable std::shared_ptr<const std::vector<ScoredCluster>> scored_ VL_GUARDED_BY(scoredMutex_);
+};
+
+}  // namespace VelnoraCpp
