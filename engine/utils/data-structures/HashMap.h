@@ -43,6 +43,13 @@ class HashMap {
         return it == table_.end() ? nullptr : it->second;
     }
 
+    // The stored pointer under `key`, null when the key is absent: a look-up that copies nothing, for hot
+    // paths that copy only the entry they keep. Valid until the map is changed.
+    const std::shared_ptr<V>* findEntry(const K& key) const {
+        const auto it = table_.find(key);
+        return it == table_.end() ? nullptr : &it->second;
+    }
+
     // Whether `key` has an entry, also one that holds null.
     bool containsKey(const K& key) const { return table_.find(key) != table_.end(); }
 

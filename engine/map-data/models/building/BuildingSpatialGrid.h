@@ -33,6 +33,10 @@ class BuildingSpatialGrid {
     std::shared_ptr<SpatialGrid> getFloorSpatialGrid(int32_t floorId) const {
         return floorGrids_.get(floorId);
     }
+    // The same read in place (null when absent), for per-point hot paths; valid while this grid lives.
+    const std::shared_ptr<SpatialGrid>* findFloorSpatialGrid(int32_t floorId) const {
+        return floorGrids_.findEntry(floorId);
+    }
 
     // Enters every node into the grid of its floor.
     void insert(const BuildingNodes& nodes);

@@ -46,16 +46,6 @@ HashSet<int32_t> oldCandidateIds(const FloorClusters& floorClusters, const IMerc
                           : pos->getLocalClusterIds(floorClusters.getFloorId(), point, kOldLookupBuffer);
 }
 
-// The stored grid cell that holds the point, shared with the grid; null without one. The per-point
-// look-ups read its cluster ids in place, so that a look-up allocates nothing.
-std::shared_ptr<const SpatialGridCell> ownCell(const BuildingDataPos& pos, int32_t floorId,
-                                               const IMercator& point) {
-    const std::shared_ptr<BuildingSpatialGrid> grids = pos.getBuildingSpatialGrid();
-    const std::shared_ptr<SpatialGrid> grid =
-        grids == nullptr ? nullptr : grids->getFloorSpatialGrid(floorId);
-    return grid == nullptr ? nullptr : grid->getStoredCell(point);
-}
-
 // The first candidate (in the set's order) of the floor's clusters that passes `calibratedOnly` and
 // holds the point.
 std::shared_ptr<Cluster> exactAmong(const FloorClusters* floor, const HashSet<int32_t>& clusterIds,
@@ -63,9 +53,10 @@ std::shared_ptr<Cluster> exactAmong(const FloorClusters* floor, const HashSet<in
     if (floor == nullptr) return nullptr;
     const HashMap<int32_t, Cluster>& clusters = floor->getClusterMap();
     for (const int32_t clusterId : clusterIds) {
-        std::shared_ptr<Cluster> cluster = clusters.get(clusterId);
-        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
-        if (MathCalc::pointInPolygon(point, cluster->getBoundary())) return cluster;
+        // Read in place; only the cluster returned is copied.
+        const std::shared_ptr<Cluster>* entry = clusters.findEntry(clusterId);
+        if (entry == nullptr || *entry == nullptr || (calibratedOnly && !(*entry)->isCalibrated())) continue;
+        if (MathCalc::pointInPolygon(point, (*entry)->getBoundary())) return *entry;
     }
     return nullptr;
 }
@@ -76,19 +67,19 @@ std::shared_ptr<Cluster> nearestAmong(const FloorClusters* floor, const HashSet<
                                       const IMercator& point, bool calibratedOnly) {
     if (floor == nullptr) return nullptr;
     const HashMap<int32_t, Cluster>& clusters = floor->getClusterMap();
-    std::shared_ptr<Cluster> nearest;
     float minDistance = Constants::MAX_FLOAT;
+    const std::shared_ptr<Cluster>* nearestEntry = nullptr;
     for (const int32_t clusterId : clusterIds) {
-        std::shared_ptr<Cluster> cluster = clusters.get(clusterId);
-        if (cluster == nullptr || (calibratedOnly && !cluster->isCalibrated())) continue;
+        const std::shared_ptr<Cluster>* entry = clusters.findEntry(clusterId);
+        if (entry == nullptr || *entry == nullptr || (calibratedOnly && !(*entry)->isCalibrated())) continue;
         // Strictly smaller only: the first of equal distances stays, and a NaN distance never wins.
-        const float distance = MathCalc::distFromPointToPolygon(point, cluster->getBoundary());
+        const float distance = MathCalc::distFromPointToPolygon(point, (*entry)->getBoundary());
         if (distance < minDistance) {
             minDistance = distance;
-            nearest = std::move(cluster);
+            nearestEntry = entry;
         }
     }
-    return nearest;
+    return nearestEntry == nullptr ? nullptr : *nearestEntry;
 }
 
 }  // namespace
@@ -142,16 +133,25 @@ std::shared_ptr<Cluster> DataHelper::findExactOrNearbyCluster(const IZone& zone,
                                                               bool calibratedOnly) {
     // The particle filter's penalty calls this once per particle: the candidates are read in place from
     // the stored cell and the floor's clusters are resolved once.
+    // The grids and clusters are held by the shared pointers taken here, so the cell and the floor's
+    // clusters are read in place.
     const std::shared_ptr<BuildingDataPos> pos = cachedPos(zone.getBuildingId());
     if (pos == nullptr) return nullptr;
     const int32_t floorId = zone.getFloorId();
-    const std::shared_ptr<const SpatialGridCell> cell = ownCell(*pos, floorId, point);
+    const std::shared_ptr<BuildingSpatialGrid> grids = pos->getBuildingSpatialGrid();
+    if (grids == nullptr) return nullptr;
+    const std::shared_ptr<SpatialGrid>* grid = grids->findFloorSpatialGrid(floorId);
+    const SpatialGridCell* cell =
+        grid == nullptr || *grid == nullptr ? nullptr : (*grid)->findStoredCell(point);
     if (cell == nullptr) return nullptr;
-    const std::shared_ptr<FloorClusters> floor = pos->getFloorClusters(floorId);
+    const std::shared_ptr<BuildingClusters> clusters = pos->getBuildingClusters();
+    const std::shared_ptr<FloorClusters>* floorEntry =
+        clusters == nullptr ? nullptr : clusters->getFloorClustersMap().findEntry(floorId);
+    const FloorClusters* floor = floorEntry == nullptr ? nullptr : floorEntry->get();
     const HashSet<int32_t>& candidates = cell->getClusterIdSet();
-    std::shared_ptr<Cluster> exact = exactAmong(floor.get(), candidates, point, calibratedOnly);
+    std::shared_ptr<Cluster> exact = exactAmong(floor, candidates, point, calibratedOnly);
     if (exact != nullptr) return exact;
-    return nearestAmong(floor.get(), candidates, point, calibratedOnly);
+    return nearestAmong(floor, candidates, point, calibratedOnly);
 }
 
 // ---- Clusters seen from an entity

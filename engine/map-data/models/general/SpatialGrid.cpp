@@ -711,10 +711,12 @@ std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const IPoint& point, float
     return merged;
 }
 
-std::shared_ptr<const SpatialGridCell> SpatialGrid::getStoredCell(const IPoint& point) const {
+const SpatialGridCell* SpatialGrid::findStoredCell(const IPoint& point) const {
     const IndexRange range = pointRange(point.getX(), point.getY(), 0).intersect(occupied_);
     if (range.empty()) return nullptr;
-    return cells_.get(IndexPair(static_cast<int32_t>(range.minX), static_cast<int32_t>(range.minY)));
+    const std::shared_ptr<SpatialGridCell>* cell =
+        cells_.findEntry(IndexPair(static_cast<int32_t>(range.minX), static_cast<int32_t>(range.minY)));
+    return cell == nullptr ? nullptr : cell->get();
 }
 
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Line& line, float bufferMetres) const {

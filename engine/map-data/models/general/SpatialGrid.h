@@ -135,9 +135,10 @@ class SpatialGrid {
     // one second is logged (verbose).
     std::shared_ptr<SpatialGridCell> getCell(const IPointAccuracy& position, float isoline,
                                              float bufferMetres) const;
-    // The stored cell that holds the point (the one cell getCell(point, 0) merges), shared with the grid
-    // rather than copied; null when there is none. Allocates nothing, for per-point look-ups.
-    std::shared_ptr<const SpatialGridCell> getStoredCell(const IPoint& point) const;
+    // The stored cell that holds the point (the one cell getCell(point, 0) merges), read in place rather
+    // than copied; null when there is none. Allocates nothing, for per-point look-ups; valid while the grid
+    // lives and no clusters are inserted.
+    const SpatialGridCell* findStoredCell(const IPoint& point) const;
     // The union of the existing cells named in the set; indices without a cell add nothing.
     std::shared_ptr<SpatialGridCell> getCell(const IndexSet& indices) const;
     // The same for a set hashed with the index pair's standard hash.

@@ -500,18 +500,18 @@ TEST_F(SpatialGridTest, StoredCellIsTheOneCellAPointQueryMerges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         const Mercator point(c.x, c.y);
-        const std::shared_ptr<const SpatialGridCell> stored = grid_.getStoredCell(point);
+        const SpatialGridCell* stored = grid_.findStoredCell(point);
         const std::shared_ptr<SpatialGridCell> merged = grid_.getCell(point, 0.0f);
         if (stored == nullptr) {
             EXPECT_TRUE(isEmpty(*merged));
         } else {
             EXPECT_TRUE(sameCell(*stored, *merged));
             EXPECT_EQ(sorted(stored->getClusterIdSet()), sorted(merged->getClusterIds()));
-            EXPECT_EQ(grid_.getStoredCell(point), stored) << "the grid's own cell, not a copy";
+            EXPECT_EQ(grid_.findStoredCell(point), stored) << "the grid's own cell, not a copy";
         }
     }
-    EXPECT_NE(grid_.getStoredCell(Mercator(107.0, 201.0)), nullptr);
-    EXPECT_EQ(grid_.getStoredCell(Mercator(500.0, 500.0)), nullptr);
+    EXPECT_NE(grid_.findStoredCell(Mercator(107.0, 201.0)), nullptr);
+    EXPECT_EQ(grid_.findStoredCell(Mercator(500.0, 500.0)), nullptr);
 }
 
 TEST_F(SpatialGridTest, AccuracyEllipseCoversTheBoxOfItsIsoline) {
