@@ -13,6 +13,7 @@
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/beacon-proximity/models/BeaconPosition.h"
+#include "engine/data-processing/wireless-rss/RssCalcHelper.h"
 #include "engine/data-processing/wireless-rss/RssConstants.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
@@ -82,64 +83,15 @@ BeaconPosition::ClusterHits sortedHits(const HitCounts& counts) {
     return sorted;
 }
 
-bool isFiniteCluster(const Cluster& cluster) {
-    const Mercator& centroid = cluster.getCentroid();
-    return std::isfinite(centroid.getX()) && std::isfinite(centroid.getY()) &&
-           std::isfinite(cluster.getVarX()) && std::isfinite(cluster.getVarY()) &&
-           std::isfinite(cluster.getCovXY());
-}
-
-// The hit-weighted centroid of the floor's known clusters with the spread of the centroids plus the
-// clusters' own spread; null without a known cluster, or when the map data makes a value non-finite.
-std::shared_ptr<IMercatorTime> hitWeightedPosition(const BuildingDataPos& data, int32_t buildingId,
-                                                   int32_t floorId, const BeaconPosition::ClusterHits& hits,
+// The hit-weighted mixture of the floor's known clusters; null without a known cluster with finite
+// values.
+std::shared_ptr<IMercatorTime> hitWeightedPosition(const BuildingDataPos& data, int32_t floorId,
+                                                   const BeaconPosition::ClusterHits& hits,
                                                    double timestamp) {
-    const std::shared_ptr<FloorClusters> floorClusters = data.getFloorClusters(floorId);
-    if (floorClusters == nullptr) return nullptr;
-    const HashMap<int32_t, Cluster>& clusterMap = floorClusters->getClusterMap();
-
-    std::vector<std::pair<std::shared_ptr<Cluster>, float>> known;
-    known.reserve(hits.size());
-    float n = 0.0F;
-    double sumX = 0.0;
-    double sumY = 0.0;
-    for (const auto& [clusterId, count] : hits) {
-        std::shared_ptr<Cluster> cluster = clusterMap.get(clusterId);
-        if (cluster == nullptr || !isFiniteCluster(*cluster)) continue;
-        const auto weight = static_cast<float>(count);
-        n += weight;
-        sumX += weight * cluster->getCentroid().getX();
-        sumY += weight * cluster->getCentroid().getY();
-        known.emplace_back(std::move(cluster), weight);
-    }
-    if (!(n > 0.0F)) return nullptr;
-    const double meanX = sumX / n;
-    const double meanY = sumY / n;
-
-    float sumVarX = 0.0F;
-    float sumVarY = 0.0F;
-    float sumCovXY = 0.0F;
-    for (const auto& [cluster, weight] : known) {
-        const auto dx = static_cast<float>(cluster->getCentroid().getX() - meanX);
-        const auto dy = static_cast<float>(cluster->getCentroid().getY() - meanY);
-        sumVarX += weight * (dx * dx + cluster->getVarX());
-        sumVarY += weight * (dy * dy + cluster->getVarY());
-        sumCovXY += weight * (dx * dy + cluster->getCovXY());
-    }
-    const float varX = sumVarX / n;
-    const float varY = sumVarY / n;
-    const float covXY = sumCovXY / n;
-    if (!std::isfinite(meanX) || !std::isfinite(meanY) || !std::isfinite(varX) || !std::isfinite(varY) ||
-        !std::isfinite(covXY)) {
-        debugLog.e("%s floor %d: the clusters' values give no finite position",
-                   BeaconProximityProcessingManager::kLogTag, floorId);
-        return nullptr;
-    }
-
-    const std::shared_ptr<FloorInfo> floorInfo = MapDataManager::getInstance()->getFloorInfo(floorId);
-    const double z = floorInfo == nullptr ? 0.0 : floorInfo->getZ();
-    return std::make_shared<Position>(data.getPropertyId(), buildingId, floorId, meanX, meanY, z, varX, varY,
-                                      covXY, timestamp);
+    std::vector<std::pair<int32_t, float>> weights;
+    weights.reserve(hits.size());
+    for (const auto& [clusterId, count] : hits) weights.emplace_back(clusterId, static_cast<float>(count));
+    return RssCalcHelper::weightedFloorPosition(weights, data.getFloorClusters(floorId), timestamp);
 }
 
 void plotHeatMap(const BeaconPosition& position) {
@@ -317,7 +269,7 @@ void BeaconProximityProcessingManager::processBeaconProximity(
         BeaconPosition::ClusterHits hits = sortedHits(floor.hits);
         if (!hits.empty()) {
             std::shared_ptr<IMercatorTime> position =
-                hitWeightedPosition(*data, buildingId, floor.floorId, hits, timestamp);
+                hitWeightedPosition(*data, floor.floorId, hits, timestamp);
             if (position != nullptr) {
                 debugLog.d(
                     "%s inOnRawBeaconUpdate: FloorId: %d -> NumVisibleClusters: %d (maxHits: %d) -> "

@@ -130,6 +130,15 @@ class RssCalcHelper {
     static void debugLogForCluster(int clusterId, const SingleFloorClusterProbResults& r,
                                    const std::string& tag);
 
+    // The weighted Gaussian mixture of the floor's clusters (cluster id, weight): the weighted mean of
+    // their centroids, with the spread of the centroids plus the clusters' own spread (a negative one
+    // counts as none), at the floor's height and with the floor clusters' ids. Clusters that are absent,
+    // or whose weight, centroid or spread is not finite, take no part; null without a positive total
+    // weight. Fingerprint positions weigh by relative probability, beacon proximity by hit count.
+    static std::shared_ptr<IPosition> weightedFloorPosition(
+        const std::vector<std::pair<int32_t, float>>& weights,
+        const std::shared_ptr<FloorClusters>& floorClusters, double timestamp);
+
   private:
     // One relevant cluster as the two template forms read it.
     struct RelevantEntry {
@@ -139,9 +148,6 @@ class RssCalcHelper {
         double relativeBuildingProb;
     };
 
-    static std::shared_ptr<IPosition> weightedFloorPosition(
-        const std::vector<std::pair<int32_t, float>>& weights,
-        const std::shared_ptr<FloorClusters>& floorClusters, double timestamp);
     static void logFloorRelevantClusters(int floorId, int maxClusterId,
                                          const std::vector<RelevantEntry>& entries, const std::string& tag);
 };
