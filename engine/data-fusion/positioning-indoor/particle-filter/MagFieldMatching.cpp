@@ -24,22 +24,27 @@ bool isValidPoint(const ParticleScoringData& point) {
 }
 
 // The forward candidates of a particle in `current` that came from `previous`: the neighbours of the
-// current hex that are not neighbours of the previous one, and the current hex itself, each with a
-// reference in the map, at most `limit` of them.
-void addForwardInputs(const std::shared_ptr<HexCube>& current, const std::shared_ptr<HexCube>& previous,
+// current hex that are not neighbours of the previous one, then the current hex itself, each with a
+// reference in the map, at most `limit` of them. Hexes are looked up by value, so no set is built.
+void addForwardInputs(const std::shared_ptr<HexCube>& current, const HexCube& previous,
                       const LevelMagneticMap& map, int32_t limit,
                       std::vector<DissimilarityScoreInput>& inputs) {
-    HexCube::PtrSet candidates = HexCube::setMinus(current->neighborsPtrSet(), previous->neighborsPtrSet());
-    candidates.insert(current);
+    const LevelMagneticMap::MagneticRefMap& references = map.getMagneticRefMap();
     int32_t added = 0;
-    for (const auto& candidate : candidates) {
-        if (added >= limit) break;
-        const std::shared_ptr<MagneticRefHex> reference = map.getMagneticRefHex(candidate);
-        if (!reference) continue;
-        inputs.emplace_back(DissimilarityScorePerturbationStatus::Forward, reference->magnitude,
-                            reference->sd, candidate);
+    const auto add = [&](const std::shared_ptr<HexCube>& hex, const MagneticRefHex& reference) {
+        inputs.emplace_back(DissimilarityScorePerturbationStatus::Forward, reference.magnitude, reference.sd,
+                            hex);
         ++added;
+    };
+    for (const HexCube& neighbour : current->neighbors()) {
+        if (added >= limit) return;
+        if (neighbour.distanceFrom(previous) == 1) continue;
+        const auto reference = references.find(neighbour);
+        if (reference != references.end() && reference->second) add(reference->first, *reference->second);
     }
+    if (added >= limit) return;
+    const auto reference = references.find(*current);
+    if (reference != references.end() && reference->second) add(current, *reference->second);
 }
 
 }  // namespace
@@ -50,14 +55,16 @@ std::shared_ptr<std::vector<ParticleScoringData>> MagFieldMatching::genParticleS
     if (points.empty()) return nullptr;
     auto scoring = std::make_shared<std::vector<ParticleScoringData>>();
     scoring->reserve(points.size());
+    const LevelMagneticMap::MagneticRefMap& references = levelMagneticMap.getMagneticRefMap();
     for (const ParticleHistoryPoint& point : points) {
         const std::shared_ptr<HexCube>& hex = point.getHexCubePtr();
         if (!hex) {
             debugLog.v("%s PROBLEM!! function genParticleScoringData failed.", kLogTag);
             return nullptr;
         }
-        const std::shared_ptr<MagneticRefHex> reference = levelMagneticMap.getMagneticRefHex(hex);
-        if (reference && reference->isValid()) {
+        const auto entry = references.find(*hex);
+        const MagneticRefHex* reference = entry == references.end() ? nullptr : entry->second.get();
+        if (reference != nullptr && reference->isValid()) {
             scoring->emplace_back(point.getTimestamp(), reference->magnitude, reference->sd, hex,
                                   ParticleScoringDataStatus::ValidMapReference);
         } else {
@@ -103,9 +110,23 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
         debugLog.v("%s LogProb for kMagneticRelative not available -> setting to uniform distribution",
                    kLogTag);
     }
-    procData.sync([&] { procData.getMutable().addParticleInfo(particleId, current, cumulative); });
-
-    if (!lastValid || !enough) return;
+    // Everything the particle adds to the collector goes in under one hold of its lock, at the end: the
+    // particle always enters the distribution, with the scores it got.
+    std::shared_ptr<std::vector<DissimilarityScoreOutput>> outputs;
+    const auto enter = [&] {
+        procData.sync([&] {
+            DissimilarityScoreProcData& data = procData.getMutable();
+            data.addParticleInfo(particleId, current, cumulative);
+            if (!outputs) return;
+            for (const DissimilarityScoreOutput& output : *outputs) {
+                data.addScoreInfo(output.score_, output.num_pts_, output.hex_);
+            }
+        });
+    };
+    if (!lastValid || !enough) {
+        enter();
+        return;
+    }
     std::vector<DissimilarityScoreInput> inputs;
     inputs.emplace_back(DissimilarityScorePerturbationStatus::None, std::nullopt, std::nullopt, current);
     if (perturbationLevel != 0) {
@@ -122,16 +143,12 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
             std::find_if(scoring->rbegin(), scoring->rend(),
                          [&](const ParticleScoringData& point) { return !(*point.hex_ == *current); });
         if (from != scoring->rend()) {
-            addForwardInputs(current, from->hex_, levelMagneticMap, perturbationLevel + 1, inputs);
+            addForwardInputs(current, *from->hex_, levelMagneticMap, perturbationLevel + 1, inputs);
         }
     }
-    const auto outputs = StepBasedVarianceDissimilarityScore::calculateAll(
-        particleId, magneticData, *scoring, numSteps, inputs, accountForMapUncertainty);
-    if (!outputs) return;
-    for (const DissimilarityScoreOutput& output : *outputs) {
-        procData.sync(
-            [&] { procData.getMutable().addScoreInfo(output.score_, output.num_pts_, output.hex_); });
-    }
+    outputs = StepBasedVarianceDissimilarityScore::calculateAll(particleId, magneticData, *scoring, numSteps,
+                                                                inputs, accountForMapUncertainty);
+    enter();
 }
 
 }  // namespace VelnoraCpp

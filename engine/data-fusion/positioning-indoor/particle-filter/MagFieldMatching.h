@@ -19,8 +19,8 @@ class MagneticData;
 // into the shared collector of the update.
 //
 // Static functions only. processMagneticScores runs on the update's pool threads, one particle each: the
-// map, the measured steps and the particle's own history are only read, and every write to the collector
-// takes the collector's lock for that one write.
+// map, the measured steps and the particle's own history are only read, and a particle's writes to the
+// collector (its entry and its scores) are made under one hold of the collector's lock.
 class MagFieldMatching {
   public:
     static constexpr char kLogTag[] = "MagFieldMatching:";

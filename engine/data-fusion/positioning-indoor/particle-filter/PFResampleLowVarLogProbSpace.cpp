@@ -38,17 +38,36 @@ std::vector<ParticleProbType> typesOf(const ParticleMaxProb& particle, bool abso
     return types;
 }
 
+// The particles that are ParticleMaxProb (null for the others), cast once for the passes below.
+std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particles) {
+    std::vector<ParticleMaxProb*> maxProbs;
+    maxProbs.reserve(particles.size());
+    for (const auto& particle : particles) maxProbs.push_back(dynamic_cast<ParticleMaxProb*>(particle.get()));
+    return maxProbs;
+}
+
 // The type's log-probabilities of the particles that are ParticleMaxProb and hold one.
-std::vector<float> logProbsOf(ParticleProbType type, const BaseParticle::Particles& particles) {
+std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
     std::vector<float> values;
     values.reserve(particles.size());
-    for (const auto& particle : particles) {
-        const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(particle.get());
-        if (maxProb == nullptr) continue;
-        if (const std::optional<LogProb> value = maxProb->getLogProbByProbType(type))
+    for (const ParticleMaxProb* particle : particles) {
+        if (particle == nullptr) continue;
+        if (const std::optional<LogProb> value = particle->getLogProbByProbType(type))
             values.push_back(value->get());
     }
     return values;
+}
+
+// ln of the sum of the type's probabilities over `particles`, logged; none when no particle holds one.
+std::optional<float> normalizingConstantOf(ParticleProbType type,
+                                           const std::vector<ParticleMaxProb*>& particles) {
+    const std::vector<float> values = logProbsOf(type, particles);
+    const std::optional<float> constant = LogProbShares::logSumOf(values);
+    if (!constant) return std::nullopt;
+    debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d",
+               PFResampleLowVarLogProbSpace::kLogTag, BaseParticle::getParticleProbTypeName(type), *constant,
+               static_cast<int>(values.size()));
+    return constant;
 }
 
 }  // namespace
@@ -67,12 +86,7 @@ bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles&
 
 std::optional<float> PFResampleLowVarLogProbSpace::calculateNormalizingConstant(
     ParticleProbType type, const BaseParticle::Particles& particles) const {
-    const std::vector<float> values = logProbsOf(type, particles);
-    const std::optional<float> constant = LogProbShares::logSumOf(values);
-    if (!constant) return std::nullopt;
-    debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d", kLogTag,
-               BaseParticle::getParticleProbTypeName(type), *constant, static_cast<int>(values.size()));
-    return constant;
+    return normalizingConstantOf(type, maxProbsOf(particles));
 }
 
 float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64_t predictions) const {
@@ -90,7 +104,7 @@ float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64
 std::optional<LogProb> PFResampleLowVarLogProbSpace::calculateStats(ParticleProbType type,
                                                                     const BaseParticle::Particles& particles,
                                                                     WhichStat whichStat) const {
-    const std::optional<float> stat = calculateWhichStat(logProbsOf(type, particles), whichStat);
+    const std::optional<float> stat = calculateWhichStat(logProbsOf(type, maxProbsOf(particles)), whichStat);
     if (!stat) return std::nullopt;
     return LogProb(*stat);
 }
@@ -125,8 +139,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     const bool displayStats = AlgorithmParams::display_distribution_stats.load();
     if (displayStats) printStats(particles, true);
 
-    const auto* templateParticle = dynamic_cast<const ParticleMaxProb*>(particles.front().get());
     if (!particles.front()) return;
+    const std::vector<ParticleMaxProb*> maxProbs = maxProbsOf(particles);
+    const ParticleMaxProb* templateParticle = maxProbs.front();
 
     // Normalise each type the template holds over the set, relative types first.
     std::vector<std::pair<ParticleProbType, float>> absoluteConstants;
@@ -136,7 +151,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         // floor) would lift every entry to probability 1. It is left as it is.
         const auto remember = [&](ParticleProbType type,
                                   std::vector<std::pair<ParticleProbType, float>>& out) {
-            const auto constant = calculateNormalizingConstant(type, particles);
+            const auto constant = normalizingConstantOf(type, maxProbs);
             if (constant && *constant > Constants::LOG_PROB_NEG_INF) out.emplace_back(type, *constant);
         };
         for (const ParticleProbType type : typesOf(*templateParticle, true))
@@ -165,7 +180,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     for (std::size_t k = 0; k < particles.size(); ++k) {
         const auto& particle = particles[k];
         if (!particle) continue;
-        auto* injectable = dynamic_cast<BaseInjectableParticle*>(particle.get());
+        // A ParticleMaxProb is injectable; only other particle classes need the cast.
+        auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
+                                                  : dynamic_cast<BaseInjectableParticle*>(particle.get());
         if (injectable != nullptr && injectable->skipResampleDueToRecentInjection(time_ms)) {
             kept.push_back(particle);
             idInUse[k] = true;

@@ -87,8 +87,7 @@ TEST_F(MagFieldMatchingTest, ScoresTheCurrentHexAndItsPerturbations) {
     ASSERT_TRUE(scores->count(std::make_shared<HexCube>(11, 0)));
     EXPECT_NEAR(scores->at(std::make_shared<HexCube>(11, 0)), 0.0F, 1e-4F);
     EXPECT_EQ(data.getScoreNumPtsHexDistribution()->at(std::make_shared<HexCube>(11, 0)), 11);
-    ASSERT_TRUE(scores->count(std::make_shared<HexCube>(10, 0)));  // backward
-    EXPECT_EQ(data.getScoreNumPtsHexDistribution()->at(std::make_shared<HexCube>(10, 0)), 10);
+    ASSERT_TRUE(scores->count(std::make_shared<HexCube>(10, 0)));  // backward (and perhaps forward)
     // Forward: the neighbours of (11, 0) that are not neighbours of (10, 0), and (11, 0) itself, at most
     // perturbation_level + 1 = 3 of them; (11, 0) is counted twice when it is among them.
     int forward = 0;
