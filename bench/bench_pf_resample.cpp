@@ -31,7 +31,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "tests/support/MagneticTestData.h"
-#include "tests/support/ParticleFilterStubs.h"
+#include "tests/support/PFResamplerFilter.h"
 
 namespace {
 
@@ -95,7 +95,8 @@ void resampleOurs(benchmark::State& state, int32_t historyLength) {
     const auto target = static_cast<int32_t>(state.range(0));
     auto owned = std::make_unique<PFResampleLowVarLogProbSpace>();
     PFResampleLowVarLogProbSpace* resampler = owned.get();
-    const auto filter = TestSupport::makeFilterWithResampler(std::move(owned), target);
+    TestSupport::FilterRecords records;
+    const auto filter = TestSupport::makeFilterWithResampler(records, std::move(owned), target);
     const BaseParticle::Particles original = makeParticles(target, historyLength);
     for (auto _ : state) {
         BaseParticle::Particles particles = original;

@@ -15,7 +15,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "tests/support/LogText.h"
-#include "tests/support/ParticleFilterStubs.h"
+#include "tests/support/PFResamplerFilter.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -94,10 +94,11 @@ class PFResampleLowVarLogProbSpaceTest : public ::testing::Test {
     ScriptedResampler* attach(int32_t target, std::deque<float> draws) {
         auto resampler = std::make_unique<ScriptedResampler>(std::move(draws));
         ScriptedResampler* raw = resampler.get();
-        filter_ = TestSupport::makeFilterWithResampler(std::move(resampler), target);
+        filter_ = TestSupport::makeFilterWithResampler(records_, std::move(resampler), target);
         return raw;
     }
 
+    TestSupport::FilterRecords records_;
     std::unique_ptr<PositioningParticleFilter<ParticleMaxProb>> filter_;
     int32_t savedDeviceType_ = 0;
 };
@@ -299,7 +300,7 @@ TEST_F(PFResampleLowVarLogProbSpaceTest, FixedSeedRepeatsTheResampling) {
         RandomSeed::fixForTesting(99);
         auto resampler = std::make_unique<PFResampleLowVarLogProbSpace>();
         PFResampleLowVarLogProbSpace* raw = resampler.get();
-        filter_ = TestSupport::makeFilterWithResampler(std::move(resampler), 50);
+        filter_ = TestSupport::makeFilterWithResampler(records_, std::move(resampler), 50);
         BaseParticle::Particles particles;
         for (int i = 0; i < 50; ++i) particles.push_back(particle(i, -0.1F * static_cast<float>(i % 7)));
         raw->onParticleResample(particles, kT0);
