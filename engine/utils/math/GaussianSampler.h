@@ -1,35 +1,38 @@
 #pragma once
 
 #include <cmath>
-#include <optional>
 #include <random>
 #include <type_traits>
 
-#include "engine/utils/math/SeededDraws.h"
+#include "engine/utils/math/RandVarSampler.h"
 
 namespace VelnoraCpp {
 
-// Draws from a normal distribution. Seeded from RandomSeed, so a test that fixes the seed gets the same
-// draws every run. No lock: one owner draws at a time.
+// Draws from a normal distribution: mean + deviation * z, z standard normal. Seeded from RandomSeed, so a
+// test that fixes the seed gets the same draws every run. No lock: one owner draws at a time.
 template <typename T>
-class GaussianSampler {
+class GaussianSampler : public RandVarSampler<T> {
     static_assert(std::is_floating_point_v<T>, "GaussianSampler draws floating-point values");
 
   public:
+    // The standard normal distribution.
+    GaussianSampler() : GaussianSampler(T(0), T(1)) {}
     // The distribution of mean `mean` and standard deviation `std`. A deviation that is not a positive
     // finite number gives `mean` at every draw.
-    GaussianSampler(T mean, T std) : draws_(distribution(mean, std), mean) {}
+    GaussianSampler(T mean, T std) : mean_(mean), std_(std) {}
 
-    // One draw.
-    T sample() { return draws_.draw(); }
+    void setMean(T mean) { mean_ = mean; }
+    void setStdDev(T std) { std_ = std; }
 
-  private:
-    static std::optional<std::normal_distribution<T>> distribution(T mean, T std) {
-        if (!(std > T(0)) || !std::isfinite(std)) return std::nullopt;
-        return std::normal_distribution<T>(mean, std);
+    T sample() override {
+        if (!(std_ > T(0)) || !std::isfinite(std_)) return mean_;
+        return std::fma(std_, normal_(this->get_prng()), mean_);
     }
 
-    SeededDraws<std::normal_distribution<T>> draws_;
+  private:
+    T mean_;
+    T std_;
+    std::normal_distribution<T> normal_{T(0), T(1)};
 };
 
 }  // namespace VelnoraCpp

@@ -2,6 +2,76 @@
 
 namespace VelnoraCpp {
 
+std::atomic<uint32_t> BaseParticle::next_id_{0};
+
+BaseParticle::BaseParticle(double x, double y, std::optional<uint32_t> id)
+    : particleId_(id ? *id : getNextId()), x_(x), y_(y) {}
+
+BaseParticle::BaseParticle(double x, double y, LogProb /*logProb*/, std::optional<uint32_t> id)
+    : BaseParticle(x, y, id) {}
+
+BaseParticle::BaseParticle(const BaseParticle& source, LogProb /*logProb*/, std::optional<uint32_t> id)
+    : particleId_(id ? *id : getNextId()), x_(source.x_), y_(source.y_), prevHeading_(source.prevHeading_) {}
+
+uint32_t BaseParticle::getNextId() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
+
+const char* BaseParticle::getParticleProbTypeName(ParticleProbType type) {
+    using enum ParticleProbType;
+    switch (type) {
+        case INIT:
+            return "INIT";
+        case RSS_WIFI:
+            return "RSS_WIFI";
+        case RSS_BLE:
+            return "RSS_BLE";
+        case BLE_AD_HOC:
+            return "BLE_AD_HOC";
+        case GPS:
+            return "GPS";
+        case WIFI_CONNECTIVITY:
+            return "WIFI_CONNECTIVITY";
+        case BEACON_PROXIMITY:
+            return "BEACON_PROXIMITY";
+        case AP_HAND_OFF:
+            return "AP_HAND_OFF";
+        case IMDF_WIFI:
+            return "IMDF_WIFI";
+        case MagneticRelative:
+            return "MagneticRelative";
+    }
+    return "UNKNOWN";
+}
+
+const std::vector<ParticleProbType>& BaseParticle::getAbsoluteParticleProbTypes() {
+    using enum ParticleProbType;
+    static const std::vector<ParticleProbType> types = {
+        INIT, RSS_WIFI,          RSS_BLE,     BLE_AD_HOC, BEACON_PROXIMITY,
+        GPS,  WIFI_CONNECTIVITY, AP_HAND_OFF, IMDF_WIFI};
+    return types;
+}
+
+const std::vector<ParticleProbType>& BaseParticle::getRelativeParticleProbTypes() {
+    static const std::vector<ParticleProbType> types = {ParticleProbType::MagneticRelative};
+    return types;
+}
+
+std::string BaseParticle::particleMaxProbWeightSchemeToString(ParticleMaxProbWeightingScheme scheme) {
+    switch (scheme) {
+        case WEIGHTS_5_3_1:
+            return "5_3_1";
+        case DESCENDING_BY_1:
+            return "Descending By 1";
+        default:
+            return "Max";
+    }
+}
+
+ParticleMaxProbWeightingScheme BaseParticle::parseParticleMaxProbWeightingScheme(const std::string& text) {
+    if (text == "Descending By 1") return DESCENDING_BY_1;
+    if (text == "5_3_1") return WEIGHTS_5_3_1;
+    return MAX;
+}
+
 ParticleMaxProbWeightingScheme BaseParticle::parseParticleMaxProbWeightingScheme(
     PositioningProto::ParticleProbWeightingScheme scheme) {
     return toParticleMaxProbWeightingScheme(scheme);

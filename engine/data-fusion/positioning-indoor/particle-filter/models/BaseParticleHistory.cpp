@@ -1,0 +1,75 @@
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticleHistory.h"
+
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/ThreadSafe.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The process-wide history origin.
+ThreadSafe<Mercator>& historyOrigin() {
+    static ThreadSafe<Mercator> origin{Mercator(0.0, 0.0)};
+    return origin;
+}
+
+}  // namespace
+
+ParticleHistoryPoint::ParticleHistoryPoint(double timestamp, const IMercator& position)
+    : ParticleHistoryPoint(timestamp, position, nullptr) {}
+
+ParticleHistoryPoint::ParticleHistoryPoint(double timestamp, const IMercator& position,
+                                           std::shared_ptr<HexCube> hexCube)
+    : timestamp_(timestamp), hexCube_(std::move(hexCube)) {
+    const Mercator origin = historyOrigin().get();
+    dx_ = static_cast<float>(position.getX() - origin.getX());
+    dy_ = static_cast<float>(position.getY() - origin.getY());
+}
+
+void ParticleHistoryPoint::initializeProperty(const PropertyInfo& property) {
+    historyOrigin().set(property.getCentroid());
+}
+
+BaseParticleHistory::BaseParticleHistory()
+    : ptHistory_(AlgorithmParams::MagneticProcessingParams::history.load(std::memory_order_relaxed)) {}
+
+std::shared_ptr<HexCube> BaseParticleHistory::getCurrentHexCubePtr() const {
+    if (ptHistory_.empty()) return nullptr;
+    return ptHistory_.back().getHexCubePtr();
+}
+
+void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
+                                        double time, const HexGridParams& grid) {
+    for (const auto& particle : particles) {
+        auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
+        if (history == nullptr) continue;
+        history->addHistoryPoint(ParticleHistoryPoint(time, *particle, particle->toHexCubePtr(grid)));
+    }
+}
+
+void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
+                                        double time) {
+    for (const auto& particle : particles) {
+        auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
+        if (history == nullptr) continue;
+        history->addHistoryPoint(ParticleHistoryPoint(time, *particle));
+    }
+}
+
+void BaseParticleHistory::clearHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
+                                       const PropertyInfo& property) {
+    debugLog.v("BaseParticleHistory: clearHistory");
+    for (const auto& particle : particles) {
+        auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
+        if (history != nullptr) history->ptHistory_.clear();
+    }
+    ParticleHistoryPoint::initializeProperty(property);
+}
+
+}  // namespace VelnoraCpp

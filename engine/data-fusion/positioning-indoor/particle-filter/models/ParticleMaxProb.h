@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseInjectableParticle.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticleHistory.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseStepHeadingParticle.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleLogProbMap.h"
+
+namespace VelnoraCpp {
+
+// A type with its (weighted) log probability.
+class ProbTypeLogProb {
+  public:
+    ProbTypeLogProb() : probType(ParticleProbType::INIT) {}
+    ProbTypeLogProb(ParticleProbType probType, LogProb logProb) : probType(probType), logProb(logProb) {}
+    ProbTypeLogProb(const ProbTypeLogProb&) = default;
+    ProbTypeLogProb& operator=(const ProbTypeLogProb&) = default;
+    virtual ~ProbTypeLogProb() = default;
+
+    ParticleProbType probType;
+    LogProb logProb;
+};
+
+// The process-wide weight of each type in a particle's combined probability: one table shared by every
+// particle of every filter. Reads come from pool threads while a strategy runs; a change is made only
+// between filter operations, from the filter's queue (relaxed atomics keep both well defined).
+class ParticleWeightTable {
+  public:
+    ParticleWeightTable();
+    // The weight of a known type; empty for any other value.
+    std::optional<float> get(ParticleProbType type) const;
+    void set(ParticleProbType type, float weight);
+    // Back to the initial weights (tests).
+    void reset();
+
+  private:
+    std::array<std::atomic<float>, kNumParticleProbTypes> weights_;
+};
+
+// The particle of the filter: a step-heading particle that may be a recent injection and keeps a path
+// history, with one log probability per type of evidence (absolute types in one map, the relative type
+// in the other), combined by the process-wide weighting scheme (AlgorithmParams::weighting_scheme).
+class ParticleMaxProb : public BaseStepHeadingParticle,
+                        public BaseInjectableParticle,
+                        public BaseParticleHistory {
+  public:
+    static constexpr char kLogTag[] = "ParticleMaxProb:";
+
+    // One entry: `logProb` for `type` (when the type is known).
+    ParticleMaxProb(double x, double y, ParticleProbType type, LogProb logProb,
+                    std::optional<uint32_t> id = std::nullopt);
+    // The resampling copy: position and previous heading of `source`; its maps, offset, factor, creation
+    // time and history when it has them (an absolute map of INIT -> `logProb` when it is not a
+    // ParticleMaxProb); never its injection record. A new id unless `id` is given.
+    ParticleMaxProb(const BaseParticle& source, LogProb logProb, std::optional<uint32_t> id = std::nullopt);
+    // The injected particle: offset (wrapped) and factor as given, no entries.
+    ParticleMaxProb(double x, double y, float headingOffset, float stepLengthSCF,
+                    std::optional<uint32_t> id = std::nullopt);
+    // A particle at `position` with both maps copied; offset 0, factor 1, a new id.
+    ParticleMaxProb(const IMercator& position, const ParticleLogProbMap& absoluteLogProbs,
+                    const ParticleLogProbMap& relativeLogProbs);
+    ~ParticleMaxProb() override = default;
+
+    void update(ParticleProbType type, LogProb logProb) override;
+    void initialize(ParticleProbType type, LogProb logProb) override;
+    void resetAbsoluteAndRelativeType() override;
+    void normalizeByProbType(ParticleProbType type, float logNormalizer) override;
+    LogProb getLogProb() const override;
+
+    // The entry of the absolute map, else of the relative map, else empty.
+    std::optional<LogProb> getLogProbByProbType(ParticleProbType type) const;
+    static std::optional<LogProb> getLogProbByProbType(const ParticleLogProbMap& map, ParticleProbType type);
+    // The type that contributes most (for colouring plots); ParticleProbType::INIT when none does.
+    ParticleProbType getMaxProbType() const;
+
+    const ParticleLogProbMap& getAbsoluteLogProbs() const { return absoluteLogProbs_; }
+    const ParticleLogProbMap& getRelativeLogProbs() const { return relativeLogProbs_; }
+
+    static ParticleWeightTable& getWeights();
+    // The sum of the weights of every type this particle holds (both maps).
+    float getWeightSumForAllProbTypes(const ParticleWeightTable& weights) const;
+    static float getWeightSumProbTypeLogProb(const ParticleLogProbMap& map,
+                                             const ParticleWeightTable& weights);
+
+    // The weighted entries of `map` (log probability plus the log of the type's weight share), best first;
+    // empty when the weights sum to 0 or no entry has a positive weight.
+    std::vector<ProbTypeLogProb> getSortedProbTypeLogProb(const ParticleLogProbMap& map) const;
+    std::optional<ProbTypeLogProb> getMaxProbTypeLogProb(const ParticleLogProbMap& map) const;
+    std::optional<LogProb> getLogProb_Max(const ParticleLogProbMap& map) const;
+    std::optional<LogProb> getLogProb_5_3_1(const ParticleLogProbMap& map) const;
+    std::optional<LogProb> getLogProb_DescendingBy1(const ParticleLogProbMap& map) const;
+
+    // Change the process-wide weight of an absolute (relative) type; a negative weight is ignored.
+    void updateAbsWeight(ParticleProbType type, float weight);
+    void updateRelWeight(ParticleProbType type, float weight);
+    // Logs the weights of the types this particle holds.
+    void printWeights() const;
+
+  private:
+    // The weighted entries of `map`, unsorted, into `out`; their count. 0 (with the PROBLEM line) when
+    // the weights of this particle's types sum to 0 or less.
+    size_t weightedEntries(const ParticleLogProbMap& map,
+                           std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const;
+    std::optional<LogProb> combine(const ParticleLogProbMap& map) const;
+    ParticleLogProbMap* mapOf(ParticleProbType type);
+    void updateWeight(ParticleProbType type, float weight, bool absolute);
+
+    ParticleLogProbMap absoluteLogProbs_;
+    ParticleLogProbMap relativeLogProbs_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "engine/utils/math/RandomSeed.h"
+
+namespace VelnoraCpp {
+
+// The pseudo-random engine every sampler of the engine draws from: a 32-bit Mersenne Twister seeded from
+// RandomSeed, the one seeding place, so that a test or a replay that fixes the seed gets the same draws
+// every run. No lock: one owner draws at a time.
+class BaseRandVarSampler {
+  public:
+    BaseRandVarSampler() : prng_(static_cast<std::mt19937::result_type>(RandomSeed::next())) {}
+    BaseRandVarSampler(const BaseRandVarSampler&) = delete;
+    BaseRandVarSampler& operator=(const BaseRandVarSampler&) = delete;
+    virtual ~BaseRandVarSampler() = default;
+
+    std::mt19937& get_prng() { return prng_; }
+
+  private:
+    std::mt19937 prng_;
+};
+
+// A sampler of one random variable of type T.
+template <typename T>
+class RandVarSampler : public BaseRandVarSampler {
+  public:
+    ~RandVarSampler() override = default;
+
+    // One draw.
+    virtual T sample() = 0;
+};
+
+}  // namespace VelnoraCpp
