@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/params/AlgorithmConfigParams.h"
@@ -34,6 +35,7 @@
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ValidAreasItems.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -76,18 +78,7 @@ class PositioningQueriesTest : public TestSupport::MapDataFixture {
         if (!withParams) {
             items.remove(EnumsProto::BUILDING_DATA_TYPE_PARAMS);
         } else if (areas != nullptr) {
-            PositioningProto::BuildingParams params = venue.buildingParams(buildingId);
-            auto* algorithm = params.mutable_algorithmconfigparams();
-            for (const auto device :
-                 {PositioningProto::DEVICE_TYPE_UNKNOWN, PositioningProto::DEVICE_TYPE_ANDROID,
-                  PositioningProto::DEVICE_TYPE_IOS}) {
-                auto* pair = algorithm->add_validpositioningareas();
-                pair->set_key(device);
-                pair->set_value(*areas);
-            }
-            auto bytes = std::make_shared<ByteArray>();
-            bytes->serializeToByteArray(params);
-            items.set(EnumsProto::BUILDING_DATA_TYPE_PARAMS, bytes);
+            items = TestSupport::withValidAreas(std::move(items), venue, buildingId, *areas);
         }
         data_ = std::make_shared<InitBuildingDataUiDetectPos>(buildingId, items, 3, nullptr);
         return data_->getPositioning();
