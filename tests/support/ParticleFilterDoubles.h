@@ -1,8 +1,8 @@
 #pragma once
 
-// Strategy doubles for tests of one particle-filter strategy inside a real PositioningParticleFilter:
-// a point-drawing initializer, and predictor, resampler and estimators that do nothing. The filter
-// framework needs all seven strategies; a test hands in the ones it exercises and takes these for the rest.
+// A real PositioningParticleFilter around one or two strategies under test (an updater, an injector),
+// with a point-drawing initializer double and the recording doubles of PFStrategyDoubles.h in the other
+// slots.
 
 #include <memory>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "tests/support/PFStrategyDoubles.h"
 
 namespace VelnoraCpp::TestSupport {
 
@@ -55,60 +56,29 @@ class DrawingInitializerDouble : public PPFInitializer<ParticleMaxProb> {
     int calls = 0;
 };
 
-class UpdaterDouble : public PPFUpdater<ParticleMaxProb> {
-  public:
-    void onParticleUpdate(int32_t, int32_t, int32_t, const ParticleObservation&,
-                          BaseParticle::Particles&) override {}
-    bool isAbsUpdateSinceLastInit(double) const override { return false; }
+// A filter of `target` particles around the given updater and injector, with the drawing initializer
+// double (or `initializer`) and recording doubles (PFStrategyDoubles.h) in the other slots. The records
+// are declared first, so they outlive the filter's doubles.
+struct StrategyTestFilter {
+    FilterRecords records;
+    std::unique_ptr<MaxProbFilter> filter;
 };
 
-class InjectorDouble : public PPFInjector<ParticleMaxProb> {
-  public:
-    void onParticleInjection(int32_t, int32_t, int32_t, const ParticleObservation&,
-                             BaseParticle::Particles&) override {}
-};
-
-class PredictorDouble : public PPFPredictor<ParticleMaxProb> {
-  public:
-    void onParticlePrediction(const ParticlePrediction&, BaseParticle::Particles&) override {}
-};
-
-class ResamplerDouble : public PPFResampler<ParticleMaxProb> {
-  public:
-    bool shouldResample(const BaseParticle::Particles&, double) override { return false; }
-    void onParticleResample(BaseParticle::Particles&, double) override {}
-};
-
-class PositionEstimatorDouble : public PPFPositionEstimator {
-  public:
-    std::shared_ptr<FusedPositionEstimate> estimate(int32_t, int32_t, int32_t,
-                                                    const BaseParticle::Particles&) override {
-        return nullptr;
-    }
-};
-
-class ConvergenceEstimatorDouble : public PPFConvergenceEstimator {
-  public:
-    PFConfidenceState estimate(int32_t, int32_t, int32_t, const BaseParticle::Particles&, float, double,
-                               int32_t, int32_t, int32_t) override {
-        return kPfIsConverging;
-    }
-    PFConfidenceState getLastEstimate() override { return kPfIsConverging; }
-};
-
-// A filter of `target` particles around the given updater and injector (doubles for null ones) and the
-// initializer (the drawing double when null).
-inline std::unique_ptr<MaxProbFilter> makeFilter(
+inline std::unique_ptr<StrategyTestFilter> makeFilter(
     std::unique_ptr<PPFUpdater<ParticleMaxProb>> updater,
     std::unique_ptr<PPFInjector<ParticleMaxProb>> injector, int32_t target,
     std::unique_ptr<PPFInitializer<ParticleMaxProb>> initializer = nullptr) {
+    auto made = std::make_unique<StrategyTestFilter>();
+    FilterRecords& records = made->records;
     if (!initializer) initializer = std::make_unique<DrawingInitializerDouble>();
-    if (!updater) updater = std::make_unique<UpdaterDouble>();
-    if (!injector) injector = std::make_unique<InjectorDouble>();
-    return std::make_unique<MaxProbFilter>(
-        std::move(initializer), std::make_unique<PredictorDouble>(), std::move(updater), std::move(injector),
-        std::make_unique<ResamplerDouble>(), std::make_unique<PositionEstimatorDouble>(),
-        std::make_unique<ConvergenceEstimatorDouble>(), target);
+    if (!updater) updater = std::make_unique<RecordingUpdater>(&records.updater);
+    if (!injector) injector = std::make_unique<RecordingInjector>(&records.injector);
+    made->filter = std::make_unique<MaxProbFilter>(
+        std::move(initializer), std::make_unique<RecordingPredictor>(&records.predictor), std::move(updater),
+        std::move(injector), std::make_unique<RecordingResampler>(&records.resampler),
+        std::make_unique<ScriptedPositionEstimator>(&records.estimator),
+        std::make_unique<ScriptedConvergenceEstimator>(&records.convergence), target);
+    return made;
 }
 
 }  // namespace VelnoraCpp::TestSupport

@@ -9,6 +9,7 @@
 
 #include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/MaxProbInjectorOutdoor.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PFInitializeMultiThread.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleObservation.h"
 #include "tests/support/LogText.h"
 #include "tests/support/ObservationVenueFixture.h"
@@ -19,7 +20,6 @@ namespace {
 
 using TestSupport::countOf;
 using TestSupport::DrawingInitializerDouble;
-using TestSupport::MaxProbFilter;
 using TestSupport::StandardVenue;
 
 const ParticleMaxProb& asMaxProb(const BaseParticle::Ptr& particle) {
@@ -42,7 +42,7 @@ class MaxProbInjectorTest : public TestSupport::ObservationVenueFixture {
         return {particleAt(90.0, 55.0, ParticleProbType::INIT, 0.0F)};
     }
 
-    std::unique_ptr<MaxProbFilter> filter_;
+    std::unique_ptr<TestSupport::StrategyTestFilter> filter_;
     MaxProbInjector* injector_ = nullptr;
     DrawingInitializerDouble* initializer_ = nullptr;
 };
@@ -231,6 +231,33 @@ TEST_F(MaxProbInjectorTest, WithoutAFilterNothingIsCreated) {
     EXPECT_EQ(particles.size(), 1u);
 }
 
+TEST_F(MaxProbInjectorTest, TheFiltersInitializerPlacesInjectedParticlesAtValidPointsInsideTheIsoline) {
+    installBuilding();
+    Current::thread_limit = 1;
+    auto injector = std::make_unique<MaxProbInjector>();
+    MaxProbInjector* indoor = injector.get();
+    auto made = TestSupport::makeFilter(nullptr, std::move(injector), 2000,
+                                        std::make_unique<PFInitializeMultiThread<ParticleMaxProb>>());
+    BaseParticle::Particles particles = farParticle();
+    particles.front()->initialize(ParticleProbType::RSS_WIFI, LogProb(-2.0F));
+    ParticleObservation observation;
+    const auto floorPosition = position(30.0, 25.0, 6.0F);
+    observation.wifiRssPositions = rssPositions(floorPosition);
+    indoor->onParticleInjection(kProperty, kBuilding, kFloor, observation, particles);
+
+    ASSERT_GT(particles.size(), 50u);
+    EXPECT_LE(particles.size(), 101u);
+    for (size_t i = 1; i < particles.size(); ++i) {
+        const ParticleMaxProb& created = asMaxProb(particles[i]);
+        EXPECT_TRUE(made->filter->isPointLocationValid(kProperty, kBuilding, kFloor, created));
+        EXPECT_TRUE(GaussianCalc::isWithinIsoline(created, *floorPosition, 0.68F));
+        EXPECT_FLOAT_EQ(created.getLogProbByProbType(ParticleProbType::RSS_WIFI)->get(), -2.0F);
+        ASSERT_NE(created.getInjectionInfo(), nullptr);
+        EXPECT_EQ(created.getInjectionInfo()->getProbType(), ParticleProbType::RSS_WIFI);
+        EXPECT_EQ(created.getCreatedAt(), floorPosition->getTimestamp());
+    }
+}
+
 TEST_F(MaxProbInjectorTest, OutdoorInjectsUpToAHundredValidPointsAroundTheFix) {
     installBuilding();
     auto injector = std::make_unique<MaxProbInjectorOutdoor>();
@@ -249,7 +276,7 @@ TEST_F(MaxProbInjectorTest, OutdoorInjectsUpToAHundredValidPointsAroundTheFix) {
     for (size_t i = 1; i < particles.size(); ++i) {
         const ParticleMaxProb& created = asMaxProb(particles[i]);
         EXPECT_TRUE(GaussianCalc::isWithinIsoline(created, fix->mercatorTime, 0.68F));
-        EXPECT_TRUE(filter->isPointLocationValid(kProperty, -1, -1, created));
+        EXPECT_TRUE(filter->filter->isPointLocationValid(kProperty, -1, -1, created));
         ASSERT_NE(created.getInjectionInfo(), nullptr);
         EXPECT_EQ(created.getInjectionInfo()->getProbType(), ParticleProbType::GPS);
     }

@@ -359,8 +359,8 @@ TEST_F(PFUpdateFunctionsTest, UpdateThroughTheFilterReachesItsUpdater) {
     auto filter = TestSupport::makeFilter(std::move(updater), nullptr, 100);
     ParticleObservation observation;
     observation.gpsPosition = gpsFix(55.0, 50.0, 10.0F);
-    filter->update(observation);
-    EXPECT_EQ(filter->getNumUpdates(), 1u);
+    filter->filter->update(observation);
+    EXPECT_EQ(filter->filter->getNumUpdates(), 1u);
     // The filter's set is empty before an init: the hook still runs and records its time.
     ASSERT_EQ(raw->getLastAbsUpdates().count(ParticleProbType::GPS), 1u);
     EXPECT_EQ(raw->getLastAbsUpdates().at(ParticleProbType::GPS), kStartUnixTime_ms);
