@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <latch>
 #include <typeinfo>
 
 #include <Eigen/LU>
@@ -90,6 +91,14 @@ std::optional<LogProb> statOf(std::vector<float>& values, int32_t which) {
 constexpr float kTwoPi = 6.2831855F;
 
 }  // namespace
+
+template <typename P>
+PFBaseUpdate<P>::PFBaseUpdate() = default;
+
+template <typename P>
+PFBaseUpdate<P>::~PFBaseUpdate() {
+    if (pool_) pool_->join();
+}
 
 template <typename P>
 void PFBaseUpdate<P>::onParticleUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
@@ -209,13 +218,22 @@ void PFBaseUpdate<P>::processUpdate(int32_t, int32_t, int32_t, ParticleProbType 
     } else {
         // One contiguous run of particles per worker: each particle is still touched by one task only,
         // and the results are those of one task per particle.
-        boost::asio::thread_pool pool(workers);
+        if (!pool_ || poolWorkers_ != workers) {
+            if (pool_) pool_->join();
+            pool_ = std::make_unique<boost::asio::thread_pool>(workers);
+            poolWorkers_ = workers;
+        }
         const size_t chunk = (count + workers - 1) / workers;
+        // Each task holds the latch, so that a worker still leaving count_down never outlives it.
+        auto done = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>((count + chunk - 1) / chunk));
         for (size_t begin = 0; begin < count; begin += chunk) {
             const size_t end = std::min(count, begin + chunk);
-            boost::asio::post(pool, [&applyRange, begin, end] { applyRange(begin, end); });
+            boost::asio::post(*pool_, [&applyRange, done, begin, end] {
+                applyRange(begin, end);
+                done->count_down();
+            });
         }
-        pool.join();
+        done->wait();
     }
     if (this->filter_ != nullptr) this->filter_->setUpdateOccurred();
     debugLog.v("%s update: %s: dt_total(ms): %d", kLogTag, BaseParticle::getParticleProbTypeName(type),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleProbType.h"
 #include "engine/utils/helpers/EnumHash.h"
 #include "engine/utils/math/LogProb.h"
+
+namespace boost::asio {
+class thread_pool;
+}  // namespace boost::asio
 
 namespace VelnoraCpp {
 
@@ -29,7 +34,10 @@ class IPosition;
 // Threads: every operation is called on the owning filter's queue, one call at a time, and takes no
 // lock. processUpdate spreads one per-particle function over a pool of at most num_threads_ workers and
 // joins it before it returns; each particle is touched by exactly one task. The results do not depend on
-// the number of workers. Instantiated for ParticleMaxProb.
+// the number of workers. The pool's threads are made on the first pooled update and kept for the next
+// ones (made anew when the worker count changes), because making threads for every observation cost
+// more than the work itself; they are joined when the updater is destroyed. Instantiated for
+// ParticleMaxProb.
 template <typename P>
 class PFBaseUpdate : public PPFUpdater<P> {
   public:
@@ -46,10 +54,11 @@ class PFBaseUpdate : public PPFUpdater<P> {
     using ParticleFunction = std::function<void(BaseParticle&)>;
     using UpdateTimes = std::unordered_map<ParticleProbType, double, EnumHash>;
 
-    PFBaseUpdate() = default;
+    PFBaseUpdate();
     PFBaseUpdate(const PFBaseUpdate&) = delete;
     PFBaseUpdate& operator=(const PFBaseUpdate&) = delete;
-    ~PFBaseUpdate() override = default;
+    // Joins the update pool's threads.
+    ~PFBaseUpdate() override;
 
     // Runs every hook in a fixed order, stamps the types whose hook updated with the same engine time, and
     // normalises when one did.
@@ -168,6 +177,11 @@ class PFBaseUpdate : public PPFUpdater<P> {
     UpdateTimes last_rel_update_ms_;
     // Workers requested for an update pool (Current::getNumThreads caps it by the processors).
     int32_t num_threads_ = 4;
+
+  private:
+    // The update pool and its worker count; only processUpdate, on the owner's queue, touches them.
+    std::unique_ptr<boost::asio::thread_pool> pool_;
+    unsigned poolWorkers_ = 0;
 };
 
 }  // namespace VelnoraCpp
