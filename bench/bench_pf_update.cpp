@@ -114,45 +114,40 @@ std::shared_ptr<RssPositions> wifiPositions(std::unordered_map<int32_t, LogProb>
     return positions;
 }
 
-void GpsUpdate_Ours(benchmark::State& state) {
+// Ours: whole observation updates of particles that hold `type`, with the benchmark's thread limit.
+void runUpdate(benchmark::State& state, ParticleProbType type, const ParticleObservation& observation) {
     const ThreadLimit limit(state);
     installVenue(PositioningProto::RSS_PROBABILITY_CALC_20);
     PFUpdateFunctions<ParticleMaxProb> updater;
-    BaseParticle::Particles particles =
-        makeParticles(static_cast<int>(state.range(0)), ParticleProbType::GPS);
+    BaseParticle::Particles particles = makeParticles(static_cast<int>(state.range(0)), type);
+    for (auto _ : state) updater.onParticleUpdate(kProperty, kBuilding, kFloor, observation, particles);
+}
+
+// The reference on the same particles for the Gaussian of `position` with share `share`.
+void runReference(benchmark::State& state, ParticleProbType type, const IPointAccuracy& position,
+                  double share) {
+    BaseParticle::Particles particles = makeParticles(static_cast<int>(state.range(0)), type);
+    for (auto _ : state) referenceUpdate(particles, type, position.getVector(), position.getCovar_d(), share);
+}
+
+void GpsUpdate_Ours(benchmark::State& state) {
     ParticleObservation observation;
     observation.gpsPosition = fix();
-    for (auto _ : state) updater.onParticleUpdate(kProperty, kBuilding, kFloor, observation, particles);
+    runUpdate(state, ParticleProbType::GPS, observation);
 }
 
 void GpsUpdate_RefEigenLoop(benchmark::State& state) {
-    BaseParticle::Particles particles =
-        makeParticles(static_cast<int>(state.range(0)), ParticleProbType::GPS);
-    const auto gps = fix();
-    for (auto _ : state)
-        referenceUpdate(particles, ParticleProbType::GPS, gps->mercatorTime.getVector(),
-                        gps->mercatorTime.getCovar_d(), 0.95);
+    runReference(state, ParticleProbType::GPS, fix()->mercatorTime, 0.95);
 }
 
 void WifiUpdate_Ours(benchmark::State& state) {
-    const ThreadLimit limit(state);
-    installVenue(PositioningProto::RSS_PROBABILITY_CALC_20);
-    PFUpdateFunctions<ParticleMaxProb> updater;
-    BaseParticle::Particles particles =
-        makeParticles(static_cast<int>(state.range(0)), ParticleProbType::RSS_WIFI);
     ParticleObservation observation;
     observation.wifiRssPositions = wifiPositions();
-    for (auto _ : state) updater.onParticleUpdate(kProperty, kBuilding, kFloor, observation, particles);
+    runUpdate(state, ParticleProbType::RSS_WIFI, observation);
 }
 
 void WifiUpdate_RefEigenLoop(benchmark::State& state) {
-    BaseParticle::Particles particles =
-        makeParticles(static_cast<int>(state.range(0)), ParticleProbType::RSS_WIFI);
-    const auto positions = wifiPositions();
-    const auto position = positions->getRssPosition(kFloor);
-    for (auto _ : state)
-        referenceUpdate(particles, ParticleProbType::RSS_WIFI, position->getVector(), position->getCovar_d(),
-                        0.68);
+    runReference(state, ParticleProbType::RSS_WIFI, *wifiPositions()->getRssPosition(kFloor), 0.68);
 }
 
 std::unordered_map<int32_t, LogProb> clusterPenalties() {
