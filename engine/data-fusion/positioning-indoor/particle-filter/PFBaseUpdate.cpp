@@ -7,6 +7,11 @@
 #include <typeinfo>
 
 #include <Eigen/LU>
+// ThreadSanitizer does not model the fences that Asio puts around each handler; the pool's queue is
+// guarded by a mutex, which it does model, so under TSan the fences are left out.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 

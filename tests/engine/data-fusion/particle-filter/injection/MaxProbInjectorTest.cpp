@@ -287,6 +287,17 @@ TEST_F(MaxProbInjectorTest, OutdoorInjectsUpToAHundredValidPointsAroundTheFix) {
     outdoor->onParticleInjection(kProperty, -1, -1, observation, crowded);
     EXPECT_EQ(crowded.size(), 100u);
 
+    // The same seed draws the same particles.
+    const auto drawn = [&] {
+        RandomSeed::fixForTesting(5);
+        BaseParticle::Particles set = farParticle();
+        outdoor->onParticleInjection(kProperty, -1, -1, observation, set);
+        std::vector<std::pair<double, double>> points;
+        for (const auto& particle : set) points.emplace_back(particle->getX(), particle->getY());
+        return points;
+    };
+    EXPECT_EQ(drawn(), drawn());
+
     // GPS off: nothing.
     AlgorithmParams::run_gps = false;
     BaseParticle::Particles off = farParticle();
