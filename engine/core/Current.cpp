@@ -79,7 +79,8 @@ unsigned Current::getNumThreads(unsigned n) { return getNumThreads(n, std::threa
 
 unsigned Current::getNumThreads(unsigned n, unsigned hardwareThreads) {
     // A pool of 0 threads would never run its work: an unknown count counts as one thread.
-    const unsigned available = std::max(hardwareThreads, 1u);
+    unsigned available = std::max(hardwareThreads, 1u);
+    if (const unsigned limit = thread_limit.load(); limit > 0) available = std::min(available, limit);
     return std::max(std::min(n, available), 1u);
 }
 
@@ -178,6 +179,7 @@ void Current::reset() {
 
 void Current::resetForTesting() {
     reset();
+    thread_limit.store(0);
     last_particle_filter_reset_ms.store(0.0);
     visit_number = 1;
     location_services_start_time = 0.0;

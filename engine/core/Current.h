@@ -28,8 +28,8 @@ namespace VelnoraCpp {
 // Lifecycle: every member holds its initial value from load time on. `reset` (called when the engine
 // facade is destroyed) restores the reset value of every member except the kept ones: throttle_mode,
 // receiving_unreliable_data, last_particle_filter_reset_ms, visit_number, location_services_start_time,
-// mobile_sdk_version, the five sensor flags, enable_testing_positioning_mode and awoken_from_deep_sleep.
-// `resetForTesting` restores those too.
+// mobile_sdk_version, the five sensor flags, enable_testing_positioning_mode, awoken_from_deep_sleep and
+// thread_limit. `resetForTesting` restores those too.
 class Current {
   public:
     Current() = delete;
@@ -120,12 +120,16 @@ class Current {
 
     // --- Operations.
 
-    // The number of threads for a pool that serves `n` independent work items: the smaller of `n` and the
-    // hardware threads the platform reports, and never less than 1 (also for n = 0 or a platform that
-    // cannot tell its thread count).
+    // The number of threads for a pool that serves `n` independent work items: the smaller of `n`, the
+    // hardware threads the platform reports and thread_limit (when set), and never less than 1 (also for
+    // n = 0 or a platform that cannot tell its thread count).
     static unsigned getNumThreads(unsigned n);
     // As above with the platform's hardware thread count given (0 meaning unknown).
     static unsigned getNumThreads(unsigned n, unsigned hardwareThreads);
+    // The most threads any engine pool may use; 0 for no limit beyond the hardware. A replay or a test
+    // sets 1 so that, with a fixed random seed (RandomSeed), a run is reproducible bit for bit. Kept by
+    // reset.
+    static inline std::atomic<unsigned> thread_limit{0};
 
     // A new random (version 4) UUID in canonical lower-case text form, drawn from the operating system's
     // random source. A failure of that source never propagates: the UUID is then drawn from a generator

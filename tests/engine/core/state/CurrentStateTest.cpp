@@ -209,6 +209,16 @@ TEST_F(CurrentStateTest, ThreadCountIsBoundedByHardwareAndAtLeastOne) {
     EXPECT_EQ(Current::getNumThreads(0), 1u);
     EXPECT_EQ(Current::getNumThreads(1), 1u);
     EXPECT_EQ(Current::getNumThreads(UINT_MAX), hardware);
+
+    // A thread limit (a reproducible replay or test) bounds every pool, and 0 lifts it.
+    Current::thread_limit.store(1);
+    EXPECT_EQ(Current::getNumThreads(8, 6), 1u);
+    EXPECT_EQ(Current::getNumThreads(UINT_MAX), 1u);
+    Current::thread_limit.store(3);
+    EXPECT_EQ(Current::getNumThreads(8, 6), 3u);
+    EXPECT_EQ(Current::getNumThreads(2, 6), 2u);
+    Current::thread_limit.store(0);
+    EXPECT_EQ(Current::getNumThreads(8, 6), 6u);
 }
 
 bool isVersion4UuidText(const std::string& text) {
