@@ -18,27 +18,27 @@
 namespace VelnoraCpp::PredictionTest {
 
 // The fields of a step that the generators read, set by chained calls:
-// StepSpec().length(0.8F).heading(1.0F).make().
-class StepSpec {
+// StepFields().length(0.8F).heading(1.0F).make().
+class StepFields {
   public:
-    StepSpec& length(float value) {
+    StepFields& length(float value) {
         length_ = value;
         return *this;
     }
-    StepSpec& deltaGyro(float value) {
+    StepFields& deltaGyro(float value) {
         deltaGyro_ = value;
         return *this;
     }
     // Radians; empty for a step without a heading estimate.
-    StepSpec& heading(std::optional<float> value) {
+    StepFields& heading(std::optional<float> value) {
         heading_ = value;
         return *this;
     }
-    StepSpec& headingStd(float value) {
+    StepFields& headingStd(float value) {
         headingStd_ = value;
         return *this;
     }
-    StepSpec& poseChange(std::optional<bool> detected, std::optional<double> deltaGyro) {
+    StepFields& poseChange(std::optional<bool> detected, std::optional<double> deltaGyro) {
         poseChangeDetected_ = detected;
         poseChangeDeltaGyro_ = deltaGyro;
         return *this;

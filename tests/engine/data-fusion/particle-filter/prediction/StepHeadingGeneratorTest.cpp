@@ -24,7 +24,7 @@ namespace {
 
 using PredictionTest::makeParticle;
 using PredictionTest::ScriptedStateGenerator;
-using PredictionTest::StepSpec;
+using PredictionTest::StepFields;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -105,8 +105,8 @@ TEST_F(StepHeadingGeneratorTest, HeadingIsTheBaseHeadingPlusTheNewOffset) {
         ScriptedStateGenerator generator(c.z1, 0.0F, 1.0F);
         const auto particle = makeParticle(10.0, 20.0, c.offset, 1.25F);
         ParticlePrediction prediction(
-            StepSpec().length(0.8F).deltaGyro(c.deltaGyro).heading(c.current).make(), nullptr);
-        if (c.previous) prediction.previousStep = StepSpec().heading(*c.previous).make();
+            StepFields().length(0.8F).deltaGyro(c.deltaGyro).heading(c.current).make(), nullptr);
+        if (c.previous) prediction.previousStep = StepFields().heading(*c.previous).make();
         generator.updateNoise(*prediction.step);
         const Mercator to = generator.sample(PFMotionModelConstants::balanced, *particle, prediction);
         const float distance = 0.8F * 1.25F;
@@ -136,7 +136,7 @@ TEST_F(StepHeadingGeneratorTest, ScaleFactorMovesByItsNoiseWithinTheBounds) {
         SCOPED_TRACE(testing::Message() << "scf " << c.scf << ", z2 " << c.z2);
         ScriptedStateGenerator generator(0.0F, c.z2, 1.0F);
         const auto particle = makeParticle(0.0, 0.0, 0.0F, c.scf);
-        const ParticlePrediction prediction(StepSpec().length(1.0F).make(), nullptr);
+        const ParticlePrediction prediction(StepFields().length(1.0F).make(), nullptr);
         const Mercator to = generator.sample(PFMotionModelConstants::balanced, *particle, prediction);
         EXPECT_FLOAT_EQ(particle->getStepLengthSCF(), c.expected);
         EXPECT_NEAR(to.getY(), c.expected, 1e-6) << "the step is scaled by the new factor";
@@ -145,7 +145,7 @@ TEST_F(StepHeadingGeneratorTest, ScaleFactorMovesByItsNoiseWithinTheBounds) {
     // Drawn: a factor of 1.0 changes with standard deviation 0.1 / 3 under the balanced preset, and one
     // that starts at a bound never leaves the range.
     ParticleState_StepSCF_HeadingOffset_Generator generator;
-    const ParticlePrediction prediction(StepSpec().length(1.0F).make(), nullptr);
+    const ParticlePrediction prediction(StepFields().length(1.0F).make(), nullptr);
     generator.updateNoise(*prediction.step);
     constexpr int kDraws = 20000;
     double sum = 0.0;
@@ -198,7 +198,7 @@ TEST_F(StepHeadingGeneratorTest, PoseChangeBranchFollowsThePresenceOfTheFlag) {
         ScriptedStateGenerator generator(0.0F, 0.0F, c.u);
         const auto particle = makeParticle(0.0, 0.0, 1.0F, 1.0F);
         const ParticlePrediction prediction(
-            StepSpec().deltaGyro(0.25F).heading(2.0F).poseChange(c.flag, c.poseGyro).make(), nullptr);
+            StepFields().deltaGyro(0.25F).heading(2.0F).poseChange(c.flag, c.poseGyro).make(), nullptr);
         generator.sample(PFMotionModelConstants::balanced, *particle, prediction);
         EXPECT_FLOAT_EQ(particle->getHeadingOffset(), c.expectedOffset);
     }
@@ -208,7 +208,7 @@ TEST_F(StepHeadingGeneratorTest, StepLengthIsScaledFromMetresToMapUnits) {
     Current::real_to_map_scf = 0.8F;
     ScriptedStateGenerator generator(0.0F, 0.0F, 1.0F);
     const auto particle = makeParticle(5.0, 5.0, 0.0F, 1.25F);
-    const ParticlePrediction prediction(StepSpec().length(0.75F).heading(AngleCalc::PI / 2.0F).make(),
+    const ParticlePrediction prediction(StepFields().length(0.75F).heading(AngleCalc::PI / 2.0F).make(),
                                         nullptr);
     const Mercator to = generator.sample(PFMotionModelConstants::balanced, *particle, prediction);
     EXPECT_NEAR(to.getX() - 5.0, 0.75 * 1.25 * 0.8, 1e-6);
@@ -225,7 +225,7 @@ TEST_F(StepHeadingGeneratorTest, StepWithoutHeadingEstimateLeavesTheParticleAlon
     testing::internal::CaptureStdout();
     const Mercator noEstimate =
         generator.sample(PFMotionModelConstants::random, *particle,
-                         ParticlePrediction(StepSpec().heading(std::nullopt).make(), nullptr));
+                         ParticlePrediction(StepFields().heading(std::nullopt).make(), nullptr));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(noEstimate.getX(), 3.0);
     EXPECT_EQ(noEstimate.getY(), 4.0);
@@ -239,24 +239,24 @@ TEST_F(StepHeadingGeneratorTest, StepWithoutHeadingEstimateLeavesTheParticleAlon
 TEST_F(StepHeadingGeneratorTest, UnusableStepNumbersNeverMakeNonFiniteParticles) {
     struct Case {
         const char* name;
-        StepSpec step;
+        StepFields step;
         bool moves;
     };
     const Case cases[] = {
-        {"heading not a number", StepSpec().heading(kNaN), false},
-        {"infinite heading", StepSpec().heading(kInf), false},
-        {"step length not a number", StepSpec().length(kNaN).heading(1.0F), false},
-        {"infinite step length", StepSpec().length(kInf).heading(1.0F), false},
-        {"zero step length", StepSpec().length(0.0F).heading(1.0F), false},
-        {"negative step length", StepSpec().length(-0.7F).heading(1.0F), false},
-        {"gyro change not a number", StepSpec().deltaGyro(kNaN).heading(1.0F), true},
-        {"pose rotation not a number", StepSpec().heading(1.0F).poseChange(true, std::nan("")), true},
-        {"huge heading", StepSpec().heading(3e38F), true},
+        {"heading not a number", StepFields().heading(kNaN), false},
+        {"infinite heading", StepFields().heading(kInf), false},
+        {"step length not a number", StepFields().length(kNaN).heading(1.0F), false},
+        {"infinite step length", StepFields().length(kInf).heading(1.0F), false},
+        {"zero step length", StepFields().length(0.0F).heading(1.0F), false},
+        {"negative step length", StepFields().length(-0.7F).heading(1.0F), false},
+        {"gyro change not a number", StepFields().deltaGyro(kNaN).heading(1.0F), true},
+        {"pose rotation not a number", StepFields().heading(1.0F).poseChange(true, std::nan("")), true},
+        {"huge heading", StepFields().heading(3e38F), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParticleState_StepSCF_HeadingOffset_Generator generator;
-        const ParticlePrediction prediction(c.step.make(), StepSpec().heading(0.5F).make());
+        const ParticlePrediction prediction(c.step.make(), StepFields().heading(0.5F).make());
         generator.updateNoise(*prediction.step);
         const auto particle = makeParticle(10.0, 10.0, 0.3F, 1.0F);
         for (const PFMotionModel* model :
@@ -283,7 +283,7 @@ TEST_F(StepHeadingGeneratorTest, ParticleWithoutStepHeadingStateStopsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     PlainParticle particle;
     ParticleState_StepSCF_HeadingOffset_Generator generator;
-    const ParticlePrediction prediction(StepSpec().make(), nullptr);
+    const ParticlePrediction prediction(StepFields().make(), nullptr);
     EXPECT_DEATH(generator.sample(PFMotionModelConstants::random, particle, prediction),
                  "particle must inherit from BaseStepHeadingParticle to use this StepHeadingGenerator");
 }
@@ -314,12 +314,12 @@ TEST_F(StepHeadingGeneratorTest, AlternativeGeneratorsMoveWithinTheirSpread) {
         const auto particle = makeParticle(50.0, 50.0);
         const Mercator stay =
             c.generator->sample(PFMotionModelConstants::random, *particle,
-                                ParticlePrediction(StepSpec().heading(std::nullopt).make(), nullptr));
+                                ParticlePrediction(StepFields().heading(std::nullopt).make(), nullptr));
         EXPECT_EQ(stay.getX(), 50.0);
         EXPECT_EQ(stay.getY(), 50.0);
 
         const ParticlePrediction prediction(
-            StepSpec().length(2.0F).heading(heading).headingStd(spread).make(), nullptr);
+            StepFields().length(2.0F).heading(heading).headingStd(spread).make(), nullptr);
         c.generator->updateNoise(*prediction.step);
         const Mercator deadReckoned(50.0 + 2.0 * std::sin(heading), 50.0 + 2.0 * std::cos(heading));
         double sumDistance = 0.0;
