@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
-#include <boost/asio/thread_pool.hpp>
+namespace boost::asio {
+class thread_pool;
+}  // namespace boost::asio
 
 namespace VelnoraCpp {
 
@@ -34,7 +37,8 @@ class ParticleWorkerPool {
   private:
     unsigned requested_;
     unsigned numThreads_;
-    boost::asio::thread_pool pool_;
+    // Asio stays out of this header, so that only ParticleWorkerPool.cpp decides how Asio is built.
+    std::unique_ptr<boost::asio::thread_pool> pool_;
 };
 
 }  // namespace VelnoraCpp
