@@ -12,7 +12,13 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/core/params/BuildingParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/HexPropagationFeasibilityChecker.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/MixedHexGridPropFeasibilityChecker.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFPredictESKF.h"
+#include "engine/hex-processing/HexOccupancyType.h"
+#include "engine/hex-processing/LevelMixedHexGrid.h"
+#include "engine/map-data/models/MixedHexGrid.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/EnumsProto.pb.h"
@@ -24,6 +30,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ValidAreasItems.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -97,11 +104,15 @@ class PFPredictESKFTest : public TestSupport::MapDataFixture {
     }
 
     // Caches building 1 with its mixed hex grid; `pctParticlesSaved`, when given, is the building's
-    // share of rejected particles that get a rescue attempt.
-    void installBuilding(std::optional<float> pctParticlesSaved = std::nullopt) {
+    // share of rejected particles that get a rescue attempt, and `areas`, when given, its valid
+    // positioning areas.
+    void installBuilding(std::optional<float> pctParticlesSaved = std::nullopt,
+                         std::optional<PositioningProto::ValidPositioningAreas> areas = std::nullopt) {
         ASSERT_NE(TestSupport::installVenueProperty(*venue_), nullptr);
         HashMap<int32_t, ByteArray> items = venue_->buildingItems(kBuilding);
-        if (pctParticlesSaved) {
+        if (areas) {
+            items = TestSupport::withValidAreas(items, *venue_, kBuilding, *areas);
+        } else if (pctParticlesSaved) {
             PositioningProto::BuildingParams params = venue_->buildingParams(kBuilding);
             params.mutable_algorithmconfigparams()
                 ->mutable_motionmodelconfig()
@@ -427,6 +438,57 @@ TEST_F(PFPredictESKFTest, ChecksRunOnTheBoundedPool) {
         EXPECT_GE(threads.size(), 1u);
         EXPECT_LE(threads.size(),
                   limit == 1 ? 1u : std::min(8u, std::max(std::thread::hardware_concurrency(), 1u)));
+    }
+}
+
+// On the standard venue with the filter's own checker: particles walking east in the hall towards the
+// wall at x = 48 (0.2 m thick, y 30 to 38) are stopped or sent round it, and none ever stands in a wall,
+// an obstacle or a floor opening.
+TEST_F(PFPredictESKFTest, MapCheckerKeepsParticlesOutOfWalls) {
+    installBuilding(std::nullopt, PositioningProto::VALID_POSITIONING_AREAS_30);
+    Current::thread_limit = 1;
+    const std::shared_ptr<BuildingDataPos> data = manager().getCachedBuildingDataPos(kBuilding);
+    const MotionModelParams& params =
+        data->getBuildingParams()->getAlgorithmConfigParams().getMotionModelParams(kFloor);
+    Rig rig = makeRig(std::make_unique<ParticleState_StepSCF_HeadingOffset_Generator>(),
+                      std::make_unique<MixedHexGridPropFeasibilityChecker>(params));
+    const LevelMixedHexGrid& level = *data->getMixedHexGrid()->getLevelMixedHexGrid(kFloor);
+    const auto blockedType = [&](const BaseParticle& particle) {
+        for (const int type : {100, 200, 300}) {
+            if (HexPropagationFeasibilityChecker::getHexLineTypes(level, particle, particle)
+                    .containsKey(static_cast<HexOccupancyType>(type)))
+                return true;
+        }
+        return false;
+    };
+    BaseParticle::Particles particles;
+    for (int i = 0; i < 300; ++i) particles.push_back(makeParticle(44.0 + 0.0117 * i, 31.0 + 0.02 * i));
+    for (const auto& particle : particles) ASSERT_FALSE(blockedType(*particle));
+    ASSERT_FALSE(
+        HexPropagationFeasibilityChecker::getHexLineTypes(level, Mercator(48.0, 34.0), Mercator(48.0, 34.0))
+            .empty())
+        << "a point's own hexagon has a type";
+
+    std::shared_ptr<const Step> previous;
+    for (int s = 0; s < 8; ++s) {
+        SCOPED_TRACE(s);
+        const auto step = StepFields().length(0.7F).heading(kEast).make();
+        testing::internal::CaptureStdout();
+        rig.predictor->onParticlePrediction(ParticlePrediction(step, previous), particles);
+        const std::string log = testing::internal::GetCapturedStdout();
+        previous = step;
+        if (s == 0) {
+            EXPECT_EQ(TestSupport::countOf(log, "NumToKill: 0,"), 0u) << "the wall rejects moves";
+        }
+        ASSERT_FALSE(particles.empty());
+        for (const auto& particle : particles) {
+            ASSERT_FALSE(blockedType(*particle)) << particle->getX() << ", " << particle->getY();
+            if (s == 0) {
+                // One step cannot take a particle through the wall to its east side.
+                EXPECT_FALSE(particle->getX() > 48.1 && particle->getY() > 30.5 && particle->getY() < 37.5)
+                    << particle->getX() << ", " << particle->getY();
+            }
+        }
     }
 }
 
