@@ -1,7 +1,8 @@
 // The indoor particle predictor's pool on building 1, floor 0 of the standard test venue: 1,000 and
 // 2,000 particles spread over the corridor, each moved by one 0.7 m step with the filter's generator and
-// checked by a stand-in checker that asks the floor whether the destination is a valid location
-// (BuildingDataUtilsPos::isPointLocationValid, a map query per particle, like the real checker's).
+// checked by the filter's own checker (MixedHexGridPropFeasibilityChecker, the hex types along the move
+// and the floor's area rules; the building allows every accessible area, so that the moves that fail are
+// those into walls and obstacles).
 //
 // PredictPool: ours (PFPredictESKF: proposals in list order, then the checks on a pool of
 // Current::getNumThreads(8) workers kept for the predictor's life, one job per worker taking indices)
@@ -19,11 +20,12 @@
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/core/params/BuildingParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/MixedHexGridPropFeasibilityChecker.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFMotionModelConstants.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFPredictESKF.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ParticleMoves.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ParticleState_StepSCF_HeadingOffset_Generator.h"
-#include "engine/data-fusion/positioning-indoor/particle-filter/PropagationFeasibilityChecker.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
@@ -32,6 +34,7 @@
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/PFStrategyDoubles.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ValidAreasItems.h"
 
 namespace {
 
@@ -39,14 +42,6 @@ using namespace VelnoraCpp;
 using TestSupport::StandardVenue;
 
 constexpr int32_t kFloor = StandardVenue::kB1Floor0;
-
-class LocationChecker : public PropagationFeasibilityChecker {
-  public:
-    bool isValid(const BuildingDataPos& data, int32_t floorId, const IMercator&,
-                 const IMercator& to) override {
-        return data.isPointLocationValid(floorId, to);
-    }
-};
 
 const BuildingDataPos& venue() {
     static const std::shared_ptr<BuildingDataPos> data = [] {
@@ -56,10 +51,19 @@ const BuildingDataPos& venue() {
         manager->putBuildingData(
             StandardVenue::kBuilding1,
             std::make_shared<InitBuildingDataUiDetectPos>(
-                StandardVenue::kBuilding1, builder->buildingItems(StandardVenue::kBuilding1), 3, nullptr));
+                StandardVenue::kBuilding1,
+                TestSupport::withValidAreas(builder->buildingItems(StandardVenue::kBuilding1), *builder,
+                                            StandardVenue::kBuilding1,
+                                            PositioningProto::VALID_POSITIONING_AREAS_30),
+                3, nullptr));
         return manager->getCachedBuildingDataPos(StandardVenue::kBuilding1);
     }();
     return *data;
+}
+
+std::unique_ptr<MixedHexGridPropFeasibilityChecker> mapChecker() {
+    return std::make_unique<MixedHexGridPropFeasibilityChecker>(
+        venue().getBuildingParams()->getAlgorithmConfigParams().getMotionModelParams(kFloor));
 }
 
 struct Start {
@@ -110,8 +114,7 @@ void PredictPool_Ours(benchmark::State& state) {
     TestSupport::FilterRecords records;
     records.initializer.count = 0;
     auto owned = std::make_unique<PFPredictESKF<ParticleMaxProb>>(
-        std::make_unique<ParticleState_StepSCF_HeadingOffset_Generator>(),
-        std::make_unique<LocationChecker>());
+        std::make_unique<ParticleState_StepSCF_HeadingOffset_Generator>(), mapChecker());
     PFPredictESKF<ParticleMaxProb>* predictor = owned.get();
     TestSupport::Filter filter(
         std::make_unique<TestSupport::ScriptedInitializer>(&records.initializer), std::move(owned),
@@ -134,7 +137,7 @@ void PredictPool_Ours(benchmark::State& state) {
 // One particle's move as one pool task: sample under the lock, check, move or record.
 struct MoveTask {
     StepHeadingGenerator& generator;
-    LocationChecker& checker;
+    PropagationFeasibilityChecker& checker;
     const ParticlePrediction& prediction;
     Mutex& mutex;
     std::vector<int32_t>& rejected;
@@ -166,7 +169,7 @@ template <typename RunTasks>
 void referencePrediction(benchmark::State& state, RunTasks runTasks) {
     venue();
     ParticleState_StepSCF_HeadingOffset_Generator generator;
-    LocationChecker checker;
+    const auto checker = mapChecker();
     Cloud cloud(state.range(0));
     const ParticlePrediction prediction = eastStep();
     Mutex mutex;
@@ -174,7 +177,7 @@ void referencePrediction(benchmark::State& state, RunTasks runTasks) {
         BaseParticle::Particles& particles = cloud.reset();
         generator.updateNoise(*prediction.step);
         std::vector<int32_t> rejected;
-        MoveTask task{generator, checker, prediction, mutex, rejected};
+        MoveTask task{generator, *checker, prediction, mutex, rejected};
         runTasks(particles, task);
         removeRejected(particles, rejected);
         benchmark::DoNotOptimize(particles.size());
