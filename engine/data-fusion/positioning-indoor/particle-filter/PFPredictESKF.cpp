@@ -17,11 +17,13 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
-// Design: a prediction runs in three phases. (1) The generator proposes every particle's move on the
-// calling thread, in list order: made from pool tasks, these calls would have to be serialised under
-// one lock anyway, so nothing parallel is lost, and the draws follow the list for any pool size. (2) The pool checks the moves; each
-// task writes only its own particle and its own slot of `rejected`, so the rejected moves come out in
-// ascending index order without a lock or a sort. (3) Rescue and removal on the calling thread.
+// Design: a prediction runs in three phases.
+// (1) The generator proposes every particle's move on the calling thread, in list order: made from pool
+//     tasks, these calls would have to be serialised under one lock anyway, so nothing parallel is lost,
+//     and the draws follow the list for any pool size.
+// (2) The pool checks the moves; each task writes only its own particle and its own slot of `rejected`,
+//     so the rejected moves come out in ascending index order without a lock or a sort.
+// (3) Rescue and removal on the calling thread.
 // `mutex_` guards the rescue samplers; it is taken only on the calling thread, never while the pool runs.
 
 namespace VelnoraCpp {
