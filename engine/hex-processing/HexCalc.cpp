@@ -28,7 +28,7 @@ namespace VelnoraCpp {
 
 namespace {
 
-// The window filter always uses this many threads.
+// The window filter uses up to this many threads (Current::getNumThreads).
 constexpr unsigned kWindowThreads = 4;
 // Weights within this distance of 0 make no fit and no peak trimming.
 constexpr float kZeroTolerance = 1e-5F;
@@ -169,7 +169,7 @@ HexCalc::DensityList HexCalc::filterByWindow(const DensityMap& map, const Densit
     }
     ThreadSafe<DensityMap> result;
     {
-        boost::asio::thread_pool pool(kWindowThreads);
+        boost::asio::thread_pool pool(Current::getNumThreads(kWindowThreads));
         for (const auto& entry : map) {
             if (entry.first == nullptr) {
                 continue;
