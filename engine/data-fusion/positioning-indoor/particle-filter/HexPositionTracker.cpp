@@ -96,6 +96,43 @@ HexCalc::DensityMap makeSmoothingWindow() {
 
 }  // namespace
 
+HexPositionTracker::ParticleIdSet HexPositionTracker::ParticleIdSet::fromIds(std::vector<uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ParticleIdSet set;
+    set.ids_ = std::move(ids);
+    return set;
+}
+
+void HexPositionTracker::ParticleIdSet::insert(uint32_t id) {
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (at == ids_.end() || *at != id) {
+        ids_.insert(at, id);
+    }
+}
+
+bool HexPositionTracker::ParticleIdSet::containsKey(uint32_t id) const {
+    return std::binary_search(ids_.begin(), ids_.end(), id);
+}
+
+size_t HexPositionTracker::ParticleIdSet::countCommon(const ParticleIdSet& other) const {
+    size_t common = 0;
+    auto a = ids_.begin();
+    auto b = other.ids_.begin();
+    while (a != ids_.end() && b != other.ids_.end()) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            ++common;
+            ++a;
+            ++b;
+        }
+    }
+    return common;
+}
+
 HexPositionTracker::HexPositionTracker()
     : _defaultJumpResistance(2.0F),
       _raisedJumpResistance(4.0F),
@@ -297,48 +334,59 @@ float HexPositionTracker::getHexSizeForBinning(const BoundingBox& box, int parti
 void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& particles, float hexSize,
                                              const Mercator& origin) {
     _hexGridParams = HexGridParams(origin, hexSize, 0.0F);
-    _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
-    rebuildDensityMap();
     const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
-    if (maxBins >= static_cast<float>(_hexDensityMap.size())) {
-        return;
+    // The occupied hexagons are counted before any particle list is built: when there are too many, the
+    // lists are built once, for the final grid.
+    std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied;
+    occupied.reserve(particles.size());
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            occupied.insert(particle->toHexCube(_hexGridParams));
+        }
     }
-    reBin(particles, maxBins);
-}
-
-void HexPositionTracker::reBin(const BaseParticle::Particles& particles, float maxBins) {
-    const auto started = EngineClock::now();
-    int passes = 0;
-    // Each round merges the occupied hexagons' centres into larger hexagons until few enough remain, then
-    // bins the particles themselves again. Particles are not centres, so a round may end a little above
-    // the bound; the next round then goes on from the real count.
-    while (static_cast<float>(_hexDensityMap.size()) > maxBins && passes < kMaxReBinPasses) {
-        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied;
-        occupied.reserve(_hexToParticleMap.size());
-        for (const auto& entry : _hexToParticleMap) {
-            occupied.insert(entry.first);
-        }
-        float size = _hexGridParams.getSize();
-        while (static_cast<float>(occupied.size()) > maxBins && passes < kMaxReBinPasses) {
-            const HexGridParams previous = _hexGridParams;
-            size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
-            _hexGridParams.setSize(size);
-            std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> merged;
-            merged.reserve(occupied.size());
-            for (const HexCube& hex : occupied) {
-                merged.insert(hex.toMercator(previous).toHexCube(_hexGridParams));
-            }
-            occupied = std::move(merged);
-            ++passes;
-        }
+    if (maxBins >= static_cast<float>(occupied.size())) {
         _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
         rebuildDensityMap();
+        return;
     }
+    const auto started = EngineClock::now();
+    int passes = reBin(std::move(occupied), maxBins, kMaxReBinPasses);
+    _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    // The particles are not the centres that were merged, so the bins may still be a few too many; the
+    // merging then goes on from the real bins.
+    while (static_cast<float>(_hexToParticleMap.size()) > maxBins && passes < kMaxReBinPasses) {
+        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> bins;
+        for (const auto& entry : _hexToParticleMap) {
+            bins.insert(entry.first);
+        }
+        passes += reBin(std::move(bins), maxBins, kMaxReBinPasses - passes);
+        _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    }
+    rebuildDensityMap();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
     debugLog.v(
         "%s max_bin_count = %d, bin_count (after re-binning) = %d, re-binning iterations = %d, dT (ms) = %d",
         kLogTag, static_cast<int>(maxBins), static_cast<int>(_hexDensityMap.size()), passes,
         static_cast<int>(elapsed.count()));
+}
+
+int HexPositionTracker::reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied,
+                              float maxBins, int passLimit) {
+    int passes = 0;
+    float size = _hexGridParams.getSize();
+    while (static_cast<float>(occupied.size()) > maxBins && passes < passLimit) {
+        const HexGridParams previous = _hexGridParams;
+        size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
+        _hexGridParams.setSize(size);
+        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> merged;
+        merged.reserve(occupied.size());
+        for (const HexCube& hex : occupied) {
+            merged.insert(hex.toMercator(previous).toHexCube(_hexGridParams));
+        }
+        occupied = std::move(merged);
+        ++passes;
+    }
+    return passes;
 }
 
 void HexPositionTracker::rebuildDensityMap() {
@@ -527,19 +575,19 @@ bool HexPositionTracker::switchToMaxByEllipseAnalysis(const IPointAccuracy& maxF
 }
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::getParticleIds(const HexCube& hex) const {
-    ParticleIdSet ids;
+    std::vector<uint32_t> ids;
     addParticleIds(hex, ids);
-    return ids;
+    return ParticleIdSet::fromIds(std::move(ids));
 }
 
-void HexPositionTracker::addParticleIds(const HexCube& hex, ParticleIdSet& ids) const {
+void HexPositionTracker::addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const {
     const auto it = _hexToParticleMap.find(hex);
     if (it == _hexToParticleMap.end()) {
         return;
     }
     for (const auto& particle : it->second) {
         if (particle != nullptr) {
-            ids.insert(particle->getParticleId());
+            ids.push_back(particle->getParticleId());
         }
     }
 }
@@ -551,13 +599,13 @@ size_t HexPositionTracker::particleCount(const HexCube& hex) const {
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::collectParticleIds(
     const HexCalc::DensityList& entries) const {
-    ParticleIdSet ids;
+    std::vector<uint32_t> ids;
     for (const auto& entry : entries) {
         if (entry.first != nullptr) {
             addParticleIds(*entry.first, ids);
         }
     }
-    return ids;
+    return ParticleIdSet::fromIds(std::move(ids));
 }
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::firstPeakParticleIds() const {
@@ -583,8 +631,24 @@ std::shared_ptr<BoundingBox> HexPositionTracker::getRelevantBoundingBox(
         return nullptr;
     }
     const double half = static_cast<double>(trimFraction) / 2.0;
-    MathCalc::trimAndSortData(xs, half);
-    MathCalc::trimAndSortData(ys, half);
+    const auto n = static_cast<double>(xs.size());
+    const auto lo = static_cast<size_t>(std::floor(n * half));
+    const auto hi = half >= 0.0 && half < 0.5 ? static_cast<size_t>(std::floor(n * (1.0 - half))) : 0;
+    if (lo < hi && hi <= xs.size()) {
+        // The ends of the kept middle of each sorted list, found without sorting the lists.
+        for (std::vector<double>* values : {&xs, &ys}) {
+            std::vector<double>& v = *values;
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(lo), v.end());
+            const double first = v[lo];
+            std::nth_element(v.begin() + static_cast<std::ptrdiff_t>(lo),
+                             v.begin() + static_cast<std::ptrdiff_t>(hi - 1), v.end());
+            const double last = v[hi - 1];
+            v = {first, last};
+        }
+    } else {
+        MathCalc::trimAndSortData(xs, half);
+        MathCalc::trimAndSortData(ys, half);
+    }
     if (xs.empty() || ys.empty()) {
         return nullptr;
     }
@@ -669,15 +733,8 @@ BaseParticle::Particles HexPositionTracker::getParticlesFromIds(const BasePartic
 }
 
 Prob HexPositionTracker::getTransitionProbs(const ParticleIdSet& a, const ParticleIdSet& b) {
-    const ParticleIdSet& smaller = a.size() <= b.size() ? a : b;
-    const ParticleIdSet& larger = a.size() <= b.size() ? b : a;
-    uint64_t common = 0;
-    for (const uint32_t id : smaller) {
-        if (larger.containsKey(id)) {
-            ++common;
-        }
-    }
-    const uint64_t united = a.size() + b.size() - common;
+    const size_t common = a.countCommon(b);
+    const size_t united = a.size() + b.size() - common;
     if (united == 0) {
         return Prob(0.0);
     }

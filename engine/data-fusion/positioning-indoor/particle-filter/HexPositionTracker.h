@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "engine/hex-processing/HexCalc.h"
 #include "engine/hex-processing/HexCube.h"
 #include "engine/hex-processing/HexGridParams.h"
-#include "engine/utils/data-structures/HashSet.h"
 #include "engine/utils/math/Prob.h"
 
 namespace VelnoraCpp {
@@ -44,8 +44,27 @@ class HexPositionTracker : public PPFPositionEstimator {
     // Particles binned per hexagon (compared by cube coordinates), in input order.
     using HexToParticleMap = std::unordered_map<HexCube, std::vector<std::shared_ptr<BaseParticle>>,
                                                 HexCube::Hash, HexCube::Compare>;
-    // A set of particle ids (BaseParticle::getParticleId).
-    using ParticleIdSet = HashSet<uint32_t>;
+    // A set of particle ids (BaseParticle::getParticleId), held as a sorted array without repeats: the
+    // tracker builds each set once per cycle and compares sets by a merge, with no node allocations.
+    class ParticleIdSet {
+      public:
+        ParticleIdSet() = default;
+        // The set of the given ids (any order, repeats allowed).
+        static ParticleIdSet fromIds(std::vector<uint32_t> ids);
+        // Adds `id` (no change when present).
+        void insert(uint32_t id);
+        bool containsKey(uint32_t id) const;
+        // The number of ids both sets hold.
+        size_t countCommon(const ParticleIdSet& other) const;
+        size_t size() const { return ids_.size(); }
+        bool empty() const { return ids_.empty(); }
+        void clear() { ids_.clear(); }
+        std::vector<uint32_t>::const_iterator begin() const { return ids_.begin(); }
+        std::vector<uint32_t>::const_iterator end() const { return ids_.end(); }
+
+      private:
+        std::vector<uint32_t> ids_;
+    };
 
     // The log tag, "HexPositionTracker:".
     static constexpr char kLogTag[] = "HexPositionTracker:";
@@ -133,10 +152,12 @@ class HexPositionTracker : public PPFPositionEstimator {
   private:
     // The bins of `_hexToParticleMap` counted into `_hexDensityMap`.
     void rebuildDensityMap();
-    // Re-bins with larger hexagons until at most maxBins hexagons are occupied; logs the passes.
-    void reBin(const BaseParticle::Particles& particles, float maxBins);
-    // Adds the ids of the non-null particles binned into `hex`.
-    void addParticleIds(const HexCube& hex, ParticleIdSet& ids) const;
+    // Grows the grid's hexagons until the centres of the `occupied` hexagons fall into at most maxBins
+    // hexagons; returns the passes made, at most `passLimit`.
+    int reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied, float maxBins,
+              int passLimit);
+    // Appends the ids of the non-null particles binned into `hex`.
+    void addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const;
     // The ids of the particles of every hexagon of `entries`.
     ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries) const;
     // The ids in the first peak's hexagon; empty without one.

@@ -18,6 +18,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
@@ -515,6 +516,26 @@ TEST_F(HexPositionTrackerTest, HexagonSizeFollowsTheBulkOfTheCloud) {
     EXPECT_NEAR(box->getMinX(), 0.4 * 12, 1e-5);
     EXPECT_NEAR(box->getMaxX(), 0.4 * 86, 1e-5);
     EXPECT_NEAR(box->getMinY(), 0.2 * 12, 1e-5);
+
+    // Unordered clouds of many sizes: the box's ends are those of the sorted, trimmed lists.
+    for (const int n : {11, 12, 57, 400, 2000}) {
+        SCOPED_TRACE(n);
+        const BaseParticle::Particles random = cloud(10.0, -4.0, 3.0, n, static_cast<uint32_t>(n));
+        std::vector<double> xs;
+        std::vector<double> ys;
+        for (const auto& particle : random) {
+            xs.push_back(particle->getX());
+            ys.push_back(particle->getY());
+        }
+        MathCalc::trimAndSortData(xs, 0.125);
+        MathCalc::trimAndSortData(ys, 0.125);
+        const auto randomBox = HexPositionTracker::getRelevantBoundingBox(random, 0.25F);
+        ASSERT_NE(randomBox, nullptr);
+        EXPECT_EQ(randomBox->getMinX(), static_cast<float>(xs.front()));
+        EXPECT_EQ(randomBox->getMaxX(), static_cast<float>(xs.back()));
+        EXPECT_EQ(randomBox->getMinY(), static_cast<float>(ys.front()));
+        EXPECT_EQ(randomBox->getMaxY(), static_cast<float>(ys.back()));
+    }
 
     struct Size {
         const char* name;
