@@ -390,7 +390,9 @@ TEST_F(BimodalTracking, WithoutInertialsTheMaxDensityCandidateIsAlwaysSelected) 
     }
 }
 
-TEST_F(BimodalTracking, ResultsDoNotDependOnThePoolSize) {
+// A tracker map holds at most 2·sqrt(N) hexagons, which HexCalc smooths on the calling thread; should
+// either change, the result must still not depend on how many threads the engine may use.
+TEST_F(BimodalTracking, ResultsDoNotDependOnTheThreadLimit) {
     HexPositionTracker single;
     const std::vector<Cycle> expected = run(single, 5);
     Current::thread_limit = 0;
