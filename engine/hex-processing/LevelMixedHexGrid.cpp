@@ -1,12 +1,18 @@
 #include "engine/hex-processing/LevelMixedHexGrid.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/geometry/models/core-models/IPoint.h"
+#include "engine/geometry/models/core-models/Line.h"
+#include "engine/geometry/models/core-models/LineSegment.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -205,6 +211,145 @@ LevelMixedHexGrid::HexTypeSet LevelMixedHexGrid::getHexSetTypes(const HexCube::P
         types.insert(found != nullptr ? getHexType(*found) : HexOccupancyType::Unset);
     }
     return types;
+}
+
+void LevelMixedHexGrid::buildPlaceTable() {
+    placeSteps_.clear();
+    denseTypes_.clear();
+    firstGridParams_ = nullptr;
+    if (collection_ == nullptr) return;
+    const std::vector<std::shared_ptr<MixedHexLayer>>& layers = collection_->getLayers();
+    if (layers.empty() || layers.front() == nullptr || layers.front()->getGridParams() == nullptr) return;
+    // The layers in the order, and with the skipping rules, of MixedHexLayerCollection::climbFrom.
+    std::vector<const MixedHexLayer*> visited{layers.front().get()};
+    std::vector<int32_t> climbed{0};
+    int32_t currentLayer = layers.front()->getLayerNumber();
+    for (size_t i = 1; i < layers.size(); ++i) {
+        const MixedHexLayer* layer = layers[i].get();
+        if (!MixedHexLayerCollection::isClimbedLayer(layer, currentLayer)) continue;
+        visited.push_back(layer);
+        climbed.push_back(layer->getLayerNumber() - currentLayer);
+        currentLayer = layer->getLayerNumber();
+    }
+    std::vector<PlaceStep> steps;
+    steps.reserve(visited.size());
+    for (size_t i = 0; i < visited.size(); ++i) {
+        PlaceStep step{visited[i]->getLayerNumber(), climbed[i], {}};
+        step.places.reserve(visited[i]->getCubes().size());
+        for (const std::shared_ptr<HexCube>& cube : visited[i]->getCubes()) {
+            if (cube == nullptr) continue;
+            if (int64_t{cube->getXIdx()} + cube->getYIdx() + cube->getZIdx() != 0) return;
+            step.places.emplace(packHashKey(cube->getXIdx(), cube->getYIdx()),
+                                Place{cube->getZIdx(), getHexType(MixedHexCube(step.layerNumber, cube))});
+        }
+        steps.push_back(std::move(step));
+    }
+    placeSteps_ = std::move(steps);
+    firstGridParams_ = layers.front()->getGridParams().get();
+    buildDenseTable(visited);
+}
+
+void LevelMixedHexGrid::buildDenseTable(const std::vector<const MixedHexLayer*>& layers) {
+    // Places beyond this many would take more memory than the look-ups save; they keep the climb.
+    constexpr int64_t kMaxDenseCells = int64_t{1} << 24;
+    const float firstSize = firstGridParams_->getSize();
+    if (!(firstSize > 0.0f)) return;
+    // The first-layer box of the hexagons' centres, widened by the largest hexagon's size in first-layer
+    // hexagons. Every answer in the table is climbPlaceType's own, so the box only decides how many
+    // places are precomputed, never an answer.
+    int64_t minX = std::numeric_limits<int64_t>::max();
+    int64_t minY = std::numeric_limits<int64_t>::max();
+    int64_t maxX = std::numeric_limits<int64_t>::min();
+    int64_t maxY = std::numeric_limits<int64_t>::min();
+    float largestRatio = 1.0f;
+    for (const MixedHexLayer* layer : layers) {
+        const std::shared_ptr<HexGridParams>& params = layer->getGridParams();
+        if (params == nullptr) continue;
+        largestRatio = std::max(largestRatio, params->getSize() / firstSize);
+        for (const std::shared_ptr<HexCube>& cube : layer->getCubes()) {
+            if (cube == nullptr) continue;
+            const HexCube centre = HexCubeExtensions::toHexCube(cube->toMercator(*params), *firstGridParams_);
+            minX = std::min<int64_t>(minX, centre.getXIdx());
+            maxX = std::max<int64_t>(maxX, centre.getXIdx());
+            minY = std::min<int64_t>(minY, centre.getYIdx());
+            maxY = std::max<int64_t>(maxY, centre.getYIdx());
+        }
+    }
+    if (minX > maxX || !(largestRatio <= 64.0f)) return;
+    const int64_t pad = 2 + static_cast<int64_t>(std::ceil(largestRatio));
+    minX -= pad;
+    minY -= pad;
+    maxX += pad;
+    maxY += pad;
+    constexpr int64_t kLow = std::numeric_limits<int32_t>::min() / 2;
+    constexpr int64_t kHigh = std::numeric_limits<int32_t>::max() / 2;
+    if (minX < kLow || minY < kLow || maxX > kHigh || maxY > kHigh) return;
+    const int64_t width = maxX - minX + 1;
+    const int64_t height = maxY - minY + 1;
+    if (width > kMaxDenseCells / height) return;
+    std::vector<uint8_t> types(static_cast<size_t>(width * height));
+    for (int64_t y = 0; y < height; ++y) {
+        for (int64_t x = 0; x < width; ++x) {
+            const HexOccupancyType type =
+                climbPlaceType(HexCube(static_cast<int32_t>(minX + x), static_cast<int32_t>(minY + y)));
+            types[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(typeSlot(type));
+        }
+    }
+    denseTypes_ = std::move(types);
+    denseMinX_ = minX;
+    denseMinY_ = minY;
+    denseWidth_ = width;
+    denseHeight_ = height;
+}
+
+HexOccupancyType LevelMixedHexGrid::climbPlaceType(HexCube probe) const {
+    for (const PlaceStep& step : placeSteps_) {
+        // Each step climbs from the previous layer's hexagon, rounding once per layer, as climbFrom does.
+        if (step.climbedLayers > 0) probe = MixedHexCube::climb(probe, step.climbedLayers);
+        const auto it = step.places.find(packHashKey(probe.getXIdx(), probe.getYIdx()));
+        if (it != step.places.end() && it->second.z == probe.getZIdx()) return it->second.type;
+    }
+    return HexOccupancyType::Unset;
+}
+
+HexOccupancyType LevelMixedHexGrid::placeType(const HexCube& probe) const {
+    const int64_t x = int64_t{probe.getXIdx()} - denseMinX_;
+    const int64_t y = int64_t{probe.getYIdx()} - denseMinY_;
+    if (x >= 0 && x < denseWidth_ && y >= 0 && y < denseHeight_ &&
+        int64_t{probe.getXIdx()} + probe.getYIdx() + probe.getZIdx() == 0) {
+        return static_cast<HexOccupancyType>(
+            100 * static_cast<int32_t>(denseTypes_[static_cast<size_t>(y * denseWidth_ + x)]));
+    }
+    return climbPlaceType(probe);
+}
+
+LevelMixedHexGrid::HexTypeMask LevelMixedHexGrid::getSegmentTypeMask(const IPoint& from,
+                                                                     const IPoint& to) const {
+    HexTypeMask mask = 0;
+    if (firstGridParams_ == nullptr) {
+        if (collection_ == nullptr) return mask;
+        for (const HexOccupancyType type :
+             getHexSetTypes(collection_->getMinHexOutlineCourse(Line(from, to))))
+            mask |= typeBit(type);
+        return mask;
+    }
+    // The cells of Line::getHexOutline on the first layer's grid, each lifted as getHexSetTypes lifts it.
+    const std::optional<HexCube> startCell = LineSegment::cellOf(from, *firstGridParams_);
+    const std::optional<HexCube> endCell = LineSegment::cellOf(to, *firstGridParams_);
+    if (!startCell || !endCell) return mask;
+    for (const HexCube& cell : LineSegment::cellsBetween(*startCell, *endCell)) {
+        mask |= typeBit(placeType(cell));
+    }
+    return mask;
+}
+
+HexOccupancyType LevelMixedHexGrid::getPointType(const IPoint& point) const {
+    if (firstGridParams_ == nullptr) {
+        const std::shared_ptr<MixedHexCube> hex =
+            collection_ == nullptr ? nullptr : collection_->convertPointToMixedHexCube(point);
+        return hex == nullptr ? HexOccupancyType::Unset : getHexType(*hex);
+    }
+    return placeType(HexCubeExtensions::toHexCube(point, *firstGridParams_));
 }
 
 bool LevelMixedHexGrid::isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const {

@@ -92,6 +92,20 @@ class LevelMixedHexGrid {
     // The types of the places of a set of smallest-layer hexagons (a segment's trace): each lifted to the
     // grid hexagon that holds its place; Unset for one outside the grid, and for all without a grid.
     HexTypeSet getHexSetTypes(const HexCube::PtrSet& hexagons) const;
+
+    // One bit per occupancy type (bit value / 100), for callers that only ask which types occur.
+    using HexTypeMask = uint32_t;
+    static HexTypeMask typeBit(HexOccupancyType type) {
+        return HexTypeMask{1} << (static_cast<int32_t>(type) / 100);
+    }
+    // The types of the segment from -> to, as a mask: exactly the types of
+    // getHexSetTypes(getCollection()->getMinHexOutlineCourse(Line(from, to))), 0 when that is empty. Read
+    // by value from the floor's place table, without building hexagon objects: a particle filter asks this
+    // once per particle move.
+    HexTypeMask getSegmentTypeMask(const IPoint& from, const IPoint& to) const;
+    // The type of the grid hexagon holding the map point: getHexType of
+    // getCollection()->convertPointToMixedHexCube(point), Unset when that is null. Read by value likewise.
+    HexOccupancyType getPointType(const IPoint& point) const;
     // Whether the grid hexagons mix outdoor (type 1000) and indoor (any type but 0 and 1000) places.
     bool isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const;
     // The heading weights of the hexagon's motion model (shared, never changed), computed on the first
@@ -118,6 +132,15 @@ class LevelMixedHexGrid {
     // reads the hexagons.
     bool checkLayerNumbers(const PositioningProto::FloorMixedHexGrid& message) const;
     void readHexagons(const PositioningProto::FloorMixedHexGrid& message);
+    // Fills placeSteps_ from the full collection after the layers are sorted (called by the constructor).
+    void buildPlaceTable();
+    // Fills the dense table from placeSteps_ (called by buildPlaceTable).
+    void buildDenseTable(const std::vector<const MixedHexLayer*>& layers);
+    // The type of the grid hexagon holding the place of the first-layer hexagon `probe` (getHexType of
+    // the climb's result), Unset when no layer holds it: from the dense table inside its box, else by the
+    // climb through placeSteps_. Requires a filled place table.
+    HexOccupancyType placeType(const HexCube& probe) const;
+    HexOccupancyType climbPlaceType(HexCube probe) const;
     // Whether `collection` holds the hexagon on its layer.
     static bool holds(const MixedHexLayerCollection& collection, const MixedHexCube& mixedHex);
 
@@ -130,6 +153,36 @@ class LevelMixedHexGrid {
     // Every hexagon that an invalid type's collection holds (on its layer), so that the location test,
     // a hot path of positioning, needs one look-up after finding the point's hexagon.
     MixedHexValueSet invalidHexes_;
+
+    // The place table: the layers the climb of MixedHexLayerCollection::climbFrom visits, in its order,
+    // each with the number of layers climbed to reach it and its hexagons keyed by value (x and y packed,
+    // z compared) with their getHexType, computed once here. Empty (callers then take the hexagon-object
+    // path) without a first layer with grid parameters, or when a hexagon breaks x + y + z = 0, for which
+    // the (x, y) key would not be unique. Built by the constructor, read-only afterwards.
+    struct Place {
+        int32_t z;
+        HexOccupancyType type;
+    };
+    struct PlaceKeyHash {
+        size_t operator()(uint64_t key) const { return static_cast<size_t>(mixHashKey(key)); }
+    };
+    struct PlaceStep {
+        int32_t layerNumber;
+        int32_t climbedLayers;
+        std::unordered_map<uint64_t, Place, PlaceKeyHash> places;
+    };
+    std::vector<PlaceStep> placeSteps_;
+    // The dense table: climbPlaceType's answer (type / 100) for each first-layer hexagon (x, y, -x - y)
+    // with x in [denseMinX_, denseMinX_ + denseWidth_) and y in [denseMinY_, denseMinY_ + denseHeight_),
+    // a box around the grid's hexagons, row by row in y: one byte per place, so that the per-move
+    // look-ups stay in the cache. Empty when the box would be too large.
+    std::vector<uint8_t> denseTypes_;
+    int64_t denseMinX_ = 0;
+    int64_t denseMinY_ = 0;
+    int64_t denseWidth_ = 0;
+    int64_t denseHeight_ = 0;
+    // The first layer's grid parameters while placeSteps_ is filled (owned by the collection).
+    const HexGridParams* firstGridParams_ = nullptr;
 };
 
 }  // namespace VelnoraCpp

@@ -109,6 +109,7 @@ class MixedHexCube {
 
   private:
     friend class MixedHexLayerCollection;
+    friend class LevelMixedHexGrid;
 
     // The hexagon `layerDiff` (0 to kMaxLayerNumber, unchecked) layers up, as a value.
     static HexCube climb(const HexCube& cube, int32_t layerDiff);

@@ -109,6 +109,13 @@ std::shared_ptr<MixedHexCube> MixedHexLayerCollection::findLargestMixedCubeFromS
     return climbFrom(first, std::make_shared<HexCube>(*smallestCube->getCube()));
 }
 
+bool MixedHexLayerCollection::isClimbedLayer(const MixedHexLayer* layer, int32_t currentLayer) {
+    // Only an ascending list of valid layers can be climbed: others are passed.
+    return layer != nullptr && layer->getLayerNumber() > currentLayer &&
+           MixedHexCube::isValidLayerNumber(layer->getLayerNumber()) &&
+           MixedHexCube::isValidLayerNumber(currentLayer);
+}
+
 std::shared_ptr<MixedHexCube> MixedHexLayerCollection::climbFrom(const MixedHexLayer& first,
                                                                  std::shared_ptr<HexCube> probe) const {
     if (first.getCubes().containsKey(probe)) {
@@ -117,12 +124,7 @@ std::shared_ptr<MixedHexCube> MixedHexLayerCollection::climbFrom(const MixedHexL
     int32_t currentLayer = first.getLayerNumber();
     for (size_t i = 1; i < layers_.size(); ++i) {
         const MixedHexLayer* layer = layers_[i].get();
-        // Only an ascending list of valid layers can be climbed: others are passed.
-        if (layer == nullptr || layer->getLayerNumber() <= currentLayer ||
-            !MixedHexCube::isValidLayerNumber(layer->getLayerNumber()) ||
-            !MixedHexCube::isValidLayerNumber(currentLayer)) {
-            continue;
-        }
+        if (!isClimbedLayer(layer, currentLayer)) continue;
         // Each step climbs from the previous layer's hexagon, rounding once per layer.
         *probe = MixedHexCube::climb(*probe, layer->getLayerNumber() - currentLayer);
         currentLayer = layer->getLayerNumber();

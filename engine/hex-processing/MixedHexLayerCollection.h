@@ -85,6 +85,10 @@ class MixedHexLayerCollection {
     // The neighbours of the crossed grid hexagons whose (closed) outline the segment really cuts.
     MixedHexCube::PtrSet getHexOutlinePrecise(const Line& line) const;
 
+    // Whether the climb from a hexagon of layer `currentLayer` (layer by layer through the list, after
+    // the first) goes on to `layer`: a layer of a larger, valid number, from a valid one; others are passed.
+    static bool isClimbedLayer(const MixedHexLayer* layer, int32_t currentLayer);
+
   private:
     // The first layer when it exists and has grid parameters, else null.
     const MixedHexLayer* firstPlacedLayer() const;

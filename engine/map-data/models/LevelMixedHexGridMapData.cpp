@@ -64,6 +64,7 @@ LevelMixedHexGrid::LevelMixedHexGrid(const PositioningProto::FloorMixedHexGrid& 
             }
         }
     }
+    buildPlaceTable();
 }
 
 std::shared_ptr<FloorHeatMap> LevelMixedHexGrid::getFloorHeatMap() const {

@@ -41,15 +41,31 @@ void addType(HexOccupancyType type, Info* info, bool withUnset) {
     }
 }
 
+constexpr HexOccupancyType kAllTypes[] = {
+    HexOccupancyType::Unset,       HexOccupancyType::Invalid100,  HexOccupancyType::Invalid200,
+    HexOccupancyType::Invalid300,  HexOccupancyType::Walkable400, HexOccupancyType::Walkable500,
+    HexOccupancyType::Walkable600, HexOccupancyType::Walkable700, HexOccupancyType::Walkable800,
+    HexOccupancyType::Walkable900, HexOccupancyType::Outdoor1000,
+};
+
 }  // namespace
 
 LevelMixedHexGrid::HexTypeSet HexPropagationFeasibilityChecker::getHexLineTypes(
     const LevelMixedHexGrid& level, const IPoint& from, const IPoint& to) {
-    const std::shared_ptr<MixedHexLayerCollection>& collection = level.getCollection();
-    if (collection == nullptr) return {};
-    const HexCube::PtrSet hexes = collection->getMinHexOutlineCourse(Line(from, to));
-    if (hexes.empty()) return {};
-    return level.getHexSetTypes(hexes);
+    LevelMixedHexGrid::HexTypeSet types;
+    const LevelMixedHexGrid::HexTypeMask mask = level.getSegmentTypeMask(from, to);
+    for (const HexOccupancyType type : kAllTypes) {
+        if ((mask & LevelMixedHexGrid::typeBit(type)) != 0) types.insert(type);
+    }
+    return types;
+}
+
+Info HexPropagationFeasibilityChecker::findHexLineIntersections(LevelMixedHexGrid::HexTypeMask types) {
+    Info info;
+    for (const HexOccupancyType type : kAllTypes) {
+        if ((types & LevelMixedHexGrid::typeBit(type)) != 0) addType(type, &info, true);
+    }
+    return info;
 }
 
 Info HexPropagationFeasibilityChecker::findHexLineIntersections_new(

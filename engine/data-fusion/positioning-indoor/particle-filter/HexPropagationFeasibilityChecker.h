@@ -42,6 +42,8 @@ class HexPropagationFeasibilityChecker : public PropagationFeasibilityChecker {
     // The flags of a set of occupancy types.
     static HexTypeIntersectionInfo findHexLineIntersections_new(const LevelMixedHexGrid& level,
                                                                 const LevelMixedHexGrid::HexTypeSet& types);
+    // The same flags from a mask of types (LevelMixedHexGrid::getSegmentTypeMask), without building a set.
+    static HexTypeIntersectionInfo findHexLineIntersections(LevelMixedHexGrid::HexTypeMask types);
 
     // The grid hexagons of the line over all layers; empty without a layer collection.
     static MixedHexCube::PtrSet getHexLine(const LevelMixedHexGrid& level, const IPoint& from,

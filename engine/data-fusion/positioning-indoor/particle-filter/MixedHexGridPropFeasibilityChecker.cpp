@@ -14,7 +14,6 @@
 #include "engine/hex-processing/MixedHexLayerCollection.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
-#include "engine/map-data/models/building/DataHelper.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -30,11 +29,7 @@ constexpr char kTransitionCaller[] = "PropFeasibilityChecker";
 // Whether the destination lies in a grid hexagon of an invalid type (100 to 300): a wall, an obstacle or
 // a floor opening. A place outside the grid (type 0) is not one; the entrance rule judges moves there.
 bool endsInInvalidPlace(const LevelMixedHexGrid& level, const IPoint& to) {
-    const std::shared_ptr<MixedHexLayerCollection>& collection = level.getCollection();
-    if (collection == nullptr) return false;
-    const std::shared_ptr<MixedHexCube> hex = collection->convertPointToMixedHexCube(to);
-    if (hex == nullptr) return false;
-    const HexOccupancyType type = level.getHexType(*hex);
+    const HexOccupancyType type = level.getPointType(to);
     return type == HexOccupancyType::Invalid100 || type == HexOccupancyType::Invalid200 ||
            type == HexOccupancyType::Invalid300;
 }
@@ -58,8 +53,7 @@ bool MixedHexGridPropFeasibilityChecker::isValid(const BuildingDataPos& data, in
     const std::shared_ptr<BuildingParams> params = data.getBuildingParams();
     if (level == nullptr || params == nullptr) return true;
 
-    const HexTypeIntersectionInfo info =
-        findHexLineIntersections_new(*level, getHexLineTypes(*level, from, to));
+    const HexTypeIntersectionInfo info = findHexLineIntersections(level->getSegmentTypeMask(from, to));
     if (info.crosses_100_to_300) {
         if (!info.intersectDoorwayOrEntranceExit()) return false;
         // Through a doorway the line may still run on into a wall or an obstacle: a particle never stands
@@ -75,8 +69,12 @@ bool MixedHexGridPropFeasibilityChecker::isValid(const BuildingDataPos& data, in
     // The cluster holding the destination, looked up at most once.
     std::optional<std::shared_ptr<Cluster>> destination;
     const auto destinationCluster = [&]() -> const std::shared_ptr<Cluster>& {
-        if (!destination)
-            destination = DataHelper::findExactCluster(data.getBuildingId(), floorId, to, false);
+        if (!destination) {
+            // DataHelper::findExactCluster(buildingId, floorId, to, false), without copying the cell.
+            const std::shared_ptr<BuildingDataPos> cached =
+                MapDataManager::getInstance()->getCachedBuildingDataPos(data.getBuildingId());
+            destination = cached == nullptr ? nullptr : cached->findExactClusterInOwnCell(floorId, to, false);
+        }
         return *destination;
     };
 

@@ -89,6 +89,30 @@ HashSet<int32_t> BuildingDataUtilsPos::getLocalClusterIds(int32_t floorId, const
     return clusterIdsOf(getSpatialGridCell(floorId, position, isoline, bufferMetres));
 }
 
+std::shared_ptr<Cluster> BuildingDataUtilsPos::findExactClusterInOwnCell(int32_t floorId,
+                                                                         const IMercator& point,
+                                                                         bool calibratedOnly) const {
+    // The buffer of 0 m merges exactly the point's own cell, as cellHoldingPoint does near cell edges.
+    std::shared_ptr<SpatialGridCell> merged;
+    const SpatialGridCell* cell = cellHoldingPoint(floorId, point, 0.0f, &merged);
+    if (cell == nullptr) return nullptr;
+    const std::shared_ptr<FloorClusters> floor = getFloorClusters(floorId);
+    if (floor == nullptr) return nullptr;
+    const HashMap<int32_t, Cluster>& clusters = floor->getClusterMap();
+    const std::shared_ptr<Cluster>* holder = nullptr;
+    for (const int32_t clusterId : cell->getClusterIdSet()) {
+        const std::shared_ptr<Cluster>* entry = clusters.findEntry(clusterId);
+        if (entry == nullptr || *entry == nullptr || (calibratedOnly && !(*entry)->isCalibrated())) continue;
+        if (!MathCalc::pointInPolygon(point, (*entry)->getBoundary())) continue;
+        if (holder != nullptr) {
+            return DataHelper::findExactCluster(*this, floorId, getLocalClusterIds(floorId, point, 0.0f),
+                                                point, calibratedOnly);
+        }
+        holder = entry;
+    }
+    return holder == nullptr ? nullptr : *holder;
+}
+
 // ---- Location validity
 
 bool BuildingDataUtilsPos::isPointInValidHexLocation(int32_t floorId, const IMercator& point) const {

@@ -54,6 +54,12 @@ class BuildingDataUtilsPos : public BuildingDataUtils {
     // The cluster of that id on the first floor, in the floor-clusters map's (unspecified) order, that
     // has it. Cluster ids are expected to be unique across floors.
     std::shared_ptr<Cluster> getCluster(int32_t clusterId) const;
+    // The cluster DataHelper::findExactCluster(*this, floorId, getLocalClusterIds(floorId, point, 0),
+    // point, calibratedOnly) returns, with the point's own grid cell read in place instead of copied: that
+    // cell lists the same candidates, and while at most one of them holds the point their order cannot
+    // matter; where two or more do, the copied set's order decides, and that look-up itself is made.
+    std::shared_ptr<Cluster> findExactClusterInOwnCell(int32_t floorId, const IMercator& point,
+                                                       bool calibratedOnly) const;
 
     // ---- Clusters near a place: the cluster ids of the floor spatial grid's cells that the shape covers,
     // widened by the buffer (map metres); empty when there is no cell.

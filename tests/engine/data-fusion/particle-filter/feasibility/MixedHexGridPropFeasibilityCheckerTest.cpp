@@ -14,15 +14,19 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/HexPropagationFeasibilityChecker.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/MixedHexGridPropFeasibilityChecker.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/WallPropagationFeasibilityChecker.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexOccupancyType.h"
 #include "engine/hex-processing/LevelMixedHexGrid.h"
 #include "engine/hex-processing/MixedHexLayerCollection.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
+#include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/math/RandomSeed.h"
+#include "tests/support/LargeVenue.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
@@ -239,6 +243,89 @@ TEST_F(MixedHexGridPropFeasibilityCheckerTest, NoAcceptedMoveEndsInAWallObstacle
             if (areas == kPathwaysOnly) {
                 EXPECT_EQ(crossingAccepted, 0) << "floor " << floorId;
             }
+        }
+    }
+}
+
+// The types of a segment and of a point read through the grid's hexagon objects: the trace on the first
+// layer, each hexagon lifted to the grid hexagon holding it.
+std::vector<int> typesThroughHexagons(const LevelMixedHexGrid& level, const Mercator& from,
+                                      const Mercator& to) {
+    std::vector<int> types;
+    for (const HexOccupancyType type :
+         level.getHexSetTypes(level.getCollection()->getMinHexOutlineCourse(Line(from, to))))
+        types.push_back(static_cast<int>(type));
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+int pointTypeThroughHexagons(const LevelMixedHexGrid& level, const Mercator& point) {
+    const std::shared_ptr<MixedHexCube> hex = level.getCollection()->convertPointToMixedHexCube(point);
+    return hex == nullptr ? 0 : static_cast<int>(level.getHexType(*hex));
+}
+
+std::vector<int> sortedTypes(const LevelMixedHexGrid::HexTypeSet& set) {
+    std::vector<int> types;
+    for (const HexOccupancyType type : set) types.push_back(static_cast<int>(type));
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+TEST_F(MixedHexGridPropFeasibilityCheckerTest, TypesReadByValueEqualThoseOfTheHexagonObjects) {
+    // Random moves of 0 to 4 m (some 30 m) over the building box, inside and outside the grid, on every
+    // floor of the standard venue and on the large venue's floors: the by-value place table gives the
+    // same segment types and point types as lifting hexagon objects through the layer collection.
+    const std::shared_ptr<BuildingDataPos> standard = cache(kAccessibleAreas);
+    const std::unique_ptr<TestSupport::VenueBuilder> large = TestSupport::largeVenue();
+    const auto largeData = std::make_shared<InitBuildingDataUiDetectPos>(
+        TestSupport::LargeVenue::kBuildingId,
+        TestSupport::withValidAreas(large->buildingItems(TestSupport::LargeVenue::kBuildingId), *large,
+                                    TestSupport::LargeVenue::kBuildingId, kCalibratedAreas),
+        3, nullptr);
+    struct Venue {
+        const char* name;
+        std::shared_ptr<BuildingDataPos> pos;
+        std::vector<int32_t> floors;
+    };
+    const Venue venues[] = {
+        {"standard",
+         standard,
+         {StandardVenue::kB1Floor0, StandardVenue::kB1Floor1, StandardVenue::kB1Floor2}},
+        {"large",
+         largeData->getPositioning(),
+         {TestSupport::LargeVenue::floorId(0), TestSupport::LargeVenue::floorId(1)}},
+    };
+    std::mt19937 engine(20261227);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const Venue& venue : venues) {
+        const BoundingBox box = venue.pos->getBuildingBoundary()->getBoundingBox();
+        for (const int32_t floorId : venue.floors) {
+            SCOPED_TRACE(std::string(venue.name) + " floor " + std::to_string(floorId));
+            const std::shared_ptr<LevelMixedHexGrid> level = venue.pos->getLevelMixedHexGrid(floorId);
+            ASSERT_NE(level, nullptr);
+            ASSERT_NE(level->getCollection(), nullptr);
+            int crossingInvalid = 0;
+            for (int i = 0; i < 10000; ++i) {
+                // A margin of 5 m around the box reaches places outside the grid.
+                const Mercator from(
+                    box.getMinX() - 5.0 + unit(engine) * (box.getMaxX() - box.getMinX() + 10.0),
+                    box.getMinY() - 5.0 + unit(engine) * (box.getMaxY() - box.getMinY() + 10.0));
+                const double length = (i % 50 == 0 ? 30.0 : 4.0) * unit(engine);
+                const double heading = 2.0 * M_PI * unit(engine);
+                const Mercator to(from.getX() + length * std::sin(heading),
+                                  from.getY() + length * std::cos(heading));
+                const std::vector<int> expected = typesThroughHexagons(*level, from, to);
+                ASSERT_EQ(sortedTypes(HexPropagationFeasibilityChecker::getHexLineTypes(*level, from, to)),
+                          expected)
+                    << "(" << from.getX() << ", " << from.getY() << ") -> (" << to.getX() << ", " << to.getY()
+                    << ")";
+                ASSERT_EQ(static_cast<int>(level->getPointType(to)), pointTypeThroughHexagons(*level, to))
+                    << "(" << to.getX() << ", " << to.getY() << ")";
+                crossingInvalid += std::any_of(expected.begin(), expected.end(),
+                                               [](int type) { return type >= 100 && type <= 300; });
+            }
+            // The moves reach walls and obstacles, not only open floor.
+            EXPECT_GT(crossingInvalid, 10);
         }
     }
 }

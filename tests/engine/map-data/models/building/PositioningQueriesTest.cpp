@@ -15,6 +15,7 @@
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/building/DataHelper.h"
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/building/FloorPolygons.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
@@ -388,6 +389,46 @@ TEST_F(PositioningQueriesTest, PointTestsEqualAScanOfEveryPolygonAndClusterOnBot
                 EXPECT_LT(valid, static_cast<int>(points.size())) << "floor " << floorId;
                 EXPECT_GT(accessible, 0) << "floor " << floorId;
             }
+        }
+    }
+}
+
+TEST_F(PositioningQueriesTest, TheExactClusterOfTheOwnCellEqualsTheLookUpOverTheCopiedCell) {
+    // On probe points of both venues (cluster edges included, where two clusters hold a point), with and
+    // without the calibrated filter: the same cluster object as the look-up over the copied id set.
+    const std::unique_ptr<TestSupport::VenueBuilder> large = TestSupport::largeVenue();
+    const struct {
+        const char* name;
+        const TestSupport::VenueBuilder* venue;
+        int buildingId;
+        std::vector<int32_t> floorIds;
+    } venues[] = {
+        {"standard venue, building 1", venue_.get(), StandardVenue::kBuilding1, {}},
+        {"large venue",
+         large.get(),
+         TestSupport::LargeVenue::kBuildingId,
+         {TestSupport::LargeVenue::floorId(0), TestSupport::LargeVenue::floorId(1)}},
+    };
+    const PositioningProto::ValidPositioningAreas areas = PositioningProto::VALID_POSITIONING_AREAS_0;
+    uint32_t seed = 41;
+    for (const auto& venue : venues) {
+        const std::shared_ptr<BuildingDataPos> pos = buildPosOf(*venue.venue, venue.buildingId, &areas);
+        ASSERT_NE(pos, nullptr);
+        const std::vector<int32_t> floorIds = venue.floorIds.empty() ? pos->getFloorIds() : venue.floorIds;
+        for (const int32_t floorId : floorIds) {
+            SCOPED_TRACE(std::string(venue.name) + ", floor " + std::to_string(floorId));
+            int found = 0;
+            for (const Mercator& point : probePoints(*pos, floorId, 2000, ++seed)) {
+                for (const bool calibratedOnly : {false, true}) {
+                    const std::shared_ptr<Cluster> expected = DataHelper::findExactCluster(
+                        *pos, floorId, pos->getLocalClusterIds(floorId, point, 0.0f), point, calibratedOnly);
+                    ASSERT_EQ(pos->findExactClusterInOwnCell(floorId, point, calibratedOnly), expected)
+                        << "at (" << point.getX() << ", " << point.getY() << "), calibrated only "
+                        << calibratedOnly;
+                    found += expected != nullptr ? 1 : 0;
+                }
+            }
+            EXPECT_GT(found, 0);
         }
     }
 }
