@@ -67,6 +67,10 @@ void DeveloperParams::resetForTesting() {
     plot_beacon_proximity_heatmap = false;
     plot_beacon_proximity_ellipse = false;
     plot_ble_adhocPower = false;
+    particle_weighting_scheme.reset();
+    plot_init_ellipse = false;
+    plot_particles = false;
+    plot_fused_position = false;
     is_initialized.store(false);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProbWeightingScheme.h"
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 
 namespace VelnoraCpp {
@@ -62,6 +63,14 @@ class DeveloperParams {
     static inline bool plot_ble_adhoc = false;
     static inline bool plot_beacon_proximity_heatmap = false;
     static inline bool plot_beacon_proximity_ellipse = false;
+    // The developer's particle weighting scheme; when present the particle filter uses it in place of the
+    // building's. Empty by default.
+    static inline std::optional<ParticleMaxProbWeightingScheme> particle_weighting_scheme;
+    // When on, the particle filter service plots its initial ellipse ("init_ellipse"), its particles
+    // ("particles") and the peaks of every published estimate ("fused_pos_ellipses"). Off by default.
+    static inline bool plot_init_ellipse = false;
+    static inline bool plot_particles = false;
+    static inline bool plot_fused_position = false;
     // When on (with toasts enabled), every broadcast peer position is announced with its sender's powers.
     static inline bool plot_ble_adhocPower = false;
     // Whether `set` has run since the last `reset`.
