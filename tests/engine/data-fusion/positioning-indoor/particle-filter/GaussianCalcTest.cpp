@@ -152,9 +152,9 @@ TEST(GaussianCalcTest, IsWithinIsolineComparesTheMahalanobisDistance) {
 }
 
 TEST(GaussianCalcTest, NormalCdf) {
-    EXPECT_DOUBLE_EQ(GaussianCalc::normalCDF(0.0), 0.5);
-    EXPECT_NEAR(GaussianCalc::normalCDF(1.96), 0.975, 1e-4);
-    EXPECT_NEAR(GaussianCalc::normalCDF(-1.0) + GaussianCalc::normalCDF(1.0), 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(GaussianCalc::normalCDF(0.0).get(), 0.5);
+    EXPECT_NEAR(GaussianCalc::normalCDF(1.96).get(), 0.975, 1e-4);
+    EXPECT_NEAR(GaussianCalc::normalCDF(-1.0).get() + GaussianCalc::normalCDF(1.0).get(), 1.0, 1e-12);
 }
 
 }  // namespace

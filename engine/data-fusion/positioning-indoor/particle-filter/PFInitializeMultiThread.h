@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/data-fusion/positioning-indoor/particle-filter/PPFInitializer.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/math/GaussianSampler.h"
+#include "engine/utils/math/MixtureSampler.h"
+#include "engine/utils/math/UniformSampler.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
+
+namespace VelnoraCpp {
+
+// The particle filter's initializer: a fresh particle set spread over the Gaussian of a source's position
+// (its point and accuracy). Candidate points are drawn from the Gaussian and kept only where the filter
+// says a user can stand and inside the Gaussian's isoline of the source's level; each particle gets a
+// random heading offset and step-length factor. The particles of one call are made in parallel on a pool
+// of Current::getNumThreads(numThreads) threads that lives for that call. The same particle factory
+// (createParticle) serves the injector.
+//
+// Threads: every operation is called from the filter's serial queue, one call at a time. Inside one call
+// the pool's tasks share the samplers below and the generation record's point sampler; every draw from
+// them is taken under `samplerMutex_`, so that with one thread and a fixed seed (RandomSeed) the draws
+// happen in particle order and a run is reproducible bit for bit. The map-validity and isoline tests run
+// outside the lock.
+template <typename P>
+class PFInitializeMultiThread : public PPFInitializer<P> {
+  public:
+    static inline const std::string kLogTag = "PFInitializeMultiThread:";
+    // Candidate points one particle may draw before it fails.
+    static constexpr int32_t kMaxTries = 100;
+    // The isoline level of a type without an entry in getIsolineToInit.
+    static constexpr float kDefaultIsoline = 0.68F;
+
+    // Isoline levels by particle probability type, indexed by the type's value.
+    using IsolineLevels = std::array<float, kNumParticleProbTypes>;
+
+    // `numThreads` is the pool size asked for (4 in both filters; 1 for reproducible runs).
+    explicit PFInitializeMultiThread(int32_t numThreads = 4);
+    ~PFInitializeMultiThread() override = default;
+
+    // numParticles particles of probability type `type` around `accuracy`, valid on the zone; fewer when
+    // some could not be placed, none when the covariance is not positive definite or the mean is not
+    // finite (logged). The survivors are not in slot order (failed slots are removed by swapping).
+    // Blocks until the pool has finished.
+    BaseParticle::Particles onParticleInitialization(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                                     int32_t numParticles, ParticleProbType type,
+                                                     const IPointAccuracy& accuracy,
+                                                     const std::optional<HeadingData>& heading) override;
+    // An initial heading offset (radians, not wrapped): uniform over [h - a, h + a] for a heading h with
+    // accuracy a; otherwise half the time near 0 (10 degrees standard deviation), half the time uniform
+    // over the circle. A heading or accuracy that is not finite counts as absent.
+    float sampleInitHeadingOffset(const std::optional<HeadingData>& heading) override;
+    // An initial step-length factor, uniform in [0.4, 0.9].
+    float sampleInitStepScf() override;
+    // One particle drawn by `params`: an initial particle (one entry of -ln(count) for `type`) or an
+    // injected one (no entries, an injection record for `type`), created at `time_ms`. Null when no valid
+    // point was found within the tries, without a filter, or for another kind. Any thread may call while
+    // no other call of this initializer runs except createParticle itself.
+    std::shared_ptr<BaseParticle> createParticle(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                                 GenerateParticleParams& params, ParticleProbType type,
+                                                 GenerateParticleParams::Type particleType, double time_ms,
+                                                 const std::optional<HeadingData>& heading) override;
+    // The start time (Unix ms, engine clock) and type of the last initialisation that made a particle;
+    // 0 and INIT before the first.
+    double getLastInitTime_ms() const override { return lastInitTime_ms_; }
+    ParticleProbType getLastInitProbType() const override { return lastInitProbType_; }
+
+    // The isoline level inside which initial particles are placed, by type: 0.95 for the beacon,
+    // satellite and hand-off types, 0.68 for every other. A process-wide constant.
+    virtual const IsolineLevels& getIsolineToInit() const;
+
+    // Logs the type and time of the last initialisation at verbose level.
+    void printLastInit() const;
+
+    // The log probability every initial particle starts with: -ln(the filter's particle count on this
+    // device), 1000 or 1500 (throttled) on Android and 2000 elsewhere.
+    static float initialLogProb();
+
+  private:
+    // A candidate point drawn by `params` that is a valid standing point of the zone (and inside the
+    // isoline when the record has one); null after maxTries draws.
+    std::shared_ptr<Mercator> generatePoint(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                            GenerateParticleParams& params);
+
+    ParticleProbType lastInitProbType_ = ParticleProbType::INIT;
+    double lastInitTime_ms_ = 0.0;
+    const int32_t numThreads_;
+    const bool printLastInitEnabled_ = true;
+
+    // Serialises every draw from the samplers below and from the generation record's point sampler.
+    Mutex samplerMutex_;
+    std::shared_ptr<GaussianSampler<float>> headingOffsetGaussian_ VL_GUARDED_BY(samplerMutex_);
+    std::shared_ptr<UniformSampler<float>> headingOffsetUniform_ VL_GUARDED_BY(samplerMutex_);
+    MixtureSampler<float> headingOffsetSampler_ VL_GUARDED_BY(samplerMutex_);
+    UniformSampler<float> stepScfSampler_ VL_GUARDED_BY(samplerMutex_);
+    UniformSampler<float> unitSampler_ VL_GUARDED_BY(samplerMutex_);
+};
+
+// The initializer the engine runs; instantiated once, in PFInitializeMultiThread.cpp.
+extern template class PFInitializeMultiThread<ParticleMaxProb>;
+
+}  // namespace VelnoraCpp
