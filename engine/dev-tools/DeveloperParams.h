@@ -50,6 +50,14 @@ class DeveloperParams {
     static inline bool plot_inertials_eskf = false;
     // When on, the trajectory graph is plotted ("traj_graph"). Off by default.
     static inline bool plot_inertials_traj_graph = false;
+    // The developer's particle weighting scheme; when present the particle filter uses it in place of the
+    // building's. Empty by default.
+    static inline std::optional<ParticleMaxProbWeightingScheme> particle_weighting_scheme;
+    // When on, the particle filter service plots its initial ellipse ("init_ellipse"), its particles
+    // ("particles") and the peaks of every published estimate ("fused_pos_ellipses"). Off by default.
+    static inline bool plot_init_ellipse = false;
+    static inline bool plot_particles = false;
+    static inline bool plot_fused_position = false;
     // When on, the radio stages plot what they compute, each under its own key: the connected access
     // point and its hand-off ("apEstimate"), the fingerprint cluster heat maps ("wifi_cluster_heatmap",
     // "ble_cluster_heatmap") and positions ("wifi_rss_ellipse", "ble_rss_ellipse"), the peer position
@@ -63,14 +71,6 @@ class DeveloperParams {
     static inline bool plot_ble_adhoc = false;
     static inline bool plot_beacon_proximity_heatmap = false;
     static inline bool plot_beacon_proximity_ellipse = false;
-    // The developer's particle weighting scheme; when present the particle filter uses it in place of the
-    // building's. Empty by default.
-    static inline std::optional<ParticleMaxProbWeightingScheme> particle_weighting_scheme;
-    // When on, the particle filter service plots its initial ellipse ("init_ellipse"), its particles
-    // ("particles") and the peaks of every published estimate ("fused_pos_ellipses"). Off by default.
-    static inline bool plot_init_ellipse = false;
-    static inline bool plot_particles = false;
-    static inline bool plot_fused_position = false;
     // When on (with toasts enabled), every broadcast peer position is announced with its sender's powers.
     static inline bool plot_ble_adhocPower = false;
     // Whether `set` has run since the last `reset`.
