@@ -3,6 +3,12 @@
 #include <cmath>
 #include <vector>
 
+// ThreadSanitizer does not model the fences that Asio puts around each handler (GCC rejects them under
+// -fsanitize=thread); the pool's queue is guarded by a mutex, which it does model, so under TSan the
+// fences are left out and TSan sees the very synchronisation the code relies on.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
@@ -86,7 +92,8 @@ BaseParticle::Particles PFInitializeMultiThread<P>::onParticleInitialization(
     const size_t typeIndex = static_cast<size_t>(type);
     const float level =
         typeIndex < getIsolineToInit().size() ? getIsolineToInit()[typeIndex] : kDefaultIsoline;
-    GenerateParticleParams params(mean, covariance, kMaxTries, level);
+    // Shared by every task of this call.
+    const auto params = std::make_shared<GenerateParticleParams>(mean, covariance, kMaxTries, level);
 
     const size_t target = numParticles > 0 ? static_cast<size_t>(numParticles) : 0;
     BaseParticle::Particles particles(target);
@@ -94,8 +101,8 @@ BaseParticle::Particles PFInitializeMultiThread<P>::onParticleInitialization(
         boost::asio::thread_pool pool(
             Current::getNumThreads(static_cast<unsigned>(std::max(numThreads_, 1))));
         for (size_t i = 0; i < target; ++i) {
-            boost::asio::post(pool, [&, i] {
-                particles[i] = createParticle(propertyId, buildingId, floorId, params, type,
+            boost::asio::post(pool, [&, params, i] {
+                particles[i] = createParticle(propertyId, buildingId, floorId, *params, type,
                                               GenerateParticleParams::INITIALIZATION, t0, heading);
             });
         }

@@ -37,6 +37,10 @@ constexpr char kLogTag[] = "BuildingDataUtils:";
 
 // Cell buffers (map metres) of the location tests, the entity look-up and the landmark search.
 constexpr float kLocationBuffer = 10.0f;
+// How close (map metres) a point may come to its grid cell's edge before cellHoldingPoint merges the cells
+// around it. MathCalc::pointInPolygon decides y exactly and rounds the crossing x by a few units in the
+// last place of the coordinates (nanometres for mercator metres), far below this.
+constexpr double kCellEdgeMargin = 1e-6;
 constexpr float kEntityAtPointBuffer = 10.0f;
 constexpr float kLandmarkBuffer = 30.0f;
 
@@ -448,9 +452,27 @@ bool BuildingDataUtils::isPointInPathway(int32_t floorId, const IMercator& point
     return onPathway && isClearOf(floorId, point, leavesPathway);
 }
 
+const SpatialGridCell* BuildingDataUtils::cellHoldingPoint(int32_t floorId, const IMercator& point,
+                                                           float bufferMetres,
+                                                           std::shared_ptr<SpatialGridCell>* merged) const {
+    static const SpatialGridCell kNoCell;
+    const std::shared_ptr<BuildingSpatialGrid> grids = getBuildingSpatialGrid();
+    const std::shared_ptr<SpatialGrid>* grid =
+        grids == nullptr ? nullptr : grids->findFloorSpatialGrid(floorId);
+    if (grid == nullptr || *grid == nullptr) return nullptr;
+    if (!(*grid)->isPointClearOfCellEdges(point, kCellEdgeMargin)) {
+        *merged = (*grid)->getCell(point, bufferMetres);
+        return merged->get();
+    }
+    const SpatialGridCell* stored = (*grid)->findStoredCell(point);
+    return stored == nullptr ? &kNoCell : stored;
+}
+
 bool BuildingDataUtils::isClearOf(int32_t floorId, const IMercator& point,
                                   bool (*excludes)(const Entity& entity)) const {
-    const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kLocationBuffer);
+    // Only polygons that hold the point count, so the point's own cell is enough.
+    std::shared_ptr<SpatialGridCell> merged;
+    const SpatialGridCell* cell = cellHoldingPoint(floorId, point, kLocationBuffer, &merged);
     if (cell == nullptr) return false;
     return !anyCellPolygon(floorId, *cell, [&](int32_t, const MapPolygon& polygon, const Entity& entity) {
         return excludes(entity) && MathCalc::pointInPolygon(point, polygon.getBoundary());

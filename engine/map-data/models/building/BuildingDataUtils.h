@@ -271,7 +271,7 @@ class BuildingDataUtils {
     // entity are there, and stops at the first visit that returns true. Returns whether one did.
     template <typename Visit>
     bool anyCellPolygon(int32_t floorId, const SpatialGridCell& cell, Visit visit) const {
-        for (const int32_t polygonId : cell.getPolygonIds()) {
+        for (const int32_t polygonId : cell.getPolygonIdSet()) {
             const std::shared_ptr<MapPolygon> polygon = gridPolygon(floorId, polygonId);
             if (polygon == nullptr) continue;
             const std::shared_ptr<Entity> entity = getEntity(polygon->getEntityId());
@@ -279,6 +279,16 @@ class BuildingDataUtils {
         }
         return false;
     }
+
+    // The cell of the floor's grid that lists every polygon and cluster whose bounding box holds the point,
+    // for the point tests that only look at shapes holding the point: the point's stored cell read in
+    // place (an empty cell when the grid has none there), without merging the cells around it. A point
+    // within kCellEdgeMargin of its cell's edge, or one that names no cell, gets the merged cell within
+    // `bufferMetres` instead, kept alive in `*merged`, since a containment test's rounding could place it
+    // in the box of a neighbouring cell's shape. Null when the floor has no grid. Valid while this data
+    // and `*merged` live.
+    const SpatialGridCell* cellHoldingPoint(int32_t floorId, const IMercator& point, float bufferMetres,
+                                            std::shared_ptr<SpatialGridCell>* merged) const;
 
   private:
     // The polygon of an id that the floor's spatial grid lists: the floor's own, else getPolygon(id).

@@ -112,10 +112,21 @@ bool BuildingDataUtilsPos::isPointLocationValid(int32_t floorId, const IMercator
         return cluster != nullptr && cluster->isCalibrated();
     }
 
-    const std::shared_ptr<SpatialGridCell> cell = getSpatialGridCell(floorId, point, kValidityBuffer);
-    if (cell == nullptr) return false;
-    const HashSet<int32_t> clusterIds = cell->getClusterIds();
     const bool calibratedOnly = areas == AlgorithmConfigParams::CALIBRATED_AREAS_AND_PATHWAYS;
+    // Only polygons and clusters that hold the point decide, and the point's own grid cell lists all of
+    // them, so the cells of the buffer need not be merged. An unknown setting takes the first cluster
+    // holding the point whether calibrated or not, which depends on the order of the buffered cell's
+    // set: it keeps that cell.
+    std::shared_ptr<SpatialGridCell> merged;
+    const SpatialGridCell* cell = nullptr;
+    if (calibratedOnly || areas == AlgorithmConfigParams::ACCESSIBLE_AREAS) {
+        cell = cellHoldingPoint(floorId, point, kValidityBuffer, &merged);
+    } else {
+        merged = getSpatialGridCell(floorId, point, kValidityBuffer);
+        cell = merged.get();
+    }
+    if (cell == nullptr) return false;
+    const HashSet<int32_t>& clusterIds = cell->getClusterIdSet();
     const bool invalid = anyCellPolygon(
         floorId, *cell, [&](int32_t polygonId, const MapPolygon& polygon, const Entity& entity) {
             if (!MathCalc::pointInPolygon(point, polygon.getBoundary())) return false;

@@ -783,4 +783,17 @@ bool SpatialGrid::isPointInsideGrid(const IPoint& point) const {
     return cells_.containsKey(IndexPair(static_cast<int32_t>(range.minX), static_cast<int32_t>(range.minY)));
 }
 
+bool SpatialGrid::isPointClearOfCellEdges(const IPoint& point, double marginMetres) const {
+    if (!usable_) return false;
+    // The index is monotonic in the coordinate, so equal indices at both ends of the margin hold for
+    // every point between them.
+    const auto clearOnAxis = [&](double value, double origin) {
+        int64_t low = 0;
+        int64_t high = 0;
+        return axisIndex(value - marginMetres, origin, cellSize_, &low) &&
+               axisIndex(value + marginMetres, origin, cellSize_, &high) && low == high;
+    };
+    return clearOnAxis(point.getX(), origin_.getX()) && clearOnAxis(point.getY(), origin_.getY());
+}
+
 }  // namespace VelnoraCpp

@@ -146,6 +146,11 @@ class SpatialGrid {
 
     // Whether the cell that holds the point exists.
     bool isPointInsideGrid(const IPoint& point) const;
+    // Whether every point within `marginMetres` of the point on each axis falls in the point's own cell;
+    // false for a point that names no cell. For such a point the stored cell lists every shape whose
+    // bounding box reaches within the margin of it, so a containment test that rounds by less than the
+    // margin finds every shape holding the point there.
+    bool isPointClearOfCellEdges(const IPoint& point, double marginMetres) const;
 
   private:
     // An inclusive box of cell indices; empty when a minimum exceeds its maximum. Wider than the 32-bit

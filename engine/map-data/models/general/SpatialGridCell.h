@@ -27,6 +27,8 @@ class SpatialGridCell {
     HashSet<int32_t> getEntranceIds() const { return entranceIds_; }
     // The cluster id set itself, for look-ups that only read it while they hold the cell.
     const HashSet<int32_t>& getClusterIdSet() const { return clusterIds_; }
+    // The polygon id set itself, likewise.
+    const HashSet<int32_t>& getPolygonIdSet() const { return polygonIds_; }
 
     // Adds each of the other cell's four sets into the matching set of this cell.
     void unionWith(const SpatialGridCell& other);

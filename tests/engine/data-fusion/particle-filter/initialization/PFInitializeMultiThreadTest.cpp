@@ -298,9 +298,10 @@ TEST_F(PFInitializeMultiThreadTest, OneThreadAndAFixedSeedGiveTheSameSetEveryRun
         float offset, scf;
         uint32_t id;
     };
-    const auto run = [&] {
+    const auto run = [&](int32_t threads, unsigned threadLimit) {
         RandomSeed::fixForTesting(99);
-        const auto filter = makeFilter(1, 300);
+        Current::thread_limit = threadLimit;
+        const auto filter = makeFilter(threads, 300);
         const PointAccuracy area(35.0, 28.0, 40.0F, 30.0F, 6.0F);
         std::vector<Snapshot> snapshot;
         for (const auto& particle :
@@ -311,19 +312,29 @@ TEST_F(PFInitializeMultiThreadTest, OneThreadAndAFixedSeedGiveTheSameSetEveryRun
         }
         return snapshot;
     };
-    const std::vector<Snapshot> first = run();
-    const std::vector<Snapshot> second = run();
-    ASSERT_EQ(first.size(), second.size());
+    const std::vector<Snapshot> first = run(1, 0);
     ASSERT_FALSE(first.empty());
-    const uint32_t idOffset = second[0].id - first[0].id;
-    EXPECT_GT(idOffset, 0u);
-    for (size_t i = 0; i < first.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(first[i].x, second[i].x);
-        EXPECT_EQ(first[i].y, second[i].y);
-        EXPECT_EQ(first[i].offset, second[i].offset);
-        EXPECT_EQ(first[i].scf, second[i].scf);
-        EXPECT_EQ(second[i].id - first[i].id, idOffset);
+    struct Case {
+        const char* name;
+        int32_t threads;
+        unsigned threadLimit;
+    };
+    // A pool asked of one thread, or of four under a process-wide limit of one (as a replay sets it).
+    const Case cases[] = {{"one thread", 1, 0}, {"four threads limited to one", 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Snapshot> again = run(c.threads, c.threadLimit);
+        ASSERT_EQ(first.size(), again.size());
+        const uint32_t idOffset = again[0].id - first[0].id;
+        EXPECT_GT(idOffset, 0u);
+        for (size_t i = 0; i < first.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(first[i].x, again[i].x);
+            EXPECT_EQ(first[i].y, again[i].y);
+            EXPECT_EQ(first[i].offset, again[i].offset);
+            EXPECT_EQ(first[i].scf, again[i].scf);
+            EXPECT_EQ(again[i].id - first[i].id, idOffset);
+        }
     }
 }
 

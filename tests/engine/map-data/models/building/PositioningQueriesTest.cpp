@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/params/AlgorithmConfigParams.h"
+#include "engine/core/params/BuildingParams.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/building/FloorPolygons.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
 #include "engine/map-data/models/general/Cluster.h"
+#include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapPoint.h"
+#include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/MapPolyline.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -20,9 +30,12 @@
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
+#include "engine/utils/helpers/MathCalc.h"
+#include "tests/support/LargeVenue.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ValidAreasItems.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -48,24 +61,26 @@ class PositioningQueriesTest : public TestSupport::MapDataFixture {
     // Building 1's positioning part; `areas` (a message value) is set for every device type unless null.
     std::shared_ptr<BuildingDataPos> buildPos(const PositioningProto::ValidPositioningAreas* areas,
                                               bool withParams = true) {
-        Items items = venue_->buildingItems(kBuilding);
+        return buildPosOf(*venue_, kBuilding, areas, withParams);
+    }
+
+    // The positioning part of any venue's building, as buildPos.
+    std::shared_ptr<BuildingDataPos> buildPosOf(const TestSupport::VenueBuilder& venue, int buildingId,
+                                                const PositioningProto::ValidPositioningAreas* areas,
+                                                bool withParams = true) {
+        return buildPosOf(venue, buildingId, venue.buildingItems(buildingId), areas, withParams);
+    }
+    // The same from the building's items, made once by the caller.
+    std::shared_ptr<BuildingDataPos> buildPosOf(const TestSupport::VenueBuilder& venue, int buildingId,
+                                                Items items,
+                                                const PositioningProto::ValidPositioningAreas* areas,
+                                                bool withParams = true) {
         if (!withParams) {
             items.remove(EnumsProto::BUILDING_DATA_TYPE_PARAMS);
         } else if (areas != nullptr) {
-            PositioningProto::BuildingParams params = venue_->buildingParams(kBuilding);
-            auto* algorithm = params.mutable_algorithmconfigparams();
-            for (const auto device :
-                 {PositioningProto::DEVICE_TYPE_UNKNOWN, PositioningProto::DEVICE_TYPE_ANDROID,
-                  PositioningProto::DEVICE_TYPE_IOS}) {
-                auto* pair = algorithm->add_validpositioningareas();
-                pair->set_key(device);
-                pair->set_value(*areas);
-            }
-            auto bytes = std::make_shared<ByteArray>();
-            bytes->serializeToByteArray(params);
-            items.set(EnumsProto::BUILDING_DATA_TYPE_PARAMS, bytes);
+            items = TestSupport::withValidAreas(std::move(items), venue, buildingId, *areas);
         }
-        data_ = std::make_shared<InitBuildingDataUiDetectPos>(kBuilding, items, 3, nullptr);
+        data_ = std::make_shared<InitBuildingDataUiDetectPos>(buildingId, items, 3, nullptr);
         return data_->getPositioning();
     }
 
@@ -182,6 +197,199 @@ TEST_F(PositioningQueriesTest, DisplayElementsByIdAcrossFloors) {
     EXPECT_GE(checked, 2) << "the venue has an information point and a railing";
     EXPECT_EQ(ui->getPoint(-5), nullptr);
     EXPECT_EQ(ui->getPolyline(-5), nullptr);
+}
+
+// ---- The point tests against a scan of every polygon and cluster of the floor
+
+// The point tests of one floor by a scan of every polygon that the spatial grid indexes (an entity that is
+// neither a boundary type nor a pathway) and every calibrated cluster, without the grid.
+class FloorScan {
+  public:
+    FloorScan(const BuildingDataPos& pos, int floorId) : pos_(pos), floorId_(floorId) {
+        floor_ = pos.getFloorPolygons(floorId);
+        for (const auto& [polygonId, polygon] : floor_->getPolygonMap()) {
+            std::shared_ptr<Entity> entity =
+                polygon == nullptr ? nullptr : pos.getEntity(polygon->getEntityId());
+            if (entity == nullptr || entity->isBoundaryType() || entity->isPathway()) continue;
+            polygons_.push_back({polygonId, polygon, entity});
+        }
+        if (const std::shared_ptr<FloorClusters> clusters = pos.getFloorClusters(floorId)) {
+            for (const auto& [clusterId, cluster] : clusters->getClusterMap()) {
+                if (cluster != nullptr && cluster->isCalibrated()) calibrated_.push_back(cluster);
+            }
+        }
+    }
+
+    // isPointLocationValid, for the three settings the building parameters can carry.
+    bool locationValid(const Mercator& point, AlgorithmConfigParams::ValidPositioningAreas areas) const {
+        if (areas == AlgorithmConfigParams::PATHWAYS_ONLY) return pathway(point);
+        if (!pos_.isPointInFloorBoundary(floorId_, point)) return calibratedClusterHolds(point);
+        bool needsCluster = false;
+        for (const Indexed& indexed : holding(point)) {
+            const Entity& entity = *indexed.entity;
+            if (entity.isFloorOpening() || entity.isInaccessible() || entity.isObstacleType()) return false;
+            if (areas == AlgorithmConfigParams::ACCESSIBLE_AREAS) continue;
+            if (floor_->getPathwayPolygonIds().count(indexed.polygonId) == 0) needsCluster = true;
+        }
+        return !needsCluster || calibratedClusterHolds(point);
+    }
+
+    // isPointInAccessibleLocation: inside the floor boundary and in no polygon that makes it inaccessible.
+    bool accessible(const Mercator& point) const {
+        return pos_.isPointInFloorBoundary(floorId_, point) && !heldBy(point, makesInaccessible);
+    }
+
+  private:
+    struct Indexed {
+        int32_t polygonId;
+        std::shared_ptr<MapPolygon> polygon;
+        std::shared_ptr<Entity> entity;
+    };
+
+    static bool makesInaccessible(const Entity& entity) {
+        return entity.isFloorOpening() || entity.isInaccessible() ||
+               (entity.isObstacleType() && !entity.isFurniture());
+    }
+
+    std::vector<Indexed> holding(const Mercator& point) const {
+        std::vector<Indexed> found;
+        for (const Indexed& indexed : polygons_) {
+            if (MathCalc::pointInPolygon(point, indexed.polygon->getBoundary())) found.push_back(indexed);
+        }
+        return found;
+    }
+    bool heldBy(const Mercator& point, bool (*excludes)(const Entity&)) const {
+        for (const Indexed& indexed : holding(point)) {
+            if (excludes(*indexed.entity)) return true;
+        }
+        return false;
+    }
+    bool calibratedClusterHolds(const Mercator& point) const {
+        for (const std::shared_ptr<Cluster>& cluster : calibrated_) {
+            if (MathCalc::pointInPolygon(point, cluster->getBoundary())) return true;
+        }
+        return false;
+    }
+    // isPointInPathway: inside the floor boundary, on a pathway polygon, and in no polygon that makes the
+    // point inaccessible, nor in a room or washroom.
+    bool pathway(const Mercator& point) const {
+        if (!pos_.isPointInFloorBoundary(floorId_, point)) return false;
+        bool onPathway = false;
+        for (const int32_t pathwayId : floor_->getPathwayPolygonIds()) {
+            const std::shared_ptr<MapPolygon> pathway = pos_.getPolygon(pathwayId);
+            onPathway = onPathway || (pathway != nullptr && pathway->isPointInPolygon(point));
+        }
+        return onPathway && !heldBy(point, [](const Entity& entity) {
+                   return makesInaccessible(entity) || entity.isRoom() || entity.isWashroom();
+               });
+    }
+
+    const BuildingDataPos& pos_;
+    int floorId_;
+    std::shared_ptr<FloorPolygons> floor_;
+    std::vector<Indexed> polygons_;
+    std::vector<std::shared_ptr<Cluster>> calibrated_;
+};
+
+// Points that probe the floor: uniform ones over the building's box widened by 12 m (so the cells at the
+// grid's border and beyond are hit), every vertex and points along every edge of the floor's polygons
+// and clusters (edges often lie on grid-cell edges), and points on and just beside the grid's cell edges
+// (the grid's origin is the building outline's centroid, its cells 5 m).
+std::vector<Mercator> probePoints(const BuildingDataPos& pos, int floorId, int uniformCount, uint32_t seed) {
+    std::vector<Mercator> points;
+    const BoundingBox box = pos.getBuildingBoundary()->getBoundingBox();
+    std::mt19937 engine(seed);
+    std::uniform_real_distribution<double> xs(box.getMinX() - 12.0, box.getMaxX() + 12.0);
+    std::uniform_real_distribution<double> ys(box.getMinY() - 12.0, box.getMaxY() + 12.0);
+    std::uniform_real_distribution<double> along(0.0, 1.0);
+    for (int i = 0; i < uniformCount; ++i) points.emplace_back(xs(engine), ys(engine));
+    const auto addRing = [&](const std::vector<Mercator>& ring) {
+        for (std::size_t k = 1; k < ring.size(); ++k) {
+            const Mercator& a = ring[k - 1];
+            const Mercator& b = ring[k];
+            for (const double t : {0.0, 0.5, along(engine)})
+                points.emplace_back(a.getX() + t * (b.getX() - a.getX()),
+                                    a.getY() + t * (b.getY() - a.getY()));
+        }
+    };
+    for (const auto& [id, polygon] : pos.getFloorPolygons(floorId)->getPolygonMap())
+        addRing(polygon->getBoundary());
+    if (const std::shared_ptr<FloorClusters> clusters = pos.getFloorClusters(floorId)) {
+        for (const auto& [id, cluster] : clusters->getClusterMap()) addRing(cluster->getBoundary());
+    }
+    const Mercator& origin = pos.getBuildingBoundary()->getCentroid();
+    constexpr double kCell = 5.0;
+    for (int i = 0; i < uniformCount / 8; ++i) {
+        const double edgeX = origin.getX() + kCell * std::floor((xs(engine) - origin.getX()) / kCell);
+        const double edgeY = origin.getY() + kCell * std::floor((ys(engine) - origin.getY()) / kCell);
+        for (const double offset : {0.0, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5}) {
+            points.emplace_back(edgeX + offset, ys(engine));
+            points.emplace_back(xs(engine), edgeY + offset);
+            points.emplace_back(edgeX + offset, edgeY - offset);
+        }
+    }
+    return points;
+}
+
+TEST_F(PositioningQueriesTest, PointTestsEqualAScanOfEveryPolygonAndClusterOnBothVenues) {
+    const std::unique_ptr<TestSupport::VenueBuilder> large = TestSupport::largeVenue();
+    struct Venue {
+        const char* name;
+        const TestSupport::VenueBuilder* venue;
+        int buildingId;
+        int uniformCount;
+    };
+    const Venue venues[] = {
+        {"standard venue, building 1", venue_.get(), StandardVenue::kBuilding1, 6000},
+        {"standard venue, building 2", venue_.get(), StandardVenue::kBuilding2, 3000},
+        {"large venue", large.get(), TestSupport::LargeVenue::kBuildingId, 2000},
+    };
+    // The large venue's upper floors repeat floor 1; floor 0 has the entrances, floor 1 the openings.
+    const int largeFloors[] = {TestSupport::LargeVenue::floorId(0), TestSupport::LargeVenue::floorId(1)};
+    const struct {
+        PositioningProto::ValidPositioningAreas message;
+        AlgorithmConfigParams::ValidPositioningAreas areas;
+    } settings[] = {
+        {PositioningProto::VALID_POSITIONING_AREAS_0, AlgorithmConfigParams::CALIBRATED_AREAS_AND_PATHWAYS},
+        {PositioningProto::VALID_POSITIONING_AREAS_10, AlgorithmConfigParams::PATHWAYS_ONLY},
+        {PositioningProto::VALID_POSITIONING_AREAS_30, AlgorithmConfigParams::ACCESSIBLE_AREAS},
+    };
+    uint32_t seed = 17;
+    for (const Venue& venue : venues) {
+        const Items items = venue.venue->buildingItems(venue.buildingId);
+        for (const auto& setting : settings) {
+            SCOPED_TRACE(std::string(venue.name) + ", valid areas " + std::to_string(setting.areas));
+            const std::shared_ptr<BuildingDataPos> pos =
+                buildPosOf(*venue.venue, venue.buildingId, items, &setting.message);
+            ASSERT_NE(pos, nullptr);
+            ASSERT_EQ(pos->getBuildingParams()->getAlgorithmConfigParams().getValidPositioningAreas(),
+                      setting.areas);
+            const std::vector<int32_t> floorIds =
+                venue.venue == large.get()
+                    ? std::vector<int32_t>(std::begin(largeFloors), std::end(largeFloors))
+                    : pos->getFloorIds();
+            for (const int32_t floorId : floorIds) {
+                int valid = 0;
+                int accessible = 0;
+                const std::vector<Mercator> points = probePoints(*pos, floorId, venue.uniformCount, ++seed);
+                const FloorScan scan(*pos, floorId);
+                for (const Mercator& point : points) {
+                    const bool expected = scan.locationValid(point, setting.areas);
+                    ASSERT_EQ(pos->isPointLocationValid(floorId, point), expected)
+                        << "floor " << floorId << " at (" << point.getX() << ", " << point.getY() << ")";
+                    const bool expectedAccessible = scan.accessible(point);
+                    ASSERT_EQ(pos->isPointInAccessibleLocation(floorId, point), expectedAccessible)
+                        << "floor " << floorId << " at (" << point.getX() << ", " << point.getY() << ")";
+                    valid += expected ? 1 : 0;
+                    accessible += expectedAccessible ? 1 : 0;
+                }
+                // Both answers occur on every floor, so the comparison covers both sides.
+                EXPECT_GT(valid, 0) << "floor " << floorId;
+                EXPECT_LT(valid, static_cast<int>(points.size())) << "floor " << floorId;
+                EXPECT_GT(accessible, 0) << "floor " << floorId;
+            }
+        }
+    }
 }
 
 }  // namespace
