@@ -366,6 +366,39 @@ void CppInternalStateManager::addBearingEvent(double unixTime_ms, DeveloperCommo
     });
 }
 
+void CppInternalStateManager::setParticleScoreDistribution(
+    std::shared_ptr<const std::unordered_map<int32_t, std::shared_ptr<HexCube>>> particleToHex,
+    std::shared_ptr<const std::unordered_map<int32_t, LogProb>> particleCumLogProb,
+    std::shared_ptr<
+        const std::unordered_map<std::shared_ptr<HexCube>, float, HexCube::Hash, HexCube::Compare>>
+        hexScores,
+    double timestamp_ms, float missingScore, float magneticScale) {
+    if (!recording() || !particleToHex || !particleCumLogProb || !hexScores) return;
+    debugLog.v("%s setParticleScoreDistribution", kLogTag);
+    // The maps belong to the caller's update: the message is built from them here, before returning.
+    auto distribution = std::make_shared<CppInternalStateProto::ParticleScoreDistribution>();
+    distribution->set_unixtime_ms(timestamp_ms);
+    distribution->set_missingscore(missingScore);
+    distribution->set_magneticscale(magneticScale);
+    for (const auto& [id, hex] : *particleToHex) {
+        auto* entry = distribution->add_particlescores();
+        entry->set_particleid(id);
+        const auto score = hexScores->find(hex);
+        const bool missing = score == hexScores->end();
+        entry->set_score(missing ? missingScore : score->second);
+        entry->set_ismissingscore(missing);
+        if (hex) {
+            entry->set_hexcubex(hex->getXIdx());
+            entry->set_hexcubey(hex->getYIdx());
+        }
+        const auto logProb = particleCumLogProb->find(id);
+        if (logProb != particleCumLogProb->end()) entry->set_currentlogprob(logProb->second.get());
+    }
+    post("1979", [distribution](CppInternalStateProto::CppInternalState& record) {
+        *record.add_particlescoredistributions() = *distribution;
+    });
+}
+
 void CppInternalStateManager::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (!recording() || !step) return;
     post("1235", [step](CppInternalStateProto::CppInternalState& record) {

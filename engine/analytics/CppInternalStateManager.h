@@ -4,11 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/dev-tools/DeveloperCommon.h"
+#include "engine/hex-processing/HexCube.h"
 #include "engine/proto/CppInternalStateProto.pb.h"
+#include "engine/utils/math/LogProb.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
@@ -91,6 +94,18 @@ class CppInternalStateManager : public RealTimeStepListener {
                     std::shared_ptr<const std::vector<PFStateData>> states);
     // The connected access point; the record has no place for it, so nothing is recorded.
     void addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> info);
+
+    // The magnetic scores of one particle-filter update (tag "1979"): one entry per particle of
+    // `particleToHex` (id to current hex), with its hex's score from `hexScores` or `missingScore` when
+    // the hex has none, and its value in `particleCumLogProb` when there is one. Nothing unless all three
+    // maps are present; the entries are copied before the call returns.
+    void setParticleScoreDistribution(
+        std::shared_ptr<const std::unordered_map<int32_t, std::shared_ptr<HexCube>>> particleToHex,
+        std::shared_ptr<const std::unordered_map<int32_t, LogProb>> particleCumLogProb,
+        std::shared_ptr<
+            const std::unordered_map<std::shared_ptr<HexCube>, float, HexCube::Hash, HexCube::Compare>>
+            hexScores,
+        double timestamp_ms, float missingScore, float magneticScale);
 
     // Waits until every task posted so far has run, then starts a new empty record and detaches the
     // callback, so that tests start from a known state.

@@ -70,6 +70,7 @@ void DeveloperParams::resetForTesting() {
     plot_ble_adhoc = false;
     plot_beacon_proximity_heatmap = false;
     plot_beacon_proximity_ellipse = false;
+    plot_mag_field_heatmap = false;
     plot_ble_adhocPower = false;
     is_initialized.store(false);
 }

@@ -71,6 +71,9 @@ class DeveloperParams {
     static inline bool plot_ble_adhoc = false;
     static inline bool plot_beacon_proximity_heatmap = false;
     static inline bool plot_beacon_proximity_ellipse = false;
+    // When on, the particle filter's magnetic update plots the normalised instantaneous probability of
+    // each occupied hex as a fading heat map ("mag_field_heatmap"). Off by default.
+    static inline bool plot_mag_field_heatmap = false;
     // When on (with toasts enabled), every broadcast peer position is announced with its sender's powers.
     static inline bool plot_ble_adhocPower = false;
     // Whether `set` has run since the last `reset`.

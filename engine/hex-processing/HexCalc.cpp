@@ -28,8 +28,11 @@ namespace VelnoraCpp {
 
 namespace {
 
-// The window filter always uses this many threads.
-constexpr unsigned kWindowThreads = 4;
+// The filters use up to this many threads (Current::getNumThreads).
+constexpr unsigned kFilterThreads = 4;
+// Maps with fewer hexagons than this are filtered on the calling thread: starting a pool costs more than
+// their work.
+constexpr size_t kPooledFilterHexes = 256;
 // Weights within this distance of 0 make no fit and no peak trimming.
 constexpr float kZeroTolerance = 1e-5F;
 
@@ -81,6 +84,40 @@ void sortStrongestFirst(HexCalc::DensityList& list) {
               [](const auto& a, const auto& b) { return sortKey(a.second) > sortKey(b.second); });
 }
 
+// The list of `value(hexagon)` for every hexagon of the map. Each value reads only the input, so the
+// values are the same on the calling thread (small maps) and on a short-lived pool (large ones); only the
+// order of the list differs.
+template <typename Value>
+HexCalc::DensityList filterEachHex(const HexCalc::DensityMap& map, const Value& value) {
+    if (map.size() < kPooledFilterHexes) {
+        HexCalc::DensityList list;
+        list.reserve(map.size());
+        for (const auto& entry : map) {
+            if (entry.first != nullptr) {
+                list.emplace_back(entry.first, value(*entry.first));
+            }
+        }
+        return list;
+    }
+    ThreadSafe<HexCalc::DensityMap> result;
+    {
+        boost::asio::thread_pool pool(Current::getNumThreads(kFilterThreads));
+        for (const auto& entry : map) {
+            if (entry.first == nullptr) {
+                continue;
+            }
+            boost::asio::post(pool, [cube = entry.first, &value, &result] {
+                const float filtered = value(*cube);
+                result.sync([&] { result.getMutable()[cube] = filtered; });
+            });
+        }
+        pool.join();
+    }
+    HexCalc::DensityList list;
+    result.read([&](const HexCalc::DensityMap& filtered) { list = toList(filtered); });
+    return list;
+}
+
 // Weighted second moments about a centre, and the total weight.
 struct Moments {
     float xx = 0.0F;
@@ -127,29 +164,16 @@ HexCalc::DensityList HexCalc::filterByAverage(const DensityMap& map, int32_t rad
     }
     const std::vector<HexCube> offsets = HexCube().getHexSpiral(radius);
     const auto discSize = static_cast<float>(static_cast<int64_t>(offsets.size()));
-    ThreadSafe<DensityMap> result;
-    {
-        boost::asio::thread_pool pool(Current::getNumThreads(4));
-        for (const auto& entry : map) {
-            if (entry.first == nullptr) {
-                continue;
+    return filterEachHex(map, [&offsets, &map, discSize](const HexCube& cube) {
+        float sum = 0.0F;
+        for (const HexCube& offset : offsets) {
+            const auto it = map.find(cube + offset);
+            if (it != map.end()) {
+                sum += it->second;
             }
-            boost::asio::post(pool, [cube = entry.first, &offsets, &map, &result, discSize] {
-                float sum = 0.0F;
-                for (const HexCube& offset : offsets) {
-                    const auto it = map.find(*cube + offset);
-                    if (it != map.end()) {
-                        sum += it->second;
-                    }
-                }
-                result.sync([&] { result.getMutable()[cube] = sum / discSize; });
-            });
         }
-        pool.join();
-    }
-    DensityList list;
-    result.read([&](const DensityMap& filtered) { list = toList(filtered); });
-    return list;
+        return sum / discSize;
+    });
 }
 
 HexCalc::DensityList HexCalc::filterByWindow(const DensityMap& map, const DensityMap& window, bool write) {
@@ -167,29 +191,16 @@ HexCalc::DensityList HexCalc::filterByWindow(const DensityMap& map, const Densit
             offsets.emplace_back(*offset, weight);
         }
     }
-    ThreadSafe<DensityMap> result;
-    {
-        boost::asio::thread_pool pool(kWindowThreads);
-        for (const auto& entry : map) {
-            if (entry.first == nullptr) {
-                continue;
+    return filterEachHex(map, [&offsets, &map, total](const HexCube& cube) {
+        float sum = 0.0F;
+        for (const auto& [offset, weight] : offsets) {
+            const auto it = map.find(cube + offset);
+            if (it != map.end()) {
+                sum = std::fma(it->second, weight, sum);
             }
-            boost::asio::post(pool, [cube = entry.first, &offsets, &map, &result, total] {
-                float sum = 0.0F;
-                for (const auto& [offset, weight] : offsets) {
-                    const auto it = map.find(*cube + offset);
-                    if (it != map.end()) {
-                        sum = std::fma(it->second, weight, sum);
-                    }
-                }
-                result.sync([&] { result.getMutable()[cube] = sum / total; });
-            });
         }
-        pool.join();
-    }
-    DensityList list;
-    result.read([&](const DensityMap& filtered) { list = toList(filtered); });
-    return list;
+        return sum / total;
+    });
 }
 
 float HexCalc::sumValues(const DensityMap& map) { return sumWeights(map); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorTime.h"
@@ -281,6 +282,49 @@ TEST_F(CppInternalStateManagerTest, SignalPositionsGoToTheirSourcesLists) {
     EXPECT_DOUBLE_EQ(peer.position().x(), 40.0);
     EXPECT_DOUBLE_EQ(peer.position().unixtime_ms(), 950.0);
     EXPECT_EQ(record.wificonnectpositionevents_size(), 0);
+}
+
+// One magnetic distribution: every particle of the id-to-hex map gets its hex's score (or the missing
+// one, flagged), its hex indices and its current log-probability when it has one; the maps are copied
+// when the call is made. A missing map records nothing.
+TEST_F(CppInternalStateManagerTest, ParticleScoreDistributionHoldsOneEntryPerParticle) {
+    using HexScores = std::unordered_map<std::shared_ptr<HexCube>, float, HexCube::Hash, HexCube::Compare>;
+    AlgorithmParams::record_cpp_internal_state = true;
+    auto particleToHex = std::make_shared<std::unordered_map<int32_t, std::shared_ptr<HexCube>>>();
+    (*particleToHex)[4] = std::make_shared<HexCube>(1, 2);
+    (*particleToHex)[9] = std::make_shared<HexCube>(-3, 1);
+    auto logProbs = std::make_shared<std::unordered_map<int32_t, LogProb>>();
+    (*logProbs)[4] = LogProb(-0.5F);
+    auto hexScores = std::make_shared<HexScores>();
+    (*hexScores)[std::make_shared<HexCube>(1, 2)] = 12.5F;  // an equal hex, not the same object
+    manager()->setParticleScoreDistribution(particleToHex, logProbs, hexScores, 4321.0, 20.0F, 5.0F);
+    manager()->setParticleScoreDistribution(particleToHex, nullptr, hexScores, 4322.0, 20.0F, 5.0F);
+    particleToHex->clear();
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->particlescoredistributions_size(), 1);
+    const auto& distribution = callback.record->particlescoredistributions(0);
+    EXPECT_DOUBLE_EQ(distribution.unixtime_ms(), 4321.0);
+    EXPECT_FLOAT_EQ(distribution.missingscore(), 20.0F);
+    EXPECT_FLOAT_EQ(distribution.magneticscale(), 5.0F);
+    ASSERT_EQ(distribution.particlescores_size(), 2);
+    for (const auto& entry : distribution.particlescores()) {
+        SCOPED_TRACE(entry.particleid());
+        if (entry.particleid() == 4) {
+            EXPECT_FLOAT_EQ(entry.score(), 12.5F);
+            EXPECT_FALSE(entry.ismissingscore());
+            EXPECT_EQ(entry.hexcubex(), 1);
+            EXPECT_EQ(entry.hexcubey(), 2);
+            ASSERT_TRUE(entry.has_currentlogprob());
+            EXPECT_FLOAT_EQ(entry.currentlogprob(), -0.5F);
+        } else {
+            EXPECT_EQ(entry.particleid(), 9);
+            EXPECT_FLOAT_EQ(entry.score(), 20.0F);
+            EXPECT_TRUE(entry.ismissingscore());
+            EXPECT_EQ(entry.hexcubex(), -3);
+            EXPECT_FALSE(entry.has_currentlogprob());
+        }
+    }
 }
 
 }  // namespace

@@ -37,11 +37,26 @@ void ParticleHistoryPoint::initializeProperty(const PropertyInfo& property) {
 }
 
 BaseParticleHistory::BaseParticleHistory()
-    : ptHistory_(AlgorithmParams::MagneticProcessingParams::history.load(std::memory_order_relaxed)) {}
+    : capacity_(AlgorithmParams::MagneticProcessingParams::history.load(std::memory_order_relaxed)) {}
+
+const BaseParticleHistory::History& BaseParticleHistory::getPtHistory() const {
+    if (ptHistory_) return *ptHistory_;
+    static const History empty(0);
+    return empty;
+}
+
+void BaseParticleHistory::addHistoryPoint(const ParticleHistoryPoint& point) {
+    if (!ptHistory_) {
+        ptHistory_ = std::make_shared<History>(capacity_);
+    } else if (ptHistory_.use_count() > 1) {
+        ptHistory_ = std::make_shared<History>(*ptHistory_);
+    }
+    ptHistory_->add(point);
+}
 
 std::shared_ptr<HexCube> BaseParticleHistory::getCurrentHexCubePtr() const {
-    if (ptHistory_.empty()) return nullptr;
-    return ptHistory_.back().getHexCubePtr();
+    if (!ptHistory_ || ptHistory_->empty()) return nullptr;
+    return ptHistory_->back().getHexCubePtr();
 }
 
 void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
@@ -67,7 +82,7 @@ void BaseParticleHistory::clearHistory(const std::vector<std::shared_ptr<BasePar
     debugLog.v("BaseParticleHistory: clearHistory");
     for (const auto& particle : particles) {
         auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
-        if (history != nullptr) history->ptHistory_.clear();
+        if (history != nullptr) history->clear();
     }
     ParticleHistoryPoint::initializeProperty(property);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,15 +46,21 @@ class ParticleHistoryPoint : public ITimestamp {
 
 // A particle's recent path, oldest first, up to the magnetic matching's history length (read when the
 // particle is built); a full history drops its oldest point.
+//
+// Copies share one buffer until one of them adds a point (copy on write): resampling copies every
+// particle of the set, and a path of 30 points per copy would cost more than the rest of the copy. Adds and
+// copies happen on the filter's queue only; readers (pool threads inside one strategy call) only read.
 class BaseParticleHistory {
   public:
+    using History = CircularBuffer<ParticleHistoryPoint>;
+
     BaseParticleHistory();
     BaseParticleHistory(const BaseParticleHistory&) = default;
     BaseParticleHistory& operator=(const BaseParticleHistory&) = default;
     virtual ~BaseParticleHistory() = default;
 
-    const CircularBuffer<ParticleHistoryPoint>& getPtHistory() const { return ptHistory_; }
-    void addHistoryPoint(const ParticleHistoryPoint& point) { ptHistory_.add(point); }
+    const History& getPtHistory() const;
+    void addHistoryPoint(const ParticleHistoryPoint& point);
     // The hexagon of the newest point; null when the history is empty.
     std::shared_ptr<HexCube> getCurrentHexCubePtr() const;
 
@@ -68,7 +75,11 @@ class BaseParticleHistory {
                              const PropertyInfo& property);
 
   private:
-    CircularBuffer<ParticleHistoryPoint> ptHistory_;
+    void clear() { ptHistory_.reset(); }
+
+    // Points to the (possibly shared) buffer; null while the history is empty.
+    std::shared_ptr<History> ptHistory_;
+    int32_t capacity_;
 };
 
 }  // namespace VelnoraCpp

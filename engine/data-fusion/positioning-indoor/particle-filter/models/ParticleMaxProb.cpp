@@ -41,12 +41,16 @@ ParticleMaxProb::ParticleMaxProb(double x, double y, ParticleProbType type, LogP
 
 ParticleMaxProb::ParticleMaxProb(const BaseParticle& source, LogProb logProb, std::optional<uint32_t> id)
     : BaseStepHeadingParticle(source, logProb, id) {
+    // Every particle the engine makes is a ParticleMaxProb: one cast reaches all its parts.
     if (const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(&source)) {
         absoluteLogProbs_ = maxProb->absoluteLogProbs_;
         relativeLogProbs_ = maxProb->relativeLogProbs_;
-    } else {
-        absoluteLogProbs_.set(ParticleProbType::INIT, logProb);
+        copyStepHeading(*maxProb);
+        setCreatedAt(maxProb->getCreatedAt());
+        BaseParticleHistory::operator=(*maxProb);
+        return;
     }
+    absoluteLogProbs_.set(ParticleProbType::INIT, logProb);
     if (const auto* stepHeading = dynamic_cast<const BaseStepHeadingParticle*>(&source))
         copyStepHeading(*stepHeading);
     if (const auto* createdAt = dynamic_cast<const BaseCreatedAtParticle*>(&source))
@@ -137,12 +141,16 @@ float ParticleMaxProb::getWeightSumForAllProbTypes(const ParticleWeightTable& we
 
 size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
                                         std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const {
-    const ParticleWeightTable& weights = getWeights();
-    const float total = getWeightSumForAllProbTypes(weights);
+    return weightedEntries(map, getWeightSumForAllProbTypes(getWeights()), out);
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, float total,
+                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
     if (!(total > 0.0F)) {
         debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
         return 0;
     }
+    const ParticleWeightTable& weights = getWeights();
     size_t count = 0;
     map.forEach([&](ParticleProbType type, LogProb value) {
         const float weight = weights.get(type).value_or(0.0F);
@@ -175,49 +183,61 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_Max(const ParticleLogProbMap&
     return std::nullopt;
 }
 
-std::optional<LogProb> ParticleMaxProb::getLogProb_5_3_1(const ParticleLogProbMap& map) const {
-    const std::vector<ProbTypeLogProb> sorted = getSortedProbTypeLogProb(map);
-    if (sorted.empty()) return std::nullopt;
+LogProb ParticleMaxProb::weighted531(const ProbTypeLogProb* sorted, size_t count) {
     constexpr std::array<float, 3> kWeights = {5.0F, 3.0F, 1.0F};
     float sum = 0.0F;
     float weightSum = 0.0F;
-    for (size_t i = 0; i < sorted.size() && i < kWeights.size(); ++i) {
+    for (size_t i = 0; i < count && i < kWeights.size(); ++i) {
         sum = std::fma(kWeights[i], sorted[i].logProb.get(), sum);
         weightSum += kWeights[i];
     }
     return LogProb(sum / weightSum);
 }
 
-std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleLogProbMap& map) const {
-    const std::vector<ProbTypeLogProb> sorted = getSortedProbTypeLogProb(map);
-    if (sorted.empty()) return std::nullopt;
-    const auto n = static_cast<float>(sorted.size());
+LogProb ParticleMaxProb::descendingBy1(const ProbTypeLogProb* sorted, size_t count) {
+    const auto n = static_cast<float>(count);
     float sum = 0.0F;
-    for (size_t i = 0; i < sorted.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         sum = std::fma(n - static_cast<float>(i), sorted[i].logProb.get(), sum);
     return LogProb(sum / (n * (n + 1.0F) / 2.0F));
 }
 
-std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map) const {
-    if (map.empty()) {
-        // No entries: no weighted values whatever the weights; the weight-sum message still applies.
-        if (!(getWeightSumForAllProbTypes(getWeights()) > 0.0F))
-            debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
-        return std::nullopt;
+std::optional<LogProb> ParticleMaxProb::getLogProb_5_3_1(const ParticleLogProbMap& map) const {
+    const std::vector<ProbTypeLogProb> sorted = getSortedProbTypeLogProb(map);
+    if (sorted.empty()) return std::nullopt;
+    return weighted531(sorted.data(), sorted.size());
+}
+
+std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleLogProbMap& map) const {
+    const std::vector<ProbTypeLogProb> sorted = getSortedProbTypeLogProb(map);
+    if (sorted.empty()) return std::nullopt;
+    return descendingBy1(sorted.data(), sorted.size());
+}
+
+std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, float total) {
+    std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
+    const size_t count = weightedEntries(map, total, entries);
+    if (count == 0) return std::nullopt;
+    const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
+    if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
+        // MAX: the first of the largest, walked in type order.
+        LogProb best(Constants::LOG_PROB_NEG_INF);
+        for (size_t i = 0; i < count; ++i)
+            if (entries[i].logProb > best) best = entries[i].logProb;
+        return best;
     }
-    switch (AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed)) {
-        case WEIGHTS_5_3_1:
-            return getLogProb_5_3_1(map);
-        case DESCENDING_BY_1:
-            return getLogProb_DescendingBy1(map);
-        default:
-            return getLogProb_Max(map);
-    }
+    std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const ProbTypeLogProb& a, const ProbTypeLogProb& b) { return a.logProb > b.logProb; });
+    return scheme == WEIGHTS_5_3_1 ? weighted531(entries.data(), count)
+                                   : descendingBy1(entries.data(), count);
 }
 
 LogProb ParticleMaxProb::getLogProb() const {
-    const std::optional<LogProb> absolute = combine(absoluteLogProbs_);
-    const std::optional<LogProb> relative = combine(relativeLogProbs_);
+    const float total = getWeightSumForAllProbTypes(getWeights());
+    const std::optional<LogProb> absolute =
+        absoluteLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(absoluteLogProbs_, total);
+    const std::optional<LogProb> relative =
+        relativeLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(relativeLogProbs_, total);
     if (absolute && relative) return *absolute + *relative;
     if (absolute) return *absolute;
     if (relative) return *relative;

@@ -64,6 +64,10 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // A particle at `position` with both maps copied; offset 0, factor 1, a new id.
     ParticleMaxProb(const IMercator& position, const ParticleLogProbMap& absoluteLogProbs,
                     const ParticleLogProbMap& relativeLogProbs);
+    // Copies go through the resampling constructor, which gives a new id: a plain copy would duplicate the
+    // source's id within a set.
+    ParticleMaxProb(const ParticleMaxProb&) = delete;
+    ParticleMaxProb& operator=(const ParticleMaxProb&) = delete;
     ~ParticleMaxProb() override = default;
 
     void update(ParticleProbType type, LogProb logProb) override;
@@ -106,7 +110,14 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // the weights of this particle's types sum to 0 or less.
     size_t weightedEntries(const ParticleLogProbMap& map,
                            std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const;
-    std::optional<LogProb> combine(const ParticleLogProbMap& map) const;
+    // The same for a given weight sum of the particle's types.
+    static size_t weightedEntries(const ParticleLogProbMap& map, float total,
+                                  std::array<ProbTypeLogProb, kNumParticleProbTypes>& out);
+    // The map's combination under the scheme in force; empty when it has no weighted entries.
+    static std::optional<LogProb> combine(const ParticleLogProbMap& map, float total);
+    // The 5-3-1 and descending-by-one means of entries sorted best first (count > 0).
+    static LogProb weighted531(const ProbTypeLogProb* sorted, size_t count);
+    static LogProb descendingBy1(const ProbTypeLogProb* sorted, size_t count);
     ParticleLogProbMap* mapOf(ParticleProbType type);
     void updateWeight(ParticleProbType type, float weight, bool absolute);
 

@@ -1,0 +1,798 @@
+#include "engine/data-fusion/positioning-indoor/particle-filter/HexPositionTracker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+#include <unordered_set>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/PositionWeight.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
+#include "engine/geometry/models/core-models/Ellipse.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingInfo.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/math/NumericCast.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+// Design: the tracker runs on its filter's queue only and takes no lock. Between cycles only the tracking
+// memory matters (the five id sets, _predMotionMode, the two last probabilities, _lastResetTime); every
+// other member is rebuilt by the cycle that uses it. Particle sets are compared through their 32-bit ids
+// in hash sets, never by position.
+
+namespace VelnoraCpp {
+
+namespace {
+
+constexpr float kZeroTolerance = 1e-5F;
+constexpr float kMaxBinRealMetres = 1.5F;
+constexpr float kMinBinRealMetres = 0.25F;
+// More entries than this make the hexagon size follow the spread of the cloud.
+constexpr size_t kMinParticlesForAdaptiveSize = 10;
+constexpr float kBulkTrimFraction = 0.25F;
+constexpr float kRobustTrimFraction = 0.05F;
+// Candidate distance (real metres) up to which the fits are blended half and half, and the distance at
+// which the blend weight has fallen to kBlendWeightAtFar.
+constexpr float kBlendNearMetres = 1.0F;
+constexpr float kBlendFarMetres = 7.0F;
+constexpr float kBlendWeightAtFar = 0.2F;
+constexpr float kMaxBlendWeight = 0.5F;
+constexpr float kRobustIsoline = 0.95F;
+constexpr float kEllipseIsoline = 0.68F;
+constexpr float kMaxTrustworthyRatio = 3.0F;
+constexpr float kMaxTrustworthyAccuracy = 8.0F;
+// Re-binning grows the hexagon by at least 10% a pass; past this many passes the grid stays as it is
+// (only clouds spread beyond any venue get here).
+constexpr int kMaxReBinPasses = 64;
+
+bool isFinitePoint(const BaseParticle& particle) {
+    return std::isfinite(particle.getX()) && std::isfinite(particle.getY());
+}
+
+bool isFiniteFit(const PointAccuracy& fit) {
+    return std::isfinite(fit.getX()) && std::isfinite(fit.getY()) && std::isfinite(fit.getVarX()) &&
+           std::isfinite(fit.getVarY()) && std::isfinite(fit.getCovXY());
+}
+
+// A fixed order of hexagons: by x, then by y.
+bool cubeLess(const HexCube& a, const HexCube& b) {
+    return a.getXIdx() != b.getXIdx() ? a.getXIdx() < b.getXIdx() : a.getYIdx() < b.getYIdx();
+}
+
+HexCalc::DensityList toList(const HexCalc::DensityMap& map) {
+    HexCalc::DensityList list;
+    list.reserve(map.size());
+    for (const auto& entry : map) {
+        if (entry.first != nullptr) {
+            list.push_back(entry);
+        }
+    }
+    return list;
+}
+
+HexCalc::DensityMap makeSmoothingWindow() {
+    // The centre, then the first ring, then the two kinds of hexagons of the second ring.
+    static constexpr std::tuple<int32_t, int32_t, int32_t, float> kWindow[] = {
+        {0, 0, 0, 7.0F},  {1, 0, -1, 4.0F},  {0, 1, -1, 4.0F}, {-1, 1, 0, 4.0F},  {-1, 0, 1, 4.0F},
+        {0, -1, 1, 4.0F}, {1, -1, 0, 4.0F},  {1, 1, -2, 2.0F}, {2, -1, -1, 2.0F}, {-1, 2, -1, 2.0F},
+        {-2, 1, 1, 2.0F}, {-1, -1, 2, 2.0F}, {1, -2, 1, 2.0F}, {2, 0, -2, 1.0F},  {0, 2, -2, 1.0F},
+        {-2, 2, 0, 1.0F}, {-2, 0, 2, 1.0F},  {0, -2, 2, 1.0F}, {2, -2, 0, 1.0F},
+    };
+    HexCalc::DensityMap window;
+    for (const auto& [x, y, z, weight] : kWindow) {
+        window.emplace(std::make_shared<HexCube>(x, y, z), weight);
+    }
+    return window;
+}
+
+}  // namespace
+
+HexPositionTracker::ParticleIdSet HexPositionTracker::ParticleIdSet::fromIds(std::vector<uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ParticleIdSet set;
+    set.ids_ = std::move(ids);
+    return set;
+}
+
+void HexPositionTracker::ParticleIdSet::insert(uint32_t id) {
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (at == ids_.end() || *at != id) {
+        ids_.insert(at, id);
+    }
+}
+
+bool HexPositionTracker::ParticleIdSet::containsKey(uint32_t id) const {
+    return std::binary_search(ids_.begin(), ids_.end(), id);
+}
+
+size_t HexPositionTracker::ParticleIdSet::countCommon(const ParticleIdSet& other) const {
+    size_t common = 0;
+    auto a = ids_.begin();
+    auto b = other.ids_.begin();
+    while (a != ids_.end() && b != other.ids_.end()) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            ++common;
+            ++a;
+            ++b;
+        }
+    }
+    return common;
+}
+
+HexPositionTracker::HexPositionTracker()
+    : _defaultJumpResistance(2.0F),
+      _raisedJumpResistance(4.0F),
+      _raisedResistanceAccuracy(5.0F),
+      _transitionWeight(0.6F),
+      _resistanceSettleTime(10000.0F),
+      _lastResetTime(0.0),
+      _lastSelectedProb(0.5F),
+      _lastMaxProb(0.5F),
+      _maxCount(0),
+      _predictCount(0),
+      _peakMinNeighbours(2),
+      _clusterTrimFraction(0.2F),
+      _peakMinShare(0.05F),
+      _smoothingWindow(makeSmoothingWindow()) {}
+
+std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimate(
+    int propertyId, int buildingId, int floorId, const BaseParticle::Particles& particles) {
+    // Non-finite coordinates have no hexagon: such particles are left out before binning. The common case
+    // (all finite) uses the caller's list as it is.
+    const bool allFinite = std::all_of(particles.begin(), particles.end(),
+                                       [](const auto& p) { return p == nullptr || isFinitePoint(*p); });
+    if (allFinite) {
+        return estimateFinite(propertyId, buildingId, floorId, particles);
+    }
+    BaseParticle::Particles finite;
+    finite.reserve(particles.size());
+    for (const auto& particle : particles) {
+        if (particle != nullptr && isFinitePoint(*particle)) {
+            finite.push_back(particle);
+        }
+    }
+    debugLog.v("%s dropped %d particles with non-finite coordinates", kLogTag,
+               static_cast<int>(particles.size() - finite.size()));
+    return estimateFinite(propertyId, buildingId, floorId, finite);
+}
+
+std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
+    int propertyId, int buildingId, int floorId, const BaseParticle::Particles& particles) {
+    const bool anyParticle =
+        std::any_of(particles.begin(), particles.end(), [](const auto& p) { return p != nullptr; });
+    if (!anyParticle) {
+        debugLog.v("%s Unable to estimate position due to null or empty particle set", kLogTag);
+        resetTracker();
+        return nullptr;
+    }
+
+    float hexSize = getMaxBinSize();
+    if (particles.size() > kMinParticlesForAdaptiveSize) {
+        const std::shared_ptr<BoundingBox> box = getRelevantBoundingBox(particles, kBulkTrimFraction);
+        if (box != nullptr) {
+            hexSize = getHexSizeForBinning(*box, static_cast<int>(particles.size()));
+        }
+    }
+    if (!(hexSize > 0.0F) || !std::isfinite(hexSize)) {
+        // No grid can be built (the engine's scale factor is not a positive number).
+        debugLog.v("%s Unable to estimate position due to hexagon size %f", kLogTag, hexSize);
+        resetTracker();
+        return nullptr;
+    }
+
+    Mercator origin(0.0, 0.0);
+    MapDataManager* maps = MapDataManager::getInstance();
+    if (const std::shared_ptr<BuildingInfo> building = maps->getBuildingInfo(buildingId);
+        building != nullptr) {
+        origin = building->getCentroid();
+    } else if (const std::shared_ptr<PropertyInfo> property = maps->getPropertyInfo(propertyId);
+               property != nullptr) {
+        origin = property->getCentroid();
+    }
+
+    preProcessParticles(particles, hexSize, origin);
+
+    _maxFit = peakCalcAndReturnFit();
+    if (_maxFit == nullptr || !isFiniteFit(*_maxFit)) {
+        _maxFit = nullptr;
+        resetTracker();
+        return nullptr;
+    }
+
+    _predMotionFit = getPredictedPosition(particles);
+    _robustFit = getRobustGaussianFit(particles);
+    if (_predMotionFit == nullptr || _robustFit == nullptr || !isFiniteFit(*_predMotionFit) ||
+        !isFiniteFit(*_robustFit)) {
+        return untrackedEstimate(propertyId, buildingId, floorId);
+    }
+
+    const std::vector<Prob> probs = getClusterProbs();
+    const float blend = blendWeight(propertyId);
+    scaleClusterFits();
+    updateGaussAccuracy(*_maxFit, *_predMotionFit, blend);
+    updateGaussAccuracy(*_predMotionFit, *_maxFit, blend);
+
+    const std::vector<std::shared_ptr<PositionWeight>> candidates = {
+        getPositionWeight(propertyId, buildingId, floorId, narrowToFloat(probs[0].get()), *_maxFit),
+        getPositionWeight(propertyId, buildingId, floorId, narrowToFloat(probs[1].get()), *_predMotionFit)};
+
+    const double sinceReset = TimeHelper::unixTime_ms() - _lastResetTime;
+    const bool raised = _robustFit->getAccuracy() > _raisedResistanceAccuracy &&
+                        sinceReset > static_cast<double>(_resistanceSettleTime);
+    const float resistance = raised ? _raisedJumpResistance : _defaultJumpResistance;
+
+    const int index = getFusedClusterIndex(candidates, probs, resistance);
+    const PointAccuracy& selected = index == 0 ? *_maxFit : *_predMotionFit;
+    debugLog.v(
+        "%s FusedPos => VarX = %.1F, VarY = %.1F, CovXY = %.1F, MercatorAcc = %.1F, Acc = %.1F m, "
+        "JumpResistance = %.2F ",
+        kLogTag, selected.getVarX(), selected.getVarY(), selected.getCovXY(), selected.getMercatorAccuracy(),
+        selected.getAccuracy(), resistance);
+    debugLog.d("%s EOP ------------------", kLogTag);
+    return std::make_shared<FusedPositionEstimate>(candidates, static_cast<uint64_t>(index), std::nullopt);
+}
+
+std::shared_ptr<FusedPositionEstimate> HexPositionTracker::untrackedEstimate(int propertyId, int buildingId,
+                                                                             int floorId) {
+    std::vector<std::shared_ptr<PositionWeight>> candidates = {
+        getPositionWeight(propertyId, buildingId, floorId, 1.0F, *_maxFit)};
+    debugLog.v(
+        "%s FusedPos => VarX = %.1F, VarY = %.1F, CovXY = %.1F, MercatorAcc = %.1F, Acc = %.1F m => "
+        "COULD NOT TRACK",
+        kLogTag, _maxFit->getVarX(), _maxFit->getVarY(), _maxFit->getCovXY(), _maxFit->getMercatorAccuracy(),
+        _maxFit->getAccuracy());
+    resetTracker();
+    ++_maxCount;
+    debugLog.d("%s EOP ------------------", kLogTag);
+    return std::make_shared<FusedPositionEstimate>(std::move(candidates), 0, std::nullopt);
+}
+
+float HexPositionTracker::blendWeight(int propertyId) const {
+    // Without the property's own factor the engine's current one converts the distance.
+    float mapToReal = Current::map_to_real_scf.load();
+    if (const std::shared_ptr<PropertyInfo> property =
+            MapDataManager::getInstance()->getPropertyInfo(propertyId);
+        property != nullptr) {
+        mapToReal = property->getMapToReal();
+    }
+    const float d = _predMotionFit->distance(*_maxFit) * mapToReal;
+    const float w = getCandidateBlendWeight(d);
+    debugLog.v("%s dist = %.2F m, other_wt = %.2F", kLogTag, d, w);
+    return w;
+}
+
+float HexPositionTracker::getCandidateBlendWeight(float distance) {
+    const float tau = -(kBlendFarMetres - kBlendNearMetres) / std::log(kBlendWeightAtFar);
+    const float w = MathCalc::clip(kMaxBlendWeight * std::exp(-(distance - kBlendNearMetres) / tau), 0.0F,
+                                   kMaxBlendWeight);
+    return std::isfinite(w) ? w : 0.0F;
+}
+
+void HexPositionTracker::scaleClusterFits() {
+    // Both radii in map units: the circle of the whole cloud's 95% ellipse against the larger of the two
+    // cluster accuracies. Without an ellipse or a positive accuracy the fits stay unscaled.
+    const std::shared_ptr<Ellipse> ellipse = GaussianCalc::getGaussianIsoline(*_robustFit, kRobustIsoline);
+    if (ellipse == nullptr) {
+        return;
+    }
+    const float r = std::sqrt(ellipse->getArea() / std::numbers::pi_v<float>);
+    const float m = std::max(_maxFit->getMercatorAccuracy(), _predMotionFit->getMercatorAccuracy());
+    if (!(m > 0.0F) || !std::isfinite(r) || !std::isfinite(m)) {
+        return;
+    }
+    const float k = r / m;
+    updateGaussAccuracy(*_maxFit, k);
+    updateGaussAccuracy(*_predMotionFit, k);
+}
+
+void HexPositionTracker::resetTracker() {
+    debugLog.d("%s RESET Position Tracker", kLogTag);
+    _lastSelectedParticles = _curMaxParticles;
+    _lastMaxParticles = _curMaxParticles;
+    _lastModeParticles = firstPeakParticleIds();
+    _curMaxParticles.clear();
+    _predMotionParticles.clear();
+    _predMotionMode = nullptr;
+    _lastSelectedProb = 0.5F;
+    _lastMaxProb = 0.5F;
+    _lastResetTime = TimeHelper::unixTime_ms();
+}
+
+float HexPositionTracker::getMaxBinSize() const {
+    return kMaxBinRealMetres * Current::real_to_map_scf.load();
+}
+
+float HexPositionTracker::getMinBinSize() const {
+    return kMinBinRealMetres * Current::real_to_map_scf.load();
+}
+
+float HexPositionTracker::getHexSizeForBinning(const BoundingBox& box, int particleCount) const {
+    const float k = std::ceil(std::sqrt(static_cast<float>(std::max(particleCount, 1))));
+    const float w = narrowToFloat(box.getMaxX() - box.getMinX());
+    const float h = narrowToFloat(box.getMaxY() - box.getMinY());
+    if (MathCalc::areClose(w, 0.0, kZeroTolerance) && MathCalc::areClose(h, 0.0, kZeroTolerance)) {
+        return getMinBinSize();
+    }
+    const float a = w / (w + h);
+    return MathCalc::clip((a * w + (1.0F - a) * h) / k, getMinBinSize(), getMaxBinSize());
+}
+
+void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& particles, float hexSize,
+                                             const Mercator& origin) {
+    _hexGridParams = HexGridParams(origin, hexSize, 0.0F);
+    const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
+    // The occupied hexagons are counted before any particle list is built: when there are too many, the
+    // lists are built once, for the final grid.
+    std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied;
+    occupied.reserve(particles.size());
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            occupied.insert(particle->toHexCube(_hexGridParams));
+        }
+    }
+    if (maxBins >= static_cast<float>(occupied.size())) {
+        _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+        rebuildDensityMap();
+        return;
+    }
+    const auto started = EngineClock::now();
+    int passes = reBin(std::move(occupied), maxBins, kMaxReBinPasses);
+    _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    // The particles are not the centres that were merged, so the bins may still be a few too many; the
+    // merging then goes on from the real bins.
+    while (static_cast<float>(_hexToParticleMap.size()) > maxBins && passes < kMaxReBinPasses) {
+        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> bins;
+        for (const auto& entry : _hexToParticleMap) {
+            bins.insert(entry.first);
+        }
+        passes += reBin(std::move(bins), maxBins, kMaxReBinPasses - passes);
+        _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    }
+    rebuildDensityMap();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
+    debugLog.v(
+        "%s max_bin_count = %d, bin_count (after re-binning) = %d, re-binning iterations = %d, dT (ms) = %d",
+        kLogTag, static_cast<int>(maxBins), static_cast<int>(_hexDensityMap.size()), passes,
+        static_cast<int>(elapsed.count()));
+}
+
+int HexPositionTracker::reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied,
+                              float maxBins, int passLimit) {
+    int passes = 0;
+    float size = _hexGridParams.getSize();
+    while (static_cast<float>(occupied.size()) > maxBins && passes < passLimit) {
+        const HexGridParams previous = _hexGridParams;
+        size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
+        _hexGridParams.setSize(size);
+        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> merged;
+        merged.reserve(occupied.size());
+        for (const HexCube& hex : occupied) {
+            merged.insert(hex.toMercator(previous).toHexCube(_hexGridParams));
+        }
+        occupied = std::move(merged);
+        ++passes;
+    }
+    return passes;
+}
+
+void HexPositionTracker::rebuildDensityMap() {
+    _hexDensityMap.clear();
+    _hexDensityMap.reserve(_hexToParticleMap.size());
+    for (const auto& [hex, members] : _hexToParticleMap) {
+        _hexDensityMap.emplace(std::make_shared<HexCube>(hex), static_cast<float>(members.size()));
+    }
+}
+
+std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
+    HexCalc::DensityList smoothed = HexCalc::filterByWindow(_hexDensityMap, _smoothingWindow, true);
+    // The pool fills the smoothed map in no fixed order; rebuilt in cube order, the map (and with it the
+    // peak search's choice among equal values) is the same whatever the pool size.
+    std::sort(smoothed.begin(), smoothed.end(),
+              [](const auto& a, const auto& b) { return cubeLess(*a.first, *b.first); });
+    _hexDensityMap = HexCalc::DensityMap(smoothed.begin(), smoothed.end());
+    _peaks = HexCalc::findPeaksInDensityMap(_hexDensityMap, _peakMinNeighbours, _peakMinShare);
+    if (_peaks.empty() || _peaks.front().first == nullptr) {
+        debugLog.v("%s WARNING => peak not detected, returning nullptr", kLogTag);
+        return nullptr;
+    }
+    const HexCube& top = *_peaks.front().first;
+    const HexCalc::DensityList trimmed = trimHexMap(smoothed, top, _clusterTrimFraction);
+    debugLog.v("%s _hexDensityMap.size() = %d, _peaks.size() = %d, trimmed_map.size() = %d", kLogTag,
+               static_cast<int>(_hexDensityMap.size()), static_cast<int>(_peaks.size()),
+               static_cast<int>(trimmed.size()));
+    std::shared_ptr<PointAccuracy> fit =
+        HexCalc::gaussianFitKnownModeInDensityMap(trimmed, top, _hexGridParams);
+    _curMaxParticles = collectParticleIds(trimmed);
+    return fit;
+}
+
+std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
+    const BaseParticle::Particles& particles) {
+    _predMotionMode = nullptr;
+    const BaseParticle::Particles modeParticles = getParticlesFromIds(particles, _lastModeParticles);
+    // Counted in the order the hexagons are first met, so that of equal counts the first hexagon wins.
+    std::vector<std::pair<HexCube, int>> counts;
+    std::unordered_map<HexCube, size_t, HexCube::Hash, HexCube::Compare> slots;
+    for (const auto& particle : modeParticles) {
+        const HexCube hex = particle->toHexCube(_hexGridParams);
+        const auto [it, added] = slots.try_emplace(hex, counts.size());
+        if (added) {
+            counts.emplace_back(hex, 0);
+        }
+        ++counts[it->second].second;
+    }
+    int best = 0;
+    for (const auto& [hex, count] : counts) {
+        if (count > best) {
+            best = count;
+            _predMotionMode = std::make_shared<HexCube>(hex);
+        }
+    }
+    if (_predMotionMode == nullptr) {
+        return nullptr;
+    }
+    const HexCalc::DensityList trimmed =
+        trimHexMap(toList(_hexDensityMap), *_predMotionMode, _clusterTrimFraction);
+    _predMotionParticles = collectParticleIds(trimmed);
+    debugLog.v("%s pred_motion_particles.size() = %d,  pred_motion_mode_particles.size() = %d", kLogTag,
+               static_cast<int>(_predMotionParticles.size()), static_cast<int>(modeParticles.size()));
+    const size_t topCount =
+        _peaks.empty() || _peaks.front().first == nullptr ? 0 : particleCount(*_peaks.front().first);
+    debugLog.v("%s cur_max_particles.size()     = %d,  cur_max_mode_particles.size()     = %d", kLogTag,
+               static_cast<int>(_curMaxParticles.size()), static_cast<int>(topCount));
+    return HexCalc::gaussianFitKnownModeInDensityMap(trimmed, *_predMotionMode, _hexGridParams);
+}
+
+std::shared_ptr<PointAccuracy> HexPositionTracker::getRobustGaussianFit(
+    const BaseParticle::Particles& particles) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    size_t count = 0;
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            sumX += particle->getX();
+            sumY += particle->getY();
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return nullptr;
+    }
+    const Mercator mean(sumX / static_cast<double>(count), sumY / static_cast<double>(count));
+    const HexCube centre = mean.toHexCube(_hexGridParams);
+    const HexCalc::DensityList trimmed = trimHexMap(toList(_hexDensityMap), centre, kRobustTrimFraction);
+    return HexCalc::gaussianFitKnownModeInDensityMap(trimmed, centre, _hexGridParams);
+}
+
+std::vector<Prob> HexPositionTracker::getClusterProbs() {
+    const auto jaccard = [](const ParticleIdSet& a, const ParticleIdSet& b) {
+        return narrowToFloat(getTransitionProbs(a, b).get());
+    };
+    // Each pair normalised to sum 1 (both 0 for a zero sum).
+    const auto normalise = [](float& a, float& b) {
+        const float sum = a + b;
+        if (MathCalc::areClose(sum, 0.0, kZeroTolerance)) {
+            a = 0.0F;
+            b = 0.0F;
+        } else {
+            a /= sum;
+            b /= sum;
+        }
+    };
+    float aMax = jaccard(_lastMaxParticles, _curMaxParticles);
+    float aMot = jaccard(_lastMaxParticles, _predMotionParticles);
+    float bMax = jaccard(_lastSelectedParticles, _curMaxParticles);
+    float bMot = jaccard(_lastSelectedParticles, _predMotionParticles);
+    normalise(aMax, aMot);
+    normalise(bMax, bMot);
+
+    float tMax = 0.0F;
+    float tMot = 0.0F;
+    const float w = _lastMaxProb + _lastSelectedProb;
+    if (!MathCalc::areClose(w, 0.0, kZeroTolerance)) {
+        tMax = MathCalc::clip((aMax * _lastMaxProb + bMax * _lastSelectedProb) / w, 0.0F, 1.0F);
+        tMot = MathCalc::clip((aMot * _lastMaxProb + bMot * _lastSelectedProb) / w, 0.0F, 1.0F);
+    }
+
+    const float nMax = _peaks.empty() || _peaks.front().first == nullptr
+                           ? 0.0F
+                           : static_cast<float>(getParticleIds(*_peaks.front().first).size());
+    const float nMot =
+        _predMotionMode == nullptr ? 0.0F : static_cast<float>(getParticleIds(*_predMotionMode).size());
+    float cMax = 0.0F;
+    float cMot = 0.0F;
+    if (!MathCalc::areClose(nMax + nMot, 0.0, kZeroTolerance)) {
+        cMax = MathCalc::clip(nMax / (nMax + nMot), 0.0F, 1.0F);
+        cMot = MathCalc::clip(nMot / (nMax + nMot), 0.0F, 1.0F);
+    }
+
+    const float pMax =
+        MathCalc::clip(_transitionWeight * tMax + (1.0F - _transitionWeight) * cMax, 0.0F, 1.0F);
+    const float pMot =
+        MathCalc::clip(_transitionWeight * tMot + (1.0F - _transitionWeight) * cMot, 0.0F, 1.0F);
+    debugLog.v("%s p_fused_max = %.2F, p_fused_motion = %.2F ", kLogTag, pMax, pMot);
+    return {Prob(pMax), Prob(pMot)};
+}
+
+int HexPositionTracker::getFusedClusterIndex(const std::vector<std::shared_ptr<PositionWeight>>& candidates,
+                                             const std::vector<Prob>& probs, float jumpResistance) {
+    if (candidates.size() < 2 || probs.size() < 2 || candidates[0] == nullptr || candidates[1] == nullptr) {
+        return 0;
+    }
+    const Prob& pMax = probs[0];
+    const Prob& pMot = probs[1];
+    bool selectMax = true;
+    if (AlgorithmParams::runInertials()) {
+        selectMax = switchToMaxByJumpResistance(jumpResistance, pMax, pMot);
+        if (!selectMax) {
+            selectMax = switchToMaxByEllipseAnalysis(*candidates[0], *candidates[1]);
+        }
+    }
+    int result = 0;
+    if (selectMax) {
+        _lastSelectedParticles = _curMaxParticles;
+        _lastModeParticles = firstPeakParticleIds();
+        _lastSelectedProb = narrowToFloat(pMax.get());
+        ++_maxCount;
+        debugLog.d("%s MAX_SELECTED => Max_Count = %d, Predict_Count = %d", kLogTag, _maxCount,
+                   _predictCount);
+    } else {
+        _lastSelectedParticles = _predMotionParticles;
+        _lastModeParticles = _predMotionMode == nullptr ? ParticleIdSet() : getParticleIds(*_predMotionMode);
+        _lastSelectedProb = narrowToFloat(pMot.get());
+        ++_predictCount;
+        debugLog.d("%s PREDICTED_MOTION_SELECTED => Max_Count = %d, Predict_Count = %d", kLogTag, _maxCount,
+                   _predictCount);
+        result = 1;
+    }
+    _lastMaxProb = narrowToFloat(pMax.get());
+    _lastMaxParticles = _curMaxParticles;
+    return result;
+}
+
+bool HexPositionTracker::switchToMaxByJumpResistance(float jumpResistance, const Prob& maxProb,
+                                                     const Prob& predProb) const {
+    return narrowToFloat(maxProb.get()) >= jumpResistance * narrowToFloat(predProb.get());
+}
+
+bool HexPositionTracker::switchToMaxByEllipseAnalysis(const IPointAccuracy& maxFit,
+                                                      const IPointAccuracy& predictedFit) const {
+    return !isEllipseTrustworthy(predictedFit, "cur_peak") && isEllipseTrustworthy(maxFit, "max_peak");
+}
+
+HexPositionTracker::ParticleIdSet HexPositionTracker::getParticleIds(const HexCube& hex) const {
+    std::vector<uint32_t> ids;
+    addParticleIds(hex, ids);
+    return ParticleIdSet::fromIds(std::move(ids));
+}
+
+void HexPositionTracker::addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const {
+    const auto it = _hexToParticleMap.find(hex);
+    if (it == _hexToParticleMap.end()) {
+        return;
+    }
+    for (const auto& particle : it->second) {
+        if (particle != nullptr) {
+            ids.push_back(particle->getParticleId());
+        }
+    }
+}
+
+size_t HexPositionTracker::particleCount(const HexCube& hex) const {
+    const auto it = _hexToParticleMap.find(hex);
+    return it == _hexToParticleMap.end() ? 0 : it->second.size();
+}
+
+HexPositionTracker::ParticleIdSet HexPositionTracker::collectParticleIds(
+    const HexCalc::DensityList& entries) const {
+    std::vector<uint32_t> ids;
+    for (const auto& entry : entries) {
+        if (entry.first != nullptr) {
+            addParticleIds(*entry.first, ids);
+        }
+    }
+    return ParticleIdSet::fromIds(std::move(ids));
+}
+
+HexPositionTracker::ParticleIdSet HexPositionTracker::firstPeakParticleIds() const {
+    if (_peaks.empty() || _peaks.front().first == nullptr) {
+        return {};
+    }
+    return getParticleIds(*_peaks.front().first);
+}
+
+std::shared_ptr<BoundingBox> HexPositionTracker::getRelevantBoundingBox(
+    const BaseParticle::Particles& particles, float trimFraction) {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    xs.reserve(particles.size());
+    ys.reserve(particles.size());
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            xs.push_back(particle->getX());
+            ys.push_back(particle->getY());
+        }
+    }
+    if (xs.empty()) {
+        return nullptr;
+    }
+    const double half = static_cast<double>(trimFraction) / 2.0;
+    const auto n = static_cast<double>(xs.size());
+    const auto lo = static_cast<size_t>(std::floor(n * half));
+    const auto hi = half >= 0.0 && half < 0.5 ? static_cast<size_t>(std::floor(n * (1.0 - half))) : 0;
+    if (lo < hi && hi <= xs.size()) {
+        // The ends of the kept middle of each sorted list, found without sorting the lists.
+        for (std::vector<double>* values : {&xs, &ys}) {
+            std::vector<double>& v = *values;
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(lo), v.end());
+            const double first = v[lo];
+            std::nth_element(v.begin() + static_cast<std::ptrdiff_t>(lo),
+                             v.begin() + static_cast<std::ptrdiff_t>(hi - 1), v.end());
+            const double last = v[hi - 1];
+            v = {first, last};
+        }
+    } else {
+        MathCalc::trimAndSortData(xs, half);
+        MathCalc::trimAndSortData(ys, half);
+    }
+    if (xs.empty() || ys.empty()) {
+        return nullptr;
+    }
+    const float minX = narrowToFloat(xs.front());
+    const float maxX = narrowToFloat(xs.back());
+    const float minY = narrowToFloat(ys.front());
+    const float maxY = narrowToFloat(ys.back());
+    if (MathCalc::areClose(maxX - minX, 0.0, kZeroTolerance) ||
+        MathCalc::areClose(maxY - minY, 0.0, kZeroTolerance)) {
+        return nullptr;
+    }
+    return std::make_shared<BoundingBox>(minX, maxX, minY, maxY);
+}
+
+HexPositionTracker::HexToParticleMap HexPositionTracker::populateHexToParticleMap(
+    const BaseParticle::Particles& particles, const HexGridParams& params) {
+    HexToParticleMap map;
+    map.reserve(particles.size());
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            map[particle->toHexCube(params)].push_back(particle);
+        }
+    }
+    return map;
+}
+
+HexCalc::DensityList HexPositionTracker::trimHexMap(const HexCalc::DensityList& entries,
+                                                    const HexCube& centre, float fraction) {
+    HexCalc::DensityList sorted;
+    sorted.reserve(entries.size());
+    for (const auto& entry : entries) {
+        if (entry.first != nullptr) {
+            sorted.push_back(entry);
+        }
+    }
+    if (sorted.empty()) {
+        return sorted;
+    }
+    // Distance first; ties in cube order, so that the cut and the sums do not depend on the input order.
+    std::vector<std::pair<int32_t, size_t>> keys;
+    keys.reserve(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        keys.emplace_back(sorted[i].first->distanceFrom(centre), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&sorted](const auto& a, const auto& b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
+        }
+        return cubeLess(*sorted[a.second].first, *sorted[b.second].first);
+    });
+    HexCalc::DensityList ordered;
+    ordered.reserve(sorted.size());
+    float total = 0.0F;
+    for (const auto& key : keys) {
+        ordered.push_back(sorted[key.second]);
+        total += sorted[key.second].second;
+    }
+    const float target = (1.0F - fraction) * total;
+    float running = 0.0F;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        running += ordered[i].second;
+        if (running >= target) {
+            ordered.resize(i + 1);
+            break;
+        }
+    }
+    return ordered;
+}
+
+BaseParticle::Particles HexPositionTracker::getParticlesFromIds(const BaseParticle::Particles& particles,
+                                                                const ParticleIdSet& ids) {
+    BaseParticle::Particles found;
+    if (ids.empty()) {
+        return found;
+    }
+    for (const auto& particle : particles) {
+        if (particle != nullptr && ids.containsKey(particle->getParticleId())) {
+            found.push_back(particle);
+        }
+    }
+    return found;
+}
+
+Prob HexPositionTracker::getTransitionProbs(const ParticleIdSet& a, const ParticleIdSet& b) {
+    const size_t common = a.countCommon(b);
+    const size_t united = a.size() + b.size() - common;
+    if (united == 0) {
+        return Prob(0.0);
+    }
+    return Prob(static_cast<double>(common) / static_cast<double>(united));
+}
+
+std::shared_ptr<PositionWeight> HexPositionTracker::getPositionWeight(int propertyId, int buildingId,
+                                                                      int floorId, float weight,
+                                                                      const PointAccuracy& fit) {
+    PositionWeight::Builder builder;
+    builder.setPropertyId(propertyId)
+        .setBuildingId(buildingId)
+        .setFloorId(floorId)
+        .setX(fit.getX())
+        .setY(fit.getY())
+        .setVarX(fit.getVarX())
+        .setVarY(fit.getVarY())
+        .setCovXY(fit.getCovXY())
+        .setTimestamp(TimeHelper::unixTime_ms())
+        .setWeight(weight);
+    return builder.buildPtr();
+}
+
+void HexPositionTracker::updateGaussAccuracy(PointAccuracy& fit, float scale) {
+    if (scale < 0.0F) {
+        return;
+    }
+    const float factor = scale * scale;
+    fit.setVarX(fit.getVarX() * factor);
+    fit.setVarY(fit.getVarY() * factor);
+    fit.setCovXY(fit.getCovXY() * factor);
+}
+
+void HexPositionTracker::updateGaussAccuracy(PointAccuracy& fit, const PointAccuracy& other, float weight) {
+    if (!(weight >= 0.0F && weight <= 1.0F)) {
+        return;
+    }
+    const auto mix = [weight](float own, float theirs) { return (1.0F - weight) * own + weight * theirs; };
+    fit.setVarX(mix(fit.getVarX(), other.getVarX()));
+    fit.setVarY(mix(fit.getVarY(), other.getVarY()));
+    fit.setCovXY(mix(fit.getCovXY(), other.getCovXY()));
+}
+
+bool HexPositionTracker::isEllipseTrustworthy(const IPointAccuracy& fit, const std::string& label) {
+    const std::shared_ptr<Ellipse> ellipse = GaussianCalc::getGaussianIsoline(fit, kEllipseIsoline);
+    if (ellipse == nullptr) {
+        return false;
+    }
+    ellipse->mapToStandardForm();
+    const float ratio = ellipse->getWidth() / ellipse->getHeight();
+    const float accuracy = fit.getAccuracy();
+    const bool untrustworthy = ratio > kMaxTrustworthyRatio && accuracy > kMaxTrustworthyAccuracy;
+    debugLog.d(
+        "%s %s: Ellipse %s Trustworthy due to w_to_h_ratio: %.3g > (TH: %.3g) and accuracy: %.3g > (TH: "
+        "%.3g)",
+        kLogTag, label.c_str(), untrustworthy ? "NOT" : "", ratio, kMaxTrustworthyRatio, accuracy,
+        kMaxTrustworthyAccuracy);
+    return !untrustworthy;
+}
+
+}  // namespace VelnoraCpp

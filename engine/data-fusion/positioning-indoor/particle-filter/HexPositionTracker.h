@@ -1,0 +1,206 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/models/PointAccuracy.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PPFPositionEstimator.h"
+#include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/hex-processing/HexCalc.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexGridParams.h"
+#include "engine/utils/math/Prob.h"
+
+namespace VelnoraCpp {
+
+class FusedPositionEstimate;
+class IPointAccuracy;
+class Mercator;
+class PositionWeight;
+
+// The position estimator of the indoor particle filter. Each cycle it bins the particles into hexagons
+// (at most 2·√N occupied ones), smooths the counts, and builds two candidates: a Gaussian fit around the
+// strongest density peak and one around the hexagon where the particles of last cycle's selected cluster
+// now stand. Each candidate's probability fuses its overlap with last cycle's clusters (particle ids,
+// Jaccard index) and its share of the two centre hexagons' particles; the tracker keeps the predicted
+// candidate unless the max-density one beats it by the jump resistance, or the predicted ellipse is wide
+// and elongated while the max-density one is not. With inertial processing off it always takes the
+// max-density candidate.
+//
+// State: the tracking memory (the particle-id sets, the predicted-motion hexagon, the last two fused
+// probabilities and the reset time) carries over between cycles; the maps, peaks and fits are rebuilt
+// every cycle. Positions, hexagon sizes and variances are map units; accuracies compared with limits are
+// real metres. Particles whose coordinates are not finite are left out of every cycle.
+//
+// Threads: not thread-safe. The owning filter calls it from its own queue, one call at a time; the
+// smoothing of HexCalc may use a short-lived pool inside a call. Nothing is thrown.
+class HexPositionTracker : public PPFPositionEstimator {
+  public:
+    // Particles binned per hexagon (compared by cube coordinates), in input order.
+    using HexToParticleMap = std::unordered_map<HexCube, std::vector<std::shared_ptr<BaseParticle>>,
+                                                HexCube::Hash, HexCube::Compare>;
+    // A set of particle ids (BaseParticle::getParticleId), held as a sorted array without repeats: the
+    // tracker builds each set once per cycle and compares sets by a merge, with no node allocations.
+    class ParticleIdSet {
+      public:
+        ParticleIdSet() = default;
+        // The set of the given ids (any order, repeats allowed).
+        static ParticleIdSet fromIds(std::vector<uint32_t> ids);
+        // Adds `id` (no change when present).
+        void insert(uint32_t id);
+        bool containsKey(uint32_t id) const;
+        // The number of ids both sets hold.
+        size_t countCommon(const ParticleIdSet& other) const;
+        size_t size() const { return ids_.size(); }
+        bool empty() const { return ids_.empty(); }
+        void clear() { ids_.clear(); }
+        std::vector<uint32_t>::const_iterator begin() const { return ids_.begin(); }
+        std::vector<uint32_t>::const_iterator end() const { return ids_.end(); }
+
+      private:
+        std::vector<uint32_t> ids_;
+    };
+
+    // The log tag, "HexPositionTracker:".
+    static constexpr char kLogTag[] = "HexPositionTracker:";
+
+    // A tracker with the default parameters and an empty memory.
+    HexPositionTracker();
+    ~HexPositionTracker() override = default;
+    HexPositionTracker(const HexPositionTracker&) = delete;
+    HexPositionTracker& operator=(const HexPositionTracker&) = delete;
+
+    // One estimation cycle over the particle set: the candidates [max-density, predicted-motion] with the
+    // selected index, or the max-density fit alone (index 0) when the cycle cannot track. Null when no
+    // estimate can be made (no particle with finite coordinates, no usable hexagon size, no peak).
+    std::shared_ptr<FusedPositionEstimate> estimate(int propertyId, int buildingId, int floorId,
+                                                    const BaseParticle::Particles& particles) override;
+
+    // Forgets the tracked clusters, seeds the memory from the current max-density cluster and stamps the
+    // reset time (engine clock).
+    void resetTracker();
+
+    // The largest and smallest binning hexagon: 1.5 and 0.25 real metres in map units.
+    float getMaxBinSize() const;
+    float getMinBinSize() const;
+    // The binning hexagon size (map units) for the bulk of the cloud `box` and the particle count.
+    float getHexSizeForBinning(const BoundingBox& box, int particleCount) const;
+    // Sets up the binning grid (origin, size, angle 0) and the hexagon maps, re-binning with larger
+    // hexagons until at most 2·√N hexagons are occupied.
+    void preProcessParticles(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
+    // Smooths the density, finds the peaks and fits the max-density cluster; null without a peak or fit.
+    std::shared_ptr<PointAccuracy> peakCalcAndReturnFit();
+    // The fit of the cluster around the hexagon holding most of last cycle's mode particles; null when
+    // none of them is present.
+    std::shared_ptr<PointAccuracy> getPredictedPosition(const BaseParticle::Particles& particles);
+    // The fit of the 95% of the smoothed density nearest to the cloud's mean.
+    std::shared_ptr<PointAccuracy> getRobustGaussianFit(const BaseParticle::Particles& particles);
+    // The fused probabilities of the max-density and the predicted-motion candidates, in this order.
+    std::vector<Prob> getClusterProbs();
+    // Selects the candidate (0 max-density, 1 predicted-motion) and updates the tracking memory; 0 and no
+    // change for fewer than two candidates or probabilities, or a null candidate.
+    int getFusedClusterIndex(const std::vector<std::shared_ptr<PositionWeight>>& candidates,
+                             const std::vector<Prob>& probs, float jumpResistance);
+    // p_max >= jumpResistance · p_mot.
+    bool switchToMaxByJumpResistance(float jumpResistance, const Prob& maxProb, const Prob& predProb) const;
+    // True when the predicted fit's ellipse is untrustworthy and the max-density fit's is trustworthy.
+    bool switchToMaxByEllipseAnalysis(const IPointAccuracy& maxFit, const IPointAccuracy& predictedFit) const;
+    // The ids of the non-null particles binned into `hex`; empty when it holds none.
+    ParticleIdSet getParticleIds(const HexCube& hex) const;
+
+    const HexCalc::DensityMap& getHexMap() const { return _hexDensityMap; }
+    const HexCalc::DensityList& getPeaks() const { return _peaks; }
+    const HexGridParams& getHexGridParams() const { return _hexGridParams; }
+    const HexToParticleMap& getHexToParticles() const { return _hexToParticleMap; }
+
+    // The box of the central share of the cloud (each axis sorted and trimmed by half `trimFraction` at
+    // each end); null for an empty set or an extent within 1e-5 of zero.
+    static std::shared_ptr<BoundingBox> getRelevantBoundingBox(const BaseParticle::Particles& particles,
+                                                               float trimFraction);
+    // Every non-null particle, in input order, appended to the list of the hexagon of `params` holding it.
+    static HexToParticleMap populateHexToParticleMap(const BaseParticle::Particles& particles,
+                                                     const HexGridParams& params);
+    // The entries nearest `centre` (hexagon distance) that first reach (1 - fraction) of the total value.
+    // Entries at equal distance are taken in cube order, so the result does not depend on the input order.
+    static HexCalc::DensityList trimHexMap(const HexCalc::DensityList& entries, const HexCube& centre,
+                                           float fraction);
+    // The non-null particles whose id is in `ids`, in input order.
+    static BaseParticle::Particles getParticlesFromIds(const BaseParticle::Particles& particles,
+                                                       const ParticleIdSet& ids);
+    // The Jaccard index |a ∩ b| / |a ∪ b|; 0 for two empty sets.
+    static Prob getTransitionProbs(const ParticleIdSet& a, const ParticleIdSet& b);
+    // A candidate record in the zone of the three ids with the fit's point and variances, time-stamped now.
+    static std::shared_ptr<PositionWeight> getPositionWeight(int propertyId, int buildingId, int floorId,
+                                                             float weight, const PointAccuracy& fit);
+    // Multiplies the three variance values by scale²; a negative scale changes nothing.
+    static void updateGaussAccuracy(PointAccuracy& fit, float scale);
+    // Each variance value v becomes (1 - weight)·v + weight·v_other; a weight outside [0, 1] changes nothing.
+    static void updateGaussAccuracy(PointAccuracy& fit, const PointAccuracy& other, float weight);
+    // The weight with which each cluster fit takes on the other's variances, for candidates `distance`
+    // real metres apart: 0.5 up to 1 m, falling exponentially to 0.1 at 7 m; 0 for a distance that is not
+    // a number.
+    static float getCandidateBlendWeight(float distance);
+    // False when the fit's 68% ellipse is more than 3 times as wide as high and its accuracy is above
+    // 8 real metres (or when there is no ellipse); logs the judgement at debug level.
+    static bool isEllipseTrustworthy(const IPointAccuracy& fit, const std::string& label);
+
+  private:
+    // The bins of `_hexToParticleMap` counted into `_hexDensityMap`.
+    void rebuildDensityMap();
+    // Grows the grid's hexagons until the centres of the `occupied` hexagons fall into at most maxBins
+    // hexagons; returns the passes made, at most `passLimit`.
+    int reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied, float maxBins,
+              int passLimit);
+    // Appends the ids of the non-null particles binned into `hex`.
+    void addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const;
+    // The ids of the particles of every hexagon of `entries`.
+    ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries) const;
+    // The ids in the first peak's hexagon; empty without one.
+    ParticleIdSet firstPeakParticleIds() const;
+    // The number of particles binned into `hex`.
+    size_t particleCount(const HexCube& hex) const;
+    // The candidate-distance blend weight for the two cluster fits.
+    float blendWeight(int propertyId) const;
+    // Scales both cluster fits to the spread of the whole cloud.
+    void scaleClusterFits();
+    // The cycle that cannot track: the max-density fit alone.
+    std::shared_ptr<FusedPositionEstimate> untrackedEstimate(int propertyId, int buildingId, int floorId);
+    // One cycle over particles with finite coordinates.
+    std::shared_ptr<FusedPositionEstimate> estimateFinite(int propertyId, int buildingId, int floorId,
+                                                          const BaseParticle::Particles& particles);
+
+    float _defaultJumpResistance;
+    float _raisedJumpResistance;
+    float _raisedResistanceAccuracy;
+    float _transitionWeight;
+    ParticleIdSet _curMaxParticles;
+    ParticleIdSet _predMotionParticles;
+    std::shared_ptr<HexCube> _predMotionMode;
+    ParticleIdSet _lastSelectedParticles;
+    ParticleIdSet _lastMaxParticles;
+    ParticleIdSet _lastModeParticles;
+    float _resistanceSettleTime;
+    double _lastResetTime;
+    float _lastSelectedProb;
+    float _lastMaxProb;
+    HexToParticleMap _hexToParticleMap;
+    HexCalc::DensityMap _hexDensityMap;
+    HexCalc::DensityList _peaks;
+    HexGridParams _hexGridParams;
+    std::shared_ptr<PointAccuracy> _robustFit;
+    std::shared_ptr<PointAccuracy> _maxFit;
+    std::shared_ptr<PointAccuracy> _predMotionFit;
+    int _maxCount;
+    int _predictCount;
+    int _peakMinNeighbours;
+    float _clusterTrimFraction;
+    float _peakMinShare;
+    HexCalc::DensityMap _smoothingWindow;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,253 @@
+#include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/LogProbShares.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
+#include "engine/utils/math/Constants.h"
+#include "engine/utils/math/GaussianSampler.h"
+#include "engine/utils/math/UniformSampler.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The perturbation window, in predictions and seconds: 45 on device type 2, otherwise 30 while Wi-Fi
+// scanning is throttled and 15 while it is not.
+float perturbationWindow() {
+    if (Current::device_type == 2) return 45.0F;
+    return Current::isThrottled() ? 30.0F : 15.0F;
+}
+
+// The types the template particle holds, absolute ones first, then relative ones.
+std::vector<ParticleProbType> typesOf(const ParticleMaxProb& particle, bool absolute) {
+    std::vector<ParticleProbType> types;
+    const ParticleLogProbMap& map =
+        absolute ? particle.getAbsoluteLogProbs() : particle.getRelativeLogProbs();
+    map.forEach([&](ParticleProbType type, const LogProb&) { types.push_back(type); });
+    return types;
+}
+
+// The particles that are ParticleMaxProb (null for the others), cast once for the passes below.
+std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particles) {
+    std::vector<ParticleMaxProb*> maxProbs;
+    maxProbs.reserve(particles.size());
+    for (const auto& particle : particles) maxProbs.push_back(dynamic_cast<ParticleMaxProb*>(particle.get()));
+    return maxProbs;
+}
+
+// The type's log-probabilities of the particles that are ParticleMaxProb and hold one.
+std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
+    std::vector<float> values;
+    values.reserve(particles.size());
+    for (const ParticleMaxProb* particle : particles) {
+        if (particle == nullptr) continue;
+        if (const std::optional<LogProb> value = particle->getLogProbByProbType(type))
+            values.push_back(value->get());
+    }
+    return values;
+}
+
+// ln of the sum of the type's probabilities over `particles`, logged; none when no particle holds one.
+std::optional<float> normalizingConstantOf(ParticleProbType type,
+                                           const std::vector<ParticleMaxProb*>& particles) {
+    const std::vector<float> values = logProbsOf(type, particles);
+    const std::optional<float> constant = LogProbShares::logSumOf(values);
+    if (!constant) return std::nullopt;
+    debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d",
+               PFResampleLowVarLogProbSpace::kLogTag, BaseParticle::getParticleProbTypeName(type), *constant,
+               static_cast<int>(values.size()));
+    return constant;
+}
+
+}  // namespace
+
+std::unique_ptr<RandVarSampler<float>> PFResampleLowVarLogProbSpace::createUniformSampler() const {
+    // [0, 1): the largest float below 1 is the upper bound.
+    return std::make_unique<UniformSampler<float>>(0.0F, std::nextafter(1.0F, 0.0F));
+}
+
+bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles& /*particles*/,
+                                                  double time_ms) {
+    if (!(static_cast<float>(time_ms - lastResampleTime_ms_) > resampleInterval_ms_)) return false;
+    lastResampleTime_ms_ = time_ms;
+    return true;
+}
+
+std::optional<float> PFResampleLowVarLogProbSpace::calculateNormalizingConstant(
+    ParticleProbType type, const BaseParticle::Particles& particles) const {
+    return normalizingConstantOf(type, maxProbsOf(particles));
+}
+
+float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64_t predictions) const {
+    const float window = perturbationWindow();
+    const float windowMs = window * 1000.0F;
+    const auto count = static_cast<float>(predictions);
+    if (elapsed_ms < windowMs || count < window) {
+        // A replayed or re-initialised clock can put the step before the initialisation: no progress.
+        const float progress = std::max(0.0F, std::min(elapsed_ms / windowMs, count / window));
+        return 0.5F * (1.0F - progress) + 0.01F * progress;
+    }
+    return 0.01F;
+}
+
+std::optional<LogProb> PFResampleLowVarLogProbSpace::calculateStats(ParticleProbType type,
+                                                                    const BaseParticle::Particles& particles,
+                                                                    WhichStat whichStat) const {
+    const std::optional<float> stat = calculateWhichStat(logProbsOf(type, maxProbsOf(particles)), whichStat);
+    if (!stat) return std::nullopt;
+    return LogProb(*stat);
+}
+
+void PFResampleLowVarLogProbSpace::printStats(const BaseParticle::Particles& particles, bool before) const {
+    if (particles.empty()) return;
+    const auto* first = dynamic_cast<const ParticleMaxProb*>(particles.front().get());
+    if (first == nullptr) return;
+    for (const bool absolute : {true, false}) {
+        for (const ParticleProbType type : typesOf(*first, absolute)) {
+            const auto minimum = calculateStats(type, particles, WhichStat::Minimum);
+            const auto median = calculateStats(type, particles, WhichStat::Median);
+            const auto maximum = calculateStats(type, particles, WhichStat::Maximum);
+            if (!minimum || !median || !maximum) continue;
+            debugLog.v("%s %s Prob. Type %s: cumulative logprob (min, median, max) = (%.2f, %.2f, %.2f)",
+                       kLogTag, before ? "Before" : "After", BaseParticle::getParticleProbTypeName(type),
+                       minimum->get(), median->get(), maximum->get());
+        }
+    }
+}
+
+void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& particles, double time_ms) {
+    if (particles.empty()) {
+        debugLog.v("%s resample -> Skip due to empty ParticleSet", kLogTag);
+        return;
+    }
+    const int32_t target = filter_ != nullptr ? filter_->getNumParticlesTarget() : 0;
+    if (target <= 0) return;
+    const EngineClock::time_point started = EngineClock::now();
+    const std::unique_ptr<RandVarSampler<float>> uniform = createUniformSampler();
+    GaussianSampler<float> headingJitter(0.0F, kHeadingJitterStd);
+    const bool displayStats = AlgorithmParams::display_distribution_stats.load();
+    if (displayStats) printStats(particles, true);
+
+    if (!particles.front()) return;
+    const std::vector<ParticleMaxProb*> maxProbs = maxProbsOf(particles);
+    const ParticleMaxProb* templateParticle = maxProbs.front();
+
+    // Normalise each type the template holds over the set, relative types first.
+    std::vector<std::pair<ParticleProbType, float>> absoluteConstants;
+    std::vector<std::pair<ParticleProbType, float>> relativeConstants;
+    if (templateParticle != nullptr) {
+        // A type whose probabilities are all 0 has nothing to divide by: normalising by its constant (the
+        // floor) would lift every entry to probability 1. It is left as it is.
+        const auto remember = [&](ParticleProbType type,
+                                  std::vector<std::pair<ParticleProbType, float>>& out) {
+            const auto constant = normalizingConstantOf(type, maxProbs);
+            if (constant && *constant > Constants::LOG_PROB_NEG_INF) out.emplace_back(type, *constant);
+        };
+        for (const ParticleProbType type : typesOf(*templateParticle, true))
+            remember(type, absoluteConstants);
+        for (const ParticleProbType type : typesOf(*templateParticle, false))
+            remember(type, relativeConstants);
+    }
+    for (const auto& particle : particles) {
+        if (!particle) continue;
+        for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);
+        for (const auto& [type, constant] : absoluteConstants) particle->normalizeByProbType(type, constant);
+    }
+    if (displayStats) {
+        printStats(particles, false);
+        if (templateParticle != nullptr) templateParticle->printWeights();
+    }
+
+    // The combined log-probability of every particle; the protected ones are kept and also take part.
+    BaseParticle::Particles kept;
+    std::vector<float> logWeights;
+    std::vector<std::size_t> indices;
+    logWeights.reserve(particles.size());
+    indices.reserve(particles.size());
+    // Sources whose id is in use in the new set: the kept particles' ids are, from the start.
+    std::vector<bool> idInUse(particles.size(), false);
+    for (std::size_t k = 0; k < particles.size(); ++k) {
+        const auto& particle = particles[k];
+        if (!particle) continue;
+        // A ParticleMaxProb is injectable; only other particle classes need the cast.
+        auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
+                                                  : dynamic_cast<BaseInjectableParticle*>(particle.get());
+        if (injectable != nullptr && injectable->skipResampleDueToRecentInjection(time_ms)) {
+            kept.push_back(particle);
+            idInUse[k] = true;
+        }
+        logWeights.push_back(particle->getLogProb().get());
+        indices.push_back(k);
+    }
+
+    const std::optional<float> logSum = LogProbShares::logSumOf(logWeights);
+    std::vector<float> probabilities;
+    probabilities.reserve(logWeights.size());
+    float sum = 0.0F;
+    for (const float logWeight : logWeights) {
+        const float p = logSum ? LogProbShares::shareOf(logWeight, *logSum) : 0.0F;
+        probabilities.push_back(p);
+        sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(p));
+    }
+    debugLog.v("%s check prob_sum: %.2f", kLogTag, sum);
+    if (probabilities.empty() || !(sum > 0.0F)) {
+        debugLog.v("%s resample -> Skip due to empty particle_probs or prob_sum = 0.0", kLogTag);
+        return;
+    }
+
+    const float step = sum * (1.0F / static_cast<float>(target));
+    const float offset = uniform->sample() * step;
+    const std::size_t count = probabilities.size();
+    float cumulative = probabilities[0];
+    std::size_t wheel = 0;
+    const int32_t draws = std::max<int32_t>(0, target - static_cast<int32_t>(kept.size()));
+    const auto elapsed =
+        static_cast<float>(time_ms - (filter_ != nullptr ? filter_->getInitUnixTime_ms() : 0.0));
+    const float perturbation =
+        calcRndOffsetProbTh(elapsed, filter_ != nullptr ? filter_->getNumPredictions() : 0);
+    const LogProb copyLogProb(std::log(1.0F / static_cast<float>(target)));
+
+    BaseParticle::Particles resampled;
+    resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
+    for (int32_t m = 0; m < draws; ++m) {
+        const float pointer = static_cast<float>(m) * step + offset;
+        while (pointer > cumulative) {
+            ++wheel;
+            cumulative += probabilities[wheel % count];
+        }
+        const std::size_t sourceIndex = indices[wheel % count];
+        const BaseParticle& source = *particles[sourceIndex];
+        std::optional<uint32_t> id;
+        if (!idInUse[sourceIndex]) {
+            id = source.getParticleId();
+            idInUse[sourceIndex] = true;
+        }
+        auto copy = std::make_shared<ParticleMaxProb>(source, copyLogProb, id);
+        if (uniform->sample() < perturbation) {
+            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.sample());
+            const float u = uniform->sample();
+            copy->setStepLengthSCF(copy->getStepLengthSCF() *
+                                   (1.0F - (2.0F * kScaleFactorJitter * u - kScaleFactorJitter)));
+        }
+        resampled.push_back(std::move(copy));
+    }
+    for (auto& particle : kept) resampled.push_back(std::move(particle));
+    particles = std::move(resampled);
+    for (const auto& particle : particles) particle->resetAbsoluteAndRelativeType();
+
+    const std::chrono::duration<double, std::milli> took = EngineClock::now() - started;
+    debugLog.d("%s resample. dT(ms): %d", kLogTag, static_cast<int>(std::lround(took.count())));
+}
+
+}  // namespace VelnoraCpp
