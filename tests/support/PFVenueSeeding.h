@@ -2,7 +2,8 @@
 
 // Seeding the map-data manager with one building of a venue as the particle filter reads it: the
 // building's whole positioning data (every part the venue builder makes), with the building parameters
-// edited first, so that a test can set the platform-fix accuracy floor or the injection level.
+// edited first, so that a test can set the platform-fix accuracy floor or the injection level, and the
+// fingerprint clusters optionally all calibrated.
 
 #include <functional>
 #include <memory>
@@ -18,8 +19,11 @@ class VenueBuilder;
 using BuildingParamsEdit = std::function<void(PositioningProto::BuildingParams& params)>;
 
 // installVenueProperty, then the positioning data of `buildingId` built from the venue's items with the
-// parameters passed through `edit` (when given), cached in the manager. Returns the cached data.
+// parameters passed through `edit` (when given) and, when `allCalibrated`, every fingerprint cluster
+// marked calibrated (the venue builder calibrates every other one), cached in the manager. Returns the
+// cached data.
 std::shared_ptr<BuildingDataPos> installVenueBuildingPos(const VenueBuilder& venue, int buildingId,
-                                                         const BuildingParamsEdit& edit = nullptr);
+                                                         const BuildingParamsEdit& edit = nullptr,
+                                                         bool allCalibrated = false);
 
 }  // namespace VelnoraCpp::TestSupport
