@@ -26,6 +26,7 @@
 #include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFAlgorithmService.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
 #include "engine/data-processing/wireless-rss/WirelessRssLocationProcessingManager.h"
 #include "engine/data-processing/wireless-rss/WirelessRssSmoothingManager.h"
@@ -249,6 +250,7 @@ class PFWalkTest : public testing::Test {
                   nullptr);
     }
     void TearDown() override {
+        ParticleMaxProb::getWeights().reset();
         DeveloperManager::getInstance()->resetForTesting();
         RandomSeed::fixForTesting(std::nullopt);
         TestSupport::resetMapData();
@@ -260,6 +262,10 @@ class PFWalkTest : public testing::Test {
     // Feeds the whole walk through the pipeline (Wi-Fi scans every 3 s) with a filter service started at
     // the walk's first sample.
     RunResult run(const WalkSetup& setup) {
+        // Every run starts from the same process-wide state: the seed sequence and the weight table
+        // (which a resampling may have changed in an earlier run).
+        RandomSeed::fixForTesting(11);
+        ParticleMaxProb::getWeights().reset();
         TestSupport::WalkOptions options;
         options.motionRate_hz = setup.motionRate_hz;
         options.barometerRate_hz = setup.barometerRate_hz;
@@ -439,14 +445,16 @@ TEST_F(PFWalkTest, CorridorWalkKeepsEveryParticleOutOfWallsAtBothRatesWithAndWit
 // Once the filter has converged (its first 20 steps) the fused estimate stays within 2 m of the walker,
 // and the median over the walk is under 1.5 m.
 //
-// Disabled: not met by the filter as it stands. Measured (seeds fixed, one thread): median 9.4 m / 9.2 to
-// 10.1 m / 11.3 m (100 Hz / 50 Hz / no barometer), worst after convergence 19.4 m / 18.5 to 19.7 m /
-// 20.4 m (the 50 Hz walk does not repeat exactly from run to run). Two limits: the
-// fingerprint positions of this venue (two access points per floor, 10 m clusters) sit near the floor's
-// middle, (23.6, 25) to (27, 25) with an accuracy of about 13 m, wherever the walker is, and pull the cloud
-// there; and, with the phone's heading accuracy of 45 degrees spreading the initial heading offsets, the
-// corridor's walls keep mostly the particles with short step scale factors (the median falls to about
-// 0.58), so that even without Wi-Fi the cloud advances about 0.45 m per 0.7 m step.
+// Disabled: not met by the filter as it stands. Measured (seeds fixed, one thread): median 8.5 m / 7.6 to
+// 10.1 m / 7.9 to 11.3 m (100 Hz / 50 Hz / no barometer), worst after convergence 18.6 to 19.4 m / 17.7 to
+// 19.7 m / 19.1 to 20.4 m. The 100 Hz walk repeats exactly; the other two vary from run to run, probably
+// because steps and Wi-Fi positions that fall due at the same moment reach the service's queue from two
+// stages' queues in either order. Two limits: the fingerprint positions of this venue (two access points
+// per floor, 10 m clusters) sit near the floor's middle, (23.6, 25) to (27, 25) with an accuracy of about
+// 13 m, wherever the walker is, and pull the cloud there; and, with the phone's heading accuracy of 45
+// degrees spreading the initial heading offsets, the corridor's walls keep mostly the particles with short
+// step scale factors (the median falls to about 0.58), so that even without Wi-Fi the cloud advances about
+// 0.45 m per 0.7 m step.
 TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
