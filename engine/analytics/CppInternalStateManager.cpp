@@ -8,6 +8,7 @@
 #include "engine/core/Version.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/PFStateData.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
@@ -92,6 +93,16 @@ void writeMagneticData(const MagneticData& data, CppInternalStateProto::Magnetic
     out->set_numpts(data.numSamples);
     out->mutable_avgtime()->set_unixtime_ms(data.meanTime_ms);
     out->set_deltatimems(data.timeSpan_ms);
+}
+
+// The zone, the map point and the time of `position`.
+void writeZonePointTime(const IPosition& position, CppInternalStateProto::Position* out) {
+    out->set_propertyid(position.getPropertyId());
+    out->set_buildingid(position.getBuildingId());
+    out->set_floorid(position.getFloorId());
+    out->set_unixtime_ms(position.getTimestamp());
+    out->set_x(position.getX());
+    out->set_y(position.getY());
 }
 
 }  // namespace
@@ -202,12 +213,7 @@ void CppInternalStateManager::postSignalPosition(
         event->set_signaltype(type);
         event->set_trusted(trusted);
         auto* message = event->mutable_position();
-        message->set_propertyid(position->getPropertyId());
-        message->set_buildingid(position->getBuildingId());
-        message->set_floorid(position->getFloorId());
-        message->set_unixtime_ms(position->getTimestamp());
-        message->set_x(position->getX());
-        message->set_y(position->getY());
+        writeZonePointTime(*position, message);
         message->set_varx(position->getVarX());
         message->set_vary(position->getVarY());
         message->set_covxy(position->getCovXY());
@@ -242,6 +248,28 @@ void CppInternalStateManager::addPositionBleAdHoc(double timestamp, std::shared_
                                                      15.0F, packet->getTimestamp_ms());
     postSignalPosition("6543", timestamp, CppInternalStateProto::SIGNAL_TYPE_BLE_AD_HOC, std::move(position),
                        closeRange, &CppInternalStateProto::CppInternalState::mutable_bleadhocpositionevents);
+}
+
+void CppInternalStateManager::addPFState(double time_ms, std::shared_ptr<const Position> fusedPosition,
+                                         std::shared_ptr<const std::vector<PFStateData>> states) {
+    if (!recording() || !fusedPosition || !states) return;
+    post("1001", [=](CppInternalStateProto::CppInternalState& record) {
+        auto* event = record.add_pfstepevents();
+        event->set_unixtime_ms(time_ms);
+        writeZonePointTime(*fusedPosition, event->mutable_bluedotposition());
+        for (const PFStateData& state : *states) {
+            auto* particle = event->add_particlepfstates();
+            particle->set_x(state.x);
+            particle->set_y(state.y);
+            particle->set_hexcubex(state.hexCubeX);
+            particle->set_hexcubey(state.hexCubeY);
+            particle->set_logprobgps(state.logProbGps.get());
+            particle->set_logprobmagnetic(state.logProbMagnetic.get());
+            particle->set_logprobwifi(state.logProbWifi.get());
+            particle->set_logprobimdfwifi(state.logProbImdfWifi.get());
+            particle->set_logprobpf(state.logProbPf.get());
+        }
+    });
 }
 
 void CppInternalStateManager::addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> /*info*/) {}

@@ -24,6 +24,8 @@ class Filter;
 class GpsPosition;
 class IPosition;
 class HeadingEstimate;
+class PFStateData;
+class Position;
 class PlacementEvent;
 class Step;
 template <typename T>
@@ -86,6 +88,10 @@ class CppInternalStateManager : public RealTimeStepListener {
     void addPositionGps(double time_ms, const GpsPosition& position, bool accurate);
     // A peer packet's advertised location (tag "6543"), with accuracy 15 m and the packet's own time.
     void addPositionBleAdHoc(double timestamp, std::shared_ptr<const BleAdHoc> packet, bool closeRange);
+    // The particle filter's state after a step (tag "1001"): the fused position and one per-particle
+    // entry for each state, in the list's order. Nothing when either is null.
+    void addPFState(double time_ms, std::shared_ptr<const Position> fusedPosition,
+                    std::shared_ptr<const std::vector<PFStateData>> states);
     // The connected access point; the record has no place for it, so nothing is recorded.
     void addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> info);
 

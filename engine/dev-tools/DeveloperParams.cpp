@@ -58,6 +58,10 @@ void DeveloperParams::resetForTesting() {
     plot_inertials_delta_gyro = false;
     plot_inertials_eskf = false;
     plot_inertials_traj_graph = false;
+    particle_weighting_scheme.reset();
+    plot_init_ellipse = false;
+    plot_particles = false;
+    plot_fused_position = false;
     plot_wifi_connectivity = false;
     plot_wifi_rss_heatmap = false;
     plot_wifi_rss_ellipse = false;

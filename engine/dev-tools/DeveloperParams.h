@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProbWeightingScheme.h"
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 
 namespace VelnoraCpp {
@@ -49,6 +50,14 @@ class DeveloperParams {
     static inline bool plot_inertials_eskf = false;
     // When on, the trajectory graph is plotted ("traj_graph"). Off by default.
     static inline bool plot_inertials_traj_graph = false;
+    // The developer's particle weighting scheme; when present the particle filter uses it in place of the
+    // building's. Empty by default.
+    static inline std::optional<ParticleMaxProbWeightingScheme> particle_weighting_scheme;
+    // When on, the particle filter service plots its initial ellipse ("init_ellipse"), its particles
+    // ("particles") and the peaks of every published estimate ("fused_pos_ellipses"). Off by default.
+    static inline bool plot_init_ellipse = false;
+    static inline bool plot_particles = false;
+    static inline bool plot_fused_position = false;
     // When on, the radio stages plot what they compute, each under its own key: the connected access
     // point and its hand-off ("apEstimate"), the fingerprint cluster heat maps ("wifi_cluster_heatmap",
     // "ble_cluster_heatmap") and positions ("wifi_rss_ellipse", "ble_rss_ellipse"), the peer position

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 
 namespace VelnoraCpp::TestSupport {
 
@@ -33,6 +34,9 @@ class FakeProcessingListeners : public IDataProcessingListeners {
                  OnBeaconProximityListener)
     VL_FAKE_KEEP(registerBleAdHocListener, unRegisterBleAdHocListener, BleAdHocLocationListener)
     VL_FAKE_KEEP(registerStepListener, unRegisterStepListener, RealTimeStepListener)
+    VL_FAKE_KEEP(registerTurnDetectedListener, unRegisterTurnDetectedListener, OnTurnDetectedListener)
+    VL_FAKE_KEEP(registerMagneticDataReadyListener, unRegisterMagneticDataReadyListener,
+                 IMagneticDataReadyListener)
     VL_FAKE_KEEP(registerGpsCellularListener, unRegisterGpsCellularListener, OnGpsCellularEventListener)
     VL_FAKE_KEEP(registerIndoorOutdoorListener, unRegisterIndoorOutdoorListener,
                  ILocationStatusChangeListener)
@@ -53,18 +57,30 @@ class FakeProcessingListeners : public IDataProcessingListeners {
         return std::get<std::vector<T*>>(listeners_);
     }
 
+    // The phone heading that `getCurPhoneHeading` returns; empty until a test sets one.
+    std::optional<HeadingData> getCurPhoneHeading() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return phoneHeading_;
+    }
+    void setCurPhoneHeading(std::optional<HeadingData> heading) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        phoneHeading_ = heading;
+    }
+
     // Makes `isBeingDestroyed` true, as the hub's destructor does first.
     std::atomic<bool> beingDestroyed{false};
 
   private:
     mutable std::mutex mutex_;
     std::tuple<std::vector<OnBeaconProximityListener*>, std::vector<BleAdHocLocationListener*>,
-               std::vector<RealTimeStepListener*>, std::vector<OnGpsCellularEventListener*>,
+               std::vector<RealTimeStepListener*>, std::vector<OnTurnDetectedListener*>,
+               std::vector<IMagneticDataReadyListener*>, std::vector<OnGpsCellularEventListener*>,
                std::vector<ILocationStatusChangeListener*>, std::vector<INearbyPropertiesBuildingsListener*>,
                std::vector<OnWifiConnectivityUpdateListener*>, std::vector<IRssSmoothBleListener*>,
                std::vector<IRssSmoothWifiListener*>, std::vector<IRssBlePositionListener*>,
                std::vector<IRssWifiPositionListener*>>
         listeners_;
+    std::optional<HeadingData> phoneHeading_;
 };
 
 }  // namespace VelnoraCpp::TestSupport

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/utils/tools/IBeingDestroyed.h"
 
 namespace VelnoraCpp {
 
 class BleAdHocLocationListener;
+class HeadingData;
+class IMagneticDataReadyListener;
 class ILocationStatusChangeListener;
 class INearbyPropertiesBuildingsListener;
 class IRssBlePositionListener;
@@ -13,6 +17,7 @@ class IRssSmoothWifiListener;
 class IRssWifiPositionListener;
 class OnBeaconProximityListener;
 class OnGpsCellularEventListener;
+class OnTurnDetectedListener;
 class OnWifiConnectivityUpdateListener;
 class RealTimeStepListener;
 
@@ -43,6 +48,15 @@ class IDataProcessingDeadReckoningListeners {
     // Every real-time step.
     virtual void registerStepListener(RealTimeStepListener* listener) = 0;
     virtual void unRegisterStepListener(RealTimeStepListener* listener) = 0;
+    // Completed turns and changes of the walking motion type.
+    virtual void registerTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
+    virtual void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
+    // Batches of per-step magnetic summaries.
+    virtual void registerMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;
+    virtual void unRegisterMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;
+    // The phone's current heading and its accuracy (radians) when dead reckoning has one; empty without
+    // a dead-reckoning stage. Any thread.
+    virtual std::optional<HeadingData> getCurPhoneHeading() const = 0;
 };
 
 class IDataProcessingGpsCellularListeners {

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IPosition.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/core/params/RssCalcParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcAlgo.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcAlgoConstantMagScale.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcAlgoVariableMagScale.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcData.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/MagFieldMatching.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/StepBasedVarianceDissimilarityScore.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/data-processing/beacon-proximity/models/BeaconPosition.h"
 #include "engine/data-processing/gps/GpsPosition.h"
@@ -16,7 +23,15 @@
 #include "engine/data-processing/wireless-rss/RssEnums.h"
 #include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
 #include "engine/data-processing/wireless-rss/models/RssPositions.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/visualization/MagFieldPlotting.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/building/LevelMagneticMap.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/Constants.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/ThreadSafe.h"
+#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
@@ -30,7 +45,20 @@ constexpr float kBleAdHocShare = 0.68F;
 constexpr float kApHandOffShare = 0.95F;
 constexpr float kImdfShare = 0.68F;
 
+using MagneticParams = AlgorithmParams::MagneticProcessingParams;
+
+const char* magneticTypeName() {
+    return BaseParticle::getParticleProbTypeName(ParticleProbType::MagneticRelative);
+}
+
 }  // namespace
+
+template <typename P>
+PFUpdateFunctions<P>::PFUpdateFunctions() = default;
+
+// Out of line, where the plotter's type is complete.
+template <typename P>
+PFUpdateFunctions<P>::~PFUpdateFunctions() = default;
 
 template <typename P>
 bool PFUpdateFunctions<P>::processWifiRssPosition(int32_t propertyId, int32_t buildingId, int32_t floorId,
@@ -173,6 +201,192 @@ bool PFUpdateFunctions<P>::processImdfWifiPosition(int32_t propertyId, int32_t b
     return this->processFlatGaussianUpdate(propertyId, buildingId, floorId, ParticleProbType::IMDF_WIFI,
                                            min_log_prob_ble_ad_hoc_.get(), *observation.imdfWifiPosition,
                                            kImdfShare, particles);
+}
+
+template <typename P>
+bool PFUpdateFunctions<P>::processMagneticData(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                               const ParticleObservation& observation,
+                                               BaseParticle::Particles& particles) {
+    if (!AlgorithmParams::runMagField()) return false;
+    const float scoreThreshold = MagneticParams::score_threshold.load();
+    if (!observation.magneticData) return false;
+    const auto building = MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
+    const std::shared_ptr<LevelMagneticMap> map = building ? building->getLevelMagneticMap(floorId) : nullptr;
+    if (!map) return false;
+    const bool displayStats = AlgorithmParams::display_distribution_stats.load();
+    if (displayStats) printMagneticParams(*map);
+
+    // Scored on the update pool: each particle's writes to the collector are made under its lock. The
+    // pool is joined before processUpdate returns, so the record is read below without contention.
+    ThreadSafe<DissimilarityScoreProcData> collector{DissimilarityScoreProcData(scoreThreshold)};
+    const std::vector<std::shared_ptr<MagneticData>>& magneticData = *observation.magneticData;
+    this->processUpdate(propertyId, buildingId, floorId, ParticleProbType::MagneticRelative, particles,
+                        [&collector, &map, &magneticData](BaseParticle& particle) {
+                            // A non-owning pointer: the particle set holds the particle for the whole
+                            // call, and the scoring keeps no pointer to it.
+                            const std::shared_ptr<BaseParticle> view(std::shared_ptr<BaseParticle>(),
+                                                                     &particle);
+                            MagFieldMatching::processMagneticScores(collector, view, *map, magneticData);
+                        });
+    const DissimilarityScoreProcData data = collector.get();
+    const bool informative = data.isInformative();
+    if (displayStats) printMagneticStatsData(data, particles);
+
+    const std::shared_ptr<DissimilarityScoreProcAlgo> algo = processDissimilarityScoreProcData(data);
+    if (!algo) {
+        debugLog.d("%s PROBLEM!! Process DissimilarityScoreProcData into DissimilarityScoreProcAlgo failed",
+                   kLogTag);
+        return false;
+    }
+    if (displayStats) printMagneticStatsAlgo(*algo, particles);
+    const float magneticScale = algo->getMagneticScale();
+    if (AlgorithmParams::record_cpp_internal_state.load())
+        magneticDataToCppInternalState(data, particles, magneticScale);
+    if (informative) {
+        for (const auto& particle : particles) {
+            if (!particle) continue;
+            const auto id = static_cast<int32_t>(particle->getParticleId());
+            particle->update(ParticleProbType::MagneticRelative, LogProb(algo->getLogProb(id)));
+        }
+    }
+    if (DeveloperParams::plot_mag_field_heatmap) plotMagneticData(floorId, *map, data, algo.get(), particles);
+    if (!informative) {
+        debugLog.v("%s update: %s: non informative -> skipped", PFBaseUpdate<P>::kLogTag, magneticTypeName());
+        return false;
+    }
+    return true;
+}
+
+template <typename P>
+std::shared_ptr<DissimilarityScoreProcAlgo> PFUpdateFunctions<P>::processDissimilarityScoreProcData(
+    const DissimilarityScoreProcData& data) {
+    std::shared_ptr<DissimilarityScoreProcAlgo> algo;
+    switch (MagneticParams::score_proc_algo_type.load()) {
+        case DissimilarityScoreProcAlgoType::CONSTANT_SCALE:
+            algo = std::make_shared<DissimilarityScoreProcAlgoConstantMagScale>(
+                MagneticParams::score_distribution_scale.load());
+            break;
+        case DissimilarityScoreProcAlgoType::VARIABLE_SCALE:
+            algo = std::make_shared<DissimilarityScoreProcAlgoVariableMagScale>(
+                MagneticParams::large_score_weight_percentage.load());
+            break;
+    }
+    if (!algo) return nullptr;
+    const std::string algoName = algo->DissimilarityScoreProcAlgoTypeName();
+    if (!algo->processData(data)) {
+        debugLog.d("%s update: %s: processing of %s failed", kLogTag, magneticTypeName(), algoName.c_str());
+        return nullptr;
+    }
+    debugLog.v("%s update: %s: processing of %s succeeded", kLogTag, magneticTypeName(), algoName.c_str());
+    return algo;
+}
+
+template <typename P>
+void PFUpdateFunctions<P>::magneticDataToCppInternalState(const DissimilarityScoreProcData& data,
+                                                          const BaseParticle::Particles&,
+                                                          float magneticScale) {
+    if (!AlgorithmParams::record_cpp_internal_state.load()) return;
+    auto particleToHex = data.getParticleToHexMapping();
+    auto cumLogProb = data.getParticleCumCurrentLogProbDistribution();
+    auto hexScores = data.getDissimilarityScoreHexDistribution();
+    const std::optional<float> missingScore = data.calculateMissingScore();
+    if (!particleToHex || !cumLogProb || !missingScore || !hexScores) return;
+    CppInternalStateManager::getInstance()->setParticleScoreDistribution(
+        std::move(particleToHex), std::move(cumLogProb), std::move(hexScores), TimeHelper::unixTime_ms(),
+        *missingScore, magneticScale);
+}
+
+template <typename P>
+void PFUpdateFunctions<P>::plotMagneticData(int32_t floorId, const LevelMagneticMap& levelMagneticMap,
+                                            const DissimilarityScoreProcData& data,
+                                            const DissimilarityScoreProcAlgo* algo,
+                                            const BaseParticle::Particles&) {
+    if (!DeveloperParams::plot_mag_field_heatmap || algo == nullptr || !data.isInformative()) return;
+    std::shared_ptr<const MagFieldPlotting::HexValues> values =
+        algo->getNormalizedInstLobProbDistribution(data);
+    if (!values) return;
+    if (!mag_field_plotting_) mag_field_plotting_ = std::make_unique<MagFieldPlotting>();
+    mag_field_plotting_->plotMagField(floorId, MagneticVisualization::INS_PROB, std::move(values),
+                                      levelMagneticMap);
+}
+
+template <typename P>
+void PFUpdateFunctions<P>::printMagneticParams(const LevelMagneticMap& levelMagneticMap) const {
+    const bool accountForMapUncertainty =
+        MagneticParams::score_type.load() == DissimilarityScoreType::VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY &&
+        levelMagneticMap.getIsSDValidInRawData();
+    const std::string scoreTypeName =
+        StepBasedVarianceDissimilarityScore::DissimilarityScoreTypeName(accountForMapUncertainty);
+    const char* historyName =
+        MagneticParams::allow_partial_history.load() ? "Partial history" : "Complete history";
+    const char* scaleName = nullptr;
+    float scaleValue = 0.0F;
+    switch (MagneticParams::score_proc_algo_type.load()) {
+        case DissimilarityScoreProcAlgoType::CONSTANT_SCALE:
+            scaleName = "CONSTANT";
+            scaleValue = MagneticParams::score_distribution_scale.load();
+            break;
+        case DissimilarityScoreProcAlgoType::VARIABLE_SCALE:
+            scaleName = "VARIABLE";
+            scaleValue = MagneticParams::large_score_weight_percentage.load();
+            break;
+    }
+    if (scaleName == nullptr) return;
+    debugLog.v(
+        "%s Parameters for magnetics. Frequency: %d. History: %d. Minimum history: %d. Perturbation: %d. %s "
+        "scale: %.4f. Threshold: %.4f. %s. %s",
+        kLogTag, static_cast<int>(MagneticParams::step_frequency.load()),
+        static_cast<int>(MagneticParams::history.load()),
+        static_cast<int>(MagneticParams::min_history.load()),
+        static_cast<int>(MagneticParams::perturbation_level.load()), scaleName,
+        static_cast<double>(scaleValue), static_cast<double>(MagneticParams::score_threshold.load()),
+        scoreTypeName.c_str(), historyName);
+}
+
+template <typename P>
+void PFUpdateFunctions<P>::printMagneticStatsData(const DissimilarityScoreProcData& data,
+                                                  const BaseParticle::Particles& particles) const {
+    debugLog.v(
+        "%s Num of particles: %d. Num of particles in distribution: %d. Num of hexes with scores: %d. Num "
+        "of particles with score: %d",
+        kLogTag, static_cast<int>(particles.size()), static_cast<int>(data.numParticlesInDistribution()),
+        static_cast<int>(data.numHexWithScores()), static_cast<int>(data.numParticlesWithNonMissingScore()));
+    if (data.isInformative()) {
+        debugLog.v("%s Informative update for magnetics", kLogTag);
+    } else {
+        debugLog.v("%s Non informative update for magnetics - skipping", kLogTag);
+    }
+    const auto minScore = data.calculateStatForScore(WhichStat::Minimum);
+    const auto medianScore = data.calculateStatForScore(WhichStat::Median);
+    const auto maxScore = data.calculateStatForScore(WhichStat::Maximum);
+    if (minScore && medianScore && maxScore) {
+        debugLog.v("%s Prob. Type %s: score (min, median, max) = (%.4f, %.4f, %.4f)", kLogTag,
+                   magneticTypeName(), static_cast<double>(*minScore), static_cast<double>(*medianScore),
+                   static_cast<double>(*maxScore));
+    }
+    const auto minCum = data.calculateStatForCumCurrentLogProb(WhichStat::Minimum);
+    const auto medianCum = data.calculateStatForCumCurrentLogProb(WhichStat::Median);
+    const auto maxCum = data.calculateStatForCumCurrentLogProb(WhichStat::Maximum);
+    if (minCum && medianCum && maxCum) {
+        debugLog.v("%s Prob. Type %s: cum. current LogProb (min, median, max) = (%.4f, %.4f, %.4f)", kLogTag,
+                   magneticTypeName(), static_cast<double>(minCum->get()),
+                   static_cast<double>(medianCum->get()), static_cast<double>(maxCum->get()));
+    }
+}
+
+template <typename P>
+void PFUpdateFunctions<P>::printMagneticStatsAlgo(const DissimilarityScoreProcAlgo& algo,
+                                                  const BaseParticle::Particles& particles) const {
+    debugLog.v("%s Num of particles: %d. Num of particles in distribution: %d", kLogTag,
+               static_cast<int>(particles.size()), static_cast<int>(algo.numParticlesInDistribution()));
+    const auto min = algo.calculateStatForLogProb(WhichStat::Minimum);
+    const auto median = algo.calculateStatForLogProb(WhichStat::Median);
+    const auto max = algo.calculateStatForLogProb(WhichStat::Maximum);
+    if (!min || !median || !max) return;
+    const std::string algoName = algo.DissimilarityScoreProcAlgoTypeName();
+    debugLog.v("%s %s Prob. Type %s: LogProb (min, median, max) = (%.4f, %.4f, %.4f)", kLogTag,
+               algoName.c_str(), magneticTypeName(), static_cast<double>(min->get()),
+               static_cast<double>(median->get()), static_cast<double>(max->get()));
 }
 
 template class PFUpdateFunctions<ParticleMaxProb>;

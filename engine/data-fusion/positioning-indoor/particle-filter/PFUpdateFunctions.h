@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFBaseUpdate.h"
 #include "engine/utils/math/LogProb.h"
 
 namespace VelnoraCpp {
 
+class DissimilarityScoreProcAlgo;
+class DissimilarityScoreProcData;
 class IPosition;
+class LevelMagneticMap;
+class MagFieldPlotting;
 class RssCalcParams;
 class RssFloorPosition;
 class RssPositions;
@@ -20,8 +25,14 @@ class RssPositions;
 // the source's lower bound. An observation whose point or covariance is not usable (not finite, not
 // positive definite, too large for single precision) is skipped with a logged line.
 //
-// Threads and lifecycle as PFBaseUpdate. Building parameters come from the map-data manager's cache; no
-// download is started.
+// The magnetic hook scores every particle's recent path against the floor's magnetic map (MagFieldMatching,
+// on the update pool), turns the per-hex scores into one MagneticRelative log-probability per particle
+// (the algorithm the magnetic parameters choose) and adds it to the particles only when some hex matched
+// better than the score threshold.
+//
+// Threads and lifecycle as PFBaseUpdate. Building parameters and magnetic maps come from the map-data
+// manager's cache; no download is started. The magnetic heat-map plotter is made on the first plot and
+// lives as long as the updater.
 template <typename P>
 class PFUpdateFunctions : public PFBaseUpdate<P> {
   public:
@@ -29,8 +40,8 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
     // The satellite fix's standard deviation (real metres) below which both variances are widened to it.
     static constexpr float kGpsMinStdDev_m = 30.0F;
 
-    PFUpdateFunctions() = default;
-    ~PFUpdateFunctions() override = default;
+    PFUpdateFunctions();
+    ~PFUpdateFunctions() override;
 
     bool processWifiRssPosition(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                 const ParticleObservation& observation,
@@ -57,6 +68,34 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
     bool processImdfWifiPosition(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                  const ParticleObservation& observation,
                                  BaseParticle::Particles& particles) override;
+    // The relative magnetic update from the observation's per-step magnetic data (oldest first) on the
+    // floor's cached magnetic map. True only when the update was informative and the particles'
+    // MagneticRelative values were changed; false (particles' values untouched) when magnetic matching is
+    // off, the data or the map is missing, no algorithm could process the scores, or no hex scored below the
+    // threshold.
+    bool processMagneticData(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                             const ParticleObservation& observation,
+                             BaseParticle::Particles& particles) override;
+
+    // The algorithm the magnetic parameters' score_proc_algo_type names (constant or variable scale),
+    // after it has processed `data`; null (logged) for another type or when it could not process the data.
+    std::shared_ptr<DissimilarityScoreProcAlgo> processDissimilarityScoreProcData(
+        const DissimilarityScoreProcData& data);
+
+    // Developer outputs of the magnetic update. Each checks its own switch where it has one and has no
+    // result: the hand-over of the update's scores to the internal-state record (record_cpp_internal_state),
+    // the heat map of the normalised instantaneous probabilities (DeveloperParams::plot_mag_field_heatmap),
+    // and the parameter and statistics log lines (display_distribution_stats, checked by the caller).
+    void magneticDataToCppInternalState(const DissimilarityScoreProcData& data,
+                                        const BaseParticle::Particles& particles, float magneticScale);
+    void plotMagneticData(int32_t floorId, const LevelMagneticMap& levelMagneticMap,
+                          const DissimilarityScoreProcData& data, const DissimilarityScoreProcAlgo* algo,
+                          const BaseParticle::Particles& particles);
+    void printMagneticParams(const LevelMagneticMap& levelMagneticMap) const;
+    void printMagneticStatsData(const DissimilarityScoreProcData& data,
+                                const BaseParticle::Particles& particles) const;
+    void printMagneticStatsAlgo(const DissimilarityScoreProcAlgo& algo,
+                                const BaseParticle::Particles& particles) const;
 
     // The cluster model: the floor position's penalty of the cluster at each particle. True when applied.
     bool processRssClusterProbUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
@@ -85,6 +124,8 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
     // Also the lower bound of the platform-position update.
     LogProb min_log_prob_ble_ad_hoc_{-1e20F};
     LogProb min_log_prob_beacon_{-1e20F};
+    // The developer magnetic heat-map plotter; null until the first plot.
+    std::unique_ptr<MagFieldPlotting> mag_field_plotting_;
 };
 
 }  // namespace VelnoraCpp

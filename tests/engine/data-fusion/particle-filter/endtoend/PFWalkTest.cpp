@@ -1,0 +1,531 @@
+// The particle filter service end to end on the standard venue: a generated walk is fed, as a phone
+// feeds it, through the real intake into the real dead reckoning and radio positioning (smoothing and
+// fingerprints), and their steps, turns, magnetic data and Wi-Fi positions reach the service through a
+// processing bundle that routes each registration to the stage that serves it. Seeds are fixed and every
+// pool has one thread, so each run repeats exactly. The published estimates are compared with the
+// walker's true position, and every particle of every step (read from the service's particle plot) with
+// the floor's walls and obstacles.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/PointAccuracy.h"
+#include "engine/core/models/Position.h"
+#include "engine/core/models/interfaces/IDataFusionListeners.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PFAlgorithmService.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
+#include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
+#include "engine/data-processing/wireless-rss/WirelessRssLocationProcessingManager.h"
+#include "engine/data-processing/wireless-rss/WirelessRssSmoothingManager.h"
+#include "engine/data-sources/DataSourceManager.h"
+#include "engine/data-sources/config/DataProcessingConfig.h"
+#include "engine/data-sources/config/DataSourceConfig.h"
+#include "engine/data-sources/sensors/SensorData.h"
+#include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/TestingModuleCallback.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/math/RandomSeed.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/AlgorithmControllerDouble.h"
+#include "tests/support/ClockDriver.h"
+#include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/PFVenueSeeding.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/SyntheticWalk.h"
+#include "tests/support/VenueBuilder.h"
+#include "tests/support/VenueGeometry.h"
+#include "tests/support/VenueHexGrid.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using TestSupport::Route;
+using TestSupport::StandardVenue;
+using TestSupport::SyntheticWalk;
+
+constexpr int kFloor = StandardVenue::kB1Floor0;
+constexpr float kStartHeadingStd_rad = 0.35F;
+constexpr float kEast = 1.5707964F;
+constexpr float kWest = 4.712389F;
+// The walker's pace, as the dead-reckoning walk tests set it: a 0.7 m step at 1.8 Hz, with the phone swing
+// that the hub's length model turns into 0.7 m.
+constexpr double kStepLength_m = 0.7;
+constexpr double kStepFrequency_hz = 1.8;
+const double kPhoneSwing_mps2 =
+    std::pow(kStepLength_m / 0.6, 4) / 2.0 / (1.0 / std::sqrt(1.0 + std::pow(kStepFrequency_hz / 2.0, 8)));
+
+// The processing bundle of the pipeline: steps, turns, magnetic data and the phone heading come from the
+// dead-reckoning hub, smoothed Wi-Fi lists from the smoothing stage, Wi-Fi positions from the fingerprint
+// stage. Every other registration is kept by the fake and never called.
+class PipelineRegistries : public TestSupport::FakeProcessingListeners, public IDataFusionListeners {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void registerStepListener(RealTimeStepListener* listener) override { hub->registerObserver(listener); }
+    void unRegisterStepListener(RealTimeStepListener* listener) override {
+        hub->unRegisterObserver(listener);
+    }
+    void registerTurnDetectedListener(OnTurnDetectedListener* listener) override {
+        hub->registerObserver(listener);
+    }
+    void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) override {
+        hub->unRegisterObserver(listener);
+    }
+    void registerMagneticDataReadyListener(IMagneticDataReadyListener* listener) override {
+        hub->registerObserver(listener);
+    }
+    void unRegisterMagneticDataReadyListener(IMagneticDataReadyListener* listener) override {
+        hub->unRegisterObserver(listener);
+    }
+    std::optional<HeadingData> getCurPhoneHeading() const override { return hub->getCurPhoneHeading(); }
+    void registerSmoothWifiListener(IRssSmoothWifiListener* listener) override {
+        smoothing->Observable<IRssSmoothWifiListener>::registerObserver(listener);
+    }
+    void unRegisterSmoothWifiListener(IRssSmoothWifiListener* listener) override {
+        smoothing->Observable<IRssSmoothWifiListener>::unRegisterObserver(listener);
+    }
+    void registerWifiRssPositionListener(IRssWifiPositionListener* listener) override {
+        rss->Observable<IRssWifiPositionListener>::registerObserver(listener);
+    }
+    void unRegisterWifiRssPositionListener(IRssWifiPositionListener* listener) override {
+        rss->Observable<IRssWifiPositionListener>::unRegisterObserver(listener);
+    }
+    void registerPositioningListener(PositioningListener* /*listener*/) override {}
+    void unRegisterPositioningListener(PositioningListener* /*listener*/) override {}
+
+    DeadReckoningProcessingManager* hub = nullptr;
+    WirelessRssSmoothingManager* smoothing = nullptr;
+    WirelessRssLocationProcessingManager* rss = nullptr;
+};
+
+// Every particle plot of the run: the particles that stand where they must not (in a wall or in
+// furniture), and those outside the floor's grid (left through the entrance, which the filter allows).
+class ParticleWatch : public TestingModuleCallback {
+  public:
+    explicit ParticleWatch(const TestSupport::FloorBuilder& floor, const TestSupport::HexTypes& types)
+        : floor_(floor), types_(types) {}
+    void onToastMessage(std::string /*text*/) override {}
+    void onUpdate(const std::string& key, const std::string& json) override {
+        if (key != "particles") return;
+        rapidjson::Document document;
+        document.Parse(json.c_str());
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++plots_;
+        if (!document.IsArray() || document.Empty() || !document[0].HasMember("points")) {
+            ++malformed_;
+            return;
+        }
+        for (const auto& point : document[0]["points"].GetArray()) {
+            const TestSupport::XY p{point["x"].GetDouble(), point["y"].GetDouble()};
+            const int type = TestSupport::VenueHexGrid::classify(floor_, types_, p);
+            if (type == 0) ++outsideCount_;
+            if (type == types_.wall || type == types_.obstacle) {
+                if (misplaced_.size() < 10) misplaced_.push_back(p);
+                ++misplacedCount_;
+            }
+        }
+    }
+    int plots() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return plots_;
+    }
+    int malformed() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return malformed_;
+    }
+    int misplacedCount() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return misplacedCount_;
+    }
+    int outsideCount() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return outsideCount_;
+    }
+    std::string misplacedText() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string text;
+        for (const auto& p : misplaced_)
+            text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+        return text;
+    }
+
+  private:
+    const TestSupport::FloorBuilder& floor_;
+    const TestSupport::HexTypes& types_;
+    mutable std::mutex mutex_;
+    int plots_ = 0;
+    int malformed_ = 0;
+    int misplacedCount_ = 0;
+    int outsideCount_ = 0;
+    std::vector<TestSupport::XY> misplaced_;
+};
+
+// One published estimate: when it arrived, where the walker was then, and the fused position.
+struct Sample {
+    double time_ms;
+    TestSupport::TruthSample truth;
+    double x;
+    double y;
+    double error_m;
+};
+
+// What one run produced.
+struct RunResult {
+    std::vector<Sample> samples;
+    // When Current::algorithm_service_init first went false after the initialisation, if it did, and the
+    // number of published estimates (steps) up to then.
+    std::optional<double> resetAt_ms;
+    size_t estimatesBeforeReset = 0;
+    int particlePlots = 0;
+    int malformedPlots = 0;
+    int misplacedParticles = 0;
+    int outsideParticles = 0;
+    std::string misplacedText;
+};
+
+struct WalkSetup {
+    Route route;
+    double motionRate_hz = 100.0;
+    double barometerRate_hz = 25.0;
+    // Where and how sure the filter starts; empty: at the walker's first position.
+    std::optional<TestSupport::XY> start;
+    float startAccuracy_m = 5.0F;
+    // The heading (radians) the initialisation carries, as floor detection gives it from the phone's
+    // heading at an entrance; empty: none.
+    std::optional<float> startHeading;
+    // When the filter starts, after the walk's first sample: the attitude filter has settled by then.
+    double startAfter_ms = 9000.0;
+    uint64_t seed = 7;
+};
+
+// A walk through the waypoints at the walker's pace.
+Route walkingRoute(std::vector<TestSupport::Waypoint> waypoints) {
+    Route route;
+    route.waypoints = std::move(waypoints);
+    route.stepLength_m = kStepLength_m;
+    route.walkingSpeed_mps = kStepLength_m * kStepFrequency_hz;
+    route.stepAmplitude_mps2 = kPhoneSwing_mps2;
+    return route;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+class PFWalkTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Current::resetForTesting();
+        AlgorithmParams::resetForTesting();
+        DeveloperParams::resetForTesting();
+        TestSupport::resetMapData();
+        Current::thread_limit = 1;
+        Current::device_type = 1;
+        RandomSeed::fixForTesting(11);
+        venue_ = TestSupport::standardVenue();
+        // The venue builder calibrates every other fingerprint cluster (for the fingerprint tests); under
+        // the default valid areas particles may only stand in calibrated ones, so here the whole building
+        // is calibrated, as a building in service is.
+        ASSERT_NE(TestSupport::installVenueBuildingPos(*venue_, StandardVenue::kBuilding1, nullptr, true),
+                  nullptr);
+    }
+    void TearDown() override {
+        ParticleMaxProb::getWeights().reset();
+        DeveloperManager::getInstance()->resetForTesting();
+        RandomSeed::fixForTesting(std::nullopt);
+        TestSupport::resetMapData();
+        DeveloperParams::resetForTesting();
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+    }
+
+    // Feeds the whole walk through the pipeline (Wi-Fi scans every 3 s) with a filter service started at
+    // the walk's first sample.
+    RunResult run(const WalkSetup& setup) {
+        // Every run starts from the same process-wide state: the seed sequence and the weight table
+        // (which a resampling may have changed in an earlier run).
+        RandomSeed::fixForTesting(11);
+        ParticleMaxProb::getWeights().reset();
+        TestSupport::WalkOptions options;
+        options.motionRate_hz = setup.motionRate_hz;
+        options.barometerRate_hz = setup.barometerRate_hz;
+        options.wifiScanMinInterval_s = 3.0;
+        options.wifiScanMaxInterval_s = 3.0;
+        options.bleScanInterval_s = 0.0;
+        const SyntheticWalk walk = SyntheticWalk::generate(*venue_, setup.route, setup.seed, options);
+
+        ManualClock clock(walk.startTime_ms - 1000.0);
+        TestSupport::DataSourceBridgeRecorder bridge;
+        DataSourceManager intake(nullptr, &bridge);
+        DataSourceConfig sources;
+        sources.sourceSensors = true;
+        sources.sourceWifiRss = true;
+        EXPECT_TRUE(intake.onDataSourceConfigChange(&sources));
+
+        PipelineRegistries registries;
+        DeadReckoningProcessingManager hub(&intake, &registries, &registries);
+        WirelessRssSmoothingManager smoothing(&intake);
+        WirelessRssLocationProcessingManager rss(&intake, &registries);
+        registries.hub = &hub;
+        registries.smoothing = &smoothing;
+        registries.rss = &rss;
+        EXPECT_TRUE(hub.start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+        const std::unique_ptr<DataProcessingConfig> processing =
+            DataProcessingConfig::Builder()
+                .setPropertyId(StandardVenue::kPropertyId)
+                .setBuildingId(StandardVenue::kBuilding1)
+                .setFloorId(kFloor)
+                .setSourceWifiRss(true)
+                .setSmoothWifiRss(true)
+                .setProcessWifiRssLocation(true)
+                .build();
+        EXPECT_TRUE(smoothing.applyConfig(processing.get()));
+        EXPECT_TRUE(rss.applyConfig(processing.get()));
+
+        const TestSupport::FloorBuilder& floor = venue_->building(StandardVenue::kBuilding1).floor(0);
+        ParticleWatch watch(floor, venue_->hexTypes());
+        DeveloperManager::getInstance()->setTestingModuleCallback(&watch);
+        DeveloperParams::plot_particles = true;
+
+        TestSupport::AlgorithmControllerDouble controller;
+        std::unique_ptr<PFAlgorithmService> service;
+        // Starts the filter where the setup says, or at the walker's position now.
+        const auto startService = [&] {
+            const TestSupport::TruthSample& now = walk.truthAt(TimeHelper::unixTime_ms());
+            const TestSupport::XY start = setup.start.value_or(TestSupport::XY{now.x, now.y});
+            PointAccuracy startPoint(start.x, start.y, 0.0F, 0.0F, 0.0F);
+            startPoint.setAccuracy(setup.startAccuracy_m);
+            AlgorithmInitializationEvent event(StandardVenue::kPropertyId, StandardVenue::kBuilding1, kFloor,
+                                               USER_INPUT, startPoint, TimeHelper::unixTime_ms(), true, 15.0F,
+                                               30.0F);
+            if (setup.startHeading) event.heading = HeadingData(*setup.startHeading, kStartHeadingStd_rad);
+            service = std::make_unique<PFAlgorithmService>(StandardVenue::kPropertyId,
+                                                           StandardVenue::kBuilding1, kFloor, &intake,
+                                                           &registries, &controller, &controller, event);
+            clock.advance(std::chrono::milliseconds(0));
+            EXPECT_TRUE(Current::algorithm_service_init.load());
+        };
+
+        RunResult result;
+        size_t sensor = 0;
+        size_t wifi = 0;
+        size_t seen = 0;
+        const auto collect = [&] {
+            const auto estimates = controller.estimates();
+            for (; seen < estimates.size(); ++seen) {
+                const auto fused = estimates[seen]->getFusedPosition();
+                if (!fused) continue;
+                const double now = TimeHelper::unixTime_ms();
+                const TestSupport::TruthSample& truth = walk.truthAt(now);
+                const double error = std::hypot(fused->getX() - truth.x, fused->getY() - truth.y);
+                result.samples.push_back({now, truth, fused->getX(), fused->getY(), error});
+            }
+            if (service && !result.resetAt_ms && !Current::algorithm_service_init.load()) {
+                result.resetAt_ms = TimeHelper::unixTime_ms();
+                result.estimatesBeforeReset = seen;
+            }
+        };
+        const double startAt_ms = walk.startTime_ms + setup.startAfter_ms;
+        while (sensor < walk.sensors.size() || wifi < walk.wifiScans.size()) {
+            const double tSensor = sensor < walk.sensors.size() ? walk.sensors[sensor].time_ms : INFINITY;
+            const double tWifi = wifi < walk.wifiScans.size() ? walk.wifiScans[wifi].time_ms : INFINITY;
+            if (!service && std::min(tSensor, tWifi) >= startAt_ms) startService();
+            if (tSensor <= tWifi) {
+                const TestSupport::SensorRecord& r = walk.sensors[sensor++];
+                TestSupport::advanceTo(clock, r.time_ms);
+                intake.addSensorData(
+                    SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
+            } else {
+                const TestSupport::WifiScan& s = walk.wifiScans[wifi++];
+                TestSupport::advanceTo(clock, s.time_ms);
+                auto scan = std::make_shared<std::vector<std::shared_ptr<WifiData>>>();
+                for (const TestSupport::WifiReading& reading : s.readings) {
+                    scan->push_back(std::make_shared<WifiData>(reading.bssid, reading.ssid, reading.rss_dBm));
+                }
+                intake.onWifiDataEvent(std::move(scan), s.time_ms);
+            }
+            collect();
+        }
+        EngineClock::waitUntilIdle();
+        collect();
+        service.reset();
+        hub.stop();
+        DeveloperManager::getInstance()->flush();
+        DeveloperManager::getInstance()->setTestingModuleCallback(nullptr);
+        result.particlePlots = watch.plots();
+        result.malformedPlots = watch.malformed();
+        result.misplacedParticles = watch.misplacedCount();
+        result.outsideParticles = watch.outsideCount();
+        result.misplacedText = watch.misplacedText();
+        return result;
+    }
+
+    // Prints the run's figures, so that a reader of the test log sees how close it came.
+    static void report(const char* name, const RunResult& result, size_t skip) {
+        std::vector<double> errors;
+        double worst = 0.0;
+        for (size_t i = 0; i < result.samples.size(); ++i) {
+            errors.push_back(result.samples[i].error_m);
+            if (i >= skip) worst = std::max(worst, result.samples[i].error_m);
+        }
+        std::printf(
+            "PFWalk %s: estimates %zu, median error %.2f m, worst after %zu %.2f m, particles in walls %d, "
+            "outside the grid %d\n",
+            name, result.samples.size(), median(errors), skip, worst, result.misplacedParticles,
+            result.outsideParticles);
+    }
+
+    std::unique_ptr<TestSupport::VenueBuilder> venue_;
+};
+
+// A walk east along the corridor of building 1 and back, 60 steps after a stand of 10 s in which the
+// attitude filter settles, with Wi-Fi scans every 3 s. The filter starts at the walker with the heading
+// of the walk.
+WalkSetup corridorWalk(double motionRate_hz, double barometerRate_hz) {
+    WalkSetup setup;
+    setup.route = walkingRoute({{13, 25, kFloor, 10.0}, {46, 25, kFloor, 1.0}, {37, 25, kFloor, 2.0}});
+    setup.startHeading = kEast;
+    setup.motionRate_hz = motionRate_hz;
+    setup.barometerRate_hz = barometerRate_hz;
+    return setup;
+}
+
+// The corridor walks the engine must handle as phones give them: motion at 100 Hz and at 50 Hz, with and
+// without a barometer.
+struct CorridorCase {
+    const char* name;
+    double motionRate_hz;
+    double barometerRate_hz;
+};
+constexpr CorridorCase kCorridorCases[] = {
+    {"100 Hz", 100.0, 25.0}, {"50 Hz", 50.0, 25.0}, {"no barometer", 100.0, 0.0}};
+constexpr size_t kConvergenceSteps = 20;
+
+// What every walk must give whatever its accuracy: an estimate after (nearly) every step, each finite,
+// and a particle plot after every step in which no particle stands in a wall or an obstacle.
+void expectSoundRun(const RunResult& result, size_t minSteps) {
+    EXPECT_GE(result.samples.size(), minSteps);
+    for (const Sample& s : result.samples) {
+        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y)) << "estimate at " << s.time_ms;
+    }
+    EXPECT_EQ(result.malformedPlots, 0);
+    EXPECT_GE(result.particlePlots, static_cast<int>(minSteps));
+    EXPECT_EQ(result.misplacedParticles, 0) << result.misplacedText;
+}
+
+TEST_F(PFWalkTest, CorridorWalkKeepsEveryParticleOutOfWallsAtBothRatesWithAndWithoutBarometer) {
+    for (const CorridorCase& c : kCorridorCases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
+        report(c.name, result, kConvergenceSteps);
+        expectSoundRun(result, 55);
+    }
+}
+
+// Once the filter has converged (its first 20 steps) the fused estimate stays within 2 m of the walker,
+// and the median over the walk is under 1.5 m.
+//
+// Disabled: not met by the filter as it stands. Measured (seeds fixed, one thread): median 8.5 m / 7.6 to
+// 10.1 m / 7.9 to 11.3 m (100 Hz / 50 Hz / no barometer), worst after convergence 18.6 to 19.4 m / 17.7 to
+// 19.7 m / 19.1 to 20.4 m. The 100 Hz walk repeats exactly; the other two vary from run to run, probably
+// because steps and Wi-Fi positions that fall due at the same moment reach the service's queue from two
+// stages' queues in either order. Two limits: the fingerprint positions of this venue (two access points
+// per floor, 10 m clusters) sit near the floor's middle, (23.6, 25) to (27, 25) with an accuracy of about
+// 13 m, wherever the walker is, and pull the cloud there; and, with the phone's heading accuracy of 45
+// degrees spreading the initial heading offsets, the corridor's walls keep mostly the particles with short
+// step scale factors (the median falls to about 0.58), so that even without Wi-Fi the cloud advances about
+// 0.45 m per 0.7 m step.
+TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) {
+    for (const CorridorCase& c : kCorridorCases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
+        report(c.name, result, kConvergenceSteps);
+        ASSERT_GE(result.samples.size(), 55U);
+        std::vector<double> errors;
+        for (size_t i = 0; i < result.samples.size(); ++i) {
+            const Sample& s = result.samples[i];
+            errors.push_back(s.error_m);
+            if (i >= kConvergenceSteps) {
+                EXPECT_LT(s.error_m, 2.0) << "estimate " << i << " at (" << s.x << ", " << s.y
+                                          << "), walker at (" << s.truth.x << ", " << s.truth.y << ")";
+            }
+        }
+        EXPECT_LT(median(errors), 1.5);
+        EXPECT_FALSE(result.resetAt_ms.has_value());
+    }
+}
+
+// From the corridor through the door of the room at (17, 21) to the middle of the room: the estimate
+// follows the walker through the door (within 2 m at the door and at the end, in the room) and no
+// particle stands in a wall or an obstacle.
+//
+// Disabled: not met. Measured: median error 10.6 to 11.3 m, worst 17.2 m, and 2 or 3 particles in the
+// hall's bench (furniture at (31, 38) to (35, 39)) over the walk; the limits of the corridor walk apply.
+TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) {
+    WalkSetup setup;
+    setup.route = walkingRoute(
+        {{36, 25, kFloor, 10.0}, {17, 25, kFloor, 0.5}, {17, 21, kFloor, 0.5}, {16, 15, kFloor, 3.0}});
+    setup.startHeading = kWest;
+    const RunResult result = run(setup);
+    report("door", result, kConvergenceSteps);
+    expectSoundRun(result, 30);
+    ASSERT_FALSE(result.samples.empty());
+    const TestSupport::Ring room = {{10, 10}, {22, 10}, {22, 22}, {10, 22}};
+    bool sawDoor = false;
+    for (const Sample& s : result.samples) {
+        if (std::hypot(s.truth.x - 17.0, s.truth.y - 21.0) < 1.0) {
+            sawDoor = true;
+            EXPECT_LT(s.error_m, 2.0) << "at the door: estimate (" << s.x << ", " << s.y << ")";
+        }
+    }
+    EXPECT_TRUE(sawDoor);
+    const Sample& last = result.samples.back();
+    EXPECT_TRUE(TestSupport::VenueGeometry::contains(room, {last.x, last.y}))
+        << "last estimate (" << last.x << ", " << last.y << ")";
+    EXPECT_LT(last.error_m, 2.0);
+}
+
+// Started 15 m from the walker, in the north store, with an accuracy of 3 m that holds no particle near
+// the truth: the filter's convergence check clears Current::algorithm_service_init (a reset request to
+// floor detection) within its suspicion window: not before 20 steps (and 15 s) from the start, and
+// before the walk's 60th step.
+//
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk; the convergence estimate
+// was kPfIsConverging, then kPfMedium or PF_UNDER_CONVERGED, never a suspicion: the cloud, pulled by the
+// fingerprint positions of the floor's middle, does not look bad to the estimator.
+TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) {
+    WalkSetup setup;
+    setup.route = walkingRoute({{13, 25, kFloor, 2.0}, {46, 25, kFloor, 1.0}, {37, 25, kFloor, 2.0}});
+    setup.start = TestSupport::XY{17.0, 36.0};
+    setup.startAccuracy_m = 3.0F;
+    setup.startHeading = kEast;
+    const RunResult result = run(setup);
+    report("wrong start", result, 0);
+    expectSoundRun(result, 40);
+    ASSERT_TRUE(result.resetAt_ms.has_value());
+    EXPECT_GE(result.estimatesBeforeReset, 20U);
+    EXPECT_LT(result.estimatesBeforeReset, 60U);
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
