@@ -370,6 +370,10 @@ BENCHMARK(Feasibility_Ours)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(Feasibility_RefBoostIntersects)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FeasibilityPool_Ours)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FeasibilityPool_RefOneThread)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(FeasibilityPool_RefBoostIntersects)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FeasibilityPool_RefBoostIntersects)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -54,7 +54,8 @@ BaseParticle::Particles makeCloud(int count) {
         const bool hall = i % 4 == 0;
         const double x = (hall ? 40.0 : 30.0) + normal(engine);
         const double y = (hall ? 34.0 : 25.0) + normal(engine);
-        particles.push_back(std::make_shared<ParticleMaxProb>(x, y, ParticleProbType::RSS_WIFI, LogProb(-1.0F)));
+        particles.push_back(
+            std::make_shared<ParticleMaxProb>(x, y, ParticleProbType::RSS_WIFI, LogProb(-1.0F)));
     }
     return particles;
 }
