@@ -59,22 +59,31 @@ std::shared_ptr<HexCube> BaseParticleHistory::getCurrentHexCubePtr() const {
     return ptHistory_->back().getHexCubePtr();
 }
 
-void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
-                                        double time, const HexGridParams& grid) {
+namespace {
+
+// Appends a point at `time` to the history of every particle that keeps one, with its hexagon of `grid`
+// when a grid is given.
+void appendToHistories(const std::vector<std::shared_ptr<BaseParticle>>& particles, double time,
+                       const HexGridParams* grid) {
     for (const auto& particle : particles) {
         auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
         if (history == nullptr) continue;
-        history->addHistoryPoint(ParticleHistoryPoint(time, *particle, particle->toHexCubePtr(grid)));
+        history->addHistoryPoint(grid != nullptr
+                                     ? ParticleHistoryPoint(time, *particle, particle->toHexCubePtr(*grid))
+                                     : ParticleHistoryPoint(time, *particle));
     }
+}
+
+}  // namespace
+
+void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
+                                        double time, const HexGridParams& grid) {
+    appendToHistories(particles, time, &grid);
 }
 
 void BaseParticleHistory::updateHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
                                         double time) {
-    for (const auto& particle : particles) {
-        auto* history = dynamic_cast<BaseParticleHistory*>(particle.get());
-        if (history == nullptr) continue;
-        history->addHistoryPoint(ParticleHistoryPoint(time, *particle));
-    }
+    appendToHistories(particles, time, nullptr);
 }
 
 void BaseParticleHistory::clearHistory(const std::vector<std::shared_ptr<BaseParticle>>& particles,
