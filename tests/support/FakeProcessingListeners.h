@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
+#include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -48,6 +53,7 @@ class FakeProcessingListeners : public IDataProcessingListeners {
     VL_FAKE_KEEP(registerSmoothWifiListener, unRegisterSmoothWifiListener, IRssSmoothWifiListener)
     VL_FAKE_KEEP(registerBleRssPositionListener, unRegisterBleRssPositionListener, IRssBlePositionListener)
     VL_FAKE_KEEP(registerWifiRssPositionListener, unRegisterWifiRssPositionListener, IRssWifiPositionListener)
+    VL_FAKE_KEEP(registerFloorChangeListener, unRegisterFloorChangeListener, IPossibleFloorChangeListener)
 #undef VL_FAKE_KEEP
 
     // The listeners of type T registered now, in registration order.
@@ -67,6 +73,32 @@ class FakeProcessingListeners : public IDataProcessingListeners {
         phoneHeading_ = heading;
     }
 
+    // The height change in progress that `getCurTransitionStatus` returns; empty until a test sets one.
+    std::optional<StableHeightChangeEvent> getCurTransitionStatus() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return transitionStatus_;
+    }
+    void setCurTransitionStatus(std::optional<StableHeightChangeEvent> status) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        transitionStatus_ = status;
+    }
+
+    // `getPossibleFloorChangeEvent` returns what the classifier a test sets gives; empty without one.
+    using FloorChangeClassifier = std::function<std::optional<FloorChange>(const StableHeightChangeEvent&)>;
+    std::optional<FloorChange> getPossibleFloorChangeEvent(
+        const StableHeightChangeEvent& event) const override {
+        FloorChangeClassifier classifier;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            classifier = floorChangeClassifier_;
+        }
+        return classifier ? classifier(event) : std::nullopt;
+    }
+    void setFloorChangeClassifier(FloorChangeClassifier classifier) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        floorChangeClassifier_ = std::move(classifier);
+    }
+
     // Makes `isBeingDestroyed` true, as the hub's destructor does first.
     std::atomic<bool> beingDestroyed{false};
 
@@ -78,9 +110,11 @@ class FakeProcessingListeners : public IDataProcessingListeners {
                std::vector<ILocationStatusChangeListener*>, std::vector<INearbyPropertiesBuildingsListener*>,
                std::vector<OnWifiConnectivityUpdateListener*>, std::vector<IRssSmoothBleListener*>,
                std::vector<IRssSmoothWifiListener*>, std::vector<IRssBlePositionListener*>,
-               std::vector<IRssWifiPositionListener*>>
+               std::vector<IRssWifiPositionListener*>, std::vector<IPossibleFloorChangeListener*>>
         listeners_;
     std::optional<HeadingData> phoneHeading_;
+    std::optional<StableHeightChangeEvent> transitionStatus_;
+    FloorChangeClassifier floorChangeClassifier_;
 };
 
 }  // namespace VelnoraCpp::TestSupport

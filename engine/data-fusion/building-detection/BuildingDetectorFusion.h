@@ -86,7 +86,23 @@ class BuildingDetectorFusion : public BuildingDetector,
     void onPositionChange(std::shared_ptr<const IPosition> position) override;
     void onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> position) override;
 
+    // ==== building-weights: weights from satellite fixes (BuildingDetectorFusionGps.cpp)
+
+    // ==== end building-weights: gps
+
+    // ==== building-weights: weights from radio, peers and platform fixes (BuildingDetectorFusionSignals.cpp)
+
+    // ==== end building-weights: signals
+
+    // ==== building-weights: initialisation location on a building change (BuildingDetectorFusionInitLoc.cpp)
+
+    // ==== end building-weights: initloc
+
   private:
+    // ==== building-weights: private members and fields
+
+    // ==== end building-weights: private
+
     // Whether the bundle is set and not being destroyed.
     static bool isLive(const IBeingDestroyed* bundle);
     void registerWithBundles();

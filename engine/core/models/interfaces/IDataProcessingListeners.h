@@ -7,10 +7,12 @@
 namespace VelnoraCpp {
 
 class BleAdHocLocationListener;
+class FloorChange;
 class HeadingData;
 class IMagneticDataReadyListener;
 class ILocationStatusChangeListener;
 class INearbyPropertiesBuildingsListener;
+class IPossibleFloorChangeListener;
 class IRssBlePositionListener;
 class IRssSmoothBleListener;
 class IRssSmoothWifiListener;
@@ -20,6 +22,7 @@ class OnGpsCellularEventListener;
 class OnTurnDetectedListener;
 class OnWifiConnectivityUpdateListener;
 class RealTimeStepListener;
+class StableHeightChangeEvent;
 
 // The sub-bundles of the data-processing hub's registration bundle, one per processing stage. Each
 // register operation adds the listener (borrowed, never deleted) to the broadcast set of the stage that
@@ -57,6 +60,17 @@ class IDataProcessingDeadReckoningListeners {
     // The phone's current heading and its accuracy (radians) when dead reckoning has one; empty without
     // a dead-reckoning stage. Any thread.
     virtual std::optional<HeadingData> getCurPhoneHeading() const = 0;
+    // The possible floor changes of the height tracker: started, ended and occurred.
+    virtual void registerFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
+    virtual void unRegisterFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
+    // The height change in progress as the height tracker sees it (from its start to now); empty without
+    // a dead-reckoning stage or height controller, while it is being destroyed, or when no change has
+    // started. Any thread.
+    virtual std::optional<StableHeightChangeEvent> getCurTransitionStatus() const = 0;
+    // Dead reckoning's classification of a height change into a floor change with its candidates; empty
+    // without a dead-reckoning stage or when it is no floor change. Any thread; no listener is called.
+    virtual std::optional<FloorChange> getPossibleFloorChangeEvent(
+        const StableHeightChangeEvent& event) const = 0;
 };
 
 class IDataProcessingGpsCellularListeners {
