@@ -223,7 +223,8 @@ class Timeline {
             return;
         }
         if (to.via == Leg::Walk) {
-            require(sameFloor, "a walked leg stays on one floor (use Leg::Stairs or Leg::Elevator)");
+            require(sameFloor || floor(from.floorId).height_m == floor(to.floorId).height_m,
+                    "a walked leg stays at one height (use Leg::Stairs or Leg::Elevator)");
             if (length < kMinLegLength_m) return;
         } else {
             require(!sameFloor, "stairs go to another floor");

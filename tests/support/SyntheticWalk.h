@@ -53,7 +53,8 @@ namespace VelnoraCpp::TestSupport {
 
 // How the leg from the previous waypoint to a waypoint is travelled.
 enum class Leg {
-    // Walked in a straight line on one floor.
+    // Walked in a straight line on one floor, or at one height from a floor of one building to a floor
+    // of another (through the open air between their entrances); the floor changes halfway.
     Walk,
     // Walked in a straight line from one floor to another, the height changing evenly over the leg's
     // length; the two waypoints are the foot and the head of the stairs, so they must lie apart.
