@@ -45,6 +45,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PositionInput.h"
 #include "tests/support/PFVenueSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
@@ -119,33 +120,6 @@ Venue& venue() {
     return *instance;
 }
 
-std::shared_ptr<Position> nextPosition(fuzz::FuzzInput& input, int floorId) {
-    const double x = input.next<float>();
-    const double y = input.next<float>();
-    const float accuracy = input.next<float>();
-    return std::make_shared<Position>(StandardVenue::kPropertyId, StandardVenue::kBuilding1, floorId, x, y,
-                                      accuracy, TimeHelper::unixTime_ms());
-}
-
-std::shared_ptr<const RssPositions> nextRssPositions(fuzz::FuzzInput& input) {
-    auto positions = std::make_shared<RssPositions>(TimeHelper::unixTime_ms());
-    const int count = input.next<uint8_t>() % 5;
-    for (int i = 0; i < count; ++i) {
-        const int floorId = nextFloor(input);
-        const double x = input.next<float>();
-        const double y = input.next<float>();
-        const float varX = input.next<float>();
-        const float varY = input.next<float>();
-        const float covXY = input.next<float>();
-        const float floorProb = input.next<float>();
-        auto position =
-            std::make_shared<Position>(StandardVenue::kPropertyId, StandardVenue::kBuilding1, floorId, x, y,
-                                       0.0, varX, varY, covXY, TimeHelper::unixTime_ms());
-        positions->set(floorId, std::make_shared<RssFloorPosition>(position, Prob(floorProb)));
-    }
-    return positions;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -199,16 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 2:
-                service->onRssWifiPositions(nextRssPositions(input));
+                service->onRssWifiPositions(fuzz::nextRssPositions(input, nextFloor));
                 break;
             case 3:
-                service->onRssBlePositions(nextRssPositions(input));
+                service->onRssBlePositions(fuzz::nextRssPositions(input, nextFloor));
                 break;
             case 4:
-                service->onCoreLocationEstimateIOS(nextPosition(input, nextFloor(input)));
+                service->onCoreLocationEstimateIOS(fuzz::nextPosition(input, nextFloor(input)));
                 break;
             case 5:
-                service->onBleAdHocLocationUpdate(nextPosition(input, nextFloor(input)), 0);
+                service->onBleAdHocLocationUpdate(fuzz::nextPosition(input, nextFloor(input)), 0);
                 break;
             case 6: {
                 auto turn = std::make_shared<Turn>();
