@@ -116,7 +116,7 @@ class BuildingDetectorFusion : public BuildingDetector,
 
     // ==== building-weights: weights from satellite fixes (BuildingDetectorFusionGps.cpp)
 
-                                                                    // ==== end building-weights: gps
+    // ==== end building-weights: gps
 
     // ==== building-weights: weights from radio, peers and platform fixes (BuildingDetectorFusionSignals.cpp)
 
