@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/ThrottleMode.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/data-fusion/building-detection/BuildingBufferManager.h"
 #include "engine/data-fusion/building-detection/BuildingDetector.h"
@@ -23,6 +25,7 @@
 #include "engine/data-sources/signals/gps-cellular/ICoreLocationEstimateIOSListener.h"
 #include "engine/data-sources/signals/wifi-connectivity/IRawWifiConnectivity.h"
 #include "engine/data-sources/signals/wireless-rss/IThrottleStatusListener.h"
+#include "engine/map-data/models/building/BuildingDataUtils.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Prob.h"
 #include "engine/utils/math/SigmoidParams.h"
@@ -30,6 +33,12 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 namespace VelnoraCpp {
+
+class BuildingParams;
+class IMercator;
+class IMercatorTime;
+class MapPolygon;
+class PropertyInfo;
 
 // The engine's building detector: it decides whether the user is outside every property, on a property
 // outside its buildings, or inside one building, and which. It listens to processed platform fixes, the
@@ -116,18 +125,113 @@ class BuildingDetectorFusion : public BuildingDetector,
 
     // ==== building-weights: weights from satellite fixes (BuildingDetectorFusionGps.cpp)
 
+    // The map's zones around the user, as a map from building id (-1 for outside) to the floors reached.
+    using TransitionZoneMap = std::unordered_map<int32_t, std::vector<int32_t>>;
+
+    // Rebuilds `nearbyTransitionZones_` from the entrances around Current::user_position (within 20 m
+    // inside a building, within the fix's accuracy clipped to [20, 25] m outside), unlocking the building
+    // buffers when entrances are near. Keeps the previous zones when there is no user position or the
+    // fix is not finite. Runs on the queue.
+    void checkAndProcessNearbyBuildingEntrances(const IMercatorTime& fix);
+    // Adds `zones` to `nearbyTransitionZones_` (an outside key starts with floor -1), then makes sure the
+    // current building is a key. Runs on the queue.
+    void getEntrancesConnectedZones(const BuildingDataUtils::ZoneSet& zones);
+    // One entry per nearby property that the fix may be on (or that an aggressive lock holds), in the
+    // order of `nearbyPropertyBuildings_`; only the fix's property when the fix lies inside a building.
+    // Empty when nothing is near or the fix or its accuracy is not finite. Runs on the queue.
+    std::vector<PropertyBuildingWeights> getWeightsByGps(const IMercatorTime& fix);
+    // 1 inside the property, e^(-d / accuracy) within the accuracy of its boundary (d in metres), else 0;
+    // 0 without property data in memory.
+    float getPropertyWeightByGps_wrtPropertyBoundary(int32_t propertyId, const IMercatorTime& fix) const;
+    // The building's floor outlines of the floors that the nearby entrances reach, or its whole outline
+    // when no nearby zone names it; outlines without an area or with non-finite corners are left
+    // out.
+    std::vector<std::shared_ptr<MapPolygon>> getFloorBoundaries(int32_t buildingId) const;
+    // The outside weight of a fix that overlaps no building outline, from the far weight, the current
+    // building's weight and the largest building weight, by where the user comes from.
+    float getPropertyWeightByGps_NoBuildingOverlap(int32_t curBuildingId, float farWeight,
+                                                   float curBuildingWeight, float maxWeight,
+                                                   const std::vector<BuildingWeight>& weights) const;
+    float getPropertyWeightByGps_NoBuildingOverlap_ComingFromOutside(float farWeight, float maxWeight) const;
+    float getPropertyWeightByGps_NoBuildingOverlap_ComingFromBuilding(
+        int32_t curBuildingId, float curBuildingWeight, float farWeight, float maxWeight,
+        const std::vector<BuildingWeight>& weights) const;
+    // The outside weight of a fix that overlaps a building outline (within its accuracy).
+    float getPropertyWeightByGps_BuildingOverlap(int32_t curBuildingId, float curBuildingWeight,
+                                                 float insideWeight, float farWeight, float maxWeight,
+                                                 const std::vector<BuildingWeight>& weights) const;
+    float getPropertyWeightByGps_BuildingOverlap_ComingFromOutside(float insideWeight, float farWeight,
+                                                                   float maxWeight) const;
+    float getPropertyWeightByGps_BuildingOverlap_ComingFromBuilding(
+        int32_t curBuildingId, float insideWeight, float curBuildingWeight, float farWeight, float maxWeight,
+        const std::vector<BuildingWeight>& weights) const;
+    // Forces `weights` onto one building when one of `lockBuildings` locks aggressively: for a property
+    // of at most one building when `point` is within the lock distance (or its loose boundary); for
+    // several buildings when the user's building locks, keeping only the buildings the nearby entrances
+    // (`transitionZones`) reach. `sourceName` labels the log lines.
+    void checkAndApplyAggressivelyLockToBuilding(PropertyBuildingWeights& weights,
+                                                 const PropertyInfo& property,
+                                                 const std::vector<int32_t>& lockBuildings,
+                                                 const IMercator& point, const std::string& sourceName,
+                                                 const TransitionZoneMap& transitionZones) const;
+
     // ==== end building-weights: gps
 
     // ==== building-weights: weights from radio, peers and platform fixes (BuildingDetectorFusionSignals.cpp)
+
+    // Each returns one entry per nearby property, in the order of `nearbyPropertyBuildings_`, and runs
+    // on the queue. Null scan entries and readings whose mean RSS is not finite are skipped.
+
+    // Smoothed Wi-Fi scan: per building Q / (S + 1/n) over the sigmoid weights of its known access
+    // points; outside weight 1 - the best building's. One aggressively locking building with evidence
+    // takes the property alone.
+    std::vector<PropertyBuildingWeights> getWeightsByWifi(const std::vector<std::shared_ptr<RssData>>& scan);
+    // Smoothed BLE scan: as the Wi-Fi rule over the buildings' beacons, with the fixed BLE sigmoid and no
+    // lock.
+    std::vector<PropertyBuildingWeights> getWeightsByBle(const std::vector<std::shared_ptr<RssData>>& scan);
+    // The connected access point: 0.6 (or its sigmoid weight on device type 1) for each building that
+    // knows it; empty when not connected or when no nearby building knows the access point.
+    std::vector<PropertyBuildingWeights> getWeightsByWifiConnect(const WifiConnectivityState& state);
+    // Sets the Wi-Fi sigmoid to the building's custom-fusion bounds, or to the fixed defaults (-90 to -50
+    // dBm) when the building has no custom-fusion block; nothing without building parameters.
+    void recalculateSigmoidParamsWifi(int32_t buildingId);
+    // A peer's position: 1.0 (close range) or 0.8 (far range) for the peer's building, 0 for the others.
+    std::vector<PropertyBuildingWeights> getWeightsByBleAdHoc(const IPosition& peerPosition, bool closeRange);
+    // Beacon proximity gives no building evidence: always empty.
+    std::vector<PropertyBuildingWeights> getWeightsByBeaconProximity(const BeaconPosition& position);
+    // The platform's indoor fix: its building at 1.0, or its property's outside at 1.0 (subject to the
+    // aggressive lock of a one-building property). Empty when no nearby building runs the platform
+    // source, or the fix is not finite.
+    std::vector<PropertyBuildingWeights> getWeightByImdfPosition(const IPosition& fix);
 
     // ==== end building-weights: signals
 
     // ==== building-weights: initialisation location on a building change (BuildingDetectorFusionInitLoc.cpp)
 
+    // Where positioning restarts when the reported zone changes from (curPropertyId_, curBuildingId_) to
+    // (`propertyId`, `buildingId`) within one property: Current::user_position when it already lies in
+    // the building entered (or outside the building left), else the nearest suitable entrance (accuracy
+    // 10 m). Null for a change of property, no change of building, no user position or missing map
+    // data. Read only the map data in memory, except the next building's display data, which the
+    // building-to-building rule downloads when absent (blocking the queue). Run on the queue.
+    std::shared_ptr<const LocationStatus::InitLoc> checkForInitLoc(int32_t propertyId, int32_t buildingId,
+                                                                   DataSources source) const;
+    std::shared_ptr<const LocationStatus::InitLoc> checkForBuildingToBuildingInitLoc(
+        int32_t propertyId, int32_t buildingId, DataSources source,
+        const std::optional<Position>& userPosition) const;
+    std::shared_ptr<const LocationStatus::InitLoc> checkForBuildingOutsideInitLoc(
+        int32_t propertyId, int32_t buildingId, DataSources source,
+        const std::optional<Position>& userPosition) const;
+
     // ==== end building-weights: initloc
 
   private:
     // ==== building-weights: private members and fields
+
+    // The building parameters of a nearby building's detection data; null when either is missing.
+    std::shared_ptr<BuildingParams> getBuildingParams(int32_t buildingId) const;
+    // Whether the outline can be weighed: at least three corners, all finite, enclosing an area.
+    static bool isUsableOutline(const std::shared_ptr<MapPolygon>& polygon);
 
     // ==== end building-weights: private
 
