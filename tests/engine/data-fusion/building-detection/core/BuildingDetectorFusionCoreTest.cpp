@@ -155,9 +155,11 @@ class BuildingDetectorFusionCoreTest : public TestSupport::MapDataFixture {
 // follows it.
 TEST_F(BuildingDetectorFusionCoreTest,
        NothingIsReportedBeforeTheFirstSatelliteFixWhichReportsEvenWithNothingNear) {
+    installVenue(1.0F);
     makeDetector();
     ASSERT_EQ(reports().size(), 1u);
-    update(WIFI_RSS_DATA, {weightsOf(kP1, 1.0F, {})});
+    nearStandardProperty();
+    // A scan that no building knows: the property counts as outside its buildings.
     detector_->onRssSmoothWifi({}, TimeHelper::unixTime_ms());
     drain();
     // The scan's evidence went into the buffers, but nothing was reported.
@@ -171,6 +173,35 @@ TEST_F(BuildingDetectorFusionCoreTest,
     ASSERT_EQ(reports().size(), 2u);
     expectStatus(reports()[1], -1, -1, OUTSIDE_PROPERTY, 1.0F);
     EXPECT_EQ(reports()[1]->init_loc, nullptr);
+}
+
+TEST_F(BuildingDetectorFusionCoreTest, APeerAttenuatedBy50IsCloseAndBy51Far) {
+    installVenue(1.0F);
+    AlgorithmParams::run_ble_adhoc_listener.store(true);
+    const struct {
+        int attenuation;
+        DataSources used, unused;
+    } cases[] = {{50, BLE_AD_HOC_CLOSE_RANGE, BLE_AD_HOC_FAR_RANGE},
+                 {51, BLE_AD_HOC_FAR_RANGE, BLE_AD_HOC_CLOSE_RANGE}};
+    const auto peerInAtrium = [] {
+        return positionAt(kP1, kB1, StandardVenue::kB1Floor0, 30.0, 25.0, TimeHelper::unixTime_ms());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attenuation);
+        makeDetector();
+        nearStandardProperty();
+        detector_->onBleAdHocLocationUpdate(peerInAtrium(), c.attenuation);
+        drain();
+        EXPECT_FALSE(bufferOf(c.used).empty());
+        EXPECT_TRUE(bufferOf(c.unused).empty());
+    }
+    // Switched off, peers are not listened to.
+    AlgorithmParams::run_ble_adhoc_listener.store(false);
+    makeDetector();
+    nearStandardProperty();
+    detector_->onBleAdHocLocationUpdate(peerInAtrium(), 10);
+    drain();
+    EXPECT_TRUE(bufferOf(BLE_AD_HOC_CLOSE_RANGE).empty());
 }
 
 TEST_F(BuildingDetectorFusionCoreTest, OnlyTheBestPropertysOutsideWeightEntersTheEvent) {
