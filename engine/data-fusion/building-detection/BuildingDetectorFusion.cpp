@@ -63,6 +63,12 @@ constexpr float kBleAdHocCloseAttenuation = 50.0F;
 // A weight as evidence: one that is not finite or is negative counts as 0.
 float usableWeight(float weight) { return std::isfinite(weight) && weight > 0.0F ? weight : 0.0F; }
 
+// Whether a fix or position can be weighed at all: a finite point, accuracy and time.
+bool isUsable(const IMercatorTime& at) {
+    return std::isfinite(at.getX()) && std::isfinite(at.getY()) && std::isfinite(at.getAccuracy()) &&
+           std::isfinite(at.getTimestamp());
+}
+
 // The property's name from the map data, else its id in decimal.
 std::string propertyName(int32_t propertyId) {
     const std::shared_ptr<PropertyInfo> property =
@@ -155,6 +161,9 @@ void BuildingDetectorFusion::onProcessedGpsCellularEvent(const GpsPosition& posi
     const MercatorTime& fix = position.mercatorTime;
     debugLog.v("%s onProcessedGpsCellularEvent (before): (%.1f, %.1f) +/- %.1f (t: %.1f)", kLogTag,
                fix.getX(), fix.getY(), fix.getAccuracy(), fix.getTimestamp());
+    // A fix without a finite point, accuracy or time says nothing; weighed, it would read as "no property
+    // near" and be reported as outside every property.
+    if (!isUsable(fix)) return;
     post(kGpsTaskTag, [this, fix] {
         updateNearbyPropertyAndBuildings(fix);
         checkAndProcessNearbyBuildingEntrances(fix);
@@ -196,7 +205,7 @@ void BuildingDetectorFusion::onBleAdHocLocationUpdate(std::shared_ptr<const IPos
 }
 
 void BuildingDetectorFusion::onPositionChange(std::shared_ptr<const IPosition> position) {
-    if (position == nullptr || !initialized_.load()) return;
+    if (position == nullptr || !initialized_.load() || !isUsable(*position)) return;
     // The difference in double, then narrowed as the delay is.
     const auto sinceCreation = static_cast<float>(TimeHelper::unixTime_ms() - creationTime_.load());
     if (!(sinceCreation >= ownPositionDelay_)) return;

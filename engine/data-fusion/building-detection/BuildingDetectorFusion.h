@@ -95,7 +95,8 @@ class BuildingDetectorFusion : public BuildingDetector,
 
     // The signal handlers. Each copies its input into a task on the queue and returns at once; beacon
     // proximity and throttle status change nothing. A fused position counts only once a first status has
-    // been reported and `ownPositionDelay_` has passed since construction.
+    // been reported and `ownPositionDelay_` has passed since construction. A satellite fix or fused
+    // position without a finite point, accuracy and time is ignored.
     void onProcessedGpsCellularEvent(const GpsPosition& position) override;
     void onRawWifiConnectivity(std::shared_ptr<const WifiConnectivityState> state) override;
     void onRssSmoothWifi(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp) override;

@@ -175,6 +175,36 @@ TEST_F(BuildingDetectorFusionCoreTest,
     EXPECT_EQ(reports()[1]->init_loc, nullptr);
 }
 
+TEST_F(BuildingDetectorFusionCoreTest, SatelliteFixesWithoutAFinitePointAccuracyOrTimeAreIgnored) {
+    makeDetector();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+    const double now = TimeHelper::unixTime_ms();
+    const struct {
+        const char* name;
+        double x, y;
+        float var;
+        double time;
+    } cases[] = {
+        {"x not a number", kNaN, 0.0, 50.0F, now},
+        {"y infinite", 0.0, std::numeric_limits<double>::infinity(), 50.0F, now},
+        {"accuracy not a number", 0.0, 0.0, kNaNf, now},
+        {"time not a number", 0.0, 0.0, 50.0F, kNaN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MercatorTime fix(c.x, c.y, 0.0, c.var, c.var, 0.0F, c.time);
+        detector_->onProcessedGpsCellularEvent(GpsPosition(fix, std::nullopt));
+        drain();
+        EXPECT_EQ(reports().size(), 1u);
+    }
+    const MercatorTime fix(-20000.0, -20000.0, 0.0, 50.0F, 50.0F, 0.0F, now);
+    detector_->onProcessedGpsCellularEvent(GpsPosition(fix, std::nullopt));
+    drain();
+    ASSERT_EQ(reports().size(), 2u);
+    expectStatus(reports()[1], -1, -1, OUTSIDE_PROPERTY, 1.0F);
+}
+
 TEST_F(BuildingDetectorFusionCoreTest, APeerAttenuatedBy50IsCloseAndBy51Far) {
     installVenue(1.0F);
     AlgorithmParams::run_ble_adhoc_listener.store(true);
