@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -270,6 +271,20 @@ TEST_F(BuildingDetectorFusionCoreTest, ReportsTheBuffersDecisionWithItsStateAndP
     expectStatus(reports()[2], 5, kB1, INSIDE_BUILDING, 0.9F);
 }
 
+// With two properties near, the property of a decided building is the building's own.
+TEST_F(BuildingDetectorFusionCoreTest, WithTwoPropertiesNearTheDecidedBuildingsPropertyIsReported) {
+    installVenue(1.0F);
+    TestSupport::VenueBuilder neighbour(2);
+    neighbour.name("Neighbour").boundary(TestSupport::rect(200.0, 0.0, 300.0, 60.0));
+    neighbour.building(3).name("Shed").outline(TestSupport::rect(210.0, 10.0, 250.0, 40.0));
+    ASSERT_NE(TestSupport::installVenueDescription(neighbour), nullptr);
+    makeDetector();
+    nearStandardProperty();
+    update(GPS, {weightsOf(2, 0.1F, {{kB1, 0.9F}})});
+    ASSERT_EQ(reports().size(), 2u);
+    expectStatus(reports()[1], kP1, kB1, INSIDE_BUILDING, 0.9F);
+}
+
 TEST_F(BuildingDetectorFusionCoreTest, StateFollowsTheReportedIds) {
     makeDetector();
     const struct {
@@ -315,6 +330,28 @@ TEST_F(BuildingDetectorFusionCoreTest, LeavingABuildingGivesIndoorToOutdoorEvide
     expectItems(bufferOf(INDOOR_TO_OUTDOOR), {{-1, 0.8F}, {kB1, 0.2F}});
     ASSERT_EQ(reports().size(), 3u);
     EXPECT_EQ(reports()[2]->getPropertyId(), kP1);
+}
+
+// The user-position weight comes from map data: one outside [0, 1] is held to it, one that is not a
+// number is the default 1.
+TEST_F(BuildingDetectorFusionCoreTest, UserPositionWeightsOutsideZeroToOneAreHeldToIt) {
+    const struct {
+        float indoorWeight, used;
+    } cases[] = {{1.7F, 1.0F}, {-0.5F, 0.0F}, {std::numeric_limits<float>::quiet_NaN(), 1.0F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.indoorWeight);
+        installVenue(c.indoorWeight);
+        makeDetector();
+        nearStandardProperty();
+        update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+        clock_.advance(std::chrono::milliseconds(15000));
+        detector_->onPositionChange(positionAt(kP1, -1, -1, 55.0, 50.0, TimeHelper::unixTime_ms()));
+        drain();
+        BufferItems items = bufferOf(INDOOR_TO_OUTDOOR);
+        std::sort(items.begin(), items.end());
+        expectItems(items, {{-1, c.used}, {kB1, 1.0F - c.used}});
+        for (const auto& status : reports()) EXPECT_TRUE(std::isfinite(status->getBuildingProb()));
+    }
 }
 
 TEST_F(BuildingDetectorFusionCoreTest, EnteringABuildingCarriesTheOwnPositionAsInitLocation) {
