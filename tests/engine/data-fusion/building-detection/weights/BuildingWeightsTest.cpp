@@ -20,6 +20,7 @@
 #include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/building-detection/BuildingDetectorFusion.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/DetectorBufferState.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
 #include "engine/data-sources/signals/wireless-rss/models/RssData.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -28,6 +29,7 @@
 #include "tests/support/BridgedVenue.h"
 #include "tests/support/BuildingFusionDriver.h"
 #include "tests/support/ClockDriver.h"
+#include "tests/support/IndoorOutdoorRecorders.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/PFVenueSeeding.h"
 #include "tests/support/StandardVenue.h"
@@ -659,6 +661,71 @@ TEST_F(BuildingWeightsTest, PlatformFixIsIgnoredWhenNoNearbyBuildingRunsThePlatf
                        5.0F, 1.0);
     EXPECT_TRUE(
         driver.onQueue([fix](BuildingDetectorFusion& f) { return f.getWeightByImdfPosition(fix); }).empty());
+}
+
+// ---- Into the building buffers
+
+TEST_F(BuildingWeightsTest, TwoPropertiesGiveTheBestOutsideWeightAndEveryBuilding) {
+    seedStandardVenue();
+    const auto bridged = TestSupport::bridgedVenue(false);
+    ASSERT_NE(TestSupport::installVenueBuildingPos(*bridged, BridgedVenue::kWestHall), nullptr);
+    TestSupport::LocationStatusRecorder statuses;
+    BuildingFusionDriver driver(&statuses);
+    driver.nearTo(200.0, 20.0);
+    PropertyBuildingWeights standard(StandardVenue::kPropertyId);
+    standard.propertyWeight = 0.2F;
+    standard.buildingWeights.emplace_back(StandardVenue::kBuilding1, 0.5F);
+    PropertyBuildingWeights twin(BridgedVenue::kPropertyId);
+    twin.propertyWeight = 0.3F;
+    twin.buildingWeights.emplace_back(BridgedVenue::kWestHall, 0.5F);
+    const auto probabilities = driver.onQueue([&](BuildingDetectorFusion& f) {
+        f.update(DataSources::GPS, {standard, twin}, TimeHelper::unixTime_ms(), nullptr);
+        return f.getBuildingBufferManager().getProbMap();
+    });
+    // Only the larger outside weight (0.3) enters; the sum is 0.5 + 0.5 + 0.3.
+    ASSERT_EQ(probabilities.size(), 3U);
+    EXPECT_NEAR(probabilities.at(StandardVenue::kBuilding1).get(), 0.5 / 1.3, kTolerance);
+    EXPECT_NEAR(probabilities.at(BridgedVenue::kWestHall).get(), 0.5 / 1.3, kTolerance);
+    EXPECT_NEAR(probabilities.at(-1).get(), 0.3 / 1.3, kTolerance);
+    // The decided building is reported with the largest building weight's share.
+    const auto reported = statuses.statuses.all();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NEAR(reported.back()->getBuildingProb(), 0.5F / 1.3F, kTolerance);
+}
+
+TEST_F(BuildingWeightsTest, AnEntranceNearTheUserUnlocksTheBuildingBuffers) {
+    seedStandardVenue();
+    BuildingFusionDriver driver;
+    driver.nearTo(50.0, 30.0);
+    PropertyBuildingWeights inside(StandardVenue::kPropertyId);
+    inside.buildingWeights.emplace_back(StandardVenue::kBuilding1, 1.0F);
+    const double start = TimeHelper::unixTime_ms();
+    const auto stateAfter = [&driver](const std::function<void(BuildingDetectorFusion&)>& step) {
+        return driver.onQueue([step](BuildingDetectorFusion& f) {
+            step(f);
+            return f.getBuildingBufferManager().getBufferState();
+        });
+    };
+    // Certain evidence over 16 s locks the buffers.
+    stateAfter([&](BuildingDetectorFusion& f) { f.update(DataSources::GPS, {inside}, start, nullptr); });
+    EXPECT_EQ(stateAfter([&](BuildingDetectorFusion& f) {
+                  f.update(DataSources::GPS, {inside}, start + 16000.0, nullptr);
+              }),
+              DetectorBufferState::LOCKED);
+    // Deep inside, no entrance near: still locked.
+    BuildingFusionDriver::setUserPosition(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
+                                          StandardVenue::kB1Floor0, 45.0, 35.0);
+    EXPECT_EQ(stateAfter([](BuildingDetectorFusion& f) {
+                  f.checkAndProcessNearbyBuildingEntrances(MercatorTime(45.0, 35.0, 5.0F, 0.0));
+              }),
+              DetectorBufferState::LOCKED);
+    // At the west door: unlocked.
+    BuildingFusionDriver::setUserPosition(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
+                                          StandardVenue::kB1Floor0, 12.0, 25.0);
+    EXPECT_EQ(stateAfter([](BuildingDetectorFusion& f) {
+                  f.checkAndProcessNearbyBuildingEntrances(MercatorTime(12.0, 25.0, 5.0F, 0.0));
+              }),
+              DetectorBufferState::UNLOCKED);
 }
 
 }  // namespace
