@@ -66,10 +66,6 @@ void DetectionServiceManagerDouble::onProcessedGpsCellularEvent(const GpsPositio
     if (positionSink_) positionSink_(outdoor);
 }
 
-void DetectionServiceManagerDouble::startIn(int32_t propertyId, int32_t buildingId) {
-    replaceController(propertyId, buildingId, nullptr);
-}
-
 void DetectionServiceManagerDouble::handle(const std::shared_ptr<const LocationStatus>& status) {
     std::shared_ptr<DetectionControllerDouble> current;
     {

@@ -54,10 +54,6 @@ class DetectionServiceManagerDouble : public ILocationStatusChangeListener,
     // The outdoor user position while no controller runs; ignored otherwise.
     void onProcessedGpsCellularEvent(const GpsPosition& position) override;
 
-    // Makes the controller of `buildingId` at once (on the caller's thread, before any status), as the
-    // service manager does for a user already in a building when positioning starts.
-    void startIn(int32_t propertyId, int32_t buildingId);
-
     std::vector<std::shared_ptr<const LocationStatus>> statuses() const;
     std::vector<ControllerStart> controllerStarts() const;
     // The current controller, shared so that a reader keeps it while it reads; null outside buildings.

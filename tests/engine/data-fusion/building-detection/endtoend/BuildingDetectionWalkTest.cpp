@@ -67,6 +67,20 @@ std::vector<int32_t> buildingSequence(const std::vector<std::shared_ptr<const Lo
     return buildings;
 }
 
+// The statuses as "state:building" at the engine time they came, consecutive repeats removed.
+std::string statusText(const std::vector<std::shared_ptr<const LocationStatus>>& statuses) {
+    std::string text;
+    std::string last;
+    for (const auto& status : statuses) {
+        const std::string item =
+            std::to_string(status->getLocationState()) + ":" + std::to_string(status->getBuildingId());
+        if (item == last) continue;
+        last = item;
+        text += (text.empty() ? "" : " ") + item;
+    }
+    return text;
+}
+
 std::string idsText(const std::vector<int32_t>& ids) {
     std::string text;
     for (const int32_t id : ids) text += (text.empty() ? "" : " -> ") + std::to_string(id);
@@ -88,7 +102,8 @@ class BuildingDetectionWalkTest : public testing::Test {
 };
 
 // The user walks from building 1 into building 2: the location statuses place them in building 1, then
-// in building 2, changing the building once; the controller of building 2 is made once, and its filter
+// in building 2, changing the building once (with the property outside in between); the controller of
+// building 2 is made once, and its filter
 // is initialised at building 2's entrance (within 5 m of the door, on its ground floor), at most 10 s
 // after the walker passed the door.
 TEST_F(BuildingDetectionWalkTest, WalkingIntoTheOtherBuildingChangesTheBuildingOnceAndStartsAtItsEntrance) {
@@ -124,8 +139,6 @@ TEST_F(BuildingDetectionWalkTest, WalkingIntoTheOtherBuildingChangesTheBuildingO
             [&pipeline](std::shared_ptr<const Position> position) { pipeline.broadcastPosition(position); });
         pipeline.registerIndoorOutdoorListener(&manager);
         pipeline.registerGpsCellularListener(&manager);
-        // The user is in building 1 when positioning starts.
-        manager.startIn(StandardVenue::kPropertyId, StandardVenue::kBuilding1);
         ASSERT_TRUE(pipeline.indoorOutdoor()->start());
         pipeline.feed(walk, fixes, clock);
         pipeline.unRegisterGpsCellularListener(&manager);
@@ -165,10 +178,11 @@ TEST_F(BuildingDetectionWalkTest, WalkingIntoTheOtherBuildingChangesTheBuildingO
         firstInitDelay_s = (first.handledAt_ms - door_ms) / 1000.0;
     }
     std::printf(
-        "BuildingDetectionWalk: statuses %zu, buildings %s, controllers %zu (building 2: %d), building 2 "
+        "BuildingDetectionWalk: statuses %zu (%s), buildings %s, controllers %zu (building 2: %d), building "
+        "2 "
         "initialisations %zu, the first %.1f m from the door, %.1f s after passing it\n",
-        statuses.size(), idsText(buildings).c_str(), starts.size(), buildingTwoStarts,
-        buildingTwoInits.size(), firstInitDistance_m, firstInitDelay_s);
+        statuses.size(), statusText(statuses).c_str(), idsText(buildings).c_str(), starts.size(),
+        buildingTwoStarts, buildingTwoInits.size(), firstInitDistance_m, firstInitDelay_s);
 
     EXPECT_EQ(idsText(buildings), idsText({StandardVenue::kBuilding1, StandardVenue::kBuilding2}));
     EXPECT_EQ(buildingTwoStarts, 1);
