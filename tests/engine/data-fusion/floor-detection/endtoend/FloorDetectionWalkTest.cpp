@@ -242,7 +242,7 @@ TEST_F(FloorDetectionWalkTest, AClimbWithTheBarometerChangesTheFloorOnceWithinTe
 TEST_F(FloorDetectionWalkTest, TenMinutesOnOneFloorNeverChangeTheFloor) {
     const WalkCase cases[] = {
         {"ten minutes 50 Hz", tenMinutes, 50.0, 25.0, {StandardVenue::kB1Floor0}},
-        {"ten minutes without barometer", tenMinutes, 100.0, 0.0, {StandardVenue::kB1Floor0}},
+        {"ten minutes without barometer 50 Hz", tenMinutes, 50.0, 0.0, {StandardVenue::kB1Floor0}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
