@@ -1,8 +1,44 @@
 #include "engine/data-fusion/positioning-indoor/floor-detection/DetectorUtils.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
+
+namespace {
+
+// One id's running sum. The lists are short (the floors or buildings one source names), so a linear
+// search in a flat list is cheaper than a hash table rebuilt on every fusion.
+struct IdSum {
+    int32_t id;
+    float sum;
+};
+
+void addTo(std::vector<IdSum>& sums, int32_t id, float value) {
+    for (IdSum& entry : sums) {
+        if (entry.id == id) {
+            entry.sum += value;
+            return;
+        }
+    }
+    sums.push_back({id, value});
+}
+
+// A weight that can take part in a sum of probabilities: finite and above 0, else 0.
+float usable(float weight) { return std::isfinite(weight) && weight > 0.0f ? weight : 0.0f; }
+
+float sourceWeight(const DataSourceWeightMap& weights, DataSources source) {
+    const auto it = weights.find(source);
+    return it == weights.end() ? 0.0f : usable(it->second);
+}
+
+}  // namespace
 
 std::string DetectorUtils::debugDataSources(DataSources source) {
     static constexpr std::array<const char*, 17> kNames = {
@@ -27,6 +63,80 @@ std::string DetectorUtils::debugDataSources(DataSources source) {
     const auto index = static_cast<int32_t>(source);
     if (index < 0 || index >= static_cast<int32_t>(kNames.size())) return "UNKNOWN";
     return kNames[static_cast<size_t>(index)];
+}
+
+std::string DetectorUtils::debugIdName(const LocStateIdNameFcn& idName, int32_t id) {
+    std::string name = idName ? idName(id) : std::string();
+    return name.empty() ? std::to_string(id) : name;
+}
+
+LocStateProbMap DetectorUtils::calcProbMap(const DataSourceBuffers& buffers,
+                                           const DataSourceWeightMap& weights, bool detailedDebug,
+                                           const std::string& logTag, const LocStateIdNameFcn& idName) {
+    std::vector<IdSum> shares;
+    std::vector<IdSum> fused;
+    shares.reserve(8);
+    fused.reserve(8);
+    float grandTotal = 0.0f;
+    std::ostringstream trace;
+    if (detailedDebug) {
+        trace << std::setprecision(2);
+        if (!logTag.empty()) trace << logTag << " ";
+        trace << "ProbMap: \n";
+    }
+
+    for (const auto& [source, buffer] : buffers) {
+        if (buffer.empty()) continue;
+        const float weight = sourceWeight(weights, source);
+        shares.clear();
+        float total = 0.0f;
+        for (const IntTimeWeight& item : buffer) {
+            const float itemWeight = usable(item.getWeight());
+            addTo(shares, item.getId(), itemWeight);
+            total += itemWeight;
+        }
+        if (detailedDebug)
+            trace << debugDataSources(source) << "(w: " << weight << ")"
+                  << ": ";
+        // A buffer without any weight holds no evidence; leaving it out keeps the other sources' evidence
+        // (it cannot be normalised, and it must not silence them).
+        if (!(total > 0.0f)) {
+            if (detailedDebug) trace << "(no weight, left out)\n";
+            continue;
+        }
+        for (const IdSum& entry : shares) {
+            const float share = entry.sum / total;
+            addTo(fused, entry.id, share * weight);
+            grandTotal += share * weight;
+            if (detailedDebug) trace << "(" << debugIdName(idName, entry.id) << " -> " << share << "). ";
+        }
+        if (detailedDebug) trace << "\n";
+    }
+
+    LocStateProbMap result;
+    if (!(grandTotal > 0.0f) || !std::isfinite(grandTotal)) return result;
+    result.reserve(fused.size());
+    if (detailedDebug) trace << "\n Result:";
+    for (const IdSum& entry : fused) {
+        const float prob = std::min(1.0f, entry.sum / grandTotal);
+        result.emplace(entry.id, Prob(prob));
+        if (detailedDebug) trace << "(" << debugIdName(idName, entry.id) << " -> " << prob << "). ";
+    }
+    if (detailedDebug) debugLog.v("%s", trace.str().c_str());
+    return result;
+}
+
+double DetectorUtils::filterOutOldValuesByTime(DataSourceBuffers& buffers, float window_ms, double now_ms) {
+    double oldest = 0.0;
+    bool any = false;
+    for (auto& [source, buffer] : buffers) {
+        buffer.filterOutOldValuesByTime(static_cast<double>(window_ms), now_ms);
+        if (buffer.empty()) continue;
+        const double front = buffer.front().getTimestamp();
+        if (!any || front < oldest) oldest = front;
+        any = true;
+    }
+    return oldest;
 }
 
 }  // namespace VelnoraCpp
