@@ -118,19 +118,7 @@ class FloorDetectorFusion : public FloorDetector,
     void processGpsCellular(const GpsPosition& position);
     void processCoreLocationEstimate(const std::shared_ptr<const IPosition>& position);
 
-    // Peer positions reported at a range value up to this are close-range evidence.
-    float bleAdHocCloseRange = 50.0f;
-    // Satellite-fix windows after `buildingInitTime`, milliseconds.
-    float floorBoundaryWindowMillis = 15000.0f;
-    float defaultFloorDelayMillis = 35000.0f;
-    // Largest distance between a fix and a building entrance that counts, metres.
-    float entranceDistanceTh = 20.0f;
-    // Smallest accuracy of a default-floor initialisation, metres.
-    float defaultFloorMinAccuracy = 20.0f;
-    // The source handlers list in their traces only input floors above this probability.
-    float minFloorProb = 0.03f;
-    // Set once the nearby-entity list has been requested; never cleared.
-    bool nearbyEntityListRequested = false;
+    // The handlers' thresholds and `nearbyEntityListRequested` are among the detector's fields above.
 
     // ==== end floor-evidence: private
 };
