@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,28 +65,33 @@ int32_t insert(Buffers& buffers, ProbMap& prevFloorProbs, LocationStateUpdateEve
 
 // The most probable floor of one input (-1 until a floor with a probability above 0 is seen; a floor
 // replaces it only with a strictly greater probability) and the text "(short name -> probability), " of
-// each floor above the trace threshold, two decimals.
+// each floor above the trace threshold, in ascending floor id, two significant digits.
 class InputFloors {
   public:
-    explicit InputFloors(float minFloorProb) : minFloorProb_(minFloorProb) { text_ << std::setprecision(2); }
+    explicit InputFloors(float minFloorProb) : minFloorProb_(minFloorProb) {}
 
     void add(int32_t floorId, double probability) {
         if (probability > bestProb_) {
             bestProb_ = probability;
             bestFloorId_ = floorId;
         }
-        if (probability > minFloorProb_) {
-            text_ << "(" << FloorDetector::getFloorShortName(floorId) << " -> " << probability << "), ";
-        }
+        if (probability > minFloorProb_) listed_.insert_or_assign(floorId, probability);
     }
     int32_t bestFloorId() const { return bestFloorId_; }
-    std::string text() const { return text_.str(); }
+    std::string text() const {
+        std::ostringstream text;
+        text << std::setprecision(2);
+        for (const auto& [floorId, probability] : listed_) {
+            text << "(" << FloorDetector::getFloorShortName(floorId) << " -> " << probability << "), ";
+        }
+        return text.str();
+    }
 
   private:
     float minFloorProb_;
     int32_t bestFloorId_ = -1;
     double bestProb_ = 0.0;
-    std::ostringstream text_;
+    std::map<int32_t, double> listed_;
 };
 
 }  // namespace VelnoraCpp::FloorEvidence
