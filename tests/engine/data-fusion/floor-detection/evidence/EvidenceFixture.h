@@ -107,12 +107,15 @@ class EvidenceFixture : public MapDataFixture {
         MapDataFixture::TearDown();
     }
 
-    // Seeds building 1 (after `venue_` has been edited, when a test needs more of it) and makes the
-    // detector; `createdAt_` is its construction time.
-    void makeDetector(const AccessPointsEdit& accessPoints = nullptr) {
-        ASSERT_NE(installEvidenceBuilding(*venue_, StandardVenue::kBuilding1, switchAllFloorSourcesOn,
-                                          accessPoints),
-                  nullptr);
+    // Seeds building 1 (after `venue_` has been edited, when a test needs more of it) with every floor
+    // source on and then `params` applied, and makes the detector; `createdAt_` is its construction time.
+    void makeDetector(const AccessPointsEdit& accessPoints = nullptr,
+                      const BuildingParamsEdit& params = nullptr) {
+        const BuildingParamsEdit edit = [&params](PositioningProto::BuildingParams& message) {
+            switchAllFloorSourcesOn(message);
+            if (params) params(message);
+        };
+        ASSERT_NE(installEvidenceBuilding(*venue_, StandardVenue::kBuilding1, edit, accessPoints), nullptr);
         detector_ =
             std::make_unique<FloorDetectorFusion>(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
                                                   &initListener_, nullptr, nullptr, &processing_, &requests_);
