@@ -37,6 +37,7 @@ void DeveloperParams::set(const DeveloperOptionParams& params) {
     if (params.toasts != nullptr) {
         toast_property_building_versions = params.toasts->toast_property_building_versions;
         toast_phone_placement = params.toasts->toast_phone_placement;
+        toast_barometer = params.toasts->toast_barometer;
         plot_ble_adhocPower = params.toasts->plot_ble_adhocPower;
     }
     is_initialized.store(true);
@@ -54,6 +55,7 @@ void DeveloperParams::resetForTesting() {
     enable_toasts = false;
     toast_property_building_versions = false;
     toast_phone_placement = false;
+    toast_barometer = false;
     plot_gps = false;
     plot_inertials_delta_gyro = false;
     plot_inertials_eskf = false;

@@ -41,6 +41,9 @@ class DeveloperParams {
     // When on, the placement classifier's state changes are shown as toasts, and the phone placement
     // controller runs its placement-record timer.
     static inline bool toast_phone_placement = false;
+    // When on, floor detection's barometric floor changes and the barometer landmark matches are shown as
+    // toasts.
+    static inline bool toast_barometer = false;
     // When on, every location fix the intake takes in is plotted on the developer channel "gps_ellipse".
     // Off by default.
     static inline bool plot_gps = false;

@@ -27,10 +27,11 @@
 
 // Design
 //
-// Every field after `creationTime_` is read and written only on `executor_`, one task at a time, so none
+// Every field but the three atomics is read and written only on `executor_`, one task at a time, so none
 // is locked; that includes the base's nearby set and detection data and the building buffers. The
 // handlers run on the producers' threads and only read `beingDestroyed_`, `initialized_` and
-// `creationTime_` (atomics) before copying their input into a task.
+// `creationTime_` (the atomics; `initialized_` is written on `executor_`) before copying their input into
+// a task.
 //
 // The queue accepts tasks from construction. Registration happens after every member exists, and the
 // destructor stops the queue (waiting for a running task and dropping the waiting ones) before it

@@ -247,8 +247,8 @@ class BuildingDetectorFusion : public BuildingDetector,
     // in another zone becomes evidence from INDOOR_TO_OUTDOOR, OUTDOOR_TO_INDOOR or BUILDING_TO_BUILDING.
     void processOwnPosition(const IPosition& position);
 
-    // Fields. The two atomics and `creationTime_` are also read by the handlers on the producers'
-    // threads; everything after them is used only on `executor_`.
+    // Fields. The atomics (`beingDestroyed_`, `creationTime_`, `initialized_`) are also read by the
+    // handlers on the producers' threads; every other field is used only on `executor_`.
     SerialExecutionQueue executor_{kLogTag};
     std::atomic<bool> beingDestroyed_{false};
     // Unix milliseconds at the end of construction.
