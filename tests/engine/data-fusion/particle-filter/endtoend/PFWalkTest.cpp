@@ -672,6 +672,9 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 //   than a step of 0.47 m; both candidates' probabilities stay near 0.5, so the jump resistance of 2
 //   keeps the max-density candidate out. On the 100 Hz walk the estimate stood at (30, 25), the hexagon of
 //   the grid's origin, for the last 16 steps while the cloud's centre moved 4.6 m.
+// A trial with the initial step scale factors drawn from [0.95, 1.05] instead (not the filter's setting)
+// shows the first and the third limit: the cloud's centre then lies 2.2 to 2.7 m from the walker
+// (median), the estimate still 5.3 to 5.6 m (worst 12.6 to 14.6 m).
 TEST_F(DenseRadioPFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
 // Disabled: not met. Measured: median error 11.3 m, worst 17.2 m, and 2 particles just inside the hall's
