@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +44,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/AlgorithmControllerDouble.h"
 #include "tests/support/ClockDriver.h"
@@ -131,7 +131,7 @@ class ParticleWatch : public TestingModuleCallback {
         if (key != "particles") return;
         rapidjson::Document document;
         document.Parse(json.c_str());
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         ++plots_;
         if (!document.IsArray() || document.Empty() || !document[0].HasMember("points")) {
             ++malformed_;
@@ -153,27 +153,27 @@ class ParticleWatch : public TestingModuleCallback {
         if (!points.Empty()) centres_.push_back({sum.x / points.Size(), sum.y / points.Size()});
     }
     std::vector<TestSupport::XY> centres() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return centres_;
     }
     int plots() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return plots_;
     }
     int malformed() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return malformed_;
     }
     int misplacedCount() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return misplacedCount_;
     }
     int outsideCount() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return outsideCount_;
     }
     std::string misplacedText() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         std::string text;
         for (const auto& p : misplaced_)
             text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
@@ -183,13 +183,15 @@ class ParticleWatch : public TestingModuleCallback {
   private:
     const TestSupport::FloorBuilder& floor_;
     const TestSupport::HexTypes& types_;
-    mutable std::mutex mutex_;
-    int plots_ = 0;
-    int malformed_ = 0;
-    int misplacedCount_ = 0;
-    int outsideCount_ = 0;
-    std::vector<TestSupport::XY> misplaced_;
-    std::vector<TestSupport::XY> centres_;
+    // Plots arrive on the service's developer plot queue while the test reads the figures on its own
+    // thread: mutex_ guards every member below it.
+    mutable Mutex mutex_;
+    int plots_ VL_GUARDED_BY(mutex_) = 0;
+    int malformed_ VL_GUARDED_BY(mutex_) = 0;
+    int misplacedCount_ VL_GUARDED_BY(mutex_) = 0;
+    int outsideCount_ VL_GUARDED_BY(mutex_) = 0;
+    std::vector<TestSupport::XY> misplaced_ VL_GUARDED_BY(mutex_);
+    std::vector<TestSupport::XY> centres_ VL_GUARDED_BY(mutex_);
 };
 
 // One Wi-Fi fingerprint position of the walk's floor: the scan's time, where the walker was then, the
@@ -219,21 +221,22 @@ class RadioWatch : public IRssWifiPositionListener {
         const std::shared_ptr<RssFloorPosition> floorPosition = positions->getRssPositionMap().get(kFloor);
         const Mercator atWalker(truth.x, truth.y);
         const Mercator away(truth.x < 30.0 ? truth.x + 15.0 : truth.x - 15.0, truth.y);
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         samples_.push_back(
             {positions->getTimestamp(), truth, position->getX(), position->getY(), position->getAccuracy(),
              std::hypot(position->getX() - truth.x, position->getY() - truth.y),
              floorPosition->getLogPenalty(atWalker).get(), floorPosition->getLogPenalty(away).get()});
     }
     std::vector<RadioSample> samples() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return samples_;
     }
 
   private:
     const SyntheticWalk& walk_;
-    mutable std::mutex mutex_;
-    std::vector<RadioSample> samples_;
+    // Positions arrive on the fingerprint stage's queue: mutex_ guards the samples.
+    mutable Mutex mutex_;
+    std::vector<RadioSample> samples_ VL_GUARDED_BY(mutex_);
 };
 
 // One published estimate: when it arrived, where the walker was then, and the fused position.
