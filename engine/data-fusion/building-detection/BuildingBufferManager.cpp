@@ -2,14 +2,14 @@
 
 #include "engine/data-fusion/building-detection/BuildingBufferStateLocked.h"
 #include "engine/data-fusion/building-detection/BuildingBufferStateUnlocked.h"
-#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/data-fusion/building-detection/BuildingDetector.h"
 
 namespace VelnoraCpp {
 
 BuildingBufferManager::BuildingBufferManager(const IDataSourceWeights* weights, float locStateChangeRatio,
                                              bool detailedDebug)
-    : DetectorBufferManager(weights, locStateChangeRatio, kDefaultBufferSize,
-                            &BuildingBufferManager::buildingName, detailedDebug) {
+    : DetectorBufferManager(weights, locStateChangeRatio, kDefaultBufferSize, &BuildingDetector::getName,
+                            detailedDebug) {
     reset();
 }
 
@@ -17,11 +17,6 @@ BuildingBufferManager::~BuildingBufferManager() = default;
 
 void BuildingBufferManager::processNearbyBuildingEntrance() {
     if (getBufferState() == DetectorBufferState::LOCKED) changeBufferState(DetectorBufferState::UNLOCKED);
-}
-
-std::string BuildingBufferManager::buildingName(int32_t buildingId) {
-    const std::shared_ptr<BuildingInfo> info = MapDataManager::getInstance()->getBuildingInfo(buildingId);
-    return info != nullptr ? info->getName() : std::to_string(buildingId);
 }
 
 std::unique_ptr<DetectorBufferStateUnlocked> BuildingBufferManager::newBufferStateUnlocked() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,9 +25,6 @@ class BuildingBufferManager : public DetectorBufferManager {
     // Near a building entrance a locked decision unlocks, so that the user may walk into another building;
     // an unlocked one stays as it is.
     void processNearbyBuildingEntrance();
-
-    // The building's name as the map data describes it, else the id in decimal.
-    static std::string buildingName(int32_t buildingId);
 
   protected:
     std::unique_ptr<DetectorBufferStateUnlocked> newBufferStateUnlocked() override;

@@ -18,10 +18,21 @@ namespace {
 
 const char* yesNo(bool flag) { return flag ? "Yes" : "No"; }
 
-uint64_t itemCount(const DataSourceBuffers& buffers) {
-    uint64_t count = 0;
-    for (const auto& entry : buffers) count += entry.second.size();
-    return count;
+// Sorts the estimates by descending probability, equal ones keeping their order. An event names a few
+// candidates, which an insertion sort orders without the scratch buffer of std::stable_sort.
+void sortByDescendingProb(std::vector<LocationStateEstimate>& estimates) {
+    constexpr size_t kInsertionSortLimit = 16;
+    const auto higher = [](const LocationStateEstimate& a, const LocationStateEstimate& b) {
+        return a.prob > b.prob;
+    };
+    if (estimates.size() > kInsertionSortLimit) {
+        std::stable_sort(estimates.begin(), estimates.end(), higher);
+        return;
+    }
+    for (size_t i = 1; i < estimates.size(); ++i) {
+        for (size_t j = i; j > 0 && higher(estimates[j], estimates[j - 1]); --j)
+            std::swap(estimates[j], estimates[j - 1]);
+    }
 }
 
 }  // namespace
@@ -47,9 +58,7 @@ int32_t DetectorBufferManager::insert(LocationStateUpdateEvent& event) {
         return mostLikelyLocStateId_;
     }
     std::vector<LocationStateEstimate>& estimates = event.estimates;
-    std::stable_sort(
-        estimates.begin(), estimates.end(),
-        [](const LocationStateEstimate& a, const LocationStateEstimate& b) { return a.prob > b.prob; });
+    sortByDescendingProb(estimates);
     for (const LocationStateEstimate& estimate : estimates) {
         updateBufferContents(source, estimate.id, time_ms, estimate.prob);
     }
@@ -75,6 +84,7 @@ void DetectorBufferManager::reset() {
     const double lockProb = unlocked != nullptr ? unlocked->getLockProb().get() : 1.0;
     bufferState_ = std::move(unlocked);
     dataSourceBuffers_.clear();
+    sharesCache_.clear();
     fusedProbMapValid_ = false;
     updateLocState(-1, Prob(0.0), TimeHelper::unixTime_ms());
     debugLog.v("%s locStateChangeRatio: %.2f, allowLocking: %s, LockProb: %.2f, detailed_debug: %s",
@@ -123,17 +133,31 @@ void DetectorBufferManager::debugLogBufferStatus() const {
 }
 
 double DetectorBufferManager::filterBuffers(float window_ms, double time_ms) {
-    const uint64_t before = itemCount(dataSourceBuffers_);
-    const double oldest = DetectorUtils::filterOutOldValuesByTime(dataSourceBuffers_, window_ms, time_ms);
-    if (itemCount(dataSourceBuffers_) != before) fusedProbMapValid_ = false;
-    return oldest;
+    return DetectorUtils::filterOutOldValuesByTime(dataSourceBuffers_, window_ms, time_ms);
 }
 
 const LocStateProbMap& DetectorBufferManager::fusedProbMap(bool detailedDebug, const std::string& logTag,
                                                            const LocStateIdNameFcn& idName) {
-    if (!fusedProbMapValid_ || detailedDebug) {
+    bool changed = !fusedProbMapValid_;
+    shareRefs_.clear();
+    for (const auto& [source, buffer] : dataSourceBuffers_) {
+        CachedShares& cached = sharesCache_[source];
+        // An add marks the entry stale; trimming by age shows as a smaller buffer.
+        if (!cached.valid || cached.size != buffer.size()) {
+            if (buffer.empty()) {
+                cached.shares.clear();
+            } else {
+                DetectorUtils::calcSourceShares(buffer, cached.shares);
+            }
+            cached.size = buffer.size();
+            cached.valid = true;
+            changed = true;
+        }
+        if (!buffer.empty()) shareRefs_.push_back({source, &cached.shares});
+    }
+    if (changed || detailedDebug) {
         fusedProbMap_ =
-            DetectorUtils::calcProbMap(dataSourceBuffers_, currentWeights(), detailedDebug, logTag, idName);
+            DetectorUtils::combineSourceShares(shareRefs_, currentWeights(), detailedDebug, logTag, idName);
         fusedProbMapValid_ = true;
     }
     return fusedProbMap_;
@@ -163,6 +187,7 @@ void DetectorBufferManager::updateBufferContents(DataSources source, int32_t id,
         buffer = dataSourceBuffers_.emplace(source, CircularBuffer<IntTimeWeight>(capacity)).first;
     }
     buffer->second.add(IntTimeWeight(id, time_ms, static_cast<float>(prob.get())));
+    sharesCache_[source].valid = false;
     fusedProbMapValid_ = false;
 }
 

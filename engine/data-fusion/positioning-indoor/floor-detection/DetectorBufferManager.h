@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/data-fusion/positioning-indoor/floor-detection/DataSources.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/DetectorBufferState.h"
@@ -87,9 +89,10 @@ class DetectorBufferManager : public ILogTag {
     // For the states' updates: trims every buffer to `window_ms` at `time_ms` and returns the oldest
     // remaining item time (0 when every buffer is empty).
     double filterBuffers(float window_ms, double time_ms);
-    // For the states' updates: the fused map of the buffers as they stand, with the provider's weights.
-    // The map is computed once while the buffers stay unchanged (the estimates of one event share it)
-    // and lives until they next change; with `detailedDebug` it is computed and traced anew.
+    // For the states' updates: the fused map of the buffers as they stand, with the provider's weights
+    // (the same map as calcProbMap gives). Only what changed since the last call is recomputed (the
+    // estimates of one event share one map); the map lives until the buffers next change. With
+    // `detailedDebug` it is combined and traced anew.
     const LocStateProbMap& fusedProbMap(bool detailedDebug, const std::string& logTag,
                                         const LocStateIdNameFcn& idName);
 
@@ -125,7 +128,18 @@ class DetectorBufferManager : public ILogTag {
     LocStateIdNameFcn idNameFcn_;
     bool detailedDebug_;
     DataSourceBuffers dataSourceBuffers_;
-    // The fused map of the buffers as they stood when it was computed; valid until they change.
+    // The state updates' fusion, kept while the buffers stay unchanged: per source its shares and the
+    // buffer size they were computed at (an add marks them stale, trimming shows as a smaller size), and
+    // the fused map, stale after any change to a buffer. One event changes one source's buffer, so an
+    // update recomputes one source's shares and combines the others' kept ones, in the same order and
+    // with the same arithmetic as calcProbMap.
+    struct CachedShares {
+        DetectorUtils::IdShares shares;
+        uint64_t size = 0;
+        bool valid = false;
+    };
+    std::map<DataSources, CachedShares> sharesCache_;
+    std::vector<DetectorUtils::SourceSharesRef> shareRefs_;
     LocStateProbMap fusedProbMap_;
     bool fusedProbMapValid_ = false;
 };

@@ -60,7 +60,8 @@ LocStateIdNameFcn DetectorBufferState::getDebugIdName() const {
 DetectorBufferState::UpdateView DetectorBufferState::prepareUpdate(float window_ms, double time_ms,
                                                                    const std::string& logTag) {
     const double oldest = manager_->filterBuffers(window_ms, time_ms);
-    return {oldest, manager_->fusedProbMap(detailedDebug_, logTag, getDebugIdName())};
+    if (!detailedDebug_) return {oldest, manager_->fusedProbMap(false, std::string(), nullptr)};
+    return {oldest, manager_->fusedProbMap(true, logTag, getDebugIdName())};
 }
 
 }  // namespace VelnoraCpp

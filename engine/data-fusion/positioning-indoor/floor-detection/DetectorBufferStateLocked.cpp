@@ -12,7 +12,8 @@ DetectorBufferStateLocked::DetectorBufferStateLocked(DetectorBufferManager* mana
 
 DetectorBufferState::BufferState DetectorBufferStateLocked::update(DataSources source, int32_t id, Prob,
                                                                    double time_ms) {
-    const UpdateView view = prepareUpdate(bufferWindowMillis_, time_ms, getLogTag());
+    const UpdateView view =
+        prepareUpdate(bufferWindowMillis_, time_ms, detailedDebug_ ? getLogTag() : std::string());
     return checkForBufferStateTransition(source, id, time_ms, view.probMap);
 }
 

@@ -20,7 +20,8 @@ DetectorBufferStateUnlocked::DetectorBufferStateUnlocked(DetectorBufferManager* 
 
 DetectorBufferState::BufferState DetectorBufferStateUnlocked::update(DataSources source, int32_t id, Prob,
                                                                      double time_ms) {
-    const UpdateView view = prepareUpdate(bufferWindowMillis_, time_ms, getLogTag());
+    const UpdateView view =
+        prepareUpdate(bufferWindowMillis_, time_ms, detailedDebug_ ? getLogTag() : std::string());
     return checkForBufferStateTransition(source, id, time_ms, view.oldest_ms, view.probMap);
 }
 

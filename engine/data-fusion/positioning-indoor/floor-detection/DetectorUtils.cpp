@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -13,17 +14,13 @@ namespace VelnoraCpp {
 
 namespace {
 
-// One id's running sum. The lists are short (the floors or buildings one source names), so a linear
-// search in a flat list is cheaper than a hash table rebuilt on every fusion.
-struct IdSum {
-    int32_t id;
-    float sum;
-};
-
-void addTo(std::vector<IdSum>& sums, int32_t id, float value) {
-    for (IdSum& entry : sums) {
+// Adds `value` to the entry of `id`, appending one when there is none. The lists are short (the floors
+// or buildings one source names), so a linear search in a flat list is cheaper than a hash table rebuilt
+// on every fusion.
+inline void addTo(DetectorUtils::IdShares& sums, int32_t id, float value) {
+    for (DetectorUtils::IdShare& entry : sums) {
         if (entry.id == id) {
-            entry.sum += value;
+            entry.share += value;
             return;
         }
     }
@@ -70,60 +67,80 @@ std::string DetectorUtils::debugIdName(const LocStateIdNameFcn& idName, int32_t 
     return name.empty() ? std::to_string(id) : name;
 }
 
-LocStateProbMap DetectorUtils::calcProbMap(const DataSourceBuffers& buffers,
-                                           const DataSourceWeightMap& weights, bool detailedDebug,
-                                           const std::string& logTag, const LocStateIdNameFcn& idName) {
-    std::vector<IdSum> shares;
-    std::vector<IdSum> fused;
-    shares.reserve(8);
+void DetectorUtils::calcSourceShares(const CircularBuffer<IntTimeWeight>& buffer, IdShares& shares) {
+    shares.clear();
+    float total = 0.0f;
+    for (const IntTimeWeight& item : buffer) {
+        const float itemWeight = usable(item.getWeight());
+        addTo(shares, item.getId(), itemWeight);
+        total += itemWeight;
+    }
+    // A buffer without any weight holds no evidence; leaving it out keeps the other sources' evidence
+    // (it cannot be normalised, and it must not silence them).
+    if (!(total > 0.0f)) {
+        shares.clear();
+        return;
+    }
+    for (IdShare& entry : shares) entry.share /= total;
+}
+
+LocStateProbMap DetectorUtils::combineSourceShares(const std::vector<SourceSharesRef>& sources,
+                                                   const DataSourceWeightMap& weights, bool detailedDebug,
+                                                   const std::string& logTag,
+                                                   const LocStateIdNameFcn& idName) {
+    IdShares fused;
     fused.reserve(8);
     float grandTotal = 0.0f;
-    std::ostringstream trace;
+    // Made only when asked for: a stream costs more to build than the fusion itself.
+    std::optional<std::ostringstream> trace;
     if (detailedDebug) {
-        trace << std::setprecision(2);
-        if (!logTag.empty()) trace << logTag << " ";
-        trace << "ProbMap: \n";
+        trace.emplace();
+        *trace << std::setprecision(2);
+        if (!logTag.empty()) *trace << logTag << " ";
+        *trace << "ProbMap: \n";
     }
-
-    for (const auto& [source, buffer] : buffers) {
-        if (buffer.empty()) continue;
-        const float weight = sourceWeight(weights, source);
-        shares.clear();
-        float total = 0.0f;
-        for (const IntTimeWeight& item : buffer) {
-            const float itemWeight = usable(item.getWeight());
-            addTo(shares, item.getId(), itemWeight);
-            total += itemWeight;
+    for (const SourceSharesRef& source : sources) {
+        const float weight = sourceWeight(weights, source.source);
+        if (trace) {
+            *trace << debugDataSources(source.source) << "(w: " << weight << ")"
+                   << ": ";
+            if (source.shares->empty()) *trace << "(no weight, left out)";
         }
-        if (detailedDebug)
-            trace << debugDataSources(source) << "(w: " << weight << ")"
-                  << ": ";
-        // A buffer without any weight holds no evidence; leaving it out keeps the other sources' evidence
-        // (it cannot be normalised, and it must not silence them).
-        if (!(total > 0.0f)) {
-            if (detailedDebug) trace << "(no weight, left out)\n";
-            continue;
+        for (const IdShare& entry : *source.shares) {
+            addTo(fused, entry.id, entry.share * weight);
+            grandTotal += entry.share * weight;
+            if (trace) *trace << "(" << debugIdName(idName, entry.id) << " -> " << entry.share << "). ";
         }
-        for (const IdSum& entry : shares) {
-            const float share = entry.sum / total;
-            addTo(fused, entry.id, share * weight);
-            grandTotal += share * weight;
-            if (detailedDebug) trace << "(" << debugIdName(idName, entry.id) << " -> " << share << "). ";
-        }
-        if (detailedDebug) trace << "\n";
+        if (trace) *trace << "\n";
     }
 
     LocStateProbMap result;
     if (!(grandTotal > 0.0f) || !std::isfinite(grandTotal)) return result;
     result.reserve(fused.size());
-    if (detailedDebug) trace << "\n Result:";
-    for (const IdSum& entry : fused) {
-        const float prob = std::min(1.0f, entry.sum / grandTotal);
+    if (trace) *trace << "\n Result:";
+    for (const IdShare& entry : fused) {
+        const float prob = std::min(1.0f, entry.share / grandTotal);
         result.emplace(entry.id, Prob(prob));
-        if (detailedDebug) trace << "(" << debugIdName(idName, entry.id) << " -> " << prob << "). ";
+        if (trace) *trace << "(" << debugIdName(idName, entry.id) << " -> " << prob << "). ";
     }
-    if (detailedDebug) debugLog.v("%s", trace.str().c_str());
+    if (trace) debugLog.v("%s", trace->str().c_str());
     return result;
+}
+
+LocStateProbMap DetectorUtils::calcProbMap(const DataSourceBuffers& buffers,
+                                           const DataSourceWeightMap& weights, bool detailedDebug,
+                                           const std::string& logTag, const LocStateIdNameFcn& idName) {
+    std::vector<IdShares> shares(buffers.size());
+    std::vector<SourceSharesRef> sources;
+    sources.reserve(buffers.size());
+    size_t next = 0;
+    for (const auto& [source, buffer] : buffers) {
+        if (buffer.empty()) continue;
+        calcSourceShares(buffer, shares[next]);
+        sources.push_back({source, &shares[next]});
+        ++next;
+    }
+    return combineSourceShares(sources, weights, detailedDebug, logTag, idName);
 }
 
 double DetectorUtils::filterOutOldValuesByTime(DataSourceBuffers& buffers, float window_ms, double now_ms) {

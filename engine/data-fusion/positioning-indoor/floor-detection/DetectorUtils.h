@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/data-fusion/positioning-indoor/floor-detection/DataSources.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/IDataSourceWeights.h"
@@ -30,6 +31,18 @@ class DetectorUtils {
     // "Indoor-to-Outdoor" and "Outdoor-to-Indoor" for the three transitions; "UNKNOWN" outside 0 to 16.
     static std::string debugDataSources(DataSources source);
 
+    // One id's share of a source's evidence.
+    struct IdShare {
+        int32_t id;
+        float share;
+    };
+    // A source's shares, in the order its ids first appear in its buffer.
+    using IdShares = std::vector<IdShare>;
+    struct SourceSharesRef {
+        DataSources source;
+        const IdShares* shares;
+    };
+
     // The fused probability of every id over the buffers as they stand: each non-empty buffer's items are
     // normalised into shares per id, weighted by its source's weight (0 when absent, negative or not
     // finite), summed, and divided by the sum of the weights used. A buffer whose items all weigh 0 adds
@@ -39,6 +52,13 @@ class DetectorUtils {
     static LocStateProbMap calcProbMap(const DataSourceBuffers& buffers, const DataSourceWeightMap& weights,
                                        bool detailedDebug, const std::string& logTag,
                                        const LocStateIdNameFcn& idName);
+    // The two steps of calcProbMap, for callers that keep each source's shares while its buffer stays
+    // unchanged: a buffer's normalised weight per id (empty when its items weigh 0 in total), and the
+    // fusion of the non-empty buffers' shares, given in the buffers' order.
+    static void calcSourceShares(const CircularBuffer<IntTimeWeight>& buffer, IdShares& shares);
+    static LocStateProbMap combineSourceShares(const std::vector<SourceSharesRef>& sources,
+                                               const DataSourceWeightMap& weights, bool detailedDebug,
+                                               const std::string& logTag, const LocStateIdNameFcn& idName);
 
     // Removes from the front of every buffer each item older than `window_ms` at `now_ms` (an item exactly
     // as old as the window stays), and returns the smallest timestamp among the remaining oldest items of

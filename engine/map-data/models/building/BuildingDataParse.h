@@ -18,6 +18,7 @@ namespace VelnoraCpp {
 // The data-type codes of a building's stored map-data items that the building data and its parts read.
 namespace BuildingDataCode {
 inline constexpr int32_t kAccessPointInfos = 50;
+inline constexpr int32_t kBarometerLandmarks = 150;
 inline constexpr int32_t kBeaconInfos = 200;
 // The calibration hexes lie outside the building data-type enumeration.
 inline constexpr int32_t kCalibrationHexes = 301;

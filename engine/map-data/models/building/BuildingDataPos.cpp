@@ -3,6 +3,7 @@
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/MixedHexGrid.h"
 #include "engine/map-data/models/building/BuildingAccessPointInfos.h"
+#include "engine/map-data/models/building/BuildingBarometerLandmarks.h"
 #include "engine/map-data/models/building/BuildingBeaconInfos.h"
 #include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingData.h"
@@ -44,6 +45,11 @@ BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32
                 case BuildingDataCode::kRssClusterMap:
                     buildingRssClusterMap_ = makeFromBuildingDataItem<PositioningProto::BuildingRssClusterMap,
                                                                       InitBuildingRssClusterMap>(bytes);
+                    break;
+                case BuildingDataCode::kBarometerLandmarks:
+                    buildingBarometerLandmarks_ =
+                        makeFromBuildingDataItem<PositioningProto::BuildingBarometerLandmarks,
+                                                 BuildingBarometerLandmarks>(bytes);
                     break;
                 default:
                     loadSignalInfos(code, bytes, owner);

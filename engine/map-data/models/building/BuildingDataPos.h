@@ -12,13 +12,15 @@
 namespace VelnoraCpp {
 
 class BuildingAccessPointInfos;
+class BuildingBarometerLandmarks;
 class BuildingBeaconInfos;
 class BuildingData;
 
 // The positioning part of a building's map data: what the particle filter and radio positioning need. It
-// shares the building data's joint collections and reads the clusters (code 600), magnetic map (1203) and
-// RSS cluster maps (1900) itself, and the access point and beacon infos (50, 200) when the building data
-// lacks them. Complete when built and only read afterwards, so any number of threads may read it.
+// shares the building data's joint collections and reads the clusters (code 600), magnetic map (1203),
+// RSS cluster maps (1900) and barometer landmarks (150) itself, and the access point and beacon infos (50,
+// 200) when the building data lacks them. Complete when built and only read afterwards, so any number of
+// threads may read it.
 class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
   public:
     static constexpr char kLogTag[] = "BuildingDataPos:";
@@ -47,6 +49,10 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
         return buildingAccessPointInfos_;
     }
     std::shared_ptr<BuildingBeaconInfos> getBuildingBeaconInfos() const { return buildingBeaconInfos_; }
+    // The barometer landmarks by floor; null when the data holds none (they are optional).
+    std::shared_ptr<BuildingBarometerLandmarks> getBuildingBarometerLandmarks() const {
+        return buildingBarometerLandmarks_;
+    }
 
     // True when entities, entrances, mixed hex grid, info, nodes, parameters, polygons, access point and
     // beacon infos, clusters, RSS cluster maps and transitions are all present; otherwise logs the missing
@@ -58,6 +64,7 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
     std::shared_ptr<BuildingClusters> buildingClusters_;
     std::shared_ptr<BuildingRssClusterMap> buildingRssClusterMap_;
     std::shared_ptr<BuildingMagneticMap> buildingMagneticMap_;
+    std::shared_ptr<BuildingBarometerLandmarks> buildingBarometerLandmarks_;
 };
 
 }  // namespace VelnoraCpp

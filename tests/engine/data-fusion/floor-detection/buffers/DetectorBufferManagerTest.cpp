@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/building-detection/BuildingBufferManager.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorBufferManager.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetector.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"
@@ -338,6 +340,37 @@ TEST_F(DetectorBufferManagerTest, BadValuesAreRefusedOrLeftOutWithoutSilencingOt
     EXPECT_DOUBLE_EQ(probOf(map, kA), 1.0);
     for (const auto& [id, prob] : map) EXPECT_TRUE(std::isfinite(prob.get())) << id;
     EXPECT_EQ(manager.getMostLikelyLocStateId(), kA);
+}
+
+// The state updates reuse each source's shares while its buffer is unchanged; the map they decide on is
+// always the one a fresh fusion of the buffers gives, through adds, drops of full buffers, trims by age,
+// state changes and resets.
+TEST_F(DetectorBufferManagerTest, TheUpdatesFusedMapEqualsAFreshFusionOfTheBuffers) {
+    for (const auto& [source, weight] : FloorDetector::getWeights()) weights_.weights[source] = weight;
+    FloorBufferManager manager(&weights_, 1.5f, false);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> sourceOf(0, 16);
+    std::uniform_int_distribution<int> floorOf(10, 14);
+    std::uniform_real_distribution<double> probOf(0.0, 1.0);
+    std::uniform_real_distribution<double> stepOf(0.0, 3000.0);
+    double time = t0_;
+    for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE(i);
+        time += stepOf(random);
+        LocationStateUpdateEvent update(static_cast<DataSources>(sourceOf(random)), time);
+        const int count = 1 + i % 4;
+        for (int k = 0; k < count; ++k) update.estimates.emplace_back(floorOf(random), Prob(probOf(random)));
+        manager.insert(update);
+        if (i % 500 == 499) manager.reset();
+        const LocStateProbMap& kept = manager.fusedProbMap(false, std::string(), nullptr);
+        const LocStateProbMap fresh =
+            DetectorUtils::calcProbMap(manager.getDataSourceBuffers(), weights_.weights, false, "", nullptr);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (const auto& [id, prob] : fresh) {
+            ASSERT_EQ(kept.count(id), 1u) << id;
+            ASSERT_EQ(kept.at(id).get(), prob.get()) << id;
+        }
+    }
 }
 
 TEST_F(DetectorBufferManagerTest, TheStatusTextListsSourcesAndProbableFloorsByShortName) {

@@ -17,6 +17,7 @@
 #include "engine/hex-processing/HexCube.h"
 #include "engine/map-data/models/MixedHexGrid.h"
 #include "engine/map-data/models/building/BuildingAccessPointInfos.h"
+#include "engine/map-data/models/building/BuildingBarometerLandmarks.h"
 #include "engine/map-data/models/building/BuildingBeaconInfos.h"
 #include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingDataCal.h"
@@ -437,6 +438,37 @@ TEST_F(BuildingDataTest, PartsWithoutBuildingDataHoldOnlyTheirOwnCodes) {
     EXPECT_EQ(data->getPropertyId(), -1);
     EXPECT_EQ(data->getUi()->getPropertyId(), -1);
     EXPECT_EQ(data->getCalibration()->getPropertyId(), -1);
+}
+
+// The barometer landmarks are optional: the positioning part reads them when the data holds them, and
+// neither their absence nor an item that does not read makes it invalid.
+TEST_F(BuildingDataTest, PositioningPartReadsTheOptionalBarometerLandmarks) {
+    EXPECT_EQ(BuildingDataPos(nullptr, items_).getBuildingBarometerLandmarks(), nullptr);
+
+    PositioningProto::BuildingBarometerLandmarks message;
+    message.set_buildingid(kBuilding);
+    auto* floor = message.add_floorbarometerlandmarksmap();
+    floor->set_key(10);
+    auto* landmark = floor->mutable_value()->add_barometerlandmarksmap();
+    landmark->set_key(3);
+    landmark->mutable_value()->set_deltaheight(4.5);
+    Items items = items_;
+    items.set(150, bytesOf(message));
+    const auto data = build(POS, items);
+    const std::shared_ptr<BuildingBarometerLandmarks> landmarks =
+        data->getPositioning()->getBuildingBarometerLandmarks();
+    ASSERT_NE(landmarks, nullptr);
+    EXPECT_EQ(landmarks->getBuildingId(), kBuilding);
+    const auto floorLandmarks = landmarks->getFloorBarometerLandmarksMap().get(10);
+    ASSERT_NE(floorLandmarks, nullptr);
+    ASSERT_NE(floorLandmarks->getBarometerLandmarksMap().get(3), nullptr);
+    EXPECT_EQ(floorLandmarks->getBarometerLandmarksMap().get(3)->getDeltaHeight(), 4.5f);
+    EXPECT_TRUE(data->getPositioning()->validateData());
+
+    items.set(150, corruptBytes());
+    const auto corrupt = build(POS, items);
+    EXPECT_EQ(corrupt->getPositioning()->getBuildingBarometerLandmarks(), nullptr);
+    EXPECT_TRUE(corrupt->getPositioning()->validateData());
 }
 
 TEST_F(BuildingDataTest, SettersAndUnloadReplaceOnlyTheirPart) {
