@@ -10,6 +10,8 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/PFStateData.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
 #include "engine/data-processing/gps/GpsPosition.h"
@@ -273,6 +275,50 @@ void CppInternalStateManager::addPFState(double time_ms, std::shared_ptr<const P
 }
 
 void CppInternalStateManager::addWifiConnectivity(std::shared_ptr<const ConnectedAccessPointInfo> /*info*/) {}
+
+void CppInternalStateManager::addFloorDetectionBarometerEvent(
+    double timestamp, std::shared_ptr<const StableHeightChangeEvent> change, TransitionType transitionType) {
+    if (!recording() || change == nullptr) return;
+    postFloorDetectionBarometerEvent(timestamp, change->startTime, change->endTime, change->deltaHeight,
+                                     transitionType);
+}
+
+void CppInternalStateManager::addFloorDetectionBarometerEvent(double timestamp,
+                                                              std::shared_ptr<const FloorChange> change,
+                                                              int32_t fromFloorId, int32_t toFloorId) {
+    if (!recording() || change == nullptr) return;
+    TransitionType type = UNKNOWN_TRANSITION;
+    for (const std::shared_ptr<FloorChangeDetail>& detail : change->details) {
+        if (detail != nullptr && detail->fromFloorId == fromFloorId && detail->toFloorId == toFloorId) {
+            type = FloorChangeDetail::getTransitionType(detail->getMaximalTransitionType());
+            break;
+        }
+    }
+    postFloorDetectionBarometerEvent(timestamp, change->startTime, change->endTime, change->deltaHeight,
+                                     type);
+}
+
+void CppInternalStateManager::postFloorDetectionBarometerEvent(double timestamp, double changeStartTime,
+                                                               double changeEndTime, float deltaHeight,
+                                                               TransitionType transitionType) {
+    const CppInternalStateProto::DirectionEnum direction =
+        deltaHeight > 0.0F   ? CppInternalStateProto::DIRECTION_ENUM_UP
+        : deltaHeight < 0.0F ? CppInternalStateProto::DIRECTION_ENUM_DOWN
+                             : CppInternalStateProto::DIRECTION_ENUM_NO_CHANGE;
+    const auto type = static_cast<CppInternalStateProto::TypeEnum>(
+        static_cast<int32_t>(FloorChangeDetail::getFloorChangeType(transitionType)));
+    post("758", [=](CppInternalStateProto::CppInternalState& record) {
+        auto* event = record.add_floordetectionevents();
+        event->set_unixtime_ms(timestamp);
+        event->set_eventtype(CppInternalStateProto::FLOOR_DETECTION_EVENT_TYPE_BAROMETER_FLOOR_CHANGE);
+        auto* change = event->mutable_barometerdhtracker();
+        change->set_changestarttime(changeStartTime);
+        change->set_changeendtime(changeEndTime);
+        change->set_changedirection(direction);
+        change->set_changetype(type);
+        change->set_deltaheight(deltaHeight);
+    });
+}
 
 void CppInternalStateManager::onVerticalAccelerometerFiltering(double timestamp,
                                                                std::shared_ptr<Filter> filter) {

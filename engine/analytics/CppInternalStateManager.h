@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/TransitionType.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/dev-tools/DeveloperCommon.h"
 #include "engine/hex-processing/HexCube.h"
@@ -21,12 +22,14 @@ class BleAdHoc;
 class ConnectedAccessPointInfo;
 class CppInternalStateCallback;
 class Filter;
+class FloorChange;
 class GpsPosition;
 class IPosition;
 class HeadingEstimate;
 class PFStateData;
 class Position;
 class PlacementEvent;
+class StableHeightChangeEvent;
 class Step;
 template <typename T>
 class Quaternion;
@@ -65,6 +68,16 @@ class CppInternalStateManager : public RealTimeStepListener {
 
     // One barometer sample (tag "758"): time, pressure, change of pressure and its spread (hPa).
     void addBarometerEvent(double timestamp, double pressure, double deltaPressure, double pressureStd);
+    // One barometric floor change of floor detection (tag "758"), as a floor-detection event of kind 500:
+    // the change's start, end and height, its direction (the sign of the height) and its floor-change type.
+    // From a settled height change and the transition type the user took; nothing for a null change.
+    void addFloorDetectionBarometerEvent(double timestamp,
+                                         std::shared_ptr<const StableHeightChangeEvent> change,
+                                         TransitionType transitionType);
+    // From a floor change between two floors: the type is that of the first candidate going from
+    // `fromFloorId` to `toFloorId` (its most probable kind), 0 when none does; nothing for a null change.
+    void addFloorDetectionBarometerEvent(double timestamp, std::shared_ptr<const FloorChange> change,
+                                         int32_t fromFloorId, int32_t toFloorId);
     // One vertical-accelerometer filter sample (tag "1243"): the filter's coefficients, cut-off and current
     // first input and output, read before the call returns.
     void onVerticalAccelerometerFiltering(double timestamp, std::shared_ptr<Filter> filter);
@@ -119,6 +132,11 @@ class CppInternalStateManager : public RealTimeStepListener {
                             std::shared_ptr<const IPosition> position, bool trusted,
                             google::protobuf::RepeatedPtrField<CppInternalStateProto::SignalPositionEvent>* (
                                 CppInternalStateProto::CppInternalState::*list)());
+
+    // Posts the floor-detection event that both public forms of addFloorDetectionBarometerEvent record;
+    // the caller has tested the switch.
+    void postFloorDetectionBarometerEvent(double timestamp, double changeStartTime, double changeEndTime,
+                                          float deltaHeight, TransitionType transitionType);
 
     // Posts `build` under `tag`; the task runs it on the record when one exists.
     void post(const std::string& tag, std::function<void(CppInternalStateProto::CppInternalState&)> build);

@@ -13,6 +13,8 @@
 #include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/models/PlacementEvent.h"
 #include "engine/data-processing/gps/GpsPosition.h"
@@ -243,6 +245,64 @@ TEST_F(CppInternalStateManagerTest, ClearStartsAnEmptyRecord) {
     ASSERT_TRUE(callback.record);
     ASSERT_EQ(callback.record->barometerevents_size(), 1);
     EXPECT_DOUBLE_EQ(callback.record->barometerevents(0).unixtime_ms(), 2.0);
+}
+
+// Barometric floor changes of floor detection: both forms write one event of kind 500 with the change's
+// times, height, direction (its sign) and floor-change type; a floor change takes the type of the first
+// candidate between the two floors, 0 when none goes there. Null changes and a switched-off recorder
+// write nothing.
+TEST_F(CppInternalStateManagerTest, FloorDetectionBarometerEventsCarryTheChangeAndItsType) {
+    auto change = std::make_shared<FloorChange>(FloorChange::DOWN, 1000.0, 9000.0, -4.5F);
+    auto elevator = std::make_shared<FloorChangeDetail>(11, 1, 10, 0, Prob(0.7));
+    elevator->typeProbs[FloorChangeType::ELEVATOR] = Prob(0.8);
+    elevator->typeProbs[FloorChangeType::STAIRS] = Prob(0.2);
+    auto stairs = std::make_shared<FloorChangeDetail>(11, 1, 10, 0, Prob(0.3));
+    stairs->typeProbs[FloorChangeType::STAIRS] = Prob(1.0);
+    change->details = {nullptr, elevator, stairs};
+    const auto settled = std::make_shared<StableHeightChangeEvent>(4.4F, 2000.0, 8000.0);
+
+    manager()->addFloorDetectionBarometerEvent(1.0, settled, STAIRS_TYPE);
+    AlgorithmParams::record_cpp_internal_state = true;
+    manager()->addFloorDetectionBarometerEvent(10.0, change, 11, 10);
+    manager()->addFloorDetectionBarometerEvent(11.0, change, 11, 12);
+    manager()->addFloorDetectionBarometerEvent(12.0, settled, ESCALATOR_TYPE);
+    manager()->addFloorDetectionBarometerEvent(13.0, std::shared_ptr<const FloorChange>(), 11, 10);
+    manager()->addFloorDetectionBarometerEvent(14.0, std::shared_ptr<const StableHeightChangeEvent>(),
+                                               STAIRS_TYPE);
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->floordetectionevents_size(), 3);
+    struct Expected {
+        double time;
+        double start;
+        double end;
+        float height;
+        CppInternalStateProto::DirectionEnum direction;
+        CppInternalStateProto::TypeEnum type;
+    };
+    const Expected expected[] = {
+        {10.0, 1000.0, 9000.0, -4.5F, CppInternalStateProto::DIRECTION_ENUM_DOWN,
+         CppInternalStateProto::TYPE_ENUM_ELEVATOR},
+        {11.0, 1000.0, 9000.0, -4.5F, CppInternalStateProto::DIRECTION_ENUM_DOWN,
+         CppInternalStateProto::TYPE_ENUM_NONE},
+        {12.0, 2000.0, 8000.0, 4.4F, CppInternalStateProto::DIRECTION_ENUM_UP,
+         CppInternalStateProto::TYPE_ENUM_ESCALATOR},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& event = callback.record->floordetectionevents(i);
+        EXPECT_DOUBLE_EQ(event.unixtime_ms(), expected[i].time);
+        EXPECT_EQ(event.eventtype(),
+                  CppInternalStateProto::FLOOR_DETECTION_EVENT_TYPE_BAROMETER_FLOOR_CHANGE);
+        EXPECT_FALSE(event.has_bufferfloorid());
+        ASSERT_TRUE(event.has_barometerdhtracker());
+        const auto& tracked = event.barometerdhtracker();
+        EXPECT_DOUBLE_EQ(tracked.changestarttime(), expected[i].start);
+        EXPECT_DOUBLE_EQ(tracked.changeendtime(), expected[i].end);
+        EXPECT_FLOAT_EQ(tracked.deltaheight(), expected[i].height);
+        EXPECT_EQ(tracked.changedirection(), expected[i].direction);
+        EXPECT_EQ(tracked.changetype(), expected[i].type);
+    }
 }
 
 // Each signal source has its own list and signal type; a fix is recorded without a zone and a peer

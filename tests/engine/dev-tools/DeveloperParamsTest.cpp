@@ -62,15 +62,18 @@ TEST_F(DeveloperParamsTest, ToastsGroupTurnsToastsOnAndItsAbsenceOnlyTurnsThemOf
     EXPECT_FALSE(DeveloperParams::enable_toasts);
     EXPECT_FALSE(DeveloperParams::toast_property_building_versions);
     EXPECT_FALSE(DeveloperParams::toast_phone_placement);
+    EXPECT_FALSE(DeveloperParams::toast_barometer);
 
     DeveloperOptionParams withToasts;
     withToasts.toasts = std::make_shared<DeveloperOptionParams::Toasts>();
     withToasts.toasts->toast_property_building_versions = true;
     withToasts.toasts->toast_phone_placement = true;
+    withToasts.toasts->toast_barometer = true;
     DeveloperParams::set(withToasts);
     EXPECT_TRUE(DeveloperParams::enable_toasts);
     EXPECT_TRUE(DeveloperParams::toast_property_building_versions);
     EXPECT_TRUE(DeveloperParams::toast_phone_placement);
+    EXPECT_TRUE(DeveloperParams::toast_barometer);
 
     // A record without toasts turns toasts off and keeps the toast switches.
     DeveloperParams::set(DeveloperOptionParams());
