@@ -28,7 +28,30 @@ void addStandardProperty(VenueBuilder& venue) {
         .outdoorHedge({{20.0, 50.0}, {45.0, 50.0}, {45.0, 55.0}}, "Hedge");
 }
 
+void addStandardBuilding1Beacons(VenueBuilder& venue) {
+    BuildingBuilder& b = venue.building(StandardVenue::kBuilding1);
+    for (int n = 0; n <= 2; ++n) {
+        const std::string beacon = "c0:00:00:01:" + floorByte(n);
+        b.floor(n)
+            .beacon(beacon + ":01", StandardVenue::kBeaconUuid, 1, 10 * n + 1, {45.0, 25.0})
+            .beacon(beacon + ":02", StandardVenue::kBeaconUuid, 1, 10 * n + 2, {15.0, 34.0});
+    }
+}
+
 void addStandardBuilding1(VenueBuilder& venue) {
+    addStandardBuilding1Layout(venue);
+    BuildingBuilder& b = venue.building(StandardVenue::kBuilding1);
+    for (int n = 0; n <= 2; ++n) {
+        const std::string bssid = "02:00:00:01:" + floorByte(n);
+        b.floor(n)
+            .accessPoint(bssid + ":01", "VelnoraNet", {15.0, 16.0})
+            .accessPoint(bssid + ":02", "VelnoraNet", {40.0, 34.0});
+    }
+    addStandardBuilding1Beacons(venue);
+    for (int n = 0; n <= 2; ++n) b.floor(n).clusterGrid(10.0);
+}
+
+void addStandardBuilding1Layout(VenueBuilder& venue) {
     BuildingBuilder& b = venue.building(StandardVenue::kBuilding1);
     b.name("Atrium").outline(rect(10.0, 10.0, 50.0, 40.0)).origin({20.0, 15.0}).version(3).hexGrid(0.5, 3);
     b.magneticHexSize(1.0).floorHeight(4.5).defaultFloor(0);
@@ -45,13 +68,6 @@ void addStandardBuilding1(VenueBuilder& venue) {
             .washroom(rect(24.0, 28.0, 30.0, 40.0), XY{27.0, 29.0})
             .furniture(rect(31.0, 38.0, 35.0, 39.0), "Bench")
             .wall({48.0, 30.0}, {48.0, 38.0});
-        const std::string bssid = "02:00:00:01:" + floorByte(n);
-        f.accessPoint(bssid + ":01", "VelnoraNet", {15.0, 16.0})
-            .accessPoint(bssid + ":02", "VelnoraNet", {40.0, 34.0});
-        const std::string beacon = "c0:00:00:01:" + floorByte(n);
-        f.beacon(beacon + ":01", StandardVenue::kBeaconUuid, 1, 10 * n + 1, {45.0, 25.0})
-            .beacon(beacon + ":02", StandardVenue::kBeaconUuid, 1, 10 * n + 2, {15.0, 34.0})
-            .clusterGrid(10.0);
     }
     const Ring stairs = rect(34.0, 10.0, 40.0, 16.0);
     b.stairs(0, 1, stairs, {37.0, 13.0});

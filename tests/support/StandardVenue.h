@@ -130,6 +130,11 @@ std::unique_ptr<VenueBuilder> standardVenue();
 // nodes and transitions).
 void addStandardProperty(VenueBuilder& venue);
 void addStandardBuilding1(VenueBuilder& venue);
+// Building 1 without its radio: floors, areas, nodes, transitions and the entrance; no access point,
+// beacon or fingerprint cluster. `addStandardBuilding1` is this plus the radio of the header comment.
+void addStandardBuilding1Layout(VenueBuilder& venue);
+// Building 1's beacons alone (two per floor, as the header comment places them).
+void addStandardBuilding1Beacons(VenueBuilder& venue);
 void addStandardBuilding2(VenueBuilder& venue);
 
 }  // namespace VelnoraCpp::TestSupport

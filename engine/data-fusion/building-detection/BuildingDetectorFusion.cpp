@@ -223,6 +223,13 @@ void BuildingDetectorFusion::onCoreLocationEstimateIOS(std::shared_ptr<const IPo
 void BuildingDetectorFusion::update(DataSources source, const std::vector<PropertyBuildingWeights>& weights,
                                     double timestamp,
                                     std::shared_ptr<const LocationStatus::InitLoc> initLoc) {
+    // The buffers refuse evidence without a finite time; reporting after it would publish a zone that
+    // no buffered evidence supports.
+    if (!std::isfinite(timestamp)) {
+        debugLog.d("%s Update refused. DataSource: %s: the time is not finite", kLogTag,
+                   DetectorUtils::debugDataSources(source).c_str());
+        return;
+    }
     if (weights.empty()) {
         if (!isDataSourceValidInit(source)) return;
         debugLog.v("%s Initialize with no property/building nearby. DataSource: %s", kLogTag,

@@ -109,8 +109,8 @@ class BuildingDetectorFusion : public BuildingDetector,
 
     // Feeds one source's weights (one entry per property) to the building buffers as one event of
     // normalised probabilities and reports the outcome. Empty weights count only from GPS, as "no
-    // property near" at probability 1; weights that sum to 0 (or are not finite) change nothing. On the
-    // queue.
+    // property near" at probability 1; weights that sum to 0 (or are not finite), and a time that is not
+    // finite, change nothing. On the queue.
     void update(DataSources source, const std::vector<PropertyBuildingWeights>& weights, double timestamp,
                 std::shared_ptr<const LocationStatus::InitLoc> initLoc);
     // Reports (`propertyId`, `buildingId`) with `prob` to the status listener, with the computed

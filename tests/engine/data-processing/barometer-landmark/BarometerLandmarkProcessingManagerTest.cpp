@@ -251,8 +251,8 @@ TEST_F(BarometerLandmarkProcessingManagerTest, ChangesWithoutLandmarksFloorOrPos
     Current::floor_id.store(11);  // a floor without landmarks
     manager.OnPossibleDeltaHeightEvent(change(4.5, kT0 + 2000));
     manager.start(kBuilding);
+    Current::resetForTesting();  // no user position
     Current::floor_id.store(kFloor);
-    Current::user_position = std::optional<Position>();
     manager.OnPossibleDeltaHeightEvent(change(4.5, kT0 + 3000));
     manager.start(kBuilding);
     EXPECT_EQ(manager.getPrevChange().getValue(), -1.0f);

@@ -257,6 +257,46 @@ TEST_F(BuildingDetectorFusionCoreTest, UnusableWeightsCountAsNothing) {
     EXPECT_TRUE(std::isfinite(reports()[1]->getBuildingProb()));
 }
 
+// Peer positions and platform fixes come from outside; one without a finite time is refused by the
+// buffers, and must not move the reported zone either (here from property 7 to the standard property).
+TEST_F(BuildingDetectorFusionCoreTest, EvidenceWithoutAFiniteTimeChangesNothing) {
+    installVenue(1.0F);
+    AlgorithmParams::run_ble_adhoc_listener.store(true);
+    const struct {
+        const char* name;
+        DataSources source;
+        std::function<void(BuildingDetectorFusion&, std::shared_ptr<Position>)> deliver;
+    } sources[] = {
+        {"peer position", BLE_AD_HOC_CLOSE_RANGE,
+         [](BuildingDetectorFusion& f, std::shared_ptr<Position> p) { f.onBleAdHocLocationUpdate(p, 10); }},
+        {"platform fix", IMDF_WIFI_POSITION,
+         [](BuildingDetectorFusion& f, std::shared_ptr<Position> p) { f.onCoreLocationEstimateIOS(p); }},
+    };
+    const double times[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+    for (const auto& s : sources) {
+        for (const double time : times) {
+            SCOPED_TRACE(testing::Message() << s.name << " at " << time);
+            makeDetector();
+            nearStandardProperty();
+            update(GPS, {weightsOf(7, 1.0F, {})});
+            const size_t before = reports().size();
+            ASSERT_EQ(reports().back()->getPropertyId(), 7);
+            s.deliver(*detector_, positionAt(kP1, kB1, StandardVenue::kB1Floor0, 30.0, 25.0, time));
+            drain();
+            EXPECT_TRUE(bufferOf(s.source).empty());
+            EXPECT_EQ(reports().size(), before);
+            // The same evidence with a time is weighed and reported.
+            s.deliver(*detector_,
+                      positionAt(kP1, kB1, StandardVenue::kB1Floor0, 30.0, 25.0, TimeHelper::unixTime_ms()));
+            drain();
+            EXPECT_FALSE(bufferOf(s.source).empty());
+            ASSERT_EQ(reports().size(), before + 1);
+            EXPECT_EQ(reports().back()->getPropertyId(), kP1);
+        }
+    }
+}
+
 TEST_F(BuildingDetectorFusionCoreTest, ReportsTheBuffersDecisionWithItsStateAndProbability) {
     installVenue(1.0F);
     makeDetector();

@@ -303,6 +303,42 @@ TEST_F(BuildingDetectorTest, ZoneLookUpOverTheNearbyBuildings) {
     }
 }
 
+// Two buildings of one property share an outline and only one of them has a floor of ordinal 1. The
+// look-up tries only the first containing building it meets: with the ordinal on that one it gives its
+// zone, with the ordinal on the other it gives none. So of the two arrangements exactly one gives no
+// zone, whichever building the container meets first.
+TEST_F(BuildingDetectorTest, OnlyTheFirstOfTwoOverlappingBuildingsOfAPropertyIsTried) {
+    constexpr int kPropertyId = 4;
+    constexpr int kBuildingA = 41;
+    constexpr int kBuildingB = 42;
+    int withoutZone = 0;
+    for (const int withOrdinal : {kBuildingA, kBuildingB}) {
+        SCOPED_TRACE(withOrdinal);
+        TestSupport::resetMapData();
+        VenueBuilder venue(kPropertyId);
+        venue.name("Twins").boundary(TestSupport::rect(0.0, 0.0, 100.0, 60.0));
+        for (const int buildingId : {kBuildingA, kBuildingB}) {
+            TestSupport::BuildingBuilder& b = venue.building(buildingId);
+            b.name(buildingId == kBuildingA ? "Twin A" : "Twin B")
+                .outline(TestSupport::rect(10.0, 10.0, 50.0, 40.0));
+            b.floor(0);
+            if (buildingId == withOrdinal) b.floor(1);
+        }
+        ASSERT_TRUE(TestSupport::installVenueDetection(venue, kBuildingA));
+        ASSERT_TRUE(TestSupport::installVenueDetection(venue, kBuildingB));
+        detector_ = std::make_unique<BuildingDetectorFusion>(nullptr, nullptr, nullptr, nullptr, &nearby_);
+        nearbyUpdateAt(50.0, 30.0);
+        const Mercator inBoth(30.0, 25.0);
+        const std::shared_ptr<IZone> zone = detector_->getZone(&inBoth, 1);
+        if (zone == nullptr) {
+            ++withoutZone;
+        } else {
+            EXPECT_TRUE(isZone(zone, kPropertyId, withOrdinal, 10 * withOrdinal + 1));
+        }
+    }
+    EXPECT_EQ(withoutZone, 1);
+}
+
 TEST_F(BuildingDetectorTest, NoNearbyBuildingsGiveNoZone) {
     installStandardVenue();
     // Far from every property: the nearby set is known and empty.

@@ -82,6 +82,9 @@ class FloorDetectorFusionChangesTest : public FloorFusionFixture {
                         {candidate(kFloor0, kFloor1, 0.6, {transition(kStairs01)}),
                          candidate(kFloor0, kFloor2, 0.2, {transition(kStairs01), transition(kStairs12)})});
     }
+    static void noUserPosition() {
+        Current::user_position.sync([] { Current::user_position.getMutable().reset(); });
+    }
     static void userAt(int floorId, double x, double y) {
         Current::user_position.set(Position(kProperty, kBuilding, floorId, x, y, 5.0f, now()));
     }
@@ -233,7 +236,7 @@ TEST_F(FloorDetectorFusionChangesTest, ChangesWithoutUsableCandidatesChangeNothi
 // take the barometric evidence, but nothing initialises.
 TEST_F(FloorDetectorFusionChangesTest, WithoutAUserPositionTheBuffersChangeButTheFilterDoesNot) {
     startOnFloor0();
-    Current::user_position.set(std::nullopt);
+    noUserPosition();
     const double t = now();
     occur(toFloors1And2(t));
     EXPECT_EQ(asDoubles(peer().bufferProbs()), (std::map<int32_t, double>{{kFloor1, 0.75}, {kFloor2, 0.25}}));
@@ -308,7 +311,7 @@ TEST_F(FloorDetectorFusionChangesTest, APlatformEstimateStartsAtTheTransitionOfT
     EXPECT_DOUBLE_EQ(position->getTimestamp(), t + 100.0);
     EXPECT_EQ(building()->getNode(kStairsNode1)->getFloorId(), kFloor1);
 
-    Current::user_position.set(std::nullopt);
+    noUserPosition();
     EXPECT_EQ(peer().initPosNearTransition(status, kFloor1, t), nullptr);
 }
 

@@ -60,14 +60,21 @@ class OrderRecordingProcessing : public TestSupport::FakeProcessingListeners {
         std::lock_guard<std::mutex> lock(callsMutex_);
         return calls_;
     }
+    // Whether the zero-barometer mode was on when the first registration arrived.
+    bool zeroBarometerAtFirstCall() const {
+        std::lock_guard<std::mutex> lock(callsMutex_);
+        return zeroBarometerAtFirstCall_;
+    }
 
   private:
     void note(const char* call) {
         std::lock_guard<std::mutex> lock(callsMutex_);
+        if (calls_.empty()) zeroBarometerAtFirstCall_ = AlgorithmParams::isReceivingZeroBarometer();
         calls_.emplace_back(call);
     }
     mutable std::mutex callsMutex_;
     std::vector<std::string> calls_;
+    bool zeroBarometerAtFirstCall_ = false;
 };
 
 class FloorDetectorFusionTest : public FloorFusionFixture {
@@ -106,6 +113,17 @@ TEST_F(FloorDetectorFusionTest, RegistersInOrderWithEachBundleAndUnregistersWhen
     EXPECT_TRUE(sources_.listeners<ICoreLocationEstimateIOSListener>().empty());
     EXPECT_TRUE(processing.listeners<IPossibleFloorChangeListener>().empty());
     EXPECT_TRUE(processing.listeners<OnGpsCellularEventListener>().empty());
+}
+
+// The detector's state is complete before the first registration, since a registered producer may post
+// a task at once: the barometer rate the intake reports is already applied then.
+TEST_F(FloorDetectorFusionTest, TheStateIsCompleteBeforeTheFirstRegistration) {
+    OrderRecordingProcessing processing;
+    sources_.setBarometerHz(-1.0f);
+    auto fusion = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                    &processing, &requests_);
+    ASSERT_FALSE(processing.calls().empty());
+    EXPECT_TRUE(processing.zeroBarometerAtFirstCall());
 }
 
 TEST_F(FloorDetectorFusionTest, BundlesBeingDestroyedAreNeitherRegisteredWithNorUnregisteredFrom) {

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +30,8 @@
 #include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
 #include "engine/data-processing/wireless-rss/WirelessRssLocationProcessingManager.h"
 #include "engine/data-processing/wireless-rss/WirelessRssSmoothingManager.h"
+#include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
+#include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/data-sources/config/DataSourceConfig.h"
@@ -38,13 +40,16 @@
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/AlgorithmControllerDouble.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
+#include "tests/support/DenseRadioVenue.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/PFVenueSeeding.h"
@@ -126,14 +131,18 @@ class ParticleWatch : public TestingModuleCallback {
         if (key != "particles") return;
         rapidjson::Document document;
         document.Parse(json.c_str());
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         ++plots_;
         if (!document.IsArray() || document.Empty() || !document[0].HasMember("points")) {
             ++malformed_;
             return;
         }
-        for (const auto& point : document[0]["points"].GetArray()) {
+        TestSupport::XY sum{0.0, 0.0};
+        const auto points = document[0]["points"].GetArray();
+        for (const auto& point : points) {
             const TestSupport::XY p{point["x"].GetDouble(), point["y"].GetDouble()};
+            sum.x += p.x;
+            sum.y += p.y;
             const int type = TestSupport::VenueHexGrid::classify(floor_, types_, p);
             if (type == 0) ++outsideCount_;
             if (type == types_.wall || type == types_.obstacle) {
@@ -141,25 +150,30 @@ class ParticleWatch : public TestingModuleCallback {
                 ++misplacedCount_;
             }
         }
+        if (!points.Empty()) centres_.push_back({sum.x / points.Size(), sum.y / points.Size()});
+    }
+    std::vector<TestSupport::XY> centres() const {
+        MutexLock lock(mutex_);
+        return centres_;
     }
     int plots() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return plots_;
     }
     int malformed() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return malformed_;
     }
     int misplacedCount() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return misplacedCount_;
     }
     int outsideCount() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return outsideCount_;
     }
     std::string misplacedText() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         std::string text;
         for (const auto& p : misplaced_)
             text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
@@ -169,12 +183,60 @@ class ParticleWatch : public TestingModuleCallback {
   private:
     const TestSupport::FloorBuilder& floor_;
     const TestSupport::HexTypes& types_;
-    mutable std::mutex mutex_;
-    int plots_ = 0;
-    int malformed_ = 0;
-    int misplacedCount_ = 0;
-    int outsideCount_ = 0;
-    std::vector<TestSupport::XY> misplaced_;
+    // Plots arrive on the service's developer plot queue while the test reads the figures on its own
+    // thread: mutex_ guards every member below it.
+    mutable Mutex mutex_;
+    int plots_ VL_GUARDED_BY(mutex_) = 0;
+    int malformed_ VL_GUARDED_BY(mutex_) = 0;
+    int misplacedCount_ VL_GUARDED_BY(mutex_) = 0;
+    int outsideCount_ VL_GUARDED_BY(mutex_) = 0;
+    std::vector<TestSupport::XY> misplaced_ VL_GUARDED_BY(mutex_);
+    std::vector<TestSupport::XY> centres_ VL_GUARDED_BY(mutex_);
+};
+
+// One Wi-Fi fingerprint position of the walk's floor: the scan's time, where the walker was then, the
+// position and its accuracy (metres).
+struct RadioSample {
+    double time_ms;
+    TestSupport::TruthSample truth;
+    double x;
+    double y;
+    float accuracy_m;
+    double error_m;
+    // The log penalty that the filter's Wi-Fi update gives a particle at the walker, and one 15 m away
+    // along the corridor (towards the building's middle).
+    float penaltyAtWalker;
+    float penaltyAway;
+};
+
+// Every Wi-Fi fingerprint position of the walk's floor that the radio stage publishes, with its error.
+class RadioWatch : public IRssWifiPositionListener {
+  public:
+    explicit RadioWatch(const SyntheticWalk& walk) : walk_(walk) {}
+    bool isBeingDestroyed() const override { return false; }
+    void onRssWifiPositions(std::shared_ptr<const RssPositions> positions) override {
+        const std::shared_ptr<const IPosition> position = positions->getRssPosition(kFloor);
+        if (!position) return;
+        const TestSupport::TruthSample& truth = walk_.truthAt(positions->getTimestamp());
+        const std::shared_ptr<RssFloorPosition> floorPosition = positions->getRssPositionMap().get(kFloor);
+        const Mercator atWalker(truth.x, truth.y);
+        const Mercator away(truth.x < 30.0 ? truth.x + 15.0 : truth.x - 15.0, truth.y);
+        MutexLock lock(mutex_);
+        samples_.push_back(
+            {positions->getTimestamp(), truth, position->getX(), position->getY(), position->getAccuracy(),
+             std::hypot(position->getX() - truth.x, position->getY() - truth.y),
+             floorPosition->getLogPenalty(atWalker).get(), floorPosition->getLogPenalty(away).get()});
+    }
+    std::vector<RadioSample> samples() const {
+        MutexLock lock(mutex_);
+        return samples_;
+    }
+
+  private:
+    const SyntheticWalk& walk_;
+    // Positions arrive on the fingerprint stage's queue: mutex_ guards the samples.
+    mutable Mutex mutex_;
+    std::vector<RadioSample> samples_ VL_GUARDED_BY(mutex_);
 };
 
 // One published estimate: when it arrived, where the walker was then, and the fused position.
@@ -189,6 +251,7 @@ struct Sample {
 // What one run produced.
 struct RunResult {
     std::vector<Sample> samples;
+    std::vector<RadioSample> wifiPositions;
     // When Current::algorithm_service_init first went false after the initialisation, if it did, and the
     // number of published estimates (steps) up to then.
     std::optional<double> resetAt_ms;
@@ -198,6 +261,8 @@ struct RunResult {
     int misplacedParticles = 0;
     int outsideParticles = 0;
     std::string misplacedText;
+    // The mean position of the particles of every plot, in order.
+    std::vector<TestSupport::XY> cloudCentres;
 };
 
 struct WalkSetup {
@@ -241,8 +306,12 @@ class PFWalkTest : public testing::Test {
         TestSupport::resetMapData();
         Current::thread_limit = 1;
         Current::device_type = 1;
+        // The zone the facade has accepted (its building status): the Wi-Fi cluster scoring of the
+        // particles looks each particle's fingerprint cluster up in the current building.
+        Current::property_id = StandardVenue::kPropertyId;
+        Current::building_id = StandardVenue::kBuilding1;
         RandomSeed::fixForTesting(11);
-        venue_ = TestSupport::standardVenue();
+        venue_ = makeVenue();
         // The venue builder calibrates every other fingerprint cluster (for the fingerprint tests); under
         // the default valid areas particles may only stand in calibrated ones, so here the whole building
         // is calibrated, as a building in service is.
@@ -257,6 +326,11 @@ class PFWalkTest : public testing::Test {
         DeveloperParams::resetForTesting();
         AlgorithmParams::resetForTesting();
         Current::resetForTesting();
+    }
+
+    // The venue the walks go through.
+    virtual std::unique_ptr<TestSupport::VenueBuilder> makeVenue() const {
+        return TestSupport::standardVenue();
     }
 
     // Feeds the whole walk through the pipeline (Wi-Fi scans every 3 s) with a filter service started at
@@ -289,6 +363,8 @@ class PFWalkTest : public testing::Test {
         registries.hub = &hub;
         registries.smoothing = &smoothing;
         registries.rss = &rss;
+        RadioWatch radio(walk);
+        rss.Observable<IRssWifiPositionListener>::registerObserver(&radio);
         EXPECT_TRUE(hub.start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
         const std::unique_ptr<DataProcessingConfig> processing =
             DataProcessingConfig::Builder()
@@ -370,6 +446,8 @@ class PFWalkTest : public testing::Test {
         collect();
         service.reset();
         hub.stop();
+        rss.Observable<IRssWifiPositionListener>::unRegisterObserver(&radio);
+        result.wifiPositions = radio.samples();
         DeveloperManager::getInstance()->flush();
         DeveloperManager::getInstance()->setTestingModuleCallback(nullptr);
         result.particlePlots = watch.plots();
@@ -377,6 +455,7 @@ class PFWalkTest : public testing::Test {
         result.misplacedParticles = watch.misplacedCount();
         result.outsideParticles = watch.outsideCount();
         result.misplacedText = watch.misplacedText();
+        result.cloudCentres = watch.centres();
         return result;
     }
 
@@ -388,14 +467,47 @@ class PFWalkTest : public testing::Test {
             errors.push_back(result.samples[i].error_m);
             if (i >= skip) worst = std::max(worst, result.samples[i].error_m);
         }
+        // The particle plot of each step follows its estimate, so plot i belongs to estimate i.
+        std::vector<double> cloudErrors;
+        for (size_t i = 0; i < std::min(result.samples.size(), result.cloudCentres.size()); ++i) {
+            const TestSupport::TruthSample& truth = result.samples[i].truth;
+            cloudErrors.push_back(
+                std::hypot(result.cloudCentres[i].x - truth.x, result.cloudCentres[i].y - truth.y));
+        }
+        std::vector<double> wifiErrors;
+        std::vector<double> wifiAccuracies;
+        for (const RadioSample& r : result.wifiPositions) {
+            wifiErrors.push_back(r.error_m);
+            wifiAccuracies.push_back(r.accuracy_m);
+        }
         std::printf(
             "PFWalk %s: estimates %zu, median error %.2f m, worst after %zu %.2f m, particles in walls %d, "
-            "outside the grid %d\n",
+            "outside the grid %d; cloud centre median error %.2f m; Wi-Fi positions %zu, median error %.2f "
+            "m, "
+            "median accuracy %.2f m\n",
             name, result.samples.size(), median(errors), skip, worst, result.misplacedParticles,
-            result.outsideParticles);
+            result.outsideParticles, median(cloudErrors), result.wifiPositions.size(), median(wifiErrors),
+            median(wifiAccuracies));
     }
 
+    // Runs the corridor walks of kCorridorCases, checks that each is sound (see expectSoundRun) and hands
+    // it to `check`.
+    void forEachSoundCorridorWalk(const std::function<void(const RunResult&)>& check);
+    // The goals of the three walks below, shared by both venues' tests.
+    void expectCorridorGoal();
+    void expectDoorGoal();
+    void expectResetGoal();
+
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
+};
+
+// The same walks on the standard venue with the radio of a building in service in building 1 (an access
+// point every 10 to 12 m, 2.5 m fingerprint clusters; DenseRadioVenue.h).
+class DenseRadioPFWalkTest : public PFWalkTest {
+  protected:
+    std::unique_ptr<TestSupport::VenueBuilder> makeVenue() const override {
+        return TestSupport::denseRadioVenue();
+    }
 };
 
 // A walk east along the corridor of building 1 and back, 60 steps after a stand of 10 s in which the
@@ -433,29 +545,9 @@ void expectSoundRun(const RunResult& result, size_t minSteps) {
     EXPECT_EQ(result.misplacedParticles, 0) << result.misplacedText;
 }
 
-TEST_F(PFWalkTest, CorridorWalkKeepsEveryParticleOutOfWallsAtBothRatesWithAndWithoutBarometer) {
-    for (const CorridorCase& c : kCorridorCases) {
-        SCOPED_TRACE(c.name);
-        const RunResult result = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
-        report(c.name, result, kConvergenceSteps);
-        expectSoundRun(result, 55);
-    }
-}
-
 // Once the filter has converged (its first 20 steps) the fused estimate stays within 2 m of the walker,
 // and the median over the walk is under 1.5 m.
-//
-// Disabled: not met by the filter as it stands. Measured (seeds fixed, one thread): median 8.5 m / 7.6 to
-// 10.1 m / 7.9 to 11.3 m (100 Hz / 50 Hz / no barometer), worst after convergence 18.6 to 19.4 m / 17.7 to
-// 19.7 m / 19.1 to 20.4 m. The 100 Hz walk repeats exactly; the other two vary from run to run, probably
-// because steps and Wi-Fi positions that fall due at the same moment reach the service's queue from two
-// stages' queues in either order. Two limits: the fingerprint positions of this venue (two access points
-// per floor, 10 m clusters) sit near the floor's middle, (23.6, 25) to (27, 25) with an accuracy of about
-// 13 m, wherever the walker is, and pull the cloud there; and, with the phone's heading accuracy of 45
-// degrees spreading the initial heading offsets, the corridor's walls keep mostly the particles with short
-// step scale factors (the median falls to about 0.58), so that even without Wi-Fi the cloud advances about
-// 0.45 m per 0.7 m step.
-TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) {
+void PFWalkTest::expectCorridorGoal() {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
         const RunResult result = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
@@ -478,10 +570,7 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) {
 // From the corridor through the door of the room at (17, 21) to the middle of the room: the estimate
 // follows the walker through the door (within 2 m at the door and at the end, in the room) and no
 // particle stands in a wall or an obstacle.
-//
-// Disabled: not met. Measured: median error 10.6 to 11.3 m, worst 17.2 m, and 2 or 3 particles in the
-// hall's bench (furniture at (31, 38) to (35, 39)) over the walk; the limits of the corridor walk apply.
-TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) {
+void PFWalkTest::expectDoorGoal() {
     WalkSetup setup;
     setup.route = walkingRoute(
         {{36, 25, kFloor, 10.0}, {17, 25, kFloor, 0.5}, {17, 21, kFloor, 0.5}, {16, 15, kFloor, 3.0}});
@@ -509,11 +598,7 @@ TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) {
 // the truth: the filter's convergence check clears Current::algorithm_service_init (a reset request to
 // floor detection) within its suspicion window: not before 20 steps (and 15 s) from the start, and
 // before the walk's 60th step.
-//
-// Disabled: not met. Measured: no reset request over the 50 steps of the walk; the convergence estimate
-// was kPfIsConverging, then kPfMedium or PF_UNDER_CONVERGED, never a suspicion: the cloud, pulled by the
-// fingerprint positions of the floor's middle, does not look bad to the estimator.
-TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) {
+void PFWalkTest::expectResetGoal() {
     WalkSetup setup;
     setup.route = walkingRoute({{13, 25, kFloor, 2.0}, {46, 25, kFloor, 1.0}, {37, 25, kFloor, 2.0}});
     setup.start = TestSupport::XY{17.0, 36.0};
@@ -526,6 +611,102 @@ TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) {
     EXPECT_GE(result.estimatesBeforeReset, 20U);
     EXPECT_LT(result.estimatesBeforeReset, 60U);
 }
+
+void PFWalkTest::forEachSoundCorridorWalk(const std::function<void(const RunResult&)>& check) {
+    for (const CorridorCase& c : kCorridorCases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
+        report(c.name, result, kConvergenceSteps);
+        expectSoundRun(result, 55);
+        check(result);
+    }
+}
+
+TEST_F(PFWalkTest, CorridorWalkKeepsEveryParticleOutOfWallsAtBothRatesWithAndWithoutBarometer) {
+    forEachSoundCorridorWalk([](const RunResult&) {});
+}
+
+// On this venue the fingerprint positions lie a few metres from the walker (the ends of the corridor
+// excepted, where they are pulled towards the middle), and the filter's Wi-Fi update scores a particle at
+// the walker above one 15 m away: the cluster look-up finds the particles' clusters in the current
+// building.
+TEST_F(DenseRadioPFWalkTest, CorridorWalkGetsFingerprintPositionsNearTheWalkerAndKeepsParticlesOutOfWalls) {
+    forEachSoundCorridorWalk([](const RunResult& result) {
+        ASSERT_GE(result.wifiPositions.size(), 12U);
+        std::vector<double> errors;
+        for (const RadioSample& r : result.wifiPositions) {
+            errors.push_back(r.error_m);
+            EXPECT_LT(r.error_m, 7.0) << "Wi-Fi position (" << r.x << ", " << r.y << "), walker at ("
+                                      << r.truth.x << ", " << r.truth.y << ")";
+            EXPECT_GT(r.penaltyAtWalker, r.penaltyAway)
+                << "walker at (" << r.truth.x << ", " << r.truth.y << ")";
+        }
+        EXPECT_LT(median(errors), 4.0);
+    });
+}
+
+// Disabled: not met on this venue. Measured (seeds fixed, one thread): median 8.5 m / 7.8 to 9.2 m / 9.6
+// to 10.1 m (100 Hz / 50 Hz / no barometer), worst after convergence 18.7 to 19.4 m / 18.7 to 19.5 m /
+// 19.3 to 19.8 m; the particle cloud's centre itself lies 7.3 to 7.6 m from the walker (median). The
+// figures vary a little from run to run, as steps and Wi-Fi positions that fall due at the same moment
+// reach the service's queue from two stages' queues in either order. The
+// fingerprint positions of this venue (two access points per floor, 10 m clusters) lie 7.7 to 9.1 m from
+// the walker (median) with an accuracy of about 14 m. The radio is not what limits the figure: the same
+// walks on the venue with dense radio, whose fingerprint positions lie 2.5 to 3.2 m from the walker, miss
+// the goal by as much (see there for the limits).
+TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
+
+// Disabled: not met, although the fingerprint positions lie 2.5 to 3.2 m from the walker (median) here.
+// Measured: median 9.2 m / 8.7 to 9.0 m / 9.1 m (100 Hz / 50 Hz / no barometer), worst after convergence
+// 17.3 to 18.9 m / 19.2 to 19.5 m / 17.4 to 18.3 m; the cloud's centre lies 6.4 to 7.1 m from the walker
+// (median). Three limits of the filter's design, not faults of its code:
+// - The cloud advances about 0.47 m per 0.7 m step: the initial step scale factors are drawn from
+//   [0.4, 0.9] and raised to the motion model's floor of 0.5, so their mean starts at 0.67, and the
+//   per-step noise moves it little (0.67 to 0.75 over the walk). By the end of the corridor the cloud's
+//   centre is 9 m behind the walker.
+// - The Wi-Fi update does not speed the cloud up. Within the fingerprint stage's relevant clusters the
+//   penalties are the boosted relative probabilities: a particle 10 m behind the walker gets about -0.3
+//   against about 0 at the walker; only outside the relevant clusters does it get ln 0.00001. And with the
+//   MAX weighting the INIT probabilities of a user-input start count fully for the first 60 s, so no
+//   particle is weighted below the average whatever its Wi-Fi penalty.
+// - The tracker's estimate lags the cloud by a further 3 m (median): the predicted-motion candidate moves
+//   only when most of the particles of its hexagon leave it in one step, and with the cloud spread over
+//   the corridor and the rooms the hexagons are re-binned to at most 77 over the whole cloud, far wider
+//   than a step of 0.47 m; both candidates' probabilities stay near 0.5, so the jump resistance of 2
+//   keeps the max-density candidate out. On the 100 Hz walk the estimate stood at (30, 25), the hexagon of
+//   the grid's origin, for the last 16 steps while the cloud's centre moved 4.6 m.
+// A trial with the initial step scale factors drawn from [0.95, 1.05] instead (not the filter's setting)
+// shows the first and the third limit: the cloud's centre then lies 2.2 to 2.7 m from the walker
+// (median), the estimate still 5.3 to 5.6 m (worst 12.6 to 14.6 m).
+TEST_F(DenseRadioPFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
+
+// Disabled: not met. Measured: median error 11.3 m, worst 17.2 m, and 2 particles just inside the hall's
+// bench (furniture at (31, 38) to (35, 39), at x 31.03) over the walk; the limits of the corridor walk
+// apply. The particles in the bench stand within 0.1 m of its edge, in hexagons of the 0.5 m grid whose
+// centres lie outside it: the filter keeps particles out of walls and obstacles as the hex grid draws them.
+TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
+
+// Disabled: not met. Measured: median error 9.6 m, worst 17.2 m (at the door the estimate was (30, 25),
+// 13 m from the walker), 1 particle just inside the bench as on the standard venue; the fingerprint
+// positions lay 1.8 m from the walker (median). The limits of the corridor walk apply.
+TEST_F(DenseRadioPFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
+
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 15.6 m, the
+// fingerprint positions 7.8 m from the walker). The convergence estimate was kPfIsConverging for 27 steps,
+// then kPfMedium, never a suspicion: none of its bad-convergence tests held (particle accuracy at most
+// 10.9 m, the median age growing with the walk, median step scale factor at least 0.58, at most 11.8 %
+// invalid particles), and none of the 11 Wi-Fi positions injected a particle near the walker: at the
+// building's low injection level the counting ellipse (0.99) of a position with an accuracy of 10 to 14 m
+// reaches the cloud 15 m away, which already holds more than the 38 particles to inject. The estimator's
+// tests judge the cloud alone, never its disagreement with the radio.
+TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) { expectResetGoal(); }
+
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.6 m), with
+// the fingerprint positions 2.6 m from the walker (median). As on the standard venue: kPfIsConverging for
+// 27 steps, then kPfMedium; particle accuracy at most 13.4 m, median step scale factor at least 0.58, at
+// most 10.5 % invalid particles; no particle injected (the counting ellipse of a position with an accuracy
+// of about 10 m reaches the cloud).
+TEST_F(DenseRadioPFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) { expectResetGoal(); }
 
 }  // namespace
 }  // namespace VelnoraCpp
