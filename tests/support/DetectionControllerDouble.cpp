@@ -4,6 +4,7 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/PointAccuracy.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetectorFusion.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFAlgorithmService.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/IAlgorithmService.h"
@@ -17,6 +18,14 @@ namespace {
 constexpr float kMaxInitLocAccuracy_m = 10.0F;
 
 }  // namespace
+
+std::unique_ptr<FloorDetector> DetectionControllerDouble::loadFloorDetector(
+    int32_t propertyId, int32_t buildingId, OnAlgorithmInitializationListener* initListener,
+    OnAlgorithmZoneChecker* zoneChecker, IDataSourceListeners* dataSources,
+    IDataProcessingListeners* processing, IAssistedPositioningRequests* requests) {
+    return std::make_unique<FloorDetectorFusion>(propertyId, buildingId, initListener, zoneChecker,
+                                                 dataSources, processing, requests);
+}
 
 DetectionControllerDouble::DetectionControllerDouble(int32_t propertyId, int32_t buildingId,
                                                      IDataSourceListeners* dataSources,

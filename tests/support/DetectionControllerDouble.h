@@ -54,6 +54,15 @@ class DetectionControllerDouble : public OnAlgorithmInitializationListener,
         OnAlgorithmZoneChecker* zoneChecker, IDataSourceListeners* dataSources,
         IDataProcessingListeners* processing, IAssistedPositioningRequests* requests)>;
 
+    // The building's real floor detector, a FloorDetectorFusion built from the seven arguments, as the
+    // controller's loadFloorDetector builds it.
+    static std::unique_ptr<FloorDetector> loadFloorDetector(int32_t propertyId, int32_t buildingId,
+                                                            OnAlgorithmInitializationListener* initListener,
+                                                            OnAlgorithmZoneChecker* zoneChecker,
+                                                            IDataSourceListeners* dataSources,
+                                                            IDataProcessingListeners* processing,
+                                                            IAssistedPositioningRequests* requests);
+
     // Receives every fused position, on the filter service's queue, after Current::user_position has
     // been set to it.
     using PositionSink = std::function<void(std::shared_ptr<const Position>)>;
