@@ -598,6 +598,21 @@ TEST(SyntheticWalkTest, Utf16FileBytesEncodeEveryCharacterAndReplaceBrokenUtf8) 
     }
 }
 
+// Out of building 1's ground floor and into building 2's at the same height: the walk keeps its height
+// and the truth's floor changes halfway along the leg.
+TEST(SyntheticWalkTest, AWalkedLegIntoAnotherBuildingAtTheSameHeightChangesFloorHalfway) {
+    const SyntheticWalk walk =
+        SyntheticWalk::generate(venue(), route({{45, 25, SV::kB1Floor0}, {65, 25, SV::kB2Floor0, 1.0}}), 1);
+    ASSERT_FALSE(walk.truth.empty());
+    EXPECT_EQ(walk.truth.front().floorId, SV::kB1Floor0);
+    EXPECT_EQ(walk.truth.back().floorId, SV::kB2Floor0);
+    for (const TruthSample& t : walk.truth) {
+        EXPECT_DOUBLE_EQ(t.height_m, 0.0);
+        if (std::abs(t.x - 55.0) < 0.05) continue;
+        EXPECT_EQ(t.floorId, t.x < 55.0 ? SV::kB1Floor0 : SV::kB2Floor0) << t.x;
+    }
+}
+
 TEST(SyntheticWalkTest, RoutesThatCannotBeWalkedAreRefused) {
     struct Case {
         const char* name;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,9 @@ class FloorDetectionWalkTest : public testing::TestWithParam<WalkCase> {
 
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
 };
+
+// Test logs show a case by its name.
+inline void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 // The case's name as a test name: its letters and digits, each word capitalised.
 inline std::string caseName(const testing::TestParamInfo<WalkCase>& info) {
