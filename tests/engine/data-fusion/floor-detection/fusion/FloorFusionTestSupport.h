@@ -117,24 +117,6 @@ class BarometerRateDataSources : public TestSupport::HubFakeDataSources {
     std::optional<float> barometerHz_;
 };
 
-// Until the fusion's own radio and fix handlers are part of it, the tests give them empty bodies so that
-// the fusion can be built; once they are, the fusion itself is used.
-class FusionWithoutRadio : public FloorDetectorFusion {
-  public:
-    using FloorDetectorFusion::FloorDetectorFusion;
-    void onRssSmoothWifi(const std::vector<std::shared_ptr<RssData>>&, double) override {}
-    void onRssSmoothBle(const std::vector<std::shared_ptr<RssData>>&, double) override {}
-    void onRssWifiPositions(std::shared_ptr<const RssPositions>) override {}
-    void onRssBlePositions(std::shared_ptr<const RssPositions>) override {}
-    void onWifiConnectivityUpdate(std::shared_ptr<const ConnectedAccessPointInfo>) override {}
-    void onBeaconProximity(std::shared_ptr<const BeaconPosition>) override {}
-    void onBleAdHocLocationUpdate(std::shared_ptr<const IPosition>, int32_t) override {}
-    void onProcessedGpsCellularEvent(const GpsPosition&) override {}
-    void onCoreLocationEstimateIOS(std::shared_ptr<const IPosition>) override {}
-};
-using FusionUnderTest =
-    std::conditional_t<std::is_abstract_v<FloorDetectorFusion>, FusionWithoutRadio, FloorDetectorFusion>;
-
 // Runs the fusion's queue-only members as tasks on its queue and waits for them, so that the tests call
 // them on the thread they belong to.
 class FloorDetectorFusionTestPeer {
@@ -299,8 +281,8 @@ class FloorFusionFixture : public MapDataFixture {
 
     FloorDetectorFusion& fusion() {
         if (!fusion_) {
-            fusion_ = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
-                                                        &processing_, &requests_);
+            fusion_ = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                            &processing_, &requests_);
             peer_.emplace(*fusion_);
         }
         return *fusion_;
