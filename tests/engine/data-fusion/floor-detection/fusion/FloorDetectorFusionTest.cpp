@@ -417,10 +417,15 @@ TEST_F(FloorDetectorFusionTest, BuildingEntrancesCountOnlyOnceSessionAndServices
     EXPECT_EQ(init_.count(), 1u);
 
     startOver();
+    fusion();
+    testing::internal::CaptureStdout();
     fusion().processBuildingEntrance(0, at(5.0, 25.0, 5.0f));
     settle();
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(init_.count(), 0u);
     EXPECT_EQ(peer().bufferFloor(), -1);
+    // The exit's evidence is in the buffers all the same (its source weighs nothing).
+    EXPECT_NE(log.find("Sources: Indoor-to-Outdoor, "), std::string::npos) << log;
 }
 
 // A negative barometer rate switches the zero-barometer mode on and returns the floor buffers to a fresh
