@@ -144,9 +144,11 @@ FloorProbMap FloorDetector::calcDensityFromRssDataByMaximumLikelihood(
     }
 
     if (detailedDebug) {
+        // Every floor of the table, a missing or unusable prior as 0 (traced as not found).
         FloorProbMap priors;
         for (const auto& [floorId, prior] : aggregate) {
-            if (prior != nullptr) priors.emplace(floorId, *prior);
+            const Prob* usable = usablePrior(aggregate, floorId);
+            priors.emplace(floorId, usable != nullptr ? *usable : Prob(0.0));
         }
         processDebugLogBssidFloorHits(isWifi, ignoreAggregatePenalty, priors, hits, result);
     }
@@ -253,8 +255,13 @@ void FloorDetector::processDebugLogBssidFloorHits(
     } else {
         const std::map<int32_t, Prob> priors(aggregateFloorProbs.begin(), aggregateFloorProbs.end());
         for (const auto& [floorId, prior] : priors) {
-            debugLog.v("FloorDetector: %s aggregateFloorProb for floorId = %d (%s) => prob = %.3F", radio,
-                       floorId, getFloorShortName(floorId).c_str(), prior.get());
+            if (prior.get() > 0.0) {
+                debugLog.v("FloorDetector: %s aggregateFloorProb for floorId = %d (%s) => prob = %.3F", radio,
+                           floorId, getFloorShortName(floorId).c_str(), prior.get());
+            } else {
+                debugLog.v("FloorDetector: %s aggregateFloorProb for floorId = %d (%s), no probability found",
+                           radio, floorId, getFloorShortName(floorId).c_str());
+            }
         }
     }
 

@@ -286,6 +286,32 @@ TEST_F(FloorDetectorFusionChangesTest, TheStartFloorComesFromTheRecordedChangeNe
     EXPECT_EQ(asDoubles(peer().transitionStartFloorProbs()), (std::map<int32_t, double>{{kFloor2, 0.7}}));
 }
 
+// Ties and the boundary of the nearest recorded change: a change made exactly at the start gives the
+// floor it came from; of two changes equally near (2 s before and 2 s after), the older one decides.
+TEST_F(FloorDetectorFusionChangesTest,
+       OfEquallyNearRecordedChangesTheOlderDecidesAndOneAtTheStartGivesItsFrom) {
+    const double t = now();
+    const FloorChange change = changeUp(t, t + 5000.0, {});
+    FloorChangeEvent atStart(kFloor2, kFloor1, t);
+    FloorChangeEvent before(kFloor0, kFloor1, t - 2000.0);
+    FloorChangeEvent after(kFloor2, kFloor0, t + 2000.0);
+    const struct {
+        const char* name;
+        std::vector<FloorChangeEvent> recorded;
+        int expected;
+    } cases[] = {
+        {"at the start", {atStart}, kFloor2},
+        {"before, then after", {before, after}, kFloor1},
+        {"after, then before", {after, before}, kFloor2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        for (const FloorChangeEvent& event : c.recorded) peer().addHistory(event);
+        EXPECT_EQ(peer().floorIdAtTransitionStart(change), c.expected);
+    }
+}
+
 // A start position for a platform estimate: at the node, on the estimate's floor, of the first candidate
 // of the classified height change that fits, with 7.5 m; none without a status, a classification, or a
 // user position (the first fitting candidate then has no transition, and no other is tried).

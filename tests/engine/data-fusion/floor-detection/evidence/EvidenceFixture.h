@@ -27,50 +27,11 @@
 #include "tests/engine/data-fusion/floor-detection/evidence/EvidenceVenue.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/FloorDetectionDoubles.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp::TestSupport {
-
-// Keeps every initialisation the detector sends, in order. `mutex_` guards `events_`.
-class RecordingInitListener : public OnAlgorithmInitializationListener {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void onAlgorithmInitialization(const AlgorithmInitializationEvent& event) override {
-        MutexLock lock(mutex_);
-        events_.push_back(event);
-    }
-    std::vector<AlgorithmInitializationEvent> events() const {
-        MutexLock lock(mutex_);
-        return events_;
-    }
-
-  private:
-    mutable Mutex mutex_;
-    std::vector<AlgorithmInitializationEvent> events_ VL_GUARDED_BY(mutex_);
-};
-
-// Counts the questions put to the user. `mutex_` guards both counts.
-class RecordingAssistedRequests : public IAssistedPositioningRequests {
-  public:
-    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest>) override {
-        MutexLock lock(mutex_);
-        ++zoneConfirmations_;
-    }
-    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList> list) override {
-        MutexLock lock(mutex_);
-        if (list != nullptr) ++nearbyLists_;
-    }
-    int nearbyLists() const {
-        MutexLock lock(mutex_);
-        return nearbyLists_;
-    }
-
-  private:
-    mutable Mutex mutex_;
-    int zoneConfirmations_ VL_GUARDED_BY(mutex_) = 0;
-    int nearbyLists_ VL_GUARDED_BY(mutex_) = 0;
-};
 
 // Every floor-detection source of the building parameters on for every platform.
 inline void switchAllFloorSourcesOn(PositioningProto::BuildingParams& params) {

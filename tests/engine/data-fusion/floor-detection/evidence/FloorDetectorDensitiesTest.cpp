@@ -158,11 +158,20 @@ TEST_F(FloorDetectorDensitiesTest, AFloorWithoutAPriorSwitchesThePenaltyOff) {
                 TestSupport::setAggregate(infos, {{kA, 0.8f}});
             }
         });
+        detector_.detailedDebug = true;
         ::testing::internal::CaptureStdout();
         const FloorProbMap result =
             detector_.calcDensityFromRssDataByMaximumLikelihood({wifi("ap:1", -60.0f)}, -140.0f, false);
         const std::string log = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(TestSupport::countOf(log, "FLOOR PROBABILITY NOT FOUND, no penalty applied"), 1u) << log;
+        // The trace names the table's floor without a usable prior as such.
+        EXPECT_EQ(
+            TestSupport::countOf(log, "Wifi aggregateFloorProb for floorId = 11 (L1), no probability found"),
+            c.listB ? 1u : 0u)
+            << log;
+        EXPECT_EQ(TestSupport::countOf(log, "Wifi aggregateFloorProb for floorId = 10 (G) => prob = 0.800"),
+                  1u)
+            << log;
         EXPECT_NEAR(probOf(result, kA), 0.5, 1e-5);
         EXPECT_NEAR(probOf(result, kB), 0.5, 1e-5);
     }

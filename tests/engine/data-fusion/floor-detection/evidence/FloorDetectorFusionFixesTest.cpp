@@ -107,6 +107,35 @@ TEST_F(FloorDetectorFusionFixesTest, AFixNearAnEntranceJustAfterCreationInitiali
     }
 }
 
+// Of several entrances within 20 m of the fix the nearest one names the floor: entrances at 10 m (floor
+// 1) and 15 m (floor 2) are both listed, their number is logged, and the filter starts at the 10 m one
+// with 10 m; an emergency exit nearer still does not count.
+TEST_F(FloorDetectorFusionFixesTest, TheNearestOfSeveralEntrancesNamesTheFloor) {
+    TestSupport::BuildingBuilder& building = venue_->building(StandardVenue::kBuilding1);
+    building.entrance(1, TestSupport::rect(47.0, 23.0, 48.0, 27.0), {47.5, 25.0}, {52.0, 25.0}, "East",
+                      PositioningProto::ENTRANCE_EXIT_TYPE_PRIMARY_ENTRANCE);
+    building.entrance(2, TestSupport::rect(36.5, 10.0, 38.5, 11.0), {37.5, 10.0}, {37.5, 5.0}, "South",
+                      PositioningProto::ENTRANCE_EXIT_TYPE_PRIMARY_ENTRANCE);
+    building.entrance(0, TestSupport::rect(37.0, 27.0, 38.0, 28.0), {37.5, 27.5}, {52.0, 20.0}, "Exit",
+                      PositioningProto::ENTRANCE_EXIT_TYPE_EMERGENCY_EXIT);
+    makeDetector();
+    startSession();
+    ::testing::internal::CaptureStdout();
+    detector_->onProcessedGpsCellularEvent(fix(37.5, 25.0, 5.0f, 3000.0));
+    settle();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("GpsEntrance: Num Nearby Entrances: 2 "), std::string::npos) << log;
+    EXPECT_NE(log.find("GpsEntrance: floorId: L1 => "), std::string::npos) << log;
+    EXPECT_NE(log.find("(L1 -> 10 m), "), std::string::npos) << log;
+    EXPECT_NE(log.find("(L2 -> 15 m), "), std::string::npos) << log;
+    const auto events = initListener_.events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.back().source, BUILDING_TO_BUILDING);
+    EXPECT_EQ(events.back().zone.getFloorId(), kL1);
+    EXPECT_NEAR(events.back().accuracy.getX(), 47.5, 1e-3);
+    EXPECT_NEAR(events.back().accuracy.getAccuracy(), 10.0f, 1e-3);
+}
+
 // Without a floor, a fix between 15 s and 35 s after creation asks the user once for a nearby place;
 // after 35 s it takes the building's default floor as GPS evidence, offered with at least 20 m.
 TEST_F(FloorDetectorFusionFixesTest, WithoutAFloorAFixAsksForANearbyPlaceOnceThenTakesTheDefaultFloor) {

@@ -38,7 +38,7 @@ TEST_F(FloorDetectorFusionHeightsTest, StoreyHeightsComeFromTheTransitionsElseTh
     TestSupport::installVenueBuildingPos(*venue, kTower, [](PositioningProto::BuildingParams& params) {
         params.mutable_floordetectparams()->set_floordeltaheight(6.0f);
     });
-    FusionUnderTest fusion(1, kTower, &init_, &zone_, &sources_, &processing_, &requests_);
+    FloorDetectorFusion fusion(1, kTower, &init_, &zone_, &sources_, &processing_, &requests_);
     FloorDetectorFusionTestPeer peer(fusion);
     EXPECT_EQ(peer.floorIdToFloorNumber(), (std::unordered_map<int32_t, int32_t>{{30, 0}, {31, 1}, {32, 2}}));
     EXPECT_FLOAT_EQ(peer.defaultFloorHeight(), 6.0f);

@@ -95,8 +95,8 @@ class FloorDetectorFusionTest : public FloorFusionFixture {
 
 TEST_F(FloorDetectorFusionTest, RegistersInOrderWithEachBundleAndUnregistersWhenDestroyed) {
     OrderRecordingProcessing processing;
-    auto fusion = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
-                                                    &processing, &requests_);
+    auto fusion = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                        &processing, &requests_);
     const std::vector<std::string> order = {"SmoothWifi",      "SmoothBle",   "WifiRssPosition",
                                             "BleRssPosition",  "FloorChange", "WifiConnectivity",
                                             "BeaconProximity", "BleAdHoc",    "GpsCellular"};
@@ -120,8 +120,8 @@ TEST_F(FloorDetectorFusionTest, RegistersInOrderWithEachBundleAndUnregistersWhen
 TEST_F(FloorDetectorFusionTest, TheStateIsCompleteBeforeTheFirstRegistration) {
     OrderRecordingProcessing processing;
     sources_.setBarometerHz(-1.0f);
-    auto fusion = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
-                                                    &processing, &requests_);
+    auto fusion = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                        &processing, &requests_);
     ASSERT_FALSE(processing.calls().empty());
     EXPECT_TRUE(processing.zeroBarometerAtFirstCall());
 }
@@ -130,14 +130,14 @@ TEST_F(FloorDetectorFusionTest, BundlesBeingDestroyedAreNeitherRegisteredWithNor
     OrderRecordingProcessing processing;
     processing.beingDestroyed = true;
     sources_.beingDestroyed = true;
-    auto fusion = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
-                                                    &processing, &requests_);
+    auto fusion = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                        &processing, &requests_);
     fusion.reset();
     EXPECT_TRUE(processing.calls().empty());
     EXPECT_TRUE(sources_.listeners<ICoreLocationEstimateIOSListener>().empty());
     // Without any bundle or listener the detector still builds, decides and goes away.
-    auto bare =
-        std::make_unique<FusionUnderTest>(kProperty, kBuilding, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto bare = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr);
     FloorDetectorFusionTestPeer barePeer(*bare);
     barePeer.initializeIfNecessary(kFloor1, WIFI_RSS_POSITIONS, at(30.0, 25.0, 10.0f), now());
     EXPECT_EQ(barePeer.curFloorId(), kFloor1);
@@ -417,10 +417,15 @@ TEST_F(FloorDetectorFusionTest, BuildingEntrancesCountOnlyOnceSessionAndServices
     EXPECT_EQ(init_.count(), 1u);
 
     startOver();
+    fusion();
+    testing::internal::CaptureStdout();
     fusion().processBuildingEntrance(0, at(5.0, 25.0, 5.0f));
     settle();
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(init_.count(), 0u);
     EXPECT_EQ(peer().bufferFloor(), -1);
+    // The exit's evidence is in the buffers all the same (its source weighs nothing).
+    EXPECT_NE(log.find("Sources: Indoor-to-Outdoor, "), std::string::npos) << log;
 }
 
 // A negative barometer rate switches the zero-barometer mode on and returns the floor buffers to a fresh
@@ -479,8 +484,8 @@ TEST_F(FloorDetectorFusionTest, ABarometerRateFromAnotherThreadIsAppliedOnTheQue
 // The building's floors are known from its positioning data; a detector for a building without data
 // builds, has no floor tables and accepts every source's new floor.
 TEST_F(FloorDetectorFusionTest, WithoutBuildingDataTheTablesStayEmpty) {
-    auto fusion =
-        std::make_unique<FusionUnderTest>(kProperty, 7, &init_, &zone_, &sources_, &processing_, &requests_);
+    auto fusion = std::make_unique<FloorDetectorFusion>(kProperty, 7, &init_, &zone_, &sources_, &processing_,
+                                                        &requests_);
     FloorDetectorFusionTestPeer peer(*fusion);
     EXPECT_TRUE(peer.floorIdToFloorNumber().empty());
     EXPECT_TRUE(peer.floorHeightUp().empty());

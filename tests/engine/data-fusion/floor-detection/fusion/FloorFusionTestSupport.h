@@ -1,9 +1,7 @@
 #pragma once
 
-// What the floor detector fusion's tests share: recording stand-ins for the controller's three faces (the
-// initialisation listener, the zone checker and the assisted-positioning requests), an intake bundle that
-// reports a barometer rate, a peer that runs the fusion's queue-only members on its queue, and a fixture
-// over the standard venue on a manual clock.
+// What the floor detector fusion's tests share: an intake bundle that reports a barometer rate, a peer that
+// runs the fusion's queue-only members on its queue, and a fixture over the standard venue on a manual clock.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -31,8 +28,11 @@
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/FloorDetectionDoubles.h"
 #include "tests/support/HubFakeDataSources.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/PFVenueSeeding.h"
@@ -42,98 +42,22 @@
 
 namespace VelnoraCpp {
 
-// The initialisation listener: keeps a copy of every event, in order. Any thread.
-class RecordingInitListener : public OnAlgorithmInitializationListener {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void onAlgorithmInitialization(const AlgorithmInitializationEvent& event) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back(event);
-    }
-    std::vector<AlgorithmInitializationEvent> events() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return events_;
-    }
-    size_t count() const { return events().size(); }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.clear();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<AlgorithmInitializationEvent> events_;
-};
-
-// The zone checker: returns the zone a test sets (null: the filter is not running). Any thread.
-class SettableZoneChecker : public OnAlgorithmZoneChecker {
-  public:
-    std::shared_ptr<const IZone> getAlgorithmZone() const override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return zone_;
-    }
-    void setZone(std::shared_ptr<const IZone> zone) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        zone_ = std::move(zone);
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<const IZone> zone_;
-};
-
-// The assisted-positioning sink: keeps every zone-change request. Any thread.
-class RecordingAssistedRequests : public IAssistedPositioningRequests {
-  public:
-    void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest> request) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        zoneChanges_.push_back(std::move(request));
-    }
-    void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList> /*list*/) override {}
-    std::vector<std::shared_ptr<ZoneChangeConfirmationRequest>> zoneChanges() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return zoneChanges_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<ZoneChangeConfirmationRequest>> zoneChanges_;
-};
-
-// The intake bundle, reporting the barometer rate a test sets (none by default).
+// The intake bundle, reporting the barometer rate a test sets (none by default). `mutex_` guards the rate.
 class BarometerRateDataSources : public TestSupport::HubFakeDataSources {
   public:
     std::optional<float> getSensorSamplingFreq(Common::SensorType type) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return type == Common::BAROMETER ? barometerHz_ : std::nullopt;
     }
     void setBarometerHz(std::optional<float> hz) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         barometerHz_ = hz;
     }
 
   private:
-    std::mutex mutex_;
-    std::optional<float> barometerHz_;
+    Mutex mutex_;
+    std::optional<float> barometerHz_ VL_GUARDED_BY(mutex_);
 };
-
-// Until the fusion's own radio and fix handlers are part of it, the tests give them empty bodies so that
-// the fusion can be built; once they are, the fusion itself is used.
-class FusionWithoutRadio : public FloorDetectorFusion {
-  public:
-    using FloorDetectorFusion::FloorDetectorFusion;
-    void onRssSmoothWifi(const std::vector<std::shared_ptr<RssData>>&, double) override {}
-    void onRssSmoothBle(const std::vector<std::shared_ptr<RssData>>&, double) override {}
-    void onRssWifiPositions(std::shared_ptr<const RssPositions>) override {}
-    void onRssBlePositions(std::shared_ptr<const RssPositions>) override {}
-    void onWifiConnectivityUpdate(std::shared_ptr<const ConnectedAccessPointInfo>) override {}
-    void onBeaconProximity(std::shared_ptr<const BeaconPosition>) override {}
-    void onBleAdHocLocationUpdate(std::shared_ptr<const IPosition>, int32_t) override {}
-    void onProcessedGpsCellularEvent(const GpsPosition&) override {}
-    void onCoreLocationEstimateIOS(std::shared_ptr<const IPosition>) override {}
-};
-using FusionUnderTest =
-    std::conditional_t<std::is_abstract_v<FloorDetectorFusion>, FusionWithoutRadio, FloorDetectorFusion>;
 
 // Runs the fusion's queue-only members as tasks on its queue and waits for them, so that the tests call
 // them on the thread they belong to.
@@ -299,8 +223,8 @@ class FloorFusionFixture : public MapDataFixture {
 
     FloorDetectorFusion& fusion() {
         if (!fusion_) {
-            fusion_ = std::make_unique<FusionUnderTest>(kProperty, kBuilding, &init_, &zone_, &sources_,
-                                                        &processing_, &requests_);
+            fusion_ = std::make_unique<FloorDetectorFusion>(kProperty, kBuilding, &init_, &zone_, &sources_,
+                                                            &processing_, &requests_);
             peer_.emplace(*fusion_);
         }
         return *fusion_;
