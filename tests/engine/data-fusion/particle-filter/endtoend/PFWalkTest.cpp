@@ -674,7 +674,15 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 //   the corridor and the rooms the hexagons are re-binned to at most 77 over the whole cloud, far wider
 //   than a step of 0.47 m; both candidates' probabilities stay near 0.5, so the jump resistance of 2
 //   keeps the max-density candidate out. On the 100 Hz walk the estimate stood at (30, 25), the hexagon of
-//   the grid's origin, for the last 16 steps while the cloud's centre moved 4.6 m.
+//   the grid's origin, for the last 16 steps while the cloud's centre moved 4.6 m. The origin is not what
+//   holds it: the mode hexagon is refilled each step with the particles standing in it (1.2 to 1.6 m
+//   hexagons, 2.1 to 2.8 m across, against 0.4 to 0.47 m a step), so it moves only when its particles
+//   thin out; and after the first 10 s the cloud's accuracy above 5 m raises the resistance to 4, while
+//   with the two 80 % clusters overlapping last step's alike (transition terms 0.48 to 0.52) p_max is
+//   at most 2.5 times p_mot (measured at most 2.2). A fit's point is its mode hexagon's centre, and only
+//   hexagon (0, 0, 0)'s centre, the grid origin (building 1's centroid), stays put when the hexagon
+//   size changes from step to step; a mode held elsewhere slides with the size instead (26.5 to 27.5 m
+//   on the 50 Hz walk).
 // A trial with the initial step scale factors drawn from [0.95, 1.05] instead (not the filter's setting)
 // shows the first and the third limit: the cloud's centre then lies 2.2 to 2.7 m from the walker
 // (median), the estimate still 5.3 to 5.6 m (worst 12.6 to 14.6 m).
@@ -688,7 +696,11 @@ TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoo
 
 // Disabled: not met. Measured: median error 9.6 m, worst 17.2 m (at the door the estimate was (30, 25),
 // 13 m from the walker), 1 particle just inside the bench as on the standard venue; the fingerprint
-// positions lay 1.8 m from the walker (median). The limits of the corridor walk apply.
+// positions lay 1.8 m from the walker (median). The limits of the corridor walk apply: the max-density
+// candidate took the origin's hexagon at the 16th step, and the predicted-motion candidate kept it for
+// the last 25 steps (the particles in it down from 80 to 11 to 19) while the cloud's centre moved 8 m, from
+// (29.8, 24.7) to (26.0, 17.7); p_max stayed below 0.66 against p_mot above 0.34 at a resistance of 4, and
+// the predicted ellipse (width to height at most 1.9) never counted as untrustworthy.
 TEST_F(DenseRadioPFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
 // Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 15.6 m, the
