@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/LogProbShares.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
+#include "engine/utils/data-structures/SharedBlockAllocator.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/math/GaussianSampler.h"
 #include "engine/utils/math/UniformSampler.h"
@@ -38,11 +40,17 @@ std::vector<ParticleProbType> typesOf(const ParticleMaxProb& particle, bool abso
     return types;
 }
 
-// The particles that are ParticleMaxProb (null for the others), cast once for the passes below.
+// The particles that are ParticleMaxProb (null for the others), cast once for the passes below. The
+// engine makes no other particle class: a comparison of the class spares nearly every dynamic cast.
 std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particles) {
     std::vector<ParticleMaxProb*> maxProbs;
     maxProbs.reserve(particles.size());
-    for (const auto& particle : particles) maxProbs.push_back(dynamic_cast<ParticleMaxProb*>(particle.get()));
+    for (const auto& particle : particles) {
+        BaseParticle* p = particle.get();
+        maxProbs.push_back(p != nullptr && typeid(*p) == typeid(ParticleMaxProb)
+                               ? static_cast<ParticleMaxProb*>(p)
+                               : dynamic_cast<ParticleMaxProb*>(p));
+    }
     return maxProbs;
 }
 
@@ -52,8 +60,10 @@ std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleM
     values.reserve(particles.size());
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        if (const std::optional<LogProb> value = particle->getLogProbByProbType(type))
-            values.push_back(value->get());
+        // getLogProbByProbType, with the maps' inline look-ups.
+        std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(type);
+        if (!value) value = particle->getRelativeLogProbs().find(type);
+        if (value) values.push_back(value->get());
     }
     return values;
 }
@@ -69,6 +79,10 @@ std::optional<float> normalizingConstantOf(ParticleProbType type,
                static_cast<int>(values.size()));
     return constant;
 }
+
+// What one copy takes beside the particle in the shared allocations: the shared pointer's counts and
+// the allocation's header, with room to spare.
+constexpr std::size_t kCopyOverhead = 64;
 
 }  // namespace
 
@@ -159,10 +173,19 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         for (const ParticleProbType type : typesOf(*templateParticle, false))
             remember(type, relativeConstants);
     }
-    for (const auto& particle : particles) {
-        if (!particle) continue;
-        for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);
-        for (const auto& [type, constant] : absoluteConstants) particle->normalizeByProbType(type, constant);
+    for (std::size_t k = 0; k < particles.size(); ++k) {
+        BaseParticle* particle = particles[k].get();
+        if (particle == nullptr) continue;
+        // A ParticleMaxProb is normalised without the virtual call.
+        const auto normalize = [&](auto& target) {
+            for (const auto& [type, constant] : relativeConstants) target.normalizeByProbType(type, constant);
+            for (const auto& [type, constant] : absoluteConstants) target.normalizeByProbType(type, constant);
+        };
+        if (maxProbs[k] != nullptr) {
+            normalize(*maxProbs[k]);
+        } else {
+            normalize(*particle);
+        }
     }
     if (displayStats) {
         printStats(particles, false);
@@ -177,6 +200,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     indices.reserve(particles.size());
     // Sources whose id is in use in the new set: the kept particles' ids are, from the start.
     std::vector<bool> idInUse(particles.size(), false);
+    ParticleMaxProb::CombinedLogProbs combinedLogProbs;
     for (std::size_t k = 0; k < particles.size(); ++k) {
         const auto& particle = particles[k];
         if (!particle) continue;
@@ -187,7 +211,8 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             kept.push_back(particle);
             idInUse[k] = true;
         }
-        logWeights.push_back(particle->getLogProb().get());
+        logWeights.push_back(maxProbs[k] != nullptr ? combinedLogProbs.of(*maxProbs[k]).get()
+                                                    : particle->getLogProb().get());
         indices.push_back(k);
     }
 
@@ -220,6 +245,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
 
     BaseParticle::Particles resampled;
     resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
+    // The copies share a few large allocations instead of one each.
+    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
+    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
     for (int32_t m = 0; m < draws; ++m) {
         const float pointer = static_cast<float>(m) * step + offset;
         while (pointer > cumulative) {
@@ -233,7 +261,12 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             id = source.getParticleId();
             idInUse[sourceIndex] = true;
         }
-        auto copy = std::make_shared<ParticleMaxProb>(source, copyLogProb, id);
+        const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
+        auto copy = maxProbSource != nullptr
+                        ? std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id)
+                        : std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
+        // Every particle of the new set starts at probability 1: a copy is reset while it is at hand.
+        copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
         if (uniform->sample() < perturbation) {
             copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.sample());
             const float u = uniform->sample();
@@ -242,9 +275,11 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         }
         resampled.push_back(std::move(copy));
     }
-    for (auto& particle : kept) resampled.push_back(std::move(particle));
+    for (auto& particle : kept) {
+        particle->resetAbsoluteAndRelativeType();
+        resampled.push_back(std::move(particle));
+    }
     particles = std::move(resampled);
-    for (const auto& particle : particles) particle->resetAbsoluteAndRelativeType();
 
     const std::chrono::duration<double, std::milli> took = EngineClock::now() - started;
     debugLog.d("%s resample. dT(ms): %d", kLogTag, static_cast<int>(std::lround(took.count())));

@@ -43,11 +43,7 @@ ParticleMaxProb::ParticleMaxProb(const BaseParticle& source, LogProb logProb, st
     : BaseStepHeadingParticle(source, logProb, id) {
     // Every particle the engine makes is a ParticleMaxProb: one cast reaches all its parts.
     if (const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(&source)) {
-        absoluteLogProbs_ = maxProb->absoluteLogProbs_;
-        relativeLogProbs_ = maxProb->relativeLogProbs_;
-        copyStepHeading(*maxProb);
-        setCreatedAt(maxProb->getCreatedAt());
-        BaseParticleHistory::operator=(*maxProb);
+        copyFrom(*maxProb);
         return;
     }
     absoluteLogProbs_.set(ParticleProbType::INIT, logProb);
@@ -57,6 +53,19 @@ ParticleMaxProb::ParticleMaxProb(const BaseParticle& source, LogProb logProb, st
         setCreatedAt(createdAt->getCreatedAt());
     if (const auto* history = dynamic_cast<const BaseParticleHistory*>(&source))
         BaseParticleHistory::operator=(*history);
+}
+
+ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id)
+    : BaseStepHeadingParticle(source, logProb, id) {
+    copyFrom(source);
+}
+
+void ParticleMaxProb::copyFrom(const ParticleMaxProb& source) {
+    absoluteLogProbs_ = source.absoluteLogProbs_;
+    relativeLogProbs_ = source.relativeLogProbs_;
+    copyStepHeading(source);
+    setCreatedAt(source.getCreatedAt());
+    BaseParticleHistory::operator=(source);
 }
 
 ParticleMaxProb::ParticleMaxProb(double x, double y, float headingOffset, float stepLengthSCF,
@@ -139,23 +148,43 @@ float ParticleMaxProb::getWeightSumForAllProbTypes(const ParticleWeightTable& we
            getWeightSumProbTypeLogProb(relativeLogProbs_, weights);
 }
 
-size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
-                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const {
-    return weightedEntries(map, getWeightSumForAllProbTypes(getWeights()), out);
+void ParticleMaxProb::addWeightShares(const ParticleLogProbMap& map, WeightShares& shares) {
+    if (!(shares.total > 0.0F)) return;
+    const ParticleWeightTable& weights = getWeights();
+    map.forEach([&](ParticleProbType type, LogProb) {
+        const float weight = weights.get(type).value_or(0.0F);
+        if (!(weight > 0.0F)) return;
+        shares.logShares[static_cast<size_t>(type)] = LogProb(std::log(weight / shares.total));
+        shares.weighted = static_cast<uint16_t>(shares.weighted | (1U << static_cast<unsigned>(type)));
+    });
 }
 
-size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, float total,
+ParticleMaxProb::WeightShares ParticleMaxProb::weightShares() const {
+    WeightShares shares;
+    shares.total = getWeightSumForAllProbTypes(getWeights());
+    addWeightShares(absoluteLogProbs_, shares);
+    addWeightShares(relativeLogProbs_, shares);
+    return shares;
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
+                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const {
+    WeightShares shares;
+    shares.total = getWeightSumForAllProbTypes(getWeights());
+    addWeightShares(map, shares);
+    return weightedEntries(map, shares, out);
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
                                         std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
-    if (!(total > 0.0F)) {
+    if (!(shares.total > 0.0F)) {
         debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
         return 0;
     }
-    const ParticleWeightTable& weights = getWeights();
     size_t count = 0;
     map.forEach([&](ParticleProbType type, LogProb value) {
-        const float weight = weights.get(type).value_or(0.0F);
-        if (!(weight > 0.0F)) return;
-        out[count++] = ProbTypeLogProb(type, value + LogProb(std::log(weight / total)));
+        if ((shares.weighted & (1U << static_cast<unsigned>(type))) == 0) return;
+        out[count++] = ProbTypeLogProb(type, value + shares.logShares[static_cast<size_t>(type)]);
     });
     return count;
 }
@@ -214,9 +243,9 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleL
     return descendingBy1(sorted.data(), sorted.size());
 }
 
-std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, float total) {
+std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares) {
     std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
-    const size_t count = weightedEntries(map, total, entries);
+    const size_t count = weightedEntries(map, shares, entries);
     if (count == 0) return std::nullopt;
     const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
     if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
@@ -232,12 +261,26 @@ std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, f
                                    : descendingBy1(entries.data(), count);
 }
 
-LogProb ParticleMaxProb::getLogProb() const {
-    const float total = getWeightSumForAllProbTypes(getWeights());
+LogProb ParticleMaxProb::getLogProb() const { return combined(weightShares()); }
+
+LogProb ParticleMaxProb::CombinedLogProbs::of(const ParticleMaxProb& particle) {
+    const uint16_t absoluteMask = particle.absoluteLogProbs_.mask();
+    const uint16_t relativeMask = particle.relativeLogProbs_.mask();
+    if (!known_ || absoluteMask != absoluteMask_ || relativeMask != relativeMask_) {
+        shares_ = particle.weightShares();
+        absoluteMask_ = absoluteMask;
+        relativeMask_ = relativeMask;
+        known_ = true;
+    }
+    return particle.combined(shares_);
+}
+
+LogProb ParticleMaxProb::combined(const WeightShares& shares) const {
+    const bool weighted = shares.total > 0.0F;
     const std::optional<LogProb> absolute =
-        absoluteLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(absoluteLogProbs_, total);
+        absoluteLogProbs_.empty() && weighted ? std::nullopt : combine(absoluteLogProbs_, shares);
     const std::optional<LogProb> relative =
-        relativeLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(relativeLogProbs_, total);
+        relativeLogProbs_.empty() && weighted ? std::nullopt : combine(relativeLogProbs_, shares);
     if (absolute && relative) return *absolute + *relative;
     if (absolute) return *absolute;
     if (relative) return *relative;
