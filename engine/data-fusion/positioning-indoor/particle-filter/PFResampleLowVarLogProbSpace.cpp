@@ -54,24 +54,30 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
     return maxProbs;
 }
 
-// The type's log-probabilities of the particles that are ParticleMaxProb and hold one.
-std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
-    std::vector<float> values;
-    values.reserve(particles.size());
+// For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
+// one, gathered in one pass over the particles.
+std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
+                                           const std::vector<ParticleMaxProb*>& particles) {
+    std::vector<std::vector<float>> values(types.size());
+    for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        // getLogProbByProbType, with the maps' inline look-ups.
-        std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(type);
-        if (!value) value = particle->getRelativeLogProbs().find(type);
-        if (value) values.push_back(value->get());
+        for (std::size_t t = 0; t < types.size(); ++t) {
+            // getLogProbByProbType, with the maps' inline look-ups.
+            std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(types[t]);
+            if (!value) value = particle->getRelativeLogProbs().find(types[t]);
+            if (value) values[t].push_back(value->get());
+        }
     }
     return values;
 }
 
-// ln of the sum of the type's probabilities over `particles`, logged; none when no particle holds one.
-std::optional<float> normalizingConstantOf(ParticleProbType type,
-                                           const std::vector<ParticleMaxProb*>& particles) {
-    const std::vector<float> values = logProbsOf(type, particles);
+std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
+    return std::move(logProbsOf(std::vector<ParticleProbType>{type}, particles).front());
+}
+
+// ln of the sum of the type's probabilities `values`, logged; none when no particle holds one.
+std::optional<float> normalizingConstantOf(ParticleProbType type, const std::vector<float>& values) {
     const std::optional<float> constant = LogProbShares::logSumOf(values);
     if (!constant) return std::nullopt;
     debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d",
@@ -100,7 +106,7 @@ bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles&
 
 std::optional<float> PFResampleLowVarLogProbSpace::calculateNormalizingConstant(
     ParticleProbType type, const BaseParticle::Particles& particles) const {
-    return normalizingConstantOf(type, maxProbsOf(particles));
+    return normalizingConstantOf(type, logProbsOf(type, maxProbsOf(particles)));
 }
 
 float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64_t predictions) const {
@@ -163,15 +169,16 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     if (templateParticle != nullptr) {
         // A type whose probabilities are all 0 has nothing to divide by: normalising by its constant (the
         // floor) would lift every entry to probability 1. It is left as it is.
-        const auto remember = [&](ParticleProbType type,
-                                  std::vector<std::pair<ParticleProbType, float>>& out) {
-            const auto constant = normalizingConstantOf(type, maxProbs);
-            if (constant && *constant > Constants::LOG_PROB_NEG_INF) out.emplace_back(type, *constant);
-        };
-        for (const ParticleProbType type : typesOf(*templateParticle, true))
-            remember(type, absoluteConstants);
-        for (const ParticleProbType type : typesOf(*templateParticle, false))
-            remember(type, relativeConstants);
+        const std::vector<ParticleProbType> absoluteTypes = typesOf(*templateParticle, true);
+        std::vector<ParticleProbType> types = absoluteTypes;
+        for (const ParticleProbType type : typesOf(*templateParticle, false)) types.push_back(type);
+        const std::vector<std::vector<float>> values = logProbsOf(types, maxProbs);
+        for (std::size_t t = 0; t < types.size(); ++t) {
+            const auto constant = normalizingConstantOf(types[t], values[t]);
+            if (!constant || !(*constant > Constants::LOG_PROB_NEG_INF)) continue;
+            (t < absoluteTypes.size() ? absoluteConstants : relativeConstants)
+                .emplace_back(types[t], *constant);
+        }
     }
     for (std::size_t k = 0; k < particles.size(); ++k) {
         BaseParticle* particle = particles[k].get();

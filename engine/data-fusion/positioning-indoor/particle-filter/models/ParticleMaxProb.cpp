@@ -175,16 +175,25 @@ size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
     return weightedEntries(map, shares, out);
 }
 
-size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
-                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
+template <typename Function>
+bool ParticleMaxProb::forEachWeighted(const ParticleLogProbMap& map, const WeightShares& shares,
+                                      Function&& f) {
     if (!(shares.total > 0.0F)) {
         debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
-        return 0;
+        return false;
     }
-    size_t count = 0;
     map.forEach([&](ParticleProbType type, LogProb value) {
         if ((shares.weighted & (1U << static_cast<unsigned>(type))) == 0) return;
-        out[count++] = ProbTypeLogProb(type, value + shares.logShares[static_cast<size_t>(type)]);
+        f(type, value + shares.logShares[static_cast<size_t>(type)]);
+    });
+    return true;
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
+                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
+    size_t count = 0;
+    forEachWeighted(map, shares, [&](ParticleProbType type, LogProb weighted) {
+        out[count++] = ProbTypeLogProb(type, weighted);
     });
     return count;
 }
@@ -244,17 +253,21 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleL
 }
 
 std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares) {
+    const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
+    if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
+        // MAX: the first of the largest, walked in type order, without gathering the entries.
+        LogProb best(Constants::LOG_PROB_NEG_INF);
+        bool any = false;
+        forEachWeighted(map, shares, [&](ParticleProbType, LogProb weighted) {
+            any = true;
+            if (weighted > best) best = weighted;
+        });
+        if (!any) return std::nullopt;
+        return best;
+    }
     std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
     const size_t count = weightedEntries(map, shares, entries);
     if (count == 0) return std::nullopt;
-    const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
-    if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
-        // MAX: the first of the largest, walked in type order.
-        LogProb best(Constants::LOG_PROB_NEG_INF);
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].logProb > best) best = entries[i].logProb;
-        return best;
-    }
     std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
               [](const ProbTypeLogProb& a, const ProbTypeLogProb& b) { return a.logProb > b.logProb; });
     return scheme == WEIGHTS_5_3_1 ? weighted531(entries.data(), count)

@@ -144,6 +144,10 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // The same with the shares of the particle's types.
     static size_t weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
                                   std::array<ProbTypeLogProb, kNumParticleProbTypes>& out);
+    // Calls f(type, weighted log probability) for every weighted entry of `map`, in type order; false
+    // (with the PROBLEM line) when the weights of the particle's types sum to 0 or less.
+    template <typename Function>
+    static bool forEachWeighted(const ParticleLogProbMap& map, const WeightShares& shares, Function&& f);
     // The map's combination under the scheme in force; empty when it has no weighted entries.
     static std::optional<LogProb> combine(const ParticleLogProbMap& map, const WeightShares& shares);
     // getLogProb() with the shares of this particle's types.
