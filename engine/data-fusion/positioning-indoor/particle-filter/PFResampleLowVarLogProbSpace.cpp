@@ -242,6 +242,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     const float offset = uniform->sample() * step;
     const std::size_t count = probabilities.size();
     float cumulative = probabilities[0];
+    // The wheel's position modulo the number of entries, wrapped by hand rather than divided per step.
     std::size_t wheel = 0;
     const int32_t draws = std::max<int32_t>(0, target - static_cast<int32_t>(kept.size()));
     const auto elapsed =
@@ -258,10 +259,10 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     for (int32_t m = 0; m < draws; ++m) {
         const float pointer = static_cast<float>(m) * step + offset;
         while (pointer > cumulative) {
-            ++wheel;
-            cumulative += probabilities[wheel % count];
+            if (++wheel == count) wheel = 0;
+            cumulative += probabilities[wheel];
         }
-        const std::size_t sourceIndex = indices[wheel % count];
+        const std::size_t sourceIndex = indices[wheel];
         const BaseParticle& source = *particles[sourceIndex];
         std::optional<uint32_t> id;
         if (!idInUse[sourceIndex]) {
