@@ -180,19 +180,10 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                 .emplace_back(types[t], *constant);
         }
     }
-    for (std::size_t k = 0; k < particles.size(); ++k) {
-        BaseParticle* particle = particles[k].get();
-        if (particle == nullptr) continue;
-        // A ParticleMaxProb is normalised without the virtual call.
-        const auto normalize = [&](auto& target) {
-            for (const auto& [type, constant] : relativeConstants) target.normalizeByProbType(type, constant);
-            for (const auto& [type, constant] : absoluteConstants) target.normalizeByProbType(type, constant);
-        };
-        if (maxProbs[k] != nullptr) {
-            normalize(*maxProbs[k]);
-        } else {
-            normalize(*particle);
-        }
+    for (const auto& particle : particles) {
+        if (!particle) continue;
+        for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);
+        for (const auto& [type, constant] : absoluteConstants) particle->normalizeByProbType(type, constant);
     }
     if (displayStats) {
         printStats(particles, false);
@@ -218,8 +209,11 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             kept.push_back(particle);
             idInUse[k] = true;
         }
-        logWeights.push_back(maxProbs[k] != nullptr ? combinedLogProbs.of(*maxProbs[k]).get()
-                                                    : particle->getLogProb().get());
+        // A ParticleMaxProb itself (not a subclass, which may combine otherwise) shares its type set's
+        // weight shares with the particles before it.
+        logWeights.push_back(maxProbs[k] != nullptr && typeid(*particle) == typeid(ParticleMaxProb)
+                                 ? combinedLogProbs.of(*maxProbs[k]).get()
+                                 : particle->getLogProb().get());
         indices.push_back(k);
     }
 
