@@ -211,8 +211,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         }
         // A ParticleMaxProb itself (not a subclass, which may combine otherwise) shares its type set's
         // weight shares with the particles before it.
-        logWeights.push_back(maxProbs[k] != nullptr && typeid(*particle) == typeid(ParticleMaxProb)
-                                 ? combinedLogProbs.of(*maxProbs[k]).get()
+        const ParticleMaxProb* maxProb = maxProbs[k];
+        logWeights.push_back(maxProb != nullptr && typeid(*maxProb) == typeid(ParticleMaxProb)
+                                 ? combinedLogProbs.of(*maxProb).get()
                                  : particle->getLogProb().get());
         indices.push_back(k);
     }
