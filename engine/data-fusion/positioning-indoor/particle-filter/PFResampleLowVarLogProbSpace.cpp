@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/LogProbShares.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
+#include "engine/utils/data-structures/SharedBlockAllocator.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/math/GaussianSampler.h"
 #include "engine/utils/math/UniformSampler.h"
@@ -38,30 +40,44 @@ std::vector<ParticleProbType> typesOf(const ParticleMaxProb& particle, bool abso
     return types;
 }
 
-// The particles that are ParticleMaxProb (null for the others), cast once for the passes below.
+// The particles that are ParticleMaxProb (null for the others), cast once for the passes below. The
+// engine makes no other particle class: a comparison of the class spares nearly every dynamic cast.
 std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particles) {
     std::vector<ParticleMaxProb*> maxProbs;
     maxProbs.reserve(particles.size());
-    for (const auto& particle : particles) maxProbs.push_back(dynamic_cast<ParticleMaxProb*>(particle.get()));
+    for (const auto& particle : particles) {
+        BaseParticle* p = particle.get();
+        maxProbs.push_back(p != nullptr && typeid(*p) == typeid(ParticleMaxProb)
+                               ? static_cast<ParticleMaxProb*>(p)
+                               : dynamic_cast<ParticleMaxProb*>(p));
+    }
     return maxProbs;
 }
 
-// The type's log-probabilities of the particles that are ParticleMaxProb and hold one.
-std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
-    std::vector<float> values;
-    values.reserve(particles.size());
+// For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
+// one, gathered in one pass over the particles.
+std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
+                                           const std::vector<ParticleMaxProb*>& particles) {
+    std::vector<std::vector<float>> values(types.size());
+    for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        if (const std::optional<LogProb> value = particle->getLogProbByProbType(type))
-            values.push_back(value->get());
+        for (std::size_t t = 0; t < types.size(); ++t) {
+            // getLogProbByProbType, with the maps' inline look-ups.
+            std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(types[t]);
+            if (!value) value = particle->getRelativeLogProbs().find(types[t]);
+            if (value) values[t].push_back(value->get());
+        }
     }
     return values;
 }
 
-// ln of the sum of the type's probabilities over `particles`, logged; none when no particle holds one.
-std::optional<float> normalizingConstantOf(ParticleProbType type,
-                                           const std::vector<ParticleMaxProb*>& particles) {
-    const std::vector<float> values = logProbsOf(type, particles);
+std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleMaxProb*>& particles) {
+    return std::move(logProbsOf(std::vector<ParticleProbType>{type}, particles).front());
+}
+
+// ln of the sum of the type's probabilities `values`, logged; none when no particle holds one.
+std::optional<float> normalizingConstantOf(ParticleProbType type, const std::vector<float>& values) {
     const std::optional<float> constant = LogProbShares::logSumOf(values);
     if (!constant) return std::nullopt;
     debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d",
@@ -69,6 +85,10 @@ std::optional<float> normalizingConstantOf(ParticleProbType type,
                static_cast<int>(values.size()));
     return constant;
 }
+
+// What one copy takes beside the particle in the shared allocations: the shared pointer's counts and
+// the allocation's header, with room to spare.
+constexpr std::size_t kCopyOverhead = 64;
 
 }  // namespace
 
@@ -86,7 +106,7 @@ bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles&
 
 std::optional<float> PFResampleLowVarLogProbSpace::calculateNormalizingConstant(
     ParticleProbType type, const BaseParticle::Particles& particles) const {
-    return normalizingConstantOf(type, maxProbsOf(particles));
+    return normalizingConstantOf(type, logProbsOf(type, maxProbsOf(particles)));
 }
 
 float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64_t predictions) const {
@@ -149,15 +169,16 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     if (templateParticle != nullptr) {
         // A type whose probabilities are all 0 has nothing to divide by: normalising by its constant (the
         // floor) would lift every entry to probability 1. It is left as it is.
-        const auto remember = [&](ParticleProbType type,
-                                  std::vector<std::pair<ParticleProbType, float>>& out) {
-            const auto constant = normalizingConstantOf(type, maxProbs);
-            if (constant && *constant > Constants::LOG_PROB_NEG_INF) out.emplace_back(type, *constant);
-        };
-        for (const ParticleProbType type : typesOf(*templateParticle, true))
-            remember(type, absoluteConstants);
-        for (const ParticleProbType type : typesOf(*templateParticle, false))
-            remember(type, relativeConstants);
+        const std::vector<ParticleProbType> absoluteTypes = typesOf(*templateParticle, true);
+        std::vector<ParticleProbType> types = absoluteTypes;
+        for (const ParticleProbType type : typesOf(*templateParticle, false)) types.push_back(type);
+        const std::vector<std::vector<float>> values = logProbsOf(types, maxProbs);
+        for (std::size_t t = 0; t < types.size(); ++t) {
+            const auto constant = normalizingConstantOf(types[t], values[t]);
+            if (!constant || !(*constant > Constants::LOG_PROB_NEG_INF)) continue;
+            (t < absoluteTypes.size() ? absoluteConstants : relativeConstants)
+                .emplace_back(types[t], *constant);
+        }
     }
     for (const auto& particle : particles) {
         if (!particle) continue;
@@ -177,6 +198,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     indices.reserve(particles.size());
     // Sources whose id is in use in the new set: the kept particles' ids are, from the start.
     std::vector<bool> idInUse(particles.size(), false);
+    ParticleMaxProb::CombinedLogProbs combinedLogProbs;
     for (std::size_t k = 0; k < particles.size(); ++k) {
         const auto& particle = particles[k];
         if (!particle) continue;
@@ -187,7 +209,12 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             kept.push_back(particle);
             idInUse[k] = true;
         }
-        logWeights.push_back(particle->getLogProb().get());
+        // A ParticleMaxProb itself (not a subclass, which may combine otherwise) shares its type set's
+        // weight shares with the particles before it.
+        const ParticleMaxProb* maxProb = maxProbs[k];
+        logWeights.push_back(maxProb != nullptr && typeid(*maxProb) == typeid(ParticleMaxProb)
+                                 ? combinedLogProbs.of(*maxProb).get()
+                                 : particle->getLogProb().get());
         indices.push_back(k);
     }
 
@@ -210,6 +237,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     const float offset = uniform->sample() * step;
     const std::size_t count = probabilities.size();
     float cumulative = probabilities[0];
+    // The wheel's position modulo the number of entries, wrapped by hand rather than divided per step.
     std::size_t wheel = 0;
     const int32_t draws = std::max<int32_t>(0, target - static_cast<int32_t>(kept.size()));
     const auto elapsed =
@@ -220,20 +248,28 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
 
     BaseParticle::Particles resampled;
     resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
+    // The copies share a few large allocations instead of one each.
+    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
+    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
     for (int32_t m = 0; m < draws; ++m) {
         const float pointer = static_cast<float>(m) * step + offset;
         while (pointer > cumulative) {
-            ++wheel;
-            cumulative += probabilities[wheel % count];
+            if (++wheel == count) wheel = 0;
+            cumulative += probabilities[wheel];
         }
-        const std::size_t sourceIndex = indices[wheel % count];
+        const std::size_t sourceIndex = indices[wheel];
         const BaseParticle& source = *particles[sourceIndex];
         std::optional<uint32_t> id;
         if (!idInUse[sourceIndex]) {
             id = source.getParticleId();
             idInUse[sourceIndex] = true;
         }
-        auto copy = std::make_shared<ParticleMaxProb>(source, copyLogProb, id);
+        const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
+        auto copy = maxProbSource != nullptr
+                        ? std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id)
+                        : std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
+        // Every particle of the new set starts at probability 1: a copy is reset while it is at hand.
+        copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
         if (uniform->sample() < perturbation) {
             copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.sample());
             const float u = uniform->sample();
@@ -242,9 +278,11 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         }
         resampled.push_back(std::move(copy));
     }
-    for (auto& particle : kept) resampled.push_back(std::move(particle));
+    for (auto& particle : kept) {
+        particle->resetAbsoluteAndRelativeType();
+        resampled.push_back(std::move(particle));
+    }
     particles = std::move(resampled);
-    for (const auto& particle : particles) particle->resetAbsoluteAndRelativeType();
 
     const std::chrono::duration<double, std::milli> took = EngineClock::now() - started;
     debugLog.d("%s resample. dT(ms): %d", kLogTag, static_cast<int>(std::lround(took.count())));

@@ -30,6 +30,8 @@ class ParticleLogProbMap {
     // The entry of a present type, for changing in place; call only after contains().
     LogProb& at(ParticleProbType type) { return values_[static_cast<size_t>(type)]; }
     bool empty() const { return mask_ == 0; }
+    // The present types, one bit per type value: two maps with equal masks hold the same types.
+    uint16_t mask() const { return mask_; }
     void clear() { mask_ = 0; }
 
     // Calls f(type, logProb) for every entry, in type order.

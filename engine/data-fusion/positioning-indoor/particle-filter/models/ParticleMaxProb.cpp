@@ -43,11 +43,7 @@ ParticleMaxProb::ParticleMaxProb(const BaseParticle& source, LogProb logProb, st
     : BaseStepHeadingParticle(source, logProb, id) {
     // Every particle the engine makes is a ParticleMaxProb: one cast reaches all its parts.
     if (const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(&source)) {
-        absoluteLogProbs_ = maxProb->absoluteLogProbs_;
-        relativeLogProbs_ = maxProb->relativeLogProbs_;
-        copyStepHeading(*maxProb);
-        setCreatedAt(maxProb->getCreatedAt());
-        BaseParticleHistory::operator=(*maxProb);
+        copyFrom(*maxProb);
         return;
     }
     absoluteLogProbs_.set(ParticleProbType::INIT, logProb);
@@ -57,6 +53,19 @@ ParticleMaxProb::ParticleMaxProb(const BaseParticle& source, LogProb logProb, st
         setCreatedAt(createdAt->getCreatedAt());
     if (const auto* history = dynamic_cast<const BaseParticleHistory*>(&source))
         BaseParticleHistory::operator=(*history);
+}
+
+ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id)
+    : BaseStepHeadingParticle(source, logProb, id) {
+    copyFrom(source);
+}
+
+void ParticleMaxProb::copyFrom(const ParticleMaxProb& source) {
+    absoluteLogProbs_ = source.absoluteLogProbs_;
+    relativeLogProbs_ = source.relativeLogProbs_;
+    copyStepHeading(source);
+    setCreatedAt(source.getCreatedAt());
+    BaseParticleHistory::operator=(source);
 }
 
 ParticleMaxProb::ParticleMaxProb(double x, double y, float headingOffset, float stepLengthSCF,
@@ -139,23 +148,52 @@ float ParticleMaxProb::getWeightSumForAllProbTypes(const ParticleWeightTable& we
            getWeightSumProbTypeLogProb(relativeLogProbs_, weights);
 }
 
-size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
-                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const {
-    return weightedEntries(map, getWeightSumForAllProbTypes(getWeights()), out);
-}
-
-size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, float total,
-                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
-    if (!(total > 0.0F)) {
-        debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
-        return 0;
-    }
+void ParticleMaxProb::addWeightShares(const ParticleLogProbMap& map, WeightShares& shares) {
+    if (!(shares.total > 0.0F)) return;
     const ParticleWeightTable& weights = getWeights();
-    size_t count = 0;
-    map.forEach([&](ParticleProbType type, LogProb value) {
+    map.forEach([&](ParticleProbType type, LogProb) {
         const float weight = weights.get(type).value_or(0.0F);
         if (!(weight > 0.0F)) return;
-        out[count++] = ProbTypeLogProb(type, value + LogProb(std::log(weight / total)));
+        shares.logShares[static_cast<size_t>(type)] = LogProb(std::log(weight / shares.total));
+        shares.weighted = static_cast<uint16_t>(shares.weighted | (1U << static_cast<unsigned>(type)));
+    });
+}
+
+ParticleMaxProb::WeightShares ParticleMaxProb::weightShares() const {
+    WeightShares shares;
+    shares.total = getWeightSumForAllProbTypes(getWeights());
+    addWeightShares(absoluteLogProbs_, shares);
+    addWeightShares(relativeLogProbs_, shares);
+    return shares;
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map,
+                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const {
+    WeightShares shares;
+    shares.total = getWeightSumForAllProbTypes(getWeights());
+    addWeightShares(map, shares);
+    return weightedEntries(map, shares, out);
+}
+
+template <typename Function>
+bool ParticleMaxProb::forEachWeighted(const ParticleLogProbMap& map, const WeightShares& shares,
+                                      Function&& f) {
+    if (!(shares.total > 0.0F)) {
+        debugLog.v("PROBLEM!! Sum of the weights is 0.0F");
+        return false;
+    }
+    map.forEach([&](ParticleProbType type, LogProb value) {
+        if ((shares.weighted & (1U << static_cast<unsigned>(type))) == 0) return;
+        f(type, value + shares.logShares[static_cast<size_t>(type)]);
+    });
+    return true;
+}
+
+size_t ParticleMaxProb::weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
+                                        std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) {
+    size_t count = 0;
+    forEachWeighted(map, shares, [&](ParticleProbType type, LogProb weighted) {
+        out[count++] = ProbTypeLogProb(type, weighted);
     });
     return count;
 }
@@ -214,30 +252,48 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleL
     return descendingBy1(sorted.data(), sorted.size());
 }
 
-std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, float total) {
-    std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
-    const size_t count = weightedEntries(map, total, entries);
-    if (count == 0) return std::nullopt;
+std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares) {
     const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
     if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
-        // MAX: the first of the largest, walked in type order.
+        // MAX: the first of the largest, walked in type order, without gathering the entries.
         LogProb best(Constants::LOG_PROB_NEG_INF);
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].logProb > best) best = entries[i].logProb;
+        bool any = false;
+        forEachWeighted(map, shares, [&](ParticleProbType, LogProb weighted) {
+            any = true;
+            if (weighted > best) best = weighted;
+        });
+        if (!any) return std::nullopt;
         return best;
     }
+    std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
+    const size_t count = weightedEntries(map, shares, entries);
+    if (count == 0) return std::nullopt;
     std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
               [](const ProbTypeLogProb& a, const ProbTypeLogProb& b) { return a.logProb > b.logProb; });
     return scheme == WEIGHTS_5_3_1 ? weighted531(entries.data(), count)
                                    : descendingBy1(entries.data(), count);
 }
 
-LogProb ParticleMaxProb::getLogProb() const {
-    const float total = getWeightSumForAllProbTypes(getWeights());
+LogProb ParticleMaxProb::getLogProb() const { return combined(weightShares()); }
+
+LogProb ParticleMaxProb::CombinedLogProbs::of(const ParticleMaxProb& particle) {
+    const uint16_t absoluteMask = particle.absoluteLogProbs_.mask();
+    const uint16_t relativeMask = particle.relativeLogProbs_.mask();
+    if (!known_ || absoluteMask != absoluteMask_ || relativeMask != relativeMask_) {
+        shares_ = particle.weightShares();
+        absoluteMask_ = absoluteMask;
+        relativeMask_ = relativeMask;
+        known_ = true;
+    }
+    return particle.combined(shares_);
+}
+
+LogProb ParticleMaxProb::combined(const WeightShares& shares) const {
+    const bool weighted = shares.total > 0.0F;
     const std::optional<LogProb> absolute =
-        absoluteLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(absoluteLogProbs_, total);
+        absoluteLogProbs_.empty() && weighted ? std::nullopt : combine(absoluteLogProbs_, shares);
     const std::optional<LogProb> relative =
-        relativeLogProbs_.empty() && total > 0.0F ? std::nullopt : combine(relativeLogProbs_, total);
+        relativeLogProbs_.empty() && weighted ? std::nullopt : combine(relativeLogProbs_, shares);
     if (absolute && relative) return *absolute + *relative;
     if (absolute) return *absolute;
     if (relative) return *relative;

@@ -58,6 +58,8 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // time and history when it has them (an absolute map of INIT -> `logProb` when it is not a
     // ParticleMaxProb); never its injection record. A new id unless `id` is given.
     ParticleMaxProb(const BaseParticle& source, LogProb logProb, std::optional<uint32_t> id = std::nullopt);
+    // The same for a source known to be a ParticleMaxProb, without looking up its class.
+    ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id);
     // The injected particle: offset (wrapped) and factor as given, no entries.
     ParticleMaxProb(double x, double y, float headingOffset, float stepLengthSCF,
                     std::optional<uint32_t> id = std::nullopt);
@@ -106,15 +108,52 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     void printWeights() const;
 
   private:
+    // The weight sum of a particle's types and, for each of its types of positive weight, the log of
+    // the type's share of that sum.
+    struct WeightShares {
+        float total = 0.0F;
+        uint16_t weighted = 0;
+        std::array<LogProb, kNumParticleProbTypes> logShares{};
+    };
+
+  public:
+    // Combines many particles as getLogProb() does, with the weight sum and the logarithms of the
+    // weight shares worked out once per combination of types rather than once per particle (a set's
+    // particles mostly hold the same types). One thread; the weights must not change while it is used.
+    class CombinedLogProbs {
+      public:
+        // Equal to particle.getLogProb().
+        LogProb of(const ParticleMaxProb& particle);
+
+      private:
+        uint16_t absoluteMask_ = 0;
+        uint16_t relativeMask_ = 0;
+        bool known_ = false;
+        WeightShares shares_;
+    };
+
+  private:
+    // The shares of the types of `map`, added to `shares` for its total (when positive).
+    static void addWeightShares(const ParticleLogProbMap& map, WeightShares& shares);
+    // The shares of every type this particle holds.
+    WeightShares weightShares() const;
     // The weighted entries of `map`, unsorted, into `out`; their count. 0 (with the PROBLEM line) when
     // the weights of this particle's types sum to 0 or less.
     size_t weightedEntries(const ParticleLogProbMap& map,
                            std::array<ProbTypeLogProb, kNumParticleProbTypes>& out) const;
-    // The same for a given weight sum of the particle's types.
-    static size_t weightedEntries(const ParticleLogProbMap& map, float total,
+    // The same with the shares of the particle's types.
+    static size_t weightedEntries(const ParticleLogProbMap& map, const WeightShares& shares,
                                   std::array<ProbTypeLogProb, kNumParticleProbTypes>& out);
+    // Calls f(type, weighted log probability) for every weighted entry of `map`, in type order; false
+    // (with the PROBLEM line) when the weights of the particle's types sum to 0 or less.
+    template <typename Function>
+    static bool forEachWeighted(const ParticleLogProbMap& map, const WeightShares& shares, Function&& f);
     // The map's combination under the scheme in force; empty when it has no weighted entries.
-    static std::optional<LogProb> combine(const ParticleLogProbMap& map, float total);
+    static std::optional<LogProb> combine(const ParticleLogProbMap& map, const WeightShares& shares);
+    // getLogProb() with the shares of this particle's types.
+    LogProb combined(const WeightShares& shares) const;
+    // Takes the maps, corrections, creation time and history of a resampling source.
+    void copyFrom(const ParticleMaxProb& source);
     // The 5-3-1 and descending-by-one means of entries sorted best first (count > 0).
     static LogProb weighted531(const ProbTypeLogProb* sorted, size_t count);
     static LogProb descendingBy1(const ProbTypeLogProb* sorted, size_t count);

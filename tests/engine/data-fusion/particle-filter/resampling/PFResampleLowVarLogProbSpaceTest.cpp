@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "engine/core/Current.h"
 #include "engine/core/ThrottleMode.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/math/Constants.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "tests/support/LogText.h"
 #include "tests/support/PFResamplerFilter.h"
@@ -23,6 +28,8 @@ namespace {
 using TestSupport::countOf;
 
 constexpr double kT0 = 1796083200000.0;
+// The fingerprint of SeededCloudResamplesToTheSameSetBitForBit's resampled set.
+constexpr uint64_t kSeededCloudFingerprint = 2501511971209414811ULL;
 
 // Returns the scripted draws in order, then the last one again.
 class ScriptedSampler : public RandVarSampler<float> {
@@ -314,6 +321,69 @@ TEST_F(PFResampleLowVarLogProbSpaceTest, FixedSeedRepeatsTheResampling) {
         return values;
     };
     EXPECT_EQ(run(), run());
+}
+
+// A seeded cloud of mixed weights, types, histories and protected particles, resampled to fewer
+// particles than it holds, gives exactly the set this resampler has always given with this seed: the
+// fingerprint covers every copy's position, corrections, history and id rule and every source's
+// normalised log-probabilities, bit for bit. A faster resampler must keep it.
+TEST_F(PFResampleLowVarLogProbSpaceTest, SeededCloudResamplesToTheSameSetBitForBit) {
+    RandomSeed::fixForTesting(2024);
+    auto owned = std::make_unique<PFResampleLowVarLogProbSpace>();
+    PFResampleLowVarLogProbSpace* resampler = owned.get();
+    filter_ = TestSupport::makeFilterWithResampler(records_, std::move(owned), 150);
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<float> logProb(-8.0F, 0.0F);
+    std::uniform_real_distribution<float> offset(0.0F, 6.0F);
+    std::vector<std::shared_ptr<ParticleMaxProb>> sources;
+    BaseParticle::Particles particles;
+    for (int i = 0; i < 200; ++i) {
+        auto p = std::make_shared<ParticleMaxProb>(0.5 * i, -0.25 * i, offset(generator),
+                                                   0.9F + 0.001F * static_cast<float>(i));
+        p->update(ParticleProbType::RSS_WIFI, LogProb(logProb(generator)));
+        if (i % 3 != 0) p->update(ParticleProbType::GPS, LogProb(logProb(generator)));
+        p->update(ParticleProbType::MagneticRelative, LogProb(logProb(generator)));
+        if (i % 11 == 0) p->update(ParticleProbType::RSS_BLE, LogProb(Constants::LOG_PROB_NEG_INF));
+        for (int k = 0; k < i % 5; ++k)
+            p->addHistoryPoint(ParticleHistoryPoint(kT0 - 1000.0 * k, Mercator(0.5 * i + k, 1.0)));
+        if (i % 50 == 7) protect(p, kT0 - 500.0);
+        sources.push_back(p);
+        particles.push_back(p);
+    }
+    std::map<uint32_t, int> sourceOf;
+    for (int i = 0; i < 200; ++i) sourceOf[sources[static_cast<std::size_t>(i)]->getParticleId()] = i;
+
+    resampler->onParticleResample(particles, kT0);
+
+    ASSERT_EQ(particles.size(), 150U);
+    EXPECT_TRUE(allIdsUnique(particles));
+    uint64_t hash = 14695981039346656037ULL;  // FNV-1a over the bit patterns
+    const auto mix = [&hash](auto value) {
+        unsigned char bytes[sizeof(value)];
+        std::memcpy(bytes, &value, sizeof(value));
+        for (const unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ULL;
+    };
+    for (const auto& p : particles) {
+        const auto* copy = dynamic_cast<const ParticleMaxProb*>(p.get());
+        ASSERT_NE(copy, nullptr);
+        const auto source = sourceOf.find(copy->getParticleId());
+        mix(source == sourceOf.end() ? -1 : source->second);  // a first copy keeps its source's id
+        mix(copy->getX());
+        mix(copy->getY());
+        mix(copy->getHeadingOffset());
+        mix(copy->getStepLengthSCF());
+        mix(copy->getPtHistory().size());
+        if (!copy->getPtHistory().empty()) mix(copy->getPtHistory().back().getDx());
+        copy->getAbsoluteLogProbs().forEach([&](ParticleProbType type, LogProb value) {
+            mix(static_cast<int>(type));
+            mix(value.get());
+        });
+    }
+    for (const auto& source : sources) {
+        source->getAbsoluteLogProbs().forEach([&](ParticleProbType, LogProb value) { mix(value.get()); });
+        source->getRelativeLogProbs().forEach([&](ParticleProbType, LogProb value) { mix(value.get()); });
+    }
+    EXPECT_EQ(hash, kSeededCloudFingerprint);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace VelnoraCpp {
+
+// Storage for a batch of shared objects made together (std::allocate_shared), carved one after the other
+// out of a few large blocks instead of one heap allocation per object. A block is freed when the last
+// object placed in it is released; the objects may be released in any order, on any thread, and long
+// after the batch has ended. The batch itself is used by one thread at a time.
+class SharedBlockBatch {
+  public:
+    // Blocks of at least `bytesPerBlock` bytes (more for an object that does not fit).
+    explicit SharedBlockBatch(std::size_t bytesPerBlock) : bytesPerBlock_(bytesPerBlock) {}
+    SharedBlockBatch(const SharedBlockBatch&) = delete;
+    SharedBlockBatch& operator=(const SharedBlockBatch&) = delete;
+    ~SharedBlockBatch() { retire(); }
+
+    // `bytes` of storage aligned for any standard type, released with deallocate().
+    void* allocate(std::size_t bytes) {
+        const std::size_t needed = kHeader + roundUp(bytes);
+        if (current_ == nullptr || used_ + needed > capacity_) {
+            retire();
+            capacity_ = std::max(bytesPerBlock_, kBlockHeader + needed);
+            current_ = new (::operator new (capacity_, std::align_val_t{kAlignment})) Block();
+            used_ = kBlockHeader;
+        }
+        std::byte* slot = reinterpret_cast<std::byte*>(current_) + used_;
+        used_ += needed;
+        ++placed_;
+        std::memcpy(slot, &current_, sizeof(Block*));
+        return slot + kHeader;
+    }
+
+    // Releases storage from allocate() of any batch; frees its block with the last object in it.
+    static void deallocate(void* storage) {
+        Block* block = nullptr;
+        std::memcpy(&block, static_cast<std::byte*>(storage) - kHeader, sizeof(Block*));
+        release(block);
+    }
+
+  private:
+    struct Block {
+        // While the block is the batch's current one: kHold less the objects released so far; after:
+        // the objects still in it.
+        std::atomic<std::size_t> live{kHold};
+    };
+
+    // Larger than any number of objects in a block, so that the count needs no update per object.
+    static constexpr std::size_t kHold = std::size_t{1} << 62;
+    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+    static constexpr std::size_t roundUp(std::size_t bytes) {
+        return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    }
+    // Each slot starts with its block's address; the block starts with its count.
+    static constexpr std::size_t kHeader = (sizeof(Block*) + kAlignment - 1) / kAlignment * kAlignment;
+    static constexpr std::size_t kBlockHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
+
+    // Drops `count` from the block's count; frees it when that was the rest.
+    static void release(Block* block, std::size_t count = 1) {
+        if (block->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+        block->~Block();
+        ::operator delete (block, std::align_val_t{kAlignment});
+    }
+    // The current block counts its objects from here on, and is freed once none is left.
+    void retire() {
+        if (current_ == nullptr) return;
+        release(current_, kHold - placed_);
+        current_ = nullptr;
+        placed_ = 0;
+    }
+
+    std::size_t bytesPerBlock_;
+    Block* current_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    // The objects placed in the current block.
+    std::size_t placed_ = 0;
+};
+
+// The allocator of std::allocate_shared over a SharedBlockBatch. The batch must outlive the
+// allocate_shared calls; the objects it made may outlive the batch.
+template <typename T>
+class SharedBlockAllocator {
+  public:
+    using value_type = T;
+
+    explicit SharedBlockAllocator(SharedBlockBatch& batch) : batch_(&batch) {}
+    template <typename U>
+    SharedBlockAllocator(const SharedBlockAllocator<U>& other) : batch_(other.batch()) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(batch_->allocate(count * sizeof(T))); }
+    void deallocate(T* storage, std::size_t /*count*/) { SharedBlockBatch::deallocate(storage); }
+
+    SharedBlockBatch* batch() const { return batch_; }
+    template <typename U>
+    bool operator==(const SharedBlockAllocator<U>& other) const {
+        return batch_ == other.batch();
+    }
+
+  private:
+    SharedBlockBatch* batch_;
+};
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,61 @@
+#include "engine/utils/data-structures/SharedBlockAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace VelnoraCpp {
+namespace {
+
+// Counts the live objects, so that a test sees every one destroyed exactly once.
+struct Counted {
+    explicit Counted(int* live, int value) : live(live), value(value) { ++*live; }
+    ~Counted() { --*live; }
+    int* live;
+    int value;
+    alignas(16) double payload[3] = {1.0, 2.0, 3.0};
+};
+
+// Objects outlive their batch, spill over several blocks and are released in any order: each keeps its
+// value and alignment until released, and every one is destroyed once (the sanitizers catch a block
+// freed too early or never).
+TEST(SharedBlockAllocatorTest, ObjectsOutliveTheBatchAcrossBlocksInAnyOrder) {
+    int live = 0;
+    std::vector<std::shared_ptr<Counted>> objects;
+    {
+        SharedBlockBatch batch(512);  // a few objects per block
+        const SharedBlockAllocator<Counted> allocator(batch);
+        for (int i = 0; i < 40; ++i) objects.push_back(std::allocate_shared<Counted>(allocator, &live, i));
+        objects[3].reset();  // released while its block is still the current one of another
+    }
+    EXPECT_EQ(live, 39);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]) continue;
+        EXPECT_EQ(objects[i]->value, static_cast<int>(i));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(objects[i].get()) % alignof(Counted), 0U);
+    }
+    for (std::size_t i = 0; i < objects.size(); i += 2) objects[i].reset();
+    EXPECT_EQ(live, 19);
+    objects.clear();
+    EXPECT_EQ(live, 0);
+}
+
+// An object larger than the block size gets a block of its own; a batch that made nothing frees nothing.
+TEST(SharedBlockAllocatorTest, LargeObjectsAndEmptyBatches) {
+    { SharedBlockBatch unused(1024); }
+    struct Large {
+        char bytes[4096];
+    };
+    std::shared_ptr<Large> large;
+    {
+        SharedBlockBatch batch(64);
+        large = std::allocate_shared<Large>(SharedBlockAllocator<Large>(batch));
+        large->bytes[4095] = 'x';
+    }
+    EXPECT_EQ(large->bytes[4095], 'x');
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
