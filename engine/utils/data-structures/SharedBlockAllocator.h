@@ -94,7 +94,11 @@ class SharedBlockAllocator {
     template <typename U>
     SharedBlockAllocator(const SharedBlockAllocator<U>& other) : batch_(other.batch()) {}
 
-    T* allocate(std::size_t count) { return static_cast<T*>(batch_->allocate(count * sizeof(T))); }
+    T* allocate(std::size_t count) {
+        static_assert(alignof(T) <= alignof(std::max_align_t),
+                      "the batch aligns its slots for standard types only");
+        return static_cast<T*>(batch_->allocate(count * sizeof(T)));
+    }
     void deallocate(T* storage, std::size_t /*count*/) { SharedBlockBatch::deallocate(storage); }
 
     SharedBlockBatch* batch() const { return batch_; }
