@@ -50,6 +50,7 @@
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/DenseRadioVenue.h"
+#include "tests/support/DetectionWalks.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/PFVenueSeeding.h"
@@ -300,17 +301,11 @@ double median(std::vector<double> values) {
 class PFWalkTest : public testing::Test {
   protected:
     void SetUp() override {
-        Current::resetForTesting();
-        AlgorithmParams::resetForTesting();
-        DeveloperParams::resetForTesting();
-        TestSupport::resetMapData();
-        Current::thread_limit = 1;
-        Current::device_type = 1;
+        TestSupport::resetEngineForWalk();
         // The zone the facade has accepted (its building status): the Wi-Fi cluster scoring of the
         // particles looks each particle's fingerprint cluster up in the current building.
         Current::property_id = StandardVenue::kPropertyId;
         Current::building_id = StandardVenue::kBuilding1;
-        RandomSeed::fixForTesting(11);
         venue_ = makeVenue();
         // The venue builder calibrates every other fingerprint cluster (for the fingerprint tests); under
         // the default valid areas particles may only stand in calibrated ones, so here the whole building
@@ -318,15 +313,7 @@ class PFWalkTest : public testing::Test {
         ASSERT_NE(TestSupport::installVenueBuildingPos(*venue_, StandardVenue::kBuilding1, nullptr, true),
                   nullptr);
     }
-    void TearDown() override {
-        ParticleMaxProb::getWeights().reset();
-        DeveloperManager::getInstance()->resetForTesting();
-        RandomSeed::fixForTesting(std::nullopt);
-        TestSupport::resetMapData();
-        DeveloperParams::resetForTesting();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-    }
+    void TearDown() override { TestSupport::resetEngineAfterWalk(); }
 
     // The venue the walks go through.
     virtual std::unique_ptr<TestSupport::VenueBuilder> makeVenue() const {
