@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,9 +123,29 @@ class Route {
     static bool removeRedundancies(RouteNode& first, RouteNode& middle, const RouteNode& last);
 
   private:
-    // Cuts a building route of `buildingId`, or a property route of `propertyId`, into segments.
-    void setSegments(const std::vector<int32_t>& nodeIds, int32_t buildingId);
-    void setSegmentsProperty(const std::vector<int32_t>& nodeIds, int32_t propertyId);
+    // Cut a building route of `buildingId`, or a property route of `propertyId`, into segments. False,
+    // with the segments cut so far to be dropped, when a node id or the map data needed is missing.
+    bool setSegments(const std::vector<int32_t>& nodeIds, int32_t buildingId);
+    bool setSegmentsProperty(const std::vector<int32_t>& nodeIds, int32_t propertyId);
+    // What cutting a building route and cutting a property route differ in.
+    struct CutRules {
+        // The key node ids of the path (RoutingDirections).
+        std::vector<int32_t> keyNodeIds;
+        // The map node of an id, or null.
+        std::function<std::shared_ptr<Node>(int32_t)> node;
+        // The landmark of the leg's first or last node, or none.
+        std::function<std::optional<int32_t>(const Node&)> endpointLandmark;
+        // Whether only a middle key node that became a key point gives the first node its angle.
+        bool firstAngleFromKeyPointsOnly = true;
+    };
+    // Makes the route nodes of the path with their start, destination and key-node instructions; false
+    // when a node id is missing.
+    bool makeRouteNodes(const std::vector<int32_t>& nodeIds, const CutRules& rules,
+                        std::vector<RouteNode>& routeNodes) const;
+    // Appends the nodes as segments of that type: a segment ends before node i when `endBefore(i)` gives
+    // its end transition type; the last segment ends with type 0.
+    void cutIntoSegments(const std::vector<RouteNode>& routeNodes, RouteSegmentType segmentType,
+                         const std::function<std::optional<TransitionType>(size_t)>& endBefore);
     // The removal step of optimizeInstructions.
     void removeUselessSegments();
 

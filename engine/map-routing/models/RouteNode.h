@@ -81,6 +81,9 @@ class RouteNode : public Node {
     std::shared_ptr<DistanceTime> requestEstimate() const;
 
   private:
+    // getNode(), or a plain copy of this node's map part when the map data lacks it.
+    std::shared_ptr<Node> mapNodeOrCopy() const;
+
     InstructionType instructionType_ = InstructionType::NONE;
     float mapRotationAngle_ = 0.0f;
     std::shared_ptr<std::string> landmarkName_;

@@ -98,6 +98,14 @@ class RouteSegment : public IPath {
     std::shared_ptr<RouteNode> getNextKeyPoint(const RouteUserProgress& progress) const;
 
   private:
+    // Which end of the segment a fitting operation changes.
+    enum class End { START, DESTINATION };
+    // The fitting operations above, for either end.
+    void setEndInstruction(End end, const std::shared_ptr<Node>& node);
+    void setCustomEndName(End end, const std::string& name);
+    void setCustomEnd(End end, const std::shared_ptr<Waypoint>& waypoint);
+    void setPointInBuildingEnd(End end, const std::shared_ptr<Waypoint>& waypoint);
+
     // The map node behind the route node at `index` through the segment's building or property data in
     // memory; null when missing.
     std::shared_ptr<Node> lookUpMapNode(size_t index) const;
