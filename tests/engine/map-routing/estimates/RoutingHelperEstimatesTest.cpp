@@ -11,6 +11,7 @@
 #include "engine/core/Current.h"
 #include "engine/core/models/EntityZone.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-routing/RoutingCommon.h"
@@ -74,8 +75,11 @@ class SimplifiedEstimateTest : public EstimatesTest {
     void SetUp() override {
         EstimatesTest::SetUp();
         venue_ = TestSupport::standardVenue();
-        // Building 1 in memory, building 2 not.
-        ASSERT_NE(TestSupport::installVenueBuilding(*venue_, kB1), nullptr);
+        // Building 1 in memory with its routing parameters, building 2 not.
+        const std::shared_ptr<TestSupport::TestBuildingDataUI> building =
+            TestSupport::installVenueBuilding(*venue_, kB1);
+        ASSERT_NE(building, nullptr);
+        building->setBuildingParams(std::make_shared<BuildingParams>(venue_->buildingParams(kB1)));
     }
 
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
