@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/core/TransitionType.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingDirections.h"
+#include "engine/map-routing/models/RouteNode.h"
+#include "engine/map-routing/models/RouteSegment.h"
+#include "engine/map-routing/models/RouteSegmentType.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "tests/support/MapDataFixture.h"
@@ -431,6 +436,21 @@ TEST_F(LandmarkTest, ClosestStoreIsTheNearestParentlessEntity) {
     // The building's instruction-entity distance is 0 m, so no entity is large and near: the nearest wins.
     EXPECT_EQ(directions_.getClosestStoreEntityId(*node(n_), true, kBuilding), entities_.at("S"));
     EXPECT_EQ(directions_.getClosestStoreEntityId(*node(n_), false, 42), -1);
+}
+
+TEST_F(LandmarkTest, MergeDistanceOfASegmentFollowsItsType) {
+    build(kRankedStores);
+    // The venue lies at scale 1: 20 real metres for a property segment, the building's 5 m default for a
+    // building segment, nothing for a segment without nodes (it names no property).
+    const float scale = MapDataManager::getInstance()->getPropertyInfo(kProperty)->getRealToMap();
+    const RouteNode at(*node(n_));
+    const RouteSegment building({at}, RouteSegmentType::BUILDING_SEGMENT, UNKNOWN_TRANSITION);
+    const RouteSegment property({at}, RouteSegmentType::PROPERTY_SEGMENT, UNKNOWN_TRANSITION);
+    EXPECT_FLOAT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(building), 5.0f * scale);
+    EXPECT_FLOAT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(property), 20.0f * scale);
+    EXPECT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(
+                  RouteSegment(RouteSegmentType::BUILDING_SEGMENT)),
+              0.0f);
 }
 
 TEST(PropertyLandmarkTest, NearbyPropertyPolygonsRankByWeightedDistance) {
