@@ -438,6 +438,27 @@ TEST_F(LandmarkTest, ClosestStoreIsTheNearestParentlessEntity) {
     EXPECT_EQ(directions_.getClosestStoreEntityId(*node(n_), false, 42), -1);
 }
 
+TEST_F(LandmarkTest, NodesAtPointsThatAreNotNumbersGiveNoTurnsAndNoLandmarks) {
+    // Map data with a node whose coordinates are not numbers: no turn, no landmark and no crash.
+    VenueBuilder venue(kProperty);
+    venue.boundary(rect(-10.0, -10.0, 110.0, 110.0));
+    auto& b = venue.building(kBuilding).name("Marks").outline(rect(0.0, 0.0, 100.0, 100.0));
+    FloorBuilder& f0 = b.floor(0);
+    f0.pathway(rect(0.0, 0.0, 100.0, 100.0));
+    const std::set<int> withParent = {f0.boundaryEntityId(), f0.lastEntityId()};
+    f0.store(rect(51.2, 47.0, 59.2, 53.0), "Beside");
+    const int a = addNode(f0, {10, 10});
+    const int bad = addNode(f0, {std::nan(""), 10});
+    const int c = addNode(f0, {30, 30});
+    install(venue, withParent);
+    EXPECT_EQ(directions_.findKeyNodeIds({a, bad, c}, kBuilding, kAngle, kMerge),
+              (std::vector<int32_t>{a, c}));
+    EXPECT_EQ(directions_.filterRedundantKeyNodes({a, bad, c, a}, kBuilding, kAngle, kMerge),
+              (std::vector<int32_t>{a, bad, c, a}));
+    EXPECT_TRUE(directions_.getInstructionLandmarkEntityIds(node(a), node(bad)).empty());
+    EXPECT_EQ(directions_.getClosestStoreEntityId(*node(bad), false, kBuilding), -1);
+}
+
 TEST_F(LandmarkTest, MergeDistanceOfASegmentFollowsItsType) {
     build(kRankedStores);
     // The venue lies at scale 1: 20 real metres for a property segment, the building's 5 m default for a
