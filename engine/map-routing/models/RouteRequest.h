@@ -129,6 +129,7 @@ class InitRouteRequest : public RouteRequest {
         : RouteRequest(start, destinations, std::move(options)) {}
     InitRouteRequest(const WaypointListPtr& destinations, const RouteOptions& options)
         : RouteRequest(destinations, options) {}
+    explicit InitRouteRequest(const WaypointListPtr& destinations) : RouteRequest(destinations) {}
     InitRouteRequest(int32_t propertyId, int32_t buildingId, const RouteOptions& options)
         : RouteRequest(propertyId, buildingId, options) {}
 };

@@ -286,6 +286,30 @@ TEST_F(RouteRequestTest, IdConstructorMakesABuildingLevelRequestWithItsOwnOption
     EXPECT_TRUE(request.getRouteRequestsByBuilding().empty());
 }
 
+TEST_F(RouteRequestTest, ListConstructorsTakeIdsFromTheFirstStopAndCopyTheOptions) {
+    const WaypointListPtr stops = Waypoint::VectorBuilder().add(new WaypointImpl()).build();
+    stops->front() = stopAt(5);
+    stops->push_back(stopAt(6));
+
+    const InitRouteRequest withDefaults(stops);
+    EXPECT_EQ(withDefaults.getBuildingId(), 5);
+    EXPECT_TRUE(withDefaults.getRouteOptions()->isFromCurrentLocation);
+    EXPECT_TRUE(withDefaults.getRouteRequestsByBuilding().empty());
+    EXPECT_NE(withDefaults.getDestinationWaypoints(), stops);
+
+    RouteOptions options;
+    options.includeStairs = false;
+    const InitRouteRequest withOptions(stops, options);
+    EXPECT_EQ(withOptions.getBuildingId(), -1);
+    EXPECT_FALSE(withOptions.getRouteOptions()->isFromCurrentLocation);
+    EXPECT_FALSE(withOptions.getRouteOptions()->includeStairs);
+    EXPECT_EQ(subRequestKeys(withOptions), (std::vector<int>{5, 6}));
+
+    const InitRouteRequest none(nullptr);
+    EXPECT_EQ(none.getPropertyId(), -1);
+    EXPECT_EQ(none.getRouteType(), 0);
+}
+
 TEST_F(RouteRequestTest, DebugDumpNamesIdsAndStops) {
     testing::internal::CaptureStdout();
     RouteRequest::Builder().setStartWaypoint(stopAt(5).get()).addDestinationWaypoint(stopAt(5).get()).build();
