@@ -387,6 +387,39 @@ TEST_F(RouteRequestTest, CopiesOfALocationWaypointShareTheLocationList) {
     EXPECT_EQ(entityCopy->getEntityZones().size(), 1u);
 }
 
+// A waypoint of neither kind, to see what clone and the single-location pick make of a kind they do not
+// know: the locations, in a new list.
+class OtherWaypoint : public Waypoint {
+  public:
+    std::shared_ptr<std::vector<MercatorZone>> getLocations() const override { return locations_; }
+    const std::vector<EntityZone>& getEntityZones() const override { return zones_; }
+    const std::string& getName() const override { return name_; }
+
+    std::shared_ptr<std::vector<MercatorZone>> locations_ =
+        std::make_shared<std::vector<MercatorZone>>(std::vector<MercatorZone>{
+            MercatorZone(kProperty, 5, 51, 0, 0), MercatorZone(kProperty, 5, 51, 9, 0)});
+    std::vector<EntityZone> zones_{EntityZone(kProperty, 5, 51, 7)};
+    std::string name_ = "other";
+};
+
+TEST_F(RouteRequestTest, AnUnknownKindOfWaypointBecomesALocationWaypointWithCopiedLocations) {
+    const auto other = std::make_shared<OtherWaypoint>();
+    const std::shared_ptr<Waypoint> copy = other->clone();
+    ASSERT_NE(dynamic_cast<WaypointImpl*>(copy.get()), nullptr);
+    ASSERT_NE(copy->getLocations(), nullptr);
+    EXPECT_NE(copy->getLocations(), other->getLocations());
+    EXPECT_EQ(copy->getLocations()->size(), 2u);
+    EXPECT_EQ(copy->getName(), "");
+    EXPECT_TRUE(copy->getEntityZones().empty());
+
+    const std::shared_ptr<Waypoint> single = other->getSingleLocationWaypoint(nodeAt(8, 0));
+    ASSERT_NE(single->getLocations(), nullptr);
+    ASSERT_EQ(single->getLocations()->size(), 1u);
+    EXPECT_DOUBLE_EQ(single->getLocations()->front().getX(), 9.0);
+    EXPECT_EQ(single->getName(), "other");
+    EXPECT_EQ(other->getLocations()->size(), 2u);
+}
+
 TEST_F(RouteRequestTest, EntityWaypointEqualityIsOneSidedAndIgnoresNames) {
     const EntityZone a(kProperty, 5, 51, 7);
     const EntityZone b(kProperty, 5, 51, 8);
