@@ -71,6 +71,8 @@ class PositionAnimation {
     void updatePrevPt() VL_REQUIRES(mutex_);
     // One timer firing: a frame, the end-point report, or nothing.
     void onFrame();
+    // The frame itself, with the lock taken by `onFrame`.
+    void frameLocked() VL_REQUIRES(mutex_);
 
     // `mutex_` guards every member below it except `progress_`, which a frame reads before it
     // decides whether to take the lock, and `timer_`, which is thread-safe itself.
