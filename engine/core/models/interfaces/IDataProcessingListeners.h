@@ -12,7 +12,6 @@ class HeadingData;
 class IMagneticDataReadyListener;
 class ILocationStatusChangeListener;
 class INearbyPropertiesBuildingsListener;
-class IsMovingListener;
 class IPossibleFloorChangeListener;
 class IRssBlePositionListener;
 class IRssSmoothBleListener;
@@ -54,12 +53,6 @@ class IDataProcessingDeadReckoningListeners {
     // Every real-time step.
     virtual void registerStepListener(RealTimeStepListener* listener) = 0;
     virtual void unRegisterStepListener(RealTimeStepListener* listener) = 0;
-    // The step detector's stationary verdicts (true while the user stands still).
-    virtual void registerIsMovingListener(IsMovingListener* listener) = 0;
-    virtual void unRegisterIsMovingListener(IsMovingListener* listener) = 0;
-    // The heading tracker's heading estimates.
-    virtual void registerHeadingEstimateListener(OnHeadingEstimateListener* listener) = 0;
-    virtual void unRegisterHeadingEstimateListener(OnHeadingEstimateListener* listener) = 0;
     // Completed turns and changes of the walking motion type.
     virtual void registerTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
     virtual void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
