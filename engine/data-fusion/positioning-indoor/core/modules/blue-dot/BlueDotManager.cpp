@@ -146,7 +146,9 @@ std::string BlueDotManager::getLogTag() const { return kLogTag; }
 
 bool BlueDotManager::isBeingDestroyed() const { return beingDestroyed_.load(); }
 
-void BlueDotManager::setPositioningListener(PositioningListener* listener) { positioningListener_ = listener; }
+void BlueDotManager::setPositioningListener(PositioningListener* listener) {
+    positioningListener_ = listener;
+}
 
 void BlueDotManager::setPositionAnimationEventListener(OnPositionAnimationEventListener* listener) {
     positionAnimationEventListener_ = listener;
@@ -156,7 +158,9 @@ void BlueDotManager::setPositionVisibilityListener(PositionVisibilityListener* l
     positionVisibilityListener_ = listener;
 }
 
-void BlueDotManager::setValidBlueDotCallback(ValidBlueDotCallback* callback) { validBlueDotCallback_ = callback; }
+void BlueDotManager::setValidBlueDotCallback(ValidBlueDotCallback* callback) {
+    validBlueDotCallback_ = callback;
+}
 
 void BlueDotManager::setBearingListener(BearingCallback* callback) {
     if (heading_ != nullptr) heading_->setBearingListener(callback);
@@ -187,12 +191,14 @@ void BlueDotManager::onFusedPositionEstimate(std::shared_ptr<FusedPositionEstima
 }
 
 void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const RouteResponse> response) {
-    debugLog.v("%s onRoutingStatus. is_routing_mode_on: %s, PathEstimator: %s", kLogTag, yesNo(isRoutingModeOn),
-               yesNo(pathEstimationManager_ != nullptr));
+    debugLog.v("%s onRoutingStatus. is_routing_mode_on: %s, PathEstimator: %s", kLogTag,
+               yesNo(isRoutingModeOn), yesNo(pathEstimationManager_ != nullptr));
     if (pathEstimationManager_ == nullptr) return;
     getExecutor()->enqueueWork(
         "51",
-        [this, isRoutingModeOn, response = std::move(response)] { processRoutingStatus(isRoutingModeOn, response); },
+        [this, isRoutingModeOn, response = std::move(response)] {
+            processRoutingStatus(isRoutingModeOn, response);
+        },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -253,7 +259,8 @@ std::optional<float> BlueDotManager::getSmoothedUserHeading() const {
 
 void BlueDotManager::notifyRouteHeadingStatus(std::shared_ptr<const RouteHeadingStatus> status) {
     if (heading_ != nullptr) heading_->onRouteHeadingStatusChanged(status);
-    broadcast([&status](IRouteHeadingStatusListener& listener) { listener.onRouteHeadingStatusChanged(status); });
+    broadcast(
+        [&status](IRouteHeadingStatusListener& listener) { listener.onRouteHeadingStatusChanged(status); });
 }
 
 void BlueDotManager::updatePositionVisibility() {
@@ -271,7 +278,8 @@ void BlueDotManager::updatePositionVisibility() {
                 } else {
                     const std::shared_ptr<PropertyData> property =
                         MapDataManager::getInstance()->getCachedPropertyData(userPosition->getPropertyId());
-                    visible = property != nullptr && property->isPointInsidePropertyAndOutsideOfBuildings(*userPosition);
+                    visible = property != nullptr &&
+                              property->isPointInsidePropertyAndOutsideOfBuildings(*userPosition);
                 }
             }
             break;
@@ -329,9 +337,11 @@ void BlueDotManager::processPositionAndDecideIfUpdateUi(std::shared_ptr<Position
             const bool lockedToTransition = processor_ != nullptr && processor_->getMode() == kModeTransition;
             if (!routing && !lockedToTransition && distance < minMovement_) show = false;
             debugLog.v(
-                "%s processPositionAndDecideIfUpdateUi (%s). %s. %s. LockedToTransition: %s, IsRoutingMode: %s, "
+                "%s processPositionAndDecideIfUpdateUi (%s). %s. %s. LockedToTransition: %s, IsRoutingMode: "
+                "%s, "
                 "Dist: %.1f, DistTh: %.1f. UpdateUI: %s",
-                kLogTag, label.c_str(), processor_ != nullptr ? processor_->getDebugName().c_str() : "Unknown",
+                kLogTag, label.c_str(),
+                processor_ != nullptr ? processor_->getDebugName().c_str() : "Unknown",
                 userStationary_ ? "Stationary" : "Moving", yesNo(lockedToTransition), yesNo(routing),
                 static_cast<double>(distance), static_cast<double>(minMovement_), yesNo(show));
         }
@@ -346,7 +356,8 @@ void BlueDotManager::processPositionAndDecideIfUpdateUi(std::shared_ptr<Position
 
 void BlueDotManager::processUpdateUi(const Position& position) {
     const std::shared_ptr<Position> previous = lastPosition_.load();
-    const bool zoneChanged = previous != nullptr && static_cast<const IZone&>(*previous) != position;
+    const bool zoneChanged = previous != nullptr && static_cast<const IZone&>(*previous).operator!=(
+                                                        static_cast<const IZone&>(position));
     const auto shown = std::make_shared<Position>(position);
     lastPosition_.store(shown);
 
@@ -357,8 +368,8 @@ void BlueDotManager::processUpdateUi(const Position& position) {
     if (positioningListener_ != nullptr) positioningListener_->onPositionChange(shown);
     if (heading_ != nullptr) heading_->onPositionChange(shown);
     if (zoneChanged && pathEstimationManager_ != nullptr) {
-        pathEstimationManager_->triggerPathUpdateEventAlways(position,
-                                                             pathEstimationManager_->getSmoothedUserHeading());
+        pathEstimationManager_->triggerPathUpdateEventAlways(
+            position, pathEstimationManager_->getSmoothedUserHeading());
     }
 }
 
@@ -380,25 +391,29 @@ bool BlueDotManager::ensureValidPropertyBuildingFloorIds(Position& position) {
         position.setPropertyId(zone.getPropertyId());
         position.setBuildingId(zone.getBuildingId());
         position.setFloorId(zone.getFloorId());
-        debugLog.v("%s out_of_building_error: set (%s -> %s)", kLogTag, buildingLabel(zone.getBuildingId()).c_str(),
+        debugLog.v("%s out_of_building_error: set (%s -> %s)", kLogTag,
+                   buildingLabel(zone.getBuildingId()).c_str(),
                    floorLabel(zone.getBuildingId(), zone.getFloorId()).c_str());
         return true;
     }
-    debugLog.v("%s out_of_building_error: skip update_ui due to unknown out_of_building_error->new_zone", kLogTag);
+    debugLog.v("%s out_of_building_error: skip update_ui due to unknown out_of_building_error->new_zone",
+               kLogTag);
     return false;
 }
 
-std::shared_ptr<BlueDotManager::OutOfBuildingError> BlueDotManager::isOutOfBuildingError(const IPosition& position) {
+std::shared_ptr<BlueDotManager::OutOfBuildingError> BlueDotManager::isOutOfBuildingError(
+    const IPosition& position) {
     const int32_t buildingId = position.getBuildingId();
     const int32_t floorId = position.getFloorId();
     if (buildingId <= 0 || floorId <= 0) return nullptr;
     if (!isPointOutsideOfBuildingFloor(position, buildingId, floorId)) return nullptr;
     debugLog.v("%s out_of_building_error -> pt is out of building (%s -> %s)", kLogTag,
                buildingLabel(buildingId).c_str(), floorLabel(buildingId, floorId).c_str());
-    const std::shared_ptr<BuildingDataPos> building = MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
+    const std::shared_ptr<BuildingDataPos> building =
+        MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
     if (building == nullptr) return nullptr;
-    const auto zones =
-        building->getTransitionZonesFrom(position, kTransitionZoneSearchDistance, false, "out_of_building_error");
+    const auto zones = building->getTransitionZonesFrom(position, kTransitionZoneSearchDistance, false,
+                                                        "out_of_building_error");
 
     const auto noZone = [] { return std::make_shared<OutOfBuildingError>(std::nullopt); };
     if (zones.empty()) return noZone();
@@ -418,8 +433,8 @@ std::shared_ptr<BlueDotManager::OutOfBuildingError> BlueDotManager::isOutOfBuild
         if (zone.getFloorId() <= 0) {
             fallback = std::make_shared<OutOfBuildingError>(zone);
             outdoorSeen = true;
-            debugLog.v("%s out_of_building_error Candidate -> (%d, %d, %d) => Outdoors", kLogTag, zone.getPropertyId(),
-                       zone.getBuildingId(), zone.getFloorId());
+            debugLog.v("%s out_of_building_error Candidate -> (%d, %d, %d) => Outdoors", kLogTag,
+                       zone.getPropertyId(), zone.getBuildingId(), zone.getFloorId());
         } else {
             indoorCandidates.push_back(zone);
         }
@@ -433,8 +448,8 @@ std::shared_ptr<BlueDotManager::OutOfBuildingError> BlueDotManager::isOutOfBuild
     }
     if (containing.size() == 1) {
         const Zone& zone = containing.front();
-        debugLog.v("%s out_of_building_error Found one indoor zone -> (%d, %d, %d)", kLogTag, zone.getPropertyId(),
-                   zone.getBuildingId(), zone.getFloorId());
+        debugLog.v("%s out_of_building_error Found one indoor zone -> (%d, %d, %d)", kLogTag,
+                   zone.getPropertyId(), zone.getBuildingId(), zone.getFloorId());
         return std::make_shared<OutOfBuildingError>(zone);
     }
     if (containing.empty()) {
@@ -447,7 +462,8 @@ std::shared_ptr<BlueDotManager::OutOfBuildingError> BlueDotManager::isOutOfBuild
 }
 
 bool BlueDotManager::isPointOutsideOfBuildingFloor(const IMercator& point, int buildingId, int floorId) {
-    const std::shared_ptr<BuildingDataPos> building = MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
+    const std::shared_ptr<BuildingDataPos> building =
+        MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
     if (building == nullptr) return false;
     const std::shared_ptr<FloorPolygons> floor = building->getFloorPolygons(floorId);
     if (floor == nullptr) return false;
@@ -463,13 +479,15 @@ bool BlueDotManager::doesPositionOverlapValidPositioningBuilding(const std::shar
         MapDataManager::getInstance()->getCachedPropertyData(position->getPropertyId());
     const std::shared_ptr<PropertyInfo> info = property != nullptr ? property->getPropertyInfo() : nullptr;
     if (info == nullptr) return false;
-    for (const int32_t polygonId : property->getLocalPolygonIds(*position, kPositioningBuildingSearchDistance)) {
+    for (const int32_t polygonId :
+         property->getLocalPolygonIds(*position, kPositioningBuildingSearchDistance)) {
         const std::shared_ptr<MapPolygon> polygon = property->getPolygon(polygonId);
         if (polygon == nullptr) continue;
         const std::shared_ptr<Entity> entity = polygon->getEntity();
         if (entity == nullptr || entity->getBuildingId() < 0) continue;
         if (!MathCalc::pointInPolygon(*position, polygon->getBoundary())) continue;
-        const std::shared_ptr<BuildingInfo> building = info->getBuildingInfoMap().get(entity->getBuildingId());
+        const std::shared_ptr<BuildingInfo> building =
+            info->getBuildingInfoMap().get(entity->getBuildingId());
         if (building == nullptr) continue;
         const PositioningMode mode = building->getPositioningMode();
         if (mode == MODE_POSITIONING || mode == MODE_RD_TESTING) return true;
@@ -488,8 +506,9 @@ void BlueDotManager::processFusedPositionEstimate(const FusedPositionEstimate& e
     if (position == nullptr) return;
     if (!isFinitePosition(*position)) {
         // One bad sample would stay in the accuracy average for five estimates, so it is not let in.
-        debugLog.e("%s onFusedPositionEstimate: skipped an estimate with a non-finite point, accuracy or time",
-                   kLogTag);
+        debugLog.e(
+            "%s onFusedPositionEstimate: skipped an estimate with a non-finite point, accuracy or time",
+            kLogTag);
         return;
     }
     accuracyAvg_.add(position->getAccuracy());
@@ -500,7 +519,8 @@ void BlueDotManager::processFusedPositionEstimate(const FusedPositionEstimate& e
 
     const std::shared_ptr<Position> last = lastPosition_.load();
     if (processor_ == nullptr || last == nullptr || last->getFloorId() != position->getFloorId()) {
-        if (routingManager_ != nullptr && last != nullptr && last->getBuildingId() != position->getBuildingId()) {
+        if (routingManager_ != nullptr && last != nullptr &&
+            last->getBuildingId() != position->getBuildingId()) {
             updateRouteProgress(position, true);
         }
         const std::shared_ptr<const PathUpdateEvent> event = getPathUpdate(*position);
@@ -519,7 +539,8 @@ void BlueDotManager::processFusedPositionEstimate(const FusedPositionEstimate& e
     const std::shared_ptr<Position> shown = Position::clone(processor_->getPosition());
     if (shown == nullptr) return;
     if (!isFinitePosition(*shown)) {
-        debugLog.e("%s onFusedPositionEstimate: the processor gave a non-finite position; not shown", kLogTag);
+        debugLog.e("%s onFusedPositionEstimate: the processor gave a non-finite position; not shown",
+                   kLogTag);
         return;
     }
     processPositionAndDecideIfUpdateUi(shown, showIt, "onPositionChange");
@@ -529,7 +550,8 @@ void BlueDotManager::processFusedPositionEstimate(const FusedPositionEstimate& e
 }
 
 void BlueDotManager::processFloorChangeOccurred(const FloorChange& change) {
-    if (processor_ != nullptr && processor_->getMode() == kModeTransition) processor_->processFloorChange(change);
+    if (processor_ != nullptr && processor_->getMode() == kModeTransition)
+        processor_->processFloorChange(change);
 }
 
 void BlueDotManager::processFloorChangeStarted(FloorChange::Direction direction) {
@@ -554,7 +576,7 @@ void BlueDotManager::processFloorChangeEnded(const FloorChangeValidity& validity
             detail->fromFloorId = last->getFloorId();
             detail->toFloorId = last->getFloorId();
             detail->prob = Prob(1.0);
-            detail->typeProbs[STABILIZED] = Prob(1.0);
+            detail->typeProbs[FloorChangeType::STABILIZED] = Prob(1.0);
             change.details.push_back(std::move(detail));
         }
         processor_->processFloorChange(change);
@@ -562,7 +584,8 @@ void BlueDotManager::processFloorChangeEnded(const FloorChangeValidity& validity
     if (last != nullptr) checkForStateChange(last, false, validity.valid);
 }
 
-void BlueDotManager::processRoutingStatus(bool isRoutingModeOn, const std::shared_ptr<const RouteResponse>& response) {
+void BlueDotManager::processRoutingStatus(bool isRoutingModeOn,
+                                          const std::shared_ptr<const RouteResponse>& response) {
     pathEstimationManager_->onRoutingStatus(isRoutingModeOn, response);
     publishRoutingMode();
     if (!isRoutingModeOn) notifyRouteHeadingStatus(nullptr);
@@ -609,13 +632,15 @@ void BlueDotManager::checkForStateChange(const std::shared_ptr<const Position>& 
                                          bool floorChangeValid) {
     if (processor_ == nullptr || position == nullptr) return;
     int32_t wanted = processor_->checkForStateChange(*position, checkAccuracy, floorChangeValid);
-    if (wanted == kModePredictive && isInRoutingMode() && !AlgorithmParams::try_snap_blue_dot_to_route.load()) {
+    if (wanted == kModePredictive && isInRoutingMode() &&
+        !AlgorithmParams::try_snap_blue_dot_to_route.load()) {
         wanted = kModeFree;
     }
     if (wanted == processor_->getMode()) return;
     // Keeps the base alive across the replacement of the processor that owns it.
     const std::shared_ptr<const IPosition> base =
-        processor_->getPosition() != nullptr ? std::shared_ptr<const IPosition>(processor_->getPosition()) : position;
+        processor_->getPosition() != nullptr ? std::shared_ptr<const IPosition>(processor_->getPosition())
+                                             : position;
     const std::shared_ptr<const PathUpdateEvent> event = getPathUpdate(*base);
     processor_.reset();
     if (wanted == kModePredictive) {

@@ -28,8 +28,10 @@ void BlueDotPathEstimator::triggerPathUpdateEventAlways(const IPosition& positio
     if (listener_ != nullptr) listener_->onPathUpdate(event);
 }
 
-int32_t BlueDotPathEstimator::getSmoothPathCurveIdx(const IPath& path, const IPosition& position, int32_t hint) {
-    const std::shared_ptr<Mercator> projection = MathCalc::projPointOntoLineSegments(position, path.getPath());
+int32_t BlueDotPathEstimator::getSmoothPathCurveIdx(const IPath& path, const IPosition& position,
+                                                    int32_t hint) {
+    const std::shared_ptr<Mercator> projection =
+        MathCalc::projPointOntoLineSegments(position, path.getPath());
     return getSmoothPathCurveIdxFromSnappedPoint(path, *projection, hint);
 }
 

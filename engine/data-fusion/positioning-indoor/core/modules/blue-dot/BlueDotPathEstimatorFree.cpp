@@ -26,7 +26,8 @@ constexpr float kRadToDeg = 57.295776F;
 
 }  // namespace
 
-BlueDotPathEstimatorFree::BlueDotPathEstimatorFree(IPathUpdateListener* listener, std::optional<float> heading)
+BlueDotPathEstimatorFree::BlueDotPathEstimatorFree(IPathUpdateListener* listener,
+                                                   std::optional<float> heading)
     : BlueDotPathEstimator(listener), path_heading_(heading) {
     debugLog.v("%s constructor", kLogTag);
 }
@@ -46,7 +47,8 @@ const PredictedPathParams* BlueDotPathEstimatorFree::getPredictedPathParams(cons
     return AlgorithmParams::runPropertyPredictiveMotion.load() ? &default_predicted_path_params_ : nullptr;
 }
 
-bool BlueDotPathEstimatorFree::isCurPathValid(const IPosition& position, const std::optional<float>& heading) const {
+bool BlueDotPathEstimatorFree::isCurPathValid(const IPosition& position,
+                                              const std::optional<float>& heading) const {
     if (cur_path_ == nullptr || cur_path_->getPath().size() < 2 || !heading.has_value() ||
         !path_heading_.has_value()) {
         return false;
@@ -63,10 +65,12 @@ bool BlueDotPathEstimatorFree::isCurPathValid(const IPosition& position, const s
     const float turn = AngleCalc::angleDiff(*path_heading_, *heading);
     if (turn > max_heading_change_rad_) {
         debugLog.v("%s should re-calc path due to angle diff: %.2f (TH: %.2f)", kLogTag,
-                   static_cast<double>(turn * kRadToDeg), static_cast<double>(max_heading_change_rad_ * kRadToDeg));
+                   static_cast<double>(turn * kRadToDeg),
+                   static_cast<double>(max_heading_change_rad_ * kRadToDeg));
         return false;
     }
-    const std::shared_ptr<PropertyInfo> property = MapDataManager::getInstance()->getPropertyInfo(position.getPropertyId());
+    const std::shared_ptr<PropertyInfo> property =
+        MapDataManager::getInstance()->getPropertyInfo(position.getPropertyId());
     const float scale = property != nullptr ? property->getMapToReal() : Current::map_to_real_scf.load();
     const std::vector<Mercator>& points = cur_path_->getPath();
     const std::shared_ptr<Mercator> projection = MathCalc::projPointOntoLineSegments(position, points);
@@ -81,14 +85,15 @@ bool BlueDotPathEstimatorFree::isCurPathValid(const IPosition& position, const s
     const float travelled = fromStart / (fromStart + toEnd);
     if (travelled > params->getRecalcByPercentTravelled()) {
         debugLog.v("%s should re-calc path due to percent of path travelled: %.2f (TH: %.2f)", kLogTag,
-                   static_cast<double>(travelled), static_cast<double>(params->getRecalcByPercentTravelled()));
+                   static_cast<double>(travelled),
+                   static_cast<double>(params->getRecalcByPercentTravelled()));
         return false;
     }
     return true;
 }
 
-std::shared_ptr<PathUpdateEvent> BlueDotPathEstimatorFree::getPathUpdate(const IPosition& position,
-                                                                         const std::optional<float>& heading) {
+std::shared_ptr<PathUpdateEvent> BlueDotPathEstimatorFree::getPathUpdate(
+    const IPosition& position, const std::optional<float>& heading) {
     if (getPredictedPathParams(position) == nullptr) return nullptr;
     if (!isCurPathValid(position, heading)) {
         std::shared_ptr<const IPath> path = calculateNewPath(position, heading);

@@ -28,9 +28,10 @@ void BlueDotRoutingHook::unRegisterListener(RoutingManager& routing, OnRoutingSt
     if (const ListenerFunction function = unRegisterFunction.load()) function(routing, listener);
 }
 
-void BlueDotRoutingHook::updateRouteProgress(RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
-                                             bool force) {
-    if (const ProgressFunction function = progressFunction.load()) function(routing, std::move(position), force);
+void BlueDotRoutingHook::updateRouteProgress(RoutingManager& routing,
+                                             std::shared_ptr<const IMercatorZone> position, bool force) {
+    if (const ProgressFunction function = progressFunction.load())
+        function(routing, std::move(position), force);
 }
 
 }  // namespace VelnoraCpp
