@@ -91,7 +91,8 @@ class BlueDotHeading : public PositioningListener,
     std::unique_ptr<SerialExecutionQueue> queue_;
     BlueDotManager* const manager_;
     IDataProcessingListeners* const listeners_;
-    BearingCallback* bearingListener_ = nullptr;
+    // Set once before any input; atomic so that a late set is still seen whole by the queue.
+    std::atomic<BearingCallback*> bearingListener_{nullptr};
 
     // `mutex_` guards the members below it. They change only on the queue; the lock lets
     // `getUserHeading_Routing` read the status from other threads. The bearing callback is called

@@ -34,8 +34,8 @@ constexpr float kMinSpeed = 1e-5F;
 double mix(double from, double to, double fraction) { return from * (1.0 - fraction) + to * fraction; }
 
 bool isFinitePosition(const IPosition& position) {
-    return std::isfinite(position.getX()) && std::isfinite(position.getY()) && std::isfinite(position.getZ()) &&
-           std::isfinite(position.getTimestamp());
+    return std::isfinite(position.getX()) && std::isfinite(position.getY()) &&
+           std::isfinite(position.getZ()) && std::isfinite(position.getTimestamp());
 }
 
 }  // namespace
@@ -48,7 +48,8 @@ PositionAnimation::PositionAnimation(const std::string& name)
       slideTimeSec_(kDefaultSlideTimeSec),
       periodMs_(getPeriodMs(kDefaultFramesPerSec)) {}
 
-PositionAnimation::PositionAnimation(int32_t framesPerSec) : PositionAnimation(framesPerSec, kDefaultSlideTimeSec) {}
+PositionAnimation::PositionAnimation(int32_t framesPerSec)
+    : PositionAnimation(framesPerSec, kDefaultSlideTimeSec) {}
 
 PositionAnimation::PositionAnimation(int32_t framesPerSec, float slideTimeSec)
     : name_("PositionAnimation:"),
@@ -81,7 +82,8 @@ void PositionAnimation::slideTo(std::shared_ptr<const IPosition> position) {
 
 void PositionAnimation::slideToLocked(const IPosition& position) {
     if (!isFinitePosition(position)) {
-        debugLog.e("%s slideTo: skipped a target with a coordinate or time that is not finite", name_.c_str());
+        debugLog.e("%s slideTo: skipped a target with a coordinate or time that is not finite",
+                   name_.c_str());
         return;
     }
     if (target_) {
@@ -94,7 +96,8 @@ void PositionAnimation::slideToLocked(const IPosition& position) {
     startPt_ = Position::clonePtr(position);
     endPointReached_ = false;
     // A period of 0 would make the timer spin without pause; the shortest period it gets is 1 ms.
-    timer_.start(std::max(periodMs_, 1), [this] { onFrame(); }, true);
+    timer_.start(
+        std::max(periodMs_, 1), [this] { onFrame(); }, true);
 }
 
 void PositionAnimation::slideTo(const IMercatorZone* zone, float speed) {
@@ -113,8 +116,8 @@ void PositionAnimation::slideTo(const IMercatorZone* zone, float speed) {
     }
     if (speed > kMinSpeed) {
         const float dt = distance / speed;
-        debugLog.v("%s slideTo dis: %.2f, speed: %.2f, dt: %.2f", name_.c_str(), static_cast<double>(distance),
-                   static_cast<double>(speed), static_cast<double>(dt));
+        debugLog.v("%s slideTo dis: %.2f, speed: %.2f, dt: %.2f", name_.c_str(),
+                   static_cast<double>(distance), static_cast<double>(speed), static_cast<double>(dt));
         const Position target(*zone, 1.0F, now + static_cast<double>(dt) * 1000.0);
         slideTimeSec_ = dt;
         slideToLocked(target);
@@ -178,8 +181,8 @@ void PositionAnimation::frameLocked() {
     const double p = progress_.load();
     if (p < 1.0) {
         const bool firstFrame = p == 0.0;
-        const double frames =
-            static_cast<double>(framesPerSec_) * static_cast<double>(std::max(slideTimeSec_, kMinSlideTimeSec));
+        const double frames = static_cast<double>(framesPerSec_) *
+                              static_cast<double>(std::max(slideTimeSec_, kMinSlideTimeSec));
         // Without a positive frame count (frame rate 0 or less) the slide ends at its next frame.
         const double next = frames > 0.0 ? p + 1.0 / frames : 1.0;
         progress_.store(next);
