@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+
 namespace VelnoraCpp {
 
 class IZone;
+class PropertyInfo;
 class RoutingDataProvider;
+class RoutingParams;
 
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
@@ -37,6 +41,12 @@ class RouteRecalculation {
     float getReachedDestinationTh(const IZone& zone, bool inMapUnits) const;
 
   private:
+    // The building's routing parameter `buildingValue`, else the property's `propertyValue`, else
+    // `fallback`; real metres.
+    float thresholdReal(const IZone& zone, float (RoutingParams::*buildingValue)() const,
+                        float (PropertyInfo::*propertyValue)() const, float fallback) const;
+    // The information of the zone's property, or null without provider or data.
+    std::shared_ptr<PropertyInfo> propertyInfo(const IZone& zone) const;
     // Map metres per real metre at the zone's property.
     float realToMapFactor(const IZone& zone) const;
 

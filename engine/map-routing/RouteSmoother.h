@@ -66,9 +66,11 @@ std::vector<Mercator> RouteSmoother<T>::interpolate(const std::vector<T>& points
         out.emplace_back(from.getX(), from.getY());
         const float steps = MathCalc::distance(from, to) / spacing;
         // Compared as a float before the conversion, so NaN, infinite and huge counts never reach the
-        // integer conversion; NaN fails every comparison and takes no step.
+        // integer conversion.
         std::size_t n = 0;
-        if (steps >= static_cast<float>(stepBudget)) {
+        if (!std::isfinite(steps)) {
+            n = 0;
+        } else if (steps >= static_cast<float>(stepBudget)) {
             n = stepBudget;
         } else if (steps >= 1.0F) {
             n = static_cast<std::size_t>(steps);

@@ -14,6 +14,8 @@ namespace VelnoraCpp {
 // shared between threads as a shared pointer to a constant IPath.
 class IPath : public IZone {
   public:
+    static constexpr char kLogTag[] = "IPath:";
+
     // What made the path.
     enum Type {
         ROUTE = 1,       // a route segment's smoothed route

@@ -20,7 +20,7 @@ class RouteAlerts {
 
     const std::vector<std::string>& getAlertIds() const { return alertIds_; }
     std::shared_ptr<DistanceTime> getIgnoreAlertsRouteDistanceTime() const {
-        return ignoreAlertsRouteDistanceTime;
+        return ignoreAlertsRouteDistanceTime_;
     }
 
     // Adds the other record's alerts and estimate; nothing for null. With an estimate of its own, the

@@ -175,7 +175,6 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     void processFloorChangeStarted(FloorChange::Direction direction);
     void processFloorChangeEnded(const FloorChangeValidity& validity);
     void processRoutingStatus(bool isRoutingModeOn, const std::shared_ptr<const RouteResponse>& response);
-    void processRoutingProgress(const RouteUserStatus& status);
     void processStep(const std::shared_ptr<const Step>& step);
     void processPathUpdate(const std::shared_ptr<const PathUpdateEvent>& event);
     void processReset();
@@ -212,7 +211,7 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     const float minAccuracy_ = 3.0F;
     // Real metres.
     const float minMovement_ = 0.4F;
-    std::atomic<std::shared_ptr<Position>> lastPosition_;
+    mutable std::atomic<std::shared_ptr<Position>> lastPosition_;
     CenteredMovingAverage<float> accuracyAvg_{5};
     Mutex validStateMutex_;
     std::optional<bool> lastValidBlueDotState_ VL_GUARDED_BY(validStateMutex_);

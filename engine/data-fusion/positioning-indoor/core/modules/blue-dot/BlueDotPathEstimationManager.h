@@ -14,6 +14,7 @@ namespace VelnoraCpp {
 class BlueDotManager;
 class IPosition;
 class PathUpdateEvent;
+class Position;
 class RouteResponse;
 class RouteUserStatus;
 
@@ -64,6 +65,11 @@ class BlueDotPathEstimationManager : public OnRoutingStatusListener {
     IPathUpdateListener* listener() const;
     // Delivers `event` (null included) to the listener, without holding `mutex_`.
     void deliver(const std::shared_ptr<PathUpdateEvent>& event) const;
+    // Makes the estimator's path update (when the current path is not valid, or `always`) under the lock
+    // and delivers it after the lock is released.
+    void sendPathUpdate(const IPosition& position, const std::optional<float>& heading, bool always);
+    // The blue-dot manager's shown position, or null.
+    std::shared_ptr<Position> currentPosition() const;
 
     BlueDotManager* const blue_dot_manager_;
     // `mutex_` guards the estimator and the heading average.

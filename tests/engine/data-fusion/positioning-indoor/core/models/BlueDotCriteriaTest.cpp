@@ -54,7 +54,8 @@ TEST(BlueDotCriteriaTest, ContradictoryCriteriaAreRejectedAndTheCriteriaInForceK
 
     EXPECT_EQ(AlgorithmParams::blue_dot_criteria.load(), inForce);
     EXPECT_EQ(AlgorithmParams::getValidBlueDotErrorType(), BLUE_DOT_ALWAYS_DISABLE);
-    EXPECT_NE(log.find("VELNORALib ERROR:    BlueDotCriteria: setBlueDotCriteria rejected"), std::string::npos)
+    EXPECT_NE(log.find("VELNORALib ERROR:    BlueDotCriteria: setBlueDotCriteria rejected"),
+              std::string::npos)
         << log;
 
     // Null still makes the default apply again.

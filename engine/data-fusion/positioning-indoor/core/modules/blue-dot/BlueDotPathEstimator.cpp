@@ -1,0 +1,59 @@
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimator.h"
+
+#include <vector>
+
+#include "engine/core/models/interfaces/IPosition.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathUpdateListener.h"
+#include "engine/map-routing/models/IPath.h"
+#include "engine/map-routing/models/PathUpdateEvent.h"
+#include "engine/utils/helpers/MathCalc.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// Map units within which a snapped point counts as lying on a path segment.
+constexpr float kOnSegmentTolerance = 0.1F;
+
+}  // namespace
+
+void BlueDotPathEstimator::triggerPathUpdateEventIfNecessary(const IPosition& position,
+                                                             const std::optional<float>& heading) {
+    if (!isCurPathValid(position, heading)) triggerPathUpdateEventAlways(position, heading);
+}
+
+void BlueDotPathEstimator::triggerPathUpdateEventAlways(const IPosition& position,
+                                                        const std::optional<float>& heading) {
+    const std::shared_ptr<PathUpdateEvent> event = getPathUpdate(position, heading);
+    if (listener_ != nullptr) listener_->onPathUpdate(event);
+}
+
+int32_t BlueDotPathEstimator::getSmoothPathCurveIdx(const IPath& path, const IPosition& position,
+                                                    int32_t hint) {
+    const std::shared_ptr<Mercator> projection =
+        MathCalc::projPointOntoLineSegments(position, path.getPath());
+    return getSmoothPathCurveIdxFromSnappedPoint(path, *projection, hint);
+}
+
+int32_t BlueDotPathEstimator::getSmoothPathCurveIdxFromSnappedPoint(const IPath& path, const IMercator& point,
+                                                                    int32_t hint) {
+    const std::vector<Mercator>& points = path.getPath();
+    const auto count = static_cast<int64_t>(points.size());
+    int64_t start = hint;
+    if (start < 0 || start >= count) start = 0;
+    for (int64_t i = start; i + 1 < count; ++i) {
+        if (MathCalc::isPointOnLineSegment(point, points[i], points[i + 1], kOnSegmentTolerance)) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    // Backward the answer is the segment's end point, so a point inside the segment that ends at the hint
+    // keeps the hint.
+    for (int64_t n = start; n >= 1; --n) {
+        if (MathCalc::isPointOnLineSegment(point, points[n - 1], points[n], kOnSegmentTolerance)) {
+            return static_cast<int32_t>(n);
+        }
+    }
+    return -1;
+}
+
+}  // namespace VelnoraCpp
