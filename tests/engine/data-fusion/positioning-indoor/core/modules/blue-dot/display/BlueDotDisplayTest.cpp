@@ -15,10 +15,9 @@
 #include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/BlueDotVenue.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -30,19 +29,11 @@ using TestSupport::makeEstimate;
 
 const Zone kHallFloor2(BlueDotVenue::kPropertyId, BlueDotVenue::kHall, BlueDotVenue::kHallFloor2);
 
-class BlueDotDisplayTest : public TestSupport::MapDataFixture {
+class BlueDotDisplayTest : public TestSupport::BlueDotFixture {
   protected:
-    void SetUp() override {
-        MapDataFixture::SetUp();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-    }
-
     void TearDown() override {
         manager_.reset();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        MapDataFixture::TearDown();
+        BlueDotFixture::TearDown();
     }
 
     // Seeds the venue (with building 9 when `crowded`) and makes the manager with the recorders.

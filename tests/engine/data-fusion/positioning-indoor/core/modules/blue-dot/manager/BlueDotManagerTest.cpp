@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -24,11 +25,10 @@
 #include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MapDataSeeding.h"
 #include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
@@ -41,19 +41,11 @@ using TestSupport::makeEstimate;
 // repair leaves it alone and the transition processor stays where it starts.
 const Zone kZone(1, 7, 2);
 
-class BlueDotManagerTest : public ::testing::Test {
+class BlueDotManagerTest : public TestSupport::BlueDotFixture {
   protected:
-    void SetUp() override {
-        TestSupport::resetMapData();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-    }
-
     void TearDown() override {
         manager_.reset();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        TestSupport::resetMapData();
+        BlueDotFixture::TearDown();
     }
 
     void makeManager(RoutingManager* routing = nullptr, IDataProcessingListeners* listeners = nullptr) {
@@ -226,6 +218,25 @@ TEST_F(BlueDotManagerTest, RouteHeadingStatusesReachEveryListenerAndRoutingOffCl
     manager_->notifyRouteHeadingStatus(status);
     EXPECT_EQ(first.statuses.size(), 3u);
     EXPECT_EQ(second.statuses.size(), 2u);
+}
+
+TEST_F(BlueDotManagerTest, VisibilityUpdatesFromAnotherThreadDoNotRaceWithRoutingStatuses) {
+    makeManager();
+    TestSupport::RecordingVisibilityListener visibility;
+    manager_->setPositionVisibilityListener(&visibility);
+    Current::positioning_mode.store(MODE_WAYFINDING);
+    Current::user_position.set(Position(kZone, 20.0, 20.0, 3.0F, 1000.0));
+    testing::internal::CaptureStdout();
+    std::thread serviceManager([this] {
+        for (int i = 0; i < 300; ++i) manager_->updatePositionVisibility();
+    });
+    for (int i = 0; i < 300; ++i) manager_->onRoutingStatus(i % 2 == 0, nullptr);
+    serviceManager.join();
+    drain();
+    testing::internal::GetCapturedStdout();
+    // Each routing status also updates the visibility; without a route the dot stays hidden.
+    EXPECT_EQ(visibility.visibilities.size(), 600u);
+    EXPECT_EQ(visibility.visibilities.last(), false);
 }
 
 TEST_F(BlueDotManagerTest, ThePredictedPathIsPublishedForDeveloperPlotsOnlyWhenSwitchedOn) {

@@ -1,26 +1,45 @@
 #pragma once
 
-// Recording stand-ins for what the blue-dot manager talks to: the positioning listener, the animation
-// event listener, the visibility listener, the valid-blue-dot callback and route-heading listeners. Each
-// keeps what it was given, in order, under a lock, so a test reads it from its own thread after draining
-// the manager's queue. Also a helper that makes a particle-filter estimate of one candidate.
+// What the blue dot's tests share: a fixture that resets the engine state they touch, recording
+// stand-ins for what the blue-dot manager talks to (the positioning listener, the animation event
+// listener, the visibility listener, the valid-blue-dot callback and route-heading listeners), and a
+// helper that makes a particle-filter estimate of one candidate. Each recorder keeps what it was given,
+// in order, under a lock, so a test reads it from its own thread after draining the manager's queue.
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/ValidBlueDotErrorType.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/models/PositionWeight.h"
 #include "engine/core/models/interfaces/PositionVisibilityListener.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
+#include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/OnPositionAnimationEventListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
+#include "tests/support/MapDataFixture.h"
 
 namespace VelnoraCpp::TestSupport {
+
+// Every test starts and ends with an empty map-data manager and the engine parameters and state reset.
+class BlueDotFixture : public MapDataFixture {
+  protected:
+    void SetUp() override {
+        MapDataFixture::SetUp();
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+    }
+    void TearDown() override {
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+        MapDataFixture::TearDown();
+    }
+};
 
 // Keeps every value it is given.
 template <typename T>
