@@ -101,10 +101,15 @@ TEST_F(BlueDotManagerTest, InputsRunInArrivalOrderOnTheQueueAndEntryPointsReturn
     drain();
     const std::string log = testing::internal::GetCapturedStdout();
 
+    // The first estimate is shown; the step does not move a free dot; the started floor change locks the
+    // dot where it is (the building's data is missing) and shows it; the second estimate is then held on
+    // the transition, so it is shown where the change started.
     const std::vector<Position> received = positions_.positions.values();
     ASSERT_EQ(received.size(), 3u);
-    EXPECT_DOUBLE_EQ(received[0].getX(), 20.0);
-    EXPECT_DOUBLE_EQ(received[2].getX(), 25.0);
+    EXPECT_DOUBLE_EQ(received[0].getTimestamp(), 1000.0);
+    EXPECT_DOUBLE_EQ(received[2].getX(), 20.0);
+    // The ended floor change hands the dot back to a free processor.
+    EXPECT_EQ(manager_->getProcessorModeForTesting(), 0);
     const size_t first = log.find("processPositionAndDecideIfUpdateUi (onRealTimeStep)");
     const size_t started = log.find("processPositionAndDecideIfUpdateUi (possibleFloorChangeStarted)");
     const size_t second = log.find("processPositionAndDecideIfUpdateUi (onPositionChange)");

@@ -120,7 +120,9 @@ TEST_F(BlueDotPathEstimationTest, HeadingsFromTheSimulatorAndReadsFromTheHeading
     std::thread reader([&] {
         while (!stop.load()) {
             const std::optional<float> heading = manager.getSmoothedUserHeading();
-            if (heading.has_value()) EXPECT_TRUE(std::isfinite(*heading));
+            if (heading.has_value()) {
+                EXPECT_TRUE(std::isfinite(*heading));
+            }
             manager.isInRoutingMode();
         }
     });
