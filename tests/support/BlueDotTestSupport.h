@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -74,9 +75,13 @@ class RecordingPositioningListener : public PositioningListener {
   public:
     bool isBeingDestroyed() const override { return false; }
     void onPositionChange(std::shared_ptr<const IPosition> position) override {
-        if (position != nullptr) positions.add(Position::clone(*position));
+        if (position == nullptr) return;
+        positions.add(Position::clone(*position));
+        threads.add(std::this_thread::get_id());
     }
     RecordedValues<Position> positions;
+    // The thread of each call.
+    RecordedValues<std::thread::id> threads;
 };
 
 // The animated positions with their first-frame flag.
@@ -85,9 +90,11 @@ class RecordingAnimationListener : public OnPositionAnimationEventListener {
     struct Frame {
         Position position;
         bool isFirstFrame = false;
+        std::thread::id thread;
     };
     void onPositionAnimationEvent(std::shared_ptr<const IPosition> position, bool isFirstFrame) override {
-        if (position != nullptr) frames.add({Position::clone(*position), isFirstFrame});
+        if (position != nullptr)
+            frames.add({Position::clone(*position), isFirstFrame, std::this_thread::get_id()});
     }
     RecordedValues<Frame> frames;
 };

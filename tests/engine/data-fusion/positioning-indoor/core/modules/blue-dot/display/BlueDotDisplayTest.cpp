@@ -14,9 +14,11 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/BlueDotVenue.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -59,10 +61,21 @@ class BlueDotDisplayTest : public TestSupport::BlueDotFixture {
         drain();
     }
 
-    // Shown positions reach the animation listener at once while the engine has no user position, and a
-    // refresh never does, so its frames count the shown positions.
-    size_t shownCount() const { return animation_.frames.size(); }
+    // Shown positions reach the animation listener at once, on the manager's queue, while the engine has
+    // no user position, and a refresh never does: those frames count the shown positions. The
+    // animation's own frames come from its timer thread and are not counted.
+    size_t shownCount() const {
+        const auto frames = animation_.frames.values();
+        const auto queueThread = positions_.threads.last();
+        size_t count = 0;
+        for (const auto& frame : frames) {
+            if (queueThread.has_value() && frame.thread == *queueThread) ++count;
+        }
+        return count;
+    }
 
+    // Keeps the animation's frames and the refresh timer from falling due.
+    ManualClock clock_{TestSupport::kManualStartUnix_ms};
     TestSupport::VenueBuilder venue_{BlueDotVenue::kPropertyId};
     TestSupport::RecordingPositioningListener positions_;
     TestSupport::RecordingAnimationListener animation_;
