@@ -14,8 +14,10 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Zone.h"
+#include "engine/core/models/interfaces/IMercatorZone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
@@ -166,6 +168,64 @@ TEST_F(BlueDotManagerTest, RegistersWithItsCollaboratorsAndLeavesThemOnDestructi
     EXPECT_EQ(listeners.listeners<IsMovingListener>().size(), 0u);
     EXPECT_EQ(listeners.listeners<RealTimeStepListener>().size(), 0u);
     EXPECT_EQ(listeners.listeners<IPossibleFloorChangeListener>().size(), 0u);
+}
+
+// Records the route-progress calls that reach the routing manager's hook, for as long as it lives; the
+// routing manager's own calls are installed again at the end.
+class RecordingRouteProgress {
+  public:
+    struct Call {
+        int32_t buildingId;
+        bool force;
+    };
+    RecordingRouteProgress() {
+        calls().clear();
+        BlueDotRoutingHook::install(
+            [](RoutingManager& routing, OnRoutingStatusListener* listener) {
+                routing.registerObserver(listener);
+            },
+            [](RoutingManager& routing, OnRoutingStatusListener* listener) {
+                routing.unRegisterObserver(listener);
+            },
+            [](RoutingManager&, std::shared_ptr<const IMercatorZone> position, bool force) {
+                std::lock_guard<std::mutex> lock(mutex());
+                calls().push_back({position->getBuildingId(), force});
+            });
+    }
+    ~RecordingRouteProgress() { RoutingManager reinstall; }
+    static std::vector<Call> taken() {
+        std::lock_guard<std::mutex> lock(mutex());
+        return calls();
+    }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::vector<Call>& calls() {
+        static std::vector<Call> instance;
+        return instance;
+    }
+};
+
+TEST_F(BlueDotManagerTest, AnEstimateInAnotherBuildingSendsAForcedRouteProgressBeforeANewProcessor) {
+    RoutingManager routing;
+    RecordingRouteProgress progress;
+    makeManager(&routing);
+    manager_->onFusedPositionEstimate(makeEstimate(kZone, 20.0, 20.0, 4.0F, 1000.0));
+    // The same floor id in another building keeps the processor and sends nothing.
+    manager_->onFusedPositionEstimate(makeEstimate(Zone(1, 8, 2), 25.0, 20.0, 4.0F, 2000.0));
+    drain();
+    EXPECT_TRUE(RecordingRouteProgress::taken().empty());
+
+    manager_->onFusedPositionEstimate(makeEstimate(Zone(1, 9, 91), 30.0, 20.0, 4.0F, 3000.0));
+    drain();
+    const std::vector<RecordingRouteProgress::Call> calls = RecordingRouteProgress::taken();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].buildingId, 9);
+    EXPECT_TRUE(calls[0].force);
+    manager_.reset();
 }
 
 TEST_F(BlueDotManagerTest, TheRefreshEveryFiveSecondsResendsTheLastPositionWhileTheUserStandsStill) {
