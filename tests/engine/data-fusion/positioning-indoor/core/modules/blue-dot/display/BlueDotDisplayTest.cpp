@@ -14,11 +14,12 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/BlueDotVenue.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MapDataFixture.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -30,19 +31,11 @@ using TestSupport::makeEstimate;
 
 const Zone kHallFloor2(BlueDotVenue::kPropertyId, BlueDotVenue::kHall, BlueDotVenue::kHallFloor2);
 
-class BlueDotDisplayTest : public TestSupport::MapDataFixture {
+class BlueDotDisplayTest : public TestSupport::BlueDotFixture {
   protected:
-    void SetUp() override {
-        MapDataFixture::SetUp();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-    }
-
     void TearDown() override {
         manager_.reset();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        MapDataFixture::TearDown();
+        BlueDotFixture::TearDown();
     }
 
     // Seeds the venue (with building 9 when `crowded`) and makes the manager with the recorders.
@@ -68,10 +61,21 @@ class BlueDotDisplayTest : public TestSupport::MapDataFixture {
         drain();
     }
 
-    // Shown positions reach the animation listener at once while the engine has no user position, and a
-    // refresh never does, so its frames count the shown positions.
-    size_t shownCount() const { return animation_.frames.size(); }
+    // Shown positions reach the animation listener at once, on the manager's queue, while the engine has
+    // no user position, and a refresh never does: those frames count the shown positions. The
+    // animation's own frames come from its timer thread and are not counted.
+    size_t shownCount() const {
+        const auto frames = animation_.frames.values();
+        const auto queueThread = positions_.threads.last();
+        size_t count = 0;
+        for (const auto& frame : frames) {
+            if (queueThread.has_value() && frame.thread == *queueThread) ++count;
+        }
+        return count;
+    }
 
+    // Keeps the animation's frames and the refresh timer from falling due.
+    ManualClock clock_{TestSupport::kManualStartUnix_ms};
     TestSupport::VenueBuilder venue_{BlueDotVenue::kPropertyId};
     TestSupport::RecordingPositioningListener positions_;
     TestSupport::RecordingAnimationListener animation_;
@@ -195,7 +199,7 @@ TEST_F(BlueDotDisplayTest, NonFiniteEstimatesReachNoListenerAndLeaveTheAverageAl
     } cases[] = {
         {"NaN x", nan, 20.0, 4.0F},
         {"infinite y", 20.0, inf, 4.0F},
-        {"NaN accuracy", 20.0, 20.0, static_cast<float>(nan)},
+        // (A NaN candidate accuracy never reaches the manager: the estimate's widening drops it.)
         {"infinite accuracy", 20.0, 20.0, static_cast<float>(inf)},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,7 @@
 #include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/swig-bridge/BearingCallback.h"
 #include "engine/utils/helpers/AngleCalc.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataSeeding.h"
 

@@ -9,12 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Zone.h"
+#include "engine/core/models/interfaces/IMercatorZone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
@@ -24,11 +27,10 @@
 #include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MapDataSeeding.h"
 #include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
@@ -41,19 +43,11 @@ using TestSupport::makeEstimate;
 // repair leaves it alone and the transition processor stays where it starts.
 const Zone kZone(1, 7, 2);
 
-class BlueDotManagerTest : public ::testing::Test {
+class BlueDotManagerTest : public TestSupport::BlueDotFixture {
   protected:
-    void SetUp() override {
-        TestSupport::resetMapData();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-    }
-
     void TearDown() override {
         manager_.reset();
-        AlgorithmParams::resetForTesting();
-        Current::resetForTesting();
-        TestSupport::resetMapData();
+        BlueDotFixture::TearDown();
     }
 
     void makeManager(RoutingManager* routing = nullptr, IDataProcessingListeners* listeners = nullptr) {
@@ -109,10 +103,15 @@ TEST_F(BlueDotManagerTest, InputsRunInArrivalOrderOnTheQueueAndEntryPointsReturn
     drain();
     const std::string log = testing::internal::GetCapturedStdout();
 
+    // The first estimate is shown; the step does not move a free dot; the started floor change locks the
+    // dot where it is (the building's data is missing) and shows it; the second estimate is then held on
+    // the transition, so it is shown where the change started.
     const std::vector<Position> received = positions_.positions.values();
     ASSERT_EQ(received.size(), 3u);
-    EXPECT_DOUBLE_EQ(received[0].getX(), 20.0);
-    EXPECT_DOUBLE_EQ(received[2].getX(), 25.0);
+    EXPECT_DOUBLE_EQ(received[0].getTimestamp(), 1000.0);
+    EXPECT_DOUBLE_EQ(received[2].getX(), 20.0);
+    // The ended floor change hands the dot back to a free processor.
+    EXPECT_EQ(manager_->getProcessorModeForTesting(), 0);
     const size_t first = log.find("processPositionAndDecideIfUpdateUi (onRealTimeStep)");
     const size_t started = log.find("processPositionAndDecideIfUpdateUi (possibleFloorChangeStarted)");
     const size_t second = log.find("processPositionAndDecideIfUpdateUi (onPositionChange)");
@@ -171,6 +170,64 @@ TEST_F(BlueDotManagerTest, RegistersWithItsCollaboratorsAndLeavesThemOnDestructi
     EXPECT_EQ(listeners.listeners<IPossibleFloorChangeListener>().size(), 0u);
 }
 
+// Records the route-progress calls that reach the routing manager's hook, for as long as it lives; the
+// routing manager's own calls are installed again at the end.
+class RecordingRouteProgress {
+  public:
+    struct Call {
+        int32_t buildingId;
+        bool force;
+    };
+    RecordingRouteProgress() {
+        calls().clear();
+        BlueDotRoutingHook::install(
+            [](RoutingManager& routing, OnRoutingStatusListener* listener) {
+                routing.registerObserver(listener);
+            },
+            [](RoutingManager& routing, OnRoutingStatusListener* listener) {
+                routing.unRegisterObserver(listener);
+            },
+            [](RoutingManager&, std::shared_ptr<const IMercatorZone> position, bool force) {
+                std::lock_guard<std::mutex> lock(mutex());
+                calls().push_back({position->getBuildingId(), force});
+            });
+    }
+    ~RecordingRouteProgress() { RoutingManager reinstall; }
+    static std::vector<Call> taken() {
+        std::lock_guard<std::mutex> lock(mutex());
+        return calls();
+    }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::vector<Call>& calls() {
+        static std::vector<Call> instance;
+        return instance;
+    }
+};
+
+TEST_F(BlueDotManagerTest, AnEstimateInAnotherBuildingSendsAForcedRouteProgressBeforeANewProcessor) {
+    RoutingManager routing;
+    RecordingRouteProgress progress;
+    makeManager(&routing);
+    manager_->onFusedPositionEstimate(makeEstimate(kZone, 20.0, 20.0, 4.0F, 1000.0));
+    // The same floor id in another building keeps the processor and sends nothing.
+    manager_->onFusedPositionEstimate(makeEstimate(Zone(1, 8, 2), 25.0, 20.0, 4.0F, 2000.0));
+    drain();
+    EXPECT_TRUE(RecordingRouteProgress::taken().empty());
+
+    manager_->onFusedPositionEstimate(makeEstimate(Zone(1, 9, 91), 30.0, 20.0, 4.0F, 3000.0));
+    drain();
+    const std::vector<RecordingRouteProgress::Call> calls = RecordingRouteProgress::taken();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].buildingId, 9);
+    EXPECT_TRUE(calls[0].force);
+    manager_.reset();
+}
+
 TEST_F(BlueDotManagerTest, TheRefreshEveryFiveSecondsResendsTheLastPositionWhileTheUserStandsStill) {
     ManualClock clock(TestSupport::kManualStartUnix_ms);
     makeManager();
@@ -226,6 +283,25 @@ TEST_F(BlueDotManagerTest, RouteHeadingStatusesReachEveryListenerAndRoutingOffCl
     manager_->notifyRouteHeadingStatus(status);
     EXPECT_EQ(first.statuses.size(), 3u);
     EXPECT_EQ(second.statuses.size(), 2u);
+}
+
+TEST_F(BlueDotManagerTest, VisibilityUpdatesFromAnotherThreadDoNotRaceWithRoutingStatuses) {
+    makeManager();
+    TestSupport::RecordingVisibilityListener visibility;
+    manager_->setPositionVisibilityListener(&visibility);
+    Current::positioning_mode.store(MODE_WAYFINDING);
+    Current::user_position.set(Position(kZone, 20.0, 20.0, 3.0F, 1000.0));
+    testing::internal::CaptureStdout();
+    std::thread serviceManager([this] {
+        for (int i = 0; i < 300; ++i) manager_->updatePositionVisibility();
+    });
+    for (int i = 0; i < 300; ++i) manager_->onRoutingStatus(i % 2 == 0, nullptr);
+    serviceManager.join();
+    drain();
+    testing::internal::GetCapturedStdout();
+    // Each routing status also updates the visibility; without a route the dot stays hidden.
+    EXPECT_EQ(visibility.visibilities.size(), 600u);
+    EXPECT_EQ(visibility.visibilities.last(), false);
 }
 
 TEST_F(BlueDotManagerTest, ThePredictedPathIsPublishedForDeveloperPlotsOnlyWhenSwitchedOn) {

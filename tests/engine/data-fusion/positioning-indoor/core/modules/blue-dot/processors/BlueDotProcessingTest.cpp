@@ -21,7 +21,7 @@
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
-#include "tests/support/BlueDotRecorders.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataSeeding.h"

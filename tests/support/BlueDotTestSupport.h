@@ -1,26 +1,46 @@
 #pragma once
 
-// Recording stand-ins for what the blue-dot manager talks to: the positioning listener, the animation
-// event listener, the visibility listener, the valid-blue-dot callback and route-heading listeners. Each
-// keeps what it was given, in order, under a lock, so a test reads it from its own thread after draining
-// the manager's queue. Also a helper that makes a particle-filter estimate of one candidate.
+// What the blue dot's tests share: a fixture that resets the engine state they touch, recording
+// stand-ins for what the blue-dot manager talks to (the positioning listener, the animation event
+// listener, the visibility listener, the valid-blue-dot callback and route-heading listeners), and a
+// helper that makes a particle-filter estimate of one candidate. Each recorder keeps what it was given,
+// in order, under a lock, so a test reads it from its own thread after draining the manager's queue.
 
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/ValidBlueDotErrorType.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/models/PositionWeight.h"
 #include "engine/core/models/interfaces/PositionVisibilityListener.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
+#include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/OnPositionAnimationEventListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
+#include "tests/support/MapDataFixture.h"
 
 namespace VelnoraCpp::TestSupport {
+
+// Every test starts and ends with an empty map-data manager and the engine parameters and state reset.
+class BlueDotFixture : public MapDataFixture {
+  protected:
+    void SetUp() override {
+        MapDataFixture::SetUp();
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+    }
+    void TearDown() override {
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+        MapDataFixture::TearDown();
+    }
+};
 
 // Keeps every value it is given.
 template <typename T>
@@ -55,9 +75,13 @@ class RecordingPositioningListener : public PositioningListener {
   public:
     bool isBeingDestroyed() const override { return false; }
     void onPositionChange(std::shared_ptr<const IPosition> position) override {
-        if (position != nullptr) positions.add(Position::clone(*position));
+        if (position == nullptr) return;
+        positions.add(Position::clone(*position));
+        threads.add(std::this_thread::get_id());
     }
     RecordedValues<Position> positions;
+    // The thread of each call.
+    RecordedValues<std::thread::id> threads;
 };
 
 // The animated positions with their first-frame flag.
@@ -66,9 +90,11 @@ class RecordingAnimationListener : public OnPositionAnimationEventListener {
     struct Frame {
         Position position;
         bool isFirstFrame = false;
+        std::thread::id thread;
     };
     void onPositionAnimationEvent(std::shared_ptr<const IPosition> position, bool isFirstFrame) override {
-        if (position != nullptr) frames.add({Position::clone(*position), isFirstFrame});
+        if (position != nullptr)
+            frames.add({Position::clone(*position), isFirstFrame, std::this_thread::get_id()});
     }
     RecordedValues<Frame> frames;
 };
