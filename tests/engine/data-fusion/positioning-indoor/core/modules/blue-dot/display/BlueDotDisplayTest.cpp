@@ -226,6 +226,14 @@ class BlueDotVisibilityTest : public BlueDotDisplayTest {
         BlueDotDisplayTest::SetUp();
         makeManager();
     }
+    // One visibility update on a phone without a gyroscope, then one with a gyroscope but no barometer.
+    void updateWithoutInertialSensorsThenWithoutBarometer() {
+        Current::has_gyroscope = false;
+        manager_->updatePositionVisibility();
+        Current::has_gyroscope = true;
+        Current::has_barometer = false;
+        manager_->updatePositionVisibility();
+    }
     static void setUserPosition() {
         Current::user_position.set(Position(kHallFloor2, 20.0, 20.0, 3.0F, 1000.0));
     }
@@ -234,11 +242,7 @@ class BlueDotVisibilityTest : public BlueDotDisplayTest {
 TEST_F(BlueDotVisibilityTest, ValidityIsReportedOnTheFirstUpdateAndThenOnlyWhenItFlips) {
     // Checks the barometer too, so that both failing checks can be set up.
     AlgorithmParams::setBlueDotCriteria(std::make_shared<BlueDotCriteria>(false, false, true, true, false));
-    Current::has_gyroscope = false;
-    manager_->updatePositionVisibility();
-    Current::has_gyroscope = true;
-    Current::has_barometer = false;
-    manager_->updatePositionVisibility();
+    updateWithoutInertialSensorsThenWithoutBarometer();
     EXPECT_EQ(validity_.types.values(),
               std::vector<ValidBlueDotErrorType>{BLUE_DOT_MISSING_INERTIAL_SENSORS});
 
@@ -252,11 +256,7 @@ TEST_F(BlueDotVisibilityTest, ValidityIsReportedOnTheFirstUpdateAndThenOnlyWhenI
 }
 
 TEST_F(BlueDotVisibilityTest, TheDefaultCriteriaFailWithoutInertialSensorsButNotWithoutABarometer) {
-    Current::has_gyroscope = false;
-    manager_->updatePositionVisibility();
-    Current::has_gyroscope = true;
-    Current::has_barometer = false;
-    manager_->updatePositionVisibility();
+    updateWithoutInertialSensorsThenWithoutBarometer();
     EXPECT_EQ(validity_.types.values(),
               (std::vector<ValidBlueDotErrorType>{BLUE_DOT_MISSING_INERTIAL_SENSORS, BLUE_DOT_NO_ERROR}));
 }
