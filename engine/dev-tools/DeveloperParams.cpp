@@ -57,6 +57,7 @@ void DeveloperParams::resetForTesting() {
     toast_phone_placement = false;
     toast_barometer = false;
     plot_gps = false;
+    plot_predicted_path = false;
     plot_inertials_delta_gyro = false;
     plot_inertials_eskf = false;
     plot_inertials_traj_graph = false;

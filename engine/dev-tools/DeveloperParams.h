@@ -61,6 +61,8 @@ class DeveloperParams {
     static inline bool plot_init_ellipse = false;
     static inline bool plot_particles = false;
     static inline bool plot_fused_position = false;
+    // When on, the blue dot publishes each path it is given to follow ("predictedPath"). Off by default.
+    static inline bool plot_predicted_path = false;
     // When on, the radio stages plot what they compute, each under its own key: the connected access
     // point and its hand-off ("apEstimate"), the fingerprint cluster heat maps ("wifi_cluster_heatmap",
     // "ble_cluster_heatmap") and positions ("wifi_rss_ellipse", "ble_rss_ellipse"), the peer position

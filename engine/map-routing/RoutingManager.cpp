@@ -1,17 +1,32 @@
 #include "engine/map-routing/RoutingManager.h"
 
+#include <utility>
+
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
 
 namespace VelnoraCpp {
 
-RoutingManager::RoutingManager() {
+RoutingManager::RoutingManager() : Observable<OnRoutingStatusListener>("") {
     RoutingUnloadHook::install(
         [](RoutingManager& routing, int32_t propertyId) { routing.unloadProperty(propertyId); },
         [](RoutingManager& routing, int32_t buildingId) { routing.unloadBuilding(buildingId); });
+    BlueDotRoutingHook::install([](RoutingManager& routing,
+                                   OnRoutingStatusListener* listener) { routing.registerObserver(listener); },
+                                [](RoutingManager& routing, OnRoutingStatusListener* listener) {
+                                    routing.unRegisterObserver(listener);
+                                },
+                                [](RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
+                                   bool force) { routing.updateRouteProgress(std::move(position), force); });
 }
 
 void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removeProperty(propertyId); }
 
 void RoutingManager::unloadBuilding(int32_t buildingId) { distanceMaps_.removeBuilding(buildingId); }
+
+void RoutingManager::updateRouteProgress(std::shared_ptr<const IMercatorZone> position, bool /*force*/) {
+    // Without navigation there is no route to follow; the update is dropped, as a null position is.
+    if (position == nullptr) return;
+}
 
 }  // namespace VelnoraCpp

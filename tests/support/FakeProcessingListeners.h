@@ -39,6 +39,9 @@ class FakeProcessingListeners : public IDataProcessingListeners {
                  OnBeaconProximityListener)
     VL_FAKE_KEEP(registerBleAdHocListener, unRegisterBleAdHocListener, BleAdHocLocationListener)
     VL_FAKE_KEEP(registerStepListener, unRegisterStepListener, RealTimeStepListener)
+    VL_FAKE_KEEP(registerIsMovingListener, unRegisterIsMovingListener, IsMovingListener)
+    VL_FAKE_KEEP(registerHeadingEstimateListener, unRegisterHeadingEstimateListener,
+                 OnHeadingEstimateListener)
     VL_FAKE_KEEP(registerTurnDetectedListener, unRegisterTurnDetectedListener, OnTurnDetectedListener)
     VL_FAKE_KEEP(registerMagneticDataReadyListener, unRegisterMagneticDataReadyListener,
                  IMagneticDataReadyListener)
@@ -110,7 +113,8 @@ class FakeProcessingListeners : public IDataProcessingListeners {
                std::vector<ILocationStatusChangeListener*>, std::vector<INearbyPropertiesBuildingsListener*>,
                std::vector<OnWifiConnectivityUpdateListener*>, std::vector<IRssSmoothBleListener*>,
                std::vector<IRssSmoothWifiListener*>, std::vector<IRssBlePositionListener*>,
-               std::vector<IRssWifiPositionListener*>, std::vector<IPossibleFloorChangeListener*>>
+               std::vector<IRssWifiPositionListener*>, std::vector<IPossibleFloorChangeListener*>,
+               std::vector<IsMovingListener*>, std::vector<OnHeadingEstimateListener*>>
         listeners_;
     std::optional<HeadingData> phoneHeading_;
     std::optional<StableHeightChangeEvent> transitionStatus_;

@@ -265,10 +265,6 @@ bool AlgorithmParams::isInertialProcessingValid() {
     return Current::has_accelerometer && Current::has_gravity && Current::has_gyroscope;
 }
 
-void AlgorithmParams::setBlueDotCriteria(std::shared_ptr<BlueDotCriteria> criteria) {
-    blue_dot_criteria.store(std::move(criteria));
-}
-
 bool AlgorithmParams::isParticleInjectionAllowed() {
     if (!run_inertials.load()) return true;
     const double now = TimeHelper::unixTime_ms();

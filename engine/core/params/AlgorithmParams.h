@@ -180,7 +180,9 @@ class AlgorithmParams {
     static bool isInertialProcessingValid();
     // Always true.
     static bool shouldOfferBlueDot() { return true; }
-    // Replaces the blue-dot criteria (null makes the default apply again).
+    // Replaces the blue-dot criteria (null makes the default apply again). Contradictory criteria (both
+    // enable-always and disable-always) are rejected with an error line and the criteria in force kept.
+    // Defined with the blue-dot criteria (engine/data-fusion/), so a caller links velnora_data_fusion.
     static void setBlueDotCriteria(std::shared_ptr<BlueDotCriteria> criteria);
     // Why the blue dot may not be shown under the criteria in force (the default criteria, stored on first
     // use, when none are set); BLUE_DOT_NO_ERROR when it may. Defined with the blue-dot criteria

@@ -67,6 +67,8 @@ class VL_CAPABILITY("mutex") SharedMutex {
     void lock() VL_ACQUIRE() { mutex_.lock(); }
     // Releases the exclusive hold of the calling thread.
     void unlock() VL_RELEASE() { mutex_.unlock(); }
+    // Takes the lock exclusively when no other hold exists and returns true; else returns false at once.
+    bool tryLock() VL_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
     // Blocks until the calling thread holds the lock in shared mode.
     void lockShared() VL_ACQUIRE_SHARED() { mutex_.lock_shared(); }
     // Releases the shared hold of the calling thread.

@@ -21,6 +21,7 @@
 #define VL_REQUIRES_SHARED(...) VL_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
 #define VL_ACQUIRE(...) VL_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define VL_ACQUIRE_SHARED(...) VL_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
+#define VL_TRY_ACQUIRE(...) VL_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define VL_RELEASE(...) VL_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define VL_RELEASE_SHARED(...) VL_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
 #define VL_ASSERT_CAPABILITY(x) VL_THREAD_ANNOTATION(assert_capability(x))

@@ -17,8 +17,10 @@ class IRssBlePositionListener;
 class IRssSmoothBleListener;
 class IRssSmoothWifiListener;
 class IRssWifiPositionListener;
+class IsMovingListener;
 class OnBeaconProximityListener;
 class OnGpsCellularEventListener;
+class OnHeadingEstimateListener;
 class OnTurnDetectedListener;
 class OnWifiConnectivityUpdateListener;
 class RealTimeStepListener;
@@ -54,6 +56,12 @@ class IDataProcessingDeadReckoningListeners {
     // Completed turns and changes of the walking motion type.
     virtual void registerTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
     virtual void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
+    // The stationary or walking verdict of the step detector, and the phone-heading estimates of heading
+    // tracking. A hub without those stages keeps nothing: these two pairs do nothing unless overridden.
+    virtual void registerIsMovingListener(IsMovingListener* /*listener*/) {}
+    virtual void unRegisterIsMovingListener(IsMovingListener* /*listener*/) {}
+    virtual void registerHeadingEstimateListener(OnHeadingEstimateListener* /*listener*/) {}
+    virtual void unRegisterHeadingEstimateListener(OnHeadingEstimateListener* /*listener*/) {}
     // Batches of per-step magnetic summaries.
     virtual void registerMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;
     virtual void unRegisterMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;

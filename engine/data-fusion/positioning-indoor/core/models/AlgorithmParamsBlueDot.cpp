@@ -1,5 +1,5 @@
-// AlgorithmParams's evaluation of the blue-dot criteria. The criteria and their defaults belong to the
-// blue dot, so the evaluation is defined here with them; the core only holds the criteria in force.
+// AlgorithmParams's setting and evaluation of the blue-dot criteria. The criteria and their defaults belong
+// to the blue dot, so the evaluation is defined here with them; the core only holds the criteria in force.
 #include <memory>
 #include <optional>
 #include <utility>
@@ -8,8 +8,21 @@
 #include "engine/core/ValidBlueDotErrorType.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
+#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
+
+void AlgorithmParams::setBlueDotCriteria(std::shared_ptr<BlueDotCriteria> criteria) {
+    // Criteria come from the host: a contradiction must neither stop the process nor replace sound ones.
+    if (criteria != nullptr && criteria->enableAlways() && criteria->disableAlways()) {
+        debugLog.e(
+            "%s setBlueDotCriteria rejected: enable_always and disable_always are both set; the "
+            "criteria in force are kept",
+            BlueDotCriteria::kLogTag);
+        return;
+    }
+    blue_dot_criteria.store(std::move(criteria));
+}
 
 ValidBlueDotErrorType AlgorithmParams::getValidBlueDotErrorType() {
     std::shared_ptr<BlueDotCriteria> criteria = blue_dot_criteria.load();

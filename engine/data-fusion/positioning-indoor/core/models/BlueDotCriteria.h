@@ -9,6 +9,9 @@ namespace VelnoraCpp {
 // pointers; AlgorithmParams turns it into a valid-blue-dot error type.
 class BlueDotCriteria {
   public:
+    // Prefix of the criteria's error lines.
+    static constexpr char kLogTag[] = "BlueDotCriteria:";
+
     // Makes criteria from a fixed set of defaults: invalid when inertial sensors are missing or data are
     // unreliable, and nothing else.
     class Builder {
@@ -32,7 +35,8 @@ class BlueDotCriteria {
     };
 
     // Stores the five switches and logs them at verbose level. Enable-always together with disable-always
-    // is contradictory: it is logged as an error and enable-always wins, as in every evaluation.
+    // is contradictory: it is logged as an error (never an abort, since criteria may come from the host)
+    // and AlgorithmParams::setBlueDotCriteria refuses such criteria.
     BlueDotCriteria(bool enableAlways, bool disableAlways, bool ifMissingInertialSensors,
                     bool ifMissingBarometer, bool ifUnreliableData);
     virtual ~BlueDotCriteria() = default;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/params/AlgorithmParams.h"
+
 namespace VelnoraCpp {
 namespace {
 
@@ -40,6 +42,26 @@ TEST(BlueDotCriteriaTest, ContradictoryCriteriaAreLoggedNotFatal) {
         << log;
     EXPECT_TRUE(criteria.enableAlways());
     EXPECT_TRUE(criteria.disableAlways());
+}
+
+TEST(BlueDotCriteriaTest, ContradictoryCriteriaAreRejectedAndTheCriteriaInForceKept) {
+    AlgorithmParams::resetForTesting();
+    testing::internal::CaptureStdout();
+    const auto inForce = std::make_shared<BlueDotCriteria>(false, true, false, false, false);
+    AlgorithmParams::setBlueDotCriteria(inForce);
+    AlgorithmParams::setBlueDotCriteria(std::make_shared<BlueDotCriteria>(true, true, false, false, false));
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(AlgorithmParams::blue_dot_criteria.load(), inForce);
+    EXPECT_EQ(AlgorithmParams::getValidBlueDotErrorType(), BLUE_DOT_ALWAYS_DISABLE);
+    EXPECT_NE(log.find("VELNORALib ERROR:    BlueDotCriteria: setBlueDotCriteria rejected"),
+              std::string::npos)
+        << log;
+
+    // Null still makes the default apply again.
+    AlgorithmParams::setBlueDotCriteria(nullptr);
+    EXPECT_EQ(AlgorithmParams::blue_dot_criteria.load(), nullptr);
+    AlgorithmParams::resetForTesting();
 }
 
 }  // namespace
