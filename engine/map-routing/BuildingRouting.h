@@ -6,8 +6,7 @@
 
 #include "engine/core/EntranceExitType.h"
 #include "engine/core/TransitionType.h"
-#include "engine/utils/data-structures/HashMap.h"
-#include "engine/utils/data-structures/HashSet.h"
+#include "engine/map-routing/RoutingCommon.h"
 
 namespace VelnoraCpp {
 
@@ -40,9 +39,6 @@ class BuildingRouting {
     // Prefix of this class's log lines.
     static constexpr char kLogTag[] = "BuildingRouting:";
 
-    // The building ids to the node ids that no route may use (the alert blacklist); null for none.
-    using NodeBlacklist = std::shared_ptr<HashMap<int32_t, HashSet<int32_t>>>;
-
     // Keeps `provider` (not owned, may be null), which must outlive the object.
     explicit BuildingRouting(RoutingDataProvider* provider);
 
@@ -52,7 +48,7 @@ class BuildingRouting {
     // property's description, or when `end` cannot be reached. Fills the building's link-cost cache.
     std::vector<int32_t> getAStarRouteBuilding(int32_t start, int32_t end, const RouteRequest& request,
                                                ThreadSafeDistanceMaps& maps,
-                                               const NodeBlacklist& blacklist) const;
+                                               const RoutingCommon::NodeBlacklistPtr& blacklist) const;
 
     // The base cost of the link from `a` to `b` of the request's building, also the search's estimate:
     // the length stored on `a` for `b` (else the straight line in the plane) plus the floor term. 0

@@ -9,6 +9,7 @@ namespace VelnoraCpp {
 class IMercatorZone;
 class Node;
 class RouteOptions;
+class ThreadSafeDistanceMaps;
 class Transition;
 
 // Class-level operations that every routing flow uses: the graph node that a map position starts from or
@@ -39,6 +40,10 @@ class RoutingHelper {
     static bool validConnection(const Node& from, const Node& to, const RouteOptions& options,
                                 const std::shared_ptr<Transition>& transition,
                                 const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // Prepares the caches for a property: a distance map for the property and one for each building of
+    // its description (existing maps keep their entries). Nothing without the property's description.
+    static void initDistanceMaps(int32_t propertyId, ThreadSafeDistanceMaps& maps);
 };
 
 }  // namespace VelnoraCpp
