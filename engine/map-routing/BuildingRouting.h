@@ -39,8 +39,18 @@ class BuildingRouting {
     // Prefix of this class's log lines.
     static constexpr char kLogTag[] = "BuildingRouting:";
 
+    // How the search finds the open node of least estimate. Both choose a node whose estimate is strictly
+    // the least, so they return the same path on graphs without equal estimates; on ties each takes the
+    // first node it meets (the heap the first one put in, the scan the first of the hash set's order).
+    enum class OpenSet {
+        // A binary heap of (estimate, insertion order) with stale entries skipped: log-time selection.
+        kBinaryHeap,
+        // An unordered hash set walked whole at every step: the reference form.
+        kScan,
+    };
+
     // Keeps `provider` (not owned, may be null), which must outlive the object.
-    explicit BuildingRouting(RoutingDataProvider* provider);
+    explicit BuildingRouting(RoutingDataProvider* provider, OpenSet openSet = OpenSet::kBinaryHeap);
 
     // The cheapest path from node `start` to node `end` of the request's building, under the request's
     // route options and the blacklist (read only; may be null): node ids from `start` to `end`. [start]
@@ -83,6 +93,7 @@ class BuildingRouting {
 
   private:
     RoutingDataProvider* provider_;
+    OpenSet openSet_;
 };
 
 }  // namespace VelnoraCpp
