@@ -29,6 +29,9 @@ class RouteRequest {
   public:
     class Builder;
 
+    // Prefix of the request's log lines.
+    static constexpr char kLogTag[] = "RouteRequest:";
+
     // Shares the start waypoint, the destination list object, the options object and the sub-requests.
     RouteRequest(const RouteRequest&) = default;
     RouteRequest& operator=(const RouteRequest&) = default;

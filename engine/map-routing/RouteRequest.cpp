@@ -1,0 +1,241 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/building/BuildingEntrances.h"
+#include "engine/map-data/models/general/BuildingEntrance.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/models/RouteRequest.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// The first stop of the list, or null when the list is null or empty (or its first entry is null).
+std::shared_ptr<Waypoint> firstDestination(const WaypointListPtr& destinations) {
+    return destinations && !destinations->empty() ? destinations->front() : nullptr;
+}
+
+}  // namespace
+
+RouteRequest::RouteRequest(const std::shared_ptr<Waypoint>& start, const WaypointListPtr& destinations,
+                           std::shared_ptr<RouteOptions> options)
+    : startWaypoint_(start ? start->clone() : nullptr),
+      destinationWaypoints_(cloneList(destinations)),
+      routeOptions_(options ? std::move(options) : std::make_shared<RouteOptions>()) {
+    if (start) {
+        propertyId_ = start->getPropertyId();
+        buildingId_ = start->getBuildingId();
+    } else {
+        takeIdsFromFirstDestination();
+        routeOptions_->isFromCurrentLocation = true;
+    }
+    initializeBuildingIdForRouteType();
+    populateRouteRequestByBuilding();
+    debugRouteRequest();
+}
+
+RouteRequest::RouteRequest(const WaypointListPtr& destinations, const RouteOptions& options)
+    : destinationWaypoints_(cloneList(destinations)), routeOptions_(std::make_shared<RouteOptions>(options)) {
+    takeIdsFromFirstDestination();
+    initializeBuildingIdForRouteType();
+    populateRouteRequestByBuilding();
+}
+
+RouteRequest::RouteRequest(const WaypointListPtr& destinations)
+    : destinationWaypoints_(cloneList(destinations)),
+      routeOptions_(std::make_shared<RouteOptions>(true, false)) {
+    takeIdsFromFirstDestination();
+}
+
+RouteRequest::RouteRequest(int32_t propertyId, int32_t buildingId, const RouteOptions& options)
+    : propertyId_(propertyId),
+      buildingId_(buildingId),
+      routeOptions_(std::make_shared<RouteOptions>(options)) {}
+
+WaypointListPtr RouteRequest::cloneList(const WaypointListPtr& waypoints) {
+    if (!waypoints) {
+        return nullptr;
+    }
+    auto clones = std::make_shared<WaypointList>();
+    clones->reserve(waypoints->size());
+    for (const std::shared_ptr<Waypoint>& waypoint : *waypoints) {
+        if (waypoint) {
+            clones->push_back(waypoint->clone());
+        }
+    }
+    return clones;
+}
+
+void RouteRequest::takeIdsFromFirstDestination() {
+    const std::shared_ptr<Waypoint> first = firstDestination(destinationWaypoints_);
+    propertyId_ = first ? first->getPropertyId() : -1;
+    buildingId_ = first ? first->getBuildingId() : -1;
+}
+
+void RouteRequest::initializeBuildingIdForRouteType() {
+    if (destinationWaypoints_) {
+        for (const std::shared_ptr<Waypoint>& destination : *destinationWaypoints_) {
+            if (destination && destination->getBuildingId() != buildingId_) {
+                buildingId_ = -1;
+                break;
+            }
+        }
+    }
+    if (routeOptions_->isFromCurrentLocation && buildingId_ > 0 && buildingId_ != Current::building_id) {
+        buildingId_ = -1;
+    }
+}
+
+void RouteRequest::populateRouteRequestByBuilding() {
+    if (!destinationWaypoints_ || getRouteType() != 2) {
+        return;
+    }
+    // Groups in the order of their first stop; each property-level stop gets a key of its own.
+    std::vector<std::pair<int32_t, WaypointListPtr>> groups;
+    int32_t nextPropertyKey = -2;
+    for (const std::shared_ptr<Waypoint>& destination : *destinationWaypoints_) {
+        if (!destination) {
+            continue;
+        }
+        const int32_t buildingId = destination->getBuildingId();
+        WaypointListPtr group;
+        if (buildingId < 1) {
+            groups.emplace_back(nextPropertyKey--, std::make_shared<WaypointList>());
+            group = groups.back().second;
+        } else {
+            for (const auto& [key, list] : groups) {
+                if (key == buildingId) {
+                    group = list;
+                    break;
+                }
+            }
+            if (!group) {
+                groups.emplace_back(buildingId, std::make_shared<WaypointList>());
+                group = groups.back().second;
+            }
+        }
+        group->push_back(destination);
+    }
+
+    if (groups.size() == 1) {
+        routeRequestsByBuilding_.set(groups.front().first, std::make_shared<RouteRequest>(*this));
+        return;
+    }
+    for (const auto& [key, group] : groups) {
+        std::shared_ptr<RouteRequest> subRequest;
+        if (startWaypoint_ && startWaypoint_->getBuildingId() == key) {
+            subRequest = std::make_shared<InitRouteRequest>(startWaypoint_, group, routeOptions_);
+        } else {
+            RouteOptions options(*routeOptions_);
+            options.isFromCurrentLocation = false;
+            subRequest = std::make_shared<InitRouteRequest>(group, options);
+        }
+        routeRequestsByBuilding_.set(key, std::move(subRequest));
+    }
+}
+
+int32_t RouteRequest::getRouteType() const {
+    if (buildingId_ > 0) {
+        return 1;
+    }
+    if (!destinationWaypoints_ || destinationWaypoints_->empty()) {
+        return 0;
+    }
+    const std::shared_ptr<Waypoint>& only = destinationWaypoints_->front();
+    if (destinationWaypoints_->size() == 1 && only && only->getBuildingId() < 0) {
+        return 3;
+    }
+    return 2;
+}
+
+void RouteRequest::setStartWaypoint(const std::shared_ptr<Waypoint>& waypoint) {
+    startWaypoint_ = waypoint ? waypoint->clone() : nullptr;
+}
+
+void RouteRequest::setDestinationWaypoints(const WaypointListPtr& waypoints) {
+    destinationWaypoints_ = waypoints ? cloneList(waypoints) : std::make_shared<WaypointList>();
+}
+
+void RouteRequest::setRouteOptions(const RouteOptions& options) {
+    routeOptions_ = std::make_shared<RouteOptions>(options);
+}
+
+bool RouteRequest::routeInThisBuilding(int32_t buildingId) const {
+    if (buildingId_ == -1) {
+        return routeRequestsByBuilding_.containsKey(buildingId);
+    }
+    return buildingId == buildingId_;
+}
+
+void RouteRequest::prepForRecalculation(const IMercatorZone& position) {
+    routeOptions_->isFromCurrentLocation = true;
+    startWaypoint_ = Waypoint::Builder().addLocation(&position, "").build();
+}
+
+void RouteRequest::setStartFromEntrance() {
+    const std::shared_ptr<Waypoint> first = firstDestination(destinationWaypoints_);
+    const int32_t buildingId = first ? first->getBuildingId() : -1;
+    const std::shared_ptr<BuildingDataUI> buildingData =
+        MapDataManager::getInstance()->getOrDownloadBuildingDataUi(buildingId);
+    const std::shared_ptr<BuildingEntrances> entrances =
+        buildingData ? buildingData->getBuildingEntrances() : nullptr;
+    if (!entrances || entrances->getEntranceMap().empty()) {
+        return;
+    }
+    const std::string name = startWaypoint_ ? startWaypoint_->getName() : "";
+    EntityWaypoint::Builder builder;
+    for (const auto& [key, entrance] : entrances->getEntranceMap()) {
+        if (entrance) {
+            builder.add(entrance->getPropertyId(), entrance->getBuildingId(), entrance->getFloorId(),
+                        entrance->getEntityId(), name);
+        }
+    }
+    startWaypoint_ = builder.build();
+    routeOptions_->isFromCurrentLocation = false;
+}
+
+void RouteRequest::debugRouteRequest() const {
+    std::string text = "pId: " + std::to_string(propertyId_) + ", bId: " + std::to_string(buildingId_) + ", ";
+    if (destinationWaypoints_) {
+        if (destinationWaypoints_->empty()) {
+            text += "PossibleDestination IS EMPTY ";
+        }
+        for (size_t i = 0; i < destinationWaypoints_->size(); ++i) {
+            text += "\n";
+            text += (*destinationWaypoints_)[i] ? "PossibleDestination: [" + std::to_string(i) + "] \n"
+                                                : std::string("PossibleDestination IS NULL ");
+        }
+    } else {
+        text += "\nDESTINATIONS ARE NULL";
+    }
+    debugLog.d("%s %s", kLogTag, text.c_str());
+}
+
+RouteRequest::Builder::Builder() : destinationWaypoints_(std::make_shared<WaypointList>()) {}
+
+RouteRequest::Builder& RouteRequest::Builder::setRouteOptions(std::shared_ptr<RouteOptions> options) {
+    routeOptions_ = std::move(options);
+    return *this;
+}
+
+RouteRequest::Builder& RouteRequest::Builder::setStartWaypoint(const Waypoint* waypoint) {
+    startWaypoint_ = waypoint ? waypoint->clone() : nullptr;
+    return *this;
+}
+
+RouteRequest::Builder& RouteRequest::Builder::addDestinationWaypoint(const Waypoint* waypoint) {
+    if (waypoint) {
+        destinationWaypoints_->push_back(waypoint->clone());
+    }
+    return *this;
+}
+
+std::shared_ptr<RouteRequest> RouteRequest::Builder::build() const {
+    return std::make_shared<InitRouteRequest>(startWaypoint_, destinationWaypoints_, routeOptions_);
+}
+
+}  // namespace VelnoraCpp

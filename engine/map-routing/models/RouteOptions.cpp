@@ -1,0 +1,8 @@
+#include "engine/map-routing/models/RouteOptions.h"
+
+namespace VelnoraCpp {
+
+RouteOptions::RouteOptions(bool fromCurrentLocation, bool routingOptimized)
+    : isFromCurrentLocation(fromCurrentLocation), isRoutingOptimized(routingOptimized) {}
+
+}  // namespace VelnoraCpp
