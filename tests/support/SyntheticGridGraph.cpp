@@ -15,8 +15,8 @@
 
 namespace VelnoraCpp::TestSupport {
 
-SyntheticBuildingGraph::SyntheticBuildingGraph(int32_t propertyId, int32_t buildingId)
-    : propertyId_(propertyId), buildingId_(buildingId), venue_(propertyId) {
+SyntheticBuildingGraph::SyntheticBuildingGraph(int32_t propertyId, int32_t buildingId, XY origin)
+    : propertyId_(propertyId), buildingId_(buildingId), venue_(propertyId), origin_(origin) {
     venue_.building(buildingId_).name("Synthetic " + std::to_string(buildingId_));
     routingParams_ = venue_.buildingParams(buildingId_).routingparams();
     transitions_.set_propertyid(propertyId_);
@@ -92,20 +92,27 @@ void SyntheticBuildingGraph::addEntrance(int32_t nodeId, int32_t entityId, int32
     e.set_floorid(node.floorid());
     e.set_entityid(entityId);
     e.set_name("Entrance " + std::to_string(entranceId));
-    e.set_x(node.xlocal());
-    e.set_y(node.ylocal());
+    e.set_x(origin_.x + node.xlocal());
+    e.set_y(origin_.y + node.ylocal());
     e.set_entranceexittype(static_cast<PositioningProto::EntranceExitType>(entranceExitType));
 }
 
 std::shared_ptr<TestBuildingDataUI> SyntheticBuildingGraph::install() {
-    const Ring outline = rect(minX_ - 1.0, minY_ - 1.0, maxX_ + 1.0, maxY_ + 1.0);
-    venue_.boundary(rect(minX_ - 2.0, minY_ - 2.0, maxX_ + 2.0, maxY_ + 2.0));
+    const auto box = [&](double margin) {
+        return rect(origin_.x + minX_ - margin, origin_.y + minY_ - margin, origin_.x + maxX_ + margin,
+                    origin_.y + maxY_ + margin);
+    };
+    const Ring outline = box(1.0);
+    venue_.origin(origin_);
+    venue_.boundary(box(2.0));
     venue_.building(buildingId_).outline(outline);
     installVenueProperty(venue_);
 
     PositioningProto::BuildingNodes nodes;
     nodes.set_propertyid(propertyId_);
     nodes.set_buildingid(buildingId_);
+    nodes.set_xoffset(origin_.x);
+    nodes.set_yoffset(origin_.y);
     for (const auto& [id, node] : nodes_) {
         PositioningProto::KeyValuePair_Int32_Node* pair = nodes.add_nodemap();
         pair->set_key(id);

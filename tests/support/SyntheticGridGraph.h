@@ -13,7 +13,7 @@
 // (a chain of reversible transitions through every floor at one grid cell, so the nodes of the middle
 // floors belong to two transitions). Vertical links store the floor height as their length.
 //
-// Coordinates are map metres near map (0, 0), so the real-to-map factor is 1. Identifiers:
+// Coordinates are map metres; the grid lies near map (0, 0), so its real-to-map factor is 1. Identifiers:
 //   floor id         100 * building id + floor number
 //   grid node        1 + floor * rows * cols + row * cols + col
 //   grid transition  stairs from 1 in placement order, then elevators
@@ -37,7 +37,9 @@ class SyntheticBuildingGraph {
     // An empty graph of building `buildingId` in property `propertyId`, with the routing parameters of
     // VenueBuilder::buildingParams (floor term 20, stairs 10, elevator 15, escalator 8, ramp 5, primary
     // entrance 0, secondary entrance 50 real metres).
-    SyntheticBuildingGraph(int32_t propertyId, int32_t buildingId);
+    // Points given to the graph are relative to `origin` (absolute map metres); an origin far from the
+    // equator gives a real-to-map factor other than 1 (about 2 at y = 8.4e6, latitude 60 degrees).
+    SyntheticBuildingGraph(int32_t propertyId, int32_t buildingId, XY origin = {});
     SyntheticBuildingGraph(const SyntheticBuildingGraph&) = delete;
     SyntheticBuildingGraph& operator=(const SyntheticBuildingGraph&) = delete;
 
@@ -78,6 +80,7 @@ class SyntheticBuildingGraph {
     PositioningProto::BuildingEntities entities_;
     PositioningProto::BuildingEntrances entrances_;
     PositioningProto::RoutingParams routingParams_;
+    XY origin_;
     double minX_ = 0.0, minY_ = 0.0, maxX_ = 1.0, maxY_ = 1.0;
     GraphData graphData_;
 };
