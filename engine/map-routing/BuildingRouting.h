@@ -61,7 +61,8 @@ class BuildingRouting {
                                                const RoutingCommon::NodeBlacklistPtr& blacklist) const;
 
     // The base cost of the link from `a` to `b` of the request's building, also the search's estimate:
-    // the length stored on `a` for `b` (else the straight line in the plane) plus the floor term. 0
+    // the length stored on `a` for `b` (else, or when that length is unusable, the straight line in the
+    // plane) plus the floor term (none for a floor the building's description lacks). 0
     // without the building's data, its parameters or the property's description; FLT_MAX when a node is
     // absent.
     float distanceBuilding(int32_t a, int32_t b, const RouteRequest& request) const;
