@@ -170,6 +170,8 @@ struct SearchNode {
     int32_t cameFrom = 0;
     bool hasCameFrom = false;
     bool open = false;
+    bool hasEstimate = false;
+    float estimate = 0.0f;  // distanceBuilding to the end
 };
 
 // Pointers into it stay valid only until the next node is added.
@@ -310,7 +312,12 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
                 continue;
             }
             const float tentativeG = currentG + context.linkCost(prevNode, *currentNode, *neighbour, maps);
-            const float tentativeF = tentativeG + context.baseDistance(*neighbour, endNode);
+            // The estimate depends on the node alone, so it is worked out once per search.
+            if (!state->hasEstimate) {
+                state->estimate = context.baseDistance(*neighbour, endNode);
+                state->hasEstimate = true;
+            }
+            const float tentativeF = tentativeG + state->estimate;
             const bool isNew = !state->reached;
             if (!isNew && !(tentativeF < state->f)) continue;
             state->reached = true;

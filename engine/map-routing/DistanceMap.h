@@ -33,8 +33,14 @@ class DistanceMap {
         return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
     }
 
+    // The home slot of a pair is that of its from-node, so the links that a search relaxes from one node
+    // lie side by side.
+    struct FromNodeHash {
+        size_t operator()(uint64_t key) const { return FlatHashMix::mix(key >> 32); }
+    };
+
     // (from-node id, to-node id) to cost, flat: searches read it for every link they relax.
-    FlatHashMap<uint64_t, float> distances_;
+    FlatHashMap<uint64_t, float, FromNodeHash> distances_;
 };
 
 }  // namespace VelnoraCpp

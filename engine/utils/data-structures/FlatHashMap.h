@@ -15,7 +15,23 @@ namespace VelnoraCpp {
 //
 // Pointers to values stay valid until the next `tryEmplace` that adds a key (which may grow the array)
 // or `clear`. No lock: the owner keeps writers apart from everything else. Copies are deep.
-template <typename K, typename V>
+// The default hash of FlatHashMap: a 64-bit finaliser, so that keys that differ in a few bits land far
+// apart.
+struct FlatHashMix {
+    static size_t mix(uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<size_t>(z ^ (z >> 31));
+    }
+    template <typename K>
+    size_t operator()(K key) const {
+        return mix(static_cast<uint64_t>(key));
+    }
+};
+
+// `Hash` maps a key to its home slot (before masking). Keys with one home are stored side by side, so a
+// hash that gives related keys one home (the links of one node, say) keeps them in one cache line.
+template <typename K, typename V, typename Hash = FlatHashMix>
 class FlatHashMap {
     static_assert(std::is_integral_v<K>, "FlatHashMap keys are integers");
 
@@ -60,13 +76,7 @@ class FlatHashMap {
     }
 
   private:
-    size_t slotOf(K key) const {
-        // A 64-bit finaliser, so that keys that differ in a few bits land far apart.
-        uint64_t z = static_cast<uint64_t>(key);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<size_t>(z ^ (z >> 31)) & mask_;
-    }
+    size_t slotOf(K key) const { return Hash()(key) & mask_; }
 
     void grow() {
         std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
