@@ -29,10 +29,11 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 
-// Design of the search. Per search, one hash map holds each reached node's cost so far (g), estimated
-// total (f), predecessor and whether it is open or closed; a node is never reopened once closed, though a
-// cheaper estimate still overwrites its g, f and predecessor, as the cost model's predecessor-dependent
-// penalties require. The open set is either a binary heap with lazy deletion (an entry is stale when its
+// Design of the search. Per search, one flat hash map holds each reached node's cost so far (g), estimated
+// total (f), predecessor and whether it is open or closed, with the node's pointer and its estimate to the
+// end, each looked up once per search. A node is never reopened once closed, though a cheaper estimate
+// still overwrites its g, f and predecessor, as the cost model's predecessor-dependent penalties require.
+// The open set is either a binary heap with lazy deletion (an entry is stale when its
 // node is no longer open or its f has since dropped; f of an open node only ever drops) or, for reference,
 // a hash set scanned whole. A node whose estimate is not below FLT_MAX (overflowed, infinite, not a
 // number) is never selected, so a search whose open nodes are all like that ends with an empty path.

@@ -41,7 +41,7 @@ class BuildingRouting {
 
     // How the search finds the open node of least estimate. Both choose a node whose estimate is strictly
     // the least, so they return the same path on graphs without equal estimates; on ties each takes the
-    // first node it meets (the heap the first one put in, the scan the first of the hash set's order).
+    // first node it meets (the heap the entry pushed first, the scan the first in the hash set's order).
     enum class OpenSet {
         // A binary heap of (estimate, insertion order) with stale entries skipped: log-time selection.
         kBinaryHeap,
