@@ -12,6 +12,7 @@ class IMercatorZone;
 class Node;
 class Route;
 class RouteOptions;
+class ThreadSafeDistanceMaps;
 class Transition;
 class Waypoint;
 
@@ -43,6 +44,10 @@ class RoutingHelper {
     static bool validConnection(const Node& from, const Node& to, const RouteOptions& options,
                                 const std::shared_ptr<Transition>& transition,
                                 const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // Prepares the caches for a property: a distance map for the property and one for each building of
+    // its description (existing maps keep their entries). Nothing without the property's description.
+    static void initDistanceMaps(int32_t propertyId, ThreadSafeDistanceMaps& maps);
 
     // ---- Estimates and the waypoint and transition tests that route building uses. Every estimate is in
     // real metres and in minutes at a walking speed of 1 m/s.
