@@ -32,8 +32,8 @@ class SpatialGridCell;
 // query keeps the data it reads alive while it runs.
 //
 // Bad input never crashes or hangs: a non-finite start, heading or length gives the empty result; rings
-// with fewer than 4 vertices (a closed triangle), non-finite coordinates or self-crossing edges are not
-// buffered (null); crossings found on such rings are reported as found.
+// that are unclosed or smaller than a closed triangle, or have non-finite coordinates or self-crossing edges,
+// are not buffered (null); crossings found on such rings are reported as found.
 //
 // Threads: the object holds only its three ids, fixed at construction, and every query is const and
 // takes no lock, so any thread may call it; the blue dot calls it on its manager's serial queue.
