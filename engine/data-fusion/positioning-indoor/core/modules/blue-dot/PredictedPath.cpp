@@ -103,6 +103,11 @@ Ring fromBgRing(const BgPolygon::ring_type& ring) {
     return points;
 }
 
+// A buffer distance that the buffering takes: finite and within the coordinates' bound.
+bool isUsableDistance(float distance) {
+    return std::isfinite(distance) && std::fabs(static_cast<double>(distance)) <= kMaxCoordinate;
+}
+
 // Boost.Geometry's buffer with symmetric distance, straight sides and round joins, ends and circles.
 template <typename Geometry>
 BgMultiPolygon bufferOf(const Geometry& geometry, double distance) {
@@ -441,7 +446,7 @@ PredictedPath::PolyPath PredictedPath::truncatePathBeforeObstacles(const std::ve
 std::shared_ptr<std::vector<Mercator>> PredictedPath::getBufferedPolygon(const std::vector<Mercator>& polygon,
                                                                          float distance) {
     BgPolygon shape;
-    if (polygon.empty() || !std::isfinite(distance) || !toBgPolygon(polygon, &shape)) return nullptr;
+    if (polygon.empty() || !isUsableDistance(distance) || !toBgPolygon(polygon, &shape)) return nullptr;
     const BgMultiPolygon result = bufferOf(shape, distance);
     if (result.size() != 1) {
         debugLog.v("getBufferedPolygon: multiple polygons detected, this should not happen");
@@ -452,7 +457,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::getBufferedPolygon(const s
 
 std::shared_ptr<std::vector<std::vector<Mercator>>> PredictedPath::getBufferedPolygonsFromMultiplePolygons(
     const std::vector<std::vector<Mercator>>& polygons, float distance) {
-    if (polygons.empty() || !std::isfinite(distance)) return nullptr;
+    if (polygons.empty() || !isUsableDistance(distance)) return nullptr;
     BgMultiPolygon shapes;
     for (const Ring& ring : polygons) {
         BgPolygon shape;

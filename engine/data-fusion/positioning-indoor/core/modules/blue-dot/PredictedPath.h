@@ -120,13 +120,14 @@ class PredictedPath {
     PolyPath truncatePathBeforeObstacles(const std::vector<Mercator>& path) const;
 
     // The polygon grown by `distance` map metres (negative shrinks) with round joins of 16 points per
-    // circle. Null for an empty, degenerate or self-crossing ring, a non-finite distance, or when the
-    // result is not exactly one polygon (a shrink that splits it, or one that leaves nothing).
+    // circle. Null for an empty, degenerate or self-crossing ring, a non-finite or huge (beyond 1e9)
+    // distance, or when the result is not exactly one polygon (a shrink that splits it, or one that leaves
+    // nothing).
     static std::shared_ptr<std::vector<Mercator>> getBufferedPolygon(const std::vector<Mercator>& polygon,
                                                                      float distance);
     // The polygons grown together by `distance` map metres (overlapping results merge): the exterior ring
-    // of every resulting polygon. Null for an empty list, a non-finite distance, an unusable ring among
-    // them, or an empty result.
+    // of every resulting polygon. Null for an empty list, a non-finite or huge distance, an unusable ring
+    // among them, or an empty result.
     static std::shared_ptr<std::vector<std::vector<Mercator>>> getBufferedPolygonsFromMultiplePolygons(
         const std::vector<std::vector<Mercator>>& polygons, float distance);
     // The point nearest to the line's start on the polygon shrunk by 0.7 real metres (`realToMap` map
