@@ -637,6 +637,29 @@ TEST_F(PredictedPathHallTest, TracePassesAnObstacleOnTheSideNearerTheLineEnd) {
     }
 }
 
+TEST_F(PredictedPathHallTest, TraceStartingNearAnObstacleIsMovedOutFirst) {
+    floor().furniture(rect(18, 25, 22, 27), "Table");
+    install();
+    // Half a metre south of the table: moved to the table grown by 1.2 m, then around it on the right.
+    const auto path = hall_.findPathByLineOfSightOrTraceObstacle(Mercator(20.5, 24.5), kNorth, 10.0f, 1.0f);
+    ASSERT_NE(path, nullptr);
+    expectPoint(path->front(), 20.5, 23.8, 1e-3);
+    for (const Mercator& p : *path)
+        EXPECT_GE(MathCalc::distFromPointToPolygon(p, square(18, 25, 22, 27)), 0.99);
+}
+
+TEST_F(PredictedPathHallTest, TraceEndsBeforeAnObstacleItsLastSegmentWouldHit) {
+    floor().furniture(rect(18, 25, 22, 27), "Table").furniture(rect(20, 33, 21, 34), "Stool");
+    install();
+    testing::internal::CaptureStdout();
+    const auto path = hall_.findPathByLineOfSightOrTraceObstacle(Mercator(20.5, 20), kNorth, 20.0f, 1.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(path, nullptr);
+    // Around the table, back on the straight line, and 1.2 m short of the stool.
+    expectPoint(path->back(), 20.5, 31.8, 1e-3);
+    EXPECT_EQ(countOf(log, "traceOutsidePolygonByBuffering: 4. Truncated last segment"), 1u) << log;
+}
+
 TEST_F(PredictedPathHallTest, TraceInsideARoomFollowsItsWallsHalfAMetreIn) {
     floor().room(rect(30, 20, 50, 40), "Office");
     install();
