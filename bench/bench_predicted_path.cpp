@@ -1,7 +1,7 @@
 // The blue dot's furthest line-of-sight point with many obstacles near the ray, on the predicted-path
 // hall (tests/support/PredictedPathVenue.h) seeded into the map-data manager as the loading seeds it.
 //
-// The floor: N small squares (0.3 m) in two bands beside the ray, 1 m to 9 m off it, spread over the
+// The floor: N small squares (0.3 m) in two bands beside the rays, 1 m to 4.5 m off them, spread over the
 // ray's whole length, so that the spatial-grid cell of the ray lists all N, and one square across the
 // ray 44 m ahead, which stops it. Rays: 64 starts along the west wall, heading east, 50 m long, with a
 // 1 m buffer.
@@ -65,7 +65,7 @@ std::vector<Ring> obstacles(int count) {
         const int band = i < perBand ? 0 : 1;
         const int j = band == 0 ? i : i - perBand;
         const double x = 12.5 + 54.0 * (j % columns) / columns;
-        const double offset = 1.0 + 1.6 * ((j / columns) % 5);
+        const double offset = 1.0 + 0.8 * ((j / columns) % 5);
         const double y = band == 0 ? lowest - offset : highest + offset;
         rings.push_back(TestSupport::rect(x, y, x + 0.3, y + 0.3));
     }

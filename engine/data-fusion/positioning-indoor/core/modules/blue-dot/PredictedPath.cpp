@@ -5,14 +5,24 @@
 #include <limits>
 #include <optional>
 
+// GCC 12 at -O2 reports an envelope box inside Boost.Geometry's buffer as maybe used uninitialized; the box
+// is set before it is read. The warning is silenced for Boost's lines only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IZone.h"
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/building/BuildingEntities.h"
 #include "engine/map-data/models/building/BuildingPolygons.h"
 #include "engine/map-data/models/building/BuildingSpatialGrid.h"
 #include "engine/map-data/models/building/FloorPolygons.h"
@@ -21,6 +31,7 @@
 #include "engine/map-data/models/general/SpatialGrid.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyEntities.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/models/property/PropertyPolygons.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -184,6 +195,27 @@ std::optional<PredictedPath::EdgeCrossing> closingCrossing(const Line& line, con
     return closing;
 }
 
+// Whether the boxes of the segment and of the ring overlap (touching included): a ring whose box misses
+// the segment's cannot cross it. A coordinate that is not a number never rules a ring out.
+bool boxesMeet(const Line& line, const Ring& ring) {
+    if (ring.empty()) return false;
+    double minX = ring.front().getX();
+    double maxX = minX;
+    double minY = ring.front().getY();
+    double maxY = minY;
+    for (const Mercator& p : ring) {
+        if (!isFinite(p)) return true;
+        minX = std::min(minX, p.getX());
+        maxX = std::max(maxX, p.getX());
+        minY = std::min(minY, p.getY());
+        maxY = std::max(maxY, p.getY());
+    }
+    const IPoint& a = *line.getStartPt();
+    const IPoint& b = *line.getEndPt();
+    return !(maxX < std::min(a.getX(), b.getX()) || minX > std::max(a.getX(), b.getX()) ||
+             maxY < std::min(a.getY(), b.getY()) || minY > std::max(a.getY(), b.getY()));
+}
+
 void sortByDistanceFrom(const IPoint& start, EdgeCrossings* crossings) {
     std::stable_sort(crossings->begin(), crossings->end(),
                      [&start](const PredictedPath::EdgeCrossing& a, const PredictedPath::EdgeCrossing& b) {
@@ -200,6 +232,10 @@ struct PredictedPath::LocationData {
     std::shared_ptr<FloorPolygons> floor;
     std::shared_ptr<SpatialGrid> grid;
     const HashMap<int32_t, MapPolygon>* polygonMap = nullptr;
+    // The entities of the level (building or property).
+    std::shared_ptr<BuildingEntities> buildingEntities;
+    std::shared_ptr<PropertyEntities> propertyEntities;
+    const HashMap<int32_t, Entity>* entityMap = nullptr;
     std::vector<std::shared_ptr<MapPolygon>> boundaries;
     HashSet<int32_t> boundaryEntityIds;
 
@@ -213,13 +249,17 @@ struct PredictedPath::LocationData {
         return boundaryEntityIds.containsKey(polygon.getEntityId());
     }
 
-    // The polygon of the id with its entity, when both exist.
-    std::shared_ptr<MapPolygon> polygonWithEntity(int32_t id, std::shared_ptr<Entity>* entity) const {
-        if (polygonMap == nullptr) return nullptr;
-        std::shared_ptr<MapPolygon> polygon = polygonMap->get(id);
-        if (polygon == nullptr) return nullptr;
-        *entity = polygon->getEntity();
-        return *entity == nullptr ? nullptr : polygon;
+    // The stored polygon of the id, with its entity in `entity`, when both exist; null otherwise. Both
+    // stay valid while this data is held. The look-up copies no shared pointer, for the loops over the
+    // polygons of a cell.
+    const std::shared_ptr<MapPolygon>* polygonWithEntity(int32_t id, const Entity** entity) const {
+        if (polygonMap == nullptr || entityMap == nullptr) return nullptr;
+        const std::shared_ptr<MapPolygon>* polygon = polygonMap->findEntry(id);
+        if (polygon == nullptr || *polygon == nullptr) return nullptr;
+        const std::shared_ptr<Entity>* found = entityMap->findEntry((*polygon)->getEntityId());
+        if (found == nullptr || *found == nullptr) return nullptr;
+        *entity = found->get();
+        return polygon;
     }
 };
 
@@ -242,6 +282,10 @@ PredictedPath::LocationData PredictedPath::locationData() const {
         data.floor = polygons->getFloorPolygonsMap().get(floorId_);
         if (data.floor == nullptr) return data;
         data.polygonMap = &data.floor->getPolygonMap();
+        if (const std::shared_ptr<BuildingEntities> entities = data.building->getBuildingEntities()) {
+            data.buildingEntities = entities;
+            data.entityMap = &entities->getEntityMap();
+        }
         for (const auto& [id, boundary] : data.floor->getBoundaryMap()) {
             if (boundary != nullptr) data.boundaries.push_back(boundary);
         }
@@ -251,6 +295,10 @@ PredictedPath::LocationData PredictedPath::locationData() const {
         const std::shared_ptr<PropertyPolygons> polygons = data.property->getPropertyPolygons();
         if (polygons == nullptr) return data;
         data.polygonMap = &polygons->getPolygonMap();
+        if (const std::shared_ptr<PropertyEntities> entities = data.property->getPropertyEntities()) {
+            data.propertyEntities = entities;
+            data.entityMap = &entities->getEntityMap();
+        }
         if (std::shared_ptr<MapPolygon> boundary = polygons->getPropertyBoundary()) {
             data.boundaries.push_back(std::move(boundary));
         }
@@ -314,6 +362,7 @@ PredictedPath::PointIntersectPolygonInfo PredictedPath::findClosestPointIntersec
 
     float bestDistance = std::numeric_limits<float>::max();
     const auto consider = [&](const std::shared_ptr<MapPolygon>& polygon) {
+        if (!boxesMeet(ray, polygon->getBoundary())) return;
         for (const Mercator& crossing : ray.getIntersectionPointsWithPolygon(polygon->getBoundary())) {
             const float d = crossing.distance(start);
             if (best.polygon == nullptr || d < bestDistance) {
@@ -323,11 +372,11 @@ PredictedPath::PointIntersectPolygonInfo PredictedPath::findClosestPointIntersec
         }
     };
     for (const int32_t id : cell->getPolygonIdSet()) {
-        std::shared_ptr<Entity> entity;
-        const std::shared_ptr<MapPolygon> polygon = data.polygonWithEntity(id, &entity);
+        const Entity* entity = nullptr;
+        const std::shared_ptr<MapPolygon>* polygon = data.polygonWithEntity(id, &entity);
         if (polygon == nullptr) continue;
-        if (!includeBoundaries && data.isBoundary(*polygon)) continue;
-        if (entity->isBlocksWalkingPath()) consider(polygon);
+        if (!includeBoundaries && data.isBoundary(**polygon)) continue;
+        if (entity->isBlocksWalkingPath()) consider(*polygon);
     }
     if (includeBoundaries) {
         for (const std::shared_ptr<MapPolygon>& boundary : data.boundaries) consider(boundary);
@@ -379,14 +428,14 @@ std::vector<PredictedPath::AllPointIntersectPolygonInfo> PredictedPath::findAllP
     const std::shared_ptr<SpatialGridCell> cell = data.cell(line, kCellBuffer);
     if (cell == nullptr) return found;
     for (const int32_t id : cell->getPolygonIdSet()) {
-        std::shared_ptr<Entity> entity;
-        const std::shared_ptr<MapPolygon> polygon = data.polygonWithEntity(id, &entity);
+        const Entity* entity = nullptr;
+        const std::shared_ptr<MapPolygon>* polygon = data.polygonWithEntity(id, &entity);
         if (polygon == nullptr) continue;
-        if (!includeBoundaries && data.isBoundary(*polygon)) continue;
-        if (!entity->isBlocksWalkingPath()) continue;
-        EdgeCrossings crossings = findAllPointsIntersectPolygon(polygon->getBoundary(), line);
+        if (!includeBoundaries && data.isBoundary(**polygon)) continue;
+        if (!entity->isBlocksWalkingPath() || !boxesMeet(line, (*polygon)->getBoundary())) continue;
+        EdgeCrossings crossings = findAllPointsIntersectPolygon((*polygon)->getBoundary(), line);
         if (crossings.empty()) continue;
-        found.push_back({polygon, std::make_shared<EdgeCrossings>(std::move(crossings))});
+        found.push_back({*polygon, std::make_shared<EdgeCrossings>(std::move(crossings))});
     }
     debugLog.v("%s (%d, %d, %d) findAllPointsIntersectPolygon: end of loop => num of intersections = %d",
                kLogTag, propertyId_, buildingId_, floorId_, static_cast<int>(found.size()));
@@ -424,10 +473,11 @@ PredictedPath::PolyPath PredictedPath::truncatePathBeforeObstacles(const std::ve
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const Line segment(path[i], path[i + 1]);
         for (const int32_t id : cell->getPolygonIdSet()) {
-            std::shared_ptr<Entity> entity;
-            const std::shared_ptr<MapPolygon> polygon = data.polygonWithEntity(id, &entity);
+            const Entity* entity = nullptr;
+            const std::shared_ptr<MapPolygon>* polygon = data.polygonWithEntity(id, &entity);
             if (polygon == nullptr || !entity->isBlocksWalkingPath()) continue;
-            const EdgeCrossings crossings = findAllPointsIntersectPolygon(polygon->getBoundary(), segment);
+            if (!boxesMeet(segment, (*polygon)->getBoundary())) continue;
+            const EdgeCrossings crossings = findAllPointsIntersectPolygon((*polygon)->getBoundary(), segment);
             if (crossings.empty()) continue;
             // The crossing nearest to the segment's start: the first in the ring's edge order may be the
             // obstacle's far side, and a cut there would end the path inside the obstacle.
@@ -689,10 +739,10 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::traceOutsidePolygonByBuffe
     std::vector<Ring> obstacles;
     float nearest = std::numeric_limits<float>::max();
     for (const int32_t id : cell->getPolygonIdSet()) {
-        std::shared_ptr<Entity> entity;
-        const std::shared_ptr<MapPolygon> polygon = data.polygonWithEntity(id, &entity);
-        if (polygon == nullptr || data.isBoundary(*polygon) || !entity->isBlocksWalkingPath()) continue;
-        obstacles.push_back(polygon->getBoundary());
+        const Entity* entity = nullptr;
+        const std::shared_ptr<MapPolygon>* polygon = data.polygonWithEntity(id, &entity);
+        if (polygon == nullptr || data.isBoundary(**polygon) || !entity->isBlocksWalkingPath()) continue;
+        obstacles.push_back((*polygon)->getBoundary());
         nearest = std::min(nearest, MathCalc::distFromPointToPolygon(*line.getStartPt(), obstacles.back()));
     }
 
