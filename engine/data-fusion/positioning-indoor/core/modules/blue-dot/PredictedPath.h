@@ -115,8 +115,8 @@ class PredictedPath {
     // with its length; fewer than 2 points, or a negative or non-finite maximum, give (path, 0, false).
     static PolyPath truncatePath(const std::vector<Mercator>& path, float maxLength);
     // The path cut 1.2 real metres before the first obstacle of its spatial-grid cell that one of its
-    // segments crosses, with the flag set; otherwise unchanged with its full length. One point or none,
-    // or no cell: (path, 0, false).
+    // segments crosses (before that obstacle's crossing nearest to the segment's start), with the flag
+    // set; otherwise unchanged with its full length. One point or none, or no cell: (path, 0, false).
     PolyPath truncatePathBeforeObstacles(const std::vector<Mercator>& path) const;
 
     // The polygon grown by `distance` map metres (negative shrinks) with round joins of 16 points per
