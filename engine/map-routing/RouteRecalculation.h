@@ -1,17 +1,25 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
+
+#include "engine/core/Current.h"
+#include "engine/core/PositioningMode.h"
+#include "engine/core/models/interfaces/IZone.h"
+#include "engine/core/params/BuildingParams.h"
+#include "engine/core/params/RoutingParams.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-routing/models/RoutingDataProvider.h"
 
 namespace VelnoraCpp {
 
-class IZone;
-class PropertyInfo;
-class RoutingDataProvider;
-class RoutingParams;
-
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
-// provider is (it reads map data and the engine's atomic globals, and takes no lock of its own).
+// provider is (it reads map data and the engine's atomic globals, and takes no lock of its own). The
+// thresholds are defined inline below: the blue dot reads them too, and it sits below routing and links
+// none of routing's code.
 class RouteRecalculation {
   public:
     static constexpr char kLogTag[] = "RouteRecalculation:";
@@ -52,5 +60,80 @@ class RouteRecalculation {
 
     RoutingDataProvider* routingDataProvider_;
 };
+
+// A threshold or factor that map data may leave at 0 (absent message field) or corrupt: only a finite,
+// positive value is taken.
+inline bool routeThresholdUsable(float value) { return std::isfinite(value) && value > 0.0F; }
+
+inline RouteRecalculation::RouteRecalculation(RoutingDataProvider* routingDataProvider)
+    : routingDataProvider_(routingDataProvider) {}
+
+inline float RouteRecalculation::getRecalculateRouteThReal(const IZone& zone) const {
+    return thresholdReal(zone, &RoutingParams::getRecalculateRouteThMeters,
+                         &PropertyInfo::getReCalculateRouteThMeters, kDefaultRecalculateRouteThMeters);
+}
+
+inline float RouteRecalculation::getReachedDestinationThReal(const IZone& zone) const {
+    if (Current::getPositioningMode() == PositioningMode::MODE_WAYFINDING) {
+        return kWayfindingReachedDestinationThMeters;
+    }
+    return thresholdReal(zone, &RoutingParams::getReachDestinationThMeters,
+                         &PropertyInfo::getReachDestinationThMeters, kDefaultReachedDestinationThMeters);
+}
+
+inline float RouteRecalculation::getRecalculateRouteTh(const IZone& zone, bool inMapUnits) const {
+    const float real = getRecalculateRouteThReal(zone);
+    return inMapUnits ? real * realToMapFactor(zone) : real;
+}
+
+inline float RouteRecalculation::getReachedDestinationTh(const IZone& zone, bool inMapUnits) const {
+    const float real = getReachedDestinationThReal(zone);
+    return inMapUnits ? real * realToMapFactor(zone) : real;
+}
+
+inline float RouteRecalculation::thresholdReal(const IZone& zone,
+                                               float (RoutingParams::*buildingValue)() const,
+                                               float (PropertyInfo::*propertyValue)() const,
+                                               float fallback) const {
+    if (routingDataProvider_ == nullptr) {
+        return fallback;
+    }
+    if (zone.getBuildingId() > 0) {
+        const std::shared_ptr<BuildingDataUI> building =
+            routingDataProvider_->provideBuildingData(zone.getBuildingId());
+        const std::shared_ptr<BuildingParams> params = building ? building->getBuildingParams() : nullptr;
+        if (params) {
+            const float value = (params->getRoutingParams().*buildingValue)();
+            if (routeThresholdUsable(value)) {
+                return value;
+            }
+        }
+    }
+    const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
+    if (info) {
+        const float value = ((*info).*propertyValue)();
+        if (routeThresholdUsable(value)) {
+            return value;
+        }
+    }
+    return fallback;
+}
+
+inline std::shared_ptr<PropertyInfo> RouteRecalculation::propertyInfo(const IZone& zone) const {
+    if (routingDataProvider_ == nullptr || zone.getPropertyId() <= 0) {
+        return nullptr;
+    }
+    const std::shared_ptr<PropertyData> property =
+        routingDataProvider_->providePropertyData(zone.getPropertyId());
+    return property ? property->getPropertyInfo() : nullptr;
+}
+
+inline float RouteRecalculation::realToMapFactor(const IZone& zone) const {
+    const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
+    if (info && routeThresholdUsable(info->getRealToMap())) {
+        return info->getRealToMap();
+    }
+    return Current::real_to_map_scf.load();
+}
 
 }  // namespace VelnoraCpp

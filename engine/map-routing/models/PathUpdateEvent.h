@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "engine/map-routing/models/IPath.h"
 
@@ -13,7 +14,8 @@ class PathUpdateEvent {
   public:
     // `path` may be null; `startIdx` indexes the path's points (for a route segment the progress index on
     // its smoothed route, for a new predicted path 0).
-    PathUpdateEvent(std::shared_ptr<const IPath> path, int startIdx);
+    PathUpdateEvent(std::shared_ptr<const IPath> path, int startIdx)
+        : path(std::move(path)), startIdx(startIdx) {}
     virtual ~PathUpdateEvent() = default;
 
     // The path; may be null.
