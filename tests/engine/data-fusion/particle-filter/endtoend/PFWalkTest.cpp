@@ -54,6 +54,7 @@
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/PFVenueSeeding.h"
+#include "tests/support/PFWalkPipeline.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
 #include "tests/support/VenueBuilder.h"
@@ -68,58 +69,8 @@ using TestSupport::StandardVenue;
 using TestSupport::SyntheticWalk;
 
 constexpr int kFloor = StandardVenue::kB1Floor0;
-constexpr float kStartHeadingStd_rad = 0.35F;
 constexpr float kEast = 1.5707964F;
 constexpr float kWest = 4.712389F;
-// The walker's pace, as the dead-reckoning walk tests set it: a 0.7 m step at 1.8 Hz, with the phone swing
-// that the hub's length model turns into 0.7 m.
-constexpr double kStepLength_m = 0.7;
-constexpr double kStepFrequency_hz = 1.8;
-const double kPhoneSwing_mps2 =
-    std::pow(kStepLength_m / 0.6, 4) / 2.0 / (1.0 / std::sqrt(1.0 + std::pow(kStepFrequency_hz / 2.0, 8)));
-
-// The processing bundle of the pipeline: steps, turns, magnetic data and the phone heading come from the
-// dead-reckoning hub, smoothed Wi-Fi lists from the smoothing stage, Wi-Fi positions from the fingerprint
-// stage. Every other registration is kept by the fake and never called.
-class PipelineRegistries : public TestSupport::FakeProcessingListeners, public IDataFusionListeners {
-  public:
-    bool isBeingDestroyed() const override { return false; }
-    void registerStepListener(RealTimeStepListener* listener) override { hub->registerObserver(listener); }
-    void unRegisterStepListener(RealTimeStepListener* listener) override {
-        hub->unRegisterObserver(listener);
-    }
-    void registerTurnDetectedListener(OnTurnDetectedListener* listener) override {
-        hub->registerObserver(listener);
-    }
-    void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) override {
-        hub->unRegisterObserver(listener);
-    }
-    void registerMagneticDataReadyListener(IMagneticDataReadyListener* listener) override {
-        hub->registerObserver(listener);
-    }
-    void unRegisterMagneticDataReadyListener(IMagneticDataReadyListener* listener) override {
-        hub->unRegisterObserver(listener);
-    }
-    std::optional<HeadingData> getCurPhoneHeading() const override { return hub->getCurPhoneHeading(); }
-    void registerSmoothWifiListener(IRssSmoothWifiListener* listener) override {
-        smoothing->Observable<IRssSmoothWifiListener>::registerObserver(listener);
-    }
-    void unRegisterSmoothWifiListener(IRssSmoothWifiListener* listener) override {
-        smoothing->Observable<IRssSmoothWifiListener>::unRegisterObserver(listener);
-    }
-    void registerWifiRssPositionListener(IRssWifiPositionListener* listener) override {
-        rss->Observable<IRssWifiPositionListener>::registerObserver(listener);
-    }
-    void unRegisterWifiRssPositionListener(IRssWifiPositionListener* listener) override {
-        rss->Observable<IRssWifiPositionListener>::unRegisterObserver(listener);
-    }
-    void registerPositioningListener(PositioningListener* /*listener*/) override {}
-    void unRegisterPositioningListener(PositioningListener* /*listener*/) override {}
-
-    DeadReckoningProcessingManager* hub = nullptr;
-    WirelessRssSmoothingManager* smoothing = nullptr;
-    WirelessRssLocationProcessingManager* rss = nullptr;
-};
 
 // Every particle plot of the run: the particles that stand where they must not (in a wall or in
 // furniture), and those outside the floor's grid (left through the entrance, which the filter allows).
@@ -266,29 +217,13 @@ struct RunResult {
     std::vector<TestSupport::XY> cloudCentres;
 };
 
-struct WalkSetup {
-    Route route;
-    double motionRate_hz = 100.0;
-    double barometerRate_hz = 25.0;
-    // Where and how sure the filter starts; empty: at the walker's first position.
-    std::optional<TestSupport::XY> start;
-    float startAccuracy_m = 5.0F;
-    // The heading (radians) the initialisation carries, as floor detection gives it from the phone's
-    // heading at an entrance; empty: none.
-    std::optional<float> startHeading;
-    // When the filter starts, after the walk's first sample: the attitude filter has settled by then.
-    double startAfter_ms = 9000.0;
-    uint64_t seed = 7;
-};
+using WalkSetup = TestSupport::PFWalkSetup;
 
 // A walk through the waypoints at the walker's pace.
 Route walkingRoute(std::vector<TestSupport::Waypoint> waypoints) {
     Route route;
     route.waypoints = std::move(waypoints);
-    route.stepLength_m = kStepLength_m;
-    route.walkingSpeed_mps = kStepLength_m * kStepFrequency_hz;
-    route.stepAmplitude_mps2 = kPhoneSwing_mps2;
-    return route;
+    return TestSupport::atWalkingPace(std::move(route));
 }
 
 double median(std::vector<double> values) {
@@ -327,43 +262,13 @@ class PFWalkTest : public testing::Test {
         // (which a resampling may have changed in an earlier run).
         RandomSeed::fixForTesting(11);
         ParticleMaxProb::getWeights().reset();
-        TestSupport::WalkOptions options;
-        options.motionRate_hz = setup.motionRate_hz;
-        options.barometerRate_hz = setup.barometerRate_hz;
-        options.wifiScanMinInterval_s = 3.0;
-        options.wifiScanMaxInterval_s = 3.0;
-        options.bleScanInterval_s = 0.0;
-        const SyntheticWalk walk = SyntheticWalk::generate(*venue_, setup.route, setup.seed, options);
+        const SyntheticWalk walk = TestSupport::generatePFWalk(*venue_, setup);
 
         ManualClock clock(walk.startTime_ms - 1000.0);
-        TestSupport::DataSourceBridgeRecorder bridge;
-        DataSourceManager intake(nullptr, &bridge);
-        DataSourceConfig sources;
-        sources.sourceSensors = true;
-        sources.sourceWifiRss = true;
-        EXPECT_TRUE(intake.onDataSourceConfigChange(&sources));
-
-        PipelineRegistries registries;
-        DeadReckoningProcessingManager hub(&intake, &registries, &registries);
-        WirelessRssSmoothingManager smoothing(&intake);
-        WirelessRssLocationProcessingManager rss(&intake, &registries);
-        registries.hub = &hub;
-        registries.smoothing = &smoothing;
-        registries.rss = &rss;
+        TestSupport::PFWalkPipeline pipeline(StandardVenue::kPropertyId, StandardVenue::kBuilding1, kFloor);
+        EXPECT_TRUE(pipeline.configured());
         RadioWatch radio(walk);
-        rss.Observable<IRssWifiPositionListener>::registerObserver(&radio);
-        EXPECT_TRUE(hub.start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
-        const std::unique_ptr<DataProcessingConfig> processing =
-            DataProcessingConfig::Builder()
-                .setPropertyId(StandardVenue::kPropertyId)
-                .setBuildingId(StandardVenue::kBuilding1)
-                .setFloorId(kFloor)
-                .setSourceWifiRss(true)
-                .setSmoothWifiRss(true)
-                .setProcessWifiRssLocation(true)
-                .build();
-        EXPECT_TRUE(smoothing.applyConfig(processing.get()));
-        EXPECT_TRUE(rss.applyConfig(processing.get()));
+        pipeline.rss().Observable<IRssWifiPositionListener>::registerObserver(&radio);
 
         const TestSupport::FloorBuilder& floor = venue_->building(StandardVenue::kBuilding1).floor(0);
         ParticleWatch watch(floor, venue_->hexTypes());
@@ -371,27 +276,13 @@ class PFWalkTest : public testing::Test {
         DeveloperParams::plot_particles = true;
 
         TestSupport::AlgorithmControllerDouble controller;
-        std::unique_ptr<PFAlgorithmService> service;
         // Starts the filter where the setup says, or at the walker's position now.
         const auto startService = [&] {
-            const TestSupport::TruthSample& now = walk.truthAt(TimeHelper::unixTime_ms());
-            const TestSupport::XY start = setup.start.value_or(TestSupport::XY{now.x, now.y});
-            PointAccuracy startPoint(start.x, start.y, 0.0F, 0.0F, 0.0F);
-            startPoint.setAccuracy(setup.startAccuracy_m);
-            AlgorithmInitializationEvent event(StandardVenue::kPropertyId, StandardVenue::kBuilding1, kFloor,
-                                               USER_INPUT, startPoint, TimeHelper::unixTime_ms(), true, 15.0F,
-                                               30.0F);
-            if (setup.startHeading) event.heading = HeadingData(*setup.startHeading, kStartHeadingStd_rad);
-            service = std::make_unique<PFAlgorithmService>(StandardVenue::kPropertyId,
-                                                           StandardVenue::kBuilding1, kFloor, &intake,
-                                                           &registries, &controller, &controller, event);
-            clock.advance(std::chrono::milliseconds(0));
+            pipeline.startService(setup, walk, clock, &controller, &controller);
             EXPECT_TRUE(Current::algorithm_service_init.load());
         };
 
         RunResult result;
-        size_t sensor = 0;
-        size_t wifi = 0;
         size_t seen = 0;
         const auto collect = [&] {
             const auto estimates = controller.estimates();
@@ -403,37 +294,16 @@ class PFWalkTest : public testing::Test {
                 const double error = std::hypot(fused->getX() - truth.x, fused->getY() - truth.y);
                 result.samples.push_back({now, truth, fused->getX(), fused->getY(), error});
             }
-            if (service && !result.resetAt_ms && !Current::algorithm_service_init.load()) {
+            if (pipeline.serviceRunning() && !result.resetAt_ms && !Current::algorithm_service_init.load()) {
                 result.resetAt_ms = TimeHelper::unixTime_ms();
                 result.estimatesBeforeReset = seen;
             }
         };
-        const double startAt_ms = walk.startTime_ms + setup.startAfter_ms;
-        while (sensor < walk.sensors.size() || wifi < walk.wifiScans.size()) {
-            const double tSensor = sensor < walk.sensors.size() ? walk.sensors[sensor].time_ms : INFINITY;
-            const double tWifi = wifi < walk.wifiScans.size() ? walk.wifiScans[wifi].time_ms : INFINITY;
-            if (!service && std::min(tSensor, tWifi) >= startAt_ms) startService();
-            if (tSensor <= tWifi) {
-                const TestSupport::SensorRecord& r = walk.sensors[sensor++];
-                TestSupport::advanceTo(clock, r.time_ms);
-                intake.addSensorData(
-                    SensorData(Common::DEVICE_ANDROID, r.type, r.time_ms * 1e6, r.time_ms, r.values, 3));
-            } else {
-                const TestSupport::WifiScan& s = walk.wifiScans[wifi++];
-                TestSupport::advanceTo(clock, s.time_ms);
-                auto scan = std::make_shared<std::vector<std::shared_ptr<WifiData>>>();
-                for (const TestSupport::WifiReading& reading : s.readings) {
-                    scan->push_back(std::make_shared<WifiData>(reading.bssid, reading.ssid, reading.rss_dBm));
-                }
-                intake.onWifiDataEvent(std::move(scan), s.time_ms);
-            }
-            collect();
-        }
+        pipeline.feed(walk, clock, walk.startTime_ms + setup.startAfter_ms, startService, collect);
         EngineClock::waitUntilIdle();
         collect();
-        service.reset();
-        hub.stop();
-        rss.Observable<IRssWifiPositionListener>::unRegisterObserver(&radio);
+        pipeline.stop();
+        pipeline.rss().Observable<IRssWifiPositionListener>::unRegisterObserver(&radio);
         result.wifiPositions = radio.samples();
         DeveloperManager::getInstance()->flush();
         DeveloperManager::getInstance()->setTestingModuleCallback(nullptr);
@@ -497,27 +367,9 @@ class DenseRadioPFWalkTest : public PFWalkTest {
     }
 };
 
-// A walk east along the corridor of building 1 and back, 60 steps after a stand of 10 s in which the
-// attitude filter settles, with Wi-Fi scans every 3 s. The filter starts at the walker with the heading
-// of the walk.
-WalkSetup corridorWalk(double motionRate_hz, double barometerRate_hz) {
-    WalkSetup setup;
-    setup.route = walkingRoute({{13, 25, kFloor, 10.0}, {46, 25, kFloor, 1.0}, {37, 25, kFloor, 2.0}});
-    setup.startHeading = kEast;
-    setup.motionRate_hz = motionRate_hz;
-    setup.barometerRate_hz = barometerRate_hz;
-    return setup;
-}
-
-// The corridor walks the engine must handle as phones give them: motion at 100 Hz and at 50 Hz, with and
-// without a barometer.
-struct CorridorCase {
-    const char* name;
-    double motionRate_hz;
-    double barometerRate_hz;
-};
-constexpr CorridorCase kCorridorCases[] = {
-    {"100 Hz", 100.0, 25.0}, {"50 Hz", 50.0, 25.0}, {"no barometer", 100.0, 0.0}};
+using TestSupport::corridorWalk;
+using TestSupport::CorridorCase;
+using TestSupport::kCorridorCases;
 constexpr size_t kConvergenceSteps = 20;
 
 // What every walk must give whatever its accuracy: an estimate after (nearly) every step, each finite,
