@@ -200,6 +200,16 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// A shown position that started a slide: not a refresh, which repeats the last position with a later
+// timestamp only.
+bool startsASlide(const std::vector<Shown>& shown, size_t i) {
+    if (i == 0) return true;
+    const Position& a = shown[i - 1].position;
+    const Position& b = shown[i].position;
+    return a.getX() != b.getX() || a.getY() != b.getY() || a.getFloorId() != b.getFloorId() ||
+           a.getAccuracy() != b.getAccuracy();
+}
+
 using TestSupport::CorridorCase;
 using TestSupport::corridorWalk;
 using TestSupport::kCorridorCases;
@@ -294,15 +304,18 @@ class BlueDotWalkTest : public testing::Test {
             record.validTypes.empty() ? -1 : static_cast<int>(record.validTypes.front()),
             record.visibilities.size(),
             record.visibilities.empty() ? "none" : (record.visibilities.back() ? "visible" : "hidden"));
+        size_t moves = 0;
+        for (size_t i = 0; i < record.shown.size(); ++i) moves += startsASlide(record.shown, i) ? 1 : 0;
         size_t phone = 0;
         for (const Bearing& b : record.bearings) phone += b.kind == 'p' ? 1 : 0;
         const double duration = std::max(record.walkDuration_s, 1e-3);
         std::printf(
-            "BlueDotWalk %s: shown positions %zu, displayed error median %.2f m, 90th percentile %.2f m "
+            "BlueDotWalk %s: shown positions %zu (%zu moves, the others refreshes), displayed error median "
+            "%.2f m, 90th percentile %.2f m "
             "(filter alone: %zu estimates, median %.2f m); animation frames %zu; heading callbacks %zu "
             "(%.2f per second, phone heading %.2f per second) from %zu heading estimates (%.2f per "
             "second) over %.1f s; floor-change events %zu\n",
-            name, record.shown.size(), percentile(record.shownErrors, 0.5),
+            name, record.shown.size(), moves, percentile(record.shownErrors, 0.5),
             percentile(record.shownErrors, 0.9), record.fusedErrors.size(),
             percentile(record.fusedErrors, 0.5), record.frames.size(), record.bearings.size(),
             record.bearings.size() / duration, phone / duration, record.headingEstimates,
@@ -349,16 +362,6 @@ void expectNoFloorChangeWithoutADetectedOne(const WalkRecord& record) {
                               << record.shown[i].position.getFloorId() << " with no floor change detected";
         detected = false;
     }
-}
-
-// A shown position that started a slide: not a refresh, which repeats the last position with a later
-// timestamp only.
-bool startsASlide(const std::vector<Shown>& shown, size_t i) {
-    if (i == 0) return true;
-    const Position& a = shown[i - 1].position;
-    const Position& b = shown[i].position;
-    return a.getX() != b.getX() || a.getY() != b.getY() || a.getFloorId() != b.getFloorId() ||
-           a.getAccuracy() != b.getAccuracy();
 }
 
 // The animation's frames, counted under the engine clock: every frame comes from the animation's timer
@@ -466,12 +469,14 @@ TEST_F(BlueDotWalkTest, CorridorWalkShowsTheDotOnTheFloorOutOfWallsWithTheAnimat
     }
 }
 
-// Disabled: not met. Measured (seeds fixed, one thread): displayed error median 8.5 m / 7.7 to 9.2 m /
-// 9.8 to 10.3 m (100 Hz / 50 Hz / no barometer), 90th percentile 16.0 m / 16.0 to 16.9 m / 17.0 to 18.2 m;
-// the figures vary a little from run to run, as the particle filter's do. The dot follows the filter's
-// estimate (median 8.5 m / 7.8 to 9.3 m / 9.6 to 10.4 m on the same walks): in free mode it shows each
-// estimate that moved by 0.4 m or more, and no path is predicted or routed on this walk, so the filter's
-// lag along the corridor (see the particle filter's walk tests) is what the host sees.
+// Disabled: not met. Measured over four runs (seeds fixed, one thread): displayed error median 8.5 to
+// 9.6 m / 7.4 to 9.2 m / 9.4 to 10.3 m (100 Hz / 50 Hz / no barometer), 90th percentile 16.0 to 17.1 m /
+// 15.6 to 16.9 m / 17.0 to 18.2 m; the figures vary from run to run as the particle filter's do. The dot
+// follows the filter's estimate (median 8.5 to 9.5 m / 7.8 to 9.3 m / 9.4 to 10.4 m on the same walks):
+// in free mode it moves to each estimate that moved by 0.4 m or more (23 to 28 moves in about 62 shown
+// positions, the others refreshes). It never leaves free mode: the free path estimator's line-of-sight
+// search finds no point for any estimate of these walks, so no predicted path carries the dot, and the
+// filter's lag along the corridor (see the particle filter's walk tests) is what the host sees.
 TEST_F(BlueDotWalkTest, DISABLED_CorridorWalkKeepsTheDisplayedErrorMedianUnderTwoMetres) {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
