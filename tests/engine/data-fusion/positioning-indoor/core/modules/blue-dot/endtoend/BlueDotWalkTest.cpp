@@ -233,7 +233,7 @@ class BlueDotWalkTest : public testing::Test {
         ParticleMaxProb::getWeights().reset();
         // No user position is known before the walk: the first shown position goes to the animation
         // listener at once.
-        Current::user_position.set(std::nullopt);
+        Current::user_position.sync([] { Current::user_position.getMutable().reset(); });
         const SyntheticWalk walk = TestSupport::generatePFWalk(*venue_, setup);
 
         ManualClock clock(walk.startTime_ms - 1000.0);
