@@ -136,6 +136,9 @@ BlueDotManager::~BlueDotManager() {
     // wait for the running task before the members it uses go.
     refreshTimer_.stop();
     getExecutor()->stopAndEmptyQueue(false);
+    // The heading's tasks read the smoothed user heading through this manager from the heading queue;
+    // that queue stops (and its running task ends) before the path-estimation manager is released.
+    if (heading_ != nullptr) heading_->getExecutor()->stopAndEmptyQueue(false);
     animation_.reset();
     pathEstimationManager_.reset();
     processor_.reset();
@@ -493,6 +496,10 @@ bool BlueDotManager::doesPositionOverlapValidPositioningBuilding(const std::shar
         if (mode == MODE_POSITIONING || mode == MODE_RD_TESTING) return true;
     }
     return false;
+}
+
+SerialExecutionQueue* BlueDotManager::getHeadingQueueForTesting() const {
+    return heading_ != nullptr ? heading_->getExecutor() : nullptr;
 }
 
 int32_t BlueDotManager::getProcessorModeForTesting() const {
