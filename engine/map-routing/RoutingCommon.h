@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Current.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
 
+class DistanceTime;
 class Node;
+class Route;
 
 // The process-wide routing switches and the node blacklist test. No instances.
 //
@@ -38,6 +41,18 @@ class RoutingCommon {
     static bool isBlacklisted(int32_t buildingId, int32_t nodeId, const NodeBlacklistPtr& blacklist);
     // The test above with the node's building id and node id.
     static bool isBlacklisted(const Node& node, const NodeBlacklistPtr& blacklist);
+
+    // The number of threads of a routing pool that serves `workItems` independent tasks:
+    // Current::getNumThreads(workItems) when multithread is on, else 1; never less than 1.
+    static unsigned getNumThreads(unsigned workItems) {
+        return multithread.load() ? Current::getNumThreads(workItems) : 1u;
+    }
+
+    // The estimate of a distance in real metres: the distance and the time in minutes at 1 m/s. Never null.
+    static std::shared_ptr<DistanceTime> estimateDistanceTime(float distanceInMeters);
+    // The sum of the distances and times of the route's non-null segments that have an estimate; 0 m and
+    // 0 minutes for a route without any. Never null.
+    static std::shared_ptr<DistanceTime> estimateDistanceTime(const Route& route);
 };
 
 }  // namespace VelnoraCpp

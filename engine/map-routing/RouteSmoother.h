@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/helpers/MathCalc.h"
+
+namespace VelnoraCpp {
+
+// Resamples a polyline into the dense point list that the blue dot walks along, and cuts its corners.
+// T is any point type of the engine (`Mercator`, `RouteNode`: anything that is an IPoint); only x and y
+// of each element are read. The output's point count and order are the one index space of route
+// progress, path updates and the blue-dot processors, so both operations keep them exactly as described
+// below. Holds no state; any thread may call.
+//
+// Contract for input the callers never pass (all in map units):
+// - fewer than two points: `interpolate` returns copies of the points given (none or one);
+// - a spacing that is zero, negative or NaN: no resampling, the output is a copy of every input point;
+// - a segment whose length is not finite (NaN or infinite coordinates, or a length beyond the float
+//   range) takes no step: it contributes its start point alone;
+// - the output never holds more than max(kMaxPoints, number of input points - 1) points: a segment whose
+//   steps would pass that bound takes fewer, longer steps (it still ends on its end vertex), and the
+//   segments after it take none;
+// - `interpolateRoundCorners` with a look-ahead below 1 returns the resampled points themselves.
+// Both operations finish in time linear in their output and never loop on bad values.
+template <typename T>
+class RouteSmoother {
+  public:
+    // Bound on the number of points one call returns (about 100 km at the 0.1 m spacing of routes).
+    static constexpr std::size_t kMaxPoints = std::size_t{1} << 20;
+
+    // Resamples the polyline at steps of about `spacing`: each segment contributes its start point and
+    // then n = trunc(length / spacing) equal steps, the n-th landing on its end vertex (so a vertex
+    // reached by steps stands twice in a row); the last input point is never copied as such, and a
+    // segment shorter than `spacing` contributes only its start point.
+    static std::vector<Mercator> interpolate(const std::vector<T>& points, float spacing);
+
+    // `interpolate`, then each output point moves 1 / `lookAhead` of the way from the previous output
+    // point toward the resampled point `lookAhead` steps ahead (the last one near the end). The output
+    // has as many points as the resampled list and ends on its last point.
+    static std::vector<Mercator> interpolateRoundCorners(const std::vector<T>& points, float spacing,
+                                                         int lookAhead);
+};
+
+template <typename T>
+std::vector<Mercator> RouteSmoother<T>::interpolate(const std::vector<T>& points, float spacing) {
+    std::vector<Mercator> out;
+    if (points.size() < 2 || !(spacing > 0.0F)) {
+        out.reserve(points.size());
+        for (const T& point : points) {
+            const IPoint& p = point;
+            out.emplace_back(p.getX(), p.getY());
+        }
+        return out;
+    }
+    // Each segment's start point is always written; the steps share what is left of the bound.
+    const std::size_t segments = points.size() - 1;
+    std::size_t stepBudget = segments < kMaxPoints ? kMaxPoints - segments : 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const IPoint& from = points[i];
+        const IPoint& to = points[i + 1];
+        out.emplace_back(from.getX(), from.getY());
+        const float steps = MathCalc::distance(from, to) / spacing;
+        // Compared as a float before the conversion, so NaN, infinite and huge counts never reach the
+        // integer conversion.
+        std::size_t n = 0;
+        if (!std::isfinite(steps)) {
+            n = 0;
+        } else if (steps >= static_cast<float>(stepBudget)) {
+            n = stepBudget;
+        } else if (steps >= 1.0F) {
+            n = static_cast<std::size_t>(steps);
+        }
+        if (n == 0) {
+            continue;
+        }
+        stepBudget -= n;
+        const auto dx = static_cast<float>((to.getX() - from.getX()) / static_cast<double>(n));
+        const auto dy = static_cast<float>((to.getY() - from.getY()) / static_cast<double>(n));
+        for (std::size_t k = 0; k < n; ++k) {
+            const Mercator& last = out.back();
+            const double x = last.getX() + static_cast<double>(dx);
+            const double y = last.getY() + static_cast<double>(dy);
+            out.emplace_back(x, y);
+        }
+    }
+    return out;
+}
+
+template <typename T>
+std::vector<Mercator> RouteSmoother<T>::interpolateRoundCorners(const std::vector<T>& points, float spacing,
+                                                                int lookAhead) {
+    std::vector<Mercator> dense = interpolate(points, spacing);
+    if (dense.empty() || lookAhead < 1) {
+        return dense;
+    }
+    std::vector<Mercator> out;
+    out.reserve(dense.size());
+    out.emplace_back(dense.front().getX(), dense.front().getY());
+    const std::size_t last = dense.size() - 1;
+    const auto ahead = static_cast<std::size_t>(lookAhead);
+    for (std::size_t i = 0; i < last; ++i) {
+        // Written so that a large look-ahead cannot overflow the index.
+        const std::size_t j = ahead < dense.size() - i ? i + ahead : last;
+        const auto stepsAhead = static_cast<double>(j - i);
+        const Mercator& prev = out.back();
+        const double x = prev.getX() + (dense[j].getX() - prev.getX()) / stepsAhead;
+        const double y = prev.getY() + (dense[j].getY() - prev.getY()) / stepsAhead;
+        out.emplace_back(x, y);
+    }
+    return out;
+}
+
+}  // namespace VelnoraCpp
