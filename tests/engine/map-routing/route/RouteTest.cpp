@@ -73,20 +73,39 @@ TEST_F(RouteTest, TurnInstructionFollowsTheSignedHeadingChangeWithTwentyDegreesA
         const double radians = degrees * M_PI / 180.0;
         return at(10.0 * std::sin(radians), 10.0 * std::cos(radians));
     };
-    // The point whose heading change is the single-precision 20 degrees that the rule compares with,
-    // found by nudging x one step at a time from the rounded direction.
-    const auto exactlyTwentyDegrees = [&](double sign) -> std::shared_ptr<Node> {
+    // The points whose heading change is the nearest single-precision value at or above (`atOrAbove`)
+    // or below the 20 degrees the rule compares with, found among directions a few nanoradians around it.
+    // (The change is computed through a wrap by pi, so 20 degrees itself is reachable only on one side.)
+    struct Boundary {
+        std::shared_ptr<Node> atOrAbove;
+        std::shared_ptr<Node> below;
+    };
+    const auto twentyDegrees = [&](double sign) {
         const auto previous = at(0.0, -10.0);
         const auto middle = at(0.0, 0.0);
-        auto next = headingTo(sign * 20.0);
-        for (int step = 0; step < 200000; ++step) {
-            const float change = MathCalc::headingChange(*previous, *middle, *next, true);
-            if (std::fabs(change) == 0.34906584f) return next;
-            next->setX(next->getX() + (std::fabs(change) < 0.34906584f ? sign : -sign) * 1e-9);
+        // The leg in is not exactly north (a zero coordinate difference is replaced by 1e-6).
+        const double in = MathCalc::heading(*previous, *middle);
+        Boundary boundary;
+        float above = 1.0f;
+        float under = 0.0f;
+        for (int step = -20000; step <= 20000; ++step) {
+            const double radians = in + sign * (static_cast<double>(0.34906584f) + step * 1e-9);
+            const auto next = at(10.0 * std::sin(radians), 10.0 * std::cos(radians));
+            const float change = std::fabs(MathCalc::headingChange(*previous, *middle, *next, true));
+            if (change >= 0.34906584f && change < above) {
+                above = change;
+                boundary.atOrAbove = next;
+            } else if (change < 0.34906584f && change > under) {
+                under = change;
+                boundary.below = next;
+            }
         }
-        return nullptr;
+        EXPECT_LT(above - 0.34906584f, 1e-6f);
+        EXPECT_LT(0.34906584f - under, 1e-6f);
+        return boundary;
     };
-
+    const Boundary right = twentyDegrees(1.0);
+    const Boundary left = twentyDegrees(-1.0);
     struct Case {
         const char* what;
         std::shared_ptr<Node> next;
@@ -95,8 +114,10 @@ TEST_F(RouteTest, TurnInstructionFollowsTheSignedHeadingChangeWithTwentyDegreesA
     const Case cases[] = {
         {"straight on", at(0.0, 10.0), InstructionType::GO_STRAIGHT},
         {"19.9 degrees right", headingTo(19.9), InstructionType::GO_STRAIGHT},
-        {"exactly 20 degrees right", exactlyTwentyDegrees(1.0), InstructionType::TURN_RIGHT},
-        {"exactly 20 degrees left", exactlyTwentyDegrees(-1.0), InstructionType::TURN_LEFT},
+        {"20 degrees right", right.atOrAbove, InstructionType::TURN_RIGHT},
+        {"just under 20 degrees right", right.below, InstructionType::GO_STRAIGHT},
+        {"20 degrees left", left.atOrAbove, InstructionType::TURN_LEFT},
+        {"just under 20 degrees left", left.below, InstructionType::GO_STRAIGHT},
         {"90 degrees left", at(-10.0, 0.0), InstructionType::TURN_LEFT},
         {"150 degrees right", headingTo(150.0), InstructionType::TURN_RIGHT},
         {"170 degrees left", headingTo(-170.0), InstructionType::TURN_AROUND},
@@ -105,6 +126,9 @@ TEST_F(RouteTest, TurnInstructionFollowsTheSignedHeadingChangeWithTwentyDegreesA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.expected != InstructionType::NONE) {
+            ASSERT_NE(c.next, nullptr);
+        }
         RouteNode middle(*at(0.0, 0.0));
         middle.setInstruction(at(0.0, -10.0), c.next);
         EXPECT_EQ(middle.getInstructionType(), c.expected);
