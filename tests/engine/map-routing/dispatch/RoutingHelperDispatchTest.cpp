@@ -102,7 +102,9 @@ class PathCleanUpTest : public TestSupport::MapDataFixture {
         NodePath nodes;
         for (const int id : ids) {
             nodes.push_back(id == 0 ? nullptr : id < 1000 ? property_->getNode(id) : building_->getNode(id));
-            if (id != 0) EXPECT_NE(nodes.back(), nullptr) << "node " << id;
+            if (id != 0) {
+                EXPECT_NE(nodes.back(), nullptr) << "node " << id;
+            }
         }
         return nodes;
     }
