@@ -67,7 +67,8 @@ NodePath buildingRoute(const Node& start, const Node& end, const RouteRequest& r
     return path;
 }
 
-// The building id of a path entry; a null entry belongs to no building, so it ends every run.
+// Whether a path entry is a node of the building; a null entry belongs to no building, so it ends every
+// run.
 bool inBuilding(const std::shared_ptr<Node>& node, int32_t buildingId) {
     return node != nullptr && node->getBuildingId() == buildingId;
 }
