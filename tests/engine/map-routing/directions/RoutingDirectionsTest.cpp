@@ -52,6 +52,17 @@ int addNode(FloorBuilder& floor, XY at) {
 
 // ---- Key nodes.
 
+// The returned list never holds a route position twice: every index of the input appears at most once
+// and in order.
+void expectSubsequence(const std::vector<int32_t>& input, const std::vector<int32_t>& output) {
+    size_t at = 0;
+    for (const int32_t id : output) {
+        while (at < input.size() && input[at] != id) ++at;
+        ASSERT_LT(at, input.size()) << "id " << id << " is not a later position of the input";
+        ++at;
+    }
+}
+
 // Building 1, outline (0,0)-(100,100), floors 0 and 1 (ids 10 and 11), each wholly a pathway without
 // nodes. Floor 0 holds a room (30,30)-(60,60) that blocks sight (it hides U from S); floor 1 a wall from
 // (50,0) to (50,30). Free nodes are named by the points below; "<name>1" is on floor 1. Outdoors, east of the
@@ -95,43 +106,43 @@ class KeyNodeTest : public TestSupport::MapDataFixture {
     }
     Node& node(const std::string& name) const { return *building_->getNode(ids_.at(name)); }
 
+    // One walk over named nodes ("?" is an id the venue lacks) and the key nodes it must return.
+    struct WalkCase {
+        const char* what;
+        std::vector<std::string> route;
+        std::vector<std::string> expected;
+    };
+    // Runs each case's ids through `walk` and checks its result, which never holds a route position
+    // twice.
+    template <typename Walk>
+    void expectWalks(const std::vector<WalkCase>& cases, Walk walk) const {
+        for (const WalkCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<int32_t> route = ids(c.route);
+            const std::vector<int32_t> keys = walk(route);
+            EXPECT_EQ(keys, ids(c.expected));
+            expectSubsequence(route, keys);
+        }
+    }
+
     RoutingDirections directions_{MapDataManager::getInstance()};
     std::map<std::string, int32_t> ids_;
     std::shared_ptr<TestSupport::TestBuildingDataUI> building_;
 };
 
-// The returned list never holds a route position twice: every index of the input appears at most once
-// and in order.
-void expectSubsequence(const std::vector<int32_t>& input, const std::vector<int32_t>& output) {
-    size_t at = 0;
-    for (const int32_t id : output) {
-        while (at < input.size() && input[at] != id) ++at;
-        ASSERT_LT(at, input.size()) << "id " << id << " is not a later position of the input";
-        ++at;
-    }
-}
-
 TEST_F(KeyNodeTest, KeyNodesByAngleKeepTheEndsTurnsAndBothSidesOfAFloorChange) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> route;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"one node", {"S"}, {"S"}},
-        {"two nodes", {"S", "E"}, {"S", "E"}},
-        {"straight", {"S", "M1", "M2", "E"}, {"S", "E"}},
-        {"a right angle", {"S", "T", "U"}, {"S", "T", "U"}},
-        {"straight across a floor change", {"Q", "X", "Y", "Y1", "Z1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
-        {"an unknown inner node keeps nothing", {"S", "?", "E"}, {"S", "E"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> route = ids(c.route);
-        const std::vector<int32_t> keys = directions_.findKeyNodesByAngle(route, kBuilding, kAngle);
-        EXPECT_EQ(keys, ids(c.expected));
-        expectSubsequence(route, keys);
-    }
+    expectWalks(
+        {
+            {"one node", {"S"}, {"S"}},
+            {"two nodes", {"S", "E"}, {"S", "E"}},
+            {"straight", {"S", "M1", "M2", "E"}, {"S", "E"}},
+            {"a right angle", {"S", "T", "U"}, {"S", "T", "U"}},
+            {"straight across a floor change", {"Q", "X", "Y", "Y1", "Z1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
+            {"an unknown inner node keeps nothing", {"S", "?", "E"}, {"S", "E"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.findKeyNodesByAngle(route, kBuilding, kAngle);
+        });
     EXPECT_TRUE(directions_.findKeyNodesByAngle({}, kBuilding, kAngle).empty());
     EXPECT_TRUE(directions_.findKeyNodesByAngle(ids({"S", "T", "U"}), 42, kAngle).empty());
 }
@@ -162,52 +173,35 @@ TEST_F(KeyNodeTest, ATurnOfExactlyTheThresholdIsNoKeyNode) {
 
 TEST_F(KeyNodeTest, CloseTurnPairsMerge) {
     // A -> B runs east. Each case turns at B and at its next key node, 3 m (or 10 m) further.
-    struct Case {
-        const char* what;
-        std::vector<std::string> keys;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"a jog left then right cancels out", {"A", "B", "C", "D"}, {"A", "D"}},
-        {"two right turns keep the first", {"A", "B", "Cs", "Ds"}, {"A", "B", "Ds"}},
-        {"left 90 then right 45 keeps the sharper first", {"A", "B", "C", "F"}, {"A", "B", "F"}},
-        {"left 45 then right 90 keeps the sharper second", {"A", "B", "G", "H"}, {"A", "G", "H"}},
-        {"turns 10 m apart both stay", {"A", "B", "K", "L"}, {"A", "B", "K", "L"}},
-        {"the last inner key node with one follower stays", {"A", "B", "C"}, {"A", "B", "C"}},
-        {"both sides of a floor change stay", {"Q", "Y", "Y1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> keys = ids(c.keys);
-        const std::vector<int32_t> merged =
-            directions_.filterRedundantKeyNodes(keys, kBuilding, kAngle, kMerge);
-        EXPECT_EQ(merged, ids(c.expected));
-        expectSubsequence(keys, merged);
-    }
+    expectWalks(
+        {
+            {"a jog left then right cancels out", {"A", "B", "C", "D"}, {"A", "D"}},
+            {"two right turns keep the first", {"A", "B", "Cs", "Ds"}, {"A", "B", "Ds"}},
+            {"left 90 then right 45 keeps the sharper first", {"A", "B", "C", "F"}, {"A", "B", "F"}},
+            {"left 45 then right 90 keeps the sharper second", {"A", "B", "G", "H"}, {"A", "G", "H"}},
+            {"turns 10 m apart both stay", {"A", "B", "K", "L"}, {"A", "B", "K", "L"}},
+            {"the last inner key node with one follower stays", {"A", "B", "C"}, {"A", "B", "C"}},
+            {"both sides of a floor change stay", {"Q", "Y", "Y1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.filterRedundantKeyNodes(route, kBuilding, kAngle, kMerge);
+        });
     EXPECT_TRUE(directions_.filterRedundantKeyNodes({}, kBuilding, kAngle, kMerge).empty());
     EXPECT_TRUE(directions_.filterRedundantKeyNodes(ids({"A", "B"}), 42, kAngle, kMerge).empty());
 }
 
 TEST_F(KeyNodeTest, LineOfSightThinsTurnsThatThePreviousKeyNodeSees) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> keys;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"S sees W past V", {"S", "V", "W"}, {"S", "W"}},
-        {"the room hides U from S", {"S", "T", "U"}, {"S", "T", "U"}},
-        // After the floor change U1 is the last kept node and cannot see V1 behind the wall: U1 is not
-        // kept a second time, and W1, which U1 sees, thins V1.
-        {"no position twice after a floor change", {"S", "T", "U1", "V1", "W1"}, {"S", "T", "U1", "W1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> keys = ids(c.keys);
-        const std::vector<int32_t> thinned = directions_.filterKeyNodesByLineOfSight(keys, kBuilding);
-        EXPECT_EQ(thinned, ids(c.expected));
-        expectSubsequence(keys, thinned);
-    }
+    expectWalks(
+        {
+            {"S sees W past V", {"S", "V", "W"}, {"S", "W"}},
+            {"the room hides U from S", {"S", "T", "U"}, {"S", "T", "U"}},
+            // After the floor change U1 is the last kept node and cannot see V1 behind the wall: U1 is not
+            // kept a second time, and W1, which U1 sees, thins V1.
+            {"no position twice after a floor change", {"S", "T", "U1", "V1", "W1"}, {"S", "T", "U1", "W1"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.filterKeyNodesByLineOfSight(route, kBuilding);
+        });
     EXPECT_TRUE(directions_.filterKeyNodesByLineOfSight({}, kBuilding).empty());
 }
 
@@ -224,19 +218,14 @@ TEST_F(KeyNodeTest, PropertyTurnsNearTheEndsGiveNoKeyNode) {
     // P0 (120,10) -> P1 (120.5,10) -> P2 (120.5,40) -> P3 (160,40): the turn at P1 lies 0.5 m from the
     // start, within the property's reach distance of 1 m. P0 -> P4 (140,10) -> P5 (140,40) -> P6 (140.6,40):
     // the turn at P5 lies 0.6 m from the end.
-    struct Case {
-        const char* what;
-        std::vector<std::string> route;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"turn near the start", {"P0", "P1", "P2", "P3"}, {"P0", "P2", "P3"}},
-        {"turn near the end", {"P0", "P4", "P5", "P6"}, {"P0", "P4", "P6"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(directions_.findKeyNodeIdsProperty(ids(c.route), kProperty, kAngle), ids(c.expected));
-    }
+    expectWalks(
+        {
+            {"turn near the start", {"P0", "P1", "P2", "P3"}, {"P0", "P2", "P3"}},
+            {"turn near the end", {"P0", "P4", "P5", "P6"}, {"P0", "P4", "P6"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.findKeyNodeIdsProperty(route, kProperty, kAngle);
+        });
     // Without property data every node is a key node.
     const std::vector<int32_t> route = ids({"P0", "P4", "P5", "P6"});
     EXPECT_EQ(directions_.findKeyNodeIdsProperty(route, 77, kAngle), route);

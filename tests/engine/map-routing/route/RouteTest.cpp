@@ -258,6 +258,21 @@ TEST_F(RouteTest, AOneNodeSegmentHasNoSmoothedPathAndNoKeyPointEstimates) {
     EXPECT_EQ(segment.getSegmentDistanceTime()->getDistanceInMeters(), 0.0f);
 }
 
+TEST_F(RouteTest, ANodeWithoutFiniteCoordinatesGivesNoNaNEstimateOrPathPoint) {
+    std::vector<RouteNode> nodes;
+    for (const int32_t id : corridor(1, 0, 30, 10)) nodes.emplace_back(*building_->getNode(id));
+    nodes[2].setX(std::nan(""));
+    nodes[2].setInstruction(InstructionType::TURN_LEFT);
+    const RouteSegment segment(nodes, RouteSegmentType::BUILDING_SEGMENT, TransitionType::UNKNOWN_TRANSITION);
+    const auto estimate = segment.getSegmentDistanceTime();
+    EXPECT_TRUE(std::isfinite(estimate->getDistanceInMeters()));
+    EXPECT_TRUE(std::isfinite(estimate->getTimeInMinutes()));
+    ASSERT_FALSE(segment.getPath().empty());
+    for (const Mercator& point : segment.getPath()) {
+        EXPECT_TRUE(std::isfinite(point.getX()) && std::isfinite(point.getY()));
+    }
+}
+
 TEST_F(RouteTest, SegmentWorkingCopiesAreIndependentUntilWrittenBack) {
     Route route(corridor(1, 0, 30, 10), kBuilding, kProperty, false);
     ASSERT_EQ(route.getSegments().size(), 1u);
