@@ -14,8 +14,13 @@
 // the least estimate (the reference form), warm cache, 1 000 and 10 000 nodes.
 #include <benchmark/benchmark.h>
 
+// Boost.Graph's edge iterator trips GCC's maybe-uninitialized analysis at -O2 (a false positive in the
+// library's own header).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
+#pragma GCC diagnostic pop
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

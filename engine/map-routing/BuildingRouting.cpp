@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <queue>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "engine/core/params/RoutingParams.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
+#include "engine/map-data/models/building/BuildingNodes.h"
 #include "engine/map-data/models/building/BuildingTransitions.h"
 #include "engine/map-data/models/building/FloorInfo.h"
 #include "engine/map-data/models/general/Node.h"
@@ -25,13 +25,15 @@
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RoutingDataProvider.h"
+#include "engine/utils/data-structures/FlatHashMap.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 
-// Design of the search. Per search, one hash map holds each reached node's cost so far (g), estimated
-// total (f), predecessor and whether it is open or closed; a node is never reopened once closed, though a
-// cheaper estimate still overwrites its g, f and predecessor, as the cost model's predecessor-dependent
-// penalties require. The open set is either a binary heap with lazy deletion (an entry is stale when its
+// Design of the search. Per search, one flat hash map holds each reached node's cost so far (g), estimated
+// total (f), predecessor and whether it is open or closed, with the node's pointer and its estimate to the
+// end, each looked up once per search. A node is never reopened once closed, though a cheaper estimate
+// still overwrites its g, f and predecessor, as the cost model's predecessor-dependent penalties require.
+// The open set is either a binary heap with lazy deletion (an entry is stale when its
 // node is no longer open or its f has since dropped; f of an open node only ever drops) or, for reference,
 // a hash set scanned whole. A node whose estimate is not below FLT_MAX (overflowed, infinite, not a
 // number) is never selected, so a search whose open nodes are all like that ends with an empty path.
@@ -43,6 +45,45 @@ namespace {
 // A stored link length that the search may use: finite and not negative.
 bool isUsableLength(float length) { return std::isfinite(length) && length >= 0.0f; }
 
+// Whether the two sets share an element.
+bool intersects(const std::unordered_set<int32_t>& a, const std::unordered_set<int32_t>& b) {
+    const auto& small = a.size() <= b.size() ? a : b;
+    const auto& large = a.size() <= b.size() ? b : a;
+    for (const int32_t id : small) {
+        if (large.count(id) > 0) return true;
+    }
+    return false;
+}
+
+// getIndoorTransitionPenalty with a plain predecessor pointer (may be null).
+float indoorTransitionPenalty(const Node* prev, const Node& from, const Node& to,
+                              const GeoMagneticInfo& geoMagneticInfo, const BuildingDataUI& buildingData) {
+    if (from.getFloorId() == to.getFloorId()) return 0.0f;
+    // A ride through several floors of one transition chain pays on its first floor change only.
+    if (prev != nullptr && prev->getFloorId() != from.getFloorId() &&
+        intersects(prev->getLinkedTransitionIds(), from.getLinkedTransitionIds())) {
+        return 0.0f;
+    }
+    const auto& fromIds = from.getLinkedTransitionIds();
+    const auto& toIds = to.getLinkedTransitionIds();
+    if (!intersects(fromIds, toIds)) return 0.0f;
+    const std::shared_ptr<BuildingTransitions> transitions = buildingData.getBuildingTransitions();
+    const std::shared_ptr<BuildingParams> params = buildingData.getBuildingParams();
+    if (transitions == nullptr || params == nullptr) return 0.0f;
+    const float realToMap = geoMagneticInfo.getRealToMap();
+    float penalty = 0.0f;
+    for (const int32_t id : fromIds) {
+        if (toIds.count(id) == 0) continue;
+        const std::shared_ptr<Transition> transition = transitions->getTransitions().get(id);
+        if (transition == nullptr) continue;
+        const float p = BuildingRouting::getTransitionPenalty(
+            static_cast<TransitionType>(transition->getTransitionType()), params->getRoutingParams(),
+            realToMap, UNKNOWN_ENTRANCE_TYPE);
+        if (p > penalty) penalty = p;
+    }
+    return penalty;
+}
+
 // What the cost model needs of the map data, fetched once per search or per cost call.
 struct BuildingContext {
     int32_t buildingId = -1;
@@ -51,6 +92,7 @@ struct BuildingContext {
     std::shared_ptr<PropertyInfo> propertyInfo;
     std::shared_ptr<BuildingParams> params;
     std::shared_ptr<BuildingInfo> buildingInfo;
+    std::shared_ptr<BuildingNodes> nodes;
     float realToMap = 1.0f;
 
     BuildingContext(RoutingDataProvider* provider, const RouteRequest& request)
@@ -63,11 +105,16 @@ struct BuildingContext {
         if (building != nullptr) {
             params = building->getBuildingParams();
             buildingInfo = building->getBuildingInfo();
+            nodes = building->getBuildingNodes();
         }
     }
 
-    std::shared_ptr<Node> node(int32_t id) const {
-        return building == nullptr ? nullptr : building->getNode(id);
+    // The node of that id, or null; `node` shares it, `find` only looks (valid while the context lives).
+    std::shared_ptr<Node> node(int32_t id) const { return nodes == nullptr ? nullptr : nodes->getNode(id); }
+    const Node* find(int32_t id) const {
+        if (nodes == nullptr) return nullptr;
+        const std::shared_ptr<Node>* entry = nodes->getNodeMap().findEntry(id);
+        return entry == nullptr ? nullptr : entry->get();
     }
 
     // The floor number of a floor id, or empty when the building's description lacks the floor.
@@ -97,8 +144,7 @@ struct BuildingContext {
     }
 
     // distanceBuildingAndUpdateMap for two present nodes and an optional predecessor.
-    float linkCost(const std::shared_ptr<Node>& prev, const Node& from, const Node& to,
-                   ThreadSafeDistanceMaps& maps) const {
+    float linkCost(const Node* prev, const Node& from, const Node& to, ThreadSafeDistanceMaps& maps) const {
         const bool cacheable = from.getFloorId() == to.getFloorId() &&
                                (prev == nullptr || prev->getFloorId() == from.getFloorId());
         if (cacheable) {
@@ -109,35 +155,28 @@ struct BuildingContext {
         }
         float d = baseDistance(from, to);
         if (propertyInfo != nullptr && building != nullptr) {
-            d += BuildingRouting::getIndoorTransitionPenalty(prev, from, to,
-                                                             propertyInfo->getGeoMagneticInfo(), *building);
+            d += indoorTransitionPenalty(prev, from, to, propertyInfo->getGeoMagneticInfo(), *building);
         }
         if (cacheable) maps.addToBuilding(buildingId, from.getNodeId(), to.getNodeId(), d);
         return d;
     }
 };
 
-// Whether the two sets share an element.
-bool intersects(const std::unordered_set<int32_t>& a, const std::unordered_set<int32_t>& b) {
-    const auto& small = a.size() <= b.size() ? a : b;
-    const auto& large = a.size() <= b.size() ? b : a;
-    for (const int32_t id : small) {
-        if (large.count(id) > 0) return true;
-    }
-    return false;
-}
-
 // The search state of one reached node.
 struct SearchNode {
+    const Node* node = nullptr;  // owned by the building's node collection; null until looked up
+    bool reached = false;        // given a cost; a reached node that is not open is closed
     float g = 0.0f;
     float f = FLT_MAX;
     int32_t cameFrom = 0;
     bool hasCameFrom = false;
     bool open = false;
-    bool closed = false;
+    bool hasEstimate = false;
+    float estimate = 0.0f;  // distanceBuilding to the end
 };
 
-using SearchNodes = std::unordered_map<int32_t, SearchNode>;
+// Pointers into it stay valid only until the next node is added.
+using SearchNodes = FlatHashMap<int32_t, SearchNode>;
 
 // An estimate that may be selected: below FLT_MAX (so neither infinite nor not a number).
 bool isSelectable(float f) { return f < FLT_MAX; }
@@ -153,7 +192,7 @@ class ScanOpenSet {
         float best = FLT_MAX;
         std::optional<int32_t> chosen;
         for (const int32_t id : open_) {
-            const float f = nodes.at(id).f;
+            const float f = nodes.find(id)->f;
             if (f < best) {
                 best = f;
                 chosen = id;
@@ -182,8 +221,8 @@ class HeapOpenSet {
         while (!heap_.empty()) {
             const Entry top = heap_.top();
             heap_.pop();
-            const SearchNode& node = nodes.at(top.id);
-            if (!node.open || node.f != top.f) continue;
+            const SearchNode* node = nodes.find(top.id);
+            if (!node->open || node->f != top.f) continue;
             --openCount_;
             return top.id;
         }
@@ -217,13 +256,13 @@ std::vector<int32_t> walkBack(const SearchNodes& nodes, int32_t start, int32_t e
     std::vector<int32_t> path{end};
     int32_t id = end;
     while (id != start) {
-        const auto it = nodes.find(id);
-        if (it == nodes.end() || !it->second.hasCameFrom || path.size() > nodes.size()) {
+        const SearchNode* node = nodes.find(id);
+        if (node == nullptr || !node->hasCameFrom || path.size() > nodes.size()) {
             debugLog.e("%s getAStarRouteBuilding: the predecessors of node %d do not lead back to node %d",
                        BuildingRouting::kLogTag, end, start);
             return {};
         }
-        id = it->second.cameFrom;
+        id = node->cameFrom;
         path.push_back(id);
     }
     return {path.rbegin(), path.rend()};
@@ -236,8 +275,10 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
     SearchNodes nodes;
     OpenSet open;
     {
-        const std::shared_ptr<Node> startNode = context.node(start);
-        SearchNode& first = nodes[start];
+        const Node* startNode = context.find(start);
+        SearchNode& first = *nodes.tryEmplace(start).first;
+        first.node = startNode;
+        first.reached = true;
         first.f = startNode == nullptr ? FLT_MAX : context.baseDistance(*startNode, endNode);
         first.open = true;
         open.add(start, first.f);
@@ -247,14 +288,14 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
         if (!chosen) return {};
         const int32_t current = *chosen;
         if (current == end) return walkBack(nodes, start, end);
-        SearchNode& currentState = nodes.at(current);
+        // Read before the neighbours are added, which may move the table.
+        SearchNode& currentState = *nodes.find(current);
         currentState.open = false;
-        currentState.closed = true;
-        const std::shared_ptr<Node> currentNode = context.node(current);
-        if (currentNode == nullptr) return {};
-        const std::shared_ptr<Node> prevNode =
-            currentState.hasCameFrom ? context.node(currentState.cameFrom) : nullptr;
+
         const float currentG = currentState.g;
+        const Node* prevNode = currentState.hasCameFrom ? nodes.find(currentState.cameFrom)->node : nullptr;
+        const Node* currentNode = currentState.node;
+        if (currentNode == nullptr) return {};
         for (const auto& [neighbourId, length] : currentNode->getLinkedNodes()) {
             if (!isUsableLength(length)) {
                 debugLog.e("%s getAStarRouteBuilding: refused the link %d -> %d of building %d (length %f)",
@@ -262,24 +303,33 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
                            static_cast<double>(length));
                 continue;
             }
-            const std::shared_ptr<Node> neighbour = context.node(neighbourId);
+            // The neighbour's entry caches its node; an entry that has never been reached is not new to
+            // the table but is new to the search.
+            SearchNode* state = nodes.tryEmplace(neighbourId).first;
+            if (state->node == nullptr) state->node = context.find(neighbourId);
+            const Node* neighbour = state->node;
             if (neighbour == nullptr ||
                 !RoutingHelper::validConnection(*currentNode, *neighbour, options, nullptr, blacklist)) {
                 continue;
             }
             const float tentativeG = currentG + context.linkCost(prevNode, *currentNode, *neighbour, maps);
-            const float tentativeF = tentativeG + context.baseDistance(*neighbour, endNode);
-            const auto [it, isNew] = nodes.try_emplace(neighbourId);
-            SearchNode& state = it->second;
-            if (!isNew && !(tentativeF < state.f)) continue;
-            state.g = tentativeG;
-            state.f = tentativeF;
-            state.cameFrom = current;
-            state.hasCameFrom = true;
+            // The estimate depends on the node alone, so it is worked out once per search.
+            if (!state->hasEstimate) {
+                state->estimate = context.baseDistance(*neighbour, endNode);
+                state->hasEstimate = true;
+            }
+            const float tentativeF = tentativeG + state->estimate;
+            const bool isNew = !state->reached;
+            if (!isNew && !(tentativeF < state->f)) continue;
+            state->reached = true;
+            state->g = tentativeG;
+            state->f = tentativeF;
+            state->cameFrom = current;
+            state->hasCameFrom = true;
             if (isNew) {
-                state.open = true;
+                state->open = true;
                 open.add(neighbourId, tentativeF);
-            } else if (state.open) {
+            } else if (state->open) {
                 open.decreased(neighbourId, tentativeF);
             }
         }
@@ -335,7 +385,7 @@ float BuildingRouting::distanceBuildingAndUpdateMap(int32_t prev, int32_t from, 
     const std::shared_ptr<Node> fromNode = context.node(from);
     const std::shared_ptr<Node> toNode = context.node(to);
     if (fromNode == nullptr || toNode == nullptr) return FLT_MAX;
-    return context.linkCost(prev == -1 ? nullptr : context.node(prev), *fromNode, *toNode, maps);
+    return context.linkCost(prev == -1 ? nullptr : context.find(prev), *fromNode, *toNode, maps);
 }
 
 float BuildingRouting::routeDistanceBuilding(const std::vector<int32_t>& path, const RouteRequest& request,
@@ -357,7 +407,7 @@ float BuildingRouting::routeDistanceBuilding(const std::vector<int32_t>& path, c
             total += FLT_MAX;
             continue;
         }
-        total += context.linkCost(i > 0 ? context.node(path[i - 1]) : nullptr, *from, *to, maps);
+        total += context.linkCost(i > 0 ? context.find(path[i - 1]) : nullptr, *from, *to, maps);
     }
     if (withEnds) {
         if (const std::shared_ptr<Node> last = context.node(path.back())) {
@@ -371,29 +421,7 @@ float BuildingRouting::routeDistanceBuilding(const std::vector<int32_t>& path, c
 float BuildingRouting::getIndoorTransitionPenalty(const std::shared_ptr<Node>& prev, const Node& from,
                                                   const Node& to, const GeoMagneticInfo& geoMagneticInfo,
                                                   const BuildingDataUI& buildingData) {
-    if (from.getFloorId() == to.getFloorId()) return 0.0f;
-    // A ride through several floors of one transition chain pays on its first floor change only.
-    if (prev != nullptr && prev->getFloorId() != from.getFloorId() &&
-        intersects(prev->getLinkedTransitionIds(), from.getLinkedTransitionIds())) {
-        return 0.0f;
-    }
-    const auto& fromIds = from.getLinkedTransitionIds();
-    const auto& toIds = to.getLinkedTransitionIds();
-    if (!intersects(fromIds, toIds)) return 0.0f;
-    const std::shared_ptr<BuildingTransitions> transitions = buildingData.getBuildingTransitions();
-    const std::shared_ptr<BuildingParams> params = buildingData.getBuildingParams();
-    if (transitions == nullptr || params == nullptr) return 0.0f;
-    const float realToMap = geoMagneticInfo.getRealToMap();
-    float penalty = 0.0f;
-    for (const int32_t id : fromIds) {
-        if (toIds.count(id) == 0) continue;
-        const std::shared_ptr<Transition> transition = transitions->getTransitions().get(id);
-        if (transition == nullptr) continue;
-        const float p = getTransitionPenalty(static_cast<TransitionType>(transition->getTransitionType()),
-                                             params->getRoutingParams(), realToMap, UNKNOWN_ENTRANCE_TYPE);
-        if (p > penalty) penalty = p;
-    }
-    return penalty;
+    return indoorTransitionPenalty(prev.get(), from, to, geoMagneticInfo, buildingData);
 }
 
 float BuildingRouting::getTransitionPenalty(TransitionType type, const RoutingParams& params, float realToMap,

@@ -41,7 +41,7 @@ class BuildingRouting {
 
     // How the search finds the open node of least estimate. Both choose a node whose estimate is strictly
     // the least, so they return the same path on graphs without equal estimates; on ties each takes the
-    // first node it meets (the heap the first one put in, the scan the first of the hash set's order).
+    // first node it meets (the heap the entry pushed first, the scan the first in the hash set's order).
     enum class OpenSet {
         // A binary heap of (estimate, insertion order) with stale entries skipped: log-time selection.
         kBinaryHeap,
@@ -61,7 +61,8 @@ class BuildingRouting {
                                                const RoutingCommon::NodeBlacklistPtr& blacklist) const;
 
     // The base cost of the link from `a` to `b` of the request's building, also the search's estimate:
-    // the length stored on `a` for `b` (else the straight line in the plane) plus the floor term. 0
+    // the length stored on `a` for `b` (else, or when that length is unusable, the straight line in the
+    // plane) plus the floor term (none for a floor the building's description lacks). 0
     // without the building's data, its parameters or the property's description; FLT_MAX when a node is
     // absent.
     float distanceBuilding(int32_t a, int32_t b, const RouteRequest& request) const;

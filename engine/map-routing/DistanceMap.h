@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
+
+#include "engine/utils/data-structures/FlatHashMap.h"
 
 namespace VelnoraCpp {
 
@@ -26,8 +28,19 @@ class DistanceMap {
     void clear();
 
   private:
-    // From-node id to (to-node id to cost).
-    std::unordered_map<int, std::unordered_map<int, float>> distances_;
+    // The directed pair (a, b) as one key: a in the high half, b in the low half.
+    static uint64_t keyOf(int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    }
+
+    // The home slot of a pair is that of its from-node, so the links that a search relaxes from one node
+    // lie side by side.
+    struct FromNodeHash {
+        size_t operator()(uint64_t key) const { return FlatHashMix::mix(key >> 32); }
+    };
+
+    // (from-node id, to-node id) to cost, flat: searches read it for every link they relax.
+    FlatHashMap<uint64_t, float, FromNodeHash> distances_;
 };
 
 }  // namespace VelnoraCpp

@@ -119,6 +119,7 @@ TEST_F(BuildingRoutingTest, NodesSharingTransitionsOfDifferentTypesPayTheLargerP
     };
     const std::vector<Case> cases = {
         {"stairs alone", {STAIRS_TYPE}, kStairsPenalty},
+        {"escalator alone", {ESCALATOR_TYPE}, kEscalatorPenalty},
         {"stairs and escalator", {STAIRS_TYPE, ESCALATOR_TYPE}, kStairsPenalty},
         {"escalator and elevator", {ESCALATOR_TYPE, ELEVATOR_TYPE}, kElevatorPenalty},
         {"ramp and gate", {ACCESSIBLE_RAMP_TYPE, GATE_TYPE}, kRampPenalty},
