@@ -132,15 +132,20 @@ RouteBuildVenue& buildVenue() {
 void buildRoute(benchmark::State& state, bool pools) {
     RouteBuildVenue& venue = buildVenue();
     RoutingCommon::multithread = pools;
-    size_t segments = 0;
     for (auto _ : state) {
         Route route(venue.path, kBuilding, kProperty, false);
-        segments = route.getSegments().size();
         benchmark::DoNotOptimize(route.requestEstimate());
+    }
+    const Route route(venue.path, kBuilding, kProperty, false);
+    const size_t segments = route.getSegments().size();
+    size_t keyPoints = 0;
+    for (const auto& segment : route.getSegments()) {
+        for (const RouteNode& node : segment->getRouteNodes()) keyPoints += node.isKeyPoint() ? 1 : 0;
     }
     RoutingCommon::multithread = true;
     if (segments != kFloors) state.SkipWithError("the route was not cut into one segment per floor");
     state.counters["nodes"] = static_cast<double>(venue.path.size());
+    state.counters["key_points"] = static_cast<double>(keyPoints);
     state.counters["per_node"] =
         benchmark::Counter(static_cast<double>(venue.path.size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

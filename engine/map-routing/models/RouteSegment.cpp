@@ -23,8 +23,6 @@ namespace VelnoraCpp {
 
 namespace {
 
-constexpr char kLogTag[] = "RouteSegment:";
-
 // Spacing of the smoothed path in real metres, and its corner look-ahead in points.
 constexpr float kSmoothSpacingReal = 0.1f;
 constexpr int kSmoothLookAhead = 20;
