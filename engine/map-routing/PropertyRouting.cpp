@@ -1,14 +1,20 @@
 #include "engine/map-routing/PropertyRouting.h"
 
 #include <algorithm>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <cmath>
 #include <exception>
 #include <map>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+
+// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
+// the synchronisation TSan models, as in the engine's other pools.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "engine/core/Common.h"
 #include "engine/core/TransitionType.h"
