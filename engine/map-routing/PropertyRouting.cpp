@@ -1,14 +1,20 @@
 #include "engine/map-routing/PropertyRouting.h"
 
 #include <algorithm>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <cmath>
 #include <exception>
 #include <map>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+
+// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
+// the synchronisation TSan models, as in the engine's other pools.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "engine/core/Common.h"
 #include "engine/core/TransitionType.h"
@@ -80,6 +86,11 @@ int transitionBuildingNode(const Transition& t) {
 int buildingAcross(const Transition& t, int nodeId) {
     return t.getStartNodeId() == nodeId && t.getStartBuildingId() == -1 ? t.getEndBuildingId()
                                                                         : t.getStartBuildingId();
+}
+
+// The provider's data of the property; null without a provider.
+std::shared_ptr<PropertyData> propertyDataOf(RoutingDataProvider* provider, int propertyId) {
+    return provider != nullptr ? provider->providePropertyData(propertyId) : nullptr;
 }
 
 // The options of a request, or the defaults when it has none.
@@ -273,6 +284,27 @@ struct PairSearch {
         }
     }
 
+    // The building leg between `ends` (the `which` leg, "start" or "end"): its nodes appended to `route`
+    // and its length added to `distance`. False (logged) when the pair is to be dropped: no building route,
+    // or the length so far is above the best.
+    bool addBuildingLeg(const BuildingRouting& buildingRouting, const BuildingDataUI& building,
+                        const std::vector<int>& ends, const RouteRequest& legRequest, const char* which,
+                        int s, int e, float& distance, std::vector<std::shared_ptr<Node>>& route) const {
+        auto [ids, length] = buildingLeg(buildingRouting, ends, legRequest, building.getBuildingId());
+        if (ids.empty()) {
+            debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), %sBuildingRouteIds.empty", kTag, s, e, which);
+            return false;
+        }
+        distance += length;
+        if (const float current = currentBest(); current < distance) {
+            debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), routeDist_%s: %.1f > curMinDist: %.1f", kTag, s,
+                       e, which, static_cast<double>(distance), static_cast<double>(current));
+            return false;
+        }
+        appendBuildingNodes(route, building, ids);
+        return true;
+    }
+
     void evaluate(int s, int e) const {
         const int propertyId = request.getPropertyId();
         const bool debug = RoutingCommon::debug_logging;
@@ -369,20 +401,9 @@ struct PairSearch {
 
         const BuildingRouting buildingRouting(provider);
         std::vector<std::shared_ptr<Node>> route;
-        if (startBuilding != nullptr) {
-            auto [ids, length] =
-                buildingLeg(buildingRouting, startEnds, *startRequest, startBuilding->getBuildingId());
-            if (ids.empty()) {
-                debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), startBuildingRouteIds.empty", kTag, s, e);
-                return;
-            }
-            distance += length;
-            if (const float current = currentBest(); current < distance) {
-                debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), routeDist_start: %.1f > curMinDist: %.1f",
-                           kTag, s, e, static_cast<double>(distance), static_cast<double>(current));
-                return;
-            }
-            appendBuildingNodes(route, *startBuilding, ids);
+        if (startBuilding != nullptr && !addBuildingLeg(buildingRouting, *startBuilding, startEnds,
+                                                        *startRequest, "start", s, e, distance, route)) {
+            return;
         }
         debugLog.v("%s (%d -> %d) startBuildingRouteIds_size: %d", kTag, s, e,
                    static_cast<int>(route.size()));
@@ -405,19 +426,9 @@ struct PairSearch {
 
         if (endBuilding != nullptr) {
             const size_t before = route.size();
-            auto [ids, length] =
-                buildingLeg(buildingRouting, endEnds, *endRequest, endBuilding->getBuildingId());
-            if (ids.empty()) {
-                debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), endBuildingRouteIds.empty", kTag, s, e);
+            if (!addBuildingLeg(buildingRouting, *endBuilding, endEnds, *endRequest, "end", s, e, distance,
+                                route))
                 return;
-            }
-            distance += length;
-            if (const float current = currentBest(); current < distance) {
-                debugLog.v("%s findBestRoute. Skip pN:(%d -> %d), routeDist_end: %.1f > curMinDist: %.1f",
-                           kTag, s, e, static_cast<double>(distance), static_cast<double>(current));
-                return;
-            }
-            appendBuildingNodes(route, *endBuilding, ids);
             debugLog.v("%s (%d -> %d) -> endBuildingRouteIds_size: %d", kTag, s, e,
                        static_cast<int>(route.size() - before));
         }
@@ -444,8 +455,7 @@ PropertyRouting::PropertyRouting(RoutingDataProvider* provider) : provider_(prov
 // ---- Lengths.
 
 float PropertyRouting::distanceProperty(int a, int b, const RouteRequest& request) const {
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(request.getPropertyId()) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, request.getPropertyId());
     if (data == nullptr) return FLT_MAX;
     return linkLength(*data, a, b);
 }
@@ -478,8 +488,7 @@ bool PropertyRouting::isPropertyNodeValidEnd(const PropertyData& data, int nodeI
 }
 
 int PropertyRouting::findBuildingIdFromPropertyNode(int propertyId, int nodeId) const {
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(propertyId) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, propertyId);
     const std::shared_ptr<PropertyTransitions> transitions =
         data != nullptr ? data->getPropertyTransitions() : nullptr;
     const std::shared_ptr<Node> node = transitions != nullptr ? data->getNode(nodeId) : nullptr;
@@ -512,8 +521,7 @@ int PropertyRouting::findBuildingIdFromPropertyNode(int propertyId, int nodeId) 
 }
 
 int PropertyRouting::getBuildingIdConnectingPropertyNodes(int a, int b, int propertyId) const {
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(propertyId) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, propertyId);
     const std::shared_ptr<PropertyTransitions> transitions =
         data != nullptr ? data->getPropertyTransitions() : nullptr;
     if (transitions == nullptr) return -1;
@@ -597,8 +605,7 @@ std::vector<int> PropertyRouting::getConnectionThroughBuilding(
     int propertyId, int a, int b, const std::unordered_set<int>& visited, const RouteOptions& options,
     ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist,
     bool endPointsOnly) const {
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(propertyId) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, propertyId);
     const std::shared_ptr<PropertyTransitions> transitions =
         data != nullptr ? data->getPropertyTransitions() : nullptr;
     if (transitions == nullptr) return {};
@@ -790,8 +797,7 @@ std::vector<int> PropertyRouting::getAStarRouteProperty(
     ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist) const {
     const int propertyId = request.getPropertyId();
     debugLog.v("%s getAStarRouteProperty pId: %d: node_ids: %d -> %d", kTag, propertyId, start, end);
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(propertyId) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, propertyId);
     if (data == nullptr || data->getPropertyTransitions() == nullptr) return {};
     const std::shared_ptr<Node> startNode = data->getNode(start);
     const std::shared_ptr<Node> endNode = data->getNode(end);
@@ -963,8 +969,7 @@ PropertyRouting::findNearestStartNodeToAllDestinationsMultiThread_PropertySimpli
     const std::vector<std::vector<std::shared_ptr<Node>>>& destinationGroups,
     ThreadSafeDistanceMaps& /*maps*/, float /*penalty*/) const {
     using Best = std::pair<std::shared_ptr<Node>, float>;
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(request.getPropertyId()) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, request.getPropertyId());
     if (data == nullptr) return {nullptr, 0.0f};
     ThreadSafe<Best> best(Best{nullptr, FLT_MAX});
     {
@@ -1011,8 +1016,7 @@ std::pair<HashSet<int>, HashSet<int>> PropertyRouting::reduceNumberOfEntrancesWi
     const RouteRequest& request, ThreadSafeDistanceMaps& maps,
     const RoutingCommon::NodeBlacklistPtr& blacklist) const {
     std::pair<HashSet<int>, HashSet<int>> reduced;
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(request.getPropertyId()) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, request.getPropertyId());
     if (data == nullptr) return reduced;
     const bool debug = RoutingCommon::debug_logging;
 
@@ -1151,8 +1155,7 @@ std::vector<std::pair<int, int>> PropertyRouting::getOrderedStartEndPropertyNode
 std::vector<std::shared_ptr<Node>> PropertyRouting::findBestRoutePropertyMultiThread(
     const RouteRequest& request, const Node& start, const Node& end, ThreadSafeDistanceMaps& maps,
     const RoutingCommon::NodeBlacklistPtr& blacklist) const {
-    const std::shared_ptr<PropertyData> data =
-        provider_ != nullptr ? provider_->providePropertyData(request.getPropertyId()) : nullptr;
+    const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, request.getPropertyId());
     if (data == nullptr || data->getPropertyTransitions() == nullptr) return {};
     debugLog.v("%s findBestRoutePropertyMultiThread: (%d, %d, %d, %d) -> (%d, %d, %d, %d)", kTag,
                start.getPropertyId(), start.getBuildingId(), start.getFloorId(), start.getNodeId(),

@@ -412,6 +412,44 @@ TEST_F(PropertyRoutingTest, ACrossingWithEndPointsOnlyRunsNoSearchAndABlackliste
                     .empty());
 }
 
+TEST_F(PropertyRoutingTest, CandidatesAreTheNodeItselfOrTheBuildingsPrimaryAndConnectorDoorsNotBlacklisted) {
+    PropertyVenueSpec spec;
+    // A secondary exit besides the primary one: never a candidate.
+    spec.westExits.push_back({{20.0, 30.0}, {20.0, 26.0}, 20});
+    install(spec);
+    const int b1Out = entrance(V::kWestBuilding, 0).propertyNodeId;
+    const int b3Out = entrance(V::kEastBuilding, 0).propertyNodeId;
+    const std::shared_ptr<Node> inWest = manager().getCachedBuildingDataUi(1)->getNode(V::corridorNode(1, 2));
+    const std::shared_ptr<Node> inEast = manager().getCachedBuildingDataUi(3)->getNode(V::corridorNode(3, 2));
+    const std::shared_ptr<Node> walkway = property()->getNode(V::kWest1);
+    auto blockedOutside = std::make_shared<RoutingCommon::NodeBlacklist>();
+    blockedOutside->set(-1, std::make_shared<HashSet<int32_t>>());
+    blockedOutside->get(-1)->insert(b1Out);
+    blockedOutside->get(-1)->insert(b3Out);
+    blockedOutside->get(-1)->insert(V::kWest1);
+    struct Case {
+        const char* name;
+        const Node* node;
+        RoutingCommon::NodeBlacklistPtr blacklist;
+        std::unordered_set<int> starts;
+        std::unordered_set<int> ends;
+    };
+    const std::vector<Case> cases = {
+        {"a property node", walkway.get(), nullptr, {V::kWest1}, {V::kWest1}},
+        {"a blacklisted property node", walkway.get(), blockedOutside, {}, {}},
+        {"inside the west building", inWest.get(), nullptr, {b1Out}, {b1Out}},
+        {"inside the east building", inEast.get(), nullptr, {b3Out}, {b3Out}},
+        {"inside, the doors blacklisted", inWest.get(), blockedOutside, {}, {}},
+    };
+    const auto asSet = [](const HashSet<int>& ids) { return std::unordered_set<int>(ids.begin(), ids.end()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.node, nullptr);
+        EXPECT_EQ(asSet(routing_.getStartPropertyNodeIds(*property(), *c.node, c.blacklist)), c.starts);
+        EXPECT_EQ(asSet(routing_.getEndPropertyNodeIds(*property(), *c.node, c.blacklist)), c.ends);
+    }
+}
+
 TEST_F(PropertyRoutingTest, TheStraightLineStartChoiceSumsTheNearestNodeOfEachGroup) {
     install();
     const std::shared_ptr<PropertyData> data = property();
