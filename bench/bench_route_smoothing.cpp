@@ -4,6 +4,7 @@
 // part only, so the RoundCorners ratio shows what the corner pass adds on top of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>

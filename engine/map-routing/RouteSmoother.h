@@ -1,9 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -57,14 +55,14 @@ std::vector<Mercator> RouteSmoother<T>::interpolate(const std::vector<T>& points
         }
         return out;
     }
-    // Each segment's start point is always written; the steps share what is left of the bound.
+    // Each segment's start point is always written; the steps share what is left of the bound. The step
+    // counts are found first, so the output is allocated once.
     const std::size_t segments = points.size() - 1;
     std::size_t stepBudget = segments < kMaxPoints ? kMaxPoints - segments : 0;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const IPoint& from = points[i];
-        const IPoint& to = points[i + 1];
-        out.emplace_back(from.getX(), from.getY());
-        const float steps = MathCalc::distance(from, to) / spacing;
+    std::vector<std::size_t> stepCounts(segments, 0);
+    std::size_t total = segments;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const float steps = MathCalc::distance(points[i], points[i + 1]) / spacing;
         // Compared as a float before the conversion, so NaN, infinite and huge counts never reach the
         // integer conversion.
         std::size_t n = 0;
@@ -75,16 +73,27 @@ std::vector<Mercator> RouteSmoother<T>::interpolate(const std::vector<T>& points
         } else if (steps >= 1.0F) {
             n = static_cast<std::size_t>(steps);
         }
+        stepBudget -= n;
+        stepCounts[i] = n;
+        total += n;
+    }
+    out.reserve(total);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const IPoint& from = points[i];
+        const IPoint& to = points[i + 1];
+        double x = from.getX();
+        double y = from.getY();
+        out.emplace_back(x, y);
+        const std::size_t n = stepCounts[i];
         if (n == 0) {
             continue;
         }
-        stepBudget -= n;
-        const auto dx = static_cast<float>((to.getX() - from.getX()) / static_cast<double>(n));
-        const auto dy = static_cast<float>((to.getY() - from.getY()) / static_cast<double>(n));
+        const auto dx = static_cast<float>((to.getX() - x) / static_cast<double>(n));
+        const auto dy = static_cast<float>((to.getY() - y) / static_cast<double>(n));
+        // Each step goes on from the previous output point (x and y hold its coordinates).
         for (std::size_t k = 0; k < n; ++k) {
-            const Mercator& last = out.back();
-            const double x = last.getX() + static_cast<double>(dx);
-            const double y = last.getY() + static_cast<double>(dy);
+            x += static_cast<double>(dx);
+            y += static_cast<double>(dy);
             out.emplace_back(x, y);
         }
     }
@@ -94,23 +103,25 @@ std::vector<Mercator> RouteSmoother<T>::interpolate(const std::vector<T>& points
 template <typename T>
 std::vector<Mercator> RouteSmoother<T>::interpolateRoundCorners(const std::vector<T>& points, float spacing,
                                                                 int lookAhead) {
-    std::vector<Mercator> dense = interpolate(points, spacing);
-    if (dense.empty() || lookAhead < 1) {
-        return dense;
+    std::vector<Mercator> out = interpolate(points, spacing);
+    if (out.empty() || lookAhead < 1) {
+        return out;
     }
-    std::vector<Mercator> out;
-    out.reserve(dense.size());
-    out.emplace_back(dense.front().getX(), dense.front().getY());
-    const std::size_t last = dense.size() - 1;
+    // Smoothed in place: output point i + 1 needs the previous output point and the resampled point j,
+    // with j > i, which is not overwritten yet. Output point 0 is resampled point 0.
+    double x = out.front().getX();
+    double y = out.front().getY();
+    const std::size_t last = out.size() - 1;
     const auto ahead = static_cast<std::size_t>(lookAhead);
     for (std::size_t i = 0; i < last; ++i) {
         // Written so that a large look-ahead cannot overflow the index.
-        const std::size_t j = ahead < dense.size() - i ? i + ahead : last;
+        const std::size_t j = ahead < out.size() - i ? i + ahead : last;
         const auto stepsAhead = static_cast<double>(j - i);
-        const Mercator& prev = out.back();
-        const double x = prev.getX() + (dense[j].getX() - prev.getX()) / stepsAhead;
-        const double y = prev.getY() + (dense[j].getY() - prev.getY()) / stepsAhead;
-        out.emplace_back(x, y);
+        // x and y hold the previous output point.
+        x += (out[j].getX() - x) / stepsAhead;
+        y += (out[j].getY() - y) / stepsAhead;
+        out[i + 1].setX(x);
+        out[i + 1].setY(y);
     }
     return out;
 }

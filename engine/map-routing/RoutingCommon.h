@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Current.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 
@@ -43,7 +44,9 @@ class RoutingCommon {
 
     // The number of threads of a routing pool that serves `workItems` independent tasks:
     // Current::getNumThreads(workItems) when multithread is on, else 1; never less than 1.
-    static unsigned getNumThreads(unsigned workItems);
+    static unsigned getNumThreads(unsigned workItems) {
+        return multithread.load() ? Current::getNumThreads(workItems) : 1u;
+    }
 
     // The estimate of a distance in real metres: the distance and the time in minutes at 1 m/s. Never null.
     static std::shared_ptr<DistanceTime> estimateDistanceTime(float distanceInMeters);

@@ -115,7 +115,8 @@ Route::Route(const std::vector<int32_t>& nodeIds, bool successful, int32_t build
     : startAtUserLocation_(startAtUserLocation),
       intermediateRoute_(intermediateRoute),
       successful_(successful) {
-    if (!successful_ || nodeIds.empty()) return;
+    if (nodeIds.empty()) successful_ = false;  // no path, no route
+    if (!successful_) return;
     const double start = TimeHelper::unixTime_ms();
     bool cut = false;
     if (buildingId < 1) {

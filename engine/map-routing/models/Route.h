@@ -33,9 +33,10 @@ class Waypoint;
 class Route {
   public:
     // Builds the route from a node-id path: a building id below 1 cuts a property route, any other a
-    // building route of that building. An unsuccessful route or an empty path gets no segments. A path
-    // whose segments cannot be cut (a node id missing from the map data, or missing building data,
-    // building parameters, property information or property data) gets no segments and is unsuccessful.
+    // building route of that building. An unsuccessful route gets no segments; an empty path gives an
+    // unsuccessful one. A path whose segments cannot be cut (a node id missing from the map data, or missing
+    // building data, building parameters, property information or property data) gets no segments and is
+    // unsuccessful.
     Route(const std::vector<int32_t>& nodeIds, bool successful, int32_t buildingId, int32_t propertyId,
           bool startAtUserLocation, bool intermediateRoute);
     // The same, not intermediate.

@@ -1,6 +1,8 @@
 #include "engine/map-routing/models/RouteSegment.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
@@ -15,6 +17,7 @@
 #include "engine/map-routing/models/RouteUserProgress.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
@@ -106,8 +109,14 @@ void RouteSegment::populateKeyPointDistanceTimes() {
     for (size_t i = 1; i < routeNodes_.size(); ++i) {
         const RouteNode& node = routeNodes_[i];
         if (!node.isKeyPoint() && i + 1 != routeNodes_.size()) continue;
-        keyPointDistanceTimes_.set(
-            node.getNodeId(), RoutingHelper::requestEstimate(MathCalc::distance(*reference, node), true));
+        const float distance = MathCalc::distance(*reference, node);
+        // Map data with a coordinate that is not a number gives that stretch no estimate, so that no
+        // estimate of the route is NaN.
+        if (std::isfinite(distance)) {
+            keyPointDistanceTimes_.set(node.getNodeId(), RoutingHelper::requestEstimate(distance, true));
+        } else {
+            debugLog.d("%s key point %d skipped: its distance is not finite", kLogTag, node.getNodeId());
+        }
         reference = &node;
     }
 }
@@ -120,8 +129,22 @@ void RouteSegment::updateSmoothRoute() {
     float realToMap = 1.0f;
     const auto property = MapDataManager::getInstance()->getCachedPropertyData(getPropertyId());
     if (property && property->getPropertyInfo()) realToMap = property->getPropertyInfo()->getRealToMap();
-    path_ = RouteSmoother<RouteNode>::interpolateRoundCorners(routeNodes_, kSmoothSpacingReal * realToMap,
-                                                              kSmoothLookAhead);
+    const float spacing = kSmoothSpacingReal * realToMap;
+    const auto finite = [](const RouteNode& node) {
+        return std::isfinite(node.getX()) && std::isfinite(node.getY());
+    };
+    if (std::all_of(routeNodes_.begin(), routeNodes_.end(), finite)) {
+        path_ = RouteSmoother<RouteNode>::interpolateRoundCorners(routeNodes_, spacing, kSmoothLookAhead);
+        return;
+    }
+    // Nodes without finite coordinates (bad map data) are left out, so that the path holds no NaN point.
+    std::vector<RouteNode> usable;
+    std::copy_if(routeNodes_.begin(), routeNodes_.end(), std::back_inserter(usable), finite);
+    debugLog.d("%s smoothed path without %d nodes whose coordinates are not finite", kLogTag,
+               static_cast<int>(routeNodes_.size() - usable.size()));
+    path_ = usable.size() < 2
+                ? std::vector<Mercator>()
+                : RouteSmoother<RouteNode>::interpolateRoundCorners(usable, spacing, kSmoothLookAhead);
 }
 
 std::shared_ptr<Node> RouteSegment::lookUpMapNode(size_t index) const {

@@ -29,6 +29,9 @@ class Waypoint;
 // while another thread reads a route that holds it.
 class RouteSegment : public IPath {
   public:
+    // Prefix of the segment's log lines.
+    static constexpr char kLogTag[] = "RouteSegment:";
+
     // An empty segment of that type with end transition type 0.
     explicit RouteSegment(RouteSegmentType segmentType);
     // Stores the nodes, then fills the key-point distance/times and the smoothed path.

@@ -6,23 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/map-routing/models/RouteSegment.h"
+
 namespace VelnoraCpp {
 namespace {
 
-// The segments are compared by pointer only; any object stands in for one here.
-std::shared_ptr<const RouteSegment> fakeSegment(int tag) {
-    auto holder = std::make_shared<int>(tag);
-    return std::shared_ptr<const RouteSegment>(holder, reinterpret_cast<const RouteSegment*>(holder.get()));
+std::shared_ptr<const RouteSegment> segment() {
+    return std::make_shared<const RouteSegment>(RouteSegmentType::BUILDING_SEGMENT);
 }
 
 TEST(RouteHeadingStatusTest, StatusesDifferingOnlyInSegmentsCompareEqual) {
     RouteHeadingStatus a(1.25F, true);
     RouteHeadingStatus b(1.25F, true);
-    a.setSegments(true, fakeSegment(1), fakeSegment(2));
-    b.setSegments(true, fakeSegment(3), nullptr);
+    const std::shared_ptr<const RouteSegment> next = segment();
+    a.setSegments(true, segment(), next);
+    b.setSegments(true, segment(), nullptr);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
     EXPECT_NE(a.getCurSegment(), b.getCurSegment());
+    EXPECT_EQ(a.getNextSegment(), next);
 }
 
 TEST(RouteHeadingStatusTest, AnyDifferenceOfFlagsOrHeadingIsAChange) {

@@ -1,5 +1,6 @@
 #include "engine/map-routing/RouteSmoother.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>

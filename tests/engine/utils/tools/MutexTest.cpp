@@ -133,6 +133,34 @@ TEST(MutexTest, ReadersShareTheLockAndAWriterWaitsForThemAll) {
     EXPECT_TRUE(writer->join());
 }
 
+// Whether another thread's tryLock of `mutex` succeeds now (it lets go again at once).
+bool otherThreadTakes(SharedMutex& mutex) {
+    bool took = false;
+    std::thread([&] {
+        if (mutex.tryLock()) {
+            took = true;
+            mutex.unlock();
+        }
+    }).join();
+    return took;
+}
+
+TEST(MutexTest, TryLockTakesAFreeSharedMutexAndRefusesAHeldOne) {
+    SharedMutex mutex;
+    bool took = false;
+    if (mutex.tryLock()) {
+        took = true;
+        EXPECT_FALSE(otherThreadTakes(mutex)) << "held exclusively";
+        mutex.unlock();
+    }
+    EXPECT_TRUE(took);
+    {
+        ReaderMutexLock reader(mutex);
+        EXPECT_FALSE(otherThreadTakes(mutex)) << "held shared";
+    }
+    EXPECT_TRUE(otherThreadTakes(mutex)) << "free";
+}
+
 // Takes the lock again below a holder on the same thread, as the map-data loads re-enter each other.
 void holdAgain(RecursiveMutex& mutex, const std::function<void()>& whileHeldTwice) {
     MutexLock lock(mutex);

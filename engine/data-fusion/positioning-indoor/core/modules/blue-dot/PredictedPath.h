@@ -32,8 +32,8 @@ class SpatialGridCell;
 // query keeps the data it reads alive while it runs.
 //
 // Bad input never crashes or hangs: a non-finite start, heading or length gives the empty result; rings
-// with fewer than 4 vertices (a closed triangle), non-finite coordinates or self-crossing edges are not
-// buffered (null); crossings found on such rings are reported as found.
+// that are unclosed or smaller than a closed triangle, or have non-finite coordinates or self-crossing edges,
+// are not buffered (null); crossings found on such rings are reported as found.
 //
 // Threads: the object holds only its three ids, fixed at construction, and every query is const and
 // takes no lock, so any thread may call it; the blue dot calls it on its manager's serial queue.
@@ -115,18 +115,19 @@ class PredictedPath {
     // with its length; fewer than 2 points, or a negative or non-finite maximum, give (path, 0, false).
     static PolyPath truncatePath(const std::vector<Mercator>& path, float maxLength);
     // The path cut 1.2 real metres before the first obstacle of its spatial-grid cell that one of its
-    // segments crosses, with the flag set; otherwise unchanged with its full length. One point or none,
-    // or no cell: (path, 0, false).
+    // segments crosses (before that obstacle's crossing nearest to the segment's start), with the flag
+    // set; otherwise unchanged with its full length. One point or none, or no cell: (path, 0, false).
     PolyPath truncatePathBeforeObstacles(const std::vector<Mercator>& path) const;
 
     // The polygon grown by `distance` map metres (negative shrinks) with round joins of 16 points per
-    // circle. Null for an empty, degenerate or self-crossing ring, a non-finite distance, or when the
-    // result is not exactly one polygon (a shrink that splits it, or one that leaves nothing).
+    // circle. Null for an empty, degenerate or self-crossing ring, a non-finite or huge (beyond 1e9)
+    // distance, or when the result is not exactly one polygon (a shrink that splits it, or one that leaves
+    // nothing).
     static std::shared_ptr<std::vector<Mercator>> getBufferedPolygon(const std::vector<Mercator>& polygon,
                                                                      float distance);
     // The polygons grown together by `distance` map metres (overlapping results merge): the exterior ring
-    // of every resulting polygon. Null for an empty list, a non-finite distance, an unusable ring among
-    // them, or an empty result.
+    // of every resulting polygon. Null for an empty list, a non-finite or huge distance, an unusable ring
+    // among them, or an empty result.
     static std::shared_ptr<std::vector<std::vector<Mercator>>> getBufferedPolygonsFromMultiplePolygons(
         const std::vector<std::vector<Mercator>>& polygons, float distance);
     // The point nearest to the line's start on the polygon shrunk by 0.7 real metres (`realToMap` map

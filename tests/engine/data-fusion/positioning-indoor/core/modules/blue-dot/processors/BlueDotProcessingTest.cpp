@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/models/Position.h"
+#include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingPredictive.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingTransition.h"
@@ -19,6 +21,7 @@
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataSeeding.h"
@@ -353,6 +356,27 @@ TEST_F(TransitionProcessorTest, ACandidateExactlyAtTheSnapDistanceIsRejectedWith
     BlueDotProcessingTransition inside(*onFloor(V::kFloor2, 24.5, 10.0), nullptr, FloorChange::UP);
     ASSERT_NE(inside.getPosition(), nullptr);
     EXPECT_EQ(inside.getPosition()->getX(), 30.0);
+}
+
+// Through the blue-dot manager: a transition processor that found nothing near enough is dropped and the
+// processor in place stays.
+TEST_F(TransitionProcessorTest, TheManagerKeepsItsProcessorWhenNoTransitionIsWithinTheSnapDistance) {
+    const struct {
+        const char* name;
+        double x;
+        int mode;
+    } cases[] = {{"stairs exactly at the snap distance", 24.0, 0}, {"stairs just inside it", 24.5, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlueDotManager manager(nullptr, nullptr);
+        manager.onFusedPositionEstimate(TestSupport::makeEstimate(
+            Zone(V::kPropertyId, V::kBuilding, V::kFloor2), c.x, 10.0, 4.0F, kManualStartUnix_ms));
+        manager.getQueue()->flush();
+        ASSERT_EQ(manager.getProcessorModeForTesting(), 0);
+        manager.onPossibleFloorChangeStarted(FloorChange::UP);
+        manager.getQueue()->flush();
+        EXPECT_EQ(manager.getProcessorModeForTesting(), c.mode);
+    }
 }
 
 TEST_F(TransitionProcessorTest, WithoutTheBuildingsDataTheDotStaysWhereItWas) {

@@ -1,0 +1,239 @@
+// Distance-and-time estimates, straight-line estimates between places, the waypoint tests and the
+// segment-splitting transition test of the routing helper, over the standard venue.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/EntityZone.h"
+#include "engine/core/models/MercatorZone.h"
+#include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/Transition.h"
+#include "engine/map-routing/RoutingCommon.h"
+#include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/models/DistanceTime.h"
+#include "engine/map-routing/models/Waypoint.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using TestSupport::StandardVenue;
+
+constexpr int kP = StandardVenue::kPropertyId;
+constexpr int kB1 = StandardVenue::kBuilding1;
+constexpr int kB2 = StandardVenue::kBuilding2;
+constexpr float kMinutesPerSecond = 1.0f / 60.0f;
+
+class EstimatesTest : public TestSupport::MapDataFixture {
+  protected:
+    void TearDown() override {
+        Current::resetForTesting();
+        MapDataFixture::TearDown();
+    }
+};
+
+TEST_F(EstimatesTest, DistanceEstimatesWalkAtOneMetrePerSecond) {
+    Current::map_to_real_scf = 0.8f;
+    struct Case {
+        const char* what;
+        float distance;
+        bool isMapDistance;
+        float metres;
+        double minutes;
+    };
+    const Case cases[] = {
+        {"real metres are kept", 100.0f, false, 100.0f, 100.0f * kMinutesPerSecond},
+        {"map metres are converted", 100.0f, true, 80.0f, 80.0f * kMinutesPerSecond},
+        {"nothing", 0.0f, true, 0.0f, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<DistanceTime> estimate =
+            RoutingHelper::requestEstimate(c.distance, c.isMapDistance);
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_EQ(estimate->getDistanceInMeters(), c.metres);
+        EXPECT_EQ(estimate->getTimeInMinutes(), c.minutes);
+    }
+    EXPECT_NEAR(RoutingHelper::requestEstimate(100.0f, false)->getTimeInMinutes(), 1.67, 0.005);
+    EXPECT_NEAR(RoutingHelper::requestEstimate(100.0f, true)->getTimeInMinutes(), 1.33, 0.005);
+    // The real-metre form never converts.
+    EXPECT_EQ(RoutingCommon::estimateDistanceTime(100.0f)->getDistanceInMeters(), 100.0f);
+}
+
+class SimplifiedEstimateTest : public EstimatesTest {
+  protected:
+    void SetUp() override {
+        EstimatesTest::SetUp();
+        venue_ = TestSupport::standardVenue();
+        // Building 1 in memory, building 2 not.
+        ASSERT_NE(TestSupport::installVenueBuilding(*venue_, kB1), nullptr);
+    }
+
+    std::unique_ptr<TestSupport::VenueBuilder> venue_;
+};
+
+TEST_F(SimplifiedEstimateTest, StraightLineEstimatesBetweenPlaces) {
+    Current::map_to_real_scf = 0.8f;
+    // Points 10 map metres apart: a walk of 10 x sqrt(2) map metres.
+    const float walk = std::sqrt(10.0f * 10.0f / 2.0f) * 2.0f;
+    const MercatorZone b1f0(kP, kB1, StandardVenue::kB1Floor0, 20.0, 25.0);
+    struct Case {
+        const char* what;
+        MercatorZone to;
+        bool present;
+        float metres;
+    };
+    const Case cases[] = {
+        {"same floor", MercatorZone(kP, kB1, StandardVenue::kB1Floor0, 30.0, 25.0), true, 0.8f * walk},
+        {"another building, not in memory", MercatorZone(kP, kB2, StandardVenue::kB2Floor0, 20.0, 35.0), true,
+         0.8f * walk},
+        {"outdoors", MercatorZone(kP, -1, -1, 30.0, 25.0), true, 0.8f * walk},
+        // Floors 0 and 2: the building's floor penalty of 20 real metres per floor, added after the
+        // conversion.
+        {"two floors up", MercatorZone(kP, kB1, StandardVenue::kB1Floor2, 30.0, 25.0), true,
+         2.0f * 20.0f + 0.8f * walk},
+        {"a floor the building does not list", MercatorZone(kP, kB1, 19, 30.0, 25.0), false, 0.0f},
+        {"another property", MercatorZone(kP + 1, kB1, StandardVenue::kB1Floor0, 30.0, 25.0), false, 0.0f},
+        {"a point that is not a number",
+         MercatorZone(kP, kB1, StandardVenue::kB1Floor0, std::numeric_limits<double>::quiet_NaN(), 25.0),
+         false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<DistanceTime> estimate = RoutingHelper::requestSimplifiedEstimate(b1f0, c.to);
+        if (!c.present) {
+            EXPECT_EQ(estimate, nullptr);
+            continue;
+        }
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_FLOAT_EQ(estimate->getDistanceInMeters(), c.metres);
+        EXPECT_FLOAT_EQ(static_cast<float>(estimate->getTimeInMinutes()), c.metres * kMinutesPerSecond);
+    }
+}
+
+TEST_F(SimplifiedEstimateTest, FloorsOfABuildingNotInMemoryGiveNoEstimate) {
+    const MercatorZone from(kP, kB2, StandardVenue::kB2Floor0, 70.0, 20.0);
+    const MercatorZone to(kP, kB2, StandardVenue::kB2Floor1, 80.0, 20.0);
+    EXPECT_EQ(RoutingHelper::requestSimplifiedEstimate(from, to), nullptr);
+}
+
+// ---- Waypoint tests.
+
+std::shared_ptr<Waypoint> locations(const std::vector<MercatorZone>& zones) {
+    Waypoint::Builder builder;
+    for (const MercatorZone& zone : zones) builder.addLocation(&zone, "stop");
+    return builder.build();
+}
+
+std::shared_ptr<Waypoint> entities(const std::vector<int>& entityIds, int buildingId, int floorId) {
+    EntityWaypoint::Builder builder;
+    for (const int id : entityIds) builder.add(kP, buildingId, floorId, id, "stop");
+    return builder.build();
+}
+
+// The standard venue with a property-level kiosk (a point of interest) at (30,30), inside building 1's
+// outline; only the property is installed, so building 1's map cannot be had until a test installs it.
+class WaypointTest : public EstimatesTest {
+  protected:
+    void SetUp() override {
+        EstimatesTest::SetUp();
+        venue_ = TestSupport::standardVenue();
+        venue_->outdoorPoint({30.0, 30.0}, "Kiosk");
+        kiosk_ = venue_->lastEntityId();
+        ASSERT_NE(TestSupport::installVenueProperty(*venue_), nullptr);
+    }
+
+    std::unique_ptr<TestSupport::VenueBuilder> venue_;
+    int kiosk_ = 0;
+};
+
+TEST_F(WaypointTest, PointsOfInterestWithoutNodes) {
+    ASSERT_NE(TestSupport::installVenueBuilding(*venue_, kB1), nullptr);
+    const MercatorZone a(kP, kB1, StandardVenue::kB1Floor0, 20.0, 25.0);
+    const MercatorZone b(kP, kB1, StandardVenue::kB1Floor0, 30.0, 25.0);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Waypoint> waypoint;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"null", nullptr, false},
+        {"no locations", Waypoint::Builder().build(), false},
+        {"one plain location", locations({a}), true},
+        {"two plain locations", locations({a, b}), false},
+        {"an information point without nodes",
+         entities({StandardVenue::kB1InfoPoint}, kB1, StandardVenue::kB1Floor0), true},
+        {"a store with a door node",
+         entities({StandardVenue::b1Entity(0, StandardVenue::kB1Store)}, kB1, StandardVenue::kB1Floor0),
+         false},
+        {"two entities",
+         entities({StandardVenue::kB1InfoPoint, StandardVenue::kB1InfoPoint}, kB1, StandardVenue::kB1Floor0),
+         false},
+        {"an unknown entity", entities({9999}, kB1, StandardVenue::kB1Floor0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoutingHelper::isPointOfInterestWithoutNodes(c.waypoint), c.expected);
+    }
+}
+
+TEST_F(WaypointTest, APropertyPointCountsAsInsideABuildingOnlyWhileThatBuildingsMapCannotBeHad) {
+    const MercatorZone insideB1(kP, -1, -1, 30.0, 30.0);
+    const MercatorZone outdoors(kP, -1, -1, 55.0, 50.0);
+    const std::shared_ptr<Waypoint> kiosk = entities({kiosk_}, -1, -1);
+
+    const std::shared_ptr<Entity> outline = RoutingHelper::getPropertyEntityIfInsideBuilding(insideB1);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->getEntityId(), StandardVenue::kB1Outline);
+    EXPECT_EQ(RoutingHelper::getPropertyEntityIfInsideBuilding(outdoors), nullptr);
+    EXPECT_EQ(RoutingHelper::getPropertyEntityIfInsideBuilding(
+                  MercatorZone(kP, -1, -1, std::numeric_limits<double>::infinity(), 30.0)),
+              nullptr);
+
+    EXPECT_TRUE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(kiosk));
+    EXPECT_TRUE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(locations({outdoors, insideB1})));
+    EXPECT_FALSE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(locations({outdoors})));
+    EXPECT_FALSE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(nullptr));
+
+    ASSERT_NE(TestSupport::installVenueBuilding(*venue_, kB1), nullptr);
+    EXPECT_FALSE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(kiosk));
+    EXPECT_FALSE(RoutingHelper::isPropertyPointOfInterestInsideBuilding(locations({insideB1})));
+}
+
+TEST(SplitTransitionTest, PropertyStationsAndGatesSplitPropertySegments) {
+    struct Case {
+        const char* what;
+        int dataType;
+        int type;
+        bool splits;
+    };
+    const Case cases[] = {
+        {"property gate", 1, 90, true},          {"property subway station", 1, 50, true},
+        {"property train station", 1, 60, true}, {"property bus stop", 1, 70, true},
+        {"property shuttle", 1, 80, true},       {"property entrance", 1, 10, false},
+        {"property ramp", 1, 100, false},        {"building gate", 2, 90, false},
+        {"gate of no level", 0, 90, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PositioningProto::Transition message;
+        message.set_datatype(static_cast<PositioningProto::MapDataType>(c.dataType));
+        message.set_transitiontype(static_cast<PositioningProto::TransitionType>(c.type));
+        EXPECT_EQ(RoutingHelper::splitPropertyRouteSegmentAtThisTransition(
+                      std::make_shared<Transition>(message, 7)),
+                  c.splits);
+    }
+    EXPECT_FALSE(RoutingHelper::splitPropertyRouteSegmentAtThisTransition(nullptr));
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
