@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
+#include "engine/map-routing/models/Path.h"
 
 namespace VelnoraCpp {
 
@@ -18,6 +20,10 @@ RoutingManager::RoutingManager() : Observable<OnRoutingStatusListener>("") {
                                 },
                                 [](RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
                                    bool force) { routing.updateRouteProgress(std::move(position), force); });
+    BlueDotPathHook::install([](int32_t propertyId, int32_t buildingId, int32_t floorId, IPath::Type type,
+                                std::vector<Mercator> points) -> std::shared_ptr<const IPath> {
+        return std::make_shared<Path>(propertyId, buildingId, floorId, type, std::move(points));
+    });
 }
 
 void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removeProperty(propertyId); }
