@@ -1,17 +1,25 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 
-namespace VelnoraCpp {
+#include "engine/core/Current.h"
+#include "engine/core/PositioningMode.h"
+#include "engine/core/models/interfaces/IZone.h"
+#include "engine/core/params/BuildingParams.h"
+#include "engine/core/params/RoutingParams.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-routing/models/RoutingDataProvider.h"
 
-class IZone;
-class PropertyInfo;
-class RoutingDataProvider;
-class RoutingParams;
+namespace VelnoraCpp {
 
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
 // provider is (it reads map data and the engine's atomic globals, and takes no lock of its own).
+// The thresholds are defined inline below: the blue-dot processors, which rank below routing and link
+// none of its code, read them.
 class RouteRecalculation {
   public:
     static constexpr char kLogTag[] = "RouteRecalculation:";
@@ -41,6 +49,9 @@ class RouteRecalculation {
     float getReachedDestinationTh(const IZone& zone, bool inMapUnits) const;
 
   private:
+    // A threshold or factor that map data may leave at 0 (absent message field) or corrupt: only a
+    // finite, positive value is taken.
+    static bool usable(float value) { return std::isfinite(value) && value > 0.0F; }
     // The building's routing parameter `buildingValue`, else the property's `propertyValue`, else
     // `fallback`; real metres.
     float thresholdReal(const IZone& zone, float (RoutingParams::*buildingValue)() const,
@@ -52,5 +63,76 @@ class RouteRecalculation {
 
     RoutingDataProvider* routingDataProvider_;
 };
+
+inline RouteRecalculation::RouteRecalculation(RoutingDataProvider* routingDataProvider)
+    : routingDataProvider_(routingDataProvider) {}
+
+inline float RouteRecalculation::getRecalculateRouteThReal(const IZone& zone) const {
+    return thresholdReal(zone, &RoutingParams::getRecalculateRouteThMeters,
+                         &PropertyInfo::getReCalculateRouteThMeters, kDefaultRecalculateRouteThMeters);
+}
+
+inline float RouteRecalculation::getReachedDestinationThReal(const IZone& zone) const {
+    if (Current::getPositioningMode() == PositioningMode::MODE_WAYFINDING) {
+        return kWayfindingReachedDestinationThMeters;
+    }
+    return thresholdReal(zone, &RoutingParams::getReachDestinationThMeters,
+                         &PropertyInfo::getReachDestinationThMeters, kDefaultReachedDestinationThMeters);
+}
+
+inline float RouteRecalculation::getRecalculateRouteTh(const IZone& zone, bool inMapUnits) const {
+    const float real = getRecalculateRouteThReal(zone);
+    return inMapUnits ? real * realToMapFactor(zone) : real;
+}
+
+inline float RouteRecalculation::getReachedDestinationTh(const IZone& zone, bool inMapUnits) const {
+    const float real = getReachedDestinationThReal(zone);
+    return inMapUnits ? real * realToMapFactor(zone) : real;
+}
+
+inline float RouteRecalculation::thresholdReal(const IZone& zone,
+                                               float (RoutingParams::*buildingValue)() const,
+                                               float (PropertyInfo::*propertyValue)() const,
+                                               float fallback) const {
+    if (routingDataProvider_ == nullptr) {
+        return fallback;
+    }
+    if (zone.getBuildingId() > 0) {
+        const std::shared_ptr<BuildingDataUI> building =
+            routingDataProvider_->provideBuildingData(zone.getBuildingId());
+        const std::shared_ptr<BuildingParams> params = building ? building->getBuildingParams() : nullptr;
+        if (params) {
+            const float value = (params->getRoutingParams().*buildingValue)();
+            if (usable(value)) {
+                return value;
+            }
+        }
+    }
+    const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
+    if (info) {
+        const float value = ((*info).*propertyValue)();
+        if (usable(value)) {
+            return value;
+        }
+    }
+    return fallback;
+}
+
+inline std::shared_ptr<PropertyInfo> RouteRecalculation::propertyInfo(const IZone& zone) const {
+    if (routingDataProvider_ == nullptr || zone.getPropertyId() <= 0) {
+        return nullptr;
+    }
+    const std::shared_ptr<PropertyData> property =
+        routingDataProvider_->providePropertyData(zone.getPropertyId());
+    return property ? property->getPropertyInfo() : nullptr;
+}
+
+inline float RouteRecalculation::realToMapFactor(const IZone& zone) const {
+    const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
+    if (info && usable(info->getRealToMap())) {
+        return info->getRealToMap();
+    }
+    return Current::real_to_map_scf.load();
+}
 
 }  // namespace VelnoraCpp

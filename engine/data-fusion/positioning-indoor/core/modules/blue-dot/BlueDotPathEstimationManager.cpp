@@ -10,6 +10,7 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorRouting.h"
+#include "engine/map-routing/models/IPath.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteHeadingStatus.h"
@@ -36,7 +37,7 @@ constexpr float kEndOfSegmentReal = 1.0F;
 
 // Real metres from the segment's smoothed point at `smoothIdx` to its last point; the largest float
 // without a segment, with a negative index, or with an index past the segment's points.
-float distanceToSegmentEnd(const RouteSegment* segment, int32_t smoothIdx) {
+float distanceToSegmentEnd(const IPath* segment, int32_t smoothIdx) {
     if (segment == nullptr || smoothIdx < 0) return std::numeric_limits<float>::max();
     const std::vector<Mercator>& points = segment->getPath();
     if (smoothIdx >= static_cast<int32_t>(points.size())) return std::numeric_limits<float>::max();
@@ -138,7 +139,8 @@ std::shared_ptr<RouteHeadingStatus> BlueDotPathEstimationManager::updateRouteHea
             const std::vector<std::shared_ptr<RouteSegment>>& segments = route->getSegments();
             if (segmentIdx >= 0 && segmentIdx < static_cast<int32_t>(segments.size())) {
                 const std::shared_ptr<RouteSegment>& segment = segments[segmentIdx];
-                const float distance = distanceToSegmentEnd(segment.get(), smoothIdx);
+                const std::shared_ptr<const IPath> path = segment;
+                const float distance = distanceToSegmentEnd(path.get(), smoothIdx);
                 const std::shared_ptr<RouteSegment> next =
                     segmentIdx + 1 < static_cast<int32_t>(segments.size()) ? segments[segmentIdx + 1]
                                                                            : nullptr;

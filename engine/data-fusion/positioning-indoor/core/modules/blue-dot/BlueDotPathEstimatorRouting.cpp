@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/models/interfaces/IPosition.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
+#include "engine/map-routing/models/IPath.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteHeadingStatus.h"
@@ -40,7 +42,7 @@ std::shared_ptr<PathUpdateEvent> BlueDotPathEstimatorRouting::getPathUpdate(
     if (cur_route_segment_idx_ < 0 || cur_route_segment_idx_ >= static_cast<int32_t>(segments.size())) {
         return nullptr;
     }
-    const std::shared_ptr<RouteSegment>& segment = segments[cur_route_segment_idx_];
+    const std::shared_ptr<const IPath> segment = segments[cur_route_segment_idx_];
     if (segment == nullptr || cur_progress_smooth_route_idx_ < 0 ||
         cur_progress_smooth_route_idx_ >= static_cast<int32_t>(segment->getPath().size())) {
         return nullptr;
@@ -72,8 +74,11 @@ void BlueDotPathEstimatorRouting::onRoutingProgress(const RouteUserStatus& statu
     const std::vector<std::shared_ptr<RouteSegment>>& segments = cur_route_->getSegments();
     for (size_t i = 0; i < segments.size(); ++i) {
         const std::shared_ptr<RouteSegment>& segment = segments[i];
-        if (segment != nullptr && segment->getFloorId() == keyPoint.getFloorId() &&
-            segment->getKeyPointDistanceTimes().get(keyPoint.getNodeId()) != nullptr) {
+        if (segment == nullptr) continue;
+        // Read through the path interface: the blue dot has no type information of routing's classes.
+        const IPath& path = *segment;
+        if (path.getFloorId() == keyPoint.getFloorId() &&
+            BlueDotPathHook::hasKeyPoint(*segment, keyPoint.getNodeId())) {
             cur_route_segment_idx_ = static_cast<int32_t>(i);
             break;
         }

@@ -8,10 +8,19 @@ namespace VelnoraCpp {
 namespace {
 
 std::atomic<BlueDotPathHook::MakePathFunction> installedMakePath{nullptr};
+std::atomic<BlueDotPathHook::HasKeyPointFunction> installedHasKeyPoint{nullptr};
 
 }  // namespace
 
-void BlueDotPathHook::install(MakePathFunction makePath) { installedMakePath.store(makePath); }
+void BlueDotPathHook::install(MakePathFunction makePath, HasKeyPointFunction hasKeyPoint) {
+    installedMakePath.store(makePath);
+    installedHasKeyPoint.store(hasKeyPoint);
+}
+
+bool BlueDotPathHook::hasKeyPoint(const RouteSegment& segment, int32_t nodeId) {
+    const HasKeyPointFunction test = installedHasKeyPoint.load();
+    return test != nullptr && test(segment, nodeId);
+}
 
 std::shared_ptr<const IPath> BlueDotPathHook::makePath(int32_t propertyId, int32_t buildingId,
                                                        int32_t floorId, IPath::Type type,
