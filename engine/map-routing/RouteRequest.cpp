@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "engine/map-data/models/building/BuildingEntrances.h"
 #include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteRequest.h"
+#include "engine/map-routing/models/RouteResponse.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
@@ -17,6 +20,36 @@ namespace {
 // The first stop of the list, or null when the list is null or empty (or its first entry is null).
 std::shared_ptr<Waypoint> firstDestination(const WaypointListPtr& destinations) {
     return destinations && !destinations->empty() ? destinations->front() : nullptr;
+}
+
+bool isEntityWaypoint(const Waypoint& waypoint) { return dynamic_cast<const EntityWaypoint*>(&waypoint); }
+
+// Whether `candidate` stands for `stop`: both are entity waypoints and `candidate` equals `stop` (the
+// one-sided equality, from the candidate's side), or neither is an entity waypoint.
+bool standsFor(const Waypoint& candidate, const Waypoint& stop) {
+    const auto* candidateEntity = dynamic_cast<const EntityWaypoint*>(&candidate);
+    const auto* stopEntity = dynamic_cast<const EntityWaypoint*>(&stop);
+    if (candidateEntity && stopEntity) {
+        return *candidateEntity == *stopEntity;
+    }
+    return !candidateEntity && !stopEntity;
+}
+
+// The zone of the entity at which the route ends.
+EntityZone destinationZoneOf(const Route& route) {
+    const std::shared_ptr<RouteNode> node = route.getDestinationRouteNode();
+    return EntityZone(route.getPropertyId(), route.getBuildingId(), node ? node->getFloorId() : -1,
+                      route.getDestinationEntityId());
+}
+
+// Whether the route reaches the stop: an entity waypoint holding the route's destination zone, or any
+// location waypoint.
+bool reaches(const Waypoint& stop, const EntityZone& destination) {
+    if (!isEntityWaypoint(stop)) {
+        return true;
+    }
+    const std::vector<EntityZone>& zones = stop.getEntityZones();
+    return std::find(zones.begin(), zones.end(), destination) != zones.end();
 }
 
 }  // namespace
@@ -196,6 +229,71 @@ void RouteRequest::setStartFromEntrance() {
     }
     startWaypoint_ = builder.build();
     routeOptions_->isFromCurrentLocation = false;
+}
+
+void RouteRequest::reorderDestinations(const RouteResponse& response) {
+    if (!destinationWaypoints_) {
+        return;
+    }
+    const bool acrossBuildings = buildingId_ < 0;
+    if (acrossBuildings) {
+        dropStopsMissingFromSubRequests();
+        for (const auto& [key, subRequest] : routeRequestsByBuilding_) {
+            if (subRequest) {
+                subRequest->reorderDestinations(response);
+            }
+        }
+    }
+    auto ordered = std::make_shared<WaypointList>();
+    for (const Route& route : response.getRoutes()) {
+        if (route.isIntermediateRoute() || (!acrossBuildings && route.getBuildingId() != buildingId_)) {
+            continue;
+        }
+        const EntityZone destination = destinationZoneOf(route);
+        for (const std::shared_ptr<Waypoint>& stop : *destinationWaypoints_) {
+            if (stop && (!acrossBuildings || stop->getBuildingId() == route.getBuildingId()) &&
+                reaches(*stop, destination)) {
+                ordered->push_back(stop);
+            }
+        }
+    }
+    if (ordered->size() == destinationWaypoints_->size()) {
+        setDestinationWaypoints(ordered);
+        routeOptions_->isRoutingOptimized = false;
+    }
+}
+
+void RouteRequest::dropStopsMissingFromSubRequests() {
+    // A request without sub-requests (the copy that a one-building split stores) has nothing to check
+    // against: dropping every stop of a building there would empty its list.
+    if (routeRequestsByBuilding_.empty()) {
+        return;
+    }
+    const auto heldBySubRequest = [this](const Waypoint& stop) {
+        const std::shared_ptr<RouteRequest> subRequest = routeRequestsByBuilding_.get(stop.getBuildingId());
+        const WaypointListPtr held = subRequest ? subRequest->getDestinationWaypoints() : nullptr;
+        return held &&
+               std::any_of(held->begin(), held->end(), [&stop](const std::shared_ptr<Waypoint>& entry) {
+                   return entry && standsFor(*entry, stop);
+               });
+    };
+    // Works on a new list: the current one may be shared with copies of this request.
+    auto kept = std::make_shared<WaypointList>(*destinationWaypoints_);
+    bool dropped = false;
+    for (size_t i = 0; i < kept->size();) {
+        const std::shared_ptr<Waypoint>& stop = (*kept)[i];
+        if (!stop || stop->getBuildingId() < 0 || heldBySubRequest(*stop)) {
+            ++i;
+            continue;
+        }
+        // The last stop takes the dropped one's place, and is looked at next.
+        (*kept)[i] = kept->back();
+        kept->pop_back();
+        dropped = true;
+    }
+    if (dropped) {
+        destinationWaypoints_ = std::move(kept);
+    }
 }
 
 void RouteRequest::debugRouteRequest() const {

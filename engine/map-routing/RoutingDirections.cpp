@@ -4,10 +4,14 @@
 #include <cmath>
 #include <unordered_set>
 
+// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
+// the synchronisation TSan models, as in the engine's other pools.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
-#include "engine/core/Current.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
@@ -108,11 +112,6 @@ std::vector<int32_t> keyNodesByAngle(const std::vector<int32_t>& ids, float angl
         }
     }
     return walk.finish();
-}
-
-// The property's real-to-map factor; Current::real_to_map_scf without property information.
-float realToMap(const std::shared_ptr<PropertyInfo>& info) {
-    return info != nullptr ? info->getRealToMap() : Current::real_to_map_scf.load();
 }
 
 // Scores the candidates as the landmark ranking does (the distance from the node to the polygon's
@@ -253,9 +252,10 @@ std::vector<int32_t> RoutingDirections::findKeyNodesByAngleProperty(const std::v
         return nodeIds;
     }
 
+    // Without property information there is no reach distance, and no turn is skipped.
     const std::shared_ptr<PropertyInfo> info = property->getPropertyInfo();
     const float reachDistance =
-        info != nullptr ? info->getReachDestinationThMeters() * realToMap(info) : 0.0f;
+        info != nullptr ? info->getReachDestinationThMeters() * info->getRealToMap() : 0.0f;
     const size_t n = nodeIds.size();
     // A turn right after the start or right before the end gives no instruction of its own; the start
     // and the end node are the previous and the next node there.

@@ -10,6 +10,7 @@
 namespace VelnoraCpp {
 
 class IMercatorZone;
+class RouteResponse;
 
 // Where a route starts, which stops it visits and under which options.
 //
@@ -75,6 +76,13 @@ class RouteRequest {
     // data or entrances cannot be had. May block while the map-data manager loads the building.
     void setStartFromEntrance();
 
+    // Puts the stops in the order in which the response's routes (those that are not intermediate) reach
+    // them, and clears isRoutingOptimized on the options object; unchanged when the routes do not reach
+    // every stop exactly once. A request across buildings first drops the stops that its sub-request of
+    // their building no longer holds, then reorders each sub-request. Lists are never changed in place:
+    // copies of the request keep the list they share.
+    void reorderDestinations(const RouteResponse& response);
+
     // Logs, at debug level, the property and building ids and which stops are present.
     void debugRouteRequest() const;
 
@@ -101,6 +109,9 @@ class RouteRequest {
     void initializeBuildingIdForRouteType();
     // Fills routeRequestsByBuilding for a route across buildings (route type 2).
     void populateRouteRequestByBuilding();
+    // Replaces the stops by a new list without those of a building whose sub-request holds no matching
+    // stop. Nothing happens without sub-requests.
+    void dropStopsMissingFromSubRequests();
 
     int32_t propertyId_ = -1;
     int32_t buildingId_ = -1;
@@ -118,6 +129,7 @@ class InitRouteRequest : public RouteRequest {
         : RouteRequest(start, destinations, std::move(options)) {}
     InitRouteRequest(const WaypointListPtr& destinations, const RouteOptions& options)
         : RouteRequest(destinations, options) {}
+    explicit InitRouteRequest(const WaypointListPtr& destinations) : RouteRequest(destinations) {}
     InitRouteRequest(int32_t propertyId, int32_t buildingId, const RouteOptions& options)
         : RouteRequest(propertyId, buildingId, options) {}
 };

@@ -11,10 +11,16 @@
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/core/TransitionType.h"
+#include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingDirections.h"
+#include "engine/map-routing/models/RouteNode.h"
+#include "engine/map-routing/models/RouteSegment.h"
+#include "engine/map-routing/models/RouteSegmentType.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "tests/support/MapDataFixture.h"
@@ -46,10 +52,21 @@ int addNode(FloorBuilder& floor, XY at) {
 
 // ---- Key nodes.
 
+// The returned list never holds a route position twice: every index of the input appears at most once
+// and in order.
+void expectSubsequence(const std::vector<int32_t>& input, const std::vector<int32_t>& output) {
+    size_t at = 0;
+    for (const int32_t id : output) {
+        while (at < input.size() && input[at] != id) ++at;
+        ASSERT_LT(at, input.size()) << "id " << id << " is not a later position of the input";
+        ++at;
+    }
+}
+
 // Building 1, outline (0,0)-(100,100), floors 0 and 1 (ids 10 and 11), each wholly a pathway without
-// nodes. Floor 0 holds a room (30,30)-(60,60) that blocks sight; floor 1 a wall from (50,0) to (50,30).
-// Free nodes are named by the points below; "<name>1" is on floor 1. Outdoors, east of the building, a
-// pathway (110,0)-(190,100) holds the property nodes of the property-level cases.
+// nodes. Floor 0 holds a room (30,30)-(60,60) that blocks sight (it hides U from S); floor 1 a wall from
+// (50,0) to (50,30). Free nodes are named by the points below; "<name>1" is on floor 1. Outdoors, east of the
+// building, a pathway (110,0)-(190,100) holds the property nodes of the property-level cases.
 class KeyNodeTest : public TestSupport::MapDataFixture {
   protected:
     void SetUp() override {
@@ -61,7 +78,7 @@ class KeyNodeTest : public TestSupport::MapDataFixture {
         f0.pathway(rect(0.0, 0.0, 100.0, 100.0)).room(rect(30.0, 30.0, 60.0, 60.0), "Block");
         const std::map<std::string, XY> floor0 = {
             {"S", {10, 10}}, {"M1", {20, 10}}, {"M2", {40, 10}}, {"E", {80, 10}}, {"T", {70, 10}},
-            {"U", {70, 70}}, {"V", {20, 15}},  {"W", {20, 20}},  {"A", {5, 80}},  {"B", {20, 80}},
+            {"U", {70, 80}}, {"V", {20, 15}},  {"W", {20, 20}},  {"A", {5, 80}},  {"B", {20, 80}},
             {"C", {20, 83}}, {"D", {40, 83}},  {"Cs", {20, 77}}, {"Ds", {5, 77}}, {"F", {23, 86}},
             {"G", {22, 82}}, {"H", {32, 72}},  {"K", {20, 90}},  {"L", {40, 90}}, {"X", {10, 95}},
             {"Y", {15, 95}}, {"Q", {5, 95}},
@@ -89,104 +106,102 @@ class KeyNodeTest : public TestSupport::MapDataFixture {
     }
     Node& node(const std::string& name) const { return *building_->getNode(ids_.at(name)); }
 
+    // One walk over named nodes ("?" is an id the venue lacks) and the key nodes it must return.
+    struct WalkCase {
+        const char* what;
+        std::vector<std::string> route;
+        std::vector<std::string> expected;
+    };
+    // Runs each case's ids through `walk` and checks its result, which never holds a route position
+    // twice.
+    template <typename Walk>
+    void expectWalks(const std::vector<WalkCase>& cases, Walk walk) const {
+        for (const WalkCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<int32_t> route = ids(c.route);
+            const std::vector<int32_t> keys = walk(route);
+            EXPECT_EQ(keys, ids(c.expected));
+            expectSubsequence(route, keys);
+        }
+    }
+
     RoutingDirections directions_{MapDataManager::getInstance()};
     std::map<std::string, int32_t> ids_;
     std::shared_ptr<TestSupport::TestBuildingDataUI> building_;
 };
 
-// The returned list never holds a route position twice: every index of the input appears at most once
-// and in order.
-void expectSubsequence(const std::vector<int32_t>& input, const std::vector<int32_t>& output) {
-    size_t at = 0;
-    for (const int32_t id : output) {
-        while (at < input.size() && input[at] != id) ++at;
-        ASSERT_LT(at, input.size()) << "id " << id << " is not a later position of the input";
-        ++at;
-    }
-}
-
 TEST_F(KeyNodeTest, KeyNodesByAngleKeepTheEndsTurnsAndBothSidesOfAFloorChange) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> route;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"one node", {"S"}, {"S"}},
-        {"two nodes", {"S", "E"}, {"S", "E"}},
-        {"straight", {"S", "M1", "M2", "E"}, {"S", "E"}},
-        {"a right angle", {"S", "T", "U"}, {"S", "T", "U"}},
-        {"straight across a floor change", {"Q", "X", "Y", "Y1", "Z1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
-        {"an unknown inner node keeps nothing", {"S", "?", "E"}, {"S", "E"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> route = ids(c.route);
-        const std::vector<int32_t> keys = directions_.findKeyNodesByAngle(route, kBuilding, kAngle);
-        EXPECT_EQ(keys, ids(c.expected));
-        expectSubsequence(route, keys);
-    }
+    expectWalks(
+        {
+            {"one node", {"S"}, {"S"}},
+            {"two nodes", {"S", "E"}, {"S", "E"}},
+            {"straight", {"S", "M1", "M2", "E"}, {"S", "E"}},
+            {"a right angle", {"S", "T", "U"}, {"S", "T", "U"}},
+            {"straight across a floor change", {"Q", "X", "Y", "Y1", "Z1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
+            {"an unknown inner node keeps nothing", {"S", "?", "E"}, {"S", "E"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.findKeyNodesByAngle(route, kBuilding, kAngle);
+        });
     EXPECT_TRUE(directions_.findKeyNodesByAngle({}, kBuilding, kAngle).empty());
     EXPECT_TRUE(directions_.findKeyNodesByAngle(ids({"S", "T", "U"}), 42, kAngle).empty());
 }
 
 TEST_F(KeyNodeTest, ATurnOfExactlyTheThresholdIsNoKeyNode) {
-    // S -> T runs east and T -> U north: a turn of 90 degrees, which in single precision is exactly the
-    // threshold of 90 degrees.
-    const float turn = MathCalc::headingChange(node("S"), node("T"), node("U"), false);
-    ASSERT_EQ(turn, 90.0f * 0.017453292f);
-    EXPECT_EQ(directions_.findKeyNodesByAngle(ids({"S", "T", "U"}), kBuilding, 90.0f), ids({"S", "U"}));
-    EXPECT_EQ(directions_.findKeyNodesByAngle(ids({"S", "T", "U"}), kBuilding, 89.99f), ids({"S", "T", "U"}));
+    // The threshold is given in degrees and compared in single-precision radians: for each of a few turns
+    // of the venue, look for the float number of degrees whose radians equal the computed turn exactly.
+    const std::vector<std::vector<std::string>> turns = {{"S", "T", "U"}, {"A", "B", "G"}, {"B", "C", "F"},
+                                                         {"B", "G", "H"}, {"S", "V", "W"}, {"A", "B", "Cs"}};
+    bool tested = false;
+    for (const std::vector<std::string>& route : turns) {
+        const float turn = MathCalc::headingChange(node(route[0]), node(route[1]), node(route[2]), false);
+        float degrees = turn / 0.017453292f;
+        for (int step = 0; step < 32 && degrees * 0.017453292f != turn; ++step) {
+            degrees = std::nextafter(degrees, degrees * 0.017453292f < turn ? 1000.0f : 0.0f);
+        }
+        if (degrees * 0.017453292f != turn) continue;
+        SCOPED_TRACE(route[1]);
+        tested = true;
+        EXPECT_EQ(directions_.findKeyNodesByAngle(ids(route), kBuilding, degrees), ids({route[0], route[2]}));
+        // The next smaller threshold in radians makes the turn a key node.
+        float below = degrees;
+        while (below * 0.017453292f >= turn) below = std::nextafter(below, 0.0f);
+        EXPECT_EQ(directions_.findKeyNodesByAngle(ids(route), kBuilding, below), ids(route));
+    }
+    EXPECT_TRUE(tested) << "no turn of the venue is exactly a float threshold";
 }
 
 TEST_F(KeyNodeTest, CloseTurnPairsMerge) {
     // A -> B runs east. Each case turns at B and at its next key node, 3 m (or 10 m) further.
-    struct Case {
-        const char* what;
-        std::vector<std::string> keys;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"a jog left then right cancels out", {"A", "B", "C", "D"}, {"A", "D"}},
-        {"two right turns keep the first", {"A", "B", "Cs", "Ds"}, {"A", "B", "Ds"}},
-        {"left 90 then right 45 keeps the sharper first", {"A", "B", "C", "F"}, {"A", "B", "F"}},
-        {"left 45 then right 90 keeps the sharper second", {"A", "B", "G", "H"}, {"A", "G", "H"}},
-        {"turns 10 m apart both stay", {"A", "B", "K", "L"}, {"A", "B", "K", "L"}},
-        {"the last inner key node with one follower stays", {"A", "B", "C"}, {"A", "B", "C"}},
-        {"both sides of a floor change stay", {"Q", "Y", "Y1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> keys = ids(c.keys);
-        const std::vector<int32_t> merged =
-            directions_.filterRedundantKeyNodes(keys, kBuilding, kAngle, kMerge);
-        EXPECT_EQ(merged, ids(c.expected));
-        expectSubsequence(keys, merged);
-    }
+    expectWalks(
+        {
+            {"a jog left then right cancels out", {"A", "B", "C", "D"}, {"A", "D"}},
+            {"two right turns keep the first", {"A", "B", "Cs", "Ds"}, {"A", "B", "Ds"}},
+            {"left 90 then right 45 keeps the sharper first", {"A", "B", "C", "F"}, {"A", "B", "F"}},
+            {"left 45 then right 90 keeps the sharper second", {"A", "B", "G", "H"}, {"A", "G", "H"}},
+            {"turns 10 m apart both stay", {"A", "B", "K", "L"}, {"A", "B", "K", "L"}},
+            {"the last inner key node with one follower stays", {"A", "B", "C"}, {"A", "B", "C"}},
+            {"both sides of a floor change stay", {"Q", "Y", "Y1", "Q1"}, {"Q", "Y", "Y1", "Q1"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.filterRedundantKeyNodes(route, kBuilding, kAngle, kMerge);
+        });
     EXPECT_TRUE(directions_.filterRedundantKeyNodes({}, kBuilding, kAngle, kMerge).empty());
     EXPECT_TRUE(directions_.filterRedundantKeyNodes(ids({"A", "B"}), 42, kAngle, kMerge).empty());
 }
 
 TEST_F(KeyNodeTest, LineOfSightThinsTurnsThatThePreviousKeyNodeSees) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> keys;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"S sees W past V", {"S", "V", "W"}, {"S", "W"}},
-        {"the room hides U from S", {"S", "T", "U"}, {"S", "T", "U"}},
-        // After the floor change U1 is the last kept node and cannot see V1 behind the wall: U1 is not
-        // kept a second time, and W1, which U1 sees, thins V1.
-        {"no position twice after a floor change", {"S", "T", "U1", "V1", "W1"}, {"S", "T", "U1", "W1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<int32_t> keys = ids(c.keys);
-        const std::vector<int32_t> thinned = directions_.filterKeyNodesByLineOfSight(keys, kBuilding);
-        EXPECT_EQ(thinned, ids(c.expected));
-        expectSubsequence(keys, thinned);
-    }
+    expectWalks(
+        {
+            {"S sees W past V", {"S", "V", "W"}, {"S", "W"}},
+            {"the room hides U from S", {"S", "T", "U"}, {"S", "T", "U"}},
+            // After the floor change U1 is the last kept node and cannot see V1 behind the wall: U1 is not
+            // kept a second time, and W1, which U1 sees, thins V1.
+            {"no position twice after a floor change", {"S", "T", "U1", "V1", "W1"}, {"S", "T", "U1", "W1"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.filterKeyNodesByLineOfSight(route, kBuilding);
+        });
     EXPECT_TRUE(directions_.filterKeyNodesByLineOfSight({}, kBuilding).empty());
 }
 
@@ -203,19 +218,14 @@ TEST_F(KeyNodeTest, PropertyTurnsNearTheEndsGiveNoKeyNode) {
     // P0 (120,10) -> P1 (120.5,10) -> P2 (120.5,40) -> P3 (160,40): the turn at P1 lies 0.5 m from the
     // start, within the property's reach distance of 1 m. P0 -> P4 (140,10) -> P5 (140,40) -> P6 (140.6,40):
     // the turn at P5 lies 0.6 m from the end.
-    struct Case {
-        const char* what;
-        std::vector<std::string> route;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"turn near the start", {"P0", "P1", "P2", "P3"}, {"P0", "P2", "P3"}},
-        {"turn near the end", {"P0", "P4", "P5", "P6"}, {"P0", "P4", "P6"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(directions_.findKeyNodeIdsProperty(ids(c.route), kProperty, kAngle), ids(c.expected));
-    }
+    expectWalks(
+        {
+            {"turn near the start", {"P0", "P1", "P2", "P3"}, {"P0", "P2", "P3"}},
+            {"turn near the end", {"P0", "P4", "P5", "P6"}, {"P0", "P4", "P6"}},
+        },
+        [&](const std::vector<int32_t>& route) {
+            return directions_.findKeyNodeIdsProperty(route, kProperty, kAngle);
+        });
     // Without property data every node is a key node.
     const std::vector<int32_t> route = ids({"P0", "P4", "P5", "P6"});
     EXPECT_EQ(directions_.findKeyNodeIdsProperty(route, 77, kAngle), route);
@@ -265,11 +275,19 @@ class LandmarkTest : public TestSupport::MapDataFixture {
         FloorBuilder& f1 = b.floor(1);
         f1.pathway(rect(0.0, 0.0, 100.0, 100.0));
         n1_ = addNode(f1, {50, 50});
+        install(venue, withParent);
+    }
+
+    // Installs the venue's building 1 with its routing parameters; the entities `withParent` get a
+    // parent, every other one none (the venue builder makes each floor element a child of the floor
+    // boundary).
+    void install(const VenueBuilder& venue, const std::set<int>& withParent) {
         building_ =
             installVenueBuilding(venue, kBuilding, [withParent](int32_t id, PositioningProto::Entity& e) {
-                if (withParent.count(id) != 0) e.set_parententityid(1);
+                e.set_parententityid(withParent.count(id) != 0 ? 1 : -1);
             });
         ASSERT_NE(building_, nullptr);
+        building_->setBuildingParams(std::make_shared<BuildingParams>(venue.buildingParams(kBuilding)));
     }
 
     std::vector<int32_t> entities(const std::vector<std::string>& names) const {
@@ -348,17 +366,18 @@ TEST_F(LandmarkTest, ARoutableEntityHoldingTheNodeIsTheOnlyLandmark) {
     auto& b = venue.building(kBuilding).name("Marks").outline(rect(0.0, 0.0, 100.0, 100.0));
     FloorBuilder& f0 = b.floor(0);
     f0.pathway(rect(0.0, 0.0, 100.0, 100.0));
+    const std::set<int> withParent = {f0.boundaryEntityId(), f0.lastEntityId()};
     f0.store(rect(51.2, 47.0, 59.2, 53.0), "Beside");
     f0.room(rect(45.0, 45.0, 50.0, 55.0), "Office", XY{49.0, 50.0});
     const int office = f0.lastEntityId();
     const int door = f0.lastNodeId();
-    building_ = installVenueBuilding(venue, kBuilding);
-    ASSERT_NE(building_, nullptr);
+    install(venue, withParent);
     EXPECT_EQ(directions_.getInstructionLandmarkEntityIds(nullptr, node(door)), std::vector<int32_t>{office});
 }
 
 TEST_F(LandmarkTest, EntitiesWithAParentAreNoLandmarks) {
-    build({{"Child", rect(52, 49, 54, 51)}, {"Other", rect(56, 49, 58, 51)}}, {}, {"Child"});
+    // Child, east of N, is the nearer; Other lies north-west.
+    build({{"Child", rect(52, 49, 54, 51)}, {"Other", rect(46, 52, 48, 54)}}, {}, {"Child"});
     EXPECT_EQ(landmarksAtN(0), entities({"Other"}));
 }
 
@@ -406,6 +425,42 @@ TEST_F(LandmarkTest, ClosestStoreIsTheNearestParentlessEntity) {
     // The building's instruction-entity distance is 0 m, so no entity is large and near: the nearest wins.
     EXPECT_EQ(directions_.getClosestStoreEntityId(*node(n_), true, kBuilding), entities_.at("S"));
     EXPECT_EQ(directions_.getClosestStoreEntityId(*node(n_), false, 42), -1);
+}
+
+TEST_F(LandmarkTest, NodesAtPointsThatAreNotNumbersGiveNoTurnsAndNoLandmarks) {
+    // Map data with a node whose coordinates are not numbers: no turn, no landmark and no crash.
+    VenueBuilder venue(kProperty);
+    venue.boundary(rect(-10.0, -10.0, 110.0, 110.0));
+    auto& b = venue.building(kBuilding).name("Marks").outline(rect(0.0, 0.0, 100.0, 100.0));
+    FloorBuilder& f0 = b.floor(0);
+    f0.pathway(rect(0.0, 0.0, 100.0, 100.0));
+    const std::set<int> withParent = {f0.boundaryEntityId(), f0.lastEntityId()};
+    f0.store(rect(51.2, 47.0, 59.2, 53.0), "Beside");
+    const int a = addNode(f0, {10, 10});
+    const int bad = addNode(f0, {std::nan(""), 10});
+    const int c = addNode(f0, {30, 30});
+    install(venue, withParent);
+    EXPECT_EQ(directions_.findKeyNodeIds({a, bad, c}, kBuilding, kAngle, kMerge),
+              (std::vector<int32_t>{a, c}));
+    EXPECT_EQ(directions_.filterRedundantKeyNodes({a, bad, c, a}, kBuilding, kAngle, kMerge),
+              (std::vector<int32_t>{a, bad, c, a}));
+    EXPECT_TRUE(directions_.getInstructionLandmarkEntityIds(node(a), node(bad)).empty());
+    EXPECT_EQ(directions_.getClosestStoreEntityId(*node(bad), false, kBuilding), -1);
+}
+
+TEST_F(LandmarkTest, MergeDistanceOfASegmentFollowsItsType) {
+    build(kRankedStores);
+    // The venue lies at scale 1: 20 real metres for a property segment, the building's 5 m default for a
+    // building segment, nothing for a segment without nodes (it names no property).
+    const float scale = MapDataManager::getInstance()->getPropertyInfo(kProperty)->getRealToMap();
+    const RouteNode at(*node(n_));
+    const RouteSegment building({at}, RouteSegmentType::BUILDING_SEGMENT, UNKNOWN_TRANSITION);
+    const RouteSegment property({at}, RouteSegmentType::PROPERTY_SEGMENT, UNKNOWN_TRANSITION);
+    EXPECT_FLOAT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(building), 5.0f * scale);
+    EXPECT_FLOAT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(property), 20.0f * scale);
+    EXPECT_EQ(directions_.getMergeNearbyInstructionsDistanceTh_Map(
+                  RouteSegment(RouteSegmentType::BUILDING_SEGMENT)),
+              0.0f);
 }
 
 TEST(PropertyLandmarkTest, NearbyPropertyPolygonsRankByWeightedDistance) {

@@ -11,11 +11,15 @@
 #include "engine/core/Current.h"
 #include "engine/core/models/EntityZone.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingHelper.h"
 #include "engine/map-routing/models/DistanceTime.h"
+#include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteSegment.h"
+#include "engine/map-routing/models/RouteSegmentType.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
@@ -74,8 +78,11 @@ class SimplifiedEstimateTest : public EstimatesTest {
     void SetUp() override {
         EstimatesTest::SetUp();
         venue_ = TestSupport::standardVenue();
-        // Building 1 in memory, building 2 not.
-        ASSERT_NE(TestSupport::installVenueBuilding(*venue_, kB1), nullptr);
+        // Building 1 in memory with its routing parameters, building 2 not.
+        const std::shared_ptr<TestSupport::TestBuildingDataUI> building =
+            TestSupport::installVenueBuilding(*venue_, kB1);
+        ASSERT_NE(building, nullptr);
+        building->setBuildingParams(std::make_shared<BuildingParams>(venue_->buildingParams(kB1)));
     }
 
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
@@ -124,6 +131,27 @@ TEST_F(SimplifiedEstimateTest, FloorsOfABuildingNotInMemoryGiveNoEstimate) {
     const MercatorZone from(kP, kB2, StandardVenue::kB2Floor0, 70.0, 20.0);
     const MercatorZone to(kP, kB2, StandardVenue::kB2Floor1, 80.0, 20.0);
     EXPECT_EQ(RoutingHelper::requestSimplifiedEstimate(from, to), nullptr);
+}
+
+TEST_F(SimplifiedEstimateTest, ARouteEstimateSumsItsSegments) {
+    Current::map_to_real_scf = 0.8f;
+    // Building 1's floor-0 corridor, (12,25) to (48,25) through nodes 1 to 5: one straight segment of 36
+    // map metres, whose key-point estimates add up to 36 x 0.8 real metres.
+    std::vector<int32_t> corridor;
+    for (int k = 1; k <= 5; ++k) corridor.push_back(StandardVenue::b1Node(0, k));
+    const Route route(corridor, kB1, kP, false);
+    ASSERT_TRUE(route.isSuccessful());
+    ASSERT_EQ(route.getSegments().size(), 1u);
+    const std::shared_ptr<DistanceTime> estimate = RoutingHelper::requestEstimate(route);
+    ASSERT_NE(estimate, nullptr);
+    EXPECT_FLOAT_EQ(estimate->getDistanceInMeters(), 36.0f * 0.8f);
+    EXPECT_NEAR(estimate->getTimeInMinutes(), 36.0 * 0.8 / 60.0, 1e-6);
+
+    // Null segments and segments without an estimate add nothing.
+    const Route empty({nullptr, std::make_shared<RouteSegment>(RouteSegmentType::BUILDING_SEGMENT)}, true,
+                      false);
+    EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getDistanceInMeters(), 0.0f);
+    EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getTimeInMinutes(), 0.0);
 }
 
 // ---- Waypoint tests.

@@ -9,8 +9,11 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteOptions.h"
+#include "engine/map-routing/models/RouteResponse.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/LogText.h"
@@ -283,6 +286,30 @@ TEST_F(RouteRequestTest, IdConstructorMakesABuildingLevelRequestWithItsOwnOption
     EXPECT_TRUE(request.getRouteRequestsByBuilding().empty());
 }
 
+TEST_F(RouteRequestTest, ListConstructorsTakeIdsFromTheFirstStopAndCopyTheOptions) {
+    const WaypointListPtr stops = Waypoint::VectorBuilder().add(new WaypointImpl()).build();
+    stops->front() = stopAt(5);
+    stops->push_back(stopAt(6));
+
+    const InitRouteRequest withDefaults(stops);
+    EXPECT_EQ(withDefaults.getBuildingId(), 5);
+    EXPECT_TRUE(withDefaults.getRouteOptions()->isFromCurrentLocation);
+    EXPECT_TRUE(withDefaults.getRouteRequestsByBuilding().empty());
+    EXPECT_NE(withDefaults.getDestinationWaypoints(), stops);
+
+    RouteOptions options;
+    options.includeStairs = false;
+    const InitRouteRequest withOptions(stops, options);
+    EXPECT_EQ(withOptions.getBuildingId(), -1);
+    EXPECT_FALSE(withOptions.getRouteOptions()->isFromCurrentLocation);
+    EXPECT_FALSE(withOptions.getRouteOptions()->includeStairs);
+    EXPECT_EQ(subRequestKeys(withOptions), (std::vector<int>{5, 6}));
+
+    const InitRouteRequest none(nullptr);
+    EXPECT_EQ(none.getPropertyId(), -1);
+    EXPECT_EQ(none.getRouteType(), 0);
+}
+
 TEST_F(RouteRequestTest, DebugDumpNamesIdsAndStops) {
     testing::internal::CaptureStdout();
     RouteRequest::Builder().setStartWaypoint(stopAt(5).get()).addDestinationWaypoint(stopAt(5).get()).build();
@@ -360,6 +387,39 @@ TEST_F(RouteRequestTest, CopiesOfALocationWaypointShareTheLocationList) {
     EXPECT_EQ(entityCopy->getEntityZones().size(), 1u);
 }
 
+// A waypoint of neither kind, to see what clone and the single-location pick make of a kind they do not
+// know: the locations, in a new list.
+class OtherWaypoint : public Waypoint {
+  public:
+    std::shared_ptr<std::vector<MercatorZone>> getLocations() const override { return locations_; }
+    const std::vector<EntityZone>& getEntityZones() const override { return zones_; }
+    const std::string& getName() const override { return name_; }
+
+    std::shared_ptr<std::vector<MercatorZone>> locations_ =
+        std::make_shared<std::vector<MercatorZone>>(std::vector<MercatorZone>{
+            MercatorZone(kProperty, 5, 51, 0, 0), MercatorZone(kProperty, 5, 51, 9, 0)});
+    std::vector<EntityZone> zones_{EntityZone(kProperty, 5, 51, 7)};
+    std::string name_ = "other";
+};
+
+TEST_F(RouteRequestTest, AnUnknownKindOfWaypointBecomesALocationWaypointWithCopiedLocations) {
+    const auto other = std::make_shared<OtherWaypoint>();
+    const std::shared_ptr<Waypoint> copy = other->clone();
+    ASSERT_NE(dynamic_cast<WaypointImpl*>(copy.get()), nullptr);
+    ASSERT_NE(copy->getLocations(), nullptr);
+    EXPECT_NE(copy->getLocations(), other->getLocations());
+    EXPECT_EQ(copy->getLocations()->size(), 2u);
+    EXPECT_EQ(copy->getName(), "");
+    EXPECT_TRUE(copy->getEntityZones().empty());
+
+    const std::shared_ptr<Waypoint> single = other->getSingleLocationWaypoint(nodeAt(8, 0));
+    ASSERT_NE(single->getLocations(), nullptr);
+    ASSERT_EQ(single->getLocations()->size(), 1u);
+    EXPECT_DOUBLE_EQ(single->getLocations()->front().getX(), 9.0);
+    EXPECT_EQ(single->getName(), "other");
+    EXPECT_EQ(other->getLocations()->size(), 2u);
+}
+
 TEST_F(RouteRequestTest, EntityWaypointEqualityIsOneSidedAndIgnoresNames) {
     const EntityZone a(kProperty, 5, 51, 7);
     const EntityZone b(kProperty, 5, 51, 8);
@@ -432,7 +492,10 @@ class RouteRequestMapDataTest : public RouteRequestTest {
     void SetUp() override {
         RouteRequestTest::SetUp();
         venue_ = TestSupport::standardVenue();
-        TestSupport::installVenueBuilding(*venue_, StandardVenue::kBuilding1);
+        // Route building reads the building's parameters too.
+        TestSupport::installVenueBuilding(*venue_, StandardVenue::kBuilding1)
+            ->setBuildingParams(
+                std::make_shared<BuildingParams>(venue_->buildingParams(StandardVenue::kBuilding1)));
     }
 
     TestSupport::ScopedMapData mapData_;
@@ -497,6 +560,148 @@ TEST_F(RouteRequestMapDataTest, StartFromEntranceOffersEveryEntranceOfTheFirstSt
     elsewhere->setStartFromEntrance();
     EXPECT_EQ(elsewhere->getStartWaypoint(), nullptr);
     EXPECT_TRUE(elsewhere->getRouteOptions()->isFromCurrentLocation);
+}
+
+// Stops at the room and the store of building 1's floor 0, and routes along the corridor to their doors.
+class ReorderDestinationsTest : public RouteRequestMapDataTest {
+  protected:
+    static constexpr int kRoomDoor = StandardVenue::b1Node(0, 7);
+    static constexpr int kStoreDoor = StandardVenue::b1Node(0, 8);
+
+    static std::shared_ptr<Waypoint> entityStop(int element, const std::string& name) {
+        return EntityWaypoint::Builder()
+            .add(kProperty, StandardVenue::kBuilding1, StandardVenue::kB1Floor0,
+                 StandardVenue::b1Entity(0, element), name)
+            .build();
+    }
+
+    static Route routeTo(int doorNode, bool intermediate = false) {
+        Route route({StandardVenue::b1Node(0, 1), StandardVenue::b1Node(0, 2), doorNode},
+                    StandardVenue::kBuilding1, kProperty, false, intermediate);
+        EXPECT_TRUE(route.isSuccessful());
+        return route;
+    }
+
+    static RouteResponse responseOf(std::vector<Route> routes) {
+        RouteResponse response;
+        response.setRoutes(std::move(routes));
+        return response;
+    }
+
+    static std::vector<std::string> namesOf(const WaypointListPtr& stops) {
+        std::vector<std::string> names;
+        for (const std::shared_ptr<Waypoint>& stop : *stops) {
+            names.push_back(stop ? stop->getName() : "null");
+        }
+        return names;
+    }
+
+    // A request from the user's position for the store, then the room, with the routes optimised.
+    std::shared_ptr<RouteRequest> storeThenRoom(int userBuilding) {
+        Current::building_id = userBuilding;
+        return RouteRequest::Builder()
+            .setRouteOptions(std::make_shared<RouteOptions>(true, true))
+            .addDestinationWaypoint(entityStop(StandardVenue::kB1Store, "store").get())
+            .addDestinationWaypoint(entityStop(StandardVenue::kB1Room, "room").get())
+            .build();
+    }
+};
+
+TEST_F(ReorderDestinationsTest, StopsTakeTheOrderOfTheRoutesThatReachEachOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, bool>> routes;  // (door node, intermediate)
+        std::vector<std::string> expected;
+        bool optimisedAfter;
+    };
+    const Case cases[] = {
+        {"room first, then the store", {{kRoomDoor, false}, {kStoreDoor, false}}, {"room", "store"}, false},
+        {"the given order", {{kStoreDoor, false}, {kRoomDoor, false}}, {"store", "room"}, false},
+        {"a stop not reached", {{kRoomDoor, false}}, {"store", "room"}, true},
+        {"an intermediate route does not count",
+         {{kRoomDoor, true}, {kStoreDoor, false}},
+         {"store", "room"},
+         true},
+        {"a stop reached twice",
+         {{kRoomDoor, false}, {kRoomDoor, false}, {kStoreDoor, false}},
+         {"store", "room"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<RouteRequest> request = storeThenRoom(StandardVenue::kBuilding1);
+        ASSERT_EQ(request->getBuildingId(), StandardVenue::kBuilding1);
+        std::vector<Route> routes;
+        for (const auto& [door, intermediate] : c.routes) {
+            routes.push_back(routeTo(door, intermediate));
+        }
+        request->reorderDestinations(responseOf(routes));
+        EXPECT_EQ(namesOf(request->getDestinationWaypoints()), c.expected);
+        EXPECT_EQ(request->getRouteOptions()->isRoutingOptimized, c.optimisedAfter);
+    }
+}
+
+TEST_F(ReorderDestinationsTest, LocationStopsMatchEveryRouteSoTwoRoutesLeaveTheOrder) {
+    Current::building_id = StandardVenue::kBuilding1;
+    const std::shared_ptr<RouteRequest> request =
+        RouteRequest::Builder()
+            .setRouteOptions(std::make_shared<RouteOptions>(true, true))
+            .addDestinationWaypoint(stopAt(StandardVenue::kBuilding1, 28, 21, "first").get())
+            .addDestinationWaypoint(stopAt(StandardVenue::kBuilding1, 17, 21, "second").get())
+            .build();
+    request->reorderDestinations(responseOf({routeTo(kRoomDoor), routeTo(kStoreDoor)}));
+    EXPECT_EQ(namesOf(request->getDestinationWaypoints()), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(request->getRouteOptions()->isRoutingOptimized);
+}
+
+// The user is in another building, so the request is split into one sub-request that is a copy sharing
+// the request's list: reordering must neither empty that list nor change the list of a copy.
+TEST_F(ReorderDestinationsTest,
+       ARequestAcrossBuildingsReordersItselfAndItsSubRequestsWithoutEmptyingSharedLists) {
+    const std::shared_ptr<RouteRequest> request = storeThenRoom(7);
+    ASSERT_EQ(request->getBuildingId(), -1);
+    const std::shared_ptr<RouteRequest> subRequest = request->getRouteRequestsByBuilding().get(1);
+    ASSERT_NE(subRequest, nullptr);
+    ASSERT_EQ(subRequest->getDestinationWaypoints(), request->getDestinationWaypoints());
+    const RouteRequest callersCopy(*request);
+    const WaypointListPtr callersList = callersCopy.getDestinationWaypoints();
+
+    request->reorderDestinations(responseOf({routeTo(kRoomDoor), routeTo(kStoreDoor)}));
+
+    EXPECT_EQ(namesOf(request->getDestinationWaypoints()), (std::vector<std::string>{"room", "store"}));
+    EXPECT_EQ(namesOf(subRequest->getDestinationWaypoints()), (std::vector<std::string>{"room", "store"}));
+    EXPECT_EQ(callersCopy.getDestinationWaypoints(), callersList);
+    EXPECT_EQ(namesOf(callersList), (std::vector<std::string>{"store", "room"}));
+    EXPECT_FALSE(request->getRouteOptions()->isRoutingOptimized);
+}
+
+TEST_F(ReorderDestinationsTest, AStopThatItsBuildingsSubRequestNoLongerHoldsIsDropped) {
+    Current::building_id = StandardVenue::kBuilding1;
+    const std::shared_ptr<RouteRequest> request =
+        RouteRequest::Builder()
+            .setStartWaypoint(stopAt(StandardVenue::kBuilding1, 12, 25, "start").get())
+            .addDestinationWaypoint(entityStop(StandardVenue::kB1Store, "store").get())
+            .addDestinationWaypoint(entityStop(StandardVenue::kB1Room, "room").get())
+            .addDestinationWaypoint(EntityWaypoint::Builder()
+                                        .add(kProperty, StandardVenue::kBuilding2, StandardVenue::kB2Floor0,
+                                             StandardVenue::b2Entity(0, 4), "annex store")
+                                        .build()
+                                        .get())
+            .build();
+    ASSERT_EQ(request->getBuildingId(), -1);
+    const std::shared_ptr<RouteRequest> inAtrium = request->getRouteRequestsByBuilding().get(1);
+    ASSERT_NE(inAtrium, nullptr);
+    // Building 1's sub-request lost the store (as an earlier step of the routing manager may leave it).
+    WaypointListPtr atriumStops = std::make_shared<WaypointList>(*inAtrium->getDestinationWaypoints());
+    atriumStops->erase(atriumStops->begin());
+    inAtrium->setDestinationWaypoints(atriumStops);
+    const WaypointListPtr before = request->getDestinationWaypoints();
+
+    request->reorderDestinations(responseOf({routeTo(kRoomDoor)}));
+
+    // The store is dropped (the annex store takes its place); one route for three stops leaves the order.
+    EXPECT_EQ(namesOf(request->getDestinationWaypoints()), (std::vector<std::string>{"annex store", "room"}));
+    EXPECT_EQ(namesOf(before), (std::vector<std::string>{"store", "room", "annex store"}));
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ bool allFinite(const Ring& points) {
     return std::all_of(points.begin(), points.end(), [](const Mercator& p) { return isFinite(p); });
 }
 
+// The path, or null when a point of it is not finite (rings or lines with huge coordinates overflow).
+std::shared_ptr<Ring> finiteOrNull(std::shared_ptr<Ring> path) {
+    return path != nullptr && allFinite(*path) ? path : nullptr;
+}
+
 // The point `distance` from `from` along `heading` (clockwise from the y axis).
 Mercator stepAlong(const IPoint& from, double heading, double distance) {
     return Mercator(from.getX() + distance * std::sin(heading), from.getY() + distance * std::cos(heading));
@@ -685,6 +690,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::findPathByLineOfSightOrTra
 
 std::shared_ptr<std::vector<Mercator>> PredictedPath::traceInsidePolygonByBuffering(
     const std::vector<Mercator>& polygon, const Line& line) const {
+    if (!isFinite(*line.getStartPt()) || !isFinite(*line.getEndPt())) return nullptr;
     const float s = realToMap();
     Line r = line;
     if (MathCalc::distFromPointToPolygon(*line.getStartPt(), polygon) < kInsideMinimumDistanceReal * s) {
@@ -716,7 +722,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::traceInsidePolygonByBuffer
             "traceInsidePolygonByBuffering: 4. Has LOS with buffered polygon, should rarely happen. Path "
             "Length: %d",
             static_cast<int>(path->size()));
-        return path;
+        return finiteOrNull(path);
     }
     std::shared_ptr<std::vector<Mercator>> path =
         traverseByShortestEndPointDistance(crossings, *shrunk, r, true);
@@ -727,10 +733,11 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::traceInsidePolygonByBuffer
     }
     debugLog.v("traceInsidePolygonByBuffering: Traverse by shortest end-point => path size = %d",
                static_cast<int>(path->size()));
-    return path;
+    return finiteOrNull(path);
 }
 
 std::shared_ptr<std::vector<Mercator>> PredictedPath::traceOutsidePolygonByBuffering(const Line& line) const {
+    if (!isFinite(*line.getStartPt()) || !isFinite(*line.getEndPt())) return nullptr;
     const LocationData data = locationData();
     const std::shared_ptr<SpatialGridCell> cell = data.cell(line, kCellBuffer);
     if (cell == nullptr) return nullptr;
@@ -786,7 +793,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::traceOutsidePolygonByBuffe
             "traceOutsidePolygonByBuffering: 3. Has LOS with buffered polygon, should rarely happen. Path "
             "Length: %d",
             static_cast<int>(path->size()));
-        return path;
+        return finiteOrNull(path);
     }
     std::shared_ptr<std::vector<Mercator>> path =
         traverseByShortestEndPointDistance(chosenCrossings, *chosen, r, false);
@@ -809,7 +816,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::traceOutsidePolygonByBuffe
             debugLog.v("traceOutsidePolygonByBuffering: 4. Truncated last segment");
         }
     }
-    return path;
+    return finiteOrNull(path);
 }
 
 std::shared_ptr<std::vector<Mercator>> PredictedPath::traverseByShortestEndPointDistance(
@@ -840,6 +847,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::projectLineOnPolygon(
     const std::shared_ptr<EdgeCrossings>& crossings, const std::vector<Mercator>& polygon, const Line& line,
     bool startInside, bool forward) {
     if (crossings == nullptr || crossings->empty() || polygon.empty()) return nullptr;
+    if (!isFinite(*line.getStartPt()) || !isFinite(*line.getEndPt())) return nullptr;
     EdgeCrossings usable;
     for (const EdgeCrossing& crossing : *crossings) {
         if (isUsableCrossing(crossing, polygon)) usable.push_back(crossing);
@@ -883,13 +891,13 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::projectLineOnPolygon(
             const int32_t j = starts[k].first;
             path->push_back(polygon[static_cast<size_t>(forward ? j + 1 : j)]);
             debugLog.v("projectLineOnPolygon: Inside polygon - truncating");
-            return path;
+            return finiteOrNull(path);
         }
         const std::vector<Mercator> along =
             getBoundaryPathBetweenTwoPointsOnPolygon(polygon, starts[k], ends[k], forward);
         const PolyPath cut = truncatePath(along, std::max(0.0f, budget - travelled));
         appendFrom(path.get(), cut.points, 1);
-        if (cut.truncated) return path;
+        if (cut.truncated) return finiteOrNull(path);
         travelled += cut.length;
 
         const Mercator target = k + 1 < starts.size() ? starts[k + 1].second : pointOf(*line.getEndPt());
@@ -903,7 +911,7 @@ std::shared_ptr<std::vector<Mercator>> PredictedPath::projectLineOnPolygon(
         const Mercator from = path->back();
         path->push_back(stepAlong(from, from.heading(target), std::max(0.0f, budget - travelled)));
         debugLog.v("projectLineOnPolygon: Adding along original line and truncating");
-        return path;
+        return finiteOrNull(path);
     }
     debugLog.v("projectLineOnPolygon: this should not be reached");
     return nullptr;

@@ -31,7 +31,8 @@ class SpatialGridCell;
 // data, and data unloaded between two calls simply gives the empty result (null, empty or false). A
 // query keeps the data it reads alive while it runs.
 //
-// Bad input never crashes or hangs: a non-finite start, heading or length gives the empty result; rings
+// Bad input never crashes or hangs, and no result holds a point that is not finite: a non-finite start,
+// heading, length or line gives the empty result, as does a trace that would overflow; rings
 // that are unclosed or smaller than a closed triangle, or have non-finite coordinates or self-crossing edges,
 // are not buffered (null); crossings found on such rings are reported as found.
 //

@@ -334,6 +334,13 @@ TEST(PredictedPathProjectionTest, DegenerateCrossingsGiveNull) {
         PredictedPath::EdgeCrossings{{9, Mercator(5, 0)}, {-3, Mercator(5, 10)}});
     EXPECT_EQ(PredictedPath::projectLineOnPolygon(foreign, box, through, false, true), nullptr);
     EXPECT_EQ(PredictedPath::traverseByShortestEndPointDistance(foreign, box, through, false), nullptr);
+    // A line that is not finite.
+    const Line nanLine(Mercator(std::nan(""), -5), Mercator(5, 15));
+    EXPECT_EQ(PredictedPath::projectLineOnPolygon(crossingsOf(box, through), box, nanLine, false, true),
+              nullptr);
+    EXPECT_EQ(
+        PredictedPath::traverseByShortestEndPointDistance(crossingsOf(box, through), box, nanLine, true),
+        nullptr);
 }
 
 TEST(PredictedPathProjectionTest, TakesTheSideThatEndsNearerTheLineEndAndBackwardOnTies) {
@@ -522,6 +529,17 @@ TEST_F(PredictedPathHallTest, MissingMapDataGivesEmptyAnswers) {
     EXPECT_EQ(cut.points.size(), 2u);
     EXPECT_FALSE(cut.truncated);
     EXPECT_EQ(hall_.traceOutsidePolygonByBuffering(line), nullptr);
+}
+
+TEST_F(PredictedPathHallTest, TracesOfALineThatIsNotFiniteAreNull) {
+    floor().furniture(rect(18, 25, 22, 27), "Table");
+    install();
+    const Line nanStart(Mercator(std::nan(""), 20), Mercator(20.5, 40));
+    const Line infiniteEnd(Mercator(20.5, 20), Mercator(20.5, INFINITY));
+    for (const Line* line : {&nanStart, &infiniteEnd}) {
+        EXPECT_EQ(hall_.traceOutsidePolygonByBuffering(*line), nullptr);
+        EXPECT_EQ(hall_.traceInsidePolygonByBuffering(square(18, 25, 22, 27), *line), nullptr);
+    }
 }
 
 TEST_F(PredictedPathHallTest, RealMetresBecomeMapMetresWithThePropertyScale) {
