@@ -99,11 +99,14 @@ void EstimateToCallback_RefBoostDistance(benchmark::State& state) { boostDistanc
 
 void DistanceStep_Ours(benchmark::State& state) {
     const std::vector<Mercator> points = segmentPoints();
-    const std::vector<Mercator> inputs = estimates(points);
+    std::vector<VelnoraCpp::Position> inputs;
+    for (const Mercator& e : estimates(points)) {
+        inputs.emplace_back(1, kNoBuilding, kFloor, e.getX(), e.getY(), 0.0, 4.0F, 0.0);
+    }
     std::size_t i = 0;
     double sum = 0.0;
     for (auto _ : state) {
-        const Mercator& e = inputs[i++ % inputs.size()];
+        const VelnoraCpp::Position& e = inputs[i++ % inputs.size()];
         const std::shared_ptr<Mercator> projection =
             VelnoraCpp::MathCalc::projPointOntoLineSegments(e, points);
         sum += VelnoraCpp::MathCalc::distance(e, *projection);
