@@ -26,9 +26,12 @@
 #include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/map-routing/models/RouteResponse.h"
+#include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "tests/engine/map-routing/route/RouteTestSupport.h"
 #include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/BlueDotVenue.h"
 #include "tests/support/ClockDriver.h"
@@ -338,6 +341,73 @@ TEST_F(FreePathTest, RouteProgressWithoutANextKeyPointSendsNoHeadingStatusAndCle
     manager.onRoutingStatus(true, responseWith({Route({}, true, true)}));
     manager.onRoutingProgress(RouteUserStatus(true, false));
     EXPECT_EQ(headings.statuses.size(), 2u);
+    blueDot.unRegisterObserver(&headings);
+}
+
+// ---- The routing estimator on a route along the route test venue's floor-1 corridor, (0,5) to (50,5).
+
+class RoutePathTest : public TestSupport::RouteVenueFixture {
+  protected:
+    void SetUp() override {
+        RouteVenueFixture::SetUp();
+        AlgorithmParams::resetForTesting();
+        routing_ = std::make_unique<RoutingManager>();
+    }
+    void TearDown() override {
+        AlgorithmParams::resetForTesting();
+        RouteVenueFixture::TearDown();
+    }
+    static Position at(double x, double y) {
+        return Position(kProperty, kBuilding, TestSupport::RouteTestVenue::kFloor1, x, y, 3.0F, 1000.0);
+    }
+
+    std::unique_ptr<RoutingManager> routing_;
+};
+
+TEST_F(RoutePathTest,
+       RouteProgressFromTheUserSendsTheHeadingTowardTheNextKeyPointOnceAndPathsFollowTheRoute) {
+    Route route(corridor(1, 0.0, 50.0, 10.0), kBuilding, kProperty, true);
+    ASSERT_EQ(route.getSegments().size(), 1u);
+    const std::shared_ptr<RouteSegment> segment = route.getSegments().front();
+    const RouteNode& last = segment->getRouteNodes().back();
+
+    PathRecordingBlueDotManager blueDot;
+    TestSupport::RecordingRouteHeadingListener headings;
+    blueDot.registerObserver(&headings);
+    blueDot.position = std::make_shared<Position>(at(20.0, 5.0));
+    BlueDotPathEstimationManager manager(&blueDot);
+    manager.onRoutingStatus(true, responseWith({route}));
+    ASSERT_TRUE(manager.isInRoutingMode());
+    // The path update offers the route's segment with the user's index on its smoothed route.
+    ASSERT_EQ(blueDot.updates.size(), 1u);
+    const std::shared_ptr<const PathUpdateEvent> update = blueDot.updates.last().value();
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->path->getPathType(), IPath::ROUTE);
+    const std::vector<Mercator>& points = update->path->getPath();
+    ASSERT_GE(update->startIdx, 0);
+    ASSERT_LT(update->startIdx, static_cast<int>(points.size()));
+    EXPECT_NEAR(points[update->startIdx].getX(), 20.0, 0.2);
+
+    RouteUserProgress progress(0, update->startIdx, static_cast<int32_t>(segment->getRouteNodes().size()) - 1,
+                               nullptr, nullptr, nullptr, nullptr);
+    const RouteUserStatus status(true, false, false, false, std::make_shared<RouteNode>(last), nullptr,
+                                 progress);
+    manager.onRoutingProgress(status);
+    ASSERT_EQ(headings.statuses.size(), 1u);
+    const std::shared_ptr<const RouteHeadingStatus> heading = headings.statuses.last().value();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isRoutingFromCurLocation());
+    // East, toward (50,5).
+    EXPECT_NEAR(heading->getCurRouteHeading(), kEast, 1e-4F);
+    EXPECT_FALSE(heading->isEndOfSegment());
+    EXPECT_EQ(heading->getCurSegment(), segment);
+    EXPECT_EQ(heading->getNextSegment(), nullptr);
+    // The same progress again changes nothing, so nothing more is sent.
+    manager.onRoutingProgress(status);
+    EXPECT_EQ(headings.statuses.size(), 1u);
+    // A routing path is kept: headings send no path update.
+    manager.updatePositionHeading(kEast);
+    EXPECT_EQ(blueDot.updates.size(), 1u);
     blueDot.unRegisterObserver(&headings);
 }
 
