@@ -66,15 +66,19 @@ void EstimateToCallback_Ours(benchmark::State& state) {
     const std::vector<Mercator> inputs = estimates(points);
     auto path = std::make_shared<VelnoraCpp::Path>(1, kNoBuilding, kFloor, VelnoraCpp::IPath::ROUTE, points);
     const VelnoraCpp::Position start(1, kNoBuilding, kFloor, 0.0, 0.0, 0.0, 3.0F, 0.0);
-    VelnoraCpp::BlueDotProcessingPredictive processor(start,
-                                                      std::make_shared<VelnoraCpp::PathUpdateEvent>(path, 0));
+    const auto event = std::make_shared<VelnoraCpp::PathUpdateEvent>(path, 0);
     CountingListener listener;
     std::size_t i = 0;
     for (auto _ : state) {
+        // A fresh processor at the segment's start for every estimate, so each one is projected onto the
+        // whole segment (a jump would shorten the rest of the path for the estimates after it).
+        state.PauseTiming();
+        auto processor = std::make_unique<VelnoraCpp::BlueDotProcessingPredictive>(start, event);
+        state.ResumeTiming();
         const Mercator& e = inputs[i++ % inputs.size()];
-        processor.processPositionUpdate(std::make_shared<VelnoraCpp::Position>(
+        processor->processPositionUpdate(std::make_shared<VelnoraCpp::Position>(
             1, kNoBuilding, kFloor, e.getX(), e.getY(), 0.0, 4.0F, 0.0));
-        listener.onPositionChange(processor.getPosition());
+        listener.onPositionChange(processor->getPosition());
     }
     benchmark::DoNotOptimize(listener.sum);
     state.counters["points"] = static_cast<double>(points.size());
