@@ -35,6 +35,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
+#include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
 #include "engine/utils/helpers/JSONBase.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -207,9 +208,9 @@ void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const
 
 void BlueDotManager::onRoutingProgress(const RouteUserStatus& status) {
     if (pathEstimationManager_ == nullptr) return;
-    // The status record is not defined yet, so it cannot be copied into task "61"; the path-estimation
-    // manager is thread-safe and takes the status on the routing manager's thread meanwhile.
-    pathEstimationManager_->onRoutingProgress(status);
+    getExecutor()->enqueueWork(
+        "61", [this, status] { pathEstimationManager_->onRoutingProgress(status); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onIsUserMovingUpdate(bool userStationary) {
