@@ -17,9 +17,9 @@ namespace VelnoraCpp {
 
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
-// provider is (it reads map data and the engine's atomic globals, and takes no lock of its own). The
-// thresholds are defined inline below: the blue dot reads them too, and it sits below routing and links
-// none of routing's code.
+// provider is (it reads map data and the engine's atomic globals, and takes no lock of its own).
+// The thresholds are defined inline below: the blue-dot processors, which rank below routing and link
+// none of its code, read them.
 class RouteRecalculation {
   public:
     static constexpr char kLogTag[] = "RouteRecalculation:";
@@ -49,6 +49,9 @@ class RouteRecalculation {
     float getReachedDestinationTh(const IZone& zone, bool inMapUnits) const;
 
   private:
+    // A threshold or factor that map data may leave at 0 (absent message field) or corrupt: only a
+    // finite, positive value is taken.
+    static bool usable(float value) { return std::isfinite(value) && value > 0.0F; }
     // The building's routing parameter `buildingValue`, else the property's `propertyValue`, else
     // `fallback`; real metres.
     float thresholdReal(const IZone& zone, float (RoutingParams::*buildingValue)() const,
@@ -60,10 +63,6 @@ class RouteRecalculation {
 
     RoutingDataProvider* routingDataProvider_;
 };
-
-// A threshold or factor that map data may leave at 0 (absent message field) or corrupt: only a finite,
-// positive value is taken.
-inline bool routeThresholdUsable(float value) { return std::isfinite(value) && value > 0.0F; }
 
 inline RouteRecalculation::RouteRecalculation(RoutingDataProvider* routingDataProvider)
     : routingDataProvider_(routingDataProvider) {}
@@ -104,7 +103,7 @@ inline float RouteRecalculation::thresholdReal(const IZone& zone,
         const std::shared_ptr<BuildingParams> params = building ? building->getBuildingParams() : nullptr;
         if (params) {
             const float value = (params->getRoutingParams().*buildingValue)();
-            if (routeThresholdUsable(value)) {
+            if (usable(value)) {
                 return value;
             }
         }
@@ -112,7 +111,7 @@ inline float RouteRecalculation::thresholdReal(const IZone& zone,
     const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
     if (info) {
         const float value = ((*info).*propertyValue)();
-        if (routeThresholdUsable(value)) {
+        if (usable(value)) {
             return value;
         }
     }
@@ -130,7 +129,7 @@ inline std::shared_ptr<PropertyInfo> RouteRecalculation::propertyInfo(const IZon
 
 inline float RouteRecalculation::realToMapFactor(const IZone& zone) const {
     const std::shared_ptr<PropertyInfo> info = propertyInfo(zone);
-    if (info && routeThresholdUsable(info->getRealToMap())) {
+    if (info && usable(info->getRealToMap())) {
         return info->getRealToMap();
     }
     return Current::real_to_map_scf.load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/map-routing/RoutingCommon.h"
 
@@ -12,12 +13,15 @@ class IMercatorZone;
 class Node;
 class Route;
 class RouteOptions;
+class RouteRequest;
 class ThreadSafeDistanceMaps;
 class Transition;
 class Waypoint;
 
 // Class-level operations that every routing flow uses: the graph node that a map position starts from or
-// ends at, and whether one link of the graph may be used under a request's options and blacklist.
+// ends at, whether one link of the graph may be used under a request's options and blacklist, the one
+// entry point for a route between two graph nodes with the clean-up of the paths it returns, and the
+// estimates and route lengths built on them.
 //
 // Threads: every operation may run on any thread at the same time as the others (the searches call
 // validConnection from their pool threads). They keep no state; map data comes from the map-data
@@ -49,6 +53,36 @@ class RoutingHelper {
     // its description (existing maps keep their entries). Nothing without the property's description.
     static void initDistanceMaps(int32_t propertyId, ThreadSafeDistanceMaps& maps);
 
+    // ---- The route between two graph nodes, and the clean-up of node paths.
+
+    // The route from `start` to `end` (nodes of the request's property), start and end included: the
+    // building search when both are building nodes of one building (with a request of that building),
+    // else the property search across walkways and buildings. The length of a building route is stored
+    // in the building's cache under (start, end) unless an entry is there. The path is cleaned up with
+    // removeUnnecessaryNodes under the request's options. Empty when no route exists or the map data is
+    // missing. May block while the map-data manager loads data; any thread.
+    static std::vector<std::shared_ptr<Node>> getAStarRoute(const Node& start, const Node& end,
+                                                            const RouteRequest& request,
+                                                            ThreadSafeDistanceMaps& maps,
+                                                            const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // Repeats removeNodesBetweenDuplicateNodesAndLinkedNodes until a pass removes nothing, then trims the
+    // ends of a route between buildings once (removeRedundantNodesWhenRoutingBetweenBuildings).
+    static void removeUnnecessaryNodes(std::vector<std::shared_ptr<Node>>& path, const RouteOptions& options);
+
+    // Removes at most one stretch of the path: from the first node i (in order) that appears again later
+    // on its floor, everything before the farthest copy; or the nodes between i and the farthest later
+    // node j on i's floor that i links to straight, when that link is valid under `options`
+    // (validConnection). Null nodes are never matched and never serve as i.
+    static void removeNodesBetweenDuplicateNodesAndLinkedNodes(std::vector<std::shared_ptr<Node>>& path,
+                                                               const RouteOptions& options);
+
+    // For a path whose first and last nodes lie in two different buildings: when the last node is a
+    // primary or building-to-building entrance, drops the trailing run of nodes in the last building
+    // (kept when only the first node stands before it); when the first node is one, drops the leading run
+    // in the first building but its last node. A null node ends a run.
+    static void removeRedundantNodesWhenRoutingBetweenBuildings(std::vector<std::shared_ptr<Node>>& path);
+
     // ---- Estimates and the waypoint and transition tests that route building uses. Every estimate is in
     // real metres and in minutes at a walking speed of 1 m/s.
 
@@ -65,6 +99,22 @@ class RoutingHelper {
     // its info or parameters, or one of the floors are not in memory.
     static std::shared_ptr<DistanceTime> requestSimplifiedEstimate(const IMercatorZone& from,
                                                                    const IMercatorZone& to);
+    // An estimate along the route between the graph nodes nearest to the two places (getNearestNode
+    // without line of sight), under `options` (the alert blacklist is not applied): the building search
+    // for two places in one building, else getAStarRoute; the length is converted with the property's own
+    // map-to-real factor. Null without the destination property's information, for places in different
+    // properties, without a nearest node, or when no route joins the two nodes. Fills the caches; may
+    // block while the map-data manager loads data.
+    static std::shared_ptr<DistanceTime> requestEstimate(const IMercatorZone& from, const IMercatorZone& to,
+                                                         const RouteOptions& options,
+                                                         ThreadSafeDistanceMaps& maps);
+    // The length in map metres of a node path that may cross buildings and property walkways: building
+    // and property link costs within a run of nodes of one building (or of the property, building id -1),
+    // the straight line where the path enters or leaves a building, and a whole run's cached length
+    // (stored by the searches) in place of the rest of the run. Null nodes are skipped and end a run. 0
+    // for fewer than two nodes. Fills the caches.
+    static float routeDistance(const std::vector<std::shared_ptr<Node>>& path, const RouteRequest& request,
+                               ThreadSafeDistanceMaps& maps);
     // True for a location waypoint with exactly one location, and for an entity waypoint with one
     // entity zone whose entity has no routing nodes and has a map point. False for null. May block while
     // the map-data manager loads the entity's data.

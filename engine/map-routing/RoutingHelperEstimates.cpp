@@ -1,13 +1,15 @@
 // The estimate members of RoutingHelper and RoutingCommon: distance-and-time estimates (real metres and
-// minutes at a walking speed of 1 m/s), straight-line estimates between places, and the waypoint and
-// transition tests that route building uses. They are defined apart from the helper's node and link
-// queries because they read the map-data manager's held data and the route model rather than the graph.
+// minutes at a walking speed of 1 m/s), straight-line estimates between places, estimates along a route,
+// the length of a node path, and the waypoint and transition tests that route building uses.
 //
 // Estimates never hand out a distance that is not a finite number: a place with a non-finite point gives
-// a null straight-line estimate.
+// a null straight-line estimate, and a route whose length is not a finite number of map metres (a node
+// the map data lacks) gives a null route estimate.
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -22,13 +24,20 @@
 #include "engine/map-data/models/general/MapDataLevel.h"
 #include "engine/map-data/models/general/MapPoint.h"
 #include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/Node.h"
 #include "engine/map-data/models/general/Transition.h"
 #include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/BuildingRouting.h"
+#include "engine/map-routing/PropertyRouting.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteOptions.h"
+#include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -63,6 +72,34 @@ bool isInsideBuildingWithoutMap(const IMercatorZone& place) {
     const std::shared_ptr<Entity> outline = RoutingHelper::getPropertyEntityIfInsideBuilding(place);
     return outline != nullptr &&
            MapDataManager::getInstance()->getOrDownloadBuildingDataUi(outline->getBuildingId()) == nullptr;
+}
+
+// The estimate of a route `length` map metres long, converted with the property's own factor; null for a
+// length that is not a usable number (FLT_MAX marks a route the map data could not measure).
+std::shared_ptr<DistanceTime> routeEstimate(float length, const PropertyInfo& info) {
+    if (!std::isfinite(length) || length >= FLT_MAX) return nullptr;
+    const float metres = length * info.getMapToReal();
+    if (!std::isfinite(metres)) return nullptr;
+    return RoutingHelper::requestEstimate(metres, false);
+}
+
+// The cost of the link from path[i] to path[i + 1] (both present) as routeDistance adds it.
+float linkLength(const std::vector<std::shared_ptr<Node>>& path, size_t i, const RouteRequest& request,
+                 ThreadSafeDistanceMaps& maps) {
+    const Node& from = *path[i];
+    const Node& to = *path[i + 1];
+    if (from.getBuildingId() != to.getBuildingId()) return MathCalc::distance(from, to);
+    MapDataManager* manager = MapDataManager::getInstance();
+    if (from.getBuildingId() == -1) {
+        return PropertyRouting(manager).distancePropertyAndUpdateMap(from.getNodeId(), to.getNodeId(),
+                                                                     request, maps);
+    }
+    const std::shared_ptr<RouteOptions> options = request.getRouteOptions();
+    const InitRouteRequest building(from.getPropertyId(), from.getBuildingId(),
+                                    options != nullptr ? *options : RouteOptions());
+    const int32_t prev = i >= 1 && path[i - 1] != nullptr ? path[i - 1]->getNodeId() : -1;
+    return BuildingRouting(manager).distanceBuildingAndUpdateMap(prev, from.getNodeId(), to.getNodeId(),
+                                                                 building, maps);
 }
 
 }  // namespace
@@ -124,6 +161,76 @@ std::shared_ptr<DistanceTime> RoutingHelper::requestSimplifiedEstimate(const IMe
         static_cast<float>(floors) * params->getRoutingParams().getFloorDistancePenaltyMeters() +
             Current::map_to_real_scf.load() * walk,
         false);
+}
+
+std::shared_ptr<DistanceTime> RoutingHelper::requestEstimate(const IMercatorZone& from,
+                                                             const IMercatorZone& to,
+                                                             const RouteOptions& options,
+                                                             ThreadSafeDistanceMaps& maps) {
+    MapDataManager* manager = MapDataManager::getInstance();
+    const std::shared_ptr<PropertyInfo> info = manager->getPropertyInfo(to.getPropertyId());
+    if (info == nullptr || from.getPropertyId() != to.getPropertyId()) return nullptr;
+    const std::shared_ptr<Node> start = getNearestNode(from, false);
+    const std::shared_ptr<Node> end = getNearestNode(to, false);
+    if (start == nullptr || end == nullptr) return nullptr;
+
+    const InitRouteRequest request(from.getPropertyId(), from.getBuildingId(), options);
+    if (from.getBuildingId() != -1 && from.getBuildingId() == to.getBuildingId()) {
+        const BuildingRouting routing(manager);
+        const std::vector<int32_t> ids =
+            routing.getAStarRouteBuilding(start->getNodeId(), end->getNodeId(), request, maps, nullptr);
+        if (ids.empty() || ids.front() != start->getNodeId() || ids.back() != end->getNodeId())
+            return nullptr;
+        // Both places are nearest to one node: no way to walk.
+        if (ids.size() == 1) return requestEstimate(0.0f, false);
+        return routeEstimate(routing.routeDistanceBuilding(ids, request, maps), *info);
+    }
+    const std::vector<std::shared_ptr<Node>> nodes = getAStarRoute(*start, *end, request, maps, nullptr);
+    if (nodes.empty() || nodes.front()->getNodeId() != start->getNodeId() ||
+        nodes.back()->getNodeId() != end->getNodeId()) {
+        return nullptr;
+    }
+    return routeEstimate(routeDistance(nodes, request, maps), *info);
+}
+
+float RoutingHelper::routeDistance(const std::vector<std::shared_ptr<Node>>& path,
+                                   const RouteRequest& request, ThreadSafeDistanceMaps& maps) {
+    // A run is a stretch of consecutive present nodes of one building (-1: the property's walkways);
+    // runEnd is the index of the last node of the run that holds i, once i has reached it.
+    float total = 0.0f;
+    size_t runEnd = 0;
+    bool inRun = false;
+    size_t i = 0;
+    while (i + 1 < path.size()) {
+        if (path[i] == nullptr || path[i + 1] == nullptr) {
+            ++i;
+            continue;
+        }
+        const Node& node = *path[i];
+        if (!inRun || runEnd < i) {
+            runEnd = i;
+            while (runEnd + 1 < path.size() && path[runEnd + 1] != nullptr &&
+                   path[runEnd + 1]->getBuildingId() == node.getBuildingId()) {
+                ++runEnd;
+            }
+            inRun = true;
+        } else if (i < runEnd) {
+            // The length of the rest of the run, when a search stored it, stands for the run's links.
+            const int32_t last = path[runEnd]->getNodeId();
+            const std::optional<float> cached =
+                node.getBuildingId() == -1
+                    ? maps.getPropertyLink(node.getPropertyId(), node.getNodeId(), last)
+                    : maps.getBuildingLink(node.getBuildingId(), node.getNodeId(), last);
+            if (cached.has_value() && std::isfinite(*cached) && *cached < FLT_MAX) {
+                total += *cached;
+                i = runEnd;
+                continue;
+            }
+        }
+        total += linkLength(path, i, request, maps);
+        ++i;
+    }
+    return total;
 }
 
 bool RoutingHelper::isPointOfInterestWithoutNodes(std::shared_ptr<Waypoint> waypoint) {

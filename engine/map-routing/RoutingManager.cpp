@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
+#include "engine/map-routing/models/Path.h"
+#include "engine/map-routing/models/RouteSegment.h"
 
 namespace VelnoraCpp {
 
@@ -18,6 +21,14 @@ RoutingManager::RoutingManager() : Observable<OnRoutingStatusListener>("") {
                                 },
                                 [](RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
                                    bool force) { routing.updateRouteProgress(std::move(position), force); });
+    BlueDotPathHook::install(
+        [](int32_t propertyId, int32_t buildingId, int32_t floorId, IPath::Type type,
+           std::vector<Mercator> points) -> std::shared_ptr<const IPath> {
+            return std::make_shared<Path>(propertyId, buildingId, floorId, type, std::move(points));
+        },
+        [](const RouteSegment& segment, int32_t nodeId) {
+            return segment.getDistanceTimeByKeyPointNodeId(nodeId) != nullptr;
+        });
 }
 
 void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removeProperty(propertyId); }

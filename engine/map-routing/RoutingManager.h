@@ -23,7 +23,8 @@ class RoutingManager : public Observable<OnRoutingStatusListener> {
 
     // Empty caches and no routing-status listener. Installs the map data's RoutingUnloadHook, through
     // which the map-data manager calls unloadProperty and unloadBuilding, and the blue dot's
-    // BlueDotRoutingHook, through which the blue-dot manager registers and reports positions.
+    // BlueDotRoutingHook, through which the blue-dot manager registers and reports positions, and
+    // BlueDotPathHook, through which the free path estimator makes its paths.
     RoutingManager();
     virtual ~RoutingManager() = default;
 

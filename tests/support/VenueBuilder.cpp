@@ -29,9 +29,12 @@ constexpr int kPointOfInterest = EnumsProto::ENTITY_TYPE_POINT_OF_INTEREST;
 
 // Largest element count per floor or container that the identifier scheme leaves room for.
 constexpr int kMaxPerFloor = 99;
+// Property-level identifiers are k itself, so the property holds more; below 1000 its entity ids stay clear
+// of the building entity ids.
+constexpr int kMaxPerProperty = 999;
 
-void checkCount(int count, const char* what) {
-    if (count > kMaxPerFloor) throw std::length_error(std::string("VenueBuilder: too many ") + what);
+void checkCount(int count, const char* what, int max = kMaxPerFloor) {
+    if (count > max) throw std::length_error(std::string("VenueBuilder: too many ") + what);
 }
 
 float localX(double x, XY origin) { return static_cast<float>(x - origin.x); }
@@ -408,6 +411,8 @@ Ring rect(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y
 // ---------------------------------------------------------------------------------------------------
 // MapElements
 
+int MapElements::maxCount() const { return entityIdBase_ == 0 ? kMaxPerProperty : kMaxPerFloor; }
+
 MapElements::MapElements(int entityIdBase, int nodeIdBase, const char* entitiesWhat, const char* nodesWhat)
     : entityIdBase_(entityIdBase),
       nodeIdBase_(nodeIdBase),
@@ -416,7 +421,7 @@ MapElements::MapElements(int entityIdBase, int nodeIdBase, const char* entitiesW
 
 int MapElements::addArea(MapArea area) {
     const int k = static_cast<int>(areas_.size()) + 1;
-    checkCount(k, entitiesWhat_);
+    checkCount(k, entitiesWhat_, maxCount());
     area.entityId = entityIdBase_ + k;
     lastEntityId_ = area.entityId;
     areas_.push_back(std::move(area));
@@ -425,7 +430,7 @@ int MapElements::addArea(MapArea area) {
 
 int MapElements::addNode(XY at, int entityId, bool linkToPathway) {
     const int k = static_cast<int>(nodes_.size()) + 1;
-    checkCount(k, nodesWhat_);
+    checkCount(k, nodesWhat_, maxCount());
     MapNode node;
     node.id = nodeIdBase_ + k;
     node.at = at;
@@ -876,7 +881,7 @@ int VenueBuilder::addPropertyNode(XY at, int entityId, bool linkToPathway) {
 
 int VenueBuilder::addPropertyTransition(int buildingId, int floorId, int buildingNodeId, int propertyNodeId) {
     ++transitionCount_;
-    checkCount(transitionCount_, "property transitions");
+    checkCount(transitionCount_, "property transitions", kMaxPerProperty);
     PropertyTransition t{transitionCount_, buildingId, floorId, buildingNodeId, propertyNodeId};
     transitions_.push_back(t);
     if (MapNode* node = elements_.findNode(propertyNodeId)) node->linkedTransitionIds.push_back(t.id);

@@ -37,8 +37,8 @@
 // Names given to rooms, stores and other elements are written as the entity's map-style text class name,
 // the only text an entity message carries; entrances and the description JSON carry real names.
 //
-// Misuse (an invalid entrance type or hex grid, more than 99 elements of a kind on a floor) throws
-// std::invalid_argument or std::length_error, which the test then reports.
+// Misuse (an invalid entrance type or hex grid, more than 99 elements of a kind on a floor or 999 at the
+// property level) throws std::invalid_argument or std::length_error, which the test then reports.
 //
 // Not thread-safe; a builder is meant to be filled and read by one test.
 
@@ -120,7 +120,8 @@ struct MapNode {
 };
 
 // The elements, nodes and explicit links of one container with its identifier scheme: the k-th element
-// gets entity id `entityIdBase + k`, the k-th node node id `nodeIdBase + k` (k from 1, at most 99).
+// gets entity id `entityIdBase + k`, the k-th node node id `nodeIdBase + k` (k from 1, at most 99; at most
+// 999 for the property, whose bases are 0).
 class MapElements {
   public:
     MapElements(int entityIdBase, int nodeIdBase, const char* entitiesWhat, const char* nodesWhat);
@@ -152,6 +153,9 @@ class MapElements {
     void markLast(int entityId) { lastEntityId_ = entityId; }
 
   private:
+    // The most elements of a kind: 999 for the property's container (base 0), else 99.
+    int maxCount() const;
+
     int entityIdBase_;
     int nodeIdBase_;
     const char* entitiesWhat_;

@@ -9,7 +9,8 @@ namespace VelnoraCpp {
 
 // A path together with the index of the point where the user is: what the path estimators send to the
 // blue-dot manager and the manager hands to its processor. Never changed after construction; travels as
-// a shared pointer to a constant event, and a null event pointer stands for no path.
+// a shared pointer to a constant event, and a null event pointer stands for no path. Inline only, as the
+// blue dot, which ranks below routing and links none of its code, makes and reads these events.
 class PathUpdateEvent {
   public:
     // `path` may be null; `startIdx` indexes the path's points (for a route segment the progress index on

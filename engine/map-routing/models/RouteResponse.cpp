@@ -19,10 +19,6 @@ void RouteResponse::addRoute(const Route& route) {
     if (!route.isSuccessful() || route.getSegments().empty()) successful_ = false;
 }
 
-std::shared_ptr<Route> RouteResponse::getCurRoute() const {
-    return routes_.empty() ? nullptr : std::make_shared<Route>(routes_.front());
-}
-
 void RouteResponse::setCurRoute(const Route& route) {
     if (routes_.empty()) {
         routes_.push_back(route);

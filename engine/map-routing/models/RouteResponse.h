@@ -40,8 +40,11 @@ class RouteResponse {
     // Appends a copy; an unsuccessful route or one without segments makes the response unsuccessful
     // (adding never makes it successful).
     void addRoute(const Route& route);
-    // A new copy of the first route, or null without routes.
-    std::shared_ptr<Route> getCurRoute() const;
+    // A new copy of the first route, or null without routes. Inline: the blue dot, which links no routing
+    // code, takes the route it follows with it.
+    std::shared_ptr<Route> getCurRoute() const {
+        return routes_.empty() ? nullptr : std::make_shared<Route>(routes_.front());
+    }
     // Appends the route when there are none, else replaces the first.
     void setCurRoute(const Route& route);
     // With more than one route: removes the first by moving the last into its place and returns a new

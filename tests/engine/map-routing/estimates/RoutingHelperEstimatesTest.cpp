@@ -12,18 +12,29 @@
 #include "engine/core/models/EntityZone.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/params/BuildingParams.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/Node.h"
 #include "engine/map-data/models/general/Transition.h"
+#include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/BuildingRouting.h"
+#include "engine/map-routing/PropertyRouting.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteOptions.h"
+#include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/RouteSegmentType.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/helpers/MathCalc.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/RoutingVenueNodes.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -152,6 +163,178 @@ TEST_F(SimplifiedEstimateTest, ARouteEstimateSumsItsSegments) {
                       false);
     EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getDistanceInMeters(), 0.0f);
     EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getTimeInMinutes(), 0.0);
+}
+
+TEST_F(EstimatesTest, FloorsApartAddTheFloorPenaltyEach) {
+    Current::map_to_real_scf = 0.8f;
+    // Building 1 with a fourth floor, number 3: three floors above the ground floor.
+    const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
+    venue->building(kB1).floor(3).pathway(TestSupport::rect(10.0, 22.0, 50.0, 28.0), {{12.0, 25.0}});
+    const std::shared_ptr<TestSupport::TestBuildingDataUI> building =
+        TestSupport::installVenueBuilding(*venue, kB1);
+    ASSERT_NE(building, nullptr);
+    building->setBuildingParams(std::make_shared<BuildingParams>(venue->buildingParams(kB1)));
+    const float penalty = venue->buildingParams(kB1).routingparams().routingfloordistancepenaltymeters();
+
+    const float walk = std::sqrt(10.0f * 10.0f / 2.0f) * 2.0f;
+    const MercatorZone ground(kP, kB1, StandardVenue::kB1Floor0, 20.0, 25.0);
+    const std::shared_ptr<DistanceTime> threeUp =
+        RoutingHelper::requestSimplifiedEstimate(ground, MercatorZone(kP, kB1, 13, 30.0, 25.0));
+    ASSERT_NE(threeUp, nullptr);
+    EXPECT_FLOAT_EQ(threeUp->getDistanceInMeters(), 3.0f * penalty + 0.8f * walk);
+    // Floor id 14 is not one of the building's floors.
+    EXPECT_EQ(RoutingHelper::requestSimplifiedEstimate(ground, MercatorZone(kP, kB1, 14, 30.0, 25.0)),
+              nullptr);
+    EXPECT_EQ(RoutingHelper::requestSimplifiedEstimate(MercatorZone(kP, kB1, 14, 30.0, 25.0), ground),
+              nullptr);
+}
+
+// ---- Route lengths and estimates along routes, with both buildings of the standard venue installed.
+
+class RouteLengthTest : public EstimatesTest {
+  protected:
+    void SetUp() override {
+        EstimatesTest::SetUp();
+        venue_ = TestSupport::installStandardRoutingVenue();
+    }
+
+    std::shared_ptr<Node> node(int id) const {
+        std::shared_ptr<Node> found = TestSupport::heldVenueNode(kP, id);
+        EXPECT_NE(found, nullptr) << "node " << id;
+        return found;
+    }
+    std::vector<std::shared_ptr<Node>> path(const std::vector<int>& ids) const {
+        std::vector<std::shared_ptr<Node>> nodes;
+        for (const int id : ids) nodes.push_back(id == 0 ? nullptr : node(id));
+        return nodes;
+    }
+
+    std::unique_ptr<TestSupport::VenueBuilder> venue_;
+};
+
+TEST_F(RouteLengthTest, APathAcrossBuildingsAddsLinksWithinAndStraightLinesThroughEntrances) {
+    const int a1 = StandardVenue::b1Node(0, 1);     // (12,25)
+    const int a2 = StandardVenue::kB1EntranceNode;  // (10.5,25)
+    const int p1 = StandardVenue::kOutsideB1Node;   // (7,25)
+    const int p2 = 1;                               // (7,5)
+    const int b1 = StandardVenue::kB2EntranceNode;  // (89.5,20)
+    const InitRouteRequest request(kP, -1, RouteOptions());
+    MapDataManager* manager = MapDataManager::getInstance();
+
+    ThreadSafeDistanceMaps maps;
+    const float buildingLink = BuildingRouting(manager).distanceBuildingAndUpdateMap(
+        -1, a1, a2, InitRouteRequest(kP, kB1, RouteOptions()), maps);
+    const float propertyLink = PropertyRouting(manager).distanceProperty(p1, p2, request);
+    const float expected = buildingLink + MathCalc::distance(*node(a2), *node(p1)) + propertyLink +
+                           MathCalc::distance(*node(p2), *node(b1));
+    EXPECT_FLOAT_EQ(RoutingHelper::routeDistance(path({a1, a2, p1, p2, b1}), request, maps), expected);
+    // The same figures from the venue's geometry: 1.5 + 3.5 + 20 + the line from (7,5) to (89.5,20).
+    EXPECT_NEAR(expected, 1.5f + 3.5f + 20.0f + std::hypot(82.5f, 15.0f), 1e-3f);
+
+    const auto corridor = [](int k) { return StandardVenue::b1Node(0, k); };
+    struct Case {
+        const char* what;
+        std::vector<int> path;
+        float length;
+    };
+    const Case cases[] = {
+        {"fewer than two nodes", {a1}, 0.0f},
+        {"no nodes", {}, 0.0f},
+        // Corridor nodes 1 to 4 lie 8 and 10 map metres apart.
+        {"links of one run", {corridor(1), corridor(2), corridor(3), corridor(4)}, 28.0f},
+        // A null node ends the run and its two links count for nothing.
+        {"a null node", {corridor(1), 0, corridor(2), corridor(3)}, 10.0f},
+        {"only null nodes", {0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreadSafeDistanceMaps fresh;
+        EXPECT_FLOAT_EQ(RoutingHelper::routeDistance(path(c.path), request, fresh), c.length);
+    }
+
+    // A whole-run length stored by a search stands for the rest of the run, from the run's second node.
+    ThreadSafeDistanceMaps stored;
+    stored.addToBuilding(kB1, corridor(2), corridor(4), 100.0f);
+    EXPECT_FLOAT_EQ(RoutingHelper::routeDistance(path({corridor(1), corridor(2), corridor(3), corridor(4)}),
+                                                 request, stored),
+                    8.0f + 100.0f);
+    // One stored from the run's first node is not consulted.
+    ThreadSafeDistanceMaps fromFirst;
+    fromFirst.addToBuilding(kB1, corridor(1), corridor(4), 100.0f);
+    EXPECT_FLOAT_EQ(RoutingHelper::routeDistance(path({corridor(1), corridor(2), corridor(3), corridor(4)}),
+                                                 request, fromFirst),
+                    28.0f);
+}
+
+TEST_F(RouteLengthTest, RouteEstimatesFollowTheSearchesUnderTheOptions) {
+    const MercatorZone b1Ground(kP, kB1, StandardVenue::kB1Floor0, 12.0, 25.0);
+    const MercatorZone b1Top(kP, kB1, StandardVenue::kB1Floor2, 33.0, 34.0);
+    const MercatorZone b2Ground(kP, kB2, StandardVenue::kB2Floor0, 62.0, 20.0);
+    const MercatorZone b2Upstairs(kP, kB2, StandardVenue::kB2Floor1, 62.0, 20.0);
+    RouteOptions noStairs;
+    noStairs.includeStairs = false;
+    MapDataManager* manager = MapDataManager::getInstance();
+
+    {
+        SCOPED_TRACE("within one building: the building search's length");
+        ThreadSafeDistanceMaps maps;
+        const InitRouteRequest own(kP, kB1, RouteOptions());
+        const BuildingRouting search(manager);
+        const std::vector<int32_t> ids = search.getAStarRouteBuilding(
+            StandardVenue::b1Node(0, 1), StandardVenue::b1Node(2, 6), own, maps, nullptr);
+        ASSERT_GT(ids.size(), 2u);
+        const float length = search.routeDistanceBuilding(ids, own, maps);
+        const std::shared_ptr<DistanceTime> estimate =
+            RoutingHelper::requestEstimate(b1Ground, b1Top, RouteOptions(), maps);
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_FLOAT_EQ(estimate->getDistanceInMeters(), length);
+        EXPECT_NEAR(estimate->getTimeInMinutes(), length / 60.0, 1e-4);
+    }
+    {
+        SCOPED_TRACE("between buildings: the dispatched route's length");
+        ThreadSafeDistanceMaps maps;
+        const std::shared_ptr<DistanceTime> estimate =
+            RoutingHelper::requestEstimate(b1Ground, b2Ground, RouteOptions(), maps);
+        ASSERT_NE(estimate, nullptr);
+        const InitRouteRequest request(kP, kB1, RouteOptions());
+        const std::vector<std::shared_ptr<Node>> route = RoutingHelper::getAStarRoute(
+            *node(StandardVenue::b1Node(0, 1)), *node(StandardVenue::b2Node(0, 1)), request, maps, nullptr);
+        ASSERT_FALSE(route.empty());
+        EXPECT_FLOAT_EQ(estimate->getDistanceInMeters(), RoutingHelper::routeDistance(route, request, maps));
+        EXPECT_GT(estimate->getDistanceInMeters(), 80.0f);
+    }
+    {
+        SCOPED_TRACE("the same node for both places");
+        ThreadSafeDistanceMaps maps;
+        const std::shared_ptr<DistanceTime> estimate =
+            RoutingHelper::requestEstimate(b1Ground, b1Ground, RouteOptions(), maps);
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_EQ(estimate->getDistanceInMeters(), 0.0f);
+    }
+    struct Case {
+        const char* what;
+        MercatorZone from;
+        MercatorZone to;
+        RouteOptions options;
+    };
+    const Case none[] = {
+        // Building 2's floors are joined by its staircase alone.
+        {"stairs excluded, only stairs between the floors", b2Ground, b2Upstairs, noStairs},
+        {"another property", b1Ground, MercatorZone(kP + 1, kB1, StandardVenue::kB1Floor0, 12.0, 25.0),
+         RouteOptions()},
+        {"a property without information", MercatorZone(kP + 4, -1, -1, 12.0, 25.0),
+         MercatorZone(kP + 4, -1, -1, 20.0, 25.0), RouteOptions()},
+        {"a place that is not a number",
+         MercatorZone(kP, kB1, StandardVenue::kB1Floor0, std::numeric_limits<double>::quiet_NaN(), 25.0),
+         b1Top, RouteOptions()},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.what);
+        ThreadSafeDistanceMaps maps;
+        EXPECT_EQ(RoutingHelper::requestEstimate(c.from, c.to, c.options, maps), nullptr);
+    }
+    ThreadSafeDistanceMaps maps;
+    EXPECT_NE(RoutingHelper::requestEstimate(b2Ground, b2Upstairs, RouteOptions(), maps), nullptr);
 }
 
 // ---- Waypoint tests.

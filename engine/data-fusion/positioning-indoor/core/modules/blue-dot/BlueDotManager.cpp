@@ -35,6 +35,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
+#include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
 #include "engine/utils/helpers/JSONBase.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -136,6 +137,9 @@ BlueDotManager::~BlueDotManager() {
     // wait for the running task before the members it uses go.
     refreshTimer_.stop();
     getExecutor()->stopAndEmptyQueue(false);
+    // The heading's tasks read the smoothed user heading through this manager from the heading queue;
+    // that queue stops (and its running task ends) before the path-estimation manager is released.
+    if (heading_ != nullptr) heading_->getExecutor()->stopAndEmptyQueue(false);
     animation_.reset();
     pathEstimationManager_.reset();
     processor_.reset();
@@ -204,9 +208,9 @@ void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const
 
 void BlueDotManager::onRoutingProgress(const RouteUserStatus& status) {
     if (pathEstimationManager_ == nullptr) return;
-    // The status record is not defined yet, so it cannot be copied into task "61"; the path-estimation
-    // manager is thread-safe and takes the status on the routing manager's thread meanwhile.
-    pathEstimationManager_->onRoutingProgress(status);
+    getExecutor()->enqueueWork(
+        "61", [this, status] { pathEstimationManager_->onRoutingProgress(status); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onIsUserMovingUpdate(bool userStationary) {
@@ -493,6 +497,10 @@ bool BlueDotManager::doesPositionOverlapValidPositioningBuilding(const std::shar
         if (mode == MODE_POSITIONING || mode == MODE_RD_TESTING) return true;
     }
     return false;
+}
+
+SerialExecutionQueue* BlueDotManager::getHeadingQueueForTesting() const {
+    return heading_ != nullptr ? heading_->getExecutor() : nullptr;
 }
 
 int32_t BlueDotManager::getProcessorModeForTesting() const {

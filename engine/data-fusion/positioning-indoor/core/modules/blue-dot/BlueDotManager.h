@@ -169,6 +169,8 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     SerialExecutionQueue* getQueue() const { return getExecutor(); }
     // For tests: the mode of the processor now in place (0, 1, 2), or -1 without one. Queue thread only.
     int32_t getProcessorModeForTesting() const;
+    // For tests: the queue of the heading component, whose tasks read the smoothed user heading.
+    SerialExecutionQueue* getHeadingQueueForTesting() const;
 
   private:
     // Task bodies, all on the manager's queue.

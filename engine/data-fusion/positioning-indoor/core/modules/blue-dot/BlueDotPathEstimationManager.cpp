@@ -1,19 +1,30 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimationManager.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
+#include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorFree.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorRouting.h"
+#include "engine/map-routing/models/IPath.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
+#include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteHeadingStatus.h"
+#include "engine/map-routing/models/RouteResponse.h"
+#include "engine/map-routing/models/RouteSegment.h"
+#include "engine/map-routing/models/RouteUserStatus.h"
+#include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 
 // Design: `mutex_` guards `estimator_` and `heading_avg_`, which the blue-dot manager's queue, the
 // location simulator's timer and the heading component's queue reach. No call leaves this class while
 // `mutex_` is held: a path update is made under the lock and handed to the listener after it is
-// released, so a listener may call back into this manager. `blue_dot_manager_` is fixed at
-// construction; `being_destroyed_` is atomic.
+// released, so a listener may call back into this manager; the same holds for route heading statuses.
+// `blue_dot_manager_` is fixed at construction; `being_destroyed_` is atomic.
 
 namespace VelnoraCpp {
 
@@ -21,6 +32,17 @@ namespace {
 
 constexpr int32_t kHeadingWindow = 5;
 constexpr int32_t kRoutingMode = 1;
+// Real metres from the end of a route segment within which the user is at its end.
+constexpr float kEndOfSegmentReal = 1.0F;
+
+// Real metres from the segment's smoothed point at `smoothIdx` to its last point; the largest float
+// without a segment, with a negative index, or with an index past the segment's points.
+float distanceToSegmentEnd(const IPath* segment, int32_t smoothIdx) {
+    if (segment == nullptr || smoothIdx < 0) return std::numeric_limits<float>::max();
+    const std::vector<Mercator>& points = segment->getPath();
+    if (smoothIdx >= static_cast<int32_t>(points.size())) return std::numeric_limits<float>::max();
+    return MathCalc::distance(points[smoothIdx], points.back()) * Current::map_to_real_scf.load();
+}
 
 }  // namespace
 
@@ -60,32 +82,80 @@ void BlueDotPathEstimationManager::sendPathUpdate(const IPosition& position,
 
 void BlueDotPathEstimationManager::onRoutingStatus(bool isRoutingModeOn,
                                                    std::shared_ptr<const RouteResponse> response) {
-    // The routing estimator, which follows the route of a response, is not part of this manager yet:
-    // every status keeps (or brings back) the free estimator, seeded with the heading average.
-    (void)isRoutingModeOn;
-    (void)response;
+    const bool hasRoutes = isRoutingModeOn && response != nullptr && !response->getRoutes().empty();
     std::optional<float> average;
     {
         MutexLock lock(mutex_);
         average = heading_avg_.getCurAvg();
-        if (estimator_ == nullptr || estimator_->getMode() == kRoutingMode) {
-            estimator_ = std::make_unique<BlueDotPathEstimatorFree>(listener(), average);
+        const bool routing = estimator_ != nullptr && estimator_->getMode() == kRoutingMode;
+        if (!hasRoutes) {
+            if (estimator_ == nullptr || routing) {
+                estimator_ = std::make_unique<BlueDotPathEstimatorFree>(listener(), average);
+            }
+        } else {
+            if (!routing) estimator_ = std::make_unique<BlueDotPathEstimatorRouting>(listener());
+            static_cast<BlueDotPathEstimatorRouting&>(*estimator_).onRoutingStatus(isRoutingModeOn, response);
         }
     }
     const std::shared_ptr<Position> position = currentPosition();
     if (position != nullptr) sendPathUpdate(*position, average, true);
 }
 
-void BlueDotPathEstimationManager::onRoutingProgress(const RouteUserStatus& /*status*/) {
+void BlueDotPathEstimationManager::onRoutingProgress(const RouteUserStatus& status) {
+    const std::shared_ptr<Position> position = currentPosition();
+    std::shared_ptr<RouteHeadingStatus> notify;
     bool routing = false;
     {
         MutexLock lock(mutex_);
         routing = estimator_ != nullptr && estimator_->getMode() == kRoutingMode;
+        if (routing)
+            notify = updateRouteHeadingStatus(static_cast<BlueDotPathEstimatorRouting&>(*estimator_), status,
+                                              position.get());
     }
     if (!routing) {
         debugLog.v("%s onRoutingProgress: skipped due to non-routing estimator", kLogTag);
         if (blue_dot_manager_ != nullptr) blue_dot_manager_->notifyRouteHeadingStatus(nullptr);
+        return;
     }
+    if (notify != nullptr && blue_dot_manager_ != nullptr)
+        blue_dot_manager_->notifyRouteHeadingStatus(notify);
+}
+
+std::shared_ptr<RouteHeadingStatus> BlueDotPathEstimationManager::updateRouteHeadingStatus(
+    BlueDotPathEstimatorRouting& routing, const RouteUserStatus& status, const IPosition* position) {
+    routing.onRoutingProgress(status);
+    const std::shared_ptr<const Route> route = routing.getCurRoute();
+    const int32_t segmentIdx = routing.getCurRouteSegmentIdx();
+    const int32_t smoothIdx = routing.getCurProgressSmoothRouteIdx();
+    const std::shared_ptr<RouteHeadingStatus> prev = routing.getPrevRouteHeadingStatus();
+    const bool fromUser = routing.isInRoutingMode() && route != nullptr &&
+                          (route->isStartAtUserLocation() || route->isIntermediateRoute());
+
+    std::shared_ptr<RouteHeadingStatus> newStatus;
+    if (fromUser && position != nullptr) {
+        if (status.nextKeyPoint != nullptr) {
+            newStatus = std::make_shared<RouteHeadingStatus>(
+                MathCalc::heading(*position, *status.nextKeyPoint), true);
+            const std::vector<std::shared_ptr<RouteSegment>>& segments = route->getSegments();
+            if (segmentIdx >= 0 && segmentIdx < static_cast<int32_t>(segments.size())) {
+                const std::shared_ptr<RouteSegment>& segment = segments[segmentIdx];
+                const std::shared_ptr<const IPath> path = segment;
+                const float distance = distanceToSegmentEnd(path.get(), smoothIdx);
+                const std::shared_ptr<RouteSegment> next =
+                    segmentIdx + 1 < static_cast<int32_t>(segments.size()) ? segments[segmentIdx + 1]
+                                                                           : nullptr;
+                newStatus->setSegments(distance < kEndOfSegmentReal, segment, next);
+            }
+        } else {
+            debugLog.v("%s updateRouteHeadingStatus: nextKeyPoint is null", kLogTag);
+        }
+    } else if (prev == nullptr || prev->isRoutingFromCurLocation()) {
+        newStatus = std::make_shared<RouteHeadingStatus>();
+    }
+    std::shared_ptr<RouteHeadingStatus> notify;
+    if (newStatus != nullptr && (prev == nullptr || *prev != *newStatus)) notify = newStatus;
+    routing.updateRouteHeadingStatus(newStatus);
+    return notify;
 }
 
 void BlueDotPathEstimationManager::updatePositionHeading(float heading) {

@@ -15,6 +15,8 @@ class BlueDotManager;
 class IPosition;
 class PathUpdateEvent;
 class Position;
+class BlueDotPathEstimatorRouting;
+class RouteHeadingStatus;
 class RouteResponse;
 class RouteUserStatus;
 
@@ -68,6 +70,12 @@ class BlueDotPathEstimationManager : public OnRoutingStatusListener {
     // Makes the estimator's path update (when the current path is not valid, or `always`) under the lock
     // and delivers it after the lock is released.
     void sendPathUpdate(const IPosition& position, const std::optional<float>& heading, bool always);
+    // Moves the routing estimator along the route progress and stores the new route heading status;
+    // returns the status to broadcast (null when none or unchanged). `position` may be null.
+    std::shared_ptr<RouteHeadingStatus> updateRouteHeadingStatus(BlueDotPathEstimatorRouting& routing,
+                                                                 const RouteUserStatus& status,
+                                                                 const IPosition* position)
+        VL_REQUIRES(mutex_);
     // The blue-dot manager's shown position, or null.
     std::shared_ptr<Position> currentPosition() const;
 

@@ -1,16 +1,19 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorFree.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IPosition.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/BuildingParams.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/PredictedPath.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/RouteSmoother.h"
 #include "engine/map-routing/models/IPath.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/utils/helpers/AngleCalc.h"
@@ -23,6 +26,26 @@ namespace VelnoraCpp {
 namespace {
 
 constexpr float kRadToDeg = 57.295776F;
+// Spacing of the predicted paths' points, real metres, and the corner look-ahead of a straight and of a
+// traced path.
+constexpr float kSmoothingSpacingReal = 0.1F;
+constexpr int kStraightLookAhead = 20;
+constexpr int kTracedLookAhead = 10;
+// Map units within which a traced path must start at the user for it to be used.
+constexpr float kMaxTraceStartOffMap = 2.0F;
+
+// A PREDICTION path of the zone, or null when the points do not make a path: parameters with
+// line-of-sight distances of 0 (map data without them) give a path of one point, which nothing could
+// follow.
+std::shared_ptr<const IPath> makePredictionPath(const IZone& zone, std::vector<Mercator> points) {
+    if (points.size() < 2) {
+        debugLog.e("%s a predicted path of %zu points is dropped", BlueDotPathEstimatorFree::kLogTag,
+                   points.size());
+        return nullptr;
+    }
+    return BlueDotPathHook::makePath(zone.getPropertyId(), zone.getBuildingId(), zone.getFloorId(),
+                                     IPath::PREDICTION, std::move(points));
+}
 
 }  // namespace
 
@@ -115,14 +138,82 @@ std::shared_ptr<PathUpdateEvent> BlueDotPathEstimatorFree::getPathUpdate(
 
 std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath(const IPosition& position,
                                                                         const std::optional<float>& heading) {
+    return calculateNewPath_straightOnly(position, heading);
+}
+
+const PredictedPathParams* BlueDotPathEstimatorFree::prepareSearch(const IPosition& position,
+                                                                   const std::optional<float>& heading,
+                                                                   float& realToMap) {
     if (!heading.has_value()) {
         debugLog.v("%s no user heading supplied", kLogTag);
         return nullptr;
     }
-    if (getPredictedPathParams(position) == nullptr) return nullptr;
-    // The line-of-sight search over the floor's obstacles is not wired in yet, so no path is found.
-    debugLog.v("%s findFurthestLineOfSightPoint failed", kLogTag);
-    return nullptr;
+    const PredictedPathParams* params = getPredictedPathParams(position);
+    if (params == nullptr) return nullptr;
+    const std::shared_ptr<PropertyInfo> property =
+        MapDataManager::getInstance()->getPropertyInfo(position.getPropertyId());
+    realToMap = property != nullptr ? property->getRealToMap() : Current::real_to_map_scf.load();
+    if (predicted_path_ == nullptr || !predicted_path_->isSameLocationState(position)) {
+        predicted_path_ = std::make_unique<PredictedPath>(position.getPropertyId(), position.getBuildingId(),
+                                                          position.getFloorId());
+    }
+    return params;
+}
+
+std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath_straightOnly(
+    const IPosition& position, const std::optional<float>& heading) {
+    float realToMap = 0.0F;
+    const PredictedPathParams* params = prepareSearch(position, heading, realToMap);
+    if (params == nullptr) return nullptr;
+    const std::shared_ptr<Mercator> point = predicted_path_->findFurthestLineOfSightPoint(
+        position, *heading, params->getMaxLineOfSightSearchDistance(),
+        params->getMinLineOfSightSearchDistance(), params->getLineOfSightBufferToObstacle());
+    if (point == nullptr) {
+        debugLog.v("%s findFurthestLineOfSightPoint failed", kLogTag);
+        return nullptr;
+    }
+    const std::vector<Mercator> line{Mercator(position.getX(), position.getY()), *point};
+    return makePredictionPath(position, RouteSmoother<Mercator>::interpolateRoundCorners(
+                                            line, realToMap * kSmoothingSpacingReal, kStraightLookAhead));
+}
+
+std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath_obstacleAvoid(
+    const IPosition& position, const std::optional<float>& heading) {
+    debugLog.v("%s calculateNewPath_obstacleAvoid", kLogTag);
+    const double startMs = TimeHelper::unixTime_ms();
+    float realToMap = 0.0F;
+    const PredictedPathParams* params = prepareSearch(position, heading, realToMap);
+    if (params == nullptr) return nullptr;
+    debugLog.v("%s calculating new path", kLogTag);
+    const std::shared_ptr<std::vector<Mercator>> trace =
+        predicted_path_->findPathByLineOfSightOrTraceObstacle(position, *heading,
+                                                              params->getMaxLineOfSightSearchDistance(),
+                                                              params->getMinLineOfSightSearchDistance());
+    if (trace == nullptr) {
+        debugLog.v("%s findPathByLineOfSightOrTraceObstacle failed", kLogTag);
+        return nullptr;
+    }
+    const double foundMs = TimeHelper::unixTime_ms();
+    bool valid = !trace->empty();
+    if (valid) {
+        const float startOff = MathCalc::distance(trace->front(), position);
+        if (!(startOff <= kMaxTraceStartOffMap)) {
+            valid = false;
+            debugLog.v(
+                "%s invalid_path: calculateNewPath-obstacleAvoid found a path w/ start pt %.1f m (map) away "
+                "from "
+                "given position!",
+                kLogTag, static_cast<double>(startOff));
+        }
+    }
+    const double validatedMs = TimeHelper::unixTime_ms();
+    debugLog.v("%s TraceFound (%s): num of segments = %d (dT_ms: %d, validation_dT_ms: %d)", kLogTag,
+               valid ? "Valid" : "Not Valid", static_cast<int>(trace->size()),
+               static_cast<int>(std::lround(foundMs - startMs)),
+               static_cast<int>(std::lround(validatedMs - foundMs)));
+    if (!valid) return nullptr;
+    return makePredictionPath(position, RouteSmoother<Mercator>::interpolateRoundCorners(
+                                            *trace, realToMap * kSmoothingSpacingReal, kTracedLookAhead));
 }
 
 }  // namespace VelnoraCpp

@@ -13,8 +13,8 @@ class PredictedPath;
 
 // The free estimator (mode 0): predicts a short path ahead of the user from the smoothed heading and
 // the map's obstacles, and recalculates it when it gets old, the heading turns or the user leaves it.
-// Until the line-of-sight search is available it finds no path, so its path updates are null. Not
-// thread-safe: the path-estimation manager serialises every call.
+// Paths are made through BlueDotPathHook, which routing installs. Not thread-safe: the path-estimation
+// manager serialises every call.
 class BlueDotPathEstimatorFree : public BlueDotPathEstimator {
   public:
     static constexpr char kLogTag[] = "BlueDotPathEstimatorFree:";
@@ -39,9 +39,20 @@ class BlueDotPathEstimatorFree : public BlueDotPathEstimator {
     const PredictedPathParams* getPredictedPathParams(const IZone& zone) const;
 
   private:
-    // A new predicted path from the position along the heading, or null.
+    // A new predicted path from the position along the heading, or null: the straight strategy.
     std::shared_ptr<const IPath> calculateNewPath(const IPosition& position,
                                                   const std::optional<float>& heading);
+    // A straight, smoothed path to the furthest line-of-sight point along the heading, or null.
+    std::shared_ptr<const IPath> calculateNewPath_straightOnly(const IPosition& position,
+                                                               const std::optional<float>& heading);
+    // A smoothed path along the line of sight or around the first obstacle, or null when the trace fails
+    // or starts more than 2 map units from the position. Not chosen by calculateNewPath.
+    std::shared_ptr<const IPath> calculateNewPath_obstacleAvoid(const IPosition& position,
+                                                                const std::optional<float>& heading);
+    // What both strategies check first: a heading and parameters for the position (null otherwise,
+    // logged); sets `realToMap` and moves the line-of-sight search to the position's floor.
+    const PredictedPathParams* prepareSearch(const IPosition& position, const std::optional<float>& heading,
+                                             float& realToMap);
 
     float max_path_age_ms_ = 20000.0F;
     float min_path_age_ms_ = 1000.0F;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -302,6 +303,32 @@ TEST_F(BlueDotManagerTest, VisibilityUpdatesFromAnotherThreadDoNotRaceWithRoutin
     // Each routing status also updates the visibility; without a route the dot stays hidden.
     EXPECT_EQ(visibility.visibilities.size(), 600u);
     EXPECT_EQ(visibility.visibilities.last(), false);
+}
+
+TEST_F(BlueDotManagerTest, TeardownKeepsTheSmoothedHeadingReadableWhileAHeadingTaskRuns) {
+    makeManager();
+    manager_->onFusedPositionEstimate(makeEstimate(kZone, 20.0, 20.0, 4.0F, 1000.0, 0.5F));
+    drain();
+    ASSERT_TRUE(manager_->getSmoothedUserHeading().has_value());
+
+    // A heading task that is running when the teardown starts reads the smoothed user heading through
+    // the manager, as the heading's updates do; every read must still find the path-estimation manager.
+    BlueDotManager* const manager = manager_.get();
+    std::atomic<bool> started{false};
+    std::atomic<int> readsWithoutHeading{0};
+    manager->getHeadingQueueForTesting()->enqueueWork(
+        "reader",
+        [manager, &started, &readsWithoutHeading] {
+            started.store(true);
+            while (!manager->isBeingDestroyed()) std::this_thread::yield();
+            for (int i = 0; i < 200000; ++i) {
+                if (!manager->getSmoothedUserHeading().has_value()) readsWithoutHeading.fetch_add(1);
+            }
+        },
+        SerialExecutionQueue::CRITICAL);
+    while (!started.load()) std::this_thread::yield();
+    manager_.reset();
+    EXPECT_EQ(readsWithoutHeading.load(), 0);
 }
 
 TEST_F(BlueDotManagerTest, ThePredictedPathIsPublishedForDeveloperPlotsOnlyWhenSwitchedOn) {

@@ -214,6 +214,8 @@ TEST_F(PredictiveProcessorTest, EstimatesSetTheStepRatioAndJumpOnlyWhenClearlyAh
         {"ahead and near", 14.0, std::sqrt(5.0), kFloor, true, 1.3},
         // 7 m from the dot, projecting 8 m ahead: between half the threshold and the threshold.
         {"ahead in the no-jump band", 18.0, std::sqrt(13.0), kFloor, false, 1.5},
+        // 1 m off the path: with the estimate's 4 m accuracy the dot's accuracy becomes 3 m.
+        {"ahead and 1 m off the path", 14.0, 1.0, kFloor, true, 1.0 + std::sqrt(5.0) / 10.0},
         // 12 m from the dot, projecting 4 m ahead.
         {"ahead and far", 14.0, std::sqrt(140.0), kFloor, true, 1.5},
         {"ahead on another floor", 18.0, std::sqrt(13.0), kFloor + 1, true, 1.5},
