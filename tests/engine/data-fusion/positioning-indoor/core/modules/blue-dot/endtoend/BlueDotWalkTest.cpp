@@ -469,14 +469,15 @@ TEST_F(BlueDotWalkTest, CorridorWalkShowsTheDotOnTheFloorOutOfWallsWithTheAnimat
     }
 }
 
-// Disabled: not met. Measured over four runs (seeds fixed, one thread): displayed error median 8.5 to
-// 9.6 m / 7.4 to 9.2 m / 9.4 to 10.3 m (100 Hz / 50 Hz / no barometer), 90th percentile 16.0 to 17.1 m /
-// 15.6 to 16.9 m / 17.0 to 18.2 m; the figures vary from run to run as the particle filter's do. The dot
+// Disabled: not met. Measured over five runs (seeds fixed, one thread): displayed error median 8.5 to
+// 9.6 m / 7.4 to 9.2 m / 9.4 to 10.4 m (100 Hz / 50 Hz / no barometer), 90th percentile 16.0 to 17.1 m /
+// 15.6 to 16.9 m / 16.9 to 18.2 m; the figures vary from run to run as the particle filter's do. The dot
 // follows the filter's estimate (median 8.5 to 9.5 m / 7.8 to 9.3 m / 9.4 to 10.4 m on the same walks):
 // in free mode it moves to each estimate that moved by 0.4 m or more (23 to 28 moves in about 62 shown
-// positions, the others refreshes). It never leaves free mode: the free path estimator's line-of-sight
-// search finds no point for any estimate of these walks, so no predicted path carries the dot, and the
-// filter's lag along the corridor (see the particle filter's walk tests) is what the host sees.
+// positions, the others refreshes). It never leaves free mode: the building parameters the venue seeds
+// carry line-of-sight distances of 0, so the free path estimator's predicted path has one point and is
+// dropped for every estimate ("a predicted path of 1 points is dropped"), and no path carries the dot;
+// the filter's lag along the corridor (see the particle filter's walk tests) is what the host sees.
 TEST_F(BlueDotWalkTest, DISABLED_CorridorWalkKeepsTheDisplayedErrorMedianUnderTwoMetres) {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
