@@ -441,7 +441,9 @@ TEST_F(PropertyRoutingTest, CandidatesAreTheNodeItselfOrTheBuildingsPrimaryAndCo
         {"inside the east building", inEast.get(), nullptr, {b3Out}, {b3Out}},
         {"inside, the doors blacklisted", inWest.get(), blockedOutside, {}, {}},
     };
-    const auto asSet = [](const HashSet<int>& ids) { return std::unordered_set<int>(ids.begin(), ids.end()); };
+    const auto asSet = [](const HashSet<int>& ids) {
+        return std::unordered_set<int>(ids.begin(), ids.end());
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.node, nullptr);

@@ -367,8 +367,8 @@ class DenseRadioPFWalkTest : public PFWalkTest {
     }
 };
 
-using TestSupport::corridorWalk;
 using TestSupport::CorridorCase;
+using TestSupport::corridorWalk;
 using TestSupport::kCorridorCases;
 constexpr size_t kConvergenceSteps = 20;
 
