@@ -38,8 +38,6 @@ using TestSupport::XY;
 
 constexpr int kProperty = 1;
 constexpr int kBuilding = 1;
-constexpr int kFloor0 = 10;
-constexpr int kFloor1 = 11;
 // The merge distance of the tests, map metres (the building parameter's default, 5 m, at scale 1).
 constexpr float kMerge = 5.0f;
 constexpr float kAngle = 20.0f;
