@@ -80,10 +80,14 @@ class PositionAnimationTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) clock_.advance(milliseconds(33));
     }
 
-    // The first slide after construction: the animation rests at (0, 0).
+    // The first slide after construction: the animation rests at (0, 0). The timer's immediate firing
+    // can find the lock still held by `slideTo` and skip, as every frame that meets a busy animation
+    // does; the end point is then reported one period later, so the helper waits for that report.
     void restAtOrigin() {
         animation_.slideTo(at(0.0, 0.0));
         clock_.advance(milliseconds(0));
+        if (recorder_.endPoints().empty()) fire(1);
+        ASSERT_EQ(recorder_.endPoints().size(), 1U);
         recorder_.clear();
     }
 
