@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace VelnoraCpp {
 class IMercatorZone;
 class IPosition;
 class Node;
+class PropertyData;
 class RouteRequest;
 class RoutingDataProvider;
 class ThreadSafeDistanceMaps;
@@ -91,6 +93,16 @@ class ItineraryOptimization {
                                        const std::vector<std::shared_ptr<Node>>& nodes, float elapsedMs);
 
   private:
+    // The provider's data of the property; null without a provider or data.
+    std::shared_ptr<PropertyData> propertyData(int propertyId) const;
+    // Adds the start item (and, for the in-order strategy with several start candidates, the first
+    // stop): the node nearest to the user's position, or the start waypoint's best candidate. Nothing
+    // without either. The error type when the start cannot be placed.
+    std::optional<RouteErrorType> addStartItem(const RouteRequest& request,
+                                               const std::shared_ptr<const IPosition>& position,
+                                               ThreadSafeDistanceMaps& maps,
+                                               const RoutingCommon::NodeBlacklistPtr& blacklist,
+                                               float penalty, bool optimized, Itinerary& itinerary);
     // The point fallback: the nearest node with line of sight, else the nodes of the parentless entities
     // whose polygon holds the point, else (when `target` is still empty) the nearest node without line
     // of sight.
