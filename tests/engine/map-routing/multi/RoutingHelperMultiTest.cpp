@@ -157,6 +157,8 @@ TEST_F(RoutingHelperMultiTest, ItinerariesOfFewerThanTwoStopsGiveNoRouteAndTwoSt
         {"no stop", {}, 0},
         {"one stop", nodes({V::westWing(1)}), 0},
         {"two stops", nodes({V::westWing(1), V::westWing(4)}), 1},
+        // A one-node path makes no sub-route: the leg's route has no segments.
+        {"the same stop twice", nodes({V::westWing(1), V::westWing(1)}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +168,12 @@ TEST_F(RoutingHelperMultiTest, ItinerariesOfFewerThanTwoStopsGiveNoRouteAndTwoSt
         EXPECT_EQ(response->getErrorType(), RouteErrorType::NO_FAILURE);
         EXPECT_EQ(response->getPropertyId(), kP);
         ASSERT_EQ(response->getRoutes().size(), c.routes);
-        if (c.routes == 1) {
-            const Route& leg = response->getRoutes().front();
-            EXPECT_TRUE(leg.isSuccessful());
+        if (c.routes == 0) continue;
+        const Route& leg = response->getRoutes().front();
+        EXPECT_TRUE(leg.isSuccessful());
+        if (c.itinerary.front() == c.itinerary.back()) {
+            EXPECT_TRUE(leg.getSegments().empty());
+        } else {
             EXPECT_EQ(buildingsOf(leg), (std::vector<int>{V::kWings}));
             EXPECT_EQ(firstNode(leg).getLandmarkName(), "Lobby");
             EXPECT_EQ(lastNode(leg).getLandmarkName(), "Cafe");
