@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/Waypoint.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
@@ -180,6 +182,24 @@ TEST_F(ItineraryOptimizationTest, ABuildingEntityOffersItsEntrancesElseItsOwnNod
     }
 }
 
+TEST_F(ItineraryOptimizationTest, TheCandidateDumpIsWrittenOnlyWithDebugLogging) {
+    ItineraryOptimization optimization(MapDataManager::getInstance());
+    const std::shared_ptr<Waypoint> stairs = entities({kStairs}, "stairs");
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug logging" : "quiet");
+        RoutingCommon::debug_logging = debug;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(idsOf(optimization.getValidDestinationWaypointNodes(*stairs)),
+                  (std::vector<int>{node(11)}));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TestSupport::countOf(log, "ItineraryOptimization: ValidEndNodes("), debug ? 1u : 0u);
+        EXPECT_EQ(TestSupport::countOf(log,
+                                       " => Waypoint: stairs (1, 1):  => NodeIds: [10011, ] => "
+                                       "TransitionIds: [101, ]"),
+                  debug ? 1u : 0u);
+    }
+}
+
 // ---- The start
 
 TEST_F(ItineraryOptimizationTest, ABlockedNodeAtTheUsersPositionFailsBeforeAnyStop) {
@@ -202,6 +222,18 @@ TEST_F(ItineraryOptimizationTest, ABlockedNodeAtTheUsersPositionFailsBeforeAnySt
         EXPECT_EQ(free.getWaypoint(0)->getName(), "");
         ASSERT_NE(free.getWaypoint(0)->getLocations(), nullptr);
         EXPECT_EQ(free.getWaypoint(0)->getLocations()->at(0).getX(), 12.0);
+    }
+}
+
+TEST_F(ItineraryOptimizationTest, AUserPositionThatIsNotANumberHasNoStartNode) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto position = std::make_shared<Position>(kP, kB1, kF0, nan, 25.0, 3.0f, 0.0);
+    const std::shared_ptr<RouteRequest> fromHere = request(nullptr, {entities({kStore}, "store")}, false);
+    for (const bool optimized : {false, true}) {
+        SCOPED_TRACE(optimized ? "optimised" : "in order");
+        const auto [itinerary, error] = run(optimized, *fromHere, position, nullptr);
+        EXPECT_EQ(error, RouteErrorType::ALERT_BLOCKING_ROUTE);
+        EXPECT_EQ(itinerary.size(), 0);
     }
 }
 
@@ -319,6 +351,22 @@ TEST_F(ItineraryOptimizationTest, OptimisedWithSeveralStartsTakesTheStartNearest
     ASSERT_GE(itinerary.size(), 1);
     EXPECT_EQ(itinerary.getNode(0)->getNodeId(), node(7));
     EXPECT_EQ(itinerary.size(), 3);
+}
+
+TEST_F(ItineraryOptimizationTest, OptimisedTiesGoToTheEarlierStopOfTheRemainingList) {
+    // A shares the start's node; B, C and D share the store door, so they tie every time. Taking A (the
+    // first stop) moves D into its place, so the remaining list reads D, B, C; taking D moves C forward.
+    const std::shared_ptr<RouteRequest> r = request(
+        entities({kRoom}, "start"),
+        {entities({kRoom}, "A"), entities({kStore}, "B"), entities({kStore}, "C"), entities({kStore}, "D")},
+        true);
+    for (const bool multithread : {true, false}) {
+        SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
+        RoutingCommon::multithread = multithread;
+        const auto [itinerary, error] = run(true, *r, nullptr, nullptr);
+        EXPECT_EQ(error, RouteErrorType::NO_FAILURE);
+        EXPECT_EQ(namesOf(itinerary), (std::vector<std::string>{"start", "A", "D", "C", "B"}));
+    }
 }
 
 // ---- The shortlist
