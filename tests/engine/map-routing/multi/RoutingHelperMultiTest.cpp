@@ -82,6 +82,14 @@ class RoutingHelperMultiTest : public TestSupport::WingLoopFixture {
         return RoutingHelper::findRoutesGeneral_MultiThread(itinerary, request, maps_, nullptr);
     }
 
+    // The itinerary's response on caches of its own, with the pools' threads switched on or off.
+    static std::shared_ptr<RouteResponse> routeOnFreshCaches(const NodePath& itinerary,
+                                                             const RouteRequest& request, bool multithread) {
+        RoutingCommon::multithread = multithread;
+        ThreadSafeDistanceMaps maps;
+        return RoutingHelper::findRoutesGeneral_MultiThread(itinerary, request, maps, nullptr);
+    }
+
     // The building ids of a route's segments, with repeats in a row merged.
     static std::vector<int> buildingsOf(const Route& route) {
         std::vector<int> ids;
@@ -190,10 +198,7 @@ TEST_F(RoutingHelperMultiTest, ALegThroughBuildingsOneTwoOneJoinsItsSubRoutesInP
     const NodePath itinerary = nodes({V::westWing(1), V::kOutsideEastWingNorth});
     for (const bool multithread : {true, false}) {
         SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
-        RoutingCommon::multithread = multithread;
-        ThreadSafeDistanceMaps maps;
-        const std::shared_ptr<RouteResponse> response =
-            RoutingHelper::findRoutesGeneral_MultiThread(itinerary, *r, maps, nullptr);
+        const std::shared_ptr<RouteResponse> response = routeOnFreshCaches(itinerary, *r, multithread);
         ASSERT_TRUE(response->isSuccessful()) << response->getError();
         ASSERT_EQ(response->getRoutes().size(), 1u);
         const Route& leg = response->getRoutes().front();
@@ -250,10 +255,7 @@ TEST_F(RoutingHelperMultiTest, ManyLegsGiveTheSameRoutesWithAndWithoutThreads) {
     std::vector<std::vector<std::vector<int>>> runs;
     for (const bool multithread : {true, false}) {
         SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
-        RoutingCommon::multithread = multithread;
-        ThreadSafeDistanceMaps maps;
-        const std::shared_ptr<RouteResponse> response =
-            RoutingHelper::findRoutesGeneral_MultiThread(itinerary, *r, maps, nullptr);
+        const std::shared_ptr<RouteResponse> response = routeOnFreshCaches(itinerary, *r, multithread);
         ASSERT_TRUE(response->isSuccessful()) << response->getError();
         ASSERT_EQ(response->getRoutes().size(), itinerary.size() - 1);
         std::vector<std::vector<int>> legs;
