@@ -121,12 +121,6 @@ void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removePr
 
 void RoutingManager::unloadBuilding(int32_t buildingId) { distanceMaps_.removeBuilding(buildingId); }
 
-// Until the navigation side is merged in (RoutingManagerNavigation.cpp defines it), a position updates
-// nothing: no route is followed.
-void RoutingManager::updateRouteProgress(std::shared_ptr<const IMercatorZone> position, bool /*force*/) {
-    if (position == nullptr) return;
-}
-
 // ---- Requests.
 
 void RoutingManager::requestRoute(std::shared_ptr<const RouteRequest> request,
