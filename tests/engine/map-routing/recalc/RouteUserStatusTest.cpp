@@ -14,6 +14,7 @@
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/MixedHexGrid.h"
 #include "engine/map-routing/RouteRecalculation.h"
+#include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteNode.h"
@@ -22,6 +23,7 @@
 #include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/engine/map-routing/recalc/RecalcTestSupport.h"
+#include "tests/support/LogText.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -113,6 +115,22 @@ TEST_F(RouteUserStatusTest, NoLegOnTheUsersFloorOrABadPositionGivesTheShortOffRo
         expectShortOffRoute(status(route, c.user));
     }
     EXPECT_EQ(status(nullptr, at(kFloor1, 30.0, 0.0)), nullptr);
+}
+
+TEST_F(RouteUserStatusTest, TheDebugSwitchDumpsTheRouteOnceAndForEachSegmentOnAnotherFloor) {
+    const std::shared_ptr<Route> route = hallRoute();
+    const std::string dump = "RouteRecalculation:determineUserRouteStatus: (numSeg: 2)";
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        RoutingCommon::debug_logging = on;
+        ::testing::internal::CaptureStdout();
+        const std::shared_ptr<RouteUserStatus> s = status(route, at(kFloor1, 30.0, 0.0));
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->isOnRoute);
+        // The dump before the search, and one for the segment upstairs.
+        EXPECT_EQ(TestSupport::countOf(log, dump), on ? 2u : 0u);
+    }
 }
 
 struct ReachCase {
