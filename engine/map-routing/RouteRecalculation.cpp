@@ -152,15 +152,16 @@ float lineOfSightPenalty(RoutingDataProvider* provider, const IMercatorZone& use
 }
 
 // Whether the user at the destination node has reached it: within `reachTh` (map metres) of the node, or
-// of the outline of the node's store when that does not block line of sight, or of the node's point
-// entity.
+// of the outline of the node's place when that does not block line of sight, or of the node's point
+// entity. A walkway is no such place: a destination node on a corridor belongs to the corridor's
+// polygon, whose walls a user walking the last leg is always near.
 bool hasReached(const IMercatorZone& user, const RouteNode& destination, float reachTh) {
     if (user.distance(destination) < reachTh) return true;
     const std::shared_ptr<Entity> entity = destination.getEntity();
     if (entity == nullptr) return false;
     if (entity->getGeometryType() == Entity::kGeometryPolygon) {
         const std::shared_ptr<MapPolygon> polygon = entity->getPolygon();
-        return polygon != nullptr && !entity->isBlocksLineOfSight() &&
+        return polygon != nullptr && !entity->isBlocksLineOfSight() && !entity->isPathway() &&
                MathCalc::distFromPointToPolygon(user, polygon->getBoundary()) < reachTh;
     }
     if (entity->getGeometryType() == Entity::kGeometryPoint) {

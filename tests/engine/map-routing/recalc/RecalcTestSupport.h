@@ -8,9 +8,9 @@
 //   Floor 1: "Corridor" (-3,-3)-(63,3) with nodes every 10 m from (0,0) to (60,0); "North branch"
 //   (57,3)-(63,42) with nodes (60,10) to (60,40), joined to (60,0); a room "Office" (20,5)-(40,15)
 //   without a door beside the corridor.
-//   Floor 2: "Gallery" (57,35)-(103,45) with nodes every 10 m from (60,40) to (100,40); "Kiosk", an open
-//   pathway (101,36)-(109,44) with one node (105,40) joined to (100,40); a store "Shop" (95,46)-(105,56)
-//   with its door node at (100,46).
+//   Floor 2: "Gallery" (57,35)-(103,45) with nodes every 10 m from (60,40) to (100,40); "Kiosk"
+//   (101,36)-(109,44), a kiosk (an obstacle entity, which does not block line of sight) with one node
+//   (105,40) joined to (100,40); a store "Shop" (95,46)-(105,56) with its door node at (100,46).
 //   Stairs between the floors at (60,46) (area (55,43)-(65,50)).
 // Building 82 "South Hall": outline (150,-30)-(250,30), floor 1 (id 821) with "Corridor" (160,-3)-(240,3)
 //   and nodes (170,0), (200,0), (230,0).
@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,16 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/models/Route.h"
+#include "engine/proto/EnumsProto.pb.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp::TestSupport {
+
+// Where the routes of building 81 in RecalcVenueFixture end.
+enum class HallEnd { KIOSK, SHOP, GALLERY };
 
 class RecalcVenueFixture : public MapDataFixture {
   protected:
@@ -58,7 +64,13 @@ class RecalcVenueFixture : public MapDataFixture {
         Current::map_to_real_scf = kMapToReal;
         Current::real_to_map_scf = kRealToMap;
         buildVenue();
-        building_ = installVenueBuilding(venue_, kBuilding);
+        const int kiosk = entityNamed(2, "Kiosk");
+        building_ =
+            installVenueBuilding(venue_, kBuilding, [kiosk](int32_t entityId, PositioningProto::Entity& e) {
+                if (entityId != kiosk) return;
+                e.set_entitytype(EnumsProto::ENTITY_TYPE_OBSTACLE);
+                e.set_subentitytype(EnumsProto::OBSTACLE_ENTITY_TYPE_KIOSK);
+            });
         building_->setBuildingParams(std::make_shared<BuildingParams>(venue_.buildingParams(kBuilding)));
         otherBuilding_ = installVenueBuilding(venue_, kOtherBuilding);
         otherBuilding_->setBuildingParams(
@@ -102,9 +114,11 @@ class RecalcVenueFixture : public MapDataFixture {
         return ids;
     }
 
+    using End = HallEnd;
+
     // Floor 1 east along the corridor, north along the branch, up the stairs, east along the gallery to
-    // (100, 40), then into the kiosk or to the shop's door.
-    std::vector<int32_t> hallPath(bool toShop) const {
+    // (100, 40), then into the kiosk or to the shop's door, or ending there.
+    std::vector<int32_t> hallPath(End end) const {
         std::vector<int32_t> ids = nodes(1, {{0, 0},
                                              {10, 0},
                                              {20, 0},
@@ -120,12 +134,12 @@ class RecalcVenueFixture : public MapDataFixture {
         const std::vector<int32_t> upstairs =
             nodes(2, {{60, 46}, {60, 40}, {70, 40}, {80, 40}, {90, 40}, {100, 40}});
         ids.insert(ids.end(), upstairs.begin(), upstairs.end());
-        ids.push_back(toShop ? node(2, 100, 46) : node(2, 105, 40));
+        if (end != End::GALLERY) ids.push_back(end == End::SHOP ? node(2, 100, 46) : node(2, 105, 40));
         return ids;
     }
     // The route of hallPath in building 81.
-    std::shared_ptr<Route> hallRoute(bool toShop = false) const {
-        return std::make_shared<InitRoute>(hallPath(toShop), kBuilding, kProperty, true);
+    std::shared_ptr<Route> hallRoute(End end = End::KIOSK) const {
+        return std::make_shared<InitRoute>(hallPath(end), kBuilding, kProperty, true);
     }
 
     VenueBuilder venue_{kProperty};
@@ -133,6 +147,14 @@ class RecalcVenueFixture : public MapDataFixture {
     std::shared_ptr<TestBuildingDataUI> otherBuilding_;
 
   private:
+    // The entity id of the element named `name` on building 81's floor `floorNumber`; 0 when none.
+    int entityNamed(int floorNumber, const std::string& name) const {
+        for (const MapArea& area : venue_.buildings().at(kBuilding)->floors().at(floorNumber)->areas()) {
+            if (area.name == name) return area.entityId;
+        }
+        ADD_FAILURE() << "no element " << name;
+        return 0;
+    }
     static XY p(double x, double y) { return {x, kNorth + y}; }
     static Ring box(double x1, double y1, double x2, double y2) {
         return rect(x1, kNorth + y1, x2, kNorth + y2);

@@ -133,9 +133,11 @@ TEST_F(RouteUserStatusTest, TheDebugSwitchDumpsTheRouteOnceAndForEachSegmentOnAn
     }
 }
 
+using End = TestSupport::HallEnd;
+
 struct ReachCase {
     const char* name;
-    bool toShop;
+    End end;
     int floorId;
     double x;
     double y;
@@ -145,16 +147,19 @@ struct ReachCase {
 TEST_F(RouteUserStatusTest, TheDestinationIsReachedOnlyOnTheLastLegNearItsNodeOrOpenOutline) {
     // The reach threshold is 2 m, 3.125 map metres.
     const ReachCase cases[] = {
-        {"3.0 map metres from the shop's door", true, kFloor2, 100.0, 49.0, true},
-        {"3.2 map metres from the shop's door", true, kFloor2, 100.0, 49.2, false},
-        {"in the shop by its far wall: a store blocks line of sight", true, kFloor2, 100.0, 55.5, false},
-        {"by the kiosk's far edge, 3.5 map metres from its node", false, kFloor2, 108.5, 40.0, true},
-        {"3.5 map metres outside the kiosk", false, kFloor2, 112.5, 40.0, false},
-        {"at the stairs that end the first segment", false, kFloor1, 60.0, 46.0, false},
+        {"3.0 map metres from the shop's door", End::SHOP, kFloor2, 100.0, 49.0, true},
+        {"3.2 map metres from the shop's door", End::SHOP, kFloor2, 100.0, 49.2, false},
+        {"in the shop by its far wall: a store blocks line of sight", End::SHOP, kFloor2, 100.0, 55.5, false},
+        {"by the kiosk's far edge, 3.5 map metres from its node", End::KIOSK, kFloor2, 108.5, 40.0, true},
+        {"3.5 map metres outside the kiosk", End::KIOSK, kFloor2, 112.5, 40.0, false},
+        {"by the gallery's wall, 20 map metres before its end node", End::GALLERY, kFloor2, 80.0, 44.5,
+         false},
+        {"3.0 map metres from the gallery's end node", End::GALLERY, kFloor2, 100.0, 43.0, true},
+        {"at the stairs that end the first segment", End::KIOSK, kFloor1, 60.0, 46.0, false},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::shared_ptr<Route> route = hallRoute(c.toShop);
+        const std::shared_ptr<Route> route = hallRoute(c.end);
         const std::shared_ptr<RouteUserStatus> s = status(route, at(c.floorId, c.x, c.y));
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(s->isOnRoute);
@@ -165,13 +170,13 @@ TEST_F(RouteUserStatusTest, TheDestinationIsReachedOnlyOnTheLastLegNearItsNodeOr
 TEST_F(RouteUserStatusTest, InWayfindingModeTheDestinationIsReachedWithinATenthOfAMetre) {
     Current::setPositioningMode(MODE_WAYFINDING);
     const ReachCase cases[] = {
-        {"0.1 map metres (0.064 m) from the door", true, kFloor2, 100.0, 46.1, true},
-        {"0.2 map metres (0.128 m) from the door", true, kFloor2, 100.0, 46.2, false},
-        {"3.0 map metres from the door, reached outside wayfinding", true, kFloor2, 100.0, 49.0, false},
+        {"0.1 map metres (0.064 m) from the door", End::SHOP, kFloor2, 100.0, 46.1, true},
+        {"0.2 map metres (0.128 m) from the door", End::SHOP, kFloor2, 100.0, 46.2, false},
+        {"3.0 map metres from the door, reached outside wayfinding", End::SHOP, kFloor2, 100.0, 49.0, false},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::shared_ptr<RouteUserStatus> s = status(hallRoute(c.toShop), at(c.floorId, c.x, c.y));
+        const std::shared_ptr<RouteUserStatus> s = status(hallRoute(c.end), at(c.floorId, c.x, c.y));
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(s->isOnRoute);
         EXPECT_EQ(s->hasReachedDestination, c.reached);
