@@ -171,7 +171,6 @@ void RoutingManager::processUpdateRouteProgress(const std::shared_ptr<const IMer
     if (handled) return;
 
     // Off the route, or no key point ahead inside the route's building: recalculate from the position.
-    const std::shared_ptr<Route> previousRoute = currentRoute_;
     userStatus_ = nullptr;
     if (response_ != nullptr) uiResponse_ = RoutingHelper::getUIRouteResponse(*response_);
     std::shared_ptr<RouteResponse> recalculated = recalculateRoute(*position);
@@ -179,9 +178,9 @@ void RoutingManager::processUpdateRouteProgress(const std::shared_ptr<const IMer
     debugRoute(*recalculated->getCurRoute(), "debugRouteUpdateRouteProgress");
     recalculated = checkForAlertsAndUpdateRecalculatedRoute(recalculated, position);
     if (!isSuccessful(recalculated) || !hasRouteToFollow(*recalculated)) {
-        // No route avoids the blocked nodes: keep following the route the host was shown, which response_
-        // and uiResponse_ still describe, and let the next update try again.
-        currentRoute_ = previousRoute;
+        // No route avoids the blocked nodes. currentRoute_ still is the route the host was shown, which
+        // response_ and uiResponse_ describe: it is replaced only together with them, below. The next
+        // update tries again.
         return;
     }
     currentRoute_ = recalculated->getCurRoute();

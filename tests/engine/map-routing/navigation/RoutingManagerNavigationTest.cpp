@@ -287,8 +287,8 @@ TEST_F(RoutingManagerNavigationTest, ANewSegmentWithANewKeyPointSendsItsEventsIn
     EXPECT_EQ(linesSince(again), (Lines{"host.onUserProgressAlongRoute", "listener.onRoutingProgress"}));
     manager_->requestRouteProgress();
     drain();
-    EXPECT_EQ(linesSince(again).back(), "listener.onRoutingProgress");
-    EXPECT_EQ(linesSince(again).size(), 3u);
+    EXPECT_EQ(linesSince(again), (Lines{"host.onUserProgressAlongRoute", "listener.onRoutingProgress",
+                                        "listener.onRoutingProgress"}));
 }
 
 TEST_F(RoutingManagerNavigationTest, ProgressRightAfterTheRouteWaitsForTheCooldownUnlessForced) {
@@ -347,10 +347,10 @@ TEST_F(RoutingManagerNavigationTest, TheEndOfAnIntermediateRouteDoesNotEndNaviga
     at(3000);
     const size_t before = mark();
     progress(kAtHall);
-    const Lines lines = linesSince(before);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host.onDestinationReached"), 0);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "listener.onRoutingStatus(off) null"), 0);
-    EXPECT_EQ(lines.back(), "listener.onRoutingProgress");
+    // Arrived at the leg's end: no arrival, the progress events of its last key point.
+    EXPECT_EQ(linesSince(before), kProgressEvents);
+    ASSERT_EQ(listener_.progress.size(), 1u);
+    EXPECT_TRUE(listener_.progress.all()[0].hasReachedDestination);
     // Still navigating: the next update is processed.
     at(9000);
     const size_t next = mark();
@@ -472,7 +472,9 @@ TEST_F(RoutingManagerNavigationTest, ARecalculationWhoseDestinationPickFailsNeve
     // Navigation goes on, on the route followed before, and the next update is not held back.
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
-    EXPECT_EQ(RoutingManagerTestPeer::currentRoute(*manager_)->getStartNodeId(), kCorridorNode1);
+    const std::shared_ptr<Route> followed = RoutingManagerTestPeer::currentRoute(*manager_);
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->getStartNodeId(), kCorridorNode1);
 }
 
 TEST_F(RoutingManagerNavigationTest, AFailedAlertRecheckKeepsTheRouteThatTheHostWasShown) {
