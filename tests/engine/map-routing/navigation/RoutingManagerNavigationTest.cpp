@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -394,6 +395,37 @@ TEST_F(RoutingManagerNavigationTest, PositionsThatCannotBePlacedAreIgnored) {
     EXPECT_TRUE(linesSince(before).empty());
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
+}
+
+TEST_F(RoutingManagerNavigationTest, UpdatesFromSeveralThreadsAreEachProcessedOnce) {
+    deliverCorridorRoute();
+    startNavigation();
+    at(3000);
+    const size_t before = mark();
+    constexpr int kThreads = 4;
+    constexpr int kUpdatesPerThread = 5;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kUpdatesPerThread; ++i) {
+                manager_->updateRouteProgress(std::make_shared<MercatorZone>(b1(14.0 + t + 0.1 * i, 25.2)),
+                                              true);
+                manager_->requestRouteProgress();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    drain();
+
+    // The first update finds the segment and the key point; every other one only reports progress, and
+    // every re-send repeats the latest status.
+    const Lines lines = linesSince(before);
+    const size_t updates = kThreads * kUpdatesPerThread;
+    EXPECT_EQ(statusCallback_.segments.size(), 1u);
+    EXPECT_EQ(statusCallback_.instructions.size(), 1u);
+    EXPECT_EQ(statusCallback_.progresses.size(), updates);
+    EXPECT_EQ(listener_.progress.size(), 2 * updates);
+    EXPECT_EQ(lines.size(), 2 + 3 * updates);
 }
 
 // ---- Recalculation.
