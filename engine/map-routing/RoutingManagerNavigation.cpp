@@ -7,9 +7,11 @@
 // so they need no lock. navigationModeOn_ and lastRouteEventTime_ are atomics because callers' threads
 // read them. The host callback and the engine listeners are called on the queue thread.
 //
-// Invariant between tasks: currentRoute_ is a copy of the current route of uiResponse_ (or of
-// response_ when the host got the full response), and uiResponse_ is the display form of response_.
-// A recalculation that fails at any step leaves that true: the route followed before it is kept.
+// Invariant between tasks while a route is followed: currentRoute_ is a copy of the current route of
+// uiResponse_ (of response_ when the host got the full response), and uiResponse_ is the display form
+// of response_; the three are replaced together. A recalculation that fails at any step leaves them as
+// they were, so the route followed before it is kept. Arrival clears currentRoute_ (through a
+// recalculation) or the mode flag.
 
 #include "engine/map-routing/RoutingManager.h"
 
