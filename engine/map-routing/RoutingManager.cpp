@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/analytics/MobileAnalyticsManager.h"
+#include "engine/analytics/models/IRoutingAnalyticsManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
 #include "engine/core/models/Position.h"
@@ -128,7 +129,8 @@ void RoutingManager::requestRoute(std::shared_ptr<const RouteRequest> request,
     if (request == nullptr) return;
     IVelnoraManagers* managers = velnoraManagers_.load();
     if (managers != nullptr) {
-        if (MobileAnalyticsManager* analytics = managers->getMobileAnalyticsManager()) {
+        // Seen through its routing interface: the call then needs no analytics code linked here.
+        if (IRoutingAnalyticsManager* analytics = managers->getMobileAnalyticsManager()) {
             analytics->addRoutingRequestEvent(request);
         }
     }
