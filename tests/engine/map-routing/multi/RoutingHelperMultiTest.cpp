@@ -41,7 +41,7 @@ constexpr int kP = V::kPropertyId;
 class RoutingHelperMultiTest : public TestSupport::WingLoopFixture {
   protected:
     void TearDown() override {
-        Current::user_position.set(std::nullopt);
+        Current::user_position.sync([] { Current::user_position.getMutable().reset(); });
         WingLoopFixture::TearDown();
     }
 
