@@ -215,11 +215,13 @@ TEST_F(RoutingManagerNavigationTest, StartingBeforeAnyRouteLeavesTheModeOffAndSe
               1u);
     EXPECT_TRUE(log_.lines().empty());
 
-    // A route delivered afterwards can be navigated.
-    deliverCorridorRoute();
-    const size_t before = mark();
-    startNavigation();
-    EXPECT_EQ(linesSince(before), (Lines{"host.onRoutingStatus", "listener.onRoutingStatus(on) response"}));
+    // A route asked for, and navigation started right after it: the tasks run in posting order, so the
+    // new route is navigated.
+    manager_->requestRoute(request(&kCorridorStart, {kHall}), &requestCallback_);
+    manager_->startNavigationMode(&statusCallback_);
+    drain();
+    EXPECT_EQ(log_.lines(), (Lines{"host.onRouteResponse", "listener.onRoutingStatus(off) response",
+                                   "host.onRoutingStatus", "listener.onRoutingStatus(on) response"}));
 }
 
 TEST_F(RoutingManagerNavigationTest, StartingTwiceLogsTheErrorAndSendsNothingMore) {
