@@ -8,6 +8,7 @@
 #include "engine/map-data/models/building/BuildingEntrances.h"
 #include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/models/Itinerary.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteResponse.h"
@@ -261,6 +262,66 @@ void RouteRequest::reorderDestinations(const RouteResponse& response) {
         setDestinationWaypoints(ordered);
         routeOptions_->isRoutingOptimized = false;
     }
+}
+
+RouteErrorType RouteRequest::shallowItineraryCheck(const Itinerary& itinerary) const {
+    const size_t places = itinerary.getDestinationsInOrder().size();
+    return destinationWaypoints_ && places > 0 && places == destinationWaypoints_->size() + 1
+               ? RouteErrorType::NO_FAILURE
+               : RouteErrorType::MISCELLANEOUS;
+}
+
+RouteErrorType RouteRequest::applyDestinationOptimization(const Itinerary& itinerary) {
+    if (shallowItineraryCheck(itinerary) != RouteErrorType::NO_FAILURE) {
+        return RouteErrorType::MISCELLANEOUS;
+    }
+    auto ordered = std::make_shared<WaypointList>(itinerary.getDestinationsInOrder());
+    // The itinerary's first place is the start; a request from the user's position takes it as its start.
+    const std::shared_ptr<Waypoint> itineraryStart = ordered->front();
+    ordered->erase(ordered->begin());
+
+    // The itinerary must hold the stops rearranged. The matching consumes a private copy of the list, so
+    // that copies of this request (which share its list) never see it change, whatever the outcome.
+    WaypointList unmatched(*destinationWaypoints_);
+    while (!unmatched.empty()) {
+        const std::shared_ptr<Waypoint>& stop = unmatched.back();
+        const auto match = std::find_if(ordered->begin(), ordered->end(), [&stop](const auto& candidate) {
+            return candidate && stop && candidate->getBuildingId() == stop->getBuildingId() &&
+                   candidate->getName() == stop->getName() && standsFor(*candidate, *stop);
+        });
+        if (match == ordered->end()) {
+            return RouteErrorType::MISCELLANEOUS;
+        }
+        unmatched.pop_back();
+    }
+
+    if (!startWaypoint_ || routeOptions_->isFromCurrentLocation) {
+        setStartWaypoint(itineraryStart);
+    }
+    setDestinationWaypoints(ordered);
+    // A copy of the options: the object may be shared with copies of this request and its sub-requests.
+    RouteOptions options(*routeOptions_);
+    options.isRoutingOptimized = false;
+    setRouteOptions(options);
+    // Sub-requests are shared with copies of this request too: each is replaced by an updated copy.
+    HashMap<int32_t, RouteRequest> subRequests;
+    for (const auto& [key, subRequest] : routeRequestsByBuilding_) {
+        if (!subRequest) {
+            continue;
+        }
+        auto updated = std::make_shared<RouteRequest>(*subRequest);
+        auto stops = std::make_shared<WaypointList>();
+        for (const std::shared_ptr<Waypoint>& stop : *ordered) {
+            if (stop && stop->getBuildingId() == updated->getBuildingId()) {
+                stops->push_back(stop);
+            }
+        }
+        updated->setDestinationWaypoints(stops);
+        updated->setRouteOptions(options);
+        subRequests.set(key, std::move(updated));
+    }
+    routeRequestsByBuilding_ = std::move(subRequests);
+    return RouteErrorType::NO_FAILURE;
 }
 
 void RouteRequest::dropStopsMissingFromSubRequests() {

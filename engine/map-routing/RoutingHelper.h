@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/map-routing/RoutingCommon.h"
@@ -14,6 +15,7 @@ class Node;
 class Route;
 class RouteOptions;
 class RouteRequest;
+class RouteResponse;
 class ThreadSafeDistanceMaps;
 class Transition;
 class Waypoint;
@@ -82,6 +84,43 @@ class RoutingHelper {
     // (kept when only the first node stands before it); when the first node is one, drops the leading run
     // in the first building but its last node. A null node ends a run.
     static void removeRedundantNodesWhenRoutingBetweenBuildings(std::vector<std::shared_ptr<Node>>& path);
+
+    // ---- Routes for an itinerary of stops, the two candidate pickers and the response the host is shown.
+
+    // One route per leg of the itinerary (stop i-1 to stop i, i = 1 .. size - 1): every leg searched on
+    // its own pool thread, each leg's node path cut into runs of one building whose routes are built at
+    // once and joined into the leg's route. Successful with no routes for fewer than two stops. The first
+    // failed leg in leg order (no path, a null node on it, or a run whose segments could not be cut) makes
+    // the response unsuccessful, with that leg's failed route as its only route. Never null; blocks the
+    // caller until every search is done; may block while the map-data manager loads data.
+    static std::shared_ptr<RouteResponse> findRoutesGeneral_MultiThread(
+        const std::vector<std::shared_ptr<Node>>& itinerary, const RouteRequest& request,
+        ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // The start candidate whose summed straight-line estimate (real metres, requestSimplifiedEstimate) to
+    // the nearest candidate of every destination group is smallest, with that sum; `fallback` stands in
+    // for a missing estimate. Null, blacklisted and invalid property candidates are skipped; a group with
+    // no usable candidate adds FLT_MAX. (null, FLT_MAX) when no sum is below FLT_MAX; (null, 0) without
+    // the property's data. `maps` is not used. Blocks until its pool is done.
+    static std::pair<std::shared_ptr<Node>, float> findNearestStartNodeToAllDestinationsMultiThread(
+        const RouteRequest& request, const std::vector<std::shared_ptr<Node>>& startNodes,
+        const std::vector<std::vector<std::shared_ptr<Node>>>& destinationGroups,
+        ThreadSafeDistanceMaps& maps, float fallback, const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // The candidate with the smallest straight-line estimate (real metres) from `start`, among those that
+    // itinerary optimisation's shortlist keeps (the 5 nearest); `fallback` stands in for a missing
+    // estimate. Blacklisted and invalid property candidates are skipped. (null, FLT_MAX) when no value is
+    // below FLT_MAX; (null, 0) without the property's data or for a null or blacklisted start. `maps` is
+    // not used. Blocks until its pool is done.
+    static std::pair<std::shared_ptr<Node>, float> findNearestDestinationNodeMultiThread(
+        const RouteRequest& request, std::shared_ptr<Node> start,
+        const std::vector<std::shared_ptr<Node>>& candidates, ThreadSafeDistanceMaps& maps, float fallback,
+        const RoutingCommon::NodeBlacklistPtr& blacklist);
+
+    // The response the host is shown: ids, alert ids, success and error of `response`, with every run of
+    // intermediate routes joined (Route::appendRoute) into the route that closes it. An intermediate run
+    // that no later non-intermediate route closes is dropped. Never null; never changes `response`.
+    static std::shared_ptr<RouteResponse> getUIRouteResponse(const RouteResponse& response);
 
     // ---- Estimates and the waypoint and transition tests that route building uses. Every estimate is in
     // real metres and in minutes at a walking speed of 1 m/s.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/map-routing/models/RouteErrorType.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -10,6 +11,7 @@
 namespace VelnoraCpp {
 
 class IMercatorZone;
+class Itinerary;
 class RouteResponse;
 
 // Where a route starts, which stops it visits and under which options.
@@ -75,6 +77,18 @@ class RouteRequest {
     // start's name) and clears isFromCurrentLocation on the options object. Unchanged when the building's
     // data or entrances cannot be had. May block while the map-data manager loads the building.
     void setStartFromEntrance();
+
+    // Takes the stop order of the itinerary (the start first, then the stops in visiting order): when it
+    // holds the request's stops rearranged (and the start), the destination list becomes the itinerary's
+    // stops, isRoutingOptimized is cleared and each sub-request gets its building's stops, in that order;
+    // a request from the current location takes the itinerary's start. Returns NO_FAILURE, or
+    // MISCELLANEOUS when the itinerary does not fit (the request is then unchanged). Copies of the request
+    // made before the call keep their list, its entries and their options: this request gets its own
+    // options object before it changes a flag.
+    RouteErrorType applyDestinationOptimization(const Itinerary& itinerary);
+    // NO_FAILURE when the request has a destination list and the itinerary holds exactly one waypoint more
+    // (the start) than that list, else MISCELLANEOUS. Changes nothing.
+    RouteErrorType shallowItineraryCheck(const Itinerary& itinerary) const;
 
     // Puts the stops in the order in which the response's routes (those that are not intermediate) reach
     // them, and clears isRoutingOptimized on the options object; unchanged when the routes do not reach
