@@ -4,7 +4,8 @@
 // seeded into the map-data manager, and a list of routing operations on it: searches between two graph
 // nodes (RoutingHelper::getAStarRoute), routes built from node-id paths (InitRoute) and route requests
 // with arbitrary waypoints (unknown ids, other properties, empty lists, null entries, NaN coordinates)
-// taken apart into their per-building requests, prepared for recalculation and searched leg by leg.
+// taken apart into their per-building requests, prepared for recalculation and searched leg by leg, one leg
+// at a time and as a whole itinerary (RoutingHelper::findRoutesGeneral_MultiThread).
 // Nothing may crash or hang, a search returns an empty path or one from its start to its end, and a route
 // that claims success has segments with finite estimates.
 //
@@ -19,6 +20,7 @@
 //     count of places (up to 3), each a zone byte and floats x and y (locations) or a zone byte and an
 //     entity byte (entities).
 // A node byte picks from the venue's graph nodes and a few ids that no map data holds.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,7 @@
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
+#include "engine/map-routing/models/RouteResponse.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
@@ -263,10 +266,11 @@ void checkSearch(const Node& start, const Node& end, const RouteRequest& request
     fuzz::consume(RoutingHelper::routeDistance(path, request, maps));
 }
 
-// A route that claims success has segments and a finite estimate.
-void checkRoute(Route& route) {
+// A route that claims success has a finite estimate, and segments unless its path stays on one node (a
+// leg whose ends coincide keeps no one-node segment).
+void checkRoute(Route& route, bool oneNode) {
     if (!route.isSuccessful()) return;
-    check(!route.getSegments().empty());
+    check(oneNode || !route.getSegments().empty());
     const std::shared_ptr<DistanceTime> estimate = route.requestEstimate();
     check(estimate != nullptr);
     check(std::isfinite(estimate->getDistanceInMeters()) && std::isfinite(estimate->getTimeInMinutes()));
@@ -293,7 +297,9 @@ void buildRoute(FuzzInput& input) {
     const auto flags = input.next<uint8_t>();
     auto route = std::make_shared<InitRoute>(nodeIds, (flags & 0x01) != 0, buildingId, propertyId,
                                              (flags & 0x02) != 0, (flags & 0x04) != 0);
-    checkRoute(*route);
+    const bool oneNode =
+        std::all_of(nodeIds.begin(), nodeIds.end(), [&](int32_t id) { return id == nodeIds[0]; });
+    checkRoute(*route, oneNode);
     if (!nodeIds.empty() && !route->isSuccessful()) check(route->getSegments().empty());
 }
 
@@ -332,8 +338,22 @@ void request(FuzzInput& input, ThreadSafeDistanceMaps& maps) {
                 stops.push_back(std::move(node));
             }
         }
-        for (size_t i = 1; i < stops.size() && i < 3; ++i)
+        for (size_t i = 1; i < stops.size() && i < 3; ++i) {
             checkSearch(*stops[i - 1], *stops[i], *routeRequest, maps);
+        }
+        // The whole itinerary at once: one route per leg, every successful one with segments; a failed
+        // leg makes the response unsuccessful.
+        const std::shared_ptr<RouteResponse> response =
+            RoutingHelper::findRoutesGeneral_MultiThread(stops, *routeRequest, maps, nullptr);
+        check(response != nullptr);
+        if (response->isSuccessful()) {
+            check(stops.size() < 2 || response->getRoutes().size() == stops.size() - 1);
+            for (size_t i = 0; i < response->getRoutes().size(); ++i) {
+                Route& route = response->getRoutes()[i];
+                check(route.isSuccessful());
+                checkRoute(route, stops[i]->getNodeId() == stops[i + 1]->getNodeId());
+            }
+        }
     }
 
     // Recalculation from a place of the input, and the start moved to the building's entrance.
