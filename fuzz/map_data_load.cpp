@@ -66,7 +66,7 @@ class Managers : public IVelnoraManagers {
   private:
     DatabaseManager database_;
     NetworkManager network_;
-    RoutingManager routing_;
+    RoutingManager routing_{MapDataManager::getInstance()};
 };
 
 void readBuildingInfo(const BuildingInfo& building) {

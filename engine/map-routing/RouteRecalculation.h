@@ -11,9 +11,18 @@
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/models/RoutingDataProvider.h"
 
 namespace VelnoraCpp {
+
+class IMercatorZone;
+class Route;
+class RouteNode;
+class RouteRequest;
+class RouteResponse;
+class RouteUserStatus;
+class ThreadSafeDistanceMaps;
 
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
@@ -47,6 +56,26 @@ class RouteRecalculation {
     // factor, `Current::real_to_map_scf` when the property information is missing), else real metres.
     float getRecalculateRouteTh(const IZone& zone, bool inMapUnits) const;
     float getReachedDestinationTh(const IZone& zone, bool inMapUnits) const;
+
+    // Where the user at `userPosition` stands on `route`: on or off it, arrived or not, on a new segment or
+    // heading for a new key point, and the distances to the route, the next key point and the end (real
+    // metres, minutes). The user is on the route when on a floor the route passes and no farther from its
+    // nearest leg than the recalculation threshold (real metres, line-of-sight penalty included).
+    // `previousKeyPoint` is the previous status's next key point, or null. Null without a route; the short
+    // off-route status when no leg lies on the user's floor or the position is not finite.
+    std::shared_ptr<RouteUserStatus> determineUserRouteStatus(
+        const std::shared_ptr<Route>& route, const IMercatorZone& userPosition,
+        const std::shared_ptr<RouteNode>& previousKeyPoint) const;
+
+    // A new route from the graph node nearest to `userPosition` to the request's first destination, with
+    // the legs of `currentResponse` after its first non-intermediate route that lead into other buildings
+    // appended. Every failure is an unsuccessful response of error type 5 with one of the texts "Do not
+    // have property data deserialized before routing.", "Error finding nearest node to user", "Error
+    // accessing destination" or "Error finding nearest node to destination". Never null. Runs the routing
+    // helper's multi-threaded searches (their own short-lived pools) and may block while map data loads.
+    std::shared_ptr<RouteResponse> recalculateRouteGeneral(
+        const IMercatorZone& userPosition, const RouteRequest& request, const RouteResponse& currentResponse,
+        ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist) const;
 
   private:
     // A threshold or factor that map data may leave at 0 (absent message field) or corrupt: only a

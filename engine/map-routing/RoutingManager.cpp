@@ -10,7 +10,10 @@
 
 namespace VelnoraCpp {
 
-RoutingManager::RoutingManager() : Observable<OnRoutingStatusListener>("") {
+RoutingManager::RoutingManager(RoutingDataProvider* routingDataProvider)
+    : SerialExecutionQueueProvider(kLogTag),
+      Observable<OnRoutingStatusListener>(""),
+      routingDataProvider_(routingDataProvider) {
     RoutingUnloadHook::install(
         [](RoutingManager& routing, int32_t propertyId) { routing.unloadProperty(propertyId); },
         [](RoutingManager& routing, int32_t buildingId) { routing.unloadBuilding(buildingId); });
@@ -30,6 +33,15 @@ RoutingManager::RoutingManager() : Observable<OnRoutingStatusListener>("") {
             return segment.getDistanceTimeByKeyPointNodeId(nodeId) != nullptr;
         });
 }
+
+RoutingManager::~RoutingManager() {
+    beingDestroyed_.store(true);
+    getExecutor()->stopAndEmptyQueue(false);
+}
+
+void RoutingManager::setVelnoraManagers(IVelnoraManagers* managers) { velnoraManagers_.store(managers); }
+
+bool RoutingManager::isBeingDestroyed() const { return beingDestroyed_.load(); }
 
 void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removeProperty(propertyId); }
 

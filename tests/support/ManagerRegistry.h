@@ -1,15 +1,18 @@
 #pragma once
 
 // The facade's manager registry over managers that a test owns: each getter returns the pointer given to
-// the constructor (any of them may be null), and getKioskManager the one given to setKioskManager (null
-// until then). Not owning; the managers must outlive every use of the registry.
+// the constructor (any of them may be null); getKioskManager, getAlertManager and getMobileAnalyticsManager
+// return the one given to their setter (null until then). Not owning; the managers must outlive every use of
+// the registry.
 
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
 
 namespace VelnoraCpp {
 
+class AlertManager;
 class DatabaseManager;
 class KioskManager;
+class MobileAnalyticsManager;
 class NetworkManager;
 class RoutingManager;
 
@@ -24,14 +27,22 @@ class ManagerRegistry : public IVelnoraManagers {
     NetworkManager* getNetworkManager() override { return network_; }
     RoutingManager* getRoutingManager() override { return routing_; }
     KioskManager* getKioskManager() override { return kiosk_; }
+    AlertManager* getAlertManager() override { return alert_; }
+    MobileAnalyticsManager* getMobileAnalyticsManager() override { return mobileAnalytics_; }
 
     void setKioskManager(KioskManager* kiosk) { kiosk_ = kiosk; }
+    void setAlertManager(AlertManager* alert) { alert_ = alert; }
+    void setMobileAnalyticsManager(MobileAnalyticsManager* mobileAnalytics) {
+        mobileAnalytics_ = mobileAnalytics;
+    }
 
   private:
     DatabaseManager* database_;
     NetworkManager* network_;
     RoutingManager* routing_;
     KioskManager* kiosk_ = nullptr;
+    AlertManager* alert_ = nullptr;
+    MobileAnalyticsManager* mobileAnalytics_ = nullptr;
 };
 
 }  // namespace TestSupport

@@ -43,7 +43,7 @@ class HostedMapDataFixture : public MapDataFixture {
     FakeMapHost host_;
     DatabaseManager database_;
     NetworkManager network_{5};
-    RoutingManager routing_;
+    RoutingManager routing_{MapDataManager::getInstance()};
     ManagerRegistry managers_{&database_, &network_, &routing_};
 };
 

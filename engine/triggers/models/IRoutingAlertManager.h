@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/utils/data-structures/HashMap.h"
@@ -24,9 +25,9 @@ class IRoutingAlertManager {
 
     // The ids of the alerts that block the node of that building of that property, in a new vector; null
     // when the property has no alerts or the node is not blocked.
-    virtual std::shared_ptr<std::vector<int32_t>> checkRoutingNodeBlacklist(int32_t propertyId,
-                                                                            int32_t buildingId,
-                                                                            int32_t nodeId) = 0;
+    virtual std::shared_ptr<std::vector<std::string>> checkRoutingNodeBlacklist(int32_t propertyId,
+                                                                                int32_t buildingId,
+                                                                                int32_t nodeId) = 0;
 };
 
 }  // namespace VelnoraCpp

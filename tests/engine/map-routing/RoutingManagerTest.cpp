@@ -1,3 +1,4 @@
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace VelnoraCpp {
 namespace {
 
 TEST(RoutingManagerTest, StartsWithEmptyCachesThatLastAsLongAsTheManager) {
-    RoutingManager manager;
+    RoutingManager manager{MapDataManager::getInstance()};
     EXPECT_FALSE(manager.getDistanceMaps().hasProperty(1));
     EXPECT_FALSE(manager.getDistanceMaps().hasBuilding(1));
 
@@ -17,12 +18,12 @@ TEST(RoutingManagerTest, StartsWithEmptyCachesThatLastAsLongAsTheManager) {
     const RoutingManager& constManager = manager;
     EXPECT_EQ(constManager.getDistanceMaps().getBuildingLink(10, 1, 2), 4.0f);
     // A second manager has caches of its own.
-    RoutingManager other;
+    RoutingManager other{MapDataManager::getInstance()};
     EXPECT_FALSE(other.getDistanceMaps().hasBuilding(10));
 }
 
 TEST(RoutingManagerTest, UnloadDropsOnlyTheNamedPropertyOrBuilding) {
-    RoutingManager manager;
+    RoutingManager manager{MapDataManager::getInstance()};
     ThreadSafeDistanceMaps& maps = manager.getDistanceMaps();
     maps.addToProperty(1, 1, 2, 3.0f);
     maps.addToProperty(2, 1, 2, 5.0f);

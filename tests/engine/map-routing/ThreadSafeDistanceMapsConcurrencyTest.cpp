@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -60,7 +61,7 @@ TEST(ThreadSafeDistanceMapsConcurrencyTest, RacingFirstWritesToNewMapsLoseNothin
 }
 
 TEST(ThreadSafeDistanceMapsConcurrencyTest, AddsReadsInitsAndUnloadsMixFromManyThreads) {
-    RoutingManager manager;
+    RoutingManager manager{MapDataManager::getInstance()};
     ThreadSafeDistanceMaps& maps = manager.getDistanceMaps();
     std::atomic<int> wrongReads{0};
     runTogether([&](int t) {

@@ -2,11 +2,16 @@
 
 namespace VelnoraCpp {
 
-// The analytics part of the facade's manager registry. Its manager getters come with the analytics
-// managers; until then it only fixes its place among the registry's bases.
+class MobileAnalyticsManager;
+
+// The analytics part of the facade's manager registry. Every getter returns a plain pointer to a manager
+// that the facade owns (callers never delete it), or null when that manager does not exist.
 class IAnalyticsManagers {
   public:
     virtual ~IAnalyticsManagers() = default;
+
+    // The mobile-analytics manager, or null.
+    virtual MobileAnalyticsManager* getMobileAnalyticsManager() = 0;
 };
 
 }  // namespace VelnoraCpp

@@ -6,6 +6,7 @@
 
 namespace VelnoraCpp {
 
+class AlertManager;
 class KioskManager;
 class RoutingManager;
 
@@ -20,6 +21,8 @@ class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, pub
     virtual RoutingManager* getRoutingManager() = 0;
     // The kiosk manager, which exists in kiosk mode only; otherwise null.
     virtual KioskManager* getKioskManager() = 0;
+    // The alert manager, or null.
+    virtual AlertManager* getAlertManager() = 0;
 };
 
 }  // namespace VelnoraCpp

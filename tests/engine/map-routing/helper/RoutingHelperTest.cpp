@@ -46,13 +46,13 @@ class FakeRoutingAlertManager : public IRoutingAlertManager {
         return blacklist_ ? std::make_shared<HashMap<int32_t, HashSet<int32_t>>>(*blacklist_) : nullptr;
     }
 
-    std::shared_ptr<std::vector<int32_t>> checkRoutingNodeBlacklist(int32_t /*propertyId*/,
-                                                                    int32_t buildingId,
-                                                                    int32_t nodeId) override {
+    std::shared_ptr<std::vector<std::string>> checkRoutingNodeBlacklist(int32_t /*propertyId*/,
+                                                                        int32_t buildingId,
+                                                                        int32_t nodeId) override {
         if (!RoutingCommon::isBlacklisted(buildingId, nodeId, blacklist_)) {
             return nullptr;
         }
-        return std::make_shared<std::vector<int32_t>>(1, 1);
+        return std::make_shared<std::vector<std::string>>(1, "1");
     }
 
   private:

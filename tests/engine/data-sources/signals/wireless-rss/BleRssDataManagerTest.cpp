@@ -258,7 +258,7 @@ TEST_F(BleRssDataManagerTest, FilteringNeverDownloadsMapData) {
     TestSupport::FakeMapHost host;
     DatabaseManager database;
     NetworkManager network{5};
-    RoutingManager routing;
+    RoutingManager routing{MapDataManager::getInstance()};
     TestSupport::ManagerRegistry managers{&database, &network, &routing};
     database.setDatabaseCallback(&host);
     network.setNetworkCallback(&host);

@@ -22,6 +22,7 @@
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
@@ -157,7 +158,7 @@ TEST_F(BlueDotManagerTest, AStepInWayfindingWithoutProcessorStartsFromTheUserPos
 }
 
 TEST_F(BlueDotManagerTest, RegistersWithItsCollaboratorsAndLeavesThemOnDestruction) {
-    RoutingManager routing;
+    RoutingManager routing{MapDataManager::getInstance()};
     TestSupport::FakeProcessingListeners listeners;
     makeManager(&routing, &listeners);
     EXPECT_EQ(routing.getNumObservers(), 1u);
@@ -193,7 +194,7 @@ class RecordingRouteProgress {
                 calls().push_back({position->getBuildingId(), force});
             });
     }
-    ~RecordingRouteProgress() { RoutingManager reinstall; }
+    ~RecordingRouteProgress() { RoutingManager reinstall{MapDataManager::getInstance()}; }
     static std::vector<Call> taken() {
         std::lock_guard<std::mutex> lock(mutex());
         return calls();
@@ -211,7 +212,7 @@ class RecordingRouteProgress {
 };
 
 TEST_F(BlueDotManagerTest, AnEstimateInAnotherBuildingSendsAForcedRouteProgressBeforeANewProcessor) {
-    RoutingManager routing;
+    RoutingManager routing{MapDataManager::getInstance()};
     RecordingRouteProgress progress;
     makeManager(&routing);
     manager_->onFusedPositionEstimate(makeEstimate(kZone, 20.0, 20.0, 4.0F, 1000.0));

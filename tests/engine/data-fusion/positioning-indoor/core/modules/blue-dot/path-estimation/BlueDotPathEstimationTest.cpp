@@ -178,7 +178,7 @@ class FreePathTest : public BlueDotPathEstimationTest {
         *MapDataManager::getInstance()->getCachedBuildingDataPos(BlueDotVenue::kHall)->getBuildingParams() =
             BuildingParams(message);
         // The routing manager installs the hook through which the estimator makes its paths.
-        routing_ = std::make_unique<RoutingManager>();
+        routing_ = std::make_unique<RoutingManager>(MapDataManager::getInstance());
     }
 
     static Position at(double x, double y) {
@@ -351,7 +351,7 @@ class RoutePathTest : public TestSupport::RouteVenueFixture {
     void SetUp() override {
         RouteVenueFixture::SetUp();
         AlgorithmParams::resetForTesting();
-        routing_ = std::make_unique<RoutingManager>();
+        routing_ = std::make_unique<RoutingManager>(MapDataManager::getInstance());
     }
     void TearDown() override {
         AlgorithmParams::resetForTesting();
