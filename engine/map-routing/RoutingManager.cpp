@@ -47,9 +47,4 @@ void RoutingManager::unloadProperty(int32_t propertyId) { distanceMaps_.removePr
 
 void RoutingManager::unloadBuilding(int32_t buildingId) { distanceMaps_.removeBuilding(buildingId); }
 
-void RoutingManager::updateRouteProgress(std::shared_ptr<const IMercatorZone> position, bool /*force*/) {
-    // Without navigation there is no route to follow; the update is dropped, as a null position is.
-    if (position == nullptr) return;
-}
-
 }  // namespace VelnoraCpp

@@ -19,6 +19,7 @@ class IRoutingAlertManager;
 class IVelnoraManagers;
 class Route;
 class RouteAlerts;
+class RouteNode;
 class RouteOptions;
 class RouteRequest;
 class RouteRequestCallback;
@@ -207,6 +208,31 @@ class RoutingManager : private SerialExecutionQueueProvider, public Observable<O
         const std::shared_ptr<RouteResponse>& response, const std::shared_ptr<const IMercatorZone>& position);
     // Broadcasts onRoutingProgress with a copy of the status to the engine listeners, synchronously.
     void notify_OnRoutingStatusListener(const RouteUserStatus& status);
+
+    // Steps that the navigation tasks share (RoutingManagerNavigation.cpp).
+
+    // The user's status on currentRoute_ at `position`, computed with the previous status's next key point.
+    std::shared_ptr<RouteUserStatus> userRouteStatus(const IMercatorZone& position) const;
+    // The host's segment event (a new segment) and instruction event (a new key point), its progress
+    // event, then the engine listeners' onRoutingProgress; the first two renew lastRouteEventTime_ when
+    // `renewEventTime`. The status must have a next key point.
+    void sendProgressEvents(const RouteUserStatus& status, bool renewEventTime);
+    // Ends navigation at the destination: the host's onDestinationReached with the request's first
+    // destination narrowed to `destinationNode` (when both exist), then the listeners' (false, null).
+    // `modeOffFirst` switches navigation off before the host's call, else right after it.
+    void reachDestination(const std::shared_ptr<RouteNode>& destinationNode, bool modeOffFirst);
+    // Prepares the navigation request for a start at `position` (destinations reordered when optimised)
+    // and recalculates the route from there without a blacklist. Returns a successful response with a
+    // current route, else null: without a request or response, when the recalculation failed (nothing
+    // else changes), or when it left no route, which ends navigation at the destination of uiResponse_.
+    std::shared_ptr<RouteResponse> recalculateRoute(const IMercatorZone& position);
+    // Stores a recalculated response and its display form, replaces the navigation request by one from
+    // the current location with the same destinations, and renews lastRouteEventTime_.
+    void storeRecalculatedResponse(const std::shared_ptr<RouteResponse>& recalculated);
+    // Makes `position` the route's start waypoint when the route's start node lies farther from it than
+    // `startThreshold` (real metres); returns whether it did. The segments are shared with the response
+    // the route was taken from, which therefore starts there too.
+    bool fitRecalculatedStart(Route& route, const IMercatorZone& position, float startThreshold) const;
 
     // ---- Fields. Queue thread only: statusCallback_, userStatus_, uiResponse_, response_, currentRoute_,
     // navigationRequest_. Fixed at construction: routingDataProvider_,

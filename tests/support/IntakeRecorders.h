@@ -40,49 +40,11 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
+#include "tests/support/CallRecording.h"
 
 namespace VelnoraCpp::TestSupport {
 
 class VenueBuilder;
-
-// Lines written by several recorders, in the order the calls arrived.
-class CallLog {
-  public:
-    void add(std::string line) {
-        MutexLock lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    std::vector<std::string> lines() const {
-        MutexLock lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable Mutex mutex_;
-    std::vector<std::string> lines_ VL_GUARDED_BY(mutex_);
-};
-
-// A thread-safe list of recorded calls.
-template <typename Call>
-class Recorded {
-  public:
-    void add(Call call) {
-        MutexLock lock(mutex_);
-        calls_.push_back(std::move(call));
-    }
-    std::vector<Call> all() const {
-        MutexLock lock(mutex_);
-        return calls_;
-    }
-    size_t size() const {
-        MutexLock lock(mutex_);
-        return calls_.size();
-    }
-
-  private:
-    mutable Mutex mutex_;
-    std::vector<Call> calls_ VL_GUARDED_BY(mutex_);
-};
 
 // What every recorder shares: the being-destroyed answer and the optional shared log.
 class IntakeRecorder : public virtual IBeingDestroyed {
