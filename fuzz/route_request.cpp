@@ -5,9 +5,11 @@
 // nodes (RoutingHelper::getAStarRoute), routes built from node-id paths (InitRoute) and route requests
 // with arbitrary waypoints (unknown ids, other properties, empty lists, null entries, NaN coordinates)
 // taken apart into their per-building requests, prepared for recalculation and searched leg by leg, one leg
-// at a time and as a whole itinerary (RoutingHelper::findRoutesGeneral_MultiThread).
-// Nothing may crash or hang, a search returns an empty path or one from its start to its end, and a route
-// that claims success has segments with finite estimates.
+// at a time and as a whole itinerary (RoutingHelper::findRoutesGeneral_MultiThread), and asked of the routing
+// manager (requestRoute). Nothing may crash or hang, a search returns an empty path or one from its start to
+// its end, a route that claims success has segments with finite estimates, and the manager answers each
+// request with a callback once (within a time-out): successful with successful routes, or an error with its
+// type.
 //
 // Input: one flag byte (bit 0 multithreaded searches), a byte count of graph edits (up to 8), each a
 // container byte (property, building 1 or 2), a node index byte, a link index byte, an edit kind byte and
@@ -16,9 +18,11 @@
 //   1 route: a byte count of node ids (up to 11), each a node byte; a building byte, a property byte and
 //     a flags byte (bit 0 successful, bit 1 starts at the user, bit 2 intermediate);
 //   2 request: an options byte, a start waypoint, a byte count of destinations (up to 5) and each
-//     destination waypoint. A waypoint is a kind byte (null, locations, entity, no locations), a byte
-//     count of places (up to 3), each a zone byte and floats x and y (locations) or a zone byte and an
-//     entity byte (entities).
+//     destination waypoint, then a zone byte and floats x and y: the place a recalculation starts from.
+//     A waypoint is a kind byte (null, locations, entity, no locations), a byte count of places (up to
+//     3), each a zone byte and floats x and y (locations) or a zone byte and an entity byte (entities);
+//   3 manager request: a flags byte (bit 0 without a callback), then a request as in 2 up to its
+//     destination waypoints.
 // A node byte picks from the venue's graph nodes and a few ids that no map data holds.
 #include <algorithm>
 #include <cmath>
@@ -27,6 +31,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -39,22 +44,28 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
+#include "engine/map-routing/models/RouteErrorType.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteResponse.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/proto/EnumsProto.pb.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/swig-bridge/RouteRequestCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/RoutingVenueNodes.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ThreadTestSupport.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace {
@@ -304,7 +315,13 @@ void buildRoute(FuzzInput& input) {
 }
 
 // The request taken apart and searched leg by leg between the graph nodes nearest to its stops.
-void request(FuzzInput& input, ThreadSafeDistanceMaps& maps) {
+// A request of the input, made by the host's builder and by the constructor the bridge uses.
+struct Requests {
+    std::shared_ptr<RouteRequest> built;
+    std::shared_ptr<RouteRequest> direct;
+};
+
+Requests nextRequests(FuzzInput& input) {
     auto options = std::make_shared<RouteOptions>(nextOptions(input));
     const std::shared_ptr<Waypoint> start = nextWaypoint(input);
     auto destinations = std::make_shared<WaypointList>();
@@ -317,9 +334,15 @@ void request(FuzzInput& input, ThreadSafeDistanceMaps& maps) {
     for (const std::shared_ptr<Waypoint>& destination : *destinations) {
         builder.addDestinationWaypoint(destination.get());
     }
-    const std::shared_ptr<RouteRequest> built = builder.build();
-    check(built != nullptr);
-    const InitRouteRequest direct(start, destinations, options);
+    Requests requests{builder.build(), std::make_shared<InitRouteRequest>(start, destinations, options)};
+    check(requests.built != nullptr);
+    return requests;
+}
+
+void request(FuzzInput& input, ThreadSafeDistanceMaps& maps) {
+    const Requests requests = nextRequests(input);
+    const RouteRequest& direct = *requests.direct;
+    const std::shared_ptr<RouteRequest>& built = requests.built;
 
     for (const RouteRequest* routeRequest :
          {static_cast<const RouteRequest*>(built.get()), static_cast<const RouteRequest*>(&direct)}) {
@@ -368,6 +391,33 @@ void request(FuzzInput& input, ThreadSafeDistanceMaps& maps) {
     fuzz::consume(fromEntrance.getRouteType());
 }
 
+// Hears the routing manager's answers.
+class Answers : public RouteRequestCallback {
+  public:
+    void onRouteResponse(RouteResponse response) override { answers.add(std::move(response)); }
+    TestSupport::RecordedValues<RouteResponse> answers;
+};
+
+// The request through the routing manager, with or without a callback: one answer within the time-out
+// (none without a callback), successful with a route that is successful, or an error with its type.
+void requestThroughTheManager(FuzzInput& input, RoutingManager& routing) {
+    const bool withoutCallback = (input.next<uint8_t>() & 0x01) != 0;
+    const Requests requests = nextRequests(input);
+    Answers answers;
+    routing.requestRoute(requests.built, withoutCallback ? nullptr : &answers);
+    if (!withoutCallback) check(TestSupport::waitUntil([&] { return answers.answers.size() > 0; }));
+    EngineClock::waitUntilIdle();
+    check(answers.answers.size() == (withoutCallback ? 0U : 1U));
+    if (withoutCallback) return;
+    const RouteResponse answer = *answers.answers.last();
+    if (!answer.isSuccessful()) {
+        check(answer.getErrorType() != RouteErrorType::NO_FAILURE);
+        return;
+    }
+    check(!answer.getRoutes().empty());
+    for (const Route& route : answer.getRoutes()) check(route.isSuccessful());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -378,19 +428,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     installEditedVenue(*v.venue, input);
 
     ThreadSafeDistanceMaps maps;
+    auto routing = std::make_unique<RoutingManager>(MapDataManager::getInstance());
     for (int n = 0; n < 16 && input.remaining() > 0; ++n) {
-        switch (input.selector(3)) {
+        switch (input.selector(4)) {
             case 0:
                 search(input, maps);
                 break;
             case 1:
                 buildRoute(input);
                 break;
-            default:
+            case 2:
                 request(input, maps);
+                break;
+            default:
+                requestThroughTheManager(input, *routing);
                 break;
         }
     }
+    routing.reset();
     TestSupport::resetMapData();
     RoutingCommon::resetForTesting();
     return 0;
