@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/analytics/models/IRoutingAnalyticsManager.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
@@ -25,7 +26,7 @@ class Waypoint;
 //
 // Lifecycle: made by the facade and kept for its whole life. The destructor marks the manager as being
 // destroyed and then lets the queue run empty, so every event reported before it is recorded.
-class MobileAnalyticsManager : private SerialExecutionQueueProvider {
+class MobileAnalyticsManager : public IRoutingAnalyticsManager, private SerialExecutionQueueProvider {
   public:
     // Prefix of the manager's log lines and name of its queue.
     static constexpr char kLogTag[] = "MobileAnalyticsManager:";
@@ -50,7 +51,7 @@ class MobileAnalyticsManager : private SerialExecutionQueueProvider {
     // Disabled, no recorded event, the queue started.
     MobileAnalyticsManager();
     // Marks the manager as being destroyed, then runs the queue empty and stops it.
-    virtual ~MobileAnalyticsManager();
+    ~MobileAnalyticsManager() override;
 
     MobileAnalyticsManager(const MobileAnalyticsManager&) = delete;
     MobileAnalyticsManager& operator=(const MobileAnalyticsManager&) = delete;
@@ -64,8 +65,8 @@ class MobileAnalyticsManager : private SerialExecutionQueueProvider {
 
     // Logs at debug level, stamps the current time, copies the request's start waypoint, destinations and
     // options, and posts task "23", which records the event when recording is on. A null request records
-    // nothing. Returns at once. Virtual so that lower areas reach it through this class only.
-    virtual void addRoutingRequestEvent(std::shared_ptr<const RouteRequest> request);
+    // nothing. Returns at once. Routing reaches it through IRoutingAnalyticsManager.
+    void addRoutingRequestEvent(std::shared_ptr<const RouteRequest> request) override;
 
     // A copy of the recorded routing-request events, in the order they were reported. Any thread.
     std::vector<RoutingRequestEvent> getRoutingRequestEvents() const;

@@ -90,6 +90,19 @@ RouteRequest::RouteRequest(int32_t propertyId, int32_t buildingId, const RouteOp
       buildingId_(buildingId),
       routeOptions_(std::make_shared<RouteOptions>(options)) {}
 
+std::shared_ptr<RouteRequest> RouteRequest::deepCopy() const {
+    auto copy = std::make_shared<RouteRequest>(*this);
+    copy->startWaypoint_ = startWaypoint_ ? startWaypoint_->clone() : nullptr;
+    copy->destinationWaypoints_ = cloneList(destinationWaypoints_);
+    copy->routeOptions_ = routeOptions_ ? std::make_shared<RouteOptions>(*routeOptions_) : nullptr;
+    HashMap<int32_t, RouteRequest> subRequests;
+    for (const auto& [key, subRequest] : routeRequestsByBuilding_) {
+        if (subRequest) subRequests.set(key, subRequest->deepCopy());
+    }
+    copy->routeRequestsByBuilding_ = std::move(subRequests);
+    return copy;
+}
+
 WaypointListPtr RouteRequest::cloneList(const WaypointListPtr& waypoints) {
     if (!waypoints) {
         return nullptr;

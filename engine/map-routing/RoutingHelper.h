@@ -91,27 +91,30 @@ class RoutingHelper {
     // its own pool thread, each leg's node path cut into runs of one building whose routes are built at
     // once and joined into the leg's route. Successful with no routes for fewer than two stops. The first
     // failed leg in leg order (no path, a null node on it, or a run whose segments could not be cut) makes
-    // the response unsuccessful, with that leg's failed route as its only route. Never null; blocks the
+    // the response unsuccessful, with that leg's failed route as its only route; a null stop fails its
+    // legs. Never null; blocks the
     // caller until every search is done; may block while the map-data manager loads data.
     static std::shared_ptr<RouteResponse> findRoutesGeneral_MultiThread(
         const std::vector<std::shared_ptr<Node>>& itinerary, const RouteRequest& request,
         ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist);
 
     // The start candidate whose summed straight-line estimate (real metres, requestSimplifiedEstimate) to
-    // the nearest candidate of every destination group is smallest, with that sum; `fallback` stands in
-    // for a missing estimate. Null, blacklisted and invalid property candidates are skipped; a group with
-    // no usable candidate adds FLT_MAX. (null, FLT_MAX) when no sum is below FLT_MAX; (null, 0) without
-    // the property's data. `maps` is not used. Blocks until its pool is done.
+    // the nearest candidate of every destination group is smallest, with that sum. `fallback` stands in
+    // for a missing estimate, and a value that is not finite counts as FLT_MAX. Null, blacklisted and
+    // invalid property candidates are skipped; a group with no usable candidate adds FLT_MAX. Gives
+    // (null, FLT_MAX) when no sum is below FLT_MAX and (null, 0) without the property's data. `maps` is
+    // not used. Blocks until its pool is done.
     static std::pair<std::shared_ptr<Node>, float> findNearestStartNodeToAllDestinationsMultiThread(
         const RouteRequest& request, const std::vector<std::shared_ptr<Node>>& startNodes,
         const std::vector<std::vector<std::shared_ptr<Node>>>& destinationGroups,
         ThreadSafeDistanceMaps& maps, float fallback, const RoutingCommon::NodeBlacklistPtr& blacklist);
 
     // The candidate with the smallest straight-line estimate (real metres) from `start`, among those that
-    // itinerary optimisation's shortlist keeps (the 5 nearest); `fallback` stands in for a missing
-    // estimate. Blacklisted and invalid property candidates are skipped. (null, FLT_MAX) when no value is
-    // below FLT_MAX; (null, 0) without the property's data or for a null or blacklisted start. `maps` is
-    // not used. Blocks until its pool is done.
+    // itinerary optimisation's shortlist keeps (the 5 nearest). `fallback` stands in for a missing
+    // estimate, and a value that is not finite counts as FLT_MAX. Null, blacklisted and invalid property
+    // candidates are skipped. Gives (null, FLT_MAX) when no value is below FLT_MAX and (null, 0) without
+    // the property's data or for a null or blacklisted start. `maps` is not used. Blocks until its pool
+    // is done.
     static std::pair<std::shared_ptr<Node>, float> findNearestDestinationNodeMultiThread(
         const RouteRequest& request, std::shared_ptr<Node> start,
         const std::vector<std::shared_ptr<Node>>& candidates, ThreadSafeDistanceMaps& maps, float fallback,

@@ -108,13 +108,12 @@ struct ItinerarySearch {
     // The leg's failed route, stored as its sub-route 0.
     void storeFailedLeg(size_t leg, const NodePath& path) const {
         std::vector<int32_t> ids;
+        // The building of the path's first node that is there, else the request's.
         int32_t buildingId = request.getBuildingId();
-        bool buildingTaken = false;
         for (const std::shared_ptr<Node>& node : path) {
             if (node == nullptr) continue;
+            if (ids.empty()) buildingId = node->getBuildingId();
             ids.push_back(node->getNodeId());
-            if (!buildingTaken) buildingId = node->getBuildingId();
-            buildingTaken = true;
         }
         storeSubRoute(results, leg, 0,
                       std::make_shared<InitRoute>(ids, false, buildingId, request.getPropertyId(),
@@ -161,9 +160,8 @@ struct ItinerarySearch {
             path = RoutingHelper::getAStarRoute(*from, *to, request, maps, blacklist);
         const double searchEnd = TimeHelper::unixTime_ms();
         debugLog.d(
-            "RoutingManager: RoutingHelper::findRoutesGeneral (pId: %d) -> Found AStar (%d -> %d, startId: "
-            "%d, "
-            "endId: %d, pathLength: %d) - (dT: %s)",
+            "RoutingManager: RoutingHelper::findRoutesGeneral (pId: %d) -> Found AStar (%d -> %d, "
+            "startId: %d, endId: %d, pathLength: %d) - (dT: %s)",
             propertyId, static_cast<int>(leg - 1), static_cast<int>(leg), from ? from->getNodeId() : -1,
             to ? to->getNodeId() : -1, static_cast<int>(path.size()),
             TimeHelper::toLabel(searchEnd - searchStart).c_str());
@@ -176,8 +174,8 @@ struct ItinerarySearch {
             cutIntoSubRoutes(leg, path);
         }
         debugLog.d(
-            "RoutingManager: RoutingHelper::findRoutesGeneral (pId: %d) -> Total Created Route Obj (%d "
-            "-> %d) - (dT: %.2f s)",
+            "RoutingManager: RoutingHelper::findRoutesGeneral (pId: %d) -> Total Created Route Obj "
+            "(%d -> %d) - (dT: %.2f s)",
             propertyId, static_cast<int>(leg - 1), static_cast<int>(leg),
             (TimeHelper::unixTime_ms() - searchEnd) / 1000.0);
     }

@@ -224,7 +224,8 @@ class RoutingManager : private SerialExecutionQueueProvider, public Observable<O
     // Prepares the navigation request for a start at `position` (destinations reordered when optimised)
     // and recalculates the route from there without a blacklist. Returns a successful response with a
     // current route, else null: without a request or response, when the recalculation failed (nothing
-    // else changes), or when it left no route, which ends navigation at the destination of uiResponse_.
+    // else changes), or when it left no route to walk (none, or one without segments), which ends
+    // navigation at the destination of uiResponse_.
     std::shared_ptr<RouteResponse> recalculateRoute(const IMercatorZone& position);
     // Stores a recalculated response and its display form, replaces the navigation request by one from
     // the current location with the same destinations, and renews lastRouteEventTime_.

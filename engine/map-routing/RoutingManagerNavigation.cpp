@@ -11,6 +11,8 @@
 // response_ when the host got the full response), and uiResponse_ is the display form of response_.
 // A recalculation that fails at any step leaves that true: the route followed before it is kept.
 
+#include "engine/map-routing/RoutingManager.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,7 +24,7 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-routing/RouteRecalculation.h"
 #include "engine/map-routing/RoutingHelper.h"
-#include "engine/map-routing/RoutingManager.h"
+#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteAlerts.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteResponse.h"
@@ -43,6 +45,12 @@ const char* successLabel(bool successful) { return successful ? "Success" : "Fai
 
 bool isSuccessful(const std::shared_ptr<RouteResponse>& response) {
     return response != nullptr && response->isSuccessful();
+}
+
+// Whether the response's current route has segments to walk along.
+bool hasRouteToFollow(const RouteResponse& response) {
+    const std::shared_ptr<Route> route = response.getCurRoute();
+    return route != nullptr && !route->getSegments().empty();
 }
 
 // A position whose point is not finite cannot be placed on a route.
@@ -170,7 +178,7 @@ void RoutingManager::processUpdateRouteProgress(const std::shared_ptr<const IMer
     if (recalculated == nullptr) return;
     debugRoute(*recalculated->getCurRoute(), "debugRouteUpdateRouteProgress");
     recalculated = checkForAlertsAndUpdateRecalculatedRoute(recalculated, position);
-    if (!isSuccessful(recalculated) || recalculated->getCurRoute() == nullptr) {
+    if (!isSuccessful(recalculated) || !hasRouteToFollow(*recalculated)) {
         // No route avoids the blocked nodes: keep following the route the host was shown, which response_
         // and uiResponse_ still describe, and let the next update try again.
         currentRoute_ = previousRoute;
@@ -282,7 +290,9 @@ bool RoutingManager::updateRouteProgressBuildingToBuilding(const IMercatorZone& 
 
 std::shared_ptr<RouteResponse> RoutingManager::checkForAlertsAndUpdateRecalculatedRoute(
     const std::shared_ptr<RouteResponse>& response, const std::shared_ptr<const IMercatorZone>& position) {
-    if (response == nullptr || position == nullptr) return response;
+    if (response == nullptr || position == nullptr || navigationRequest_ == nullptr || response_ == nullptr) {
+        return response;
+    }
     const std::shared_ptr<Route> route = response->getCurRoute();
     if (route == nullptr) return response;
     const std::shared_ptr<RouteAlerts> alerts = checkRouteForAlerts(*route);
@@ -363,8 +373,9 @@ std::shared_ptr<RouteResponse> RoutingManager::recalculateRoute(const IMercatorZ
             .recalculateRouteGeneral(position, *navigationRequest_, *response_, distanceMaps_, nullptr);
     // A failed recalculation changes nothing more; the next update tries again.
     if (!isSuccessful(recalculated)) return nullptr;
-    if (recalculated->getCurRoute() == nullptr) {
-        // A successful response without a route: nothing is left to walk.
+    if (!hasRouteToFollow(*recalculated)) {
+        // Nothing is left to walk: no route, or a route without segments, which a recalculation from the
+        // destination's own graph node gives.
         currentRoute_ = nullptr;
         reachDestination(destinationNode, false);
         userStatus_ = nullptr;

@@ -40,6 +40,11 @@ class RouteRequest {
     RouteRequest& operator=(const RouteRequest&) = default;
     virtual ~RouteRequest() = default;
 
+    // A copy that shares nothing with this request: its own start clone, list of clones, options object
+    // and sub-requests (deep copies themselves), so that no change to the copy, in place or not, reaches
+    // this request. Ids and the building rule are this request's.
+    std::shared_ptr<RouteRequest> deepCopy() const;
+
     int32_t getPropertyId() const { return propertyId_; }
     // The one building that the whole route stays in, or -1 when it is not confined to one building.
     int32_t getBuildingId() const { return buildingId_; }

@@ -19,8 +19,8 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingManager.h"
-#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/DistanceTime.h"
+#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteResponse.h"
@@ -32,6 +32,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/NavigationRecorders.h"
 #include "tests/support/RoutingVenueNodes.h"
 #include "tests/support/StandardVenue.h"
@@ -424,15 +425,51 @@ TEST_F(RoutingManagerNavigationTest, AnOffRouteUserGetsARecalculatedRoute) {
     EXPECT_TRUE(linesSince(after).empty());
 }
 
-TEST_F(RoutingManagerNavigationTest, AFailedRecalculationNeverReportsArrivalAndNavigationGoesOn) {
+TEST_F(RoutingManagerNavigationTest, AnOffRouteUserWhoseRecalculationLeavesNoRouteArrivesOnce) {
     deliverCorridorRoute();
     startNavigation();
     at(3000);
     const size_t before = mark();
-    // A floor that the building does not have: the user is off the route and no graph node is near.
-    progress(MercatorZone(kP, kB1, 19, 16.0, 25.3));
+    // In the hall, 11.7 m from the route's last leg: off the route, and the graph node nearest to the user
+    // is the destination's, so the recalculated route has nothing left to walk.
+    progress(b1(44.0, 38.0));
+    EXPECT_EQ(linesSince(before), (Lines{"host.onDestinationReached", "listener.onRoutingStatus(off) null"}));
+    const auto destinations = statusCallback_.destinations.all();
+    ASSERT_EQ(destinations.size(), 1u);
+    EXPECT_EQ(destinations[0]->getName(), "Stop 1");
+    EXPECT_EQ(RoutingManagerTestPeer::currentRoute(*manager_), nullptr);
+
+    at(9000);
+    progress(b1(44.0, 38.0), true);
+    EXPECT_EQ(linesSince(before).size(), 2u);
+}
+
+TEST_F(RoutingManagerNavigationTest, ARecalculationWhoseDestinationPickFailsNeverReportsArrival) {
+    // A destination of two places, so that recalculating picks between two candidate nodes.
+    const MercatorZone nearNode4 = b1(40.0, 25.0);
+    std::shared_ptr<Waypoint> destination = Waypoint::Builder()
+                                                .addLocation(&kHall, "Hall or corridor")
+                                                .addLocation(&nearNode4, "Hall or corridor")
+                                                .build();
+    const std::shared_ptr<Waypoint> start = Waypoint::Builder().addLocation(&kCorridorStart, "Start").build();
+    deliver(RouteRequest::Builder()
+                .setRouteOptions(std::make_shared<RouteOptions>())
+                .setStartWaypoint(start.get())
+                .addDestinationWaypoint(destination.get())
+                .build());
+    startNavigation();
+    // Without the building's parameters no straight-line estimate crosses floors, so a user on the
+    // first floor leaves the picker without a candidate.
+    const auto building = std::dynamic_pointer_cast<TestSupport::TestBuildingDataUI>(
+        MapDataManager::getInstance()->getCachedBuildingDataUi(kB1));
+    ASSERT_NE(building, nullptr);
+    building->setBuildingParams(nullptr);
+    at(3000);
+    const size_t before = mark();
+    progress(MercatorZone(kP, kB1, StandardVenue::kB1Floor1, 16.0, 25.0));
     EXPECT_TRUE(linesSince(before).empty());
-    // No event time was renewed: the next update is processed at once, on the route followed before.
+
+    // Navigation goes on, on the route followed before, and the next update is not held back.
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
     EXPECT_EQ(RoutingManagerTestPeer::currentRoute(*manager_)->getStartNodeId(), kCorridorNode1);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-routing/models/Itinerary.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteResponse.h"
@@ -32,6 +34,25 @@ std::shared_ptr<Waypoint> stopAt(int buildingId, double x = 1.0, double y = 2.0,
                                  const std::string& name = "") {
     const MercatorZone zone(kProperty, buildingId, buildingId > 0 ? 10 * buildingId + 1 : -1, x, y);
     return Waypoint::Builder().addLocation(&zone, name).build();
+}
+
+// A request for stops a and c in building 5 and b in building 6, from "start" in building 5, on the
+// given options object.
+std::shared_ptr<RouteRequest> acrossTwoBuildings(std::shared_ptr<RouteOptions> options) {
+    return RouteRequest::Builder()
+        .setRouteOptions(std::move(options))
+        .setStartWaypoint(stopAt(5, 0, 0, "start").get())
+        .addDestinationWaypoint(stopAt(5, 1, 1, "a").get())
+        .addDestinationWaypoint(stopAt(6, 2, 2, "b").get())
+        .addDestinationWaypoint(stopAt(5, 3, 3, "c").get())
+        .build();
+}
+
+// The same with optimisation on.
+std::shared_ptr<RouteRequest> optimisedAcrossTwoBuildings() {
+    auto options = std::make_shared<RouteOptions>();
+    options->isRoutingOptimized = true;
+    return acrossTwoBuildings(options);
 }
 
 // A routing node at (x, y) of the given entity, outside any building data.
@@ -152,13 +173,7 @@ TEST_F(RouteRequestTest, BuildingsOfTheStopsDecideRouteTypeAndSubRequests) {
 TEST_F(RouteRequestTest, StopsInTwoBuildingsSplitWithTheStartAndSharedOptionsInTheStartsBuilding) {
     auto options = std::make_shared<RouteOptions>();
     options->includeElevators = false;
-    const std::shared_ptr<RouteRequest> request = RouteRequest::Builder()
-                                                      .setRouteOptions(options)
-                                                      .setStartWaypoint(stopAt(5, 0, 0, "start").get())
-                                                      .addDestinationWaypoint(stopAt(5, 1, 1, "a").get())
-                                                      .addDestinationWaypoint(stopAt(6, 2, 2, "b").get())
-                                                      .addDestinationWaypoint(stopAt(5, 3, 3, "c").get())
-                                                      .build();
+    const std::shared_ptr<RouteRequest> request = acrossTwoBuildings(options);
     const std::shared_ptr<RouteRequest> inStartBuilding = request->getRouteRequestsByBuilding().get(5);
     const std::shared_ptr<RouteRequest> inOtherBuilding = request->getRouteRequestsByBuilding().get(6);
     ASSERT_NE(inStartBuilding, nullptr);
@@ -483,6 +498,131 @@ TEST_F(RouteRequestTest, VectorBuilderTakesRawPointersWithoutFreeingAnyTwice) {
     EXPECT_EQ(list->at(2), list->at(0));
     EXPECT_EQ(list->at(3), built);
     EXPECT_EQ(builder.build(), list);
+}
+
+// ---- Destination optimisation
+
+// The stop of `request` named `name`, or null.
+std::shared_ptr<Waypoint> stopNamed(const RouteRequest& request, const std::string& name) {
+    for (const std::shared_ptr<Waypoint>& stop : *request.getDestinationWaypoints()) {
+        if (stop->getName() == name) return stop;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> stopNames(const WaypointListPtr& stops) {
+    std::vector<std::string> names;
+    for (const std::shared_ptr<Waypoint>& stop : *stops) names.push_back(stop->getName());
+    return names;
+}
+
+// An itinerary visiting the waypoints in the given order, each at a node of its own.
+Itinerary itineraryOf(const std::vector<std::shared_ptr<Waypoint>>& places) {
+    Itinerary itinerary;
+    for (size_t i = 0; i < places.size(); ++i) {
+        itinerary.addItem(std::make_shared<Node>(nodeAt(static_cast<double>(i), 0.0)), places[i]);
+    }
+    return itinerary;
+}
+
+TEST_F(RouteRequestTest, DestinationOptimisationTakesTheItinerarysOrderAndLeavesEarlierCopiesAlone) {
+    const std::shared_ptr<RouteRequest> request = optimisedAcrossTwoBuildings();
+    // The host's object: a copy made before the routing works on the request.
+    const RouteRequest host(*request);
+    const WaypointListPtr hostList = host.getDestinationWaypoints();
+    const WaypointList hostEntries = *hostList;
+    const std::shared_ptr<RouteOptions> hostOptions = host.getRouteOptions();
+    const std::shared_ptr<RouteRequest> hostSub5 = host.getRouteRequestsByBuilding().get(5);
+    ASSERT_NE(hostSub5, nullptr);
+    const WaypointListPtr hostSub5List = hostSub5->getDestinationWaypoints();
+
+    const Itinerary itinerary = itineraryOf({request->getStartWaypoint(), stopNamed(*request, "c"),
+                                             stopNamed(*request, "b"), stopNamed(*request, "a")});
+    EXPECT_EQ(request->shallowItineraryCheck(itinerary), RouteErrorType::NO_FAILURE);
+    ASSERT_EQ(request->applyDestinationOptimization(itinerary), RouteErrorType::NO_FAILURE);
+
+    EXPECT_EQ(stopNames(request->getDestinationWaypoints()), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_FALSE(request->getRouteOptions()->isRoutingOptimized);
+    EXPECT_EQ(request->getStartWaypoint()->getName(), "start");
+    const std::shared_ptr<RouteRequest> sub5 = request->getRouteRequestsByBuilding().get(5);
+    const std::shared_ptr<RouteRequest> sub6 = request->getRouteRequestsByBuilding().get(6);
+    ASSERT_NE(sub5, nullptr);
+    ASSERT_NE(sub6, nullptr);
+    EXPECT_EQ(stopNames(sub5->getDestinationWaypoints()), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(stopNames(sub6->getDestinationWaypoints()), (std::vector<std::string>{"b"}));
+    EXPECT_FALSE(sub5->getRouteOptions()->isRoutingOptimized);
+    EXPECT_FALSE(sub6->getRouteOptions()->isRoutingOptimized);
+
+    // The copy keeps its list object, its entries, its options and its sub-requests as they were.
+    EXPECT_EQ(host.getDestinationWaypoints(), hostList);
+    EXPECT_EQ(*hostList, hostEntries);
+    EXPECT_EQ(stopNames(hostList), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(host.getRouteOptions(), hostOptions);
+    EXPECT_TRUE(hostOptions->isRoutingOptimized);
+    EXPECT_EQ(host.getRouteRequestsByBuilding().get(5), hostSub5);
+    EXPECT_EQ(hostSub5->getDestinationWaypoints(), hostSub5List);
+    EXPECT_EQ(stopNames(hostSub5List), (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(hostSub5->getRouteOptions()->isRoutingOptimized);
+}
+
+TEST_F(RouteRequestTest, DestinationOptimisationFromTheUsersPositionTakesTheItinerarysStart) {
+    const std::shared_ptr<RouteRequest> request = RouteRequest::Builder()
+                                                      .addDestinationWaypoint(stopAt(5, 1, 1, "a").get())
+                                                      .addDestinationWaypoint(stopAt(5, 3, 3, "b").get())
+                                                      .build();
+    ASSERT_EQ(request->getStartWaypoint(), nullptr);
+    const std::shared_ptr<Waypoint> user = stopAt(5, 7, 8, "");
+    const Itinerary itinerary = itineraryOf({user, stopNamed(*request, "b"), stopNamed(*request, "a")});
+    ASSERT_EQ(request->applyDestinationOptimization(itinerary), RouteErrorType::NO_FAILURE);
+    ASSERT_NE(request->getStartWaypoint(), nullptr);
+    EXPECT_NE(request->getStartWaypoint(), user);  // a clone
+    EXPECT_EQ(request->getStartWaypoint()->getLocations()->at(0).getX(), 7.0);
+    EXPECT_EQ(stopNames(request->getDestinationWaypoints()), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(RouteRequestTest, ItinerariesThatDoNotFitTheStopsAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> places;  // "start", a stop's name, or "x" for a stranger
+        RouteErrorType shallow;
+    };
+    const Case cases[] = {
+        {"the start is missing", {"c", "b", "a"}, RouteErrorType::MISCELLANEOUS},
+        {"nothing", {}, RouteErrorType::MISCELLANEOUS},
+        {"one place too many", {"start", "a", "b", "c", "c"}, RouteErrorType::MISCELLANEOUS},
+        // The stops are matched from the last: c and b match before a is missed.
+        {"a stranger instead of the first stop", {"start", "x", "b", "c"}, RouteErrorType::NO_FAILURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<RouteRequest> request = optimisedAcrossTwoBuildings();
+        const RouteRequest host(*request);
+        const WaypointListPtr list = request->getDestinationWaypoints();
+        const std::shared_ptr<RouteOptions> options = request->getRouteOptions();
+        std::vector<std::shared_ptr<Waypoint>> places;
+        for (const std::string& name : c.places) {
+            places.push_back(name == "start" ? request->getStartWaypoint()
+                             : name == "x"   ? stopAt(5, 4, 4, "x")
+                                             : stopNamed(*request, name));
+        }
+        const Itinerary itinerary = itineraryOf(places);
+        EXPECT_EQ(request->shallowItineraryCheck(itinerary), c.shallow);
+        EXPECT_EQ(request->applyDestinationOptimization(itinerary), RouteErrorType::MISCELLANEOUS);
+        for (const RouteRequest* r : std::vector<const RouteRequest*>{request.get(), &host}) {
+            EXPECT_EQ(r->getDestinationWaypoints(), list);
+            EXPECT_EQ(r->getRouteOptions(), options);
+        }
+        EXPECT_EQ(stopNames(list), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_TRUE(options->isRoutingOptimized);
+        EXPECT_EQ(stopNames(request->getRouteRequestsByBuilding().get(5)->getDestinationWaypoints()),
+                  (std::vector<std::string>{"a", "c"}));
+    }
+    // A request without a destination list fits no itinerary.
+    InitRouteRequest buildingLevel(kProperty, 5, RouteOptions());
+    const Itinerary startOnly = itineraryOf({stopAt(5, 0, 0, "start")});
+    EXPECT_EQ(buildingLevel.shallowItineraryCheck(startOnly), RouteErrorType::MISCELLANEOUS);
+    EXPECT_EQ(buildingLevel.applyDestinationOptimization(startOnly), RouteErrorType::MISCELLANEOUS);
+    EXPECT_EQ(buildingLevel.getDestinationWaypoints(), nullptr);
 }
 
 // ---- On the standard venue's map data

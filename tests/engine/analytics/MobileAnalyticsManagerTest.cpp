@@ -1,0 +1,89 @@
+// The mobile-analytics manager's routing-request events: recorded in call order while recording is on,
+// from copies taken at the call.
+#include "engine/analytics/MobileAnalyticsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/models/MercatorZone.h"
+#include "engine/map-routing/models/RouteOptions.h"
+#include "engine/map-routing/models/RouteRequest.h"
+#include "engine/map-routing/models/Waypoint.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ThreadTestSupport.h"
+
+namespace VelnoraCpp {
+namespace {
+
+std::shared_ptr<Waypoint> placeNamed(const std::string& name, double x) {
+    const MercatorZone zone(1, 1, 10, x, 5.0);
+    return Waypoint::Builder().addLocation(&zone, name).build();
+}
+
+std::shared_ptr<RouteRequest> requestTo(const std::vector<std::string>& names) {
+    RouteRequest::Builder builder;
+    builder.setRouteOptions(std::make_shared<RouteOptions>(false, true));
+    builder.setStartWaypoint(placeNamed("start", 0.0).get());
+    double x = 1.0;
+    for (const std::string& name : names) builder.addDestinationWaypoint(placeNamed(name, x++).get());
+    return builder.build();
+}
+
+TEST(MobileAnalyticsManagerTest, RecordsRoutingRequestsInCallOrderOnlyWhileEnabled) {
+    ManualClock clock(1.0e12);
+    MobileAnalyticsManager manager;
+    manager.addRoutingRequestEvent(requestTo({"before enabling"}));
+    manager.addRoutingRequestEvent(nullptr);
+    manager.setEnabled(true);
+    manager.addRoutingRequestEvent(requestTo({"first"}));
+    clock.advance(std::chrono::milliseconds(250));
+    manager.addRoutingRequestEvent(requestTo({"second", "third"}));
+    manager.setEnabled(false);
+    manager.addRoutingRequestEvent(requestTo({"while disabled"}));
+    manager.setEnabled(true);
+    manager.addRoutingRequestEvent(requestTo({"last"}));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return manager.getRoutingRequestEvents().size() >= 3; }));
+    const std::vector<MobileAnalyticsManager::RoutingRequestEvent> events = manager.getRoutingRequestEvents();
+    ASSERT_EQ(events.size(), 3u);
+    const std::vector<std::string> firstStops = {"first", "second", "last"};
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(events[i].destinations.empty());
+        EXPECT_EQ(events[i].destinations.front()->getName(), firstStops[i]);
+    }
+    EXPECT_EQ(events[1].destinations.size(), 2u);
+    EXPECT_DOUBLE_EQ(events[1].unixTime_ms - events[0].unixTime_ms, 250.0);
+}
+
+TEST(MobileAnalyticsManagerTest, AnEventKeepsItsOwnCopiesOfTheRequest) {
+    ManualClock clock(1.0e12);
+    MobileAnalyticsManager manager;
+    manager.setEnabled(true);
+    const std::shared_ptr<RouteRequest> request = requestTo({"a", "b"});
+    const double reportedAt = TimeHelper::unixTime_ms();
+    manager.addRoutingRequestEvent(request);
+    // Changes after the call, as the routing manager's queue may make them, never reach the event.
+    request->getRouteOptions()->isRoutingOptimized = false;
+    request->getDestinationWaypoints()->clear();
+    request->setStartWaypoint(placeNamed("moved", 9.0));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return manager.getRoutingRequestEvents().size() == 1; }));
+    const MobileAnalyticsManager::RoutingRequestEvent event = manager.getRoutingRequestEvents().front();
+    EXPECT_DOUBLE_EQ(event.unixTime_ms, reportedAt);
+    ASSERT_NE(event.startLocation, nullptr);
+    EXPECT_EQ(event.startLocation->getName(), "start");
+    ASSERT_EQ(event.destinations.size(), 2u);
+    EXPECT_EQ(event.destinations[0]->getName(), "a");
+    EXPECT_EQ(event.destinations[1]->getName(), "b");
+    ASSERT_NE(event.routeOptions, nullptr);
+    EXPECT_TRUE(event.routeOptions->isRoutingOptimized);
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
