@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +95,8 @@ std::shared_ptr<Node> mapNode(const RouteNode& node) {
     return found;
 }
 
-// The route's walk through the map graph: its route nodes in order, with the nodes of the floors that a
-// floor change rides through put back (route construction drops a floor that the ride only passes, but
+// The route's walk through the map graph: its route nodes in order (each once), with the nodes of the floors
+// that a floor change rides through put back (route construction drops a floor that the ride only passes, but
 // its transition links are walked). A floor change follows the transition links of the node it leaves,
 // toward the floor it reaches, one floor at a time.
 NodePath mapWalk(const Route& route) {
@@ -104,6 +105,8 @@ NodePath mapWalk(const Route& route) {
         for (const RouteNode& routeNode : segment->getRouteNodes()) {
             std::shared_ptr<Node> next = mapNode(routeNode);
             if (next == nullptr) return {};
+            // The route's ends are fitted to the waypoints: a start or destination at a node repeats it.
+            if (!walk.empty() && walk.back()->getNodeId() == next->getNodeId()) continue;
             while (!walk.empty() && walk.back()->getBuildingId() == next->getBuildingId() &&
                    std::abs(walk.back()->getFloorId() - next->getFloorId()) > 1) {
                 // One floor on, along the ride's transition link.
@@ -359,6 +362,22 @@ TEST_F(RouteEndToEndTest, NavigationAlongTheWalkReportsProgressInOrderRecalculat
     routing_->stopNavigationMode();
     EngineClock::waitUntilIdle();
     const std::vector<Event> events = navigation.events.values();
+    std::printf(
+        "RouteEndToEnd navigation: %.0f s walked, in the room from %.0f s to %.0f s; %zu statuses, %zu "
+        "segments "
+        "reached, %zu progress reports, %zu instructions, %zu recalculations (first at %.0f s), %zu "
+        "arrivals\n",
+        (walk.endTime_ms - walk.startTime_ms) / 1000.0, (detour.from_ms - walk.startTime_ms) / 1000.0,
+        (detour.to_ms - walk.startTime_ms) / 1000.0, navigation.count(Event::Status),
+        navigation.count(Event::SegmentReached), navigation.count(Event::Progress),
+        navigation.count(Event::Instruction), navigation.count(Event::Recalculation),
+        [&] {
+            for (const Event& e : events) {
+                if (e.kind == Event::Recalculation) return (e.at_ms - walk.startTime_ms) / 1000.0;
+            }
+            return -1.0;
+        }(),
+        navigation.count(Event::Arrival));
 
     // Off the route in the room: recalculated while the walker is there, and never before.
     ASSERT_GE(navigation.count(Event::Recalculation), 1U);
@@ -395,6 +414,23 @@ TEST_F(RouteEndToEndTest, NavigationAlongTheWalkReportsProgressInOrderRecalculat
         pathIndex = e.pathIndex;
     }
     EXPECT_GE(progress, 10U);
+
+    // The cooldown on the manual clock: after a segment reached, an instruction or a recalculation, the
+    // positions of the next 3 s are skipped; the first progress report after one comes 3000 ms later (the
+    // positions come every second).
+    double lastRouteEvent_ms = -1.0;
+    size_t afterCooldown = 0;
+    for (const Event& e : events) {
+        if (e.kind == Event::Progress && lastRouteEvent_ms >= 0.0 && e.at_ms > lastRouteEvent_ms) {
+            EXPECT_GE(e.at_ms - lastRouteEvent_ms, 3000.0) << "progress at " << e.at_ms;
+            afterCooldown += e.at_ms - lastRouteEvent_ms == 3000.0 ? 1 : 0;
+        }
+        if (e.kind == Event::SegmentReached || e.kind == Event::Instruction ||
+            e.kind == Event::Recalculation) {
+            lastRouteEvent_ms = e.at_ms;
+        }
+    }
+    EXPECT_GE(afterCooldown, 1U);
 
     // The segments reached: building 2's upper floor last.
     std::vector<int> floorsReached;

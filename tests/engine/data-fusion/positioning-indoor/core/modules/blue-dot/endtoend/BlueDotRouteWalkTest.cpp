@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/data-processing/dead-reckoning/IsMovingListener.h"
+#include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
@@ -33,6 +36,7 @@
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/BlueDotTestSupport.h"
 #include "tests/support/ClockDriver.h"
+#include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/NavigationTestSupport.h"
 #include "tests/support/PFVenueSeeding.h"
 #include "tests/support/RoutingVenueNodes.h"
@@ -57,7 +61,8 @@ constexpr double kEstimateOffset_m = 0.6;
 // The route's heading (east) and the walker's, 20 degrees left of it (radians, clockwise from north).
 constexpr float kEast = static_cast<float>(M_PI / 2.0);
 constexpr float kWalkerHeading = kEast - static_cast<float>(20.0 * M_PI / 180.0);
-// The walk: from corridor node 1 to node 5; the route from one to the other.
+// The walk: from near corridor node 1 toward node 5; the route from the walker's first shown position to
+// node 5.
 constexpr double kFromX = 12.0;
 constexpr double kToX = 48.0;
 
@@ -89,7 +94,8 @@ class BlueDotRouteWalkTest : public TestSupport::BlueDotFixture {
         BlueDotFixture::SetUp();
         Current::property_id = kP;
         Current::building_id = kB1;
-        Current::positioning_mode = MODE_WAYFINDING;
+        // The property's mode, as the service manager sets it when positioning starts.
+        Current::positioning_mode = MODE_POSITIONING;
         AlgorithmParams::try_snap_blue_dot_to_route = true;
         venue_ = TestSupport::installStandardRoutingVenue();
         ASSERT_NE(TestSupport::installVenueBuildingPos(*venue_, kB1), nullptr);
@@ -101,24 +107,14 @@ class BlueDotRouteWalkTest : public TestSupport::BlueDotFixture {
 TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRouteProgressAndPullTheHeading) {
     ManualClock clock(TestSupport::kManualStartUnix_ms);
     RoutingManager routing(MapDataManager::getInstance());
+    // The dead-reckoning hub's registrations: the test hands the walk's steps and is-moving updates to
+    // the listeners the blue dot registered, as the hub would.
+    TestSupport::FakeProcessingListeners hub;
     TestSupport::RecordingPositioningListener shown;
     Headings headings;
-    auto blueDot = std::make_unique<BlueDotManager>(&routing, nullptr);
+    auto blueDot = std::make_unique<BlueDotManager>(&routing, &hub);
     blueDot->setPositioningListener(&shown);
     blueDot->setBearingListener(&headings);
-
-    // The route along the corridor, then navigation along it: the blue dot hears the routing status.
-    TestSupport::RecordingRouteRequestCallback responses;
-    auto destinations = std::make_shared<WaypointList>();
-    destinations->push_back(corridorPlace(kToX));
-    routing.requestRoute(std::make_shared<InitRouteRequest>(corridorPlace(kFromX), destinations,
-                                                            std::make_shared<RouteOptions>()),
-                         &responses);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return responses.responses.size() == 1; }));
-    ASSERT_TRUE(responses.responses.last()->isSuccessful()) << responses.responses.last()->getError();
-    TestSupport::RecordingRouteStatusCallback navigation;
-    routing.startNavigationMode(&navigation);
-    EngineClock::waitUntilIdle();
 
     // The walker's walk east along the corridor, at 10 truth samples a second.
     TestSupport::Route route;
@@ -126,12 +122,36 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
     const TestSupport::WalkOptions options =
         TestSupport::truthOnlyWalk(std::floor(TimeHelper::unixTime_ms()) + 1000.0);
     const TestSupport::SyntheticWalk walk = TestSupport::SyntheticWalk::generate(*venue_, route, 3, options);
-
-    // An estimate every 500 ms, each step as the dead reckoning gives it, in time order.
     const Zone zone(kP, kB1, kFloor);
+    const auto estimateAt = [&](double t) {
+        const TestSupport::TruthSample& truth = walk.truthAt(t);
+        return TestSupport::makeEstimate(zone, truth.x, truth.y + kEstimateOffset_m, 3.0F, t, kWalkerHeading);
+    };
+
+    // The first estimate shows the dot; the service manager makes it the user's position, and the route
+    // is asked for from there, then navigated: the blue dot hears the routing status.
+    TestSupport::advanceTo(clock, walk.startTime_ms);
+    blueDot->onFusedPositionEstimate(estimateAt(walk.startTime_ms));
+    EngineClock::waitUntilIdle();
+    ASSERT_TRUE(shown.positions.last().has_value());
+    Current::user_position.set(*shown.positions.last());
+    TestSupport::RecordingRouteRequestCallback responses;
+    auto destinations = std::make_shared<WaypointList>();
+    destinations->push_back(corridorPlace(kToX));
+    routing.requestRoute(std::make_shared<InitRouteRequest>(nullptr, destinations,
+                                                            std::make_shared<RouteOptions>(true, false)),
+                         &responses);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return responses.responses.size() == 1; }));
+    ASSERT_TRUE(responses.responses.last()->isSuccessful()) << responses.responses.last()->getError();
+    TestSupport::RecordingRouteStatusCallback navigation;
+    routing.startNavigationMode(&navigation);
+    EngineClock::waitUntilIdle();
+
+    // The walk: an estimate every 500 ms and each step as the dead reckoning gives it, in time order.
+    for (IsMovingListener* listener : hub.listeners<IsMovingListener>())
+        listener->onIsUserMovingUpdate(false);
     size_t nextStep = 0;
-    blueDot->onIsUserMovingUpdate(false);
-    for (double t = walk.startTime_ms; t <= walk.endTime_ms; t += 500.0) {
+    for (double t = walk.startTime_ms + 500.0; t <= walk.endTime_ms; t += 500.0) {
         for (; nextStep < walk.stepTimes_ms.size() && walk.stepTimes_ms[nextStep] <= t; ++nextStep) {
             TestSupport::advanceTo(clock, walk.stepTimes_ms[nextStep]);
             auto step = std::make_shared<Step>();
@@ -139,13 +159,13 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
             step->gyroHeading = kWalkerHeading;
             step->unixTime_ms = walk.stepTimes_ms[nextStep];
             step->isStepVerified = true;
-            blueDot->onRealTimeStep(step);
+            for (RealTimeStepListener* listener : hub.listeners<RealTimeStepListener>()) {
+                listener->onRealTimeStep(step);
+            }
             EngineClock::waitUntilIdle();
         }
         TestSupport::advanceTo(clock, t);
-        const TestSupport::TruthSample& truth = walk.truthAt(t);
-        blueDot->onFusedPositionEstimate(
-            TestSupport::makeEstimate(zone, truth.x, truth.y + kEstimateOffset_m, 3.0F, t, kWalkerHeading));
+        blueDot->onFusedPositionEstimate(estimateAt(t));
         EngineClock::waitUntilIdle();
     }
     clock.advance(std::chrono::milliseconds(2000));
@@ -182,6 +202,11 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
     ASSERT_FALSE(headings.fused.values().empty());
     const float user = *headings.user.last();
     const float fused = *headings.fused.last();
+    std::printf(
+        "BlueDotRouteWalk: %zu shown positions, %zu of the later %zu on the route's line; %zu progress "
+        "reports; "
+        "user heading %.3f rad, fused heading %.3f rad, route heading %.3f rad\n",
+        positions.size(), onTheRoute, positions.size() - positions.size() / 2, progress, user, fused, kEast);
     EXPECT_LT(headingGap(user, kWalkerHeading), 0.02F);
     EXPECT_LT(headingGap(fused, kEast), headingGap(user, kEast) - 0.1F);
     EXPECT_LT(headingGap(fused, user), headingGap(user, kEast));
