@@ -1,12 +1,15 @@
 #include "engine/map-routing/ItineraryOptimization.h"
 
+#include <algorithm>
+#include <string>
+
+// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
+// the synchronisation TSan models, as in the engine's other pools.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
-
-#include <algorithm>
-#include <cfloat>
-#include <string>
-#include <tuple>
 
 #include "engine/core/EntranceExitType.h"
 #include "engine/core/models/interfaces/IPosition.h"

@@ -41,7 +41,7 @@ constexpr int kP = V::kPropertyId;
 class RoutingHelperMultiTest : public TestSupport::WingLoopFixture {
   protected:
     void TearDown() override {
-        Current::user_position.set(std::nullopt);
+        Current::user_position.sync([] { Current::user_position.getMutable().reset(); });
         WingLoopFixture::TearDown();
     }
 
@@ -80,6 +80,14 @@ class RoutingHelperMultiTest : public TestSupport::WingLoopFixture {
 
     std::shared_ptr<RouteResponse> route(const NodePath& itinerary, const RouteRequest& request) {
         return RoutingHelper::findRoutesGeneral_MultiThread(itinerary, request, maps_, nullptr);
+    }
+
+    // The itinerary's response on caches of its own, with the pools' threads switched on or off.
+    static std::shared_ptr<RouteResponse> routeOnFreshCaches(const NodePath& itinerary,
+                                                             const RouteRequest& request, bool multithread) {
+        RoutingCommon::multithread = multithread;
+        ThreadSafeDistanceMaps maps;
+        return RoutingHelper::findRoutesGeneral_MultiThread(itinerary, request, maps, nullptr);
     }
 
     // The building ids of a route's segments, with repeats in a row merged.
@@ -190,10 +198,7 @@ TEST_F(RoutingHelperMultiTest, ALegThroughBuildingsOneTwoOneJoinsItsSubRoutesInP
     const NodePath itinerary = nodes({V::westWing(1), V::kOutsideEastWingNorth});
     for (const bool multithread : {true, false}) {
         SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
-        RoutingCommon::multithread = multithread;
-        ThreadSafeDistanceMaps maps;
-        const std::shared_ptr<RouteResponse> response =
-            RoutingHelper::findRoutesGeneral_MultiThread(itinerary, *r, maps, nullptr);
+        const std::shared_ptr<RouteResponse> response = routeOnFreshCaches(itinerary, *r, multithread);
         ASSERT_TRUE(response->isSuccessful()) << response->getError();
         ASSERT_EQ(response->getRoutes().size(), 1u);
         const Route& leg = response->getRoutes().front();
@@ -238,6 +243,40 @@ TEST_F(RoutingHelperMultiTest, LaterLegsStartAtThePreviousStopAndEndAtTheirOwn) 
         EXPECT_EQ(firstNode(leg).getLandmarkName(), expected[i].start);
         EXPECT_EQ(lastNode(leg).getLandmarkName(), expected[i].end);
     }
+}
+
+// Legs are searched on several threads at once and their sub-routes finish in any order; each leg's
+// route still lands in its place with its runs in path order.
+TEST_F(RoutingHelperMultiTest, ManyLegsGiveTheSameRoutesWithAndWithoutThreads) {
+    install();
+    const std::shared_ptr<RouteRequest> r = plainRequest();
+    const NodePath itinerary = nodes({V::westWing(1), V::kOutsideEastWingNorth, V::westWing(2),
+                                      V::westWing(4), V::kOutsideEastWingNorth, V::eastWing(2)});
+    std::vector<std::vector<std::vector<int>>> runs;
+    for (const bool multithread : {true, false}) {
+        SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
+        const std::shared_ptr<RouteResponse> response = routeOnFreshCaches(itinerary, *r, multithread);
+        ASSERT_TRUE(response->isSuccessful()) << response->getError();
+        ASSERT_EQ(response->getRoutes().size(), itinerary.size() - 1);
+        std::vector<std::vector<int>> legs;
+        for (const Route& leg : response->getRoutes()) {
+            legs.emplace_back();
+            for (const std::shared_ptr<RouteSegment>& segment : leg.getSegments()) {
+                for (const RouteNode& n : segment->getRouteNodes()) legs.back().push_back(n.getNodeId());
+            }
+        }
+        runs.push_back(legs);
+        EXPECT_EQ(buildingsOf(response->getRoutes()[0]),
+                  (std::vector<int>{V::kWings, -1, V::kLinkHall, -1, V::kWings}));
+        // Back from outside the north door: through the east wing, the hall and into the west wing; the
+        // first node, alone outside, makes no sub-route.
+        EXPECT_EQ(buildingsOf(response->getRoutes()[1]),
+                  (std::vector<int>{V::kWings, -1, V::kLinkHall, -1, V::kWings}));
+        EXPECT_EQ(buildingsOf(response->getRoutes()[2]), (std::vector<int>{V::kWings}));
+        EXPECT_EQ(buildingsOf(response->getRoutes()[4]), (std::vector<int>{V::kWings}));
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 TEST_F(RoutingHelperMultiTest, WhenTheSecondOfThreeLegsFailsOnlyItsFailedRouteIsAnswered) {
