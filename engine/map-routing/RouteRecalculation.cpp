@@ -34,6 +34,7 @@
 #include "engine/map-routing/ItineraryOptimization.h"
 #include "engine/map-routing/RoutingCommon.h"
 #include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
@@ -89,14 +90,25 @@ int32_t segmentIndexOfKeyPoint(const Route& route, const RouteNode& keyPoint) {
     return -1;
 }
 
+// The route dump of the debug-logging switch.
+void debugRoute(const Route& route) {
+    RoutingManager::debugRoute(route, std::string(RouteRecalculation::kLogTag) + "determineUserRouteStatus");
+}
+
 // The leg (key point or segment end to the next one) of the user's floor nearest to the user; the first
-// of equal distances wins. Segment -1 when no segment of that floor has two nodes.
+// of equal distances wins. Segment -1 when no segment of that floor has two nodes. With the debug-logging
+// switch on, each segment on another floor dumps the route.
 NearestLeg findNearestLeg(const Route& route, const IMercatorZone& user) {
     NearestLeg best;
     float bestDistance = Constants::MAX_FLOAT;
+    const bool debugLogging = RoutingCommon::debug_logging.load();
     const std::vector<std::shared_ptr<RouteSegment>>& segments = route.getSegments();
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (segments[i] == nullptr || segments[i]->getFloorId() != user.getFloorId()) continue;
+        if (segments[i] == nullptr) continue;
+        if (segments[i]->getFloorId() != user.getFloorId()) {
+            if (debugLogging) debugRoute(route);
+            continue;
+        }
         const std::vector<RouteNode>& nodes = segments[i]->getRouteNodes();
         size_t start = 0;
         for (size_t e = 1; e < nodes.size(); ++e) {
@@ -140,15 +152,16 @@ float lineOfSightPenalty(RoutingDataProvider* provider, const IMercatorZone& use
 }
 
 // Whether the user at the destination node has reached it: within `reachTh` (map metres) of the node, or
-// of the outline of the node's store when that does not block line of sight, or of the node's point
-// entity.
+// of the outline of the node's place when that does not block line of sight, or of the node's point
+// entity. A walkway is no such place: a destination node on a corridor belongs to the corridor's
+// polygon, whose walls a user walking the last leg is always near.
 bool hasReached(const IMercatorZone& user, const RouteNode& destination, float reachTh) {
     if (user.distance(destination) < reachTh) return true;
     const std::shared_ptr<Entity> entity = destination.getEntity();
     if (entity == nullptr) return false;
     if (entity->getGeometryType() == Entity::kGeometryPolygon) {
         const std::shared_ptr<MapPolygon> polygon = entity->getPolygon();
-        return polygon != nullptr && !entity->isBlocksLineOfSight() &&
+        return polygon != nullptr && !entity->isBlocksLineOfSight() && !entity->isPathway() &&
                MathCalc::distFromPointToPolygon(user, polygon->getBoundary()) < reachTh;
     }
     if (entity->getGeometryType() == Entity::kGeometryPoint) {
@@ -200,6 +213,7 @@ std::shared_ptr<RouteUserStatus> RouteRecalculation::determineUserRouteStatus(
     const float recalculateThReal = getRecalculateRouteThReal(userPosition);
     const float reachTh = getReachedDestinationTh(userPosition, true);
     const int32_t previousSegment = previousKeyPoint ? segmentIndexOfKeyPoint(*route, *previousKeyPoint) : -1;
+    if (RoutingCommon::debug_logging.load()) debugRoute(*route);
 
     const NearestLeg leg = findNearestLeg(*route, userPosition);
     if (leg.segment < 0) return offRouteStatus();
