@@ -62,6 +62,8 @@ class Managers : public IVelnoraManagers {
     NetworkManager* getNetworkManager() override { return &network_; }
     RoutingManager* getRoutingManager() override { return &routing_; }
     KioskManager* getKioskManager() override { return nullptr; }
+    AlertManager* getAlertManager() override { return nullptr; }
+    MobileAnalyticsManager* getMobileAnalyticsManager() override { return nullptr; }
 
   private:
     DatabaseManager database_;

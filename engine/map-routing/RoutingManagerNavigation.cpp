@@ -7,9 +7,11 @@
 // so they need no lock. navigationModeOn_ and lastRouteEventTime_ are atomics because callers' threads
 // read them. The host callback and the engine listeners are called on the queue thread.
 //
-// Invariant between tasks: currentRoute_ is a copy of the current route of uiResponse_ (or of
-// response_ when the host got the full response), and uiResponse_ is the display form of response_.
-// A recalculation that fails at any step leaves that true: the route followed before it is kept.
+// Invariant between tasks while a route is followed: currentRoute_ is a copy of the current route of
+// uiResponse_ (of response_ when the host got the full response), and uiResponse_ is the display form
+// of response_; the three are replaced together. A recalculation that fails at any step leaves them as
+// they were, so the route followed before it is kept. Arrival clears currentRoute_ (through a
+// recalculation) or the mode flag.
 
 #include "engine/map-routing/RoutingManager.h"
 
@@ -171,7 +173,6 @@ void RoutingManager::processUpdateRouteProgress(const std::shared_ptr<const IMer
     if (handled) return;
 
     // Off the route, or no key point ahead inside the route's building: recalculate from the position.
-    const std::shared_ptr<Route> previousRoute = currentRoute_;
     userStatus_ = nullptr;
     if (response_ != nullptr) uiResponse_ = RoutingHelper::getUIRouteResponse(*response_);
     std::shared_ptr<RouteResponse> recalculated = recalculateRoute(*position);
@@ -179,9 +180,9 @@ void RoutingManager::processUpdateRouteProgress(const std::shared_ptr<const IMer
     debugRoute(*recalculated->getCurRoute(), "debugRouteUpdateRouteProgress");
     recalculated = checkForAlertsAndUpdateRecalculatedRoute(recalculated, position);
     if (!isSuccessful(recalculated) || !hasRouteToFollow(*recalculated)) {
-        // No route avoids the blocked nodes: keep following the route the host was shown, which response_
-        // and uiResponse_ still describe, and let the next update try again.
-        currentRoute_ = previousRoute;
+        // No route avoids the blocked nodes. currentRoute_ still is the route the host was shown, which
+        // response_ and uiResponse_ describe: it is replaced only together with them, below. The next
+        // update tries again.
         return;
     }
     currentRoute_ = recalculated->getCurRoute();

@@ -142,6 +142,13 @@ std::shared_ptr<Waypoint> upstairsStore() {
     return placeAt(kB1, StandardVenue::kB1Floor1, 18.0, 29.0, "North store");
 }
 
+// A start with two places: the room door first, then the hall.
+std::shared_ptr<Waypoint> roomThenHall() {
+    const MercatorZone room(kP, kB1, StandardVenue::kB1Floor0, 17.0, 21.0);
+    const MercatorZone hall(kP, kB1, StandardVenue::kB1Floor0, 33.0, 34.0);
+    return Waypoint::Builder().addLocation(&room, "Room").addLocation(&hall, "Hall").build();
+}
+
 Position userAt(int propertyId, int buildingId, int floorId, double x, double y) {
     return Position(propertyId, buildingId, floorId, x, y, 3.0f, 1.0e12);
 }
@@ -231,7 +238,7 @@ TEST_F(RoutingManagerRequestTest, StartOfTheRouteFollowsThePropertysPositioningM
         Current::user_position.set(c.user);
         Current::position_visibility.store(c.blueDotVisible);
         const std::shared_ptr<RouteRequest> routeRequest =
-            request(c.startHasLocations ? roomDoor() : nullptr, {washroomDoor()}, c.fromCurrentLocation);
+            request(c.startHasLocations ? roomThenHall() : nullptr, {washroomDoor()}, c.fromCurrentLocation);
 
         const std::shared_ptr<RoutingManager::RouteResponseState> state =
             Peer::getRouteSync(*manager_, routeRequest);
@@ -343,6 +350,29 @@ TEST_F(RoutingManagerRequestTest, ASuccessfulSearchWithoutAnyRouteIsAnErrorFindi
     EXPECT_EQ(answers[0].getErrorType(), RouteErrorType::MISCELLANEOUS);
     EXPECT_EQ(answers[0].getError(), "Error finding route");
     EXPECT_EQ(Peer::navigationRequest(*manager_), nullptr);
+}
+
+TEST_F(RoutingManagerRequestTest, EstimatesAndUnloadsOnOtherThreadsRunBesideQueuedRequests) {
+    Current::user_position.set(userAt(kP, kB1, StandardVenue::kB1Floor0, 20.0, 25.0));
+    RecordingRequestCallback callback;
+    std::vector<std::unique_ptr<TestSupport::Background>> callers;
+    for (int t = 0; t < 3; ++t) {
+        callers.push_back(std::make_unique<TestSupport::Background>([this, t] {
+            const MercatorZone hall(kP, kB1, StandardVenue::kB1Floor0, 33.0, 34.0);
+            for (int i = 0; i < 20; ++i) {
+                if (t == 0 && i % 5 == 0) manager_->unloadBuilding(kB1);
+                EXPECT_NE(manager_->requestEstimate(hall, RouteOptions()), nullptr);
+            }
+        }));
+    }
+    for (int i = 0; i < 4; ++i)
+        manager_->requestRoute(request(roomDoor(), {washroomDoor()}, false), &callback);
+    for (const auto& caller : callers) EXPECT_TRUE(caller->join());
+    Peer::drain(*manager_);
+
+    const std::vector<RouteResponse> answers = callback.responses();
+    ASSERT_EQ(answers.size(), 4u);
+    for (const RouteResponse& answer : answers) EXPECT_TRUE(answer.isSuccessful()) << answer.getError();
 }
 
 // ---- Alerts.

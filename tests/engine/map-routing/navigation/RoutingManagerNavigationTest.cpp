@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -287,8 +288,8 @@ TEST_F(RoutingManagerNavigationTest, ANewSegmentWithANewKeyPointSendsItsEventsIn
     EXPECT_EQ(linesSince(again), (Lines{"host.onUserProgressAlongRoute", "listener.onRoutingProgress"}));
     manager_->requestRouteProgress();
     drain();
-    EXPECT_EQ(linesSince(again).back(), "listener.onRoutingProgress");
-    EXPECT_EQ(linesSince(again).size(), 3u);
+    EXPECT_EQ(linesSince(again), (Lines{"host.onUserProgressAlongRoute", "listener.onRoutingProgress",
+                                        "listener.onRoutingProgress"}));
 }
 
 TEST_F(RoutingManagerNavigationTest, ProgressRightAfterTheRouteWaitsForTheCooldownUnlessForced) {
@@ -347,10 +348,10 @@ TEST_F(RoutingManagerNavigationTest, TheEndOfAnIntermediateRouteDoesNotEndNaviga
     at(3000);
     const size_t before = mark();
     progress(kAtHall);
-    const Lines lines = linesSince(before);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host.onDestinationReached"), 0);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "listener.onRoutingStatus(off) null"), 0);
-    EXPECT_EQ(lines.back(), "listener.onRoutingProgress");
+    // Arrived at the leg's end: no arrival, the progress events of its last key point.
+    EXPECT_EQ(linesSince(before), kProgressEvents);
+    ASSERT_EQ(listener_.progress.size(), 1u);
+    EXPECT_TRUE(listener_.progress.all()[0].hasReachedDestination);
     // Still navigating: the next update is processed.
     at(9000);
     const size_t next = mark();
@@ -394,6 +395,37 @@ TEST_F(RoutingManagerNavigationTest, PositionsThatCannotBePlacedAreIgnored) {
     EXPECT_TRUE(linesSince(before).empty());
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
+}
+
+TEST_F(RoutingManagerNavigationTest, UpdatesFromSeveralThreadsAreEachProcessedOnce) {
+    deliverCorridorRoute();
+    startNavigation();
+    at(3000);
+    const size_t before = mark();
+    constexpr int kThreads = 4;
+    constexpr int kUpdatesPerThread = 5;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kUpdatesPerThread; ++i) {
+                manager_->updateRouteProgress(std::make_shared<MercatorZone>(b1(14.0 + t + 0.1 * i, 25.2)),
+                                              true);
+                manager_->requestRouteProgress();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    drain();
+
+    // The first update finds the segment and the key point; every other one only reports progress, and
+    // every re-send repeats the latest status.
+    const Lines lines = linesSince(before);
+    const size_t updates = kThreads * kUpdatesPerThread;
+    EXPECT_EQ(statusCallback_.segments.size(), 1u);
+    EXPECT_EQ(statusCallback_.instructions.size(), 1u);
+    EXPECT_EQ(statusCallback_.progresses.size(), updates);
+    EXPECT_EQ(listener_.progress.size(), 2 * updates);
+    EXPECT_EQ(lines.size(), 2 + 3 * updates);
 }
 
 // ---- Recalculation.
@@ -472,7 +504,9 @@ TEST_F(RoutingManagerNavigationTest, ARecalculationWhoseDestinationPickFailsNeve
     // Navigation goes on, on the route followed before, and the next update is not held back.
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
-    EXPECT_EQ(RoutingManagerTestPeer::currentRoute(*manager_)->getStartNodeId(), kCorridorNode1);
+    const std::shared_ptr<Route> followed = RoutingManagerTestPeer::currentRoute(*manager_);
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->getStartNodeId(), kCorridorNode1);
 }
 
 TEST_F(RoutingManagerNavigationTest, AFailedAlertRecheckKeepsTheRouteThatTheHostWasShown) {
