@@ -168,6 +168,20 @@ class RoutingManagerNavigationTest : public TestSupport::MapDataFixture {
         drain();
     }
 
+    // Leaves the route at `position` 3000 ms after it was delivered; the route must be recalculated and
+    // sent. Returns the route the host was shown, null when none was.
+    std::shared_ptr<Route> recalculateOffRouteAt(const MercatorZone& position) {
+        at(3000);
+        const size_t before = mark();
+        progress(position);
+        EXPECT_EQ(linesSince(before),
+                  (Lines{"host.onRouteRecalculation", "listener.onRoutingStatus(on) response"}));
+        const auto recalculations = statusCallback_.recalculations.all();
+        EXPECT_EQ(recalculations.size(), 1u);
+        if (recalculations.size() != 1 || !recalculations[0].isSuccessful()) return nullptr;
+        return recalculations[0].getCurRoute();
+    }
+
     // The log lines written since `mark` (a count of lines).
     Lines linesSince(size_t mark) const {
         const Lines lines = log_.lines();
@@ -215,11 +229,13 @@ TEST_F(RoutingManagerNavigationTest, StartingBeforeAnyRouteLeavesTheModeOffAndSe
               1u);
     EXPECT_TRUE(log_.lines().empty());
 
-    // A route delivered afterwards can be navigated.
-    deliverCorridorRoute();
-    const size_t before = mark();
-    startNavigation();
-    EXPECT_EQ(linesSince(before), (Lines{"host.onRoutingStatus", "listener.onRoutingStatus(on) response"}));
+    // A route asked for, and navigation started right after it: the tasks run in posting order, so the
+    // new route is navigated.
+    manager_->requestRoute(request(&kCorridorStart, {kHall}), &requestCallback_);
+    manager_->startNavigationMode(&statusCallback_);
+    drain();
+    EXPECT_EQ(log_.lines(), (Lines{"host.onRouteResponse", "listener.onRoutingStatus(off) response",
+                                   "host.onRoutingStatus", "listener.onRoutingStatus(on) response"}));
 }
 
 TEST_F(RoutingManagerNavigationTest, StartingTwiceLogsTheErrorAndSendsNothingMore) {
@@ -433,15 +449,7 @@ TEST_F(RoutingManagerNavigationTest, UpdatesFromSeveralThreadsAreEachProcessedOn
 TEST_F(RoutingManagerNavigationTest, AnOffRouteUserGetsARecalculatedRoute) {
     deliverCorridorRoute();
     startNavigation();
-    at(3000);
-    const size_t before = mark();
-    progress(kInRoom);
-    EXPECT_EQ(linesSince(before),
-              (Lines{"host.onRouteRecalculation", "listener.onRoutingStatus(on) response"}));
-    const auto recalculations = statusCallback_.recalculations.all();
-    ASSERT_EQ(recalculations.size(), 1u);
-    ASSERT_TRUE(recalculations[0].isSuccessful());
-    const std::shared_ptr<Route> shown = recalculations[0].getCurRoute();
+    const std::shared_ptr<Route> shown = recalculateOffRouteAt(kInRoom);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getDestinationNodeId(), kHallNode);
     EXPECT_NE(shown->getStartNodeId(), kCorridorNode1);
@@ -533,6 +541,33 @@ TEST_F(RoutingManagerNavigationTest, AFailedAlertRecheckKeepsTheRouteThatTheHost
     // The next update goes on from there.
     progress(kOnFirstLeg);
     EXPECT_EQ(linesSince(before), kProgressEvents);
+}
+
+TEST_F(RoutingManagerNavigationTest, ARecalculatedRouteThroughABlockedNodeIsReplacedAndCarriesTheAlert) {
+    // Up to the first floor's hall, by stairs, escalator or elevator, whichever the search takes.
+    deliver(request(&kCorridorStart, {MercatorZone(kP, kB1, StandardVenue::kB1Floor1, 33.0, 34.0)}));
+    startNavigation();
+    const auto floorChangeOf = [](const Route& route) {
+        for (const auto& segment : route.getSegments()) {
+            for (const RouteNode& node : segment->getRouteNodes()) {
+                for (const int k : {11, 12, 13}) {
+                    if (node.getNodeId() == StandardVenue::b1Node(0, k)) return node.getNodeId();
+                }
+            }
+        }
+        return 0;
+    };
+    const int taken = floorChangeOf(*RoutingManagerTestPeer::currentRoute(*manager_));
+    ASSERT_NE(taken, 0);
+    alerts_.addAlertNodeBlacklist(kP, "way-up-closed", kB1, {taken});
+    const std::shared_ptr<Route> shown = recalculateOffRouteAt(kInRoom);
+    ASSERT_NE(shown, nullptr);
+    const int detour = floorChangeOf(*shown);
+    EXPECT_NE(detour, 0);
+    EXPECT_NE(detour, taken);
+    EXPECT_EQ(shown->getAlertIds(), (std::vector<std::string>{"way-up-closed"}));
+    EXPECT_EQ(RoutingManagerTestPeer::currentRoute(*manager_)->getAlertIds(),
+              (std::vector<std::string>{"way-up-closed"}));
 }
 
 TEST_F(RoutingManagerNavigationTest, ARequestedRecalculationSendsTheNewRoute) {
