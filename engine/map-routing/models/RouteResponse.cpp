@@ -16,7 +16,9 @@ RouteResponse::RouteResponse(std::string error, RouteErrorType errorType)
 
 void RouteResponse::addRoute(const Route& route) {
     routes_.push_back(route);
-    if (!route.isSuccessful() || route.getSegments().empty()) successful_ = false;
+    if (route.isSuccessful() && !route.getSegments().empty()) return;
+    successful_ = false;
+    if (errorType_ == RouteErrorType::NO_FAILURE) errorType_ = RouteErrorType::MISCELLANEOUS;
 }
 
 void RouteResponse::setCurRoute(const Route& route) {

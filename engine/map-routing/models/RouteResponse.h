@@ -38,7 +38,8 @@ class RouteResponse {
     const std::vector<Route>& getRoutes() const { return routes_; }
     void setRoutes(std::vector<Route> routes) { routes_ = std::move(routes); }
     // Appends a copy; an unsuccessful route or one without segments makes the response unsuccessful
-    // (adding never makes it successful).
+    // (adding never makes it successful), with the error type MISCELLANEOUS unless one is set already, so
+    // that no unsuccessful response says NO_FAILURE.
     void addRoute(const Route& route);
     // A new copy of the first route, or null without routes. Inline: the blue dot, which links no routing
     // code, takes the route it follows with it.

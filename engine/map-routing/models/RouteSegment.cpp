@@ -35,10 +35,13 @@ constexpr float kBehindEndpointHeadingChange = 1.5707964f;
 constexpr int32_t kPropertyLevel = 1;
 constexpr int32_t kBuildingLevel = 2;
 
-// The waypoint's first location, or null when it has none.
+// The first of a waypoint's locations, or null when it has none. The pointer lives as long as the list:
+// an entity waypoint makes a new list at every getLocations call, so the caller holds the list while it
+// reads the pointer, and a temporary list is refused.
 const MercatorZone* firstLocation(const std::shared_ptr<std::vector<MercatorZone>>& locations) {
     return locations && !locations->empty() ? &locations->front() : nullptr;
 }
+const MercatorZone* firstLocation(std::shared_ptr<std::vector<MercatorZone>>&& locations) = delete;
 
 // Moves the node's map point to `point`.
 void moveTo(RouteNode& node, const IPoint& point) {
@@ -217,7 +220,8 @@ void RouteSegment::setCustomEnd(End end, const std::shared_ptr<Waypoint>& waypoi
     if (!waypoint || routeNodes_.empty()) return;
     const bool atStart = end == End::START;
     auto point = std::make_shared<RouteNode>(atStart ? routeNodes_.front() : routeNodes_.back());
-    if (const MercatorZone* location = firstLocation(waypoint->getLocations())) moveTo(*point, *location);
+    const std::shared_ptr<std::vector<MercatorZone>> locations = waypoint->getLocations();
+    if (const MercatorZone* location = firstLocation(locations)) moveTo(*point, *location);
     if (routeNodes_.size() > 1) {
         // The route's end node and its neighbour, in walking order towards the end.
         RouteNode& endNode = atStart ? routeNodes_[0] : routeNodes_.back();
@@ -252,7 +256,8 @@ void RouteSegment::setPointInBuildingDestination(const std::shared_ptr<Waypoint>
 
 void RouteSegment::setPointInBuildingEnd(End end, const std::shared_ptr<Waypoint>& waypoint) {
     if (!waypoint || routeNodes_.empty()) return;
-    const MercatorZone* location = firstLocation(waypoint->getLocations());
+    const std::shared_ptr<std::vector<MercatorZone>> locations = waypoint->getLocations();
+    const MercatorZone* location = firstLocation(locations);
     if (!location) return;
     const bool atStart = end == End::START;
     if (const auto entity = RoutingHelper::getPropertyEntityIfInsideBuilding(*location)) {

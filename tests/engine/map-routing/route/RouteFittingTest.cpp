@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/models/MercatorZone.h"
+#include "engine/map-routing/RoutingHelper.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteAlerts.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "tests/engine/map-routing/route/RouteTestSupport.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/RoutingVenueNodes.h"
+#include "tests/support/StandardVenue.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -140,6 +144,40 @@ TEST_F(RouteFittingTest, JoiningLegsCopiesTheSegmentsItChanges) {
     changed.setInstruction(InstructionType::TURN_LEFT);
     first.getSegments()[1]->updateRouteNode(changed);
     EXPECT_EQ(second.getSegments()[0]->getRouteNodes()[2].getInstructionType(), InstructionType::NONE);
+}
+
+// A point of interest without routing nodes, given as an entity waypoint, becomes the route's new end at
+// the entity's point: the waypoint makes its list of locations anew at every call, and the fitting reads
+// it while it holds it. On the standard venue, the information point of building 1's ground floor, at
+// either end of a route along the corridor.
+TEST(RouteFittingEntityPointTest, APointOfInterestWithoutNodesBecomesTheNewEndAtItsPoint) {
+    using TestSupport::StandardVenue;
+    TestSupport::ScopedMapData scoped;
+    const auto venue = TestSupport::installStandardRoutingVenue();
+    const auto infoPoint = EntityWaypoint::Builder()
+                               .add(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
+                                    StandardVenue::kB1Floor0, StandardVenue::kB1InfoPoint, "Information")
+                               .build();
+    ASSERT_TRUE(RoutingHelper::isPointOfInterestWithoutNodes(infoPoint));
+    std::vector<int32_t> corridor;
+    for (int k = 1; k <= 5; ++k) corridor.push_back(StandardVenue::b1Node(0, k));
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "start" : "destination");
+        Route route(corridor, StandardVenue::kBuilding1, StandardVenue::kPropertyId, false);
+        ASSERT_EQ(route.getSegments().size(), 1u);
+        if (atStart) {
+            route.setStartWaypoint(infoPoint);
+        } else {
+            route.setDestinationWaypoint(infoPoint);
+        }
+        const auto& nodes = route.getSegments()[0]->getRouteNodes();
+        ASSERT_EQ(nodes.size(), 6u);
+        const RouteNode& end = atStart ? nodes.front() : nodes.back();
+        EXPECT_EQ(end.getX(), 35.0);
+        EXPECT_EQ(end.getY(), 26.0);
+        EXPECT_EQ(end.getInstructionType(), atStart ? InstructionType::START : InstructionType::DESTINATION);
+        EXPECT_EQ(end.getLandmarkName(), "Information");
+    }
 }
 
 }  // namespace

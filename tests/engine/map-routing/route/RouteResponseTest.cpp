@@ -60,10 +60,17 @@ TEST_F(RouteResponseTest, AnEmptyOrFailedRouteMakesTheResponseUnsuccessfulForGoo
         EXPECT_TRUE(response.isSuccessful());
         response.addRoute(c.bad);
         EXPECT_FALSE(response.isSuccessful());
+        // A failure with a reason the host can read, never NO_FAILURE.
+        EXPECT_EQ(response.getErrorType(), RouteErrorType::MISCELLANEOUS);
         response.addRoute(corridorRoute(50));
         EXPECT_FALSE(response.isSuccessful());
         EXPECT_EQ(response.getRoutes().size(), 3u);
     }
+    // An error already set keeps its type.
+    RouteResponse blocked("Error while determining itinerary", RouteErrorType::ALERT_BLOCKING_ROUTE);
+    blocked.addRoute(emptyRoute());
+    EXPECT_EQ(blocked.getErrorType(), RouteErrorType::ALERT_BLOCKING_ROUTE);
+    EXPECT_EQ(blocked.getError(), "Error while determining itinerary");
 }
 
 TEST_F(RouteResponseTest, CurrentRouteAndErrors) {
