@@ -7,7 +7,6 @@
 // in order, under a lock, so a test reads it from its own thread after draining the manager's queue.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
+#include "tests/support/CallRecording.h"
 #include "tests/support/MapDataFixture.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -42,33 +42,9 @@ class BlueDotFixture : public MapDataFixture {
     }
 };
 
-// Keeps every value it is given.
+// Keeps every value it is given (thread-safe).
 template <typename T>
-class RecordedValues {
-  public:
-    void add(T value) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        values_.push_back(std::move(value));
-    }
-    std::vector<T> values() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return values_;
-    }
-    size_t size() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return values_.size();
-    }
-    // The value given last; empty before the first.
-    std::optional<T> last() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (values_.empty()) return std::nullopt;
-        return values_.back();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<T> values_;
-};
+using RecordedValues = Recorded<T>;
 
 // Copies of the positions the positioning listener received.
 class RecordingPositioningListener : public PositioningListener {

@@ -6,6 +6,7 @@
 // reads them.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,12 @@ class Recorded {
     size_t size() const {
         MutexLock lock(mutex_);
         return calls_.size();
+    }
+    // The call recorded last; empty before the first.
+    std::optional<Call> last() const {
+        MutexLock lock(mutex_);
+        if (calls_.empty()) return std::nullopt;
+        return calls_.back();
     }
 
   private:

@@ -30,18 +30,19 @@
 
 namespace VelnoraCpp::TestSupport {
 
-// The answers to route requests.
+// The answers to route requests; also into `log` when one is given.
 class RecordingRouteRequestCallback : public RouteRequestCallback {
   public:
-    explicit RecordingRouteRequestCallback(CallLog& log) : log_(log) {}
+    RecordingRouteRequestCallback() = default;
+    explicit RecordingRouteRequestCallback(CallLog& log) : log_(&log) {}
     void onRouteResponse(RouteResponse response) override {
         responses.add(std::move(response));
-        log_.add("host.onRouteResponse");
+        if (log_ != nullptr) log_->add("host.onRouteResponse");
     }
     Recorded<RouteResponse> responses;
 
   private:
-    CallLog& log_;
+    CallLog* log_ = nullptr;
 };
 
 // The host's navigation events.

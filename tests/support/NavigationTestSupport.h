@@ -1,10 +1,10 @@
 #pragma once
 
-// What tests that ask the routing manager for routes and navigate along them share: recording stand-ins
-// for the host's routing callbacks (the answers to route requests, and every navigation event with the
-// engine time it arrived at), and the options of a synthetic walk whose truth alone the test reads. Each
-// recorder keeps what it was given, in order, under a lock, so a test reads it from its own thread after
-// the engine is idle.
+// What tests that ask the routing manager for routes and navigate along them share, beside the recorders
+// of NavigationRecorders.h: a recording stand-in for the host's route-status callback that keeps every
+// navigation event with the engine time it arrived at, and the options of a synthetic walk whose truth alone
+// the test reads. Each recorder keeps what it was given, in order, under a lock, so a test reads it from its
+// own thread after the engine is idle.
 
 #include <cstddef>
 #include <memory>
@@ -16,20 +16,13 @@
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/RouteUserProgress.h"
 #include "engine/map-routing/models/Waypoint.h"
-#include "engine/swig-bridge/RouteRequestCallback.h"
 #include "engine/swig-bridge/RouteStatusCallback.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/BlueDotTestSupport.h"
+#include "tests/support/NavigationRecorders.h"
 #include "tests/support/SyntheticWalk.h"
 
 namespace VelnoraCpp::TestSupport {
-
-// Answers to route requests, in arrival order.
-class RecordingRouteRequestCallback : public RouteRequestCallback {
-  public:
-    void onRouteResponse(RouteResponse response) override { responses.add(std::move(response)); }
-    RecordedValues<RouteResponse> responses;
-};
 
 // One navigation event the host heard, with the engine time (Unix ms) it arrived at.
 struct NavigationEvent {
@@ -44,7 +37,7 @@ struct NavigationEvent {
 };
 
 // Every navigation event in order; the recalculated routes as well.
-class RecordingRouteStatusCallback : public RouteStatusCallback {
+class NavigationEventRecorder : public RouteStatusCallback {
   public:
     void onRoutingStatus(bool /*isRouting*/, RouteResponse /*response*/) override {
         add({NavigationEvent::Status});
@@ -73,7 +66,7 @@ class RecordingRouteStatusCallback : public RouteStatusCallback {
     // How many events of the kind arrived.
     size_t count(NavigationEvent::Kind kind) const {
         size_t n = 0;
-        for (const NavigationEvent& e : events.values()) n += e.kind == kind ? 1 : 0;
+        for (const NavigationEvent& e : events.all()) n += e.kind == kind ? 1 : 0;
         return n;
     }
 

@@ -54,7 +54,7 @@ namespace {
 
 using Event = TestSupport::NavigationEvent;
 using Responses = TestSupport::RecordingRouteRequestCallback;
-using Navigation = TestSupport::RecordingRouteStatusCallback;
+using Navigation = TestSupport::NavigationEventRecorder;
 using TestSupport::StandardVenue;
 using NodePath = std::vector<std::shared_ptr<Node>>;
 
@@ -361,7 +361,7 @@ TEST_F(RouteEndToEndTest, NavigationAlongTheWalkReportsProgressInOrderRecalculat
     }
     routing_->stopNavigationMode();
     EngineClock::waitUntilIdle();
-    const std::vector<Event> events = navigation.events.values();
+    const std::vector<Event> events = navigation.events.all();
     std::printf(
         "RouteEndToEnd navigation: %.0f s walked, in the room from %.0f s to %.0f s; %zu statuses, %zu "
         "segments "
@@ -389,7 +389,7 @@ TEST_F(RouteEndToEndTest, NavigationAlongTheWalkReportsProgressInOrderRecalculat
     }
     EXPECT_GE(firstRecalculation_ms, detour.from_ms);
     EXPECT_LE(firstRecalculation_ms, detour.to_ms + 1000.0);
-    for (const RouteResponse& recalculated : navigation.recalculations.values()) {
+    for (const RouteResponse& recalculated : navigation.recalculations.all()) {
         EXPECT_TRUE(recalculated.isSuccessful()) << recalculated.getError();
     }
 

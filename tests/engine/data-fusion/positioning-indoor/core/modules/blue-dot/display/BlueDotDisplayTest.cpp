@@ -65,7 +65,7 @@ class BlueDotDisplayTest : public TestSupport::BlueDotFixture {
     // no user position, and a refresh never does: those frames count the shown positions. The
     // animation's own frames come from its timer thread and are not counted.
     size_t shownCount() const {
-        const auto frames = animation_.frames.values();
+        const auto frames = animation_.frames.all();
         const auto queueThread = positions_.threads.last();
         size_t count = 0;
         for (const auto& frame : frames) {
@@ -91,7 +91,7 @@ TEST_F(BlueDotDisplayTest, ASmallMoveOnTheSameFloorIsHeldBackAndTheLastPositionR
 
     estimate(20.3, 20.0, 4.0F, 2000.0);
     EXPECT_EQ(shownCount(), 1u);
-    const std::vector<Position> received = positions_.positions.values();
+    const std::vector<Position> received = positions_.positions.all();
     ASSERT_EQ(received.size(), 2u);
     // The listener hears the shown position again, with the held-back estimate's time.
     EXPECT_DOUBLE_EQ(received[1].getX(), 20.0);
@@ -243,13 +243,13 @@ TEST_F(BlueDotVisibilityTest, ValidityIsReportedOnTheFirstUpdateAndThenOnlyWhenI
     // Checks the barometer too, so that both failing checks can be set up.
     AlgorithmParams::setBlueDotCriteria(std::make_shared<BlueDotCriteria>(false, false, true, true, false));
     updateWithoutInertialSensorsThenWithoutBarometer();
-    EXPECT_EQ(validity_.types.values(),
+    EXPECT_EQ(validity_.types.all(),
               std::vector<ValidBlueDotErrorType>{BLUE_DOT_MISSING_INERTIAL_SENSORS});
 
     Current::has_barometer = true;
     manager_->updatePositionVisibility();
     manager_->updatePositionVisibility();
-    EXPECT_EQ(validity_.types.values(),
+    EXPECT_EQ(validity_.types.all(),
               (std::vector<ValidBlueDotErrorType>{BLUE_DOT_MISSING_INERTIAL_SENSORS, BLUE_DOT_NO_ERROR}));
     // The visibility listener hears every update, changed or not.
     EXPECT_EQ(visibility_.visibilities.size(), 4u);
@@ -257,7 +257,7 @@ TEST_F(BlueDotVisibilityTest, ValidityIsReportedOnTheFirstUpdateAndThenOnlyWhenI
 
 TEST_F(BlueDotVisibilityTest, TheDefaultCriteriaFailWithoutInertialSensorsButNotWithoutABarometer) {
     updateWithoutInertialSensorsThenWithoutBarometer();
-    EXPECT_EQ(validity_.types.values(),
+    EXPECT_EQ(validity_.types.all(),
               (std::vector<ValidBlueDotErrorType>{BLUE_DOT_MISSING_INERTIAL_SENSORS, BLUE_DOT_NO_ERROR}));
 }
 

@@ -143,7 +143,7 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
                          &responses);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return responses.responses.size() == 1; }));
     ASSERT_TRUE(responses.responses.last()->isSuccessful()) << responses.responses.last()->getError();
-    TestSupport::RecordingRouteStatusCallback navigation;
+    TestSupport::NavigationEventRecorder navigation;
     routing.startNavigationMode(&navigation);
     EngineClock::waitUntilIdle();
 
@@ -176,7 +176,7 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
 
     // Predictive on the route: past the first few positions the dot runs on the route's line, not on the
     // estimates 0.6 m north of it.
-    const std::vector<Position> positions = shown.positions.values();
+    const std::vector<Position> positions = shown.positions.all();
     ASSERT_GE(positions.size(), 10U);
     size_t onTheRoute = 0;
     for (size_t i = positions.size() / 2; i < positions.size(); ++i) {
@@ -185,7 +185,7 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
     EXPECT_EQ(onTheRoute, positions.size() - positions.size() / 2);
 
     // The shown positions reached the routing manager: progress along the route, in order.
-    const std::vector<TestSupport::NavigationEvent> events = navigation.events.values();
+    const std::vector<TestSupport::NavigationEvent> events = navigation.events.all();
     int lastIndex = -1;
     size_t progress = 0;
     for (const TestSupport::NavigationEvent& e : events) {
@@ -198,8 +198,8 @@ TEST_F(BlueDotRouteWalkTest, EstimatesAlongARoutedCorridorGoPredictiveReachRoute
     EXPECT_EQ(navigation.count(TestSupport::NavigationEvent::Recalculation), 0U);
 
     // The fused heading: pulled from the walker's heading toward the route's, to about halfway.
-    ASSERT_FALSE(headings.user.values().empty());
-    ASSERT_FALSE(headings.fused.values().empty());
+    ASSERT_FALSE(headings.user.all().empty());
+    ASSERT_FALSE(headings.fused.all().empty());
     const float user = *headings.user.last();
     const float fused = *headings.fused.last();
     std::printf(

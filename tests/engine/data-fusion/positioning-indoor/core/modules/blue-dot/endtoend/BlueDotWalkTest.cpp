@@ -275,13 +275,13 @@ class BlueDotWalkTest : public testing::Test {
         pipeline.registries().unRegisterHeadingEstimateListener(&headingEstimates);
 
         WalkRecord record;
-        record.shown = shown.shown.values();
-        record.shownThreads = shown.threads.values();
-        record.frames = frames.frames.values();
-        record.bearings = bearings.calls.values();
-        record.floorEvents = floorChanges.events.values();
-        record.visibilities = visibility.visibilities.values();
-        record.validTypes = valid.types.values();
+        record.shown = shown.shown.all();
+        record.shownThreads = shown.threads.all();
+        record.frames = frames.frames.all();
+        record.bearings = bearings.calls.all();
+        record.floorEvents = floorChanges.events.all();
+        record.visibilities = visibility.visibilities.all();
+        record.validTypes = valid.types.all();
         record.headingEstimates = headingEstimates.count.size();
         record.walkDuration_s = (endedAt_ms - startedAt_ms) / 1000.0;
         for (const Shown& s : record.shown) {
@@ -289,7 +289,7 @@ class BlueDotWalkTest : public testing::Test {
             record.shownErrors.push_back(
                 std::hypot(s.position.getX() - truth.x, s.position.getY() - truth.y));
         }
-        for (const EstimateRelay::Point& p : relay.fusedPoints.values()) {
+        for (const EstimateRelay::Point& p : relay.fusedPoints.all()) {
             const TestSupport::TruthSample& truth = walk.truthAt(p.at_ms);
             record.fusedErrors.push_back(std::hypot(p.x - truth.x, p.y - truth.y));
         }

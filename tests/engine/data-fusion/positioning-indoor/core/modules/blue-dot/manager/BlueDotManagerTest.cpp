@@ -108,7 +108,7 @@ TEST_F(BlueDotManagerTest, InputsRunInArrivalOrderOnTheQueueAndEntryPointsReturn
     // The first estimate is shown; the step does not move a free dot; the started floor change locks the
     // dot where it is (the building's data is missing) and shows it; the second estimate is then held on
     // the transition, so it is shown where the change started.
-    const std::vector<Position> received = positions_.positions.values();
+    const std::vector<Position> received = positions_.positions.all();
     ASSERT_EQ(received.size(), 3u);
     EXPECT_DOUBLE_EQ(received[0].getTimestamp(), 1000.0);
     EXPECT_DOUBLE_EQ(received[2].getX(), 20.0);
