@@ -274,6 +274,10 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
                             const RoutingCommon::NodeBlacklistPtr& blacklist) {
     SearchNodes nodes;
     OpenSet open;
+    // Looked up once for the whole search: the link test reads the building's transitions for every
+    // link, and each look-up takes the map-data manager's lock.
+    const std::shared_ptr<BuildingTransitions> buildingTransitions =
+        RoutingHelper::getCachedBuildingTransitions(context.buildingId);
     {
         const Node* startNode = context.find(start);
         SearchNode& first = *nodes.tryEmplace(start).first;
@@ -309,7 +313,8 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
             if (state->node == nullptr) state->node = context.find(neighbourId);
             const Node* neighbour = state->node;
             if (neighbour == nullptr ||
-                !RoutingHelper::validConnection(*currentNode, *neighbour, options, nullptr, blacklist)) {
+                !RoutingHelper::validBuildingConnection(*currentNode, *neighbour, options,
+                                                        buildingTransitions.get(), blacklist)) {
                 continue;
             }
             const float tentativeG = currentG + context.linkCost(prevNode, *currentNode, *neighbour, maps);

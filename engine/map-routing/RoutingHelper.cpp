@@ -178,33 +178,69 @@ std::shared_ptr<Node> RoutingHelper::getNearestNode(const IMercatorZone& zone, b
     return nearestBuildingNode(*building, zone, requireLineOfSight);
 }
 
+namespace {
+
+// True, after logging the refusal, when either end of the link is blacklisted.
+bool refusedByBlacklist(const Node& from, const Node& to, const Transition* transition,
+                        const RoutingCommon::NodeBlacklistPtr& blacklist) {
+    if (RoutingCommon::isBlacklisted(from, blacklist)) {
+        return !refuse("Blacklisted Start Node", from, to, transition);
+    }
+    if (RoutingCommon::isBlacklisted(to, blacklist)) {
+        return !refuse("Blacklisted End Node", from, to, transition);
+    }
+    return false;
+}
+
+// A link between two building nodes of one building, without a given transition.
+bool isBuildingLink(const Node& from, const Node& to) {
+    return from.getBuildingId() == to.getBuildingId() && from.getMapDataType() == kBuildingNodeLevel;
+}
+
+}  // namespace
+
+std::shared_ptr<BuildingTransitions> RoutingHelper::getCachedBuildingTransitions(int32_t buildingId) {
+    // Memory only: a search must never wait for a load.
+    const std::shared_ptr<BuildingDataUI> building =
+        MapDataManager::getInstance()->getCachedBuildingDataUi(buildingId);
+    return building ? building->getBuildingTransitions() : nullptr;
+}
+
+bool RoutingHelper::validBuildingConnection(const Node& from, const Node& to, const RouteOptions& options,
+                                            const BuildingTransitions* buildingTransitions,
+                                            const RoutingCommon::NodeBlacklistPtr& blacklist) {
+    if (!isBuildingLink(from, to)) {
+        return validConnection(from, to, options, std::shared_ptr<Transition>(), blacklist);
+    }
+    if (refusedByBlacklist(from, to, nullptr, blacklist)) {
+        return false;
+    }
+    if (from.getLinkedNodes().count(to.getNodeId()) == 0) {
+        return false;
+    }
+    if (buildingTransitions != nullptr) {
+        if (const std::shared_ptr<Transition> shared =
+                sharedTransition(from, to, buildingTransitions->getTransitions())) {
+            return validConnection(from, to, options, shared, nullptr);
+        }
+    }
+    return from.getFloorId() == to.getFloorId();
+}
+
 bool RoutingHelper::validConnection(const Node& from, const Node& to, const RouteOptions& options,
                                     const std::shared_ptr<Transition>& transition,
                                     const RoutingCommon::NodeBlacklistPtr& blacklist) {
-    if (RoutingCommon::isBlacklisted(from, blacklist)) {
-        return refuse("Blacklisted Start Node", from, to, transition.get());
+    if (!transition && isBuildingLink(from, to)) {
+        return validBuildingConnection(from, to, options,
+                                       getCachedBuildingTransitions(from.getBuildingId()).get(), blacklist);
     }
-    if (RoutingCommon::isBlacklisted(to, blacklist)) {
-        return refuse("Blacklisted End Node", from, to, transition.get());
+    if (refusedByBlacklist(from, to, transition.get(), blacklist)) {
+        return false;
     }
 
     if (!transition) {
         if (from.getLinkedNodes().count(to.getNodeId()) == 0) {
             return false;
-        }
-        if (from.getBuildingId() == to.getBuildingId() && from.getMapDataType() == kBuildingNodeLevel) {
-            // Memory only: a search must never wait for a load.
-            const std::shared_ptr<BuildingDataUI> building =
-                MapDataManager::getInstance()->getCachedBuildingDataUi(from.getBuildingId());
-            const std::shared_ptr<BuildingTransitions> transitions =
-                building ? building->getBuildingTransitions() : nullptr;
-            if (transitions) {
-                if (const std::shared_ptr<Transition> shared =
-                        sharedTransition(from, to, transitions->getTransitions())) {
-                    return validConnection(from, to, options, shared, nullptr);
-                }
-            }
-            return from.getFloorId() == to.getFloorId();
         }
         if (from.getMapDataType() == kPropertyNodeLevel && to.getMapDataType() == kPropertyNodeLevel) {
             const std::shared_ptr<PropertyData> property =

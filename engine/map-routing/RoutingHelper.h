@@ -8,6 +8,7 @@
 
 namespace VelnoraCpp {
 
+class BuildingTransitions;
 class DistanceTime;
 class Entity;
 class IMercatorZone;
@@ -50,6 +51,15 @@ class RoutingHelper {
     static bool validConnection(const Node& from, const Node& to, const RouteOptions& options,
                                 const std::shared_ptr<Transition>& transition,
                                 const RoutingCommon::NodeBlacklistPtr& blacklist);
+    // validConnection without a transition, for a search that looked up the building's transitions once
+    // (getCachedBuildingTransitions of the nodes' building; null when they are not in memory) instead of
+    // once per link. Gives validConnection's result; a link that is not between building nodes of one
+    // building is handed to validConnection.
+    static bool validBuildingConnection(const Node& from, const Node& to, const RouteOptions& options,
+                                        const BuildingTransitions* buildingTransitions,
+                                        const RoutingCommon::NodeBlacklistPtr& blacklist);
+    // The transitions of the building from cached map data only (never loaded here), or null.
+    static std::shared_ptr<BuildingTransitions> getCachedBuildingTransitions(int32_t buildingId);
 
     // Prepares the caches for a property: a distance map for the property and one for each building of
     // its description (existing maps keep their entries). Nothing without the property's description.

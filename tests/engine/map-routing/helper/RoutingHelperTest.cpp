@@ -340,6 +340,14 @@ TEST_F(ValidConnectionTest, ChecksRunInOrderAndNameTheFirstReason) {
                 TestSupport::countOf(log, std::string(c.reason) + " Invalid Connection (RoutingHelper:"), 1u)
                 << log;
         }
+        // The building search's form, with the building's transitions looked up once, agrees.
+        if (given == nullptr) {
+            EXPECT_EQ(RoutingHelper::validBuildingConnection(
+                          *from, *to, c.options,
+                          RoutingHelper::getCachedBuildingTransitions(from->getBuildingId()).get(),
+                          alerts.getInstantaneousNodeBlacklistByBuilding(1)),
+                      c.expected);
+        }
     }
 }
 
