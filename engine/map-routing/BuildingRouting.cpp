@@ -143,6 +143,11 @@ struct BuildingContext {
         return length + floorsApart * params->getRoutingParams().getFloorDistancePenaltyMeters() * realToMap;
     }
 
+    // The cost of a usable stored link `length` between two nodes of one floor, as baseDistance gives it.
+    float sameFloorLinkCost(float length) const {
+        return params == nullptr || propertyInfo == nullptr ? 0.0f : length;
+    }
+
     // distanceBuildingAndUpdateMap for two present nodes and an optional predecessor.
     float linkCost(const Node* prev, const Node& from, const Node& to, ThreadSafeDistanceMaps& maps) const {
         const bool cacheable = from.getFloorId() == to.getFloorId() &&
@@ -317,7 +322,13 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
                                                         buildingTransitions.get(), blacklist)) {
                 continue;
             }
-            const float tentativeG = currentG + context.linkCost(prevNode, *currentNode, *neighbour, maps);
+            // A link within one floor costs its stored length whatever came before it (no transition
+            // penalty applies), which is also all that the link cache would hold for it: the look-up is
+            // left out. Links that change floors go through the cost model and its cache.
+            const float linkCost = currentNode->getFloorId() == neighbour->getFloorId()
+                                       ? context.sameFloorLinkCost(length)
+                                       : context.linkCost(prevNode, *currentNode, *neighbour, maps);
+            const float tentativeG = currentG + linkCost;
             // The estimate depends on the node alone, so it is worked out once per search.
             if (!state->hasEstimate) {
                 state->estimate = context.baseDistance(*neighbour, endNode);
