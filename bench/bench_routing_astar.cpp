@@ -3,12 +3,14 @@
 // routing from the south-west quarter of the ground floor to the north-east quarter of the top floor.
 //
 // AStarCold: a fresh link-cost cache for every search. AStarWarm: one cache that earlier searches of the
-// same pairs have filled. The reference of both is Boost.Graph's astar_search (binary heap, vectors
-// indexed by vertex) over the same graph, with each arc's weight the link cost our search charges (stored
-// length, floor term, stairs penalty) and the same heuristic (the stored length to the goal for its
-// neighbours, else the straight line plus the floor term), computed on demand as ours computes it. Every
-// stair node belongs to one stairway only, so no cost depends on the predecessor and both searches solve
-// the same problem: the "mismatch" counter is the number of pairs whose two path costs differ.
+// same pairs have used. The search itself needs no cache (a link within one floor costs its stored
+// length, one across floors depends on the predecessor), so the two measure the same work. The reference of
+// both is Boost.Graph's astar_search (binary heap, vectors indexed by vertex) over the same graph, with each
+// arc's weight the link cost our search charges (stored length, floor term, stairs penalty) and the same
+// heuristic (the stored length to the goal for its neighbours, else the straight line plus the floor term),
+// computed on demand as ours computes it. Every stair node belongs to one stairway only, so no cost depends
+// on the predecessor and both searches solve the same problem: the "mismatch" counter is the number of pairs
+// whose two path costs differ.
 //
 // AStarOpenSet: our search with its binary-heap open set against the same search scanning a hash set for
 // the least estimate (the reference form), warm cache, 1 000 and 10 000 nodes.

@@ -324,7 +324,8 @@ std::vector<int32_t> search(const BuildingContext& context, int32_t start, int32
             }
             // A link within one floor costs its stored length whatever came before it (no transition
             // penalty applies), which is also all that the link cache would hold for it: the look-up is
-            // left out. Links that change floors go through the cost model and its cache.
+            // left out. Links that change floors go through the cost model (their cost depends on the
+            // predecessor, so the cache never holds them).
             const float linkCost = currentNode->getFloorId() == neighbour->getFloorId()
                                        ? context.sameFloorLinkCost(length)
                                        : context.linkCost(prevNode, *currentNode, *neighbour, maps);

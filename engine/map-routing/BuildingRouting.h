@@ -55,7 +55,10 @@ class BuildingRouting {
     // The cheapest path from node `start` to node `end` of the request's building, under the request's
     // route options and the blacklist (read only; may be null): node ids from `start` to `end`. [start]
     // when the two are equal or `end` is not in the building; empty without the building's data or the
-    // property's description, or when `end` cannot be reached. Fills the building's link-cost cache.
+    // property's description, or when `end` cannot be reached. The search charges each link what
+    // distanceBuildingAndUpdateMap would, but neither reads nor fills `maps`: a link within one floor costs
+    // its stored length, which is all the cache would hold for it, and the cost of a floor change depends
+    // on the predecessor, so it is never cached.
     std::vector<int32_t> getAStarRouteBuilding(int32_t start, int32_t end, const RouteRequest& request,
                                                ThreadSafeDistanceMaps& maps,
                                                const RoutingCommon::NodeBlacklistPtr& blacklist) const;
