@@ -80,13 +80,19 @@ class PositionAnimationTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) clock_.advance(milliseconds(33));
     }
 
-    // The first slide after construction: the animation rests at (0, 0). The timer's immediate firing
-    // can find the lock still held by `slideTo` and skip, as every frame that meets a busy animation
-    // does; the end point is then reported one period later, so the helper waits for that report.
-    void restAtOrigin() {
-        animation_.slideTo(at(0.0, 0.0));
+    // A first slide (after construction or cancel), which shows no frame and reports its end point.
+    // The timer's immediate firing can find the lock still held by `slideTo` and skip, as every frame
+    // that meets a busy animation does; the end point is then reported one period later, so the helper
+    // waits for that report.
+    void firstSlideTo(double x, double y) {
+        animation_.slideTo(at(x, y));
         clock_.advance(milliseconds(0));
         if (recorder_.endPoints().empty()) fire(1);
+    }
+
+    // The first slide after construction: the animation rests at (0, 0).
+    void restAtOrigin() {
+        firstSlideTo(0.0, 0.0);
         ASSERT_EQ(recorder_.endPoints().size(), 1U);
         recorder_.clear();
     }
@@ -209,8 +215,7 @@ TEST_F(PositionAnimationTest, CancelForgetsTheListenersAndTheNextSlideIsAFirstSl
     animation_.setOnPositionAnimationEventListener(&recorder_);
     animation_.setOnPositionAnimationEndPointReachedListener(&recorder_);
     recorder_.clear();
-    animation_.slideTo(at(1.0, 1.0));
-    clock_.advance(milliseconds(0));
+    firstSlideTo(1.0, 1.0);
     EXPECT_TRUE(recorder_.frames().empty());
     EXPECT_EQ(recorder_.endPoints().size(), 1U);
 }
