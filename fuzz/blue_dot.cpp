@@ -6,7 +6,9 @@
 // manager on the standard test venue (seeded into the map-data manager) on a manual clock. After every
 // input the manager's queue is drained and the clock moves on, so that the animation, the heading and the
 // refresh timer run. Nothing may crash, every position the positioning listener or the animation hears is
-// finite with an accuracy in [3, 20], and every heading the bearing callback hears is finite.
+// finite with a finite accuracy above 0, and every heading the bearing callback hears is finite. (The
+// accuracy average is held to [3, 20] m, but a processor may show more or less: a predictive dot adds its
+// distance from the estimate to half the estimate's accuracy, and a dot leaving a transition shows 2 m.)
 //
 // Input: one byte picking the positioning mode (positioning, wayfinding or information), then up to 64
 // inputs, each one selector byte (the kind), the kind's values and one byte of clock
@@ -77,11 +79,11 @@ void checkAt(bool condition, int line) {
 }
 #define check(condition) checkAt((condition), __LINE__)
 
-// A position the host may be shown: finite, with the manager's accuracy bounds.
+// A position the host may be shown: finite, with a finite accuracy above 0.
 void checkShown(const IPosition& position) {
     check(std::isfinite(position.getX()) && std::isfinite(position.getY()));
     check(std::isfinite(position.getTimestamp()));
-    check(position.getAccuracy() >= 3.0F && position.getAccuracy() <= 20.0F);
+    check(std::isfinite(position.getAccuracy()) && position.getAccuracy() > 0.0F);
 }
 
 // Checks every call the manager makes to the host's listeners, on whichever thread makes it.
