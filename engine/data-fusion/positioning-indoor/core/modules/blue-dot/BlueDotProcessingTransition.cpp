@@ -15,6 +15,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
+#include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
@@ -128,7 +129,7 @@ void BlueDotProcessingTransition::processFloorChange(const FloorChange& floorCha
     if (floorChange.direction == FloorChange::NO_CHANGE && maxType == FloorChangeType::STABILIZED) {
         end_time_ms_ = floorChange.endTime;
         debugLog.v("%s Transition Ended after %d seconds", kLogTag,
-                   static_cast<int32_t>((end_time_ms_ - start_time_ms_) * 0.001));
+                   truncateToInt32((end_time_ms_ - start_time_ms_) * 0.001));
         return;
     }
     if (!position_ || position_->getFloorId() <= 0) return;
@@ -186,7 +187,7 @@ int32_t BlueDotProcessingTransition::checkForStateChange(const IPosition& positi
     if (stay) {
         if (isStateValid(*position_, position, next_floor_zone_)) {
             debugLog.v("%s Remaining in State: %d seconds", kLogTag,
-                       static_cast<int32_t>((t - start_time_ms_) * 0.001));
+                       truncateToInt32((t - start_time_ms_) * 0.001));
             return 2;
         }
         if (next_floor_zone_) {
