@@ -26,7 +26,9 @@
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
+#include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteHeadingStatus.h"
+#include "engine/map-routing/models/RouteResponse.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "tests/support/BlueDotTestSupport.h"
@@ -287,6 +289,13 @@ TEST_F(BlueDotManagerTest, RouteHeadingStatusesReachEveryListenerAndRoutingOffCl
     EXPECT_EQ(second.statuses.size(), 2u);
 }
 
+// A response with one route that has no segments: enough to put the path estimation in routing mode.
+std::shared_ptr<RouteResponse> routedResponse() {
+    auto response = std::make_shared<RouteResponse>();
+    response->setRoutes({Route({}, true, true)});
+    return response;
+}
+
 TEST_F(BlueDotManagerTest, VisibilityUpdatesFromAnotherThreadDoNotRaceWithRoutingStatuses) {
     makeManager();
     TestSupport::RecordingVisibilityListener visibility;
@@ -297,13 +306,22 @@ TEST_F(BlueDotManagerTest, VisibilityUpdatesFromAnotherThreadDoNotRaceWithRoutin
     std::thread serviceManager([this] {
         for (int i = 0; i < 300; ++i) manager_->updatePositionVisibility();
     });
-    for (int i = 0; i < 300; ++i) manager_->onRoutingStatus(i % 2 == 0, nullptr);
+    // Every other status carries a route, so the path estimation's estimator is replaced back and forth
+    // while the visibility is read.
+    for (int i = 0; i < 300; ++i) {
+        const bool withRoute = i % 2 == 0;
+        manager_->onRoutingStatus(withRoute, withRoute ? routedResponse() : nullptr);
+    }
     serviceManager.join();
     drain();
     testing::internal::GetCapturedStdout();
-    // Each routing status also updates the visibility; without a route the dot stays hidden.
+    // Each routing status also updates the visibility: shown in wayfinding while routing, hidden when the
+    // last status ended the routing.
     EXPECT_EQ(visibility.visibilities.size(), 600u);
     EXPECT_EQ(visibility.visibilities.last(), false);
+    manager_->onRoutingStatus(true, routedResponse());
+    drain();
+    EXPECT_EQ(visibility.visibilities.last(), true);
 }
 
 TEST_F(BlueDotManagerTest, TeardownKeepsTheSmoothedHeadingReadableWhileAHeadingTaskRuns) {

@@ -128,6 +128,14 @@ TEST_F(BlueDotPathEstimationTest, TheHeadingAverageIgnoresBadHeadingsAndStartsEm
     EXPECT_EQ(manager.getPathUpdate(Position(1, 7, 2, 0.0, 0.0, 3.0F, 0.0)), nullptr);
 }
 
+std::shared_ptr<RouteResponse> responseWith(std::vector<Route> routes) {
+    auto response = std::make_shared<RouteResponse>();
+    response->setRoutes(std::move(routes));
+    return response;
+}
+
+// Routing statuses alternate between a route (the routing estimator replaces the free one) and none (the
+// free one comes back), so the estimator is replaced while the other threads use it.
 TEST_F(BlueDotPathEstimationTest, HeadingsFromTheSimulatorAndReadsFromTheHeadingQueueDoNotRace) {
     BlueDotPathEstimationManager manager(nullptr);
     std::atomic<bool> stop{false};
@@ -143,7 +151,13 @@ TEST_F(BlueDotPathEstimationTest, HeadingsFromTheSimulatorAndReadsFromTheHeading
     std::thread simulator([&] {
         for (int i = 0; i < 2000; ++i) manager.updatePositionHeading(0.001F * static_cast<float>(i));
     });
-    for (int i = 0; i < 200; ++i) manager.onRoutingStatus(i % 2 == 0, nullptr);
+    size_t routed = 0;
+    for (int i = 0; i < 200; ++i) {
+        const bool withRoute = i % 2 == 0;
+        manager.onRoutingStatus(withRoute, withRoute ? responseWith({Route({}, true, true)}) : nullptr);
+        routed += manager.isInRoutingMode() == withRoute ? 1 : 0;
+    }
+    EXPECT_EQ(routed, 200u);
     simulator.join();
     stop.store(true);
     reader.join();
@@ -269,12 +283,6 @@ class PathRecordingBlueDotManager : public BlueDotManager {
     std::shared_ptr<Position> position;
     TestSupport::RecordedValues<std::shared_ptr<const PathUpdateEvent>> updates;
 };
-
-std::shared_ptr<RouteResponse> responseWith(std::vector<Route> routes) {
-    auto response = std::make_shared<RouteResponse>();
-    response->setRoutes(std::move(routes));
-    return response;
-}
 
 TEST_F(FreePathTest, RoutingStatusesSwitchTheEstimatorAndAlwaysSendAPathUpdate) {
     PathRecordingBlueDotManager blueDot;
