@@ -36,6 +36,7 @@
 #include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/NavigationRecorders.h"
 #include "tests/support/RoutingVenueNodes.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -74,21 +75,7 @@ constexpr int kB1 = StandardVenue::kBuilding1;
 constexpr int kB2 = StandardVenue::kBuilding2;
 
 // Records every answer it is given, from the manager's queue thread.
-class RecordingRequestCallback : public RouteRequestCallback {
-  public:
-    void onRouteResponse(RouteResponse response) override {
-        MutexLock lock(mutex_);
-        responses_.push_back(std::move(response));
-    }
-    std::vector<RouteResponse> responses() const {
-        MutexLock lock(mutex_);
-        return responses_;
-    }
-
-  private:
-    mutable Mutex mutex_;
-    std::vector<RouteResponse> responses_ VL_GUARDED_BY(mutex_);
-};
+using RecordingRequestCallback = TestSupport::RecordingRouteRequestCallback;
 
 // The alert manager with scripted blocked nodes: an alert "closed" blocks the nodes the test names.
 class ScriptedAlertManager : public AlertManager {
@@ -189,7 +176,7 @@ class RoutingManagerRequestTest : public TestSupport::MapDataFixture {
         RecordingRequestCallback callback;
         manager_->requestRoute(routeRequest, &callback);
         Peer::drain(*manager_);
-        return callback.responses();
+        return callback.responses.all();
     }
 
     std::unique_ptr<TestSupport::VenueBuilder> venue_;
@@ -292,11 +279,11 @@ TEST_F(RoutingManagerRequestTest, RequestsAreAnsweredInPostingOrderEachThroughIt
     manager_->requestRoute(unknown, &second);
     Peer::drain(*manager_);
 
-    ASSERT_EQ(first.responses().size(), 1u);
-    ASSERT_EQ(second.responses().size(), 1u);
-    EXPECT_TRUE(first.responses()[0].isSuccessful());
-    EXPECT_FALSE(second.responses()[0].isSuccessful());
-    EXPECT_EQ(second.responses()[0].getErrorType(), RouteErrorType::MISCELLANEOUS);
+    ASSERT_EQ(first.responses.all().size(), 1u);
+    ASSERT_EQ(second.responses.all().size(), 1u);
+    EXPECT_TRUE(first.responses.all()[0].isSuccessful());
+    EXPECT_FALSE(second.responses.all()[0].isSuccessful());
+    EXPECT_EQ(second.responses.all()[0].getErrorType(), RouteErrorType::MISCELLANEOUS);
     // The stored state is that of the second request: no route to navigate.
     ASSERT_NE(Peer::response(*manager_), nullptr);
     EXPECT_FALSE(Peer::response(*manager_)->isSuccessful());
@@ -370,7 +357,7 @@ TEST_F(RoutingManagerRequestTest, EstimatesAndUnloadsOnOtherThreadsRunBesideQueu
     for (const auto& caller : callers) EXPECT_TRUE(caller->join());
     Peer::drain(*manager_);
 
-    const std::vector<RouteResponse> answers = callback.responses();
+    const std::vector<RouteResponse> answers = callback.responses.all();
     ASSERT_EQ(answers.size(), 4u);
     for (const RouteResponse& answer : answers) EXPECT_TRUE(answer.isSuccessful()) << answer.getError();
 }
