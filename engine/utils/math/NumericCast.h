@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -18,7 +19,7 @@ inline float narrowToFloat(double value) {
 // value beyond it is undefined behaviour); NaN gives 0. For values that only get printed or compared,
 // such as a duration from times the engine was handed.
 inline int32_t truncateToInt32(double value) {
-    if (!(value == value)) return 0;
+    if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
         return std::numeric_limits<int32_t>::max();
     }
