@@ -64,6 +64,12 @@ class Managers : public IVelnoraManagers {
     KioskManager* getKioskManager() override { return nullptr; }
     AlertManager* getAlertManager() override { return nullptr; }
     MobileAnalyticsManager* getMobileAnalyticsManager() override { return nullptr; }
+    PosAnalyticsManager* getAnalyticsManager() override { return nullptr; }
+    AnalyticsSessionManager* getAnalyticsSessionManager() override { return nullptr; }
+    CalibrationManager* getCalibrationManager() override { return nullptr; }
+    GeofenceManager* getGeofenceManager() override { return nullptr; }
+    TriggerManager* getTriggerManager() override { return nullptr; }
+    VelnoraServiceManager* getVelnoraServiceManager() override { return nullptr; }
 
   private:
     DatabaseManager database_;

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "engine/core/models/Position.h"
-#include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/PositionFusionListeners.h"
 #include "tests/support/SyntheticGps.h"
 #include "tests/support/SyntheticWalk.h"
 
@@ -51,7 +51,7 @@ struct DetectionPipelineOptions {
     bool indoorOutdoor = false;
 };
 
-class DetectionPipeline : public FakeProcessingListeners, public IDataFusionListeners {
+class DetectionPipeline : public FakeProcessingListeners, public TestSupport::PositionFusionListeners {
   public:
     // Builds and starts the stages. Needs the map data seeded and a manual clock running.
     explicit DetectionPipeline(const DetectionPipelineOptions& options);

@@ -29,6 +29,13 @@ class ManagerRegistry : public IVelnoraManagers {
     KioskManager* getKioskManager() override { return kiosk_; }
     AlertManager* getAlertManager() override { return alert_; }
     MobileAnalyticsManager* getMobileAnalyticsManager() override { return mobileAnalytics_; }
+    // The managers that no test here hands to a registry.
+    PosAnalyticsManager* getAnalyticsManager() override { return nullptr; }
+    AnalyticsSessionManager* getAnalyticsSessionManager() override { return nullptr; }
+    CalibrationManager* getCalibrationManager() override { return nullptr; }
+    GeofenceManager* getGeofenceManager() override { return nullptr; }
+    TriggerManager* getTriggerManager() override { return nullptr; }
+    VelnoraServiceManager* getVelnoraServiceManager() override { return nullptr; }
 
     void setKioskManager(KioskManager* kiosk) { kiosk_ = kiosk; }
     void setAlertManager(AlertManager* alert) { alert_ = alert; }

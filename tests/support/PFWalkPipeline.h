@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
 #include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/PositionFusionListeners.h"
 #include "tests/support/SyntheticWalk.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -75,7 +75,7 @@ inline constexpr CorridorCase kCorridorCases[] = {
 // estimates, floor changes and the phone heading come from the dead-reckoning hub, smoothed Wi-Fi lists
 // from the smoothing stage, Wi-Fi positions from the fingerprint stage. Every other registration is kept
 // by the fake and never called; positioning listeners of the fusion bundle are not kept.
-class PFWalkRegistries : public FakeProcessingListeners, public IDataFusionListeners {
+class PFWalkRegistries : public FakeProcessingListeners, public TestSupport::PositionFusionListeners {
   public:
     bool isBeingDestroyed() const override { return false; }
     void registerStepListener(RealTimeStepListener* listener) override;

@@ -2,7 +2,9 @@
 
 namespace VelnoraCpp {
 
+class AnalyticsSessionManager;
 class MobileAnalyticsManager;
+class PosAnalyticsManager;
 
 // The analytics part of the facade's manager registry. Every getter returns a plain pointer to a manager
 // that the facade owns (callers never delete it), or null when that manager does not exist.
@@ -10,6 +12,10 @@ class IAnalyticsManagers {
   public:
     virtual ~IAnalyticsManagers() = default;
 
+    // The positioning-analytics manager, or null.
+    virtual PosAnalyticsManager* getAnalyticsManager() = 0;
+    // The analytics-session manager, or null.
+    virtual AnalyticsSessionManager* getAnalyticsSessionManager() = 0;
     // The mobile-analytics manager, or null.
     virtual MobileAnalyticsManager* getMobileAnalyticsManager() = 0;
 };

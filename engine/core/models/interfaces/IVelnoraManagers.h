@@ -7,8 +7,12 @@
 namespace VelnoraCpp {
 
 class AlertManager;
+class CalibrationManager;
+class GeofenceManager;
 class KioskManager;
 class RoutingManager;
+class TriggerManager;
+class VelnoraServiceManager;
 
 // The engine facade's manager registry: the engine's long-lived managers find one another only through
 // these getters. Every getter returns a plain pointer to a manager that the facade owns (callers never
@@ -17,12 +21,20 @@ class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, pub
   public:
     ~IVelnoraManagers() override = default;
 
-    // The engine's routing manager, or null.
-    virtual RoutingManager* getRoutingManager() = 0;
+    // The calibration manager, which exists once calibration mode was initialised; otherwise null.
+    virtual CalibrationManager* getCalibrationManager() = 0;
     // The kiosk manager, which exists in kiosk mode only; otherwise null.
     virtual KioskManager* getKioskManager() = 0;
-    // The alert manager, or null.
+    // The alert manager, which exists once the host registered an alert callback; otherwise null.
     virtual AlertManager* getAlertManager() = 0;
+    // The geofence manager, or null.
+    virtual GeofenceManager* getGeofenceManager() = 0;
+    // The trigger manager, which exists once the host registered a marketing callback; otherwise null.
+    virtual TriggerManager* getTriggerManager() = 0;
+    // The service manager while location services run; otherwise null.
+    virtual VelnoraServiceManager* getVelnoraServiceManager() = 0;
+    // The engine's routing manager, or null.
+    virtual RoutingManager* getRoutingManager() = 0;
 };
 
 }  // namespace VelnoraCpp

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/models/interfaces/IZone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
@@ -24,6 +23,7 @@
 #include "tests/support/IndoorOutdoorRecorders.h"
 #include "tests/support/IntakeRecorders.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/PositionFusionListeners.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -34,7 +34,7 @@ using TestSupport::LocationStatusRecorder;
 using TestSupport::StandardVenue;
 
 // The fusion bundle: keeps the positioning registrations.
-class FakeFusionListeners : public IDataFusionListeners {
+class FakeFusionListeners : public TestSupport::PositionFusionListeners {
   public:
     bool isBeingDestroyed() const override { return beingDestroyed.load(); }
     void registerPositioningListener(PositioningListener* listener) override {

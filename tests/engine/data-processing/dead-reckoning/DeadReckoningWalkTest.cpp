@@ -15,7 +15,6 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
-#include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
@@ -34,6 +33,7 @@
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/HubWalkRoutes.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/PositionFusionListeners.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticWalk.h"
 
@@ -86,7 +86,8 @@ class StepListener : public RealTimeStepListener,
 // The step and fused-position registries of the engine as the hub's delta-height controller sees them:
 // step listeners join the hub's ":Step" channel, and position listeners get the walker's true position
 // (a fused position of 3 m accuracy) once a second.
-class HubRegistries : public TestSupport::FakeProcessingListeners, public IDataFusionListeners {
+class HubRegistries : public TestSupport::FakeProcessingListeners,
+                      public TestSupport::PositionFusionListeners {
   public:
     bool isBeingDestroyed() const override { return false; }
     void registerStepListener(RealTimeStepListener* listener) override {

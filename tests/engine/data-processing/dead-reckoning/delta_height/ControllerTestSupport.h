@@ -19,7 +19,6 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
-#include "engine/core/models/interfaces/IDataFusionListeners.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
@@ -33,6 +32,7 @@
 #include "tests/support/FakeProcessingListeners.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/PositionFusionListeners.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -105,7 +105,7 @@ inline std::shared_ptr<const Step> stepAt(double time_ms) {
 
 // The step and positioning registries: keeps the registered listeners, and can be told it is being
 // destroyed.
-class RecordingRegistries : public FakeProcessingListeners, public IDataFusionListeners {
+class RecordingRegistries : public FakeProcessingListeners, public TestSupport::PositionFusionListeners {
   public:
     bool isBeingDestroyed() const override { return beingDestroyed; }
     void registerStepListener(RealTimeStepListener* listener) override { stepListeners.insert(listener); }
