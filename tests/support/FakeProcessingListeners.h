@@ -15,6 +15,8 @@
 
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
+#include "engine/data-processing/dead-reckoning/delta_height/IRelativeHeightChangeListener.h"
+#include "engine/data-processing/dead-reckoning/delta_height/OnPossibleDeltaHeightEventListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/StableHeightChangeEvent.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
@@ -57,6 +59,12 @@ class FakeProcessingListeners : public IDataProcessingListeners {
     VL_FAKE_KEEP(registerBleRssPositionListener, unRegisterBleRssPositionListener, IRssBlePositionListener)
     VL_FAKE_KEEP(registerWifiRssPositionListener, unRegisterWifiRssPositionListener, IRssWifiPositionListener)
     VL_FAKE_KEEP(registerFloorChangeListener, unRegisterFloorChangeListener, IPossibleFloorChangeListener)
+    VL_FAKE_KEEP(registerPlacementChangeListener, unRegisterPlacementChangeListener, IPlacementChangeListener)
+    VL_FAKE_KEEP(registerTrajectoryGraphListener, unRegisterTrajectoryGraphListener, TrajectoryGraphListener)
+    VL_FAKE_KEEP(registerRelativeHeightChangeListener, unRegisterRelativeHeightChangeListener,
+                 IRelativeHeightChangeListener)
+    VL_FAKE_KEEP(registerDeltaHeightChangeListener, unRegisterDeltaHeightChangeListener,
+                 OnPossibleDeltaHeightEventListener)
 #undef VL_FAKE_KEEP
 
     // The listeners of type T registered now, in registration order.
@@ -114,7 +122,9 @@ class FakeProcessingListeners : public IDataProcessingListeners {
                std::vector<OnWifiConnectivityUpdateListener*>, std::vector<IRssSmoothBleListener*>,
                std::vector<IRssSmoothWifiListener*>, std::vector<IRssBlePositionListener*>,
                std::vector<IRssWifiPositionListener*>, std::vector<IPossibleFloorChangeListener*>,
-               std::vector<IsMovingListener*>, std::vector<OnHeadingEstimateListener*>>
+               std::vector<IsMovingListener*>, std::vector<OnHeadingEstimateListener*>,
+               std::vector<IPlacementChangeListener*>, std::vector<TrajectoryGraphListener*>,
+               std::vector<IRelativeHeightChangeListener*>, std::vector<OnPossibleDeltaHeightEventListener*>>
         listeners_;
     std::optional<HeadingData> phoneHeading_;
     std::optional<StableHeightChangeEvent> transitionStatus_;

@@ -12,7 +12,9 @@ class HeadingData;
 class IMagneticDataReadyListener;
 class ILocationStatusChangeListener;
 class INearbyPropertiesBuildingsListener;
+class IPlacementChangeListener;
 class IPossibleFloorChangeListener;
+class IRelativeHeightChangeListener;
 class IRssBlePositionListener;
 class IRssSmoothBleListener;
 class IRssSmoothWifiListener;
@@ -21,10 +23,12 @@ class IsMovingListener;
 class OnBeaconProximityListener;
 class OnGpsCellularEventListener;
 class OnHeadingEstimateListener;
+class OnPossibleDeltaHeightEventListener;
 class OnTurnDetectedListener;
 class OnWifiConnectivityUpdateListener;
 class RealTimeStepListener;
 class StableHeightChangeEvent;
+class TrajectoryGraphListener;
 
 // The sub-bundles of the data-processing hub's registration bundle, one per processing stage. Each
 // register operation adds the listener (borrowed, never deleted) to the broadcast set of the stage that
@@ -53,24 +57,27 @@ class IDataProcessingDeadReckoningListeners {
     // Every real-time step.
     virtual void registerStepListener(RealTimeStepListener* listener) = 0;
     virtual void unRegisterStepListener(RealTimeStepListener* listener) = 0;
+    // The stationary or walking verdict of the step detector.
+    virtual void registerIsMovingListener(IsMovingListener* listener) = 0;
+    virtual void unRegisterIsMovingListener(IsMovingListener* listener) = 0;
+    // Changes of how the phone is carried.
+    virtual void registerPlacementChangeListener(IPlacementChangeListener* listener) = 0;
+    virtual void unRegisterPlacementChangeListener(IPlacementChangeListener* listener) = 0;
+    // The phone-heading estimates of heading tracking.
+    virtual void registerHeadingEstimateListener(OnHeadingEstimateListener* listener) = 0;
+    virtual void unRegisterHeadingEstimateListener(OnHeadingEstimateListener* listener) = 0;
     // Completed turns and changes of the walking motion type.
     virtual void registerTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
     virtual void unRegisterTurnDetectedListener(OnTurnDetectedListener* listener) = 0;
-    // The stationary or walking verdict of the step detector, and the phone-heading estimates of heading
-    // tracking. A hub without those stages keeps nothing: these two pairs do nothing unless overridden.
-    virtual void registerIsMovingListener(IsMovingListener* /*listener*/) {}
-    virtual void unRegisterIsMovingListener(IsMovingListener* /*listener*/) {}
-    virtual void registerHeadingEstimateListener(OnHeadingEstimateListener* /*listener*/) {}
-    virtual void unRegisterHeadingEstimateListener(OnHeadingEstimateListener* /*listener*/) {}
+    // The graph of walked segments.
+    virtual void registerTrajectoryGraphListener(TrajectoryGraphListener* listener) = 0;
+    virtual void unRegisterTrajectoryGraphListener(TrajectoryGraphListener* listener) = 0;
     // Batches of per-step magnetic summaries.
     virtual void registerMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;
     virtual void unRegisterMagneticDataReadyListener(IMagneticDataReadyListener* listener) = 0;
     // The phone's current heading and its accuracy (radians) when dead reckoning has one; empty without
     // a dead-reckoning stage. Any thread.
     virtual std::optional<HeadingData> getCurPhoneHeading() const = 0;
-    // The possible floor changes of the height tracker: started, ended and occurred.
-    virtual void registerFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
-    virtual void unRegisterFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
     // The height change in progress as the height tracker sees it (from its start to now); empty without
     // a dead-reckoning stage or height controller, while it is being destroyed, or when no change has
     // started. Any thread.
@@ -79,6 +86,18 @@ class IDataProcessingDeadReckoningListeners {
     // without a dead-reckoning stage or when it is no floor change. Any thread; no listener is called.
     virtual std::optional<FloorChange> getPossibleFloorChangeEvent(
         const StableHeightChangeEvent& event) const = 0;
+};
+
+// Served by the dead-reckoning stage's height tracking (not by the barometer-landmark stage).
+class IDataProcessingDeltaHeightListeners {
+  public:
+    virtual ~IDataProcessingDeltaHeightListeners() = default;
+    // The possible floor changes of the height tracker: started, ended and occurred.
+    virtual void registerFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
+    virtual void unRegisterFloorChangeListener(IPossibleFloorChangeListener* listener) = 0;
+    // The user's running height relative to the tracker's reference.
+    virtual void registerRelativeHeightChangeListener(IRelativeHeightChangeListener* listener) = 0;
+    virtual void unRegisterRelativeHeightChangeListener(IRelativeHeightChangeListener* listener) = 0;
 };
 
 class IDataProcessingGpsCellularListeners {
@@ -99,6 +118,14 @@ class IDataProcessingIndoorOutdoorListeners {
     virtual void registerNearbyPropertiesBuildingsListener(INearbyPropertiesBuildingsListener* listener) = 0;
     virtual void unRegisterNearbyPropertiesBuildingsListener(
         INearbyPropertiesBuildingsListener* listener) = 0;
+};
+
+class IDataProcessingBarometerLandmarkListeners {
+  public:
+    virtual ~IDataProcessingBarometerLandmarkListeners() = default;
+    // The barometric height changes matched against the floor's barometer landmarks.
+    virtual void registerDeltaHeightChangeListener(OnPossibleDeltaHeightEventListener* listener) = 0;
+    virtual void unRegisterDeltaHeightChangeListener(OnPossibleDeltaHeightEventListener* listener) = 0;
 };
 
 class IDataProcessingWifiConnectivityListeners {
@@ -142,8 +169,10 @@ class IDataProcessingListeners : public virtual IBeingDestroyed,
                                  public IDataProcessingBeaconProximityListeners,
                                  public IDataProcessingBleAdHocListeners,
                                  public IDataProcessingDeadReckoningListeners,
+                                 public IDataProcessingDeltaHeightListeners,
                                  public IDataProcessingGpsCellularListeners,
                                  public IDataProcessingIndoorOutdoorListeners,
+                                 public IDataProcessingBarometerLandmarkListeners,
                                  public IDataProcessingWifiConnectivityListeners,
                                  public IDataProcessingWirelessRssListeners {
   public:
