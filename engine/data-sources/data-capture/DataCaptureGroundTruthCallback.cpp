@@ -55,8 +55,7 @@ void DataCaptureGroundTruthCallback::prepare(VelnoraPositioningCpp* facade,
         events->push_back(std::make_shared<InitGroundTruthEvent>(record));
     }
     plotGroundTruthPath(*events);
-    MutexLock lock(mutex_);
-    events_ = std::move(events);
+    events_.set(std::move(events));
 }
 
 void DataCaptureGroundTruthCallback::startDataTimer() {
@@ -92,13 +91,6 @@ void DataCaptureGroundTruthCallback::onPositionAnimationEvent(std::shared_ptr<co
                IPoint::appendSerialize(*position, writer) && writer->EndObject();
     });
     if (!json.empty()) DeveloperManager::getInstance()->update(kPointChannel, json);
-}
-
-std::shared_ptr<const DataCaptureGroundTruthCallback::Events> DataCaptureGroundTruthCallback::getEvents()
-    const {
-    MutexLock lock(mutex_);
-    if (events_ == nullptr) return std::make_shared<const Events>();
-    return events_;
 }
 
 void DataCaptureGroundTruthCallback::runStream(const std::shared_ptr<const Events>& events) {

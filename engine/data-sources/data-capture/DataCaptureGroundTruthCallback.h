@@ -7,9 +7,8 @@
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/OnPositionAnimationEventListener.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/PositionAnimation.h"
+#include "engine/data-sources/data-capture/DataCaptureEventList.h"
 #include "engine/data-sources/data-capture/DataCaptureStream.h"
-#include "engine/utils/tools/Mutex.h"
-#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace CalibrationProto {
 class DataCapturePackage;
@@ -35,7 +34,7 @@ class DataCaptureGroundTruthCallback : public OnPositionAnimationEventListener {
     // Sleeps of DataCaptureStream::kOffsetWait for another stream to set the replay clock.
     static constexpr int32_t kOffsetWaits = 10;
 
-    using Events = std::vector<std::shared_ptr<GroundTruthEvent>>;
+    using Events = DataCaptureEventList<GroundTruthEvent>::Events;
 
     DataCaptureGroundTruthCallback();
     // Stops the animation and the stream, waiting for its task.
@@ -57,7 +56,7 @@ class DataCaptureGroundTruthCallback : public OnPositionAnimationEventListener {
     void onPositionAnimationEvent(std::shared_ptr<const IPosition> position, bool isFirstFrame) override;
 
     // The marks, in recorded order; empty before the first preparation.
-    std::shared_ptr<const Events> getEvents() const;
+    std::shared_ptr<const Events> getEvents() const { return events_.get(); }
 
   private:
     void runStream(const std::shared_ptr<const Events>& events);
@@ -66,9 +65,7 @@ class DataCaptureGroundTruthCallback : public OnPositionAnimationEventListener {
 
     DataCaptureStream stream_;
     std::atomic<VelnoraPositioningCpp*> facade_{nullptr};
-    // `mutex_` guards the member below it.
-    mutable Mutex mutex_;
-    std::shared_ptr<const Events> events_ VL_GUARDED_BY(mutex_);
+    DataCaptureEventList<GroundTruthEvent> events_;
     PositionAnimation animation_;
 };
 
