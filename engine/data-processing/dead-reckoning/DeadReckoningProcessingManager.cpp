@@ -19,6 +19,7 @@
 #include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
 #include "engine/data-processing/dead-reckoning/delta_height/AccelerometerDeltaHeightProcessingController.h"
 #include "engine/data-processing/dead-reckoning/delta_height/BarometerDeltaHeightProcessingController.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeType.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
 #include "engine/data-processing/dead-reckoning/models/TrajectoryGraph.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/PhonePlacementController.h"
@@ -80,21 +81,6 @@ constexpr float kPi = 3.1415927F;
 
 std::string channelName(const char* suffix) {
     return std::string(DeadReckoningProcessingManager::kLogTag) + suffix;
-}
-
-const char* floorChangeTypeName(FloorChangeType type) {
-    switch (type) {
-        case FloorChangeType::STABILIZED:
-            return "STABILIZED";
-        case FloorChangeType::STAIRS:
-            return "STAIRS";
-        case FloorChangeType::ESCALATOR:
-            return "ESCALATOR";
-        case FloorChangeType::ELEVATOR:
-            return "ELEVATOR";
-        default:
-            return "UNKNOWN";
-    }
 }
 
 }  // namespace

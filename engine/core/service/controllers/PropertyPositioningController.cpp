@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/Current.h"
@@ -22,6 +20,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFPredictESKFOutdoor.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctionsOutdoor.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/ParticlePlot.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ParticleState_StepSCF_HeadingOffset_Generator.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
@@ -30,9 +29,7 @@
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
-#include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
-#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/BuildingBeaconInfos.h"
 #include "engine/map-data/models/building/BuildingDataDetect.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
@@ -66,13 +63,6 @@ bool hasDeployedBeacons(const std::shared_ptr<BuildingParams>& params) {
     return params != nullptr && params->getBeaconParams().hasDeployedBeacons();
 }
 
-// A particle of the developer plot: its point and, for a ParticleMaxProb, the name of its strongest type.
-struct PlottedParticle {
-    double x;
-    double y;
-    std::string typeName;
-};
-
 }  // namespace
 
 PropertyPositioningController::PropertyPositioningController(
@@ -90,11 +80,12 @@ PropertyPositioningController::PropertyPositioningController(
     if (config_change_listener_ != nullptr && dataProcessingConfig_) {
         config_change_listener_->onDataProcessingConfigChange(dataProcessingConfig_.get());
     }
+    // Built before the registrations, so that no fix or step task can meet a filter being built.
+    initPositioningParticleFiler();
     if (data_processing_listeners_ != nullptr) {
         data_processing_listeners_->registerGpsCellularListener(this);
         data_processing_listeners_->registerStepListener(this);
     }
-    initPositioningParticleFiler();
 }
 
 PropertyPositioningController::~PropertyPositioningController() {
@@ -260,48 +251,12 @@ void PropertyPositioningController::publishPosition(const IPosition& position) {
 void PropertyPositioningController::plotParticles(
     const std::vector<std::shared_ptr<BaseParticle>>& particles) {
     debugLog.v("%s plotParticles:", kLogTag);
-    auto snapshot = std::make_shared<std::vector<PlottedParticle>>();
-    snapshot->reserve(particles.size());
-    for (const std::shared_ptr<BaseParticle>& particle : particles) {
-        if (!particle) continue;
-        std::string typeName;
-        if (const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(particle.get())) {
-            typeName = BaseParticle::getParticleProbTypeName(maxProb->getMaxProbType());
-        }
-        snapshot->push_back({particle->getX(), particle->getY(), std::move(typeName)});
-    }
+    auto plot = std::make_shared<const ParticlePlot>(particles);
     plotExecutor_.enqueueWork(
         "12",
-        [snapshot, propertyId = propertyId_] {
-            const double start_ms = TimeHelper::unixTime_ms();
-            std::map<std::string, int> typeCounts;
-            const Zone zone(propertyId, -1, -1);
-            const std::string json = JSONBase::serializeObj([&](JSONBase::Writer* writer) {
-                bool ok = writer->StartArray() && writer->StartObject() &&
-                          IZone::appendSerialize(zone, writer) && writer->Key("points") &&
-                          writer->StartArray();
-                for (const PlottedParticle& particle : *snapshot) {
-                    if (!ok) break;
-                    ok = writer->StartObject() &&
-                         IPoint::appendSerialize(Mercator(particle.x, particle.y), writer);
-                    if (ok && !particle.typeName.empty()) {
-                        ok = writer->Key("type") && writer->String(particle.typeName.c_str());
-                        ++typeCounts[particle.typeName];
-                    }
-                    ok = ok && writer->EndObject();
-                }
-                return ok && writer->EndArray() && writer->EndObject() && writer->EndArray();
-            });
-            DeveloperManager::getInstance()->update("particles", json);
-            std::ostringstream text;
-            text << kLogTag << " plotParticles: Num: " << snapshot->size()
-                 << ", dT(ms): " << elapsedSince(start_ms) << "\n";
-            if (!typeCounts.empty()) {
-                text << "ParticleMaxProbTypes:\n";
-                for (const auto& [name, count] : typeCounts)
-                    text << "    { " << name << " -> " << count << " }\n";
-            }
-            debugLog.v("%s", text.str().c_str());
+        [plot, zone = Zone(propertyId_, -1, -1)] {
+            plot->send(kLogTag,
+                       [&zone](JSONBase::Writer* writer) { return IZone::appendSerialize(zone, writer); });
         },
         SerialExecutionQueue::CRITICAL);
 }

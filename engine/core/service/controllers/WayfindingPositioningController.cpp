@@ -21,6 +21,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeDetail.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeType.h"
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-sources/assisted-positioning/models/CurrentLocationEvent.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
@@ -65,21 +66,6 @@ TransitionRule transitionRule(TransitionType type, std::optional<float> deltaHei
             return {15000, 1};
         default:
             return {5000, 5};
-    }
-}
-
-const char* floorChangeTypeName(FloorChangeType type) {
-    switch (type) {
-        case FloorChangeType::STABILIZED:
-            return "STABILIZED";
-        case FloorChangeType::STAIRS:
-            return "STAIRS";
-        case FloorChangeType::ESCALATOR:
-            return "ESCALATOR";
-        case FloorChangeType::ELEVATOR:
-            return "ELEVATOR";
-        default:
-            return "UNKNOWN";
     }
 }
 

@@ -1,9 +1,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFAlgorithmService.h"
 
 #include <cmath>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "engine/analytics/CppInternalStateManager.h"
@@ -23,6 +21,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFPredictESKF.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctions.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/ParticlePlot.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ParticleState_StepSCF_HeadingOffset_Generator.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseParticle.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticlePrediction.h"
@@ -470,48 +469,13 @@ void PFAlgorithmService::plotInitEllipse(const IPointAccuracy& accuracy) {
 }
 
 void PFAlgorithmService::plotParticles(const std::vector<std::shared_ptr<BaseParticle>>& particles) {
-    auto snapshot = std::make_shared<std::vector<PlottedParticle>>();
-    snapshot->reserve(particles.size());
-    for (const std::shared_ptr<BaseParticle>& particle : particles) {
-        if (!particle) continue;
-        std::string typeName;
-        if (const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(particle.get())) {
-            typeName = BaseParticle::getParticleProbTypeName(maxProb->getMaxProbType());
-        }
-        snapshot->push_back({particle->getX(), particle->getY(), std::move(typeName)});
-    }
-    const int plotFloorId = floorId;
+    auto plot = std::make_shared<const ParticlePlot>(particles);
     executor_test_.enqueueWork(
         "12",
-        [snapshot, floorId = plotFloorId] {
-            const double t0_ms = TimeHelper::unixTime_ms();
-            std::map<std::string, int> typeCounts;
-            const std::string json = JSONBase::serializeObj([&](JSONBase::Writer* writer) {
-                bool ok = writer->StartArray() && writer->StartObject() &&
-                          IZone::appendSerializeFloorId(floorId, writer) && writer->Key("points") &&
-                          writer->StartArray();
-                for (const PlottedParticle& particle : *snapshot) {
-                    if (!ok) break;
-                    ok = writer->StartObject() &&
-                         IPoint::appendSerialize(Mercator(particle.x, particle.y), writer);
-                    if (ok && !particle.typeName.empty()) {
-                        ok = writer->Key("type") && writer->String(particle.typeName.c_str());
-                        ++typeCounts[particle.typeName];
-                    }
-                    ok = ok && writer->EndObject();
-                }
-                return ok && writer->EndArray() && writer->EndObject() && writer->EndArray();
+        [plot, floorId = floorId] {
+            plot->send(kLogTag, [floorId](JSONBase::Writer* writer) {
+                return IZone::appendSerializeFloorId(floorId, writer);
             });
-            DeveloperManager::getInstance()->update("particles", json);
-            std::ostringstream text;
-            text << kLogTag << " plotParticles: Num: " << snapshot->size()
-                 << ", dT(ms): " << elapsedSince(t0_ms) << "\n";
-            if (!typeCounts.empty()) {
-                text << "ParticleMaxProbTypes:\n";
-                for (const auto& [name, count] : typeCounts)
-                    text << "    { " << name << " -> " << count << " }\n";
-            }
-            debugLog.v("%s", text.str().c_str());
         },
         SerialExecutionQueue::CRITICAL);
 }

@@ -105,14 +105,6 @@ class PFAlgorithmService : public IAlgorithmService,
     void onMagneticDataReady(std::shared_ptr<std::vector<std::shared_ptr<MagneticData>>> data) override;
 
   private:
-    // One particle as the particle plot shows it, taken on `executor_`.
-    struct PlottedParticle {
-        double x;
-        double y;
-        // The name of the maximum-probability type; empty for a particle that is not a ParticleMaxProb.
-        std::string typeName;
-    };
-
     // Starts both queues and posts the initialisation (task "1").
     void processAlgorithmInitialization(const AlgorithmInitializationEvent& event);
     // Task "1".

@@ -13,4 +13,21 @@ enum class FloorChangeType : int32_t {
     RAMP = 4,
 };
 
+// "STABILIZED", "STAIRS", "ESCALATOR", "ELEVATOR", or "UNKNOWN" for any other value (a ramp included),
+// as the dead-reckoning and wayfinding log lines name a floor change's type.
+inline const char* floorChangeTypeName(FloorChangeType type) {
+    switch (type) {
+        case FloorChangeType::STABILIZED:
+            return "STABILIZED";
+        case FloorChangeType::STAIRS:
+            return "STAIRS";
+        case FloorChangeType::ESCALATOR:
+            return "ESCALATOR";
+        case FloorChangeType::ELEVATOR:
+            return "ELEVATOR";
+        default:
+            return "UNKNOWN";
+    }
+}
+
 }  // namespace VelnoraCpp

@@ -16,6 +16,8 @@
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/map-data/models/building/BuildingBeaconInfos.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -23,9 +25,11 @@
 #include "tests/support/AlgorithmControllerDouble.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FakeProcessingListeners.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/PFVenueSeeding.h"
 #include "tests/support/StandardVenue.h"
+#include "tests/support/ToastSink.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -57,11 +61,13 @@ class PropertyPositioningControllerTest : public TestSupport::MapDataFixture {
         MapDataFixture::SetUp();
         Current::resetForTesting();
         AlgorithmParams::resetForTesting();
+        TestSupport::resetDeveloperTools();
         Current::thread_limit = 1;
         venue_ = TestSupport::standardVenue();
     }
     void TearDown() override {
         controller_.reset();
+        TestSupport::resetDeveloperTools();
         Current::resetForTesting();
         AlgorithmParams::resetForTesting();
         MapDataFixture::TearDown();
@@ -270,6 +276,26 @@ TEST_F(PropertyPositioningControllerTest,
     // Later fixes are observations of the filter: they publish nothing themselves.
     feed(fixAt(55.0, 50.0, kStart_ms + 1000));
     EXPECT_EQ(blueDot_.estimateCount(), 1u);
+}
+
+TEST_F(PropertyPositioningControllerTest, TheDeveloperPlotShowsTheParticlesOnThePropertyLevel) {
+    installVenue();
+    AlgorithmParams::runPropertyPositioningParticleFilter.store(true);
+    DeveloperParams::plot_particles = true;
+    TestSupport::ToastSink sink;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&sink);
+    makeController();
+    feed(fixAt(55.0, 50.0));
+    step(stepWithHeading(0.0F, kStart_ms + 600));
+    DeveloperManager::getInstance()->flush();
+    DeveloperManager::getInstance()->setTestingModuleCallback(nullptr);
+
+    const auto updates = sink.updates();
+    ASSERT_THAT(updates, SizeIs(1));
+    EXPECT_EQ(updates[0].first, "particles");
+    const std::string& json = updates[0].second;
+    EXPECT_EQ(json.rfind("[{\"pId\":1,\"bId\":-1,\"fId\":-1,\"points\":[", 0), 0u) << json;
+    EXPECT_GT(TestSupport::countOf(json, "\"type\":"), 0u);
 }
 
 TEST_F(PropertyPositioningControllerTest, DestructionUnregistersAndDropsPendingWork) {

@@ -21,6 +21,8 @@
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
 #include "engine/data-sources/assisted-positioning/models/CurrentLocationEvent.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Node.h"
 #include "engine/map-routing/models/RouteHeadingStatus.h"
@@ -34,6 +36,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/ToastSink.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -88,9 +91,11 @@ class WayfindingPositioningControllerTest : public TestSupport::MapDataFixture {
         MapDataFixture::SetUp();
         Current::resetForTesting();
         AlgorithmParams::resetForTesting();
+        TestSupport::resetDeveloperTools();
     }
     void TearDown() override {
         controller_.reset();
+        TestSupport::resetDeveloperTools();
         Current::resetForTesting();
         AlgorithmParams::resetForTesting();
         MapDataFixture::TearDown();
@@ -355,10 +360,18 @@ TEST_F(WayfindingPositioningControllerTest, ABarometricFloorChangeMovesToTheLike
     change.details.push_back(std::make_shared<FloorChangeDetail>(kFloor0, 0, 12, 2, Prob(0.3)));
     // Starts on another floor: not a candidate, however likely.
     change.details.push_back(std::make_shared<FloorChangeDetail>(kFloor1, 1, 12, 2, Prob(0.9)));
+    DeveloperParams::enable_toasts = true;
+    DeveloperParams::toast_barometer = true;
+    TestSupport::ToastSink sink;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&sink);
     testing::internal::CaptureStdout();
     controller_->onPossibleFloorChangeOccurred(change);
     EngineClock::waitUntilIdle();
     const std::string log = testing::internal::GetCapturedStdout();
+    DeveloperManager::getInstance()->flush();
+    DeveloperManager::getInstance()->setTestingModuleCallback(nullptr);
+    EXPECT_THAT(sink.toasts(),
+                ::testing::ElementsAre("Floor Change detected by Barometer:\nSTABILIZED -> UP"));
     ASSERT_EQ(blueDot_.estimateCount(), 1u);
     EXPECT_EQ(lastPublished()->getFloorId(), kFloor1);
     EXPECT_EQ(countOf(log, "Floor Change detected by Barometer:\nSTABILIZED -> UP"), 1u);
