@@ -43,21 +43,19 @@ TEST_F(IndoorInitializationTest, TheConfigurationFollowsTheBuildingsSwitchesAndB
                 PositioningProto::OS_PROCESSING_TYPE_ALL);
         },
         true);
-    Current::device_type = 1;
-    const std::unique_ptr<DataProcessingConfig> android =
-        IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, kFloor1);
-    ASSERT_NE(android, nullptr);
-    EXPECT_TRUE(android->sourceAdvertiseBleAdHoc);
-    EXPECT_FALSE(android->sourceListenBleAdHoc);
-    EXPECT_FALSE(android->isProcessBleAdHoc());
-
-    Current::device_type = 2;
+    for (const int device : {1, 2}) {
+        SCOPED_TRACE(device == 1 ? "Android" : "iOS");
+        Current::device_type = device;
+        const std::unique_ptr<DataProcessingConfig> peers =
+            IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, kFloor1);
+        ASSERT_NE(peers, nullptr);
+        EXPECT_EQ(peers->sourceAdvertiseBleAdHoc, device == 1);
+        EXPECT_EQ(peers->sourceListenBleAdHoc, device == 2);
+        EXPECT_EQ(peers->isProcessBleAdHoc(), device == 2);
+    }
     const std::unique_ptr<DataProcessingConfig> config =
         IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, kFloor1);
     ASSERT_NE(config, nullptr);
-    EXPECT_FALSE(config->sourceAdvertiseBleAdHoc);
-    EXPECT_TRUE(config->sourceListenBleAdHoc);
-    EXPECT_TRUE(config->isProcessBleAdHoc());
     EXPECT_EQ(config->getFloorId(), kFloor1);
     // Always on indoors.
     EXPECT_TRUE(config->sourceWifiRss);
