@@ -88,7 +88,7 @@ class IndoorPositioningController : public IPositioningController,
     void onAlgorithmInitialization(const AlgorithmInitializationEvent& event) override;
     // The zone of the running service, null without one. May block while the service is replaced.
     std::shared_ptr<const IZone> getAlgorithmZone() const override;
-    // Relays the service's reset (task "542") and estimate (task "431") in order; return at once.
+    // Relay the service's reset (task "542") and estimate (task "431") in order; both return at once.
     void onAlgorithmReset(const AlgorithmInitializationEvent& event) override;
     void onFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) override;
 

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/proto/PositioningProto.pb.h"
 #include "tests/engine/core/service/indoor/IndoorControllerFixture.h"
 #include "tests/support/LogText.h"
 
@@ -29,6 +31,63 @@ TEST_F(IndoorInitializationTest, ConstructionHandsTheHubTheBuildingsConfiguratio
     EXPECT_EQ(configs[0].getFloorId(), -1);
     EXPECT_EQ(controller_->getType(), "IndoorPositioningController:");
     EXPECT_EQ(controller_->getAlgorithmZone(), nullptr);
+}
+
+TEST_F(IndoorInitializationTest, TheConfigurationFollowsTheBuildingsSwitchesAndBeacons) {
+    venue_ = standardVenue();
+    // Peers on every platform: an iPhone listens to them, an Android phone advertises itself.
+    installVenueBuildingPos(
+        *venue_, kBuilding,
+        [](PositioningProto::BuildingParams& params) {
+            params.mutable_algorithmconfigparams()->set_processbleadhoc(
+                PositioningProto::OS_PROCESSING_TYPE_ALL);
+        },
+        true);
+    for (const int device : {1, 2}) {
+        SCOPED_TRACE(device == 1 ? "Android" : "iOS");
+        Current::device_type = device;
+        const std::unique_ptr<DataProcessingConfig> peers =
+            IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, kFloor1);
+        ASSERT_NE(peers, nullptr);
+        EXPECT_EQ(peers->sourceAdvertiseBleAdHoc, device == 1);
+        EXPECT_EQ(peers->sourceListenBleAdHoc, device == 2);
+        EXPECT_EQ(peers->isProcessBleAdHoc(), device == 2);
+    }
+    const std::unique_ptr<DataProcessingConfig> config =
+        IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, kFloor1);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->getFloorId(), kFloor1);
+    // Always on indoors.
+    EXPECT_TRUE(config->sourceWifiRss);
+    EXPECT_TRUE(config->sourceBleRss);
+    EXPECT_TRUE(config->sourceWifiConnectivity);
+    EXPECT_TRUE(config->isProcessWifiConnectivity());
+    EXPECT_TRUE(config->sourceGpsCellular);
+    EXPECT_EQ(config->sourceGpsCellularInterval, 5000);
+    EXPECT_TRUE(config->isProcessGpsCellular());
+    EXPECT_TRUE(config->sourceSensors);
+    EXPECT_TRUE(config->isProcessDeadReckoning());
+    EXPECT_TRUE(config->isProcessBarometerLandmark());
+    EXPECT_TRUE(config->isProcessIndoorOutdoor());
+    // The radio switches in force once the building's parameters apply; the building has beacons and a
+    // magnetic map.
+    EXPECT_EQ(config->isSmoothWifiRss(), AlgorithmParams::runWifiRss());
+    EXPECT_EQ(config->isProcessWifiRssLocation(), AlgorithmParams::runWifiRss());
+    EXPECT_EQ(config->isSmoothBleRss(), AlgorithmParams::runBleRss());
+    EXPECT_EQ(config->isProcessBleRssLocation(), AlgorithmParams::runBleRss());
+    EXPECT_EQ(config->isProcessBeaconProximity(), AlgorithmParams::runBeaconProximity());
+    EXPECT_EQ(config->isProcessMagFingerprinting(), AlgorithmParams::runMagField());
+    EXPECT_EQ(config->bleProximityUUIDs, std::vector<std::string>{StandardVenue::kBeaconUuid});
+
+    // Without the building's data: no beacons, no magnetic map, no UUID list.
+    resetMapData();
+    const std::unique_ptr<DataProcessingConfig> bare =
+        IndoorPositioningController::getDataProcessingConfig(kProperty, kBuilding, -1);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->isProcessBeaconProximity());
+    EXPECT_FALSE(bare->isProcessMagFingerprinting());
+    EXPECT_FALSE(bare->bleProximityUUIDs.has_value());
+    EXPECT_TRUE(bare->sourceSensors);
 }
 
 TEST_F(IndoorInitializationTest, AnAcceptedInitialisationStartsAServiceOnItsFloorAndTellsTheServiceManager) {
