@@ -68,7 +68,9 @@ void DataCaptureStream::waitForOffset(int32_t attempts, std::optional<double> fi
     for (int32_t attempt = 0; attempt < attempts && !isReplayClockSet() && isRunning(); ++attempt) {
         sleepFor(kOffsetWait);
     }
-    if (firstTime_ms) setReplayClockFrom(*firstTime_ms);
+    // A stopped stream leaves the clock alone: a stop may come from a restart whose new pass has just
+    // cleared it.
+    if (firstTime_ms && isRunning()) setReplayClockFrom(*firstTime_ms);
 }
 
 void DataCaptureStream::waitUntilDue(double recordedTime_ms) {

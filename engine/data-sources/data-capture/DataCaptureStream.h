@@ -51,7 +51,8 @@ class DataCaptureStream {
     // Sleeps `length` of engine time, or less when the stream is or becomes stopped.
     void sleepFor(std::chrono::milliseconds length);
     // Up to `attempts` sleeps of kOffsetWait while the replay clock is unset and the stream runs; then,
-    // when it still is unset and `firstTime_ms` holds a recorded time, sets it so that this time is due now.
+    // when it still is unset, the stream runs and `firstTime_ms` holds a recorded time, sets it so that
+    // this time is due now.
     void waitForOffset(int32_t attempts, std::optional<double> firstTime_ms);
     // Sleeps until the recorded time `recordedTime_ms` is due or the stream stops (at once when it is due).
     void waitUntilDue(double recordedTime_ms);
