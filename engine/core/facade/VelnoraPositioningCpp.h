@@ -292,8 +292,8 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     void reportInitStatusUpdate(SdkUpdateType update);
     void reportInitFailure(SdkErrorType error);
     void startPropertyListDownload();
-    // Detaches the intake: clears the feed target and waits for every feed in flight to return.
-    void detachIntake();
+    // Makes `events` the feed target (null detaches); a detach waits for every feed in flight to return.
+    void attachIntake(IDataSourceEvents* events);
 
     // Owned managers, in declaration (construction) order.
     std::unique_ptr<PosAnalyticsManager> pos_analytics_manager_;
@@ -313,9 +313,12 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     std::unique_ptr<SimulatorManager> simulator_manager_;
 
     // The feed target. Feeds read it under a shared lock for the whole call; attaching and detaching
-    // take the lock exclusively, so a detach returns only once no feed uses the old target.
+    // take the lock exclusively, so a detach returns only once no feed uses the old target. A detach
+    // first clears `feedsAttached_`, which feeds test before they lock: new feeds stay out, and the
+    // detach is not starved by a stream of readers.
     mutable SharedMutex feedMutex_;
     IDataSourceEvents* data_source_events_ VL_GUARDED_BY(feedMutex_) = nullptr;
+    std::atomic<bool> feedsAttached_{false};
 
     // Host callbacks (borrowed).
     std::atomic<InertialSensorCallback*> inertial_sensor_callback_{nullptr};

@@ -102,6 +102,8 @@ class VelnoraServiceManager : private SerialExecutionQueueProvider,
     // The intake's event face (the facade's feed target), or null.
     IDataSourceEvents* getDataSourceEvents() const;
     IDataFusionListeners* getDataFusionListeners() { return this; }
+    // The blue-dot manager (the receiver of fused estimates), or null; owned by this manager.
+    BlueDotManager* getBlueDotManager() const { return blue_dot_manager_.get(); }
     bool isBeingDestroyed() const override { return being_destroyed_.load(); }
 
     // ---- Location status (any thread; the work runs on the main queue).

@@ -22,7 +22,7 @@ Mutex& replayClockMutex() {
 
 // The longest single sleep: a recorded time far ahead is waited for in steps, each ending with a look at
 // the clock, so that the remaining time never overflows a duration.
-constexpr int64_t kLongestSleep_ms = int64_t{3600} * 1000;
+constexpr int64_t kLongestSleep_ns = int64_t{3600} * 1000 * 1000 * 1000;
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void DataCaptureStream::stopQueue() {
     queue_.stopAndEmptyQueue(false);
 }
 
-void DataCaptureStream::sleepFor(std::chrono::milliseconds length) {
+void DataCaptureStream::sleepFor(std::chrono::nanoseconds length) {
     const EngineClock::time_point deadline = EngineClock::now() + length;
     MutexLock lock(mutex_);
     EngineClock::waitUntil(wake_, mutex_, deadline, [this] { return !running_.load(); });
@@ -74,15 +74,21 @@ void DataCaptureStream::waitForOffset(int32_t attempts, std::optional<double> fi
 }
 
 void DataCaptureStream::waitUntilDue(double recordedTime_ms) {
-    for (int64_t remaining = remainingMs(recordedTime_ms); remaining > 0 && isRunning();
-         remaining = remainingMs(recordedTime_ms)) {
-        sleepFor(std::chrono::milliseconds(std::min(remaining, kLongestSleep_ms)));
+    // Sleeps to the nanosecond nearest the due time (the engine clock's resolution), so that each event
+    // reaches the engine at its recorded moment and a replay repeats the run it was recorded from.
+    for (int64_t remaining = remainingNs(recordedTime_ms); remaining > 0 && isRunning();
+         remaining = remainingNs(recordedTime_ms)) {
+        sleepFor(std::chrono::nanoseconds(std::min(remaining, kLongestSleep_ns)));
     }
 }
 
 int64_t DataCaptureStream::remainingMs(double recordedTime_ms) {
+    return remainingNs(recordedTime_ms) / 1000000;
+}
+
+int64_t DataCaptureStream::remainingNs(double recordedTime_ms) {
     const double offset = isReplayClockSet() ? Current::data_capture_unix_time_ms_offset.load() : 0.0;
-    const double remaining = std::trunc(recordedTime_ms + offset - TimeHelper::unixTime_ms());
+    const double remaining = std::round((recordedTime_ms + offset - TimeHelper::unixTime_ms()) * 1e6);
     if (std::isnan(remaining) || remaining <= 0.0) return 0;
     if (remaining >= static_cast<double>(std::numeric_limits<int64_t>::max())) {
         return std::numeric_limits<int64_t>::max();

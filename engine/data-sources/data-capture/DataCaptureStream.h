@@ -49,7 +49,7 @@ class DataCaptureStream {
     // Whether the stream runs; true from construction until a stop.
     bool isRunning() const { return running_.load(); }
     // Sleeps `length` of engine time, or less when the stream is or becomes stopped.
-    void sleepFor(std::chrono::milliseconds length);
+    void sleepFor(std::chrono::nanoseconds length);
     // Up to `attempts` sleeps of kOffsetWait while the replay clock is unset and the stream runs; then,
     // when it still is unset, the stream runs and `firstTime_ms` holds a recorded time, sets it so that
     // this time is due now.
@@ -60,6 +60,8 @@ class DataCaptureStream {
     // Whole milliseconds (truncated towards zero) until the recorded time is due, 0 when it is due or
     // not a number; the offset reads as 0 while it is unset.
     static int64_t remainingMs(double recordedTime_ms);
+    // Nanoseconds (rounded to the nearest) until the recorded time is due, 0 when it is due or not a number.
+    static int64_t remainingNs(double recordedTime_ms);
     // Clears the replay clock for a new pass: unset, offset 0.
     static void resetReplayClock();
     // Sets the offset so that the recorded time is due now, unless it is already set in this pass; true

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(facade_map_data SOURCES facade_map_data.cpp)

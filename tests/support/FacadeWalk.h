@@ -1,0 +1,36 @@
+#pragma once
+
+// Feeds a generated walk to the engine facade as a phone would: motion and barometer samples while the
+// engine listens to the sensors, Wi-Fi scans while it listens to Wi-Fi, BLE scans while it listens to
+// BLE and satellite fixes while it listens to them (the host's listening state is the FacadeHost's). The
+// manual clock is moved to each sample's time before the sample is fed, so the engine's timers fire in
+// between as they would on a phone. `beforeEach` (optional) runs before each sample with its time.
+
+#include <functional>
+#include <vector>
+
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/support/SyntheticGps.h"
+#include "tests/support/SyntheticWalk.h"
+
+namespace VelnoraCpp {
+class VelnoraPositioningCpp;
+}
+
+namespace VelnoraCpp::TestSupport {
+
+class FacadeHost;
+
+struct FacadeFeedCounts {
+    size_t sensors = 0;
+    size_t wifiScans = 0;
+    size_t bleScans = 0;
+    size_t fixes = 0;
+};
+
+FacadeFeedCounts feedWalkThroughFacade(VelnoraPositioningCpp& facade, const FacadeHost& host,
+                                       const SyntheticWalk& walk, const std::vector<GpsFix>& fixes,
+                                       ManualClock& clock,
+                                       const std::function<void(double)>& beforeEach = {});
+
+}  // namespace VelnoraCpp::TestSupport
