@@ -2,24 +2,46 @@
 
 #include <utility>
 
+#include "engine/analytics/AnalyticsSessionManager.h"
+#include "engine/core/Current.h"
+#include "engine/core/models/interfaces/IVelnoraManagers.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/Waypoint.h"
+#include "engine/swig-bridge/MobileAnalyticsCallback.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
-MobileAnalyticsManager::MobileAnalyticsManager() : SerialExecutionQueueProvider(kLogTag) {}
+MobileAnalyticsManager::MobileAnalyticsManager()
+    : SerialExecutionQueueProvider(kLogTag),
+      dataSourceListeners_(
+          [this](IDataSourceListeners& bundle) { bundle.registerImmediateBackgroundListener(this); },
+          [this](IDataSourceListeners& bundle) { bundle.unRegisterImmediateBackgroundListener(this); }),
+      timer_(
+          kLogTag, getExecutor(), kTaskTimer, [this] { return container_.getSize(); },
+          [this] { sendPackage(); }) {}
 
 MobileAnalyticsManager::~MobileAnalyticsManager() {
     beingDestroyed_.store(true);
-    // Every event reported before destruction is recorded: the queue runs empty before it stops.
+    stopAnalyticsCollection();
+    // Every event reported before destruction is recorded, and the package sent: the queue runs empty
+    // before it stops.
     getExecutor()->stopAndFlush();
+    timer_.stop();
 }
 
 bool MobileAnalyticsManager::isBeingDestroyed() const { return beingDestroyed_.load(); }
+
+void MobileAnalyticsManager::setVelnoraManagers(IVelnoraManagers* managers) { managers_.store(managers); }
+
+void MobileAnalyticsManager::setCallback(MobileAnalyticsCallback* callback) { callback_.store(callback); }
+
+void MobileAnalyticsManager::setDataSourceListeners(IDataSourceListeners* listeners) {
+    dataSourceListeners_.set(listeners);
+}
 
 void MobileAnalyticsManager::setEnabled(bool enabled) {
     getExecutor()->enqueueWork(
@@ -27,6 +49,63 @@ void MobileAnalyticsManager::setEnabled(bool enabled) {
         [this, enabled] {
             if (enabled_.exchange(enabled) == enabled) return;
             debugLog.d(enabled ? "%s enable" : "%s disable", kLogTag);
+            if (enabled) {
+                startAnalyticsCollection();
+            } else {
+                stopAnalyticsCollection();
+            }
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void MobileAnalyticsManager::startAnalyticsCollection() {
+    debugLog.d("%s startAnalyticsCollection", kLogTag);
+    getExecutor()->enqueueWork(
+        kTaskStartCollection,
+        [this] {
+            dataSourceListeners_.activate();
+            IVelnoraManagers* const managers = managers_.load();
+            AnalyticsSessionManager* const session =
+                managers ? managers->getAnalyticsSessionManager() : nullptr;
+            if (session != nullptr) session->sendAnalyticsSession();
+            timer_.start();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void MobileAnalyticsManager::stopAnalyticsCollection() {
+    debugLog.d("%s stopAnalyticsCollection", kLogTag);
+    getExecutor()->enqueueWork(
+        kTaskStopCollection,
+        [this] {
+            timer_.stop();
+            dataSourceListeners_.deactivate();
+            sendPackage();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void MobileAnalyticsManager::sendPackage() {
+    debugLog.d("%s sendPackage -> Bytes: %d (Before serializeAndClear)", kLogTag, container_.getSize());
+    std::shared_ptr<ByteArray> bytes = container_.serializeAndClear();
+    debugLog.d("%s sendPackage -> Bytes: %d (After serializeAndClear)", kLogTag, container_.getSize());
+    MobileAnalyticsCallback* const callback = callback_.load();
+    if (callback == nullptr) {
+        debugLog.d("%s package skipped due to null callback", kLogTag);
+        return;
+    }
+    const int32_t propertyId = Current::property_id.load();
+    callback->sendMobileAnalyticsPackage(propertyId, packageMap(propertyId, std::move(bytes)));
+    debugLog.d("%s package sent", kLogTag);
+}
+
+void MobileAnalyticsManager::onImmediateBackgroundEvent(bool isForeground) {
+    debugLog.d("%s onImmediateBackgroundEvent: %s", kLogTag, isForeground ? "Foreground" : "Background");
+    const double time = TimeHelper::unixTime_ms();
+    getExecutor()->enqueueWork(
+        kTaskForegroundBackground,
+        [this, isForeground, time] {
+            if (enabled_.load()) container_.addForegroundBackgroundEvent(isForeground, time, currentScreen_);
         },
         SerialExecutionQueue::CRITICAL);
 }

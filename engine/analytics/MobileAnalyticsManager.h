@@ -2,37 +2,55 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/analytics/AnalyticsPackageTimer.h"
+#include "engine/analytics/BundleRegistration.h"
 #include "engine/analytics/models/IRoutingAnalyticsManager.h"
+#include "engine/analytics/models/MobileAnalyticsContainer.h"
+#include "engine/data-sources/background/OnImmediateBackgroundListener.h"
+#include "engine/data-sources/interfaces/IDataSourceListeners.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
 namespace VelnoraCpp {
 
+class IVelnoraManagers;
+class MobileAnalyticsCallback;
 class RouteOptions;
 class RouteRequest;
 class Waypoint;
 
-// Records what the user does in the host's screens as analytics events. This form records the routing
-// requests that the routing manager reports; the other events, the package and its upload come with the
-// analytics subsystem.
+// Records what the user does in the host application as analytics events: the application's moves
+// between foreground and background go into the mobile-analytics package (MobileAnalyticsContainer), which
+// is handed to the host's callback every 120 s once it has reached 10000 bytes and whenever collection
+// stops; the routing requests that the routing manager reports are kept as RoutingRequestEvent records.
+// Collection runs from `setEnabled(true)` to `setEnabled(false)`; while it runs the manager is registered
+// as immediate-background listener with the intake the service manager hands it.
 //
-// Threads: `addRoutingRequestEvent` and `setEnabled` run their checks and copies on the caller's thread
-// (any thread) and post a task of priority 0 on the manager's serial queue ("MobileAnalyticsManager:");
-// the tasks run in posting order, so events are recorded in the order of the calls. `mutex_` guards the
-// recorded events, which the queue appends and any thread may read back. The enabled flag is read by the
-// tasks when they run, not at the call.
+// Threads: the operations run their checks and copies on the caller's thread (any thread) and post a task
+// of priority 0 on the manager's serial queue ("MobileAnalyticsManager:"); the tasks run in posting order,
+// so events are recorded in the order of the calls. The package and the timer are touched only by the
+// queue's tasks. `mutex_` guards the routing-request records, which the queue appends and any thread may
+// read back. The enabled flag is read by the tasks when they run, not at the call.
 //
 // Lifecycle: made by the facade and kept for its whole life. The destructor marks the manager as being
-// destroyed and then lets the queue run empty, so every event reported before it is recorded.
-class MobileAnalyticsManager : public IRoutingAnalyticsManager, private SerialExecutionQueueProvider {
+// destroyed, stops collection (sending the package) and then lets the queue run empty, so every event
+// reported before it is recorded.
+class MobileAnalyticsManager : public IRoutingAnalyticsManager,
+                               public OnImmediateBackgroundListener,
+                               private SerialExecutionQueueProvider {
   public:
     // Prefix of the manager's log lines and name of its queue.
     static constexpr char kLogTag[] = "MobileAnalyticsManager:";
 
     // Names of the tasks the operations post (priority 0).
     static constexpr char kTaskSetEnabled[] = "123";
+    static constexpr char kTaskStartCollection[] = "234";
+    static constexpr char kTaskStopCollection[] = "456";
+    static constexpr char kTaskTimer[] = "345";
+    static constexpr char kTaskForegroundBackground[] = "17";
     static constexpr char kTaskRoutingRequest[] = "23";
 
     // One recorded route request: when it was reported and what it asked for. Its own copies, taken on
@@ -50,18 +68,39 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager, private SerialEx
 
     // Disabled, no recorded event, the queue started.
     MobileAnalyticsManager();
-    // Marks the manager as being destroyed, then runs the queue empty and stops it.
+    // Marks the manager as being destroyed, stops collection, then runs the queue empty and stops it.
     ~MobileAnalyticsManager() override;
 
     MobileAnalyticsManager(const MobileAnalyticsManager&) = delete;
     MobileAnalyticsManager& operator=(const MobileAnalyticsManager&) = delete;
 
     // True from the start of the destructor on. Any thread.
-    bool isBeingDestroyed() const;
+    bool isBeingDestroyed() const override;
 
-    // Task "123": switches recording on or off (off at construction). Events reported while off are
-    // dropped when their task runs.
+    // The facade's registry (borrowed; may be null): collection asks its session manager to send the
+    // session record.
+    void setVelnoraManagers(IVelnoraManagers* managers);
+    // The host's receiver of packages (borrowed; null drops them).
+    void setCallback(MobileAnalyticsCallback* callback);
+    // The intake's registration face (borrowed; null detaches). While collection runs, the manager
+    // unregisters from the one it replaces and registers with the new one.
+    void setDataSourceListeners(IDataSourceListeners* listeners);
+
+    // Task "123": switches recording on or off (off at construction) when the value differs from the last
+    // one; switching on posts task "234" (register, ask for the session record, start the 120 s timer),
+    // switching off task "456" (stop the timer, unregister, send the package whatever its size). Events
+    // reported while off are dropped when their task runs.
     void setEnabled(bool enabled);
+
+    // Task "234": registers with the intake, asks the session manager to send the session record and
+    // starts the 120 s timer (restarting a running one). Posted by `setEnabled(true)`.
+    void startAnalyticsCollection();
+    // Task "456": stops the timer, unregisters and sends the package whatever its size. Posted by
+    // `setEnabled(false)`.
+    void stopAnalyticsCollection();
+
+    // Task "17": while on, a foreground (true) or background (false) event at the time of the call.
+    void onImmediateBackgroundEvent(bool isForeground) override;
 
     // Logs at debug level, stamps the current time, copies the request's start waypoint, destinations and
     // options, and posts task "23", which records the event when recording is on. A null request records
@@ -72,11 +111,23 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager, private SerialEx
     std::vector<RoutingRequestEvent> getRoutingRequestEvents() const;
 
   private:
+    // Serialises the package (emptying it) and hands it to the host keyed by the current property. On the
+    // queue only.
+    void sendPackage();
+
     std::atomic<bool> enabled_{false};
     std::atomic<bool> beingDestroyed_{false};
     // Guards routingRequestEvents_.
     mutable Mutex mutex_;
     std::vector<RoutingRequestEvent> routingRequestEvents_ VL_GUARDED_BY(mutex_);
+    std::atomic<IVelnoraManagers*> managers_{nullptr};
+    std::atomic<MobileAnalyticsCallback*> callback_{nullptr};
+    // The name of the screen that the events carry; empty while the host has reported none.
+    std::string currentScreen_;
+    // Touched only by the queue's tasks.
+    MobileAnalyticsContainer container_;
+    BundleRegistration<IDataSourceListeners> dataSourceListeners_;
+    AnalyticsPackageTimer timer_;
 };
 
 }  // namespace VelnoraCpp

@@ -151,7 +151,8 @@ void Current::reset() {
     device_type = 0;
     os_version_code.clear();
     data_capture_id = -1;
-    data_capture_unix_time_ms_offset = 0.0;
+    data_capture_unix_time_ms_offset_set.store(false);
+    data_capture_unix_time_ms_offset.store(0.0);
     position_visibility.store(false);
     user_position.set(std::nullopt);
     debugLog.v("%s reset -> algorithmServiceInit set to false", kLogTag);

@@ -48,8 +48,12 @@ class Current {
     static inline int32_t sdk_mode = 1;
     // Identifier of the data capture being replayed; -1 for none.
     static inline int32_t data_capture_id = -1;
-    // Current minus recorded Unix milliseconds during a replay; 0 or less until the first replayed sample.
-    static inline double data_capture_unix_time_ms_offset = 0.0;
+    // The replay clock: current minus recorded Unix milliseconds during a replay. Meaningful only while
+    // data_capture_unix_time_ms_offset_set is true, since any value, 0 and negative ones included, is a
+    // valid offset. A writer stores the offset before it sets the flag.
+    static inline std::atomic<double> data_capture_unix_time_ms_offset{0.0};
+    // Whether the replay clock's offset has been set in the current replay pass; false until then.
+    static inline std::atomic<bool> data_capture_unix_time_ms_offset_set{false};
 
     // --- Where the user is.
 

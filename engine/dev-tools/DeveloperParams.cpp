@@ -56,6 +56,8 @@ void DeveloperParams::resetForTesting() {
     toast_property_building_versions = false;
     toast_phone_placement = false;
     toast_barometer = false;
+    toast_algorithm_init = false;
+    device_type = 0;
     plot_gps = false;
     plot_predicted_path = false;
     plot_inertials_delta_gyro = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,10 @@ class DeveloperParams {
     // When on, floor detection's barometric floor changes and the barometer landmark matches are shown as
     // toasts.
     static inline bool toast_barometer = false;
+    // When on, the start of location services shows "Algorithm Initialized..." as a toast.
+    static inline bool toast_algorithm_init = false;
+    // The device a data-capture replay pretends to be: 0 none (the recording decides), 1 Android, 2 iOS.
+    static inline int32_t device_type = 0;
     // When on, every location fix the intake takes in is plotted on the developer channel "gps_ellipse".
     // Off by default.
     static inline bool plot_gps = false;

@@ -1,97 +1,95 @@
 #include "engine/triggers/AlertManager.h"
 
-#include <algorithm>
 #include <utility>
 
+#include "engine/triggers/models/Alert.h"
+#include "engine/triggers/models/PropertyAlerts.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
-std::shared_ptr<HashMap<int32_t, HashSet<int32_t>>> AlertManager::getInstantaneousNodeBlacklistByBuilding(
-    int32_t propertyId) {
-    std::shared_ptr<HashMap<int32_t, HashSet<int32_t>>> blacklist;
-    alerts_.read([&](const HashMap<int32_t, PropertyNodeAlerts>& alerts) {
-        const std::shared_ptr<PropertyNodeAlerts> property = alerts.get(propertyId);
-        if (property == nullptr) return;
-        // A snapshot: new sets, so later changes to the alerts never reach the caller's copy.
-        blacklist = std::make_shared<HashMap<int32_t, HashSet<int32_t>>>();
-        for (const auto& [buildingId, nodes] : *property) {
-            auto nodeIds = std::make_shared<HashSet<int32_t>>();
-            if (nodes != nullptr) {
-                for (const auto& [nodeId, alertIds] : *nodes) nodeIds->insert(nodeId);
-            }
-            blacklist->set(buildingId, std::move(nodeIds));
-        }
-    });
-    return blacklist;
+AlertManager::AlertManager(IVelnoraManagers* /*managers*/) {}
+
+AlertManager::~AlertManager() = default;
+
+void AlertManager::setAlertEventCallback(AlertEventCallback* callback) {
+    alertEventCallback_.store(callback);
 }
 
-std::shared_ptr<std::vector<std::string>> AlertManager::checkRoutingNodeBlacklist(int32_t propertyId,
-                                                                                  int32_t buildingId,
-                                                                                  int32_t nodeId) {
-    std::shared_ptr<std::vector<std::string>> ids;
-    alerts_.read([&](const HashMap<int32_t, PropertyNodeAlerts>& alerts) {
-        const std::shared_ptr<PropertyNodeAlerts> property = alerts.get(propertyId);
-        const std::shared_ptr<NodeAlerts> nodes = property ? property->get(buildingId) : nullptr;
-        const std::shared_ptr<std::vector<std::string>> blocking = nodes ? nodes->get(nodeId) : nullptr;
-        if (blocking != nullptr && !blocking->empty())
-            ids = std::make_shared<std::vector<std::string>>(*blocking);
-    });
-    return ids;
-}
-
-void AlertManager::addAlertNodeBlacklist(int32_t propertyId, const std::string& alertId, int32_t buildingId,
-                                         const std::vector<int32_t>& nodeIds) {
-    if (alertId.empty()) {
-        debugLog.e("%s addAlertNodeBlacklist refused: empty alert id (pId: %d)", kLogTag, propertyId);
+void AlertManager::addAlert(const std::string& json) {
+    auto alert = std::make_shared<Alert>();
+    // Read outside the lock: the entity look-ups may load map data.
+    if (!alert->deserialize(json)) {
+        debugLog.e("%s addAlert: alert dropped (text of %d bytes could not be read)", kLogTag,
+                   static_cast<int>(json.size()));
         return;
     }
     alerts_.sync([&] {
-        HashMap<int32_t, PropertyNodeAlerts>& alerts = alerts_.getMutable();
-        std::shared_ptr<PropertyNodeAlerts> property = alerts.get(propertyId);
+        HashMap<int32_t, PropertyAlerts>& alerts = alerts_.getMutable();
+        std::shared_ptr<PropertyAlerts> property = alerts.get(alert->getPropertyId());
         if (property == nullptr) {
-            property = std::make_shared<PropertyNodeAlerts>();
-            alerts.set(propertyId, property);
+            property = std::make_shared<PropertyAlerts>(alert->getPropertyId());
+            alerts.set(alert->getPropertyId(), property);
         }
-        std::shared_ptr<NodeAlerts> nodes = property->get(buildingId);
-        if (nodes == nullptr) {
-            nodes = std::make_shared<NodeAlerts>();
-            property->set(buildingId, nodes);
-        }
-        for (const int32_t nodeId : nodeIds) {
-            std::shared_ptr<std::vector<std::string>> blocking = nodes->get(nodeId);
-            if (blocking == nullptr) {
-                blocking = std::make_shared<std::vector<std::string>>();
-                nodes->set(nodeId, blocking);
-            }
-            blocking->push_back(alertId);
-        }
+        property->addAlert(alert->getAlertId(), alert);
     });
 }
 
 void AlertManager::deleteAlert(int32_t propertyId, const std::string& alertId) {
     alerts_.sync([&] {
-        HashMap<int32_t, PropertyNodeAlerts>& alerts = alerts_.getMutable();
-        const std::shared_ptr<PropertyNodeAlerts> property = alerts.get(propertyId);
+        debugLog.v("%s deleteAlert -> PropertyId: %d, alertId: %s", kLogTag, propertyId, alertId.c_str());
+        HashMap<int32_t, PropertyAlerts>& alerts = alerts_.getMutable();
+        const std::shared_ptr<PropertyAlerts> property = alerts.get(propertyId);
         if (property == nullptr) return;
-        bool anyLeft = false;
-        for (const auto& [buildingId, nodes] : *property) {
-            if (nodes == nullptr) continue;
-            std::vector<int32_t> emptied;
-            for (const auto& [nodeId, blocking] : *nodes) {
-                if (blocking == nullptr) continue;
-                blocking->erase(std::remove(blocking->begin(), blocking->end(), alertId), blocking->end());
-                if (blocking->empty()) emptied.push_back(nodeId);
-            }
-            for (const int32_t nodeId : emptied) nodes->remove(nodeId);
-            anyLeft = anyLeft || !nodes->empty();
-        }
-        if (!anyLeft) alerts.remove(propertyId);
+        property->deleteAlert(alertId);
+        if (property->empty()) alerts.remove(propertyId);
     });
 }
 
 void AlertManager::deleteAlerts(int32_t propertyId) {
-    alerts_.sync([&] { alerts_.getMutable().remove(propertyId); });
+    alerts_.sync([&] {
+        debugLog.v("%s deleteAlerts -> PropertyId: %d", kLogTag, propertyId);
+        alerts_.getMutable().remove(propertyId);
+    });
+}
+
+template <typename Lookup>
+auto AlertManager::lookUp(int32_t propertyId, Lookup lookup) const {
+    decltype(lookup(std::declval<const PropertyAlerts&>())) result;
+    alerts_.read([&](const HashMap<int32_t, PropertyAlerts>& alerts) {
+        const std::shared_ptr<PropertyAlerts> property = alerts.get(propertyId);
+        if (property != nullptr) result = lookup(*property);
+    });
+    return result;
+}
+
+std::shared_ptr<HashMap<int32_t, HashSet<int32_t>>> AlertManager::getInstantaneousNodeBlacklistByBuilding(
+    int32_t propertyId) {
+    return lookUp(propertyId, [](const PropertyAlerts& property) {
+        return property.getInstantaneousNodeBlacklistByBuilding();
+    });
+}
+
+std::shared_ptr<std::vector<std::string>> AlertManager::checkRoutingNodeBlacklist(int32_t propertyId,
+                                                                                  int32_t buildingId,
+                                                                                  int32_t nodeId) {
+    return lookUp(propertyId, [&](const PropertyAlerts& property) {
+        return property.checkRoutingNodeBlacklist(buildingId, nodeId);
+    });
+}
+
+std::shared_ptr<std::vector<std::string>> AlertManager::checkRoutingEntityBlacklist(int32_t propertyId,
+                                                                                    int32_t buildingId,
+                                                                                    int32_t entityId) {
+    return lookUp(propertyId, [&](const PropertyAlerts& property) {
+        return property.checkRoutingEntityBlacklist(buildingId, entityId);
+    });
+}
+
+void AlertManager::onAlertEvent(int32_t propertyId, const std::string& triggerId,
+                                const std::string& alertId) {
+    AlertEventCallback* const callback = alertEventCallback_.load();
+    if (callback != nullptr) callback->onAlertEvent(propertyId, triggerId, alertId);
 }
 
 }  // namespace VelnoraCpp

@@ -1,66 +1,80 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/swig-bridge/AlertEventCallback.h"
 #include "engine/triggers/models/IRoutingAlertManager.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/tools/ThreadSafe.h"
 
 namespace VelnoraCpp {
 
-// The engine's store of property alerts, and what routing asks of it: which nodes the alerts of a
-// property block, and which alerts block one node. This form holds the routing half of the alerts (the
-// blocked node ids of each alert per building); reading alerts from the host's JSON and their triggers
-// come with the alerts subsystem.
+class IVelnoraManagers;
+class PropertyAlerts;
+
+// The engine's store of the alerts the host adds (see Alert for their JSON), one PropertyAlerts per
+// property, and what routing asks of it: which entities and nodes the alerts of a property block. It also
+// passes alert activations on to the host's alert-event callback.
 //
-// Threads: no queue; every operation runs on the calling thread (any thread, the routing manager's
-// queue among them). The store is a ThreadSafe map: the queries read it under the shared lock, the
-// changes hold the lock alone. The queries return new objects that the caller owns.
-class AlertManager : public IRoutingAlertManager {
+// Threads: no queue; every operation runs on the calling thread (the host's for the changes, routing's
+// for the queries). The store is a ThreadSafe map: queries read it under the shared lock, changes hold
+// the lock alone. An alert's JSON is read before the lock is taken, since looking its entities up may
+// load map data. The queries return new objects that the caller owns.
+class AlertManager : public IRoutingAlertManager, public AlertEventCallback {
   public:
     // Prefix of the manager's log lines.
     static constexpr char kLogTag[] = "AlertManager:";
 
-    // No alert is stored at first.
-    AlertManager() = default;
-    ~AlertManager() override = default;
+    // No alert stored, no callback. `managers` is the facade's registry (may be null); the alerts'
+    // routing half needs none of its managers.
+    explicit AlertManager(IVelnoraManagers* managers);
+    ~AlertManager() override;
 
     AlertManager(const AlertManager&) = delete;
     AlertManager& operator=(const AlertManager&) = delete;
 
-    // A snapshot of the blocked nodes of the property's alerts: building id (-1 for the property level)
-    // to the node ids that at least one alert blocks there. Null when the property holds no alert.
+    // Replaces the host's callback (borrowed; null stops the reports).
+    void setAlertEventCallback(AlertEventCallback* callback);
+
+    // Reads one alert from its JSON text and files it under its property (-1 without "propertyId"),
+    // replacing an alert of the same id. Text that does not parse, or an alert that cannot be read, is
+    // logged and dropped.
+    void addAlert(const std::string& json);
+    // Removes the alert and what it blocks; the property's entry goes with its last alert. Nothing for an
+    // unknown property or alert.
+    void deleteAlert(int32_t propertyId, const std::string& alertId);
+    // Removes every alert of the property.
+    void deleteAlerts(int32_t propertyId);
+
+    // A snapshot of the nodes the property's alerts block: building key (-1: property level) to the node
+    // ids blocked there, every building key that any alert blocked something in (a set may be empty).
+    // Null when the property holds no alert.
     std::shared_ptr<HashMap<int32_t, HashSet<int32_t>>> getInstantaneousNodeBlacklistByBuilding(
         int32_t propertyId) override;
-
-    // The ids of the alerts that block the node in that building (-1: property level), in the order the
-    // alerts were added, one entry per time an alert blocked it. Null when the property holds no alert
-    // or the node is not blocked.
+    // The ids of the alerts that block the node (or the entity) in that building key, in the order the
+    // alerts were added, one entry per time an alert blocked it. Null when none does.
     std::shared_ptr<std::vector<std::string>> checkRoutingNodeBlacklist(int32_t propertyId,
                                                                         int32_t buildingId,
                                                                         int32_t nodeId) override;
+    std::shared_ptr<std::vector<std::string>> checkRoutingEntityBlacklist(int32_t propertyId,
+                                                                          int32_t buildingId,
+                                                                          int32_t entityId);
 
-    // Adds to the property's store that alert `alertId` blocks `nodeIds` in building `buildingId` (-1:
-    // property level). An empty alert id is refused with an error log.
-    void addAlertNodeBlacklist(int32_t propertyId, const std::string& alertId, int32_t buildingId,
-                               const std::vector<int32_t>& nodeIds);
-    // Removes every entry of the alert from the property's store; the property's store goes when no alert
-    // is left in it. Nothing for an unknown property or alert.
-    void deleteAlert(int32_t propertyId, const std::string& alertId);
-    // Removes the property's store.
-    void deleteAlerts(int32_t propertyId);
+    // An alert trigger became active: passed on to the host's callback, when one is set, on this thread.
+    void onAlertEvent(int32_t propertyId, const std::string& triggerId, const std::string& alertId) override;
 
   private:
-    // The routing half of one property's alerts: building id to node id to the ids of the alerts that
-    // block the node (one entry per time an alert blocked it).
-    using NodeAlerts = HashMap<int32_t, std::vector<std::string>>;
-    using PropertyNodeAlerts = HashMap<int32_t, NodeAlerts>;
+    // `lookup(property)` under the shared lock for a property with alerts; an empty result otherwise.
+    template <typename Lookup>
+    auto lookUp(int32_t propertyId, Lookup lookup) const;
 
-    // Property id to the property's store; a property without alerts has no entry.
-    ThreadSafe<HashMap<int32_t, PropertyNodeAlerts>> alerts_;
+    std::atomic<AlertEventCallback*> alertEventCallback_{nullptr};
+    // Property id to the property's alerts; a property without alerts has no entry.
+    ThreadSafe<HashMap<int32_t, PropertyAlerts>> alerts_;
 };
 
 }  // namespace VelnoraCpp

@@ -1,5 +1,5 @@
-// The mobile-analytics manager's routing-request events: recorded in call order while recording is on,
-// from copies taken at the call.
+// The mobile-analytics manager: routing-request events recorded in call order while recording is on,
+// from copies taken at the call, and the foreground and background moves in the package it hands over.
 #include "engine/analytics/MobileAnalyticsManager.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "tests/engine/analytics/AnalyticsTestBundles.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace VelnoraCpp {
@@ -83,6 +85,49 @@ TEST(MobileAnalyticsManagerTest, AnEventKeepsItsOwnCopiesOfTheRequest) {
     EXPECT_EQ(event.destinations[1]->getName(), "b");
     ASSERT_NE(event.routeOptions, nullptr);
     EXPECT_TRUE(event.routeOptions->isRoutingOptimized);
+}
+
+TEST(MobileAnalyticsManagerTest, ForegroundAndBackgroundMovesGoIntoThePackageHandedOverAtStop) {
+    Current::resetForTesting();
+    ManualClock clock(1.0e12);
+    TestSupport::BackgroundDataSources intake;
+    TestSupport::RecordingMobileAnalyticsCallback host;
+    MobileAnalyticsManager manager;
+    manager.setCallback(&host);
+    manager.setDataSourceListeners(&intake);
+    EXPECT_EQ(intake.background.size(), 0u);
+    manager.onImmediateBackgroundEvent(true);  // while off: dropped
+    manager.setEnabled(true);
+    EngineClock::waitUntilIdle();
+    ASSERT_EQ(intake.background.size(), 1u);
+    intake.moveTo(false);
+    clock.advance(std::chrono::milliseconds(250));
+    intake.moveTo(true);
+    Current::property_id.store(6);
+    Current::session_uid = "session-2";
+    manager.setEnabled(false);
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(intake.background.size(), 0u);
+
+    const std::vector<TestSupport::UploadedPackage> packages = host.packages();
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_EQ(packages[0].propertyId, 6);
+    EXPECT_EQ(packages[0].keys, std::vector<int32_t>{6});
+    MobileAnalyticsProto::MobileAnalyticsPackage package;
+    ASSERT_TRUE(TestSupport::parse(packages[0], package));
+    EXPECT_EQ(package.propertyid(), 6);
+    EXPECT_EQ(package.sessionuid(), "session-2");
+    ASSERT_EQ(package.backgroundevents_size(), 2);
+    EXPECT_EQ(package.backgroundevents(0).eventtype(),
+              MobileAnalyticsProto::FOREGROUND_BACKGROUND_EVENT_TYPE_BACKGROUND);
+    EXPECT_EQ(package.backgroundevents(1).eventtype(),
+              MobileAnalyticsProto::FOREGROUND_BACKGROUND_EVENT_TYPE_FOREGROUND);
+    EXPECT_EQ(package.backgroundevents(1).mobileeventtype(),
+              MobileAnalyticsProto::MOBILE_EVENT_TYPE_FOREGROUND_BACKGROUND);
+    EXPECT_TRUE(package.backgroundevents(1).has_currentscreen());
+    EXPECT_DOUBLE_EQ(package.backgroundevents(1).unixtime_ms() - package.backgroundevents(0).unixtime_ms(),
+                     250.0);
+    Current::resetForTesting();
 }
 
 }  // namespace

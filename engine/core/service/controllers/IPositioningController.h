@@ -6,6 +6,7 @@
 #include "engine/core/service/controllers/LocationStateFeasibility.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/data-sources/assisted-positioning/OnAssistedPositioningStatusUpdate.h"
+#include "engine/utils/tools/IBeingDestroyed.h"
 
 namespace VelnoraCpp {
 
@@ -28,7 +29,10 @@ class ZoneChangeConfirmationResponse;
 //
 // Threads: the service manager calls every operation on its main queue; each controller moves its work to
 // its own serial queue. The six collaborators are borrowed, may be null and outlive the controller.
-class IPositioningController : private OnAssistedPositioningStatusUpdate {
+//
+// The answer interfaces are a private base; the being-destroyed face they share is also a public virtual
+// base, so that every controller, as the most derived class, can reach it to build and destroy it.
+class IPositioningController : public virtual IBeingDestroyed, private OnAssistedPositioningStatusUpdate {
   public:
     IPositioningController(IDataSourceListeners* dataSourceListeners,
                            IDataProcessingListeners* dataProcessingListeners,

@@ -80,6 +80,7 @@ using RecordingRequestCallback = TestSupport::RecordingRouteRequestCallback;
 // The alert manager with scripted blocked nodes: an alert "closed" blocks the nodes the test names.
 class ScriptedAlertManager : public AlertManager {
   public:
+    ScriptedAlertManager() : AlertManager(nullptr) {}
     void block(int32_t buildingId, int32_t nodeId) {
         MutexLock lock(mutex_);
         blocked_.push_back({buildingId, nodeId});

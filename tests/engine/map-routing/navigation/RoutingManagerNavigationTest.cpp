@@ -77,6 +77,15 @@ constexpr int kCorridorNode3 = StandardVenue::b1Node(0, 3);
 constexpr int kHallNode = StandardVenue::b1Node(0, 6);
 
 MercatorZone b1(double x, double y) { return MercatorZone(kP, kB1, kF10, x, y); }
+
+// The JSON of alert `alertId`, which blocks building 1's ground-floor entity `entityId` and so its nodes.
+std::string blockingAlert(const std::string& alertId, int entityId) {
+    return "{\"propertyId\":" + std::to_string(kP) + ",\"_id\":\"" + alertId +
+           "\",\"actionPayload\":{\"modifiedLocations\":[{\"modification\":\"BLOCKED\",\"locations\":"
+           "{\"entityZones\":[[" +
+           std::to_string(kP) + "," + std::to_string(kB1) + "," + std::to_string(kF10) + "," +
+           std::to_string(entityId) + "]]}}]}}";
+}
 MercatorZone b2(double x, double y) { return MercatorZone(kP, kB2, kF20, x, y); }
 
 // The corridor route runs along building 1's ground-floor corridor from node 1 (12,25) to node 3 (30,25),
@@ -195,7 +204,7 @@ class RoutingManagerNavigationTest : public TestSupport::MapDataFixture {
     TestSupport::RecordingRouteRequestCallback requestCallback_{log_};
     TestSupport::RecordingRouteStatusCallback statusCallback_{log_};
     TestSupport::RecordingRoutingStatusListener listener_{log_};
-    AlertManager alerts_;
+    AlertManager alerts_{nullptr};
     std::unique_ptr<RoutingManager> manager_;
     std::unique_ptr<TestSupport::ManagerRegistry> registry_;
     double deliveredAt_ = 0.0;
@@ -521,7 +530,7 @@ TEST_F(RoutingManagerNavigationTest, AFailedAlertRecheckKeepsTheRouteThatTheHost
     deliverCorridorRoute();
     startNavigation();
     // An alert closes the hall after the route was delivered: every route to the destination crosses it.
-    alerts_.addAlertNodeBlacklist(kP, "hall-closed", kB1, {kHallNode});
+    alerts_.addAlert(blockingAlert("hall-closed", StandardVenue::b1Entity(0, StandardVenue::kB1Hall)));
     at(3000);
     const size_t before = mark();
     progress(kInRoom);
@@ -559,7 +568,9 @@ TEST_F(RoutingManagerNavigationTest, ARecalculatedRouteThroughABlockedNodeIsRepl
     };
     const int taken = floorChangeOf(*RoutingManagerTestPeer::currentRoute(*manager_));
     ASSERT_NE(taken, 0);
-    alerts_.addAlertNodeBlacklist(kP, "way-up-closed", kB1, {taken});
+    // The way up's entity (stairs, elevator or escalator) is numbered one below its node.
+    alerts_.addAlert(
+        blockingAlert("way-up-closed", StandardVenue::b1Entity(0, taken - StandardVenue::b1Node(0, 1))));
     const std::shared_ptr<Route> shown = recalculateOffRouteAt(kInRoom);
     ASSERT_NE(shown, nullptr);
     const int detour = floorChangeOf(*shown);

@@ -1,0 +1,111 @@
+#include "engine/data-sources/data-capture/DataCaptureStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/core/Current.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
+
+namespace VelnoraCpp {
+
+namespace {
+
+// Serialises the writers of the replay clock, so that it is set once per pass.
+Mutex& replayClockMutex() {
+    static Mutex mutex;
+    return mutex;
+}
+
+// The longest single sleep: a recorded time far ahead is waited for in steps, each ending with a look at
+// the clock, so that the remaining time never overflows a duration.
+constexpr int64_t kLongestSleep_ms = int64_t{3600} * 1000;
+
+}  // namespace
+
+DataCaptureStream::DataCaptureStream(const char* name) : name_(name), queue_(name) {}
+
+DataCaptureStream::~DataCaptureStream() { stop(); }
+
+void DataCaptureStream::post(const std::string& tag, std::function<void()> task) {
+    queue_.enqueueWork(tag, std::move(task), SerialExecutionQueue::CRITICAL);
+}
+
+void DataCaptureStream::stopAndWait() {
+    const EngineClock::time_point begin = EngineClock::now();
+    stopQueue();
+    const std::chrono::duration<double> took = EngineClock::now() - begin;
+    debugLog.v("%s destructor - Time(s): %.3f", name_, took.count());
+}
+
+void DataCaptureStream::restartQueue() {
+    stopQueue();
+    queue_.start();
+    running_.store(true);
+}
+
+void DataCaptureStream::stop() {
+    running_.store(false);
+    MutexLock lock(mutex_);
+    wake_.notifyAll();
+}
+
+void DataCaptureStream::stopQueue() {
+    stop();
+    queue_.stopAndEmptyQueue(false);
+}
+
+void DataCaptureStream::sleepFor(std::chrono::milliseconds length) {
+    const EngineClock::time_point deadline = EngineClock::now() + length;
+    MutexLock lock(mutex_);
+    EngineClock::waitUntil(wake_, mutex_, deadline, [this] { return !running_.load(); });
+}
+
+void DataCaptureStream::waitForOffset(int32_t attempts, std::optional<double> firstTime_ms) {
+    for (int32_t attempt = 0; attempt < attempts && !isReplayClockSet() && isRunning(); ++attempt) {
+        sleepFor(kOffsetWait);
+    }
+    // A stopped stream leaves the clock alone: a stop may come from a restart whose new pass has just
+    // cleared it.
+    if (firstTime_ms && isRunning()) setReplayClockFrom(*firstTime_ms);
+}
+
+void DataCaptureStream::waitUntilDue(double recordedTime_ms) {
+    for (int64_t remaining = remainingMs(recordedTime_ms); remaining > 0 && isRunning();
+         remaining = remainingMs(recordedTime_ms)) {
+        sleepFor(std::chrono::milliseconds(std::min(remaining, kLongestSleep_ms)));
+    }
+}
+
+int64_t DataCaptureStream::remainingMs(double recordedTime_ms) {
+    const double offset = isReplayClockSet() ? Current::data_capture_unix_time_ms_offset.load() : 0.0;
+    const double remaining = std::trunc(recordedTime_ms + offset - TimeHelper::unixTime_ms());
+    if (std::isnan(remaining) || remaining <= 0.0) return 0;
+    if (remaining >= static_cast<double>(std::numeric_limits<int64_t>::max())) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return static_cast<int64_t>(remaining);
+}
+
+void DataCaptureStream::resetReplayClock() {
+    MutexLock lock(replayClockMutex());
+    Current::data_capture_unix_time_ms_offset_set.store(false);
+    Current::data_capture_unix_time_ms_offset.store(0.0);
+}
+
+bool DataCaptureStream::setReplayClockFrom(double recordedTime_ms) {
+    // Every sample of the sensor stream asks; once set, the answer needs no lock.
+    if (Current::data_capture_unix_time_ms_offset_set.load()) return false;
+    MutexLock lock(replayClockMutex());
+    if (Current::data_capture_unix_time_ms_offset_set.load()) return false;
+    Current::data_capture_unix_time_ms_offset.store(TimeHelper::unixTime_ms() - recordedTime_ms);
+    Current::data_capture_unix_time_ms_offset_set.store(true);
+    return true;
+}
+
+bool DataCaptureStream::isReplayClockSet() { return Current::data_capture_unix_time_ms_offset_set.load(); }
+
+}  // namespace VelnoraCpp

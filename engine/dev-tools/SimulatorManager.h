@@ -1,0 +1,125 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/models/MercatorZone.h"
+#include "engine/swig-bridge/OnPropertyListDownloadListener.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
+
+namespace VelnoraCpp {
+
+class FusedPositionListener;
+class GeofenceManager;
+class ILocationStatusChangeListener;
+class INearbyPropertiesBuildingsListener;
+class IVelnoraManagers;
+class MobileAnalyticsManager;
+class NetworkManager;
+class TriggerManager;
+
+// The location simulator of simulator mode: it walks the host's path point to point at 1.1 m/s times the
+// speed modifier and produces one position per second of walking, as if the particle filter had made it.
+// Before a walk it enables the trigger, geofence and mobile-analytics managers, announces the path's
+// properties and buildings as nearby and shows the blue dot; at the start of each segment it reports the
+// property and building it enters, and it tags every position of a segment with the ids of the segment's
+// start point (also into `Current`). It also makes sure that the map data of the path is loaded once the
+// property list has been downloaded, and passes the download's results on to the caller's listener.
+//
+// Threads: `initialize`, `startLocationServices` and `stopLocationServices` run on the caller's thread and
+// only set flags or post tasks. The set-up, the forwarding of download updates and failures, and the walk
+// run on the simulator's own queue; the walk holds the queue for its whole length and waits between frames
+// on the engine clock (a ManualClock drives it in tests). A stop ends the walk at the end of the segment
+// being walked, and a later start walks that segment again from its start. The download success runs on
+// the network manager's thread, which loads the map data there. The destructor ends a walk at its next
+// wait and drops the tasks still queued.
+class SimulatorManager : public OnPropertyListDownloadListener {
+  public:
+    static constexpr char kLogTag[] = "SimulatorManager:";
+    // Name of the walk task.
+    static constexpr char kTaskWalk[] = "Simulator";
+    // Walking speed at speed modifier 1, metres per second.
+    static constexpr double kBaseWalkSpeed = 1.1;
+
+    // The parts of the running service manager that a walk feeds: the receivers of the location statuses,
+    // of the nearby properties and buildings, and of the positions (the blue-dot manager). Any may be null.
+    struct ServiceParts {
+        ILocationStatusChangeListener* locationStatus = nullptr;
+        INearbyPropertiesBuildingsListener* nearby = nullptr;
+        FusedPositionListener* fusedPositions = nullptr;
+    };
+    // Finds the service parts through the facade's registry; installed by the service wiring.
+    using ServicePartsLookup = ServiceParts (*)(IVelnoraManagers* managers);
+    // Installs the look-up that every later set-up uses (null: no service parts). Process-wide; tests
+    // install their own and reset it with null.
+    static void setServicePartsLookup(ServicePartsLookup lookup);
+
+    // Nothing set up; the queue accepts tasks.
+    SimulatorManager();
+    // Ends a walk at its next wait, drops the queued tasks and waits for the running one.
+    ~SimulatorManager() override;
+
+    SimulatorManager(const SimulatorManager&) = delete;
+    SimulatorManager& operator=(const SimulatorManager&) = delete;
+
+    // Posts the set-up (once per simulator; a second call changes nothing): takes the managers from the
+    // registry (may be null), keeps `listener` (borrowed; may be null), a copy of the path and the speed,
+    // and starts the property-list download with the simulator as its listener.
+    void initialize(IVelnoraManagers* managers, OnPropertyListDownloadListener* listener,
+                    const std::vector<MercatorZone>& userPath, double walkSpeedModifier);
+    // The walking speed becomes 1.1 m/s times `modifier`; a walk reads it once per segment.
+    void updateWalkSpeed(double modifier);
+    // Requests location services: posts a walk unless one is in progress.
+    void startLocationServices();
+    // Ends the walk at the end of the segment being walked.
+    void stopLocationServices();
+
+    // The download's results. Success (on the calling thread): loads the map data of the path's
+    // properties and buildings, posts a walk when location services are requested, then tells the
+    // listener. Updates and failures are logged and passed on from the queue.
+    void onPropertyListDownloadSuccess() override;
+    void onPropertyListDownloadStatusUpdate(SdkUpdateType update) override;
+    void onPropertyListDownloadFailure(SdkErrorType error) override;
+
+  private:
+    void setUp(IVelnoraManagers* managers, OnPropertyListDownloadListener* listener,
+               std::vector<MercatorZone> userPath, double walkSpeedModifier);
+    void startDataTimerIfNecessary();
+    void ensureDataDownloaded();
+    void walk();
+    // Walks segment `index`; false when the walk has to end (the simulator is being destroyed).
+    bool walkSegment(size_t index);
+    void reportZone(const MercatorZone& start) const;
+    // Waits `length` of engine time; false when the simulator is being destroyed.
+    bool pause(std::chrono::milliseconds length);
+
+    std::atomic<OnPropertyListDownloadListener*> downloadListener_{nullptr};
+    // Filled by the set-up task; read by the walk, on the queue.
+    ServiceParts serviceParts_;
+    MobileAnalyticsManager* mobileAnalyticsManager_ = nullptr;
+    TriggerManager* triggerManager_ = nullptr;
+    GeofenceManager* geofenceManager_ = nullptr;
+    NetworkManager* networkManager_ = nullptr;
+    std::atomic<bool> isInitialized_{false};
+    std::atomic<bool> isStarted_{false};
+    std::atomic<bool> isWalking_{false};
+    // Written by the set-up task before the download starts, read-only afterwards.
+    std::vector<MercatorZone> userPath_;
+    // The point at which the next walk begins; queue only.
+    size_t segmentIndex_ = 0;
+    std::atomic<double> walkSpeed_{kBaseWalkSpeed};
+
+    // `pauseMutex_` guards the flag that ends the walk's waits.
+    Mutex pauseMutex_;
+    CondVar pauseCondition_;
+    bool destroying_ VL_GUARDED_BY(pauseMutex_) = false;
+
+    // Last, so it is stopped before the members its tasks use.
+    SerialExecutionQueue queue_;
+};
+
+}  // namespace VelnoraCpp
