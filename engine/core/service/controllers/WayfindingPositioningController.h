@@ -118,7 +118,8 @@ class WayfindingPositioningController : public IPositioningController,
     bool takeTransition();
 
     const int32_t propertyId_;
-    const int32_t buildingId_;
+    // Kept as the controller was created (-1 for a property); nothing reads it yet.
+    [[maybe_unused]] const int32_t buildingId_;
     // The remaining members are read and written only by tasks of `executor_`.
     int32_t floorId_ = -1;
     IDataFusionListeners* const dataFusionListeners_;
