@@ -31,6 +31,7 @@
 #include "engine/triggers/TriggerManager.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TeardownTimer.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 // Design: the controller slot `positioning_controller_` is touched only by tasks of the main queue and
@@ -41,28 +42,6 @@
 namespace VelnoraCpp {
 
 namespace {
-
-// The timing list of a teardown: a step's line is written when the step took more than 100 ms.
-class TeardownTimer {
-  public:
-    TeardownTimer() : start_(TimeHelper::unixTime_ms()), last_(start_) {}
-
-    void step(const char* line) {
-        const double now = TimeHelper::unixTime_ms();
-        if (now - last_ > kThresholdMs)
-            debugLog.v(line, VelnoraServiceManager::kLogTag, (now - last_) * 0.001);
-        last_ = now;
-    }
-    void total(const char* line) const {
-        if (last_ - start_ > kThresholdMs)
-            debugLog.v(line, VelnoraServiceManager::kLogTag, (last_ - start_) * 0.001);
-    }
-
-  private:
-    static constexpr double kThresholdMs = 100.0;
-    double start_;
-    double last_;
-};
 
 PositioningMode modeOrInfo(std::shared_ptr<BuildingInfo> info) {
     return info ? info->getPositioningMode() : MODE_INFO;
@@ -122,7 +101,7 @@ VelnoraServiceManager::VelnoraServiceManager(VelnoraPositioningCpp* facade)
 VelnoraServiceManager::~VelnoraServiceManager() {
     debugLog.v("%s destructor", kLogTag);
     being_destroyed_.store(true);
-    TeardownTimer timer;
+    TeardownTimer timer(kLogTag);
 
     getExecutor()->stopAndEmptyQueue(false);
     if (pos_analytics_manager_ != nullptr && !pos_analytics_manager_->isBeingDestroyed()) {
@@ -133,10 +112,10 @@ VelnoraServiceManager::~VelnoraServiceManager() {
     if (mobile_analytics_manager_ != nullptr && !mobile_analytics_manager_->isBeingDestroyed()) {
         mobile_analytics_manager_->setDataSourceListeners(nullptr);
     }
-    timer.step("%s destructor: VelnoraStatus - stopping main executor: %.3f");
+    timer.step("stopping main executor");
 
     download_executor_.stopAndEmptyQueue(false);
-    timer.step("%s destructor: VelnoraStatus - stopping download executor: %.3f");
+    timer.step("stopping download executor");
 
     initialised_.store(false);
     if (data_processing_manager_ && !data_processing_manager_->isBeingDestroyed()) {
@@ -151,14 +130,13 @@ VelnoraServiceManager::~VelnoraServiceManager() {
     }
 
     positioning_controller_.reset();
-    timer.step("%s destructor: VelnoraStatus - stopping positioning_controller_: %.3f");
+    timer.step("stopping positioning_controller_");
     blue_dot_manager_.reset();
-    timer.step("%s destructor: VelnoraStatus - stopping blue_dot_manager_: %.3f");
+    timer.step("stopping blue_dot_manager_");
     data_processing_manager_.reset();
-    timer.step("%s destructor: VelnoraStatus - stopping data processing manager: %.3f");
+    timer.step("stopping data processing manager");
     data_source_manager_.reset();
-    timer.step("%s destructor: VelnoraStatus - stopping data source manager: %.3f");
-    timer.total("%s destructor: VelnoraStatus - TOTAL: %.3f");
+    timer.step("stopping data source manager");
 }
 
 void VelnoraServiceManager::post(const char* tag, std::function<void()> task) {
