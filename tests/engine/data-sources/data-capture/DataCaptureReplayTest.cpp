@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/core/service/VelnoraServiceManager.h"
+#include "engine/data-sources/DataSourceManager.h"
+#include "engine/data-sources/data-capture/DataCaptureManager.h"
+#include "engine/data-sources/sensors/IRawSensorListener.h"
+#include "engine/data-sources/sensors/SensorData.h"
+#include "engine/data-sources/sensors/SensorDataListeningState.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/geometry/models/positioning-models/MapCalc.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "tests/support/CallRecording.h"
+#include "tests/support/ClockDriver.h"
+#include "tests/support/DataCapturePackages.h"
+#include "tests/support/FakeMapHost.h"
+#include "tests/support/IntakeRecorders.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/ToastSink.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using namespace std::chrono_literals;
+using TestSupport::ClockDriver;
+using TestSupport::ClockKind;
+using TestSupport::DataCapturePackageBuilder;
+using TestSupport::StandardVenue;
+
+// Recorded a day before the manual clock's start.
+constexpr double kRecorded_ms = TestSupport::kManualStartUnix_ms - 86400.0 * 1000.0;
+// A property the map data does not know: no synthetic fix, so the engine stays outside every property.
+constexpr int32_t kUnknownProperty = 4242;
+
+// The accelerometer samples the intake accepts, with their sensor times (ns).
+class AccelerometerRecorder : public IRawSensorListener {
+  public:
+    static constexpr char kLogTag[] = "AccelerometerRecorder:";
+    bool isBeingDestroyed() const override { return false; }
+    std::string getLogTag() const override { return kLogTag; }
+    void onRawSensorData(const SensorData& sample) override { sensorTimes.add(sample.getSensorTime_ns()); }
+    TestSupport::Recorded<double> sensorTimes;
+};
+
+// The engine in data-capture mode replaying a package through the facade into the running intake, on
+// the manual clock. The engine's own source requests reach the replay; a test may add its own through
+// the facade, as the engine would.
+class DataCaptureReplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Current::resetForTesting();
+        AlgorithmParams::resetForTesting();
+        TestSupport::resetDeveloperTools();
+        property_ = TestSupport::installVenueDescription(*venue_);
+        ASSERT_NE(property_, nullptr);
+        maps_.serveVenue(*venue_, {StandardVenue::kBuilding1, StandardVenue::kBuilding2}, 3);
+    }
+    void TearDown() override {
+        if (intake_ != nullptr) {
+            intake_->unRegisterRawGpsCellularListener(&gps_);
+            intake_->unRegisterWifiDataListener(&wifi_);
+            intake_->unRegisterSensorDataListener(&accelerometer_);
+        }
+        facade_.reset();
+        TestSupport::resetDeveloperTools();
+        AlgorithmParams::resetForTesting();
+        Current::resetForTesting();
+    }
+
+    // Data-capture mode with `builder`'s package, location services started and the recorders on the intake.
+    void startReplay(const DataCapturePackageBuilder& builder) {
+        ByteArray bytes = builder.bytes();
+        facade_->setDatabaseCallback(&maps_);
+        facade_->setNetworkCallback(&maps_);
+        facade_->initializeDataCapture(7, bytes, false);
+        facade_->startLocationServices();
+        ASSERT_NE(facade_->getVelnoraServiceManager(), nullptr);
+        intake_ =
+            dynamic_cast<DataSourceManager*>(facade_->getVelnoraServiceManager()->getDataSourceEvents());
+        ASSERT_NE(intake_, nullptr);
+        intake_->registerRawGpsCellularListener(&gps_);
+        intake_->registerWifiDataListener(&wifi_);
+        intake_->registerSensorDataListener(
+            SensorDataListeningState::Builder().setListener(&accelerometer_).setAccelerometer().build());
+    }
+
+    TestSupport::ScopedMapData mapData_;
+    std::unique_ptr<TestSupport::VenueBuilder> venue_ = TestSupport::standardVenue();
+    // Declared before the facade, which calls it until it is gone.
+    TestSupport::FakeMapHost maps_;
+    ClockDriver clock_{ClockKind::Manual};
+    std::shared_ptr<PropertyInfo> property_;
+    TestSupport::RawGpsRecorder gps_;
+    TestSupport::WifiScanRecorder wifi_;
+    AccelerometerRecorder accelerometer_;
+    std::unique_ptr<VelnoraPositioningCpp> facade_ = std::make_unique<VelnoraPositioningCpp>();
+    DataSourceManager* intake_ = nullptr;
+};
+
+// The signal stream of a recording without sensor samples sets the replay clock itself after its 400 ms
+// wait, so its first events are due after the engine has asked for the satellite fixes. (With sensor
+// samples, the sensor stream sets the clock at once, and events due at the very start may come before
+// the engine listens: they are lost, as any event due while its source is off.)
+DataCapturePackageBuilder withoutSensors(DataCapturePackageBuilder builder) {
+    CalibrationProto::DataCapturePackage package = builder.package();
+    package.clear_sensorevents();
+    DataCapturePackageBuilder stripped(package.propertyid());
+    for (const CalibrationProto::SignalEvent& event : package.signalevents()) stripped.signal(event);
+    return stripped;
+}
+
+TEST_F(DataCaptureReplayTest, ARecordingWithoutFixReachesTheIntakeWithAFixAtThePropertysCentroid) {
+    const double start_ms = TimeHelper::unixTime_ms();
+    startReplay(
+        withoutSensors(TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, kRecorded_ms)));
+    clock_.pass(3500ms);
+    // Both synthetic fixes are due at the recording's start; on the manual clock they reach the intake at
+    // the same moment, which takes the second as a repeat.
+    const std::vector<TestSupport::RawFixCall> fixes = gps_.fixes.all();
+    ASSERT_EQ(fixes.size(), 1u);
+    const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
+    EXPECT_EQ(fixes[0].fix.getTimestamp(), start_ms + 400.0);
+    EXPECT_NEAR(fixes[0].fix.getX(), property_->getCentroid().getX(), 1e-3);
+    EXPECT_NEAR(fixes[0].fix.getY(), property_->getCentroid().getY(), 1e-3);
+    EXPECT_NEAR(fixes[0].fix.getAccuracy(1.0f / MapCalc::realToMapScaleFactor(centroid)), 50.0f, 1e-3f);
+    EXPECT_FALSE(facade_->getDataCaptureManager()->isRunning());
+}
+
+TEST_F(DataCaptureReplayTest, TheSecondSyntheticFixComesBeforeTheRecordingsLastEvent) {
+    DataCapturePackageBuilder builder(StandardVenue::kPropertyId);
+    for (int second = 0; second <= 12; second += 4) builder.wifiScan(kRecorded_ms + 1000.0 * second, {});
+    const double start_ms = TimeHelper::unixTime_ms();
+    startReplay(builder);
+    clock_.pass(12399ms);
+    EXPECT_EQ(gps_.fixes.size(), 1u);
+    clock_.pass(1ms);
+    ASSERT_EQ(gps_.fixes.size(), 2u);
+    EXPECT_EQ(gps_.fixes.all()[1].fix.getTimestamp(), start_ms + 12400.0);
+}
+
+TEST_F(DataCaptureReplayTest, SensorSamplesReachTheIntakeOnlyWhileTheEngineListens) {
+    // The recorded fix places the engine in building 1, whose controller asks for the sensors; the stop
+    // at 4 s stands for the engine's own stop request.
+    DataCapturePackageBuilder builder =
+        TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, kRecorded_ms);
+    builder.restingPhone(kRecorded_ms + 3000.0, kRecorded_ms + 6000.0, 20.0);
+    const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
+    builder.gpsFix(kRecorded_ms + 500.0, centroid.getLatitude(), centroid.getLongitude(), 50.0f);
+    startReplay(builder);
+    clock_.pass(4000ms);
+    facade_->stopListeningSensors();
+    clock_.pass(3000ms);
+    std::vector<double> recorded_ms;
+    for (const double time_ns : accelerometer_.sensorTimes.all())
+        recorded_ms.push_back(time_ns * 1e-6 - kRecorded_ms);
+    ASSERT_GT(recorded_ms.size(), 10u);
+    // Nothing due before the engine listened (not before the fix placed it), every sample due while it
+    // listened, and nothing due after the stop (the one due at the stop itself was delivered as the
+    // clock reached it).
+    EXPECT_GT(recorded_ms.front(), 500.0);
+    EXPECT_EQ(recorded_ms.back(), 4000.0);
+    for (size_t i = 1; i < recorded_ms.size(); ++i)
+        EXPECT_NEAR(recorded_ms[i] - recorded_ms[i - 1], 20.0, 1e-3);
+}
+
+TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreReplayed) {
+    const struct {
+        int32_t developerDevice;
+        std::vector<double> delivered_s;
+    } cases[] = {
+        {0, {0, 10, 20, 30, 40, 50, 60, 70}},
+        {1, {0, 30, 60}},
+        {2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.developerDevice);
+        DeveloperParams::device_type = c.developerDevice;
+        DataCapturePackageBuilder builder(kUnknownProperty);
+        for (int i = 0; i < 8; ++i)
+            builder.wifiScan(kRecorded_ms + 10000.0 * i, {{"aa:00:00:00:00:01", -60}});
+        facade_ = std::make_unique<VelnoraPositioningCpp>();
+        startReplay(builder);
+        TestSupport::WifiScanRecorder wifi;
+        intake_->registerWifiDataListener(&wifi);
+        facade_->startListeningWifi();
+        const double start_ms = TimeHelper::unixTime_ms();
+        clock_.pass(75000ms);
+        intake_->unRegisterWifiDataListener(&wifi);
+        std::vector<double> delivered;
+        for (const auto& call : wifi.calls.all())
+            delivered.push_back(std::round((call.time - start_ms) / 1000.0));
+        EXPECT_EQ(delivered, c.delivered_s);
+    }
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
