@@ -56,7 +56,8 @@ class DataCaptureManager {
     void checkDataCaptureComplete();
 
     // The preparations of the three replays for the package, as `start` makes them, without a facade and
-    // without starting any stream or changing the engine's state. For the fuzz target and tests.
+    // without starting any stream or changing the engine's state. For the fuzz target and tests, on a
+    // manager that has not started: the replays deliver nothing afterwards.
     void prepareReplays();
 
     // Whether the constructor's bytes parsed.
