@@ -45,7 +45,7 @@
 // Design: the manager's state (processor, last position, accuracy average, user stationary) changes only
 // in tasks on the manager's queue, one at a time, in arrival order. Entry points copy their arguments
 // into a task of priority 0 and return. Three kinds of reads come from other threads:
-// - `lastPosition_` is replaced as a whole with one atomic store of a new position and never changed
+// - `lastPosition_` is replaced as a whole (under its holder's lock) with a new position and never changed
 //   after it was stored, so `getBlueDotPosition` hands out a position that stays as it was.
 // - `inRoutingMode_` is the path-estimation manager's routing flag, republished after each routing
 //   status; `updatePositionVisibility`, which the service manager also calls, reads only this flag and
@@ -254,7 +254,7 @@ void BlueDotManager::reset() {
 
 // ---- Caller-thread operations.
 
-std::shared_ptr<Position> BlueDotManager::getBlueDotPosition() const { return lastPosition_.load(); }
+std::shared_ptr<Position> BlueDotManager::getBlueDotPosition() const { return lastPosition_.get(); }
 
 std::optional<float> BlueDotManager::getSmoothedUserHeading() const {
     if (pathEstimationManager_ == nullptr) return std::nullopt;
@@ -316,7 +316,7 @@ void BlueDotManager::updatePositionVisibility() {
 void BlueDotManager::processPositionAndDecideIfUpdateUi(std::shared_ptr<Position> position, bool showIt,
                                                         const std::string& label) {
     bool show = showIt;
-    const std::shared_ptr<Position> last = lastPosition_.load();
+    const std::shared_ptr<Position> last = lastPosition_.get();
     if (position->getPropertyId() <= 0) {
         // No property: hold back a position inside a property's loose boundary until a dot exists.
         const auto properties = MapDataManager::getInstance()->getPropertyInfos();
@@ -359,11 +359,11 @@ void BlueDotManager::processPositionAndDecideIfUpdateUi(std::shared_ptr<Position
 }
 
 void BlueDotManager::processUpdateUi(const Position& position) {
-    const std::shared_ptr<Position> previous = lastPosition_.load();
+    const std::shared_ptr<Position> previous = lastPosition_.get();
     const bool zoneChanged = previous != nullptr && static_cast<const IZone&>(*previous).operator!=(
                                                         static_cast<const IZone&>(position));
     const auto shown = std::make_shared<Position>(position);
-    lastPosition_.store(shown);
+    lastPosition_.set(shown);
 
     if (!Current::user_position.get().has_value() && positionAnimationEventListener_ != nullptr) {
         positionAnimationEventListener_->onPositionAnimationEvent(shown, false);
@@ -378,12 +378,12 @@ void BlueDotManager::processUpdateUi(const Position& position) {
 }
 
 void BlueDotManager::refreshCurrentPosition(double nowMs) const {
-    const std::shared_ptr<Position> last = lastPosition_.load();
+    const std::shared_ptr<Position> last = lastPosition_.get();
     if (last == nullptr || !(last->getTimestamp() < nowMs)) return;
     // The position handed out before stays as it was; the refreshed copy replaces it.
     const auto refreshed = std::make_shared<Position>(*last);
     refreshed->setTimestamp(nowMs);
-    lastPosition_.store(refreshed);
+    lastPosition_.set(refreshed);
     if (positioningListener_ != nullptr) positioningListener_->onPositionChange(refreshed);
 }
 
@@ -525,7 +525,7 @@ void BlueDotManager::processFusedPositionEstimate(const FusedPositionEstimate& e
     const bool showIt = ensureValidPropertyBuildingFloorIds(*position);
     const bool wasLockedToTransition = processor_ != nullptr && processor_->getMode() == kModeTransition;
 
-    const std::shared_ptr<Position> last = lastPosition_.load();
+    const std::shared_ptr<Position> last = lastPosition_.get();
     if (processor_ == nullptr || last == nullptr || last->getFloorId() != position->getFloorId()) {
         if (routingManager_ != nullptr && last != nullptr &&
             last->getBuildingId() != position->getBuildingId()) {
@@ -563,7 +563,7 @@ void BlueDotManager::processFloorChangeOccurred(const FloorChange& change) {
 }
 
 void BlueDotManager::processFloorChangeStarted(FloorChange::Direction direction) {
-    const std::shared_ptr<Position> last = lastPosition_.load();
+    const std::shared_ptr<Position> last = lastPosition_.get();
     if (processor_ == nullptr || last == nullptr) return;
     const std::shared_ptr<const PathUpdateEvent> event = getPathUpdate(*last);
     auto transition = std::make_unique<BlueDotProcessingTransition>(*last, event, direction);
@@ -575,7 +575,7 @@ void BlueDotManager::processFloorChangeStarted(FloorChange::Direction direction)
 }
 
 void BlueDotManager::processFloorChangeEnded(const FloorChangeValidity& validity) {
-    const std::shared_ptr<Position> last = lastPosition_.load();
+    const std::shared_ptr<Position> last = lastPosition_.get();
     if (processor_ != nullptr && processor_->getMode() == kModeTransition) {
         const double nowMs = TimeHelper::unixTime_ms();
         FloorChange change(FloorChange::NO_CHANGE, nowMs, nowMs, 0.0F);
@@ -632,7 +632,7 @@ void BlueDotManager::processPathUpdate(const std::shared_ptr<const PathUpdateEve
 void BlueDotManager::processReset() {
     if (heading_ != nullptr) heading_->reset();
     accuracyAvg_.clear();
-    lastPosition_.store(nullptr);
+    lastPosition_.set(nullptr);
     processor_.reset();
 }
 

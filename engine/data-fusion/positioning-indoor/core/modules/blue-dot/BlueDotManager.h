@@ -23,6 +23,7 @@
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/Observable.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
+#include "engine/utils/tools/ThreadSafe.h"
 
 namespace VelnoraCpp {
 
@@ -195,7 +196,7 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     void updateRouteProgress(const std::shared_ptr<const Position>& position, bool force) const;
 
     // Design: the fields below the setters are written only on the manager's queue, except where noted.
-    // `lastPosition_` is published as one atomic shared-pointer store, so that readers on other threads
+    // `lastPosition_` is replaced as a whole under its reader-writer lock, so that readers on other threads
     // see a whole position that is never changed afterwards. `inRoutingMode_` republishes the
     // path-estimation manager's routing flag after every task that can change it, so that
     // `updatePositionVisibility` on the service manager's thread never reads the estimator itself.
@@ -215,7 +216,7 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     const float minAccuracy_ = 3.0F;
     // Real metres.
     const float minMovement_ = 0.4F;
-    mutable std::atomic<std::shared_ptr<Position>> lastPosition_;
+    mutable ThreadSafe<std::shared_ptr<Position>> lastPosition_;
     CenteredMovingAverage<float> accuracyAvg_{5};
     Mutex validStateMutex_;
     std::optional<bool> lastValidBlueDotState_ VL_GUARDED_BY(validStateMutex_);
