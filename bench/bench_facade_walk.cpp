@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/database/models/ParsedBuildingDataItem.h"
 #include "engine/database/models/ParsedBuildingDataResponse.h"
 #include "engine/database/models/ParsedPropertyDataItem.h"

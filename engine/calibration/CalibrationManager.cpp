@@ -2,8 +2,8 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
-#include "engine/core/service/DataProcessingManager.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/service/DataProcessingManager.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/utils/tools/DebugLog.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp::TestSupport {

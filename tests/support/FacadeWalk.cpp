@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"

@@ -5,7 +5,7 @@
 
 #include "engine/calibration/events/InitCalibrationSensorEvent.h"
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/proto/CalibrationProto.pb.h"

@@ -7,7 +7,7 @@
 #include "engine/analytics/PosAnalyticsManager.h"
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/data-capture/DataCaptureStream.h"
 #include "engine/dev-tools/DeveloperParams.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/Common.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"

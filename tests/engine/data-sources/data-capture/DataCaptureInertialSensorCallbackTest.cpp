@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/data-capture/DataCaptureInertialSensorCallback.h"
 #include "tests/support/DataCapturePackages.h"

@@ -10,7 +10,7 @@
 
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/dev-tools/DeveloperParams.h"

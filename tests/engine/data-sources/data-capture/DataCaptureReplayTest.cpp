@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/core/facade/VelnoraPositioningCpp.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
-#include "engine/core/service/VelnoraServiceManager.h"
+#include "engine/service/VelnoraServiceManager.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/data-sources/sensors/IRawSensorListener.h"

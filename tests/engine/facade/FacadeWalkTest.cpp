@@ -1,0 +1,250 @@
+// The engine end to end through its facade alone, as a host drives it: set-up with the scripted map
+// host serving the standard venue, the initialisation report, the start of location services, a walk
+// from building 1 out along the sidewalks into building 2 and up its stairs, fed as a phone feeds it
+// (only what the engine asked the phone to run), then stop and teardown. The blue dot the host receives
+// is compared with the walker's true path.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analytics/CppInternalStateManager.h"
+#include "engine/core/Current.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/RoutingManager.h"
+#include "engine/utils/math/RandomSeed.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/support/ClockDriver.h"
+#include "tests/support/DetectionWalks.h"
+#include "tests/support/FacadeHost.h"
+#include "tests/support/FacadeWalk.h"
+#include "tests/support/FakeMapHost.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/SyntheticGps.h"
+#include "tests/support/SyntheticWalk.h"
+#include "tests/support/VenueBuilder.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define VELNORA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELNORA_TSAN 1
+#endif
+#endif
+
+namespace VelnoraCpp {
+namespace {
+
+using TestSupport::Leg;
+using TestSupport::Route;
+using TestSupport::StandardVenue;
+using TestSupport::SyntheticWalk;
+
+// From the middle of building 1's corridor out of its west entrance, along the sidewalks and in through
+// building 2's east entrance, west along its corridor and up its stairs to floor 1. Under
+// ThreadSanitizer the walk starts at building 1's door, which keeps the run short.
+Route intoTheAnnexAndUpItsStairs(bool shortWalk) {
+    const int b1 = StandardVenue::kB1Floor0;
+    const int f0 = StandardVenue::kB2Floor0;
+    const int f1 = StandardVenue::kB2Floor1;
+    Route route;
+    if (!shortWalk) route.waypoints.push_back({30, 25, b1, 20.0});
+    route.waypoints.push_back({shortWalk ? 14.0 : 10.5, 25, b1, shortWalk ? 10.0 : 0.0});
+    for (const TestSupport::Waypoint& w : std::vector<TestSupport::Waypoint>{{10.5, 25, b1},
+                                                                             {7, 25, b1},
+                                                                             {7, 5, b1},
+                                                                             {95, 5, b1},
+                                                                             {95, 20, b1},
+                                                                             {92, 20, f0},
+                                                                             {70, 20, f0},
+                                                                             {63, 21, f0},
+                                                                             {63, 29, f1, 1.0, Leg::Stairs},
+                                                                             {63, 23, f1},
+                                                                             {75, 20, f1, 20.0}}) {
+        if (!shortWalk || w.x != 10.5) route.waypoints.push_back(w);
+    }
+    return TestSupport::atWalkingPace(route);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Track {
+    size_t shown = 0;
+    size_t indoor = 0;
+    double medianError_m = NAN;
+    double rightFloorShare = NAN;
+    std::vector<int32_t> buildings;  // consecutive repeats removed
+    std::vector<int32_t> floors;
+};
+
+// The shown positions against the truth at the moment the host received each.
+Track compare(const SyntheticWalk& walk, const std::vector<TestSupport::FacadeHost::Shown>& shown) {
+    Track track;
+    std::vector<double> errors;
+    size_t rightFloor = 0;
+    for (const auto& s : shown) {
+        if (!s.position) continue;
+        ++track.shown;
+        const TestSupport::TruthSample& truth = walk.truthAt(s.time_ms);
+        errors.push_back(std::hypot(s.position->getX() - truth.x, s.position->getY() - truth.y));
+        const int32_t building = s.position->getBuildingId();
+        const int32_t floor = s.position->getFloorId();
+        if (building > 0) {
+            ++track.indoor;
+            if (track.buildings.empty() || track.buildings.back() != building)
+                track.buildings.push_back(building);
+            if (track.floors.empty() || track.floors.back() != floor) track.floors.push_back(floor);
+        }
+        const bool truthIndoor = (truth.x > 10.0 && truth.x < 50.0 && truth.y > 10.0 && truth.y < 40.0) ||
+                                 (truth.x > 60.0 && truth.x < 90.0 && truth.y > 10.0 && truth.y < 30.0);
+        rightFloor +=
+            truthIndoor ? (building > 0 && floor == truth.floorId ? 1 : 0) : (building <= 0 ? 1 : 0);
+    }
+    track.medianError_m = median(errors);
+    track.rightFloorShare = track.shown == 0 ? NAN : static_cast<double>(rightFloor) / track.shown;
+    return track;
+}
+
+// Threads of this process (the engine's singletons, made before the count, keep theirs).
+size_t threadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+std::string idsText(const std::vector<int32_t>& ids) {
+    std::string text;
+    for (const int32_t id : ids) text += (text.empty() ? "" : " -> ") + std::to_string(id);
+    return text;
+}
+
+struct WalkRun {
+    Track track;
+    size_t shown = 0;
+    size_t routingObserversAfterStop = 1;
+    size_t threadsBefore = 0;
+    size_t threadsAfter = 0;
+    bool initialised = false;
+};
+
+// The whole run through the facade: set-up, the initialisation report, start, the walk, stop, teardown.
+WalkRun walkThroughTheFacade(bool shortWalk) {
+    const auto venue = TestSupport::standardVenue();
+    const SyntheticWalk walk = SyntheticWalk::generate(*venue, intoTheAnnexAndUpItsStairs(shortWalk), 7,
+                                                       TestSupport::detectionWalkOptions(100.0, 25.0));
+    TestSupport::GpsStreamOptions gpsOptions;
+    gpsOptions.interval_s = 1.0;
+    gpsOptions.outdoorAccuracy_m = 6.0;
+    gpsOptions.indoorAccuracy_m = 30.0;
+    gpsOptions.buildingOutlines = {TestSupport::rect(10, 10, 50, 40), TestSupport::rect(60, 10, 90, 30)};
+    const std::vector<TestSupport::GpsFix> fixes = TestSupport::syntheticGpsFixes(walk, gpsOptions, 7);
+
+    TestSupport::FakeMapHost maps;
+    maps.serveVenue(*venue, {StandardVenue::kBuilding1, StandardVenue::kBuilding2}, 3);
+    TestSupport::FacadeHost host;
+    WalkRun run;
+    DeveloperManager::getInstance();
+    CppInternalStateManager::getInstance();
+    MapDataManager::getInstance();
+    run.threadsBefore = threadCount();
+    {
+        ManualClock clock(walk.startTime_ms - 5000.0);
+        RandomSeed::fixForTesting(11);
+        ParticleMaxProb::getWeights().reset();
+        VelnoraPositioningCpp facade;
+        facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
+        facade.setSensorAvailability(Common::BAROMETER, true);
+        facade.setDatabaseCallback(&maps);
+        facade.setNetworkCallback(&maps);
+        host.registerWith(facade);
+        facade.initialize();
+        EngineClock::waitUntilIdle();
+        run.initialised = host.reports.last().has_value() && host.reports.last()->kind == "success";
+
+        facade.startLocationServices();
+        EngineClock::waitUntilIdle();
+        const TestSupport::FacadeFeedCounts counts =
+            TestSupport::feedWalkThroughFacade(facade, host, walk, fixes, clock);
+        std::printf("FacadeWalk: fed %zu motion samples, %zu Wi-Fi scans, %zu BLE scans, %zu fixes\n",
+                    counts.sensors, counts.wifiScans, counts.bleScans, counts.fixes);
+        facade.stopLocationServices();
+        EngineClock::waitUntilIdle();
+        run.routingObserversAfterStop = facade.getRoutingManager()->getNumObservers();
+    }
+    EngineClock::waitUntilIdle();
+    DeveloperManager::getInstance()->flush();
+    run.threadsAfter = threadCount();
+
+    // Positions from the first one in a building on count.
+    const std::vector<TestSupport::FacadeHost::Shown> shown = host.positions.all();
+    run.shown = shown.size();
+    auto firstIndoor = std::find_if(shown.begin(), shown.end(), [](const auto& s) {
+        return s.position && s.position->getBuildingId() > 0;
+    });
+    run.track = compare(walk, std::vector<TestSupport::FacadeHost::Shown>(firstIndoor, shown.end()));
+    std::printf(
+        "FacadeWalk: %zu positions shown (%zu counted, %zu in a building), median error %.2f m, right floor "
+        "%.1f "
+        "%%, buildings %s, floors %s\n",
+        run.shown, run.track.shown, run.track.indoor, run.track.medianError_m,
+        100.0 * run.track.rightFloorShare, idsText(run.track.buildings).c_str(),
+        idsText(run.track.floors).c_str());
+    return run;
+}
+
+bool underThreadSanitizer() {
+#ifdef VELNORA_TSAN
+    return true;
+#else
+    return false;
+#endif
+}
+
+class FacadeWalkTest : public testing::Test {
+  protected:
+    void SetUp() override { TestSupport::resetEngineForWalk(); }
+    void TearDown() override { TestSupport::resetEngineAfterWalk(); }
+};
+
+// What the engine does through the facade alone: it initialises, shows a blue dot from the first fix on,
+// places it in building 1 and then in building 2 as the walker goes, and stop and teardown leave no
+// thread running and nothing registered with the managers that outlive location services. (Under
+// ThreadSanitizer the walk starts at building 1's door, which keeps the run short.)
+TEST_F(FacadeWalkTest, AWalkIntoTheOtherBuildingThroughTheFacadeShowsTheBlueDotInBothBuildings) {
+    const WalkRun run = walkThroughTheFacade(underThreadSanitizer());
+    EXPECT_TRUE(run.initialised);
+    ASSERT_GT(run.track.shown, 0u);
+    EXPECT_GT(run.track.indoor, 0u);
+    EXPECT_EQ(idsText(run.track.buildings), idsText({StandardVenue::kBuilding1, StandardVenue::kBuilding2}));
+    EXPECT_EQ(run.routingObserversAfterStop, 0u);
+    EXPECT_EQ(run.threadsAfter, run.threadsBefore);
+}
+
+// The goals of the walk, not yet met (the figures are printed by the test above): a median error under
+// 2 m, the right floor at least 99 % of the time after the first fix, one building change and one floor
+// change (up building 2's stairs).
+TEST_F(FacadeWalkTest, DISABLED_TheBlueDotKeepsToTheWalkerOnTheRightFloor) {
+    const WalkRun run = walkThroughTheFacade(false);
+    EXPECT_LT(run.track.medianError_m, 2.0);
+    EXPECT_GE(run.track.rightFloorShare, 0.99);
+    EXPECT_EQ(idsText(run.track.buildings), idsText({StandardVenue::kBuilding1, StandardVenue::kBuilding2}));
+    EXPECT_EQ(idsText(run.track.floors),
+              idsText({StandardVenue::kB1Floor0, StandardVenue::kB2Floor0, StandardVenue::kB2Floor1}));
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
