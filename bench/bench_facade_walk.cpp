@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/DetectionWalks.h"

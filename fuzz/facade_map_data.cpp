@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/database/models/ParsedBuildingDataItem.h"
 #include "engine/database/models/ParsedBuildingDataResponse.h"
 #include "engine/database/models/ParsedPropertyDataItem.h"
 #include "engine/database/models/ParsedPropertyDataResponse.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "fuzz/FuzzInput.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
-#include "engine/service/DataProcessingManager.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/service/DataProcessingManager.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {

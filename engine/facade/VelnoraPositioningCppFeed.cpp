@@ -5,7 +5,6 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/KioskManager.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/models/EntityZone.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Position.h"
@@ -20,6 +19,7 @@
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/swig-bridge/BleAdHocCallback.h"
 #include "engine/swig-bridge/InertialSensorCallback.h"

@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
 #include "engine/database/models/InitParsedBuildingDataResponse.h"
 #include "engine/database/models/InitParsedPropertyDataResponse.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"

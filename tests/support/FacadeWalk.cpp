@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"

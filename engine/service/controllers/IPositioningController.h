@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/service/controllers/LocationStateFeasibility.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/data-sources/assisted-positioning/OnAssistedPositioningStatusUpdate.h"
+#include "engine/service/controllers/LocationStateFeasibility.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
 
 namespace VelnoraCpp {

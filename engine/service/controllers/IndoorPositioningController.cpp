@@ -12,7 +12,6 @@
 #include "engine/core/models/Zone.h"
 #include "engine/core/models/interfaces/IDataProcessingConfigChangeListener.h"
 #include "engine/core/params/AlgorithmParams.h"
-#include "engine/service/VelnoraServiceHelper.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IBlueDotProvider.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/DetectorUtils.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetector.h"
@@ -30,6 +29,7 @@
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/service/VelnoraServiceHelper.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 

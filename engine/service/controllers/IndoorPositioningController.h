@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/service/controllers/IPositioningController.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/FusedPositionListener.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/DataSources.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/OnAlgorithmInitializationListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/OnAlgorithmResetListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/OnAlgorithmZoneChecker.h"
+#include "engine/service/controllers/IPositioningController.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"

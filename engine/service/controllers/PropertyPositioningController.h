@@ -10,12 +10,12 @@
 #include "engine/core/models/MercatorTime.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
-#include "engine/service/controllers/IPositioningController.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
+#include "engine/service/controllers/IPositioningController.h"
 #include "engine/utils/tools/ILogTag.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/service/controllers/IPositioningController.h"
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
+#include "engine/service/controllers/IPositioningController.h"
 #include "engine/utils/tools/ILogTag.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 

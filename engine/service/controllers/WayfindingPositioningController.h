@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/core/models/interfaces/PositioningListener.h"
-#include "engine/service/controllers/IPositioningController.h"
 #include "engine/data-processing/dead-reckoning/RealTimeStepListener.h"
 #include "engine/data-processing/dead-reckoning/delta_height/IPossibleFloorChangeListener.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
+#include "engine/service/controllers/IPositioningController.h"
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/ILogTag.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"

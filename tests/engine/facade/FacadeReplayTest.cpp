@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/dev-tools/DeveloperManager.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"

@@ -16,10 +16,10 @@
 
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/dev-tools/DeveloperManager.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/utils/math/RandomSeed.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/data-sources/assisted-positioning/models/ZoneChangeConfirmationResponse.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/triggers/models/ILocationStatusChangeListener.h"
 #include "engine/utils/tools/EngineClock.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/models/Position.h"
-#include "engine/service/controllers/IPositioningController.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/service/controllers/IPositioningController.h"
 #include "tests/engine/service/indoor/EntranceVenue.h"
 #include "tests/engine/service/indoor/IndoorControllerFixture.h"
 

@@ -10,8 +10,6 @@
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/interfaces/IPointAccuracy.h"
-#include "engine/service/controllers/IPositioningController.h"
-#include "engine/service/controllers/LocationStateFeasibility.h"
 #include "engine/map-data/models/building/BuildingClusters.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/FloorClusters.h"
@@ -19,6 +17,8 @@
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/service/controllers/IPositioningController.h"
+#include "engine/service/controllers/LocationStateFeasibility.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/PFVenueSeeding.h"
 #include "tests/support/StandardVenue.h"

@@ -8,11 +8,11 @@
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Zone.h"
-#include "engine/service/VelnoraServiceHelper.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingEntrances.h"
 #include "engine/map-data/models/general/BuildingEntrance.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/service/VelnoraServiceHelper.h"
 #include "tests/engine/service/indoor/EntranceVenue.h"
 #include "tests/support/MapDataFixture.h"
 
