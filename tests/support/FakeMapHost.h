@@ -24,9 +24,13 @@
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
 
+namespace VelnoraCpp::Synthetic {
+class VenueBuilder;
+}
+
 namespace VelnoraCpp::TestSupport {
 
-class VenueBuilder;
+using Synthetic::VenueBuilder;
 
 class FakeMapHost : public DatabaseCallback, public NetworkCallback {
   public:

@@ -19,9 +19,13 @@ namespace google::protobuf {
 class MessageLite;
 }
 
+namespace VelnoraCpp::Synthetic {
+class VenueBuilder;
+}
+
 namespace VelnoraCpp::TestSupport {
 
-class VenueBuilder;
+using Synthetic::VenueBuilder;
 
 // Serialised message as a byte array of the store.
 std::shared_ptr<ByteArray> bytesOf(const google::protobuf::MessageLite& message);

@@ -42,9 +42,13 @@
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 #include "tests/support/CallRecording.h"
 
+namespace VelnoraCpp::Synthetic {
+class VenueBuilder;
+}
+
 namespace VelnoraCpp::TestSupport {
 
-class VenueBuilder;
+using Synthetic::VenueBuilder;
 
 // What every recorder shares: the being-destroyed answer and the optional shared log.
 class IntakeRecorder : public virtual IBeingDestroyed {

@@ -15,9 +15,13 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/support/MapDataTestDoubles.h"
 
+namespace VelnoraCpp::Synthetic {
+class VenueBuilder;
+}
+
 namespace VelnoraCpp::TestSupport {
 
-class VenueBuilder;
+using Synthetic::VenueBuilder;
 
 // Empties the map-data manager: MapDataManager::reset().
 void resetMapData();

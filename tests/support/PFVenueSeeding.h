@@ -11,9 +11,13 @@
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/proto/PositioningProto.pb.h"
 
+namespace VelnoraCpp::Synthetic {
+class VenueBuilder;
+}
+
 namespace VelnoraCpp::TestSupport {
 
-class VenueBuilder;
+using Synthetic::VenueBuilder;
 
 // Rewrites the building parameters before they are installed.
 using BuildingParamsEdit = std::function<void(PositioningProto::BuildingParams& params)>;

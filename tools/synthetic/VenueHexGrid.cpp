@@ -1,4 +1,4 @@
-#include "tests/support/VenueHexGrid.h"
+#include "tools/synthetic/VenueHexGrid.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCube.h"
-#include "tests/support/VenueGeometry.h"
+#include "tools/synthetic/VenueGeometry.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 namespace {
 
@@ -300,4 +300,4 @@ PositioningProto::FloorMagneticMap VenueHexGrid::magneticMap(const BuildingBuild
     return map;
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,4 +1,4 @@
-#include "tests/support/VenueBuilder.h"
+#include "tools/synthetic/VenueBuilder.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -22,10 +22,10 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
-#include "tests/support/StandardVenue.h"
-#include "tests/support/VenueHexGrid.h"
+#include "tools/synthetic/StandardVenue.h"
+#include "tools/synthetic/VenueHexGrid.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 namespace {
 
 using google::protobuf::MessageLite;
@@ -661,4 +661,4 @@ TEST(VenueBuilderTest, PiecesBuildOnTheirOwn) {
 }
 
 }  // namespace
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,4 +1,4 @@
-#include "tests/support/SyntheticWalk.h"
+#include "tools/synthetic/SyntheticWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 
 #include "engine/utils/helpers/AngleCalc.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 namespace {
 
@@ -484,4 +484,4 @@ std::vector<SensorRecord> SyntheticWalk::sensorsOf(Common::SensorType type) cons
     return found;
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

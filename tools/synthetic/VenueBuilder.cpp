@@ -1,4 +1,4 @@
-#include "tests/support/VenueBuilder.h"
+#include "tools/synthetic/VenueBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include <rapidjson/writer.h>
 
 #include "engine/proto/EnumsProto.pb.h"
-#include "tests/support/VenueGeometry.h"
-#include "tests/support/VenueHexGrid.h"
+#include "tools/synthetic/VenueGeometry.h"
+#include "tools/synthetic/VenueHexGrid.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 namespace {
 
@@ -1625,4 +1625,4 @@ std::optional<PositioningProto::FloorMixedHexGrid> VenueBuilder::findFloorMixedH
     return VenueHexGrid::mixedGrid(building, *building.floorById(floorId), hexTypes_);
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,4 +1,4 @@
-#include "tests/support/SyntheticWalk.h"
+#include "tools/synthetic/SyntheticWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "engine/utils/helpers/AngleCalc.h"
-#include "tests/support/StandardVenue.h"
-#include "tests/support/SyntheticWalkFiles.h"
+#include "tools/synthetic/StandardVenue.h"
+#include "tools/synthetic/SyntheticWalkFiles.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 namespace {
 
 using SV = StandardVenue;
@@ -647,4 +647,4 @@ TEST(SyntheticWalkTest, RoutesThatCannotBeWalkedAreRefused) {
 }
 
 }  // namespace
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,8 +1,8 @@
-#include "tests/support/StandardVenue.h"
+#include "tools/synthetic/StandardVenue.h"
 
 #include <string>
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::unique_ptr<VenueBuilder> standardVenue() {
     return venue;
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

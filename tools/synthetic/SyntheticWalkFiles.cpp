@@ -1,4 +1,4 @@
-#include "tests/support/SyntheticWalkFiles.h"
+#include "tools/synthetic/SyntheticWalkFiles.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool writeUtf16File(const std::string& path, std::string_view utf8) {
     return static_cast<bool>(file);
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,11 +1,11 @@
-#include "tests/support/SyntheticGps.h"
+#include "tools/synthetic/SyntheticGps.h"
 
 #include <random>
 #include <stdexcept>
 
-#include "tests/support/VenueGeometry.h"
+#include "tools/synthetic/VenueGeometry.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 std::vector<GpsFix> syntheticGpsFixes(const SyntheticWalk& walk, const GpsStreamOptions& options,
                                       std::uint64_t seed) {
@@ -30,4 +30,4 @@ std::vector<GpsFix> syntheticGpsFixes(const SyntheticWalk& walk, const GpsStream
     return fixes;
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic

@@ -1,9 +1,9 @@
-#include "tests/support/VenueGeometry.h"
+#include "tools/synthetic/VenueGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 bool VenueGeometry::contains(const Ring& ring, XY p) {
     bool inside = false;
@@ -82,4 +82,4 @@ Ring VenueGeometry::thickSegment(XY a, XY b, double thickness) {
     return {{a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}, {b.x + nx, b.y + ny}, {a.x + nx, a.y + ny}};
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic
