@@ -1,9 +1,15 @@
 #pragma once
 
-// Tests reach the synthetic venues and walks of tools/synthetic/ through their own namespace.
+// Tests reach the synthetic venues and walks of tools/synthetic/ through their own namespace. Each name is
+// declared in TestSupport (not brought in by a using-directive), so that it hides an engine name such as
+// VelnoraCpp::Route inside TestSupport as it did when it was declared there.
 
+#include "tests/support/SyntheticWalk.h"
 #include "tools/synthetic/SyntheticWalkFiles.h"
 
 namespace VelnoraCpp::TestSupport {
-using namespace VelnoraCpp::Synthetic;
-}
+using Synthetic::radioFileText;
+using Synthetic::sensorFileText;
+using Synthetic::utf16FileBytes;
+using Synthetic::writeUtf16File;
+}  // namespace VelnoraCpp::TestSupport

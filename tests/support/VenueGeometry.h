@@ -1,9 +1,12 @@
 #pragma once
 
-// Tests reach the synthetic venues and walks of tools/synthetic/ through their own namespace.
+// Tests reach the synthetic venues and walks of tools/synthetic/ through their own namespace. Each name is
+// declared in TestSupport (not brought in by a using-directive), so that it hides an engine name such as
+// VelnoraCpp::Route inside TestSupport as it did when it was declared there.
 
+#include "tests/support/VenueBuilder.h"
 #include "tools/synthetic/VenueGeometry.h"
 
 namespace VelnoraCpp::TestSupport {
-using namespace VelnoraCpp::Synthetic;
-}
+using Synthetic::VenueGeometry;
+}  // namespace VelnoraCpp::TestSupport

@@ -484,4 +484,31 @@ std::vector<SensorRecord> SyntheticWalk::sensorsOf(Common::SensorType type) cons
     return found;
 }
 
+namespace {
+
+constexpr double kStepLength_m = 0.7;
+constexpr double kStepFrequency_hz = 1.8;
+
+}  // namespace
+
+Route atWalkingPace(Route route) {
+    route.stepLength_m = kStepLength_m;
+    route.walkingSpeed_mps = kStepLength_m * kStepFrequency_hz;
+    // The hub takes 0.6 × (filtered peak to valley)^0.25 for the length; its 2 Hz, 4th-order low-pass
+    // passes 1 / sqrt(1 + (f / 2)^8) of the swing.
+    route.stepAmplitude_mps2 = std::pow(kStepLength_m / 0.6, 4) / 2.0 /
+                               (1.0 / std::sqrt(1.0 + std::pow(kStepFrequency_hz / 2.0, 8)));
+    return route;
+}
+
+WalkOptions detectionWalkOptions(double motionRate_hz, double barometerRate_hz) {
+    WalkOptions options;
+    options.motionRate_hz = motionRate_hz;
+    options.barometerRate_hz = barometerRate_hz;
+    options.wifiScanMinInterval_s = 3.0;
+    options.wifiScanMaxInterval_s = 3.0;
+    options.bleScanInterval_s = 0.0;
+    return options;
+}
+
 }  // namespace VelnoraCpp::Synthetic

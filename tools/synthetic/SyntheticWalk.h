@@ -211,4 +211,12 @@ struct SyntheticWalk {
     std::vector<SensorRecord> sensorsOf(Common::SensorType type) const;
 };
 
+// `route` at the walker's pace, as the particle-filter walks set it: a 0.7 m step at 1.8 Hz, with the
+// phone swing that the dead-reckoning hub's length model turns into 0.7 m.
+Route atWalkingPace(Route route);
+
+// Motion at `motionRate_hz`, the barometer at `barometerRate_hz` (0: none), a Wi-Fi scan every 3 s and
+// no BLE.
+WalkOptions detectionWalkOptions(double motionRate_hz, double barometerRate_hz);
+
 }  // namespace VelnoraCpp::Synthetic
