@@ -1,5 +1,8 @@
 #include "engine/utils/tools/DebugLog.h"
 
+#include "engine/utils/tools/DebugLogOutput.h"
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +26,15 @@ constexpr bool kBelowErrorWrites = false;
 constexpr bool kBelowErrorWrites = true;
 #endif
 
+// Set by a program that runs the engine and keeps standard output for its own results.
+std::atomic<bool> errorsOnly{false};
+std::atomic<std::FILE*> output{nullptr};  // null: standard output
+
 }  // namespace
+
+void DebugLogOutput::setErrorsOnly(bool enabled) { errorsOnly.store(enabled); }
+
+void DebugLogOutput::setStream(std::FILE* stream) { output.store(stream); }
 
 void DebugLog::write(const char* prefix, const char* format, va_list args) {
     // The line is assembled first and written with one call, so that concurrent lines never mix.
@@ -44,8 +55,9 @@ void DebugLog::write(const char* prefix, const char* format, va_list args) {
         line.resize(prefixLength + static_cast<size_t>(length));
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    std::FILE* const stream = output.load() != nullptr ? output.load() : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
 }
 
 #define VELNORA_DEBUG_LOG_LEVEL(name, prefix, writes)    \
@@ -58,9 +70,9 @@ void DebugLog::write(const char* prefix, const char* format, va_list args) {
     }
 
 VELNORA_DEBUG_LOG_LEVEL(e, kErrorPrefix, true)
-VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix, kBelowErrorWrites)
-VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix, kBelowErrorWrites)
-VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix, kBelowErrorWrites)
+VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
+VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
+VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
 
 #undef VELNORA_DEBUG_LOG_LEVEL
 
