@@ -1,0 +1,127 @@
+#include "tools/velnora/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/velnora/FacadeIntake.h"
+#include "tools/velnora/SvgPlot.h"
+
+namespace Velnora::Tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path tempFile(const std::string& name, const std::string& text) {
+    const fs::path path = fs::temp_directory_path() / ("velnora-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+TrackRow row(double t, double x, double y, int32_t building, int32_t floor) {
+    TrackRow r;
+    r.time_ms = t;
+    r.x = x;
+    r.y = y;
+    r.buildingId = building;
+    r.floorId = floor;
+    return r;
+}
+
+TEST(TrackTest, TruthFilesAreReadStrictlyWithLineNumbers) {
+    const fs::path good = tempFile("truth-good", "# time,x,y,floor\n0,0,0,10\r\n\n1000,10,0,11\n");
+    std::string error;
+    const auto truth = loadTruth(good.string(), error);
+    ASSERT_TRUE(truth) << error;
+    ASSERT_EQ(truth->size(), 2u);
+    EXPECT_EQ((*truth)[1].floorId, 11);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"0,0,0\n", ":1: expected"},
+        {"0,0,0,10\n5,a,0,10\n", ":2: expected"},
+        {"0,0,0,10.5\n", ":1: expected"},
+        {"10,0,0,10\n5,0,0,10\n", ":2: time goes backwards"},
+        {"# only a comment\n", "no truth rows"},
+        {"0,nan,0,10\n", ":1: expected"},
+    };
+    for (const auto& [text, expected] : bad) {
+        const fs::path path = tempFile("truth-bad", text);
+        EXPECT_FALSE(loadTruth(path.string(), error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
+    }
+    EXPECT_FALSE(loadTruth("/nonexistent/truth.csv", error));
+    fs::remove(good);
+}
+
+TEST(TrackTest, TruthIsInterpolatedAndTheSummaryCountsFromTheFirstIndoorFix) {
+    const std::vector<TruthRow> truth = {{0, 0, 0, -1}, {1000, 10, 0, 10}, {2000, 10, 10, 11}};
+    const TruthRow mid = truthAt(truth, 500);
+    EXPECT_DOUBLE_EQ(mid.x, 5.0);
+    EXPECT_EQ(mid.floorId, -1);  // the floor of the row before
+    EXPECT_DOUBLE_EQ(truthAt(truth, -5).x, 0.0);
+    EXPECT_DOUBLE_EQ(truthAt(truth, 9000).y, 10.0);
+
+    std::vector<TrackRow> rows = {
+        row(0, 3, 4, -1, -1),      // outdoors, before the first indoor fix: not counted
+        row(1000, 10, 1, 1, 10),   // error 1, right floor
+        row(1500, 10, 5, 1, 10),   // error 0, truth floor 10: right
+        row(2000, 13, 14, 1, 11),  // error 5, floor change, right floor
+        row(2000, 10, 10, 2, 20),  // error 0, building change, wrong floor
+    };
+    const Summary s = compareWithTruth(rows, truth, 2.0);  // two ground metres per map metre
+    EXPECT_EQ(s.positions, 5u);
+    EXPECT_EQ(s.counted, 4u);
+    EXPECT_DOUBLE_EQ(*rows[0].error_m, 10.0);
+    EXPECT_DOUBLE_EQ(s.median_m, 2.0);  // errors 0, 0, 2, 10
+    EXPECT_DOUBLE_EQ(s.mean_m, 3.0);
+    EXPECT_DOUBLE_EQ(s.p90_m, 10.0);
+    EXPECT_DOUBLE_EQ(s.rightFloorShare, 0.75);
+    EXPECT_EQ(s.floorChanges, 1u);
+    EXPECT_EQ(s.buildingChanges, 1u);
+}
+
+TEST(TrackTest, TheTrackCsvHasOneLinePerCallbackAndTheErrorOnlyWithATruth) {
+    std::vector<TrackRow> rows = {row(1500, 1.25, 2.5, 1, 10)};
+    rows[0].shown = true;
+    rows[0].error_m = 0.5;
+    std::ostringstream without, with;
+    writeTrackCsv(without, rows, false);
+    writeTrackCsv(with, rows, true);
+    EXPECT_EQ(without.str(),
+              "time_ms,x,y,latitude,longitude,floor_id,building_id,accuracy_m,heading_rad,shown\n"
+              "1500,1.250,2.500,0.00000000,0.00000000,10,1,0.00,0.0000,1\n");
+    EXPECT_NE(with.str().find(",error_m\n"), std::string::npos);
+    EXPECT_NE(with.str().find(",1,0.500\n"), std::string::npos);
+}
+
+TEST(TrackTest, OnePlotPerFloorWithTheFloorsPolygonsAndChangesMarked) {
+    const fs::path base = fs::temp_directory_path() / ("velnora-plot-" + std::to_string(::getpid()) + ".svg");
+    FloorDrawing floor;
+    floor.floorId = 10;
+    floor.title = "building 1 <ground>";
+    floor.polygons = {{{0, 0}, {10, 0}, {10, 10}}};
+    std::vector<TrackRow> rows = {row(0, 1, 1, -1, -1), row(1, 2, 2, 1, 10), row(2, 3, 3, 1, 11)};
+    std::string error;
+    const std::vector<std::string> files = writeSvgPlots(base.string(), {floor}, rows, {}, error);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_EQ(files.size(), 3u);  // outdoor, 10, 11
+    const std::string svg = floorSvg(floor, rows, {});
+    EXPECT_NE(svg.find("<polygon"), std::string::npos);
+    EXPECT_NE(svg.find("&lt;ground&gt;"), std::string::npos);  // titles are escaped
+    EXPECT_NE(svg.find("from floor -1"), std::string::npos);   // the dot came in from outdoors
+    for (const std::string& file : files) fs::remove(file);
+}
+
+TEST(TrackTest, BssidsAreNormalisedToTwoDigitGroups) {
+    const std::pair<const char*, const char*> cases[] = {{"2:0:ab:c:de:f", "02:00:ab:0c:de:0f"},
+                                                         {"aa:bb:cc", "aa:bb:cc"},
+                                                         {"abc:1", "01"},
+                                                         {"", ""},
+                                                         {"::", ""}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(normaliseBssid(in), out) << in;
+}
+
+}  // namespace
+}  // namespace Velnora::Tools

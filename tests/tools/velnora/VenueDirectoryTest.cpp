@@ -1,0 +1,110 @@
+#include "tools/velnora/VenueDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Velnora::Tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VenueDirectoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("velnora-venue-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static VenueContents sample() {
+        VenueContents contents;
+        contents.descriptions = {R"({"propertyId":4,"name":"Quay"})", R"({"propertyId":9})"};
+        contents.properties[4] = {{{1, std::string("\x08\x01", 2)}, {7, std::string("abc\0def", 7)}}, 12};
+        contents.buildings[40] = {{{3, "building bytes"}}, 2};
+        return contents;
+    }
+
+    void write(const fs::path& relative, const std::string& text) {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << text;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(VenueDirectoryTest, WrittenContentsReadBackAndServeTheEngine) {
+    std::string error;
+    ASSERT_TRUE(writeVenueDirectory(root_.string(), sample(), error)) << error;
+    const std::optional<VenueContents> loaded = loadVenueDirectory(root_.string(), error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->descriptions, sample().descriptions);
+    EXPECT_EQ(loaded->properties.at(4).items, sample().properties.at(4).items);  // binary bytes kept
+    EXPECT_EQ(loaded->properties.at(4).version, 12);
+    EXPECT_EQ(loaded->buildings.at(40).version, 2);
+
+    VenueDirectory store(*loaded);
+    std::vector<std::string> list;
+    store.populatePropertyInfoJsonList(list);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(store.getPropertyInfoJson(9), R"({"propertyId":9})");
+    EXPECT_EQ(store.getPropertyInfoJson(5), "");
+    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
+    EXPECT_EQ(store.getPropertyData(4, &items), 12);
+    ASSERT_TRUE(items.get(7));
+    EXPECT_EQ(items.get(7)->getLength(), 7u);
+    EXPECT_EQ(store.getPropertyData(9, &items), -1);
+    EXPECT_EQ(store.getBuildingData(40, VelnoraCpp::BuildingDataType{}, &items), 2);
+    // Downloads succeed only for what the directory holds.
+    EXPECT_TRUE(store.downloadPropertyList());
+    EXPECT_TRUE(store.downloadPropertyData(4));
+    EXPECT_FALSE(store.downloadPropertyData(9));
+    EXPECT_TRUE(store.downloadBuildingData(40));
+    EXPECT_FALSE(store.downloadBuildingData(41));
+    EXPECT_FALSE(store.downloadBuildingCalibrationHexs(40));
+}
+
+TEST_F(VenueDirectoryTest, AFaultyDirectoryIsRefusedWithTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {"no description list", {{"property-1/version", "1"}}, "properties.json: missing"},
+        {"JSON error on line 3",
+         {{"properties.json", "[\n{\"propertyId\":1},\n{oops}\n]"}},
+         "properties.json:3:"},
+        {"not an array", {{"properties.json", "{\"propertyId\":1}"}}, "expected a JSON array"},
+        {"element not an object", {{"properties.json", "[1]"}}, "element 0 is not an object"},
+        {"stray entry", {{"properties.json", "[]"}, {"notes.txt", "x"}}, "notes.txt: not properties.json"},
+        {"id with letters", {{"properties.json", "[]"}, {"property-1a/version", "1"}}, "property-1a"},
+        {"missing version",
+         {{"properties.json", "[]"}, {"building-3/1.pb", "x"}},
+         "building-3/version: missing"},
+        {"bad version", {{"properties.json", "[]"}, {"building-3/version", "v2"}}, "not a decimal version"},
+        {"bad item name",
+         {{"properties.json", "[]"},
+          {"building-3/version", "2"},
+          {"building-3/../x.pb", ""},
+          {"building-3/a.pb", "x"}},
+         "a.pb: not a <data-type code>.pb"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        for (const auto& [path, text] : c.files) write(path, text);
+        std::string error;
+        EXPECT_FALSE(loadVenueDirectory(root_.string(), error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(loadVenueDirectory((root_ / "absent").string(), error));
+    EXPECT_NE(error.find("not a directory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Velnora::Tools

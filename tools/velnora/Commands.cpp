@@ -1,0 +1,434 @@
+#include "tools/velnora/Commands.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Current.h"
+#include "engine/core/models/MercatorZone.h"
+#include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/building/BuildingInfo.h"
+#include "engine/map-data/models/building/FloorInfo.h"
+#include "engine/map-data/models/building/FloorPolygons.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/property/PropertyData.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/tools/DebugLogOutput.h"
+#include "tools/velnora/EngineSession.h"
+#include "tools/velnora/RecordedText.h"
+#include "tools/velnora/ReplaySources.h"
+#include "tools/velnora/SvgPlot.h"
+#include "tools/velnora/Track.h"
+#include "tools/velnora/VenueDirectory.h"
+
+namespace Velnora::Tools {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velnora <command> [options]\n"
+    "\n"
+    "commands:\n"
+    "  venue DIR\n"
+    "      Checks a venue directory and prints its properties, buildings, floors and map data.\n"
+    "  replay --venue DIR --sensors FILE --radio FILE [--peers FILE] [--truth FILE]\n"
+    "         [--out track.csv] [--plot track.svg] [--speed X | --fast] [--seed N] [--threads N]\n"
+    "      Plays recorded sensor and radio files through the engine and writes the blue-dot track.\n"
+    "  simulate --venue DIR --path FILE [--walk-speed M] [--truth FILE] [--out track.csv]\n"
+    "           [--plot track.svg] [--speed X | --fast] [--seed N] [--threads N]\n"
+    "      Walks a path (rows \"x,y,property id,building id,floor id\") with the location simulator.\n"
+    "\n"
+    "Without --speed or --fast the recording plays in real time. --fast steps the engine's clock from\n"
+    "event to event; with --seed and --threads 1 two runs give identical output.\n"
+    "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << "velnora: " << message << "\n"
+        << "Try 'velnora --help'.\n";
+    return 2;
+}
+
+// Options of replay and simulate: "--name value" pairs and the flag "--fast".
+struct Options {
+    std::map<std::string, std::string> values;
+    bool fast = false;
+    bool help = false;
+
+    std::optional<std::string> get(const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+};
+
+bool parseOptions(const std::vector<std::string>& args, const std::set<std::string>& known, Options& options,
+                  std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--fast") {
+            options.fast = true;
+        } else if (known.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            options.values[arg] = args[++i];
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pace, seed and thread options shared by replay and simulate.
+bool sessionOptions(const Options& options, SessionOptions& session, std::string& error) {
+    if (const auto speed = options.get("--speed")) {
+        if (options.fast) {
+            error = "--speed and --fast exclude each other";
+            return false;
+        }
+        const std::optional<double> value = strictNumber(*speed);
+        if (!value || *value <= 0.0 || *value > 10000.0) {
+            error = "--speed needs a number above 0 (at most 10000)";
+            return false;
+        }
+        session.speed = *value;
+        session.pace = *value == 1.0 ? Pace::Wall : Pace::Scaled;
+    } else {
+        session.pace = options.fast ? Pace::Fast : Pace::Wall;
+    }
+    if (const auto seed = options.get("--seed")) {
+        const std::optional<double> value = strictNumber(*seed);
+        if (!value || *value < 0 || *value != std::floor(*value) || *value > 9007199254740992.0) {
+            error = "--seed needs a whole number of 0 or more";
+            return false;
+        }
+        session.seed = static_cast<uint64_t>(*value);
+    }
+    if (const auto threads = options.get("--threads")) {
+        const std::optional<double> value = strictNumber(*threads);
+        if (!value || *value < 1 || *value > 256 || *value != std::floor(*value)) {
+            error = "--threads needs a whole number from 1 to 256";
+            return false;
+        }
+        session.threads = static_cast<unsigned>(*value);
+    }
+    session.progress = true;
+    return true;
+}
+
+// The venue's floors drawn from the map data the engine holds after the run.
+std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
+    std::vector<FloorDrawing> floors;
+    VelnoraCpp::MapDataManager* maps = VelnoraCpp::MapDataManager::getInstance();
+    FloorDrawing outdoor;
+    outdoor.floorId = -1;
+    outdoor.title = "outside the buildings";
+    for (const auto& [buildingId, data] : venue.buildings) {
+        const std::shared_ptr<VelnoraCpp::BuildingDataUI> building =
+            maps->getOrDownloadBuildingDataUi(buildingId);
+        if (!building) continue;
+        for (const int32_t floorId : building->getFloorIds()) {
+            const std::shared_ptr<VelnoraCpp::FloorPolygons> polygons = building->getFloorPolygons(floorId);
+            if (!polygons) continue;
+            FloorDrawing floor;
+            floor.floorId = floorId;
+            floor.title = "building " + std::to_string(buildingId) + ", floor " + std::to_string(floorId);
+            for (const auto* map : {&polygons->getBoundaryMap(), &polygons->getPolygonMap()}) {
+                for (const auto& [id, polygon] : *map) {
+                    if (!polygon) continue;
+                    std::vector<std::pair<double, double>> ring;
+                    for (const auto& p : polygon->getBoundary()) ring.emplace_back(p.getX(), p.getY());
+                    if (map == &polygons->getBoundaryMap() && outdoor.polygons.size() < 64 &&
+                        floorId == building->getFloorIds().front())
+                        outdoor.polygons.push_back(ring);
+                    floor.polygons.push_back(std::move(ring));
+                }
+            }
+            floors.push_back(std::move(floor));
+        }
+    }
+    floors.push_back(std::move(outdoor));
+    return floors;
+}
+
+// Writes the outputs of a run and prints its summary; the exit status.
+int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& options,
+              const std::optional<std::vector<TruthRow>>& truth, const std::string& counts, std::ostream& out,
+              std::ostream& err) {
+    std::vector<TrackRow> rows = track.rows();
+    out << counts;
+    if (truth) {
+        const double mapToReal =
+            VelnoraCpp::Current::map_to_real_scf > 0 ? VelnoraCpp::Current::map_to_real_scf : 1.0;
+        out << summaryText(compareWithTruth(rows, *truth, mapToReal));
+    } else {
+        out << "positions: " << rows.size() << "\n";
+    }
+    if (const auto path = options.get("--out")) {
+        std::ofstream file(*path, std::ios::trunc);
+        writeTrackCsv(file, rows, truth.has_value());
+        if (!file) {
+            err << "velnora: " << *path << ": cannot be written\n";
+            return 1;
+        }
+    }
+    if (const auto path = options.get("--plot")) {
+        std::string error;
+        const std::vector<std::string> written =
+            writeSvgPlots(*path, floorDrawings(venue), rows, truth ? *truth : std::vector<TruthRow>{}, error);
+        if (!error.empty()) {
+            err << "velnora: " << error << "\n";
+            return 1;
+        }
+        for (const std::string& file : written) out << "plot: " << file << "\n";
+    }
+    return 0;
+}
+
+// Loads the venue directory and the truth named by the options; false (with the message on `err`) when
+// either fails.
+bool loadInputs(const Options& options, std::optional<VenueContents>& venue,
+                std::optional<std::vector<TruthRow>>& truth, std::ostream& err) {
+    std::string error;
+    venue = loadVenueDirectory(*options.get("--venue"), error);
+    if (!venue) {
+        err << "velnora: " << error << "\n";
+        return false;
+    }
+    if (const auto path = options.get("--truth")) {
+        truth = loadTruth(*path, error);
+        if (!truth) {
+            err << "velnora: " << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int runVelnora(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usageError(err, "no command given");
+    const std::string& command = args.front();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return 0;
+    }
+    // Standard output carries the command's results: the engine's log keeps its errors, on stderr.
+    VelnoraCpp::DebugLogOutput::setErrorsOnly(true);
+    VelnoraCpp::DebugLogOutput::setStream(stderr);
+    if (command == "venue") return venueCommand(rest, out, err);
+    if (command == "replay") return replayCommand(rest, out, err);
+    if (command == "simulate") return simulateCommand(rest, out, err);
+    return usageError(err, "unknown command '" + command + "'");
+}
+
+int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
+    if (args.size() != 1) return usageError(err, "venue takes one directory");
+    std::string error;
+    std::optional<VenueContents> venue = loadVenueDirectory(args[0], error);
+    if (!venue) {
+        err << "velnora: " << error << "\n";
+        return 1;
+    }
+    VenueDirectory directory(*venue);
+    TrackRecorder track;
+    SessionOptions session;
+    session.pace = Pace::Fast;
+    EngineSession engine(directory, track, session);
+    VelnoraCpp::MapDataManager* maps = VelnoraCpp::MapDataManager::getInstance();
+    int status = 0;
+    const auto fail = [&](const std::string& what) {
+        err << "velnora: " << args[0] << ": " << what << "\n";
+        status = 1;
+    };
+    if (venue->descriptions.empty()) fail("properties.json lists no property");
+    std::set<int32_t> describedBuildings;
+    for (const std::string& text : venue->descriptions) {
+        const std::optional<int32_t> id = descriptionPropertyId(text);
+        if (!id) {
+            fail("a property description has no \"propertyId\"");
+            continue;
+        }
+        const std::shared_ptr<VelnoraCpp::PropertyInfo> info = maps->getPropertyInfo(*id);
+        if (!info) {
+            fail("the description of property " + std::to_string(*id) + " does not parse");
+            continue;
+        }
+        out << "property " << *id << " \"" << info->getName() << "\"";
+        const auto stored = venue->properties.find(*id);
+        if (stored == venue->properties.end()) {
+            out << ": no map data\n";
+            fail("property-" + std::to_string(*id) + "/ is missing");
+        } else {
+            out << ": map data version " << stored->second.version << ", " << stored->second.items.size()
+                << " items\n";
+            if (!maps->getOrDownloadPropertyData(*id))
+                fail("property-" + std::to_string(*id) + "/ does not parse");
+        }
+        for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
+            if (!building) continue;
+            describedBuildings.insert(buildingId);
+            out << "  building " << buildingId << " \"" << building->getName() << "\": floors";
+            for (const int32_t floorId : building->getFloorIds()) {
+                out << " " << floorId;
+                if (const auto floor = building->getFloorInfoMap().get(floorId))
+                    out << " (" << floor->getFloorNumber() << ")";
+            }
+            const auto data = venue->buildings.find(buildingId);
+            if (data == venue->buildings.end()) {
+                out << "; no map data\n";
+                fail("building-" + std::to_string(buildingId) + "/ is missing");
+                continue;
+            }
+            out << "; map data version " << data->second.version << ", " << data->second.items.size()
+                << " items\n";
+            if (!maps->getOrDownloadBuildingDataUi(buildingId) ||
+                !maps->getOrDownloadBuildingDataPos(buildingId))
+                fail("building-" + std::to_string(buildingId) + "/ does not parse");
+        }
+    }
+    for (const auto& [buildingId, data] : venue->buildings) {
+        if (!describedBuildings.contains(buildingId))
+            fail("building-" + std::to_string(buildingId) + "/ belongs to no described property");
+    }
+    return status;
+}
+
+int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string error;
+    if (!parseOptions(args,
+                      {"--venue", "--sensors", "--radio", "--peers", "--truth", "--out", "--plot", "--speed",
+                       "--seed", "--threads"},
+                      options, error))
+        return usageError(err, error);
+    if (options.help) {
+        out << kUsage;
+        return 0;
+    }
+    for (const char* required : {"--venue", "--sensors", "--radio"}) {
+        if (!options.get(required)) return usageError(err, std::string("replay needs ") + required);
+    }
+    SessionOptions session;
+    if (!sessionOptions(options, session, error)) return usageError(err, error);
+    std::optional<VenueContents> venue;
+    std::optional<std::vector<TruthRow>> truth;
+    if (!loadInputs(options, venue, truth, err)) return 1;
+
+    RecordingFiles files{*options.get("--sensors"), *options.get("--radio"), options.get("--peers")};
+    VenueDirectory directory(*venue);
+    TrackRecorder track;
+    std::string counts;
+    {
+        EngineSession engine(directory, track, session);
+        ReplaySources sources(engine.facade(), files);
+        engine.setSources(sources.inertial(), sources.wireless(), sources.peers());
+        const double start_ms = EngineSession::now_ms();
+        engine.startPositioning();
+        // The replay ends a few seconds after every started reader reached its recording's end, so the
+        // engine can publish what it got.
+        constexpr double kTail_ms = 3000.0;
+        constexpr double kClockWait_ms = 30000.0;
+        std::optional<double> finished_ms;
+        bool clockNeverSet = false;
+        const auto end = [&](double now_ms) {
+            if (!sources.recordingOffset_ms() && now_ms > start_ms + kClockWait_ms) {
+                clockNeverSet = true;
+                return true;
+            }
+            if (!finished_ms && sources.finished()) finished_ms = now_ms;
+            return finished_ms && now_ms >= *finished_ms + kTail_ms;
+        };
+        const auto progress = [&] {
+            const std::optional<double> offset_ms = sources.recordingOffset_ms();
+            const std::optional<double> last_ms = sources.lastSensorRow_ms();
+            char line[96];
+            if (offset_ms && last_ms) {
+                std::snprintf(line, sizeof line, "replayed to %.0f s before the recording's end",
+                              std::max(0.0, (*last_ms + *offset_ms - EngineSession::now_ms()) / 1000.0));
+            } else {
+                std::snprintf(line, sizeof line, "waiting for the replay clock");
+            }
+            return std::string(line);
+        };
+        // A recording of up to a day; a longer one is cut there.
+        engine.runUntil(end, std::chrono::hours(24), progress);
+        engine.stop();
+        if (const std::optional<double> offset_ms = sources.recordingOffset_ms())
+            track.setRecordingOffset_ms(*offset_ms);
+        counts = sources.summary();
+        if (clockNeverSet) {
+            err << "velnora: the recordings never set the replay clock (no sensor, GPS or connectivity row "
+                   "with "
+                   "a time)\n";
+            return 1;
+        }
+    }
+    // Positions were stamped with engine time: the recorder subtracts the offset on reading.
+    return finishRun(track, *venue, options, truth, counts, out, err);
+}
+
+int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string error;
+    if (!parseOptions(args,
+                      {"--venue", "--path", "--walk-speed", "--truth", "--out", "--plot", "--speed", "--seed",
+                       "--threads"},
+                      options, error))
+        return usageError(err, error);
+    if (options.help) {
+        out << kUsage;
+        return 0;
+    }
+    for (const char* required : {"--venue", "--path"}) {
+        if (!options.get(required)) return usageError(err, std::string("simulate needs ") + required);
+    }
+    SessionOptions session;
+    if (!sessionOptions(options, session, error)) return usageError(err, error);
+    double modifier = 1.0;
+    if (const auto text = options.get("--walk-speed")) {
+        const std::optional<double> value = strictNumber(*text);
+        if (!value || *value <= 0.0 || *value > 100.0)
+            return usageError(err, "--walk-speed needs a number above 0");
+        modifier = *value;
+    }
+    std::optional<VenueContents> venue;
+    std::optional<std::vector<TruthRow>> truth;
+    if (!loadInputs(options, venue, truth, err)) return 1;
+    std::optional<std::vector<VelnoraCpp::MercatorZone>> path =
+        loadSimulatorPath(*options.get("--path"), error);
+    if (!path) {
+        err << "velnora: " << error << "\n";
+        return 1;
+    }
+    VenueDirectory directory(*venue);
+    TrackRecorder track;
+    {
+        EngineSession engine(directory, track, session);
+        const double start_ms = EngineSession::now_ms();
+        track.setRecordingOffset_ms(start_ms);
+        engine.startSimulator(*path, static_cast<float>(modifier));
+        // The walk: 3.5 s of preliminaries, then each segment at 1.1 m/s times the modifier.
+        const double walk_ms = 3500.0 + simulatorWalk_ms(*path, modifier) + 3000.0;
+        const auto limit = std::chrono::seconds(static_cast<int64_t>(walk_ms / 1000.0) + 60);
+        engine.runUntil([&](double now_ms) { return now_ms >= start_ms + walk_ms; }, limit, {});
+        engine.stop();
+    }
+    return finishRun(track, *venue, options, truth, "", out, err);
+}
+
+}  // namespace Velnora::Tools

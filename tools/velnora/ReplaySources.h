@@ -1,0 +1,71 @@
+#pragma once
+
+// The recorded sources of a replay (sensor, radio and peer replays delivering through a FacadeIntake),
+// and the simulator's path file.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/models/MercatorZone.h"
+
+namespace VelnoraCpp {
+class VelnoraPositioningCpp;
+class InertialSensorCallback;
+class WirelessCallback;
+class BleAdHocCallback;
+}  // namespace VelnoraCpp
+
+namespace Velnora {
+class VLVelnoraSensorsTest;
+class VLVelnoraWirelessTest;
+class VLVelnoraBleAdsHocTest;
+}  // namespace Velnora
+
+namespace Velnora::Tools {
+
+class FacadeIntake;
+
+struct RecordingFiles {
+    std::string sensors;
+    std::string radio;
+    std::optional<std::string> peers;  // default: the radio recording's peer rows
+};
+
+class ReplaySources {
+  public:
+    // The replays read their files when the engine starts them; the radio ones load at construction.
+    ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const RecordingFiles& files);
+    ~ReplaySources();
+
+    VelnoraCpp::InertialSensorCallback* inertial();
+    VelnoraCpp::WirelessCallback* wireless();
+    VelnoraCpp::BleAdHocCallback* peers();
+
+    // Engine Unix time minus recording time (ms), once a reader has set the replay clock.
+    std::optional<double> recordingOffset_ms() const;
+    // True when the sensor replay has started and every started reader has reached its recording's end.
+    bool finished() const;
+    // The latest row time of the sensor recording (Unix ms), once it is loaded.
+    std::optional<double> lastSensorRow_ms() const;
+    // The count lines of the summary: rows delivered and passed over per recording, calls made.
+    std::string summary() const;
+
+  private:
+    std::unique_ptr<FacadeIntake> intake_;
+    std::unique_ptr<VLVelnoraSensorsTest> sensors_;
+    std::unique_ptr<VLVelnoraWirelessTest> wireless_;
+    std::unique_ptr<VLVelnoraBleAdsHocTest> peers_;
+};
+
+// Reads a simulator path file: rows "x,y,property id,building id,floor id" (map metres and ids; empty
+// lines and lines starting with "#" skipped). On failure returns nothing with `error` naming file and line.
+std::optional<std::vector<VelnoraCpp::MercatorZone>> loadSimulatorPath(const std::string& path,
+                                                                       std::string& error);
+
+// How long the simulator walks `path` at `modifier` (1.1 m/s each): the sum over its segments of their
+// frames' intervals, in ms, at the current map-to-real factor.
+double simulatorWalk_ms(const std::vector<VelnoraCpp::MercatorZone>& path, double modifier);
+
+}  // namespace Velnora::Tools

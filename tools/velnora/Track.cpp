@@ -1,0 +1,205 @@
+#include "tools/velnora/Track.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "engine/core/models/Position.h"
+#include "engine/geometry/models/core-models/Mercator.h"
+#include "engine/geometry/models/positioning-models/MapCalc.h"
+#include "tools/velnora/RecordedText.h"
+
+namespace Velnora::Tools {
+
+void TrackRecorder::setRecordingOffset_ms(double offset_ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offset_ms_ = offset_ms;
+}
+
+void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> position) {
+    if (!position) return;
+    TrackRow row;
+    row.x = position->getX();
+    row.y = position->getY();
+    const VelnoraCpp::LatLng latLng = VelnoraCpp::MapCalc::toLatLng(VelnoraCpp::Mercator(row.x, row.y));
+    row.latitude = latLng.getLatitude();
+    row.longitude = latLng.getLongitude();
+    row.floorId = position->getFloorId();
+    row.buildingId = position->getBuildingId();
+    row.accuracy_m = position->getAccuracy();
+    std::lock_guard<std::mutex> lock(mutex_);
+    row.time_ms = position->getTimestamp();
+    row.heading_rad = heading_;
+    row.shown = visible_;
+    rows_.push_back(row);
+}
+
+void TrackRecorder::setPositionVisibility(bool visible) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    visible_ = visible;
+}
+
+void TrackRecorder::onFusedUserHeadingChange(float heading) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    heading_ = heading;
+}
+
+void TrackRecorder::onSuccess() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (initialisation_.empty()) initialisation_ = "success";
+}
+
+void TrackRecorder::onFailure(VelnoraCpp::SdkErrorType error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (initialisation_.empty()) initialisation_ = "failure " + std::to_string(static_cast<int>(error));
+}
+
+std::vector<TrackRow> TrackRecorder::rows() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<TrackRow> rows = rows_;
+    for (TrackRow& row : rows) row.time_ms -= offset_ms_;
+    return rows;
+}
+
+std::string TrackRecorder::initialisation() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return initialisation_;
+}
+
+std::optional<std::vector<TruthRow>> loadTruth(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::vector<TruthRow> rows;
+    std::string line;
+    size_t number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string_view> fields = splitFields(line);
+        TruthRow row;
+        std::optional<double> t, x, y, floor;
+        if (fields.size() >= 4) {
+            t = strictNumber(fields[0]);
+            x = strictNumber(fields[1]);
+            y = strictNumber(fields[2]);
+            floor = strictNumber(fields[3]);
+        }
+        if (!t || !x || !y || !floor || *floor != std::floor(*floor) || std::fabs(*floor) > INT32_MAX) {
+            error = path + ":" + std::to_string(number) + ": expected \"time ms,x,y,floor id\"";
+            return std::nullopt;
+        }
+        if (!rows.empty() && *t < rows.back().time_ms) {
+            error = path + ":" + std::to_string(number) + ": time goes backwards";
+            return std::nullopt;
+        }
+        rows.push_back({*t, *x, *y, static_cast<int32_t>(*floor)});
+    }
+    if (rows.empty()) {
+        error = path + ": no truth rows";
+        return std::nullopt;
+    }
+    return rows;
+}
+
+TruthRow truthAt(const std::vector<TruthRow>& truth, double time_ms) {
+    const auto after = std::upper_bound(truth.begin(), truth.end(), time_ms,
+                                        [](double t, const TruthRow& row) { return t < row.time_ms; });
+    if (after == truth.begin()) return truth.front();
+    if (after == truth.end()) return truth.back();
+    const TruthRow& a = *(after - 1);
+    const TruthRow& b = *after;
+    const double span = b.time_ms - a.time_ms;
+    const double f = span > 0.0 ? (time_ms - a.time_ms) / span : 0.0;
+    return {time_ms, a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.floorId};
+}
+
+namespace {
+
+double percentile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(std::floor(q * (values.size() - 1) + 0.5)));
+    return values[index];
+}
+
+}  // namespace
+
+Summary compareWithTruth(std::vector<TrackRow>& rows, const std::vector<TruthRow>& truth, double mapToReal) {
+    Summary summary;
+    summary.positions = rows.size();
+    std::vector<double> errors;
+    size_t rightFloor = 0;
+    bool counting = false;
+    int32_t lastFloor = 0, lastBuilding = 0;
+    for (TrackRow& row : rows) {
+        const TruthRow at = truthAt(truth, row.time_ms);
+        row.error_m = std::hypot(row.x - at.x, row.y - at.y) * mapToReal;
+        if (!counting && row.buildingId > 0) {
+            counting = true;
+            lastFloor = row.floorId;
+            lastBuilding = row.buildingId;
+        }
+        if (!counting) continue;
+        ++summary.counted;
+        errors.push_back(*row.error_m);
+        // A truth outside every building (floor id -1) is matched by a dot outside every building.
+        if (at.floorId < 0 ? row.buildingId <= 0 : row.floorId == at.floorId) ++rightFloor;
+        if (row.buildingId > 0 && row.buildingId != lastBuilding)
+            ++summary.buildingChanges;
+        else if (row.buildingId > 0 && row.floorId != lastFloor)
+            ++summary.floorChanges;
+        if (row.buildingId > 0) {
+            lastBuilding = row.buildingId;
+            lastFloor = row.floorId;
+        }
+    }
+    if (!errors.empty()) {
+        summary.median_m = percentile(errors, 0.5);
+        summary.p90_m = percentile(errors, 0.9);
+        summary.mean_m =
+            std::accumulate(errors.begin(), errors.end(), 0.0) / static_cast<double>(errors.size());
+        summary.rightFloorShare = static_cast<double>(rightFloor) / static_cast<double>(errors.size());
+    }
+    return summary;
+}
+
+void writeTrackCsv(std::ostream& out, const std::vector<TrackRow>& rows, bool withError) {
+    out << "time_ms,x,y,latitude,longitude,floor_id,building_id,accuracy_m,heading_rad,shown"
+        << (withError ? ",error_m" : "") << '\n';
+    char line[320];
+    for (const TrackRow& r : rows) {
+        int n =
+            std::snprintf(line, sizeof line, "%.0f,%.3f,%.3f,%.8f,%.8f,%" PRId32 ",%" PRId32 ",%.2f,%.4f,%d",
+                          r.time_ms, r.x, r.y, r.latitude, r.longitude, r.floorId, r.buildingId, r.accuracy_m,
+                          r.heading_rad, r.shown ? 1 : 0);
+        out.write(line, n);
+        if (withError) {
+            n = std::snprintf(line, sizeof line, ",%.3f", r.error_m.value_or(NAN));
+            out.write(line, n);
+        }
+        out << '\n';
+    }
+}
+
+std::string summaryText(const Summary& s) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "positions: %zu (%zu from the first fix in a building)\n"
+                  "horizontal error: median %.2f m, mean %.2f m, 90th percentile %.2f m\n"
+                  "right floor: %.1f %% of the time\n"
+                  "floor changes: %zu, building changes: %zu\n",
+                  s.positions, s.counted, s.median_m, s.mean_m, s.p90_m, 100.0 * s.rightFloorShare,
+                  s.floorChanges, s.buildingChanges);
+    return text;
+}
+
+}  // namespace Velnora::Tools

@@ -1,0 +1,271 @@
+#include "tools/velnora/VenueDirectory.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace Velnora::Tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A whole decimal number in `text` that fits an int32 (no sign, no other character).
+std::optional<int32_t> strictId(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+bool readFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    out = text.str();
+    return true;
+}
+
+bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = temporary.string() + ": cannot be written";
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = path.string() + ": cannot be written (" + ec.message() + ")";
+        return false;
+    }
+    return true;
+}
+
+// One property-<id> or building-<id> directory.
+bool loadMapData(const fs::path& directory, StoredMapData& data, std::string& error) {
+    std::string versionText;
+    const fs::path versionPath = directory / "version";
+    if (!readFile(versionPath, versionText)) {
+        error = versionPath.string() + ": missing or unreadable";
+        return false;
+    }
+    while (!versionText.empty() && std::isspace(static_cast<unsigned char>(versionText.back())))
+        versionText.pop_back();
+    const std::optional<int32_t> version = strictId(versionText);
+    if (!version) {
+        error = versionPath.string() + ":1: not a decimal version number";
+        return false;
+    }
+    data.version = *version;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "version") continue;
+        const std::optional<int32_t> code = name.size() > 3 && name.ends_with(".pb")
+                                                ? strictId(std::string_view(name).substr(0, name.size() - 3))
+                                                : std::nullopt;
+        if (!code || !entry.is_regular_file()) {
+            error = entry.path().string() + ": not a <data-type code>.pb file";
+            return false;
+        }
+        std::string bytes;
+        if (!readFile(entry.path(), bytes)) {
+            error = entry.path().string() + ": unreadable";
+            return false;
+        }
+        data.items[*code] = std::move(bytes);
+    }
+    if (ec) {
+        error = directory.string() + ": cannot be listed (" + ec.message() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool loadDescriptions(const fs::path& path, std::vector<std::string>& out, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = path.string() + ": missing or unreadable";
+        return false;
+    }
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        // The line of the error, counted in the text up to its offset.
+        const size_t offset = std::min(document.GetErrorOffset(), text.size());
+        const auto line =
+            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+        error = path.string() + ":" + std::to_string(line) + ": " +
+                rapidjson::GetParseError_En(document.GetParseError());
+        return false;
+    }
+    if (!document.IsArray()) {
+        error = path.string() + ":1: expected a JSON array of property descriptions";
+        return false;
+    }
+    for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
+        if (!document[i].IsObject()) {
+            error = path.string() + ": element " + std::to_string(i) + " is not an object";
+            return false;
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document[i].Accept(writer);
+        out.emplace_back(buffer.GetString(), buffer.GetSize());
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<int32_t> descriptionPropertyId(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+    const auto member = document.FindMember("propertyId");
+    if (member == document.MemberEnd() || !member->value.IsInt()) return std::nullopt;
+    return member->value.GetInt();
+}
+
+std::optional<VenueContents> loadVenueDirectory(const std::string& directory, std::string& error) {
+    const fs::path root(directory);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = directory + ": not a directory";
+        return std::nullopt;
+    }
+    VenueContents contents;
+    if (!loadDescriptions(root / "properties.json", contents.descriptions, error)) return std::nullopt;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) entries.push_back(entry.path());
+    if (ec) {
+        error = directory + ": cannot be listed (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& path : entries) {
+        const std::string name = path.filename().string();
+        if (name == "properties.json") continue;
+        std::map<int32_t, StoredMapData>* target = nullptr;
+        std::optional<int32_t> id;
+        if (name.starts_with("property-")) {
+            target = &contents.properties;
+            id = strictId(std::string_view(name).substr(9));
+        } else if (name.starts_with("building-")) {
+            target = &contents.buildings;
+            id = strictId(std::string_view(name).substr(9));
+        }
+        if (target == nullptr || !id || !fs::is_directory(path, ec)) {
+            error = path.string() + ": not properties.json, property-<id>/ or building-<id>/";
+            return std::nullopt;
+        }
+        if (!loadMapData(path, (*target)[*id], error)) return std::nullopt;
+    }
+    return contents;
+}
+
+bool writeVenueDirectory(const std::string& directory, const VenueContents& contents, std::string& error) {
+    const fs::path root(directory);
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) {
+        error = directory + ": cannot be created (" + ec.message() + ")";
+        return false;
+    }
+    std::string list = "[";
+    for (size_t i = 0; i < contents.descriptions.size(); ++i)
+        list += (i == 0 ? "\n" : ",\n") + contents.descriptions[i];
+    list += "\n]\n";
+    if (!writeFile(root / "properties.json", list, error)) return false;
+    const auto writeAll = [&](const char* prefix, const std::map<int32_t, StoredMapData>& all) {
+        for (const auto& [id, data] : all) {
+            const fs::path folder = root / (prefix + std::to_string(id));
+            fs::create_directories(folder, ec);
+            if (ec) {
+                error = folder.string() + ": cannot be created (" + ec.message() + ")";
+                return false;
+            }
+            if (!writeFile(folder / "version", std::to_string(data.version) + "\n", error)) return false;
+            for (const auto& [code, bytes] : data.items) {
+                if (!writeFile(folder / (std::to_string(code) + ".pb"), bytes, error)) return false;
+            }
+        }
+        return true;
+    };
+    return writeAll("property-", contents.properties) && writeAll("building-", contents.buildings);
+}
+
+namespace {
+
+VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> itemsOf(const StoredMapData& data) {
+    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
+    for (const auto& [code, bytes] : data.items)
+        items.set(code, std::make_shared<VelnoraCpp::ByteArray>(bytes.data(), bytes.size()));
+    return items;
+}
+
+}  // namespace
+
+VenueDirectory::VenueDirectory(VenueContents contents) : contents_(std::move(contents)) {
+    for (const std::string& text : contents_.descriptions) {
+        if (const std::optional<int32_t> id = descriptionPropertyId(text))
+            descriptionById_.emplace(*id, text);
+    }
+}
+
+void VenueDirectory::populatePropertyInfoJsonList(std::vector<std::string>& out) {
+    out = contents_.descriptions;
+}
+
+std::string VenueDirectory::getPropertyInfoJson(int32_t propertyId) {
+    const auto found = descriptionById_.find(propertyId);
+    return found == descriptionById_.end() ? std::string() : found->second;
+}
+
+int32_t VenueDirectory::getPropertyData(int32_t propertyId,
+                                        VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>* out) {
+    const auto found = contents_.properties.find(propertyId);
+    if (found == contents_.properties.end() || out == nullptr) return -1;
+    *out = itemsOf(found->second);
+    return found->second.version;
+}
+
+int32_t VenueDirectory::getBuildingData(int32_t buildingId, VelnoraCpp::BuildingDataType /*part*/,
+                                        VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>* out) {
+    const auto found = contents_.buildings.find(buildingId);
+    if (found == contents_.buildings.end() || out == nullptr) return -1;
+    *out = itemsOf(found->second);
+    return found->second.version;
+}
+
+bool VenueDirectory::downloadPropertyList() { return !contents_.descriptions.empty(); }
+
+bool VenueDirectory::downloadPropertyData(int32_t propertyId) {
+    return contents_.properties.contains(propertyId);
+}
+
+bool VenueDirectory::downloadBuildingData(int32_t buildingId) {
+    return contents_.buildings.contains(buildingId);
+}
+
+bool VenueDirectory::downloadBuildingCalibrationHexs(int32_t /*buildingId*/) { return false; }
+
+}  // namespace Velnora::Tools

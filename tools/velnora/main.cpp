@@ -1,0 +1,13 @@
+// velnora: replays recorded walks through the engine on a venue's map data, walks a path with the location
+// simulator, and checks venue directories. `velnora --help` lists the subcommands.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/velnora/Commands.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return Velnora::Tools::runVelnora(args, std::cout, std::cerr);
+}
