@@ -7,6 +7,11 @@ std::optional<double> VLReplayStatus::lastRowTime_ms() const {
     return static_cast<double>(lastRowTime_ns_.load()) / 1e6;
 }
 
+std::optional<int64_t> VLReplayStatus::lastRowTime_ns() const {
+    if (!hasRowTime_.load()) return std::nullopt;
+    return lastRowTime_ns_.load();
+}
+
 bool VLReplayStatus::readersFinished() const {
     bool started = false;
     for (const VLReplayReader* reader : readers_) {

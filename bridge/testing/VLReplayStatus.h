@@ -24,6 +24,8 @@ class VLReplayStatus {
     // The latest recording time of a row this replay serves (Unix milliseconds); nothing before the
     // recording is loaded or when it has no such row.
     std::optional<double> lastRowTime_ms() const;
+    // The same in whole nanoseconds, exactly as the replay clock places it (VLVelnoraTestingKey::momentOf).
+    std::optional<int64_t> lastRowTime_ns() const;
     // True when some reader has started and every started reader has ended.
     bool readersFinished() const;
     // True when some reader has started.
