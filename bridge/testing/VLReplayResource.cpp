@@ -1,0 +1,215 @@
+#include "bridge/testing/VLReplayResource.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/utils/tools/DebugLog.h"
+#include "platform/PlatformResources.h"
+
+namespace Velnora {
+
+namespace {
+
+using VelnoraCpp::debugLog;
+
+constexpr double kMaxTime_ns = 4611686018427387904.0;  // 2^62
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the UTF-8 line separator that starts at `text[i]`, 0 when none does.
+size_t separatorLength(std::string_view text, size_t i) {
+    const char c = text[i];
+    if (c >= '\n' && c <= '\r') return 1;
+    if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\x85') return 2;
+    if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+        (text[i + 2] == '\xA8' || text[i + 2] == '\xA9'))
+        return 3;
+    return 0;
+}
+
+}  // namespace
+
+std::string VLReplayResource::getInertialFileName() { return "velnora_sensors"; }
+
+std::string VLReplayResource::getWirelessFileName() { return "velnora_radio"; }
+
+std::optional<std::vector<std::string>> VLReplayResource::loadLines(const std::optional<std::string>& path,
+                                                                    const std::string& name,
+                                                                    TextEncoding encoding,
+                                                                    const char* logTag) {
+    const std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
+    if (!resource) {
+        debugLog.i("%s cannot get file path from main bundle", logTag);
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = readTextFile(*resource, encoding);
+    if (!text) {
+        debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
+        return std::nullopt;
+    }
+    return splitLines(*text);
+}
+
+VLReplayResource::RadioKind VLReplayResource::radioKind(std::string_view field0) {
+    // No kind's text begins another's, so the order of the tests does not matter.
+    if (field0.starts_with("GPS")) return RadioKind::Gps;
+    if (field0.starts_with("WIFI")) return RadioKind::Wifi;
+    if (field0.starts_with("CONNECTWIFI")) return RadioKind::ConnectWifi;
+    if (field0.starts_with("BLE")) return RadioKind::Ble;
+    if (field0.starts_with("ADHOCBLE")) return RadioKind::AdHocBle;
+    return RadioKind::Other;
+}
+
+std::optional<std::vector<std::string>> VLReplayResource::loadRadioLines(
+    const std::optional<std::string>& path, TextEncoding encoding, const char* logTag, uint64_t& passedOver) {
+    std::optional<std::vector<std::string>> lines = loadLines(path, getWirelessFileName(), encoding, logTag);
+    if (!lines) return std::nullopt;
+    std::vector<std::string> kept;
+    for (std::string& line : *lines) {
+        if (splitFields(line).size() >= 3) {
+            kept.push_back(std::move(line));
+        } else if (!line.empty()) {
+            ++passedOver;
+        }
+    }
+    return kept;
+}
+
+std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = splitFields(line);
+        if (fields.size() < 2) continue;
+        if (const std::optional<int64_t> time = time_ns(fields[1], 1e6)) return time;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> VLReplayResource::splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = separatorLength(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        lines.emplace_back(text.substr(start, i - start));
+        i += length;
+        start = i;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) break;
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::optional<double> VLReplayResource::leadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const size_t begin = i;
+    size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        size_t j = i + 1;
+        size_t fraction = 0;
+        while (j < text.size() && isDigit(text[j])) ++j, ++fraction;
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const size_t exponentStart = j;
+        while (j < text.size() && isDigit(text[j])) ++j;
+        if (j > exponentStart) i = j;
+    }
+    const std::string_view prefix = text.substr(begin, i - begin);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the C parser gives infinity or (nearly) 0.
+        value = std::strtod(std::string(prefix).c_str(), nullptr);
+        if (std::isinf(value)) value = std::numeric_limits<double>::max();
+    } else if (error != std::errc() || end != prefix.data() + prefix.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+double VLReplayResource::number(std::string_view text) { return leadingNumber(text).value_or(0.0); }
+
+int64_t VLReplayResource::integer(std::string_view text) { return toInt64(number(text)); }
+
+std::optional<int64_t> VLReplayResource::time_ns(std::string_view text, double unit_ns) {
+    // Whole nanoseconds are read exactly: a double holds Unix nanoseconds only to 256 ns.
+    if (unit_ns == 1.0) {
+        size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t end = i;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        const bool plainInteger =
+            end > i && (end == text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E'));
+        if (plainInteger) {
+            const int64_t limit = int64_t{1} << 62;
+            int64_t value = 0;
+            const auto result = std::from_chars(text.data() + i, text.data() + end, value);
+            if (result.ec != std::errc() || value > limit) value = limit;
+            return negative ? -value : value;
+        }
+    }
+    const std::optional<double> value = leadingNumber(text);
+    if (!value) return std::nullopt;
+    double scaled = std::round(*value * unit_ns);
+    if (scaled > kMaxTime_ns) scaled = kMaxTime_ns;
+    if (scaled < -kMaxTime_ns) scaled = -kMaxTime_ns;
+    return static_cast<int64_t>(scaled);
+}
+
+int64_t VLReplayResource::toInt64(double value) {
+    // 2^63 is the first double past the range; every double below it converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::isnan(value)) return 0;
+    if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (value < -kLimit) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+float VLReplayResource::toFloat(double value) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value > kMax) return std::numeric_limits<float>::max();
+    if (value < -kMax) return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
+int64_t VLReplayResource::addSaturated(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return sum;
+}
+
+}  // namespace Velnora

@@ -1,0 +1,80 @@
+#include "bridge/testing/VLVelnoraBleAdsHocTest.h"
+
+#include <string_view>
+#include <utility>
+
+#include "bridge/testing/VLReplayResource.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace Velnora {
+
+namespace {
+
+using Kind = VLReplayResource::RadioKind;
+
+// An "ADHOCBLE" row reads up to field 6, the payload.
+constexpr size_t kFieldsNeeded = 7;
+
+}  // namespace
+
+VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::optional<std::string> path)
+    : VLReplayStatus({&reader_}), intake_(intake) {
+    uint64_t passedOver = 0;
+    const std::optional<std::vector<std::string>> lines =
+        VLReplayResource::loadRadioLines(path, TextEncoding::Utf16, "BLEADHOC|||", passedOver);
+    countPassedOver(passedOver);
+    if (!lines) return;
+    loaded_ = true;
+    for (const std::string& line : *lines) {
+        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+        const Kind kind = VLReplayResource::radioKind(fields[0]);
+        if (kind != Kind::AdHocBle && kind != Kind::Other) continue;  // the radio replay's rows
+        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], 1e6);
+        if (kind == Kind::Other || !time || fields.size() < kFieldsNeeded) {
+            countPassedOver();
+            continue;
+        }
+        noteRowTime(*time);
+        rows_.push_back({*time, std::string(fields[3]), VLReplayResource::integer(fields[4]),
+                         VLReplayResource::integer(fields[5]),
+                         std::vector<uint8_t>(fields[6].begin(), fields[6].end())});
+    }
+}
+
+VLVelnoraBleAdsHocTest::~VLVelnoraBleAdsHocTest() { reader_.stop(); }
+
+void VLVelnoraBleAdsHocTest::startAdvertisingBleAdHoc(char* /*payload*/, size_t /*length*/) {}
+
+void VLVelnoraBleAdsHocTest::stopAdvertisingBleAdHoc() {}
+
+void VLVelnoraBleAdsHocTest::startListeningBleAdHoc() {
+    open_.store(true);
+    reader_.launch([this](VLReplayReader& reader) { read(reader); });
+}
+
+void VLVelnoraBleAdsHocTest::stopListeningBleAdHoc() { open_.store(false); }
+
+void VLVelnoraBleAdsHocTest::onBleAdHocDataReady(VelnoraCpp::BleAdHocProp /*properties*/, char* /*payload*/,
+                                                 size_t /*length*/) {}
+
+void VLVelnoraBleAdsHocTest::read(VLReplayReader& reader) {
+    if (!loaded_) {
+        VelnoraCpp::debugLog.i(
+            "BLEADHOC|||does not read from files and store VLVelnoraBleAdsHocTest::allLines in constructor");
+        return;
+    }
+    // Nothing to deliver: no reason to wait for a clock this reader never sets.
+    if (rows_.empty() || !reader.waitForClock(std::nullopt)) return;
+    for (const AdHocRow& row : rows_) {
+        if (!reader.waitForMoment(row.time_ns)) return;
+        const std::string payload(row.payload.begin(), row.payload.end());
+        VelnoraCpp::debugLog.d("BLEADHOC|||Get BLEADHOC, bssid: %s, txPower: %lld, rxPower: %lld, data: %s",
+                               row.sender.c_str(), static_cast<long long>(row.txPower),
+                               static_cast<long long>(row.rxPower), payload.c_str());
+        if (!open_.load()) continue;
+        intake_->onBleAdHocDataReady(row.sender, row.txPower, row.rxPower, row.payload);
+        countDelivered();
+    }
+}
+
+}  // namespace Velnora

@@ -1,0 +1,86 @@
+#include "bridge/testing/VLVelnoraSensorsTest.h"
+
+#include <string_view>
+#include <utility>
+
+#include "bridge/testing/VLReplayResource.h"
+#include "bridge/testing/VLVelnoraTestingKey.h"
+#include "engine/utils/tools/DebugLog.h"
+
+namespace Velnora {
+
+namespace {
+
+using VelnoraCpp::Common;
+
+// Field positions of a sensor row, and the fields a row needs: a time and a first value.
+constexpr size_t kTypeField = 1;
+constexpr size_t kTimeField = 4;
+constexpr size_t kFirstValueField = 5;
+constexpr size_t kMaxValues = 3;
+
+struct SensorRow {
+    int64_t time_ns;
+    int64_t type;
+    std::vector<float> values;
+};
+
+bool isReplayedType(int64_t type) { return type >= Common::ACCELEROMETER && type <= Common::GRAVITY; }
+
+}  // namespace
+
+VLVelnoraSensorsTest::VLVelnoraSensorsTest(VLReplayIntake* intake, std::optional<std::string> path)
+    : VLReplayStatus({&reader_}), intake_(intake), path_(std::move(path)) {}
+
+VLVelnoraSensorsTest::~VLVelnoraSensorsTest() { reader_.stop(); }
+
+void VLVelnoraSensorsTest::startListening() {
+    reader_.launch([this](VLReplayReader& reader) { read(reader); });
+}
+
+void VLVelnoraSensorsTest::stopListening() {}
+
+void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*timestamp*/,
+                                         std::vector<float> /*values*/, int32_t /*accuracy*/) {}
+
+void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
+    const std::optional<std::vector<std::string>> lines = VLReplayResource::loadLines(
+        path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
+    if (!lines) return;
+
+    // Parsed whole first, so the last row time is known while the replay runs.
+    std::vector<SensorRow> rows;
+    for (const std::string& line : *lines) {
+        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+        const std::optional<int64_t> time = fields.size() > kFirstValueField
+                                                ? VLReplayResource::time_ns(fields[kTimeField], 1.0)
+                                                : std::nullopt;
+        if (!time) {
+            if (!line.empty()) countPassedOver();
+            continue;
+        }
+        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), {}};
+        for (size_t field = kFirstValueField; field < fields.size() && row.values.size() < kMaxValues;
+             ++field) {
+            row.values.push_back(VLReplayResource::toFloat(VLReplayResource::number(fields[field])));
+        }
+        if (isReplayedType(row.type)) noteRowTime(row.time_ns);
+        rows.push_back(std::move(row));
+    }
+
+    for (const SensorRow& row : rows) {
+        // The first timed row fixes the clock even when its type is then passed over.
+        VLVelnoraTestingKey::setOffsetFromRecording(row.time_ns);
+        if (!isReplayedType(row.type)) {
+            countPassedOver();
+            continue;
+        }
+        if (!reader.waitForMoment(row.time_ns)) return;
+        intake_->addSensorData(static_cast<Common::SensorType>(row.type),
+                               VLVelnoraTestingKey::replayTime_ns(row.time_ns), row.values, kReplayAccuracy);
+        countDelivered();
+    }
+    VelnoraCpp::debugLog.d("VLAnalyticsFileManager||| Reach End of File.");
+}
+
+}  // namespace Velnora

@@ -1,0 +1,196 @@
+#include "bridge/testing/VLVelnoraWirelessTest.h"
+
+#include <string_view>
+#include <utility>
+
+#include "bridge/testing/VLReplayGroups.h"
+#include "bridge/testing/VLReplayResource.h"
+#include "engine/utils/tools/DebugLog.h"
+#include "platform/UserDefaults.h"
+
+namespace Velnora {
+
+namespace {
+
+using VelnoraCpp::debugLog;
+using Kind = VLReplayResource::RadioKind;
+
+constexpr char kNoLinesWarning[] =
+    "does not read from files and store VLVelnoraWirelessTest::allLines in constructor";
+constexpr double kMs_ns = 1e6;
+constexpr double kInitialFixAccuracy_m = 16.0;
+
+bool readAsIOS() { return UserDefaults::standard().boolForKey(kDebugReadAsIOSKey); }
+
+// Fields each served kind needs (the last position read, plus one).
+size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
+
+}  // namespace
+
+VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::optional<std::string> path)
+    : VLReplayStatus({&gpsReader_, &wifiReader_, &connectivityReader_, &bleReader_}), intake_(intake) {
+    const TextEncoding encoding = UserDefaults::standard().boolForKey(kTestFileIOSEncodingKey)
+                                      ? TextEncoding::Utf8
+                                      : TextEncoding::Utf16;
+    uint64_t passedOver = 0;
+    const std::optional<std::vector<std::string>> lines =
+        VLReplayResource::loadRadioLines(path, encoding, "WIFITT|||", passedOver);
+    countPassedOver(passedOver);
+    if (!lines) return;
+    loaded_ = true;
+    firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(*lines);
+    parseLines(*lines);
+}
+
+VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
+    gpsReader_.stop();
+    wifiReader_.stop();
+    connectivityReader_.stop();
+    bleReader_.stop();
+}
+
+void VLVelnoraWirelessTest::parseLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+        const Kind kind = VLReplayResource::radioKind(fields[0]);
+        if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
+        if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5) {
+            const double latitude = VLReplayResource::number(fields[3]);
+            const double longitude = VLReplayResource::number(fields[4]);
+            initialGpsLoc_ = readAsIOS()
+                                 ? VLGPSLoc::initWithLatLng(longitude, latitude, kInitialFixAccuracy_m)
+                                 : VLGPSLoc::initWithLatLng(latitude, longitude, kInitialFixAccuracy_m);
+        }
+        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], kMs_ns);
+        if (kind == Kind::Other || !time || fields.size() < fieldsNeeded(kind)) {
+            countPassedOver();
+            continue;
+        }
+        noteRowTime(*time);
+        switch (kind) {
+            case Kind::Gps:
+                gpsRows_.push_back({*time, std::string(fields[0]), VLReplayResource::number(fields[3]),
+                                    VLReplayResource::number(fields[4]),
+                                    VLReplayResource::number(fields[5])});
+                break;
+            case Kind::Wifi:
+                wifiRows_.push_back({*time, std::string(fields[3]), std::string(fields[4]),
+                                     VLReplayResource::number(fields[5])});
+                break;
+            case Kind::ConnectWifi:
+                connectivityRows_.push_back(
+                    {*time, std::string(fields[3]), std::string(fields[4]), std::string(fields[5])});
+                break;
+            case Kind::Ble:
+                bleRows_.push_back({*time, std::string(fields[3]), std::string(fields[4]),
+                                    std::string(fields[5]), VLReplayResource::integer(fields[6]),
+                                    VLReplayResource::integer(fields[7]),
+                                    VLReplayResource::number(fields[8])});
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool VLVelnoraWirelessTest::awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const {
+    if (setsClock && firstLineTime_ns_) return reader.waitForClock(firstLineTime_ns_);
+    // Nothing to deliver, and this reader cannot set the clock for the others: no reason to wait.
+    if (!hasRows) return false;
+    return reader.waitForClock(std::nullopt);
+}
+
+void VLVelnoraWirelessTest::startListeningGpsCellular() {
+    gpsOpen_.store(true);
+    gpsReader_.launch([this](VLReplayReader& reader) { readGps(reader); });
+}
+
+void VLVelnoraWirelessTest::startListeningWifi() {
+    wifiReader_.launch([this](VLReplayReader& reader) { readWifi(reader); });
+}
+
+void VLVelnoraWirelessTest::startListeningWifiConnectivity() {
+    connectivityReader_.launch([this](VLReplayReader& reader) { readConnectivity(reader); });
+}
+
+void VLVelnoraWirelessTest::startListeningBle() {
+    if (readAsIOS()) return;
+    bleOpen_.store(true);
+    bleReader_.launch([this](VLReplayReader& reader) { readBle(reader); });
+}
+
+void VLVelnoraWirelessTest::startListeningBle(std::vector<std::string> /*proximityUuids*/) {}
+
+void VLVelnoraWirelessTest::stopListeningGpsCellular() { gpsOpen_.store(false); }
+
+void VLVelnoraWirelessTest::stopListeningWifi() {}
+
+void VLVelnoraWirelessTest::stopListeningWifiConnectivity() {}
+
+void VLVelnoraWirelessTest::stopListeningBle() { bleOpen_.store(false); }
+
+void VLVelnoraWirelessTest::readGps(VLReplayReader& reader) {
+    if (!loaded_) {
+        debugLog.i("GPSTT|||%s", kNoLinesWarning);
+        return;
+    }
+    if (!awaitClock(reader, !gpsRows_.empty(), /*setsClock=*/true)) return;
+    for (const GpsRow& row : gpsRows_) {
+        if (!reader.waitForMoment(row.time_ns)) return;
+        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind.c_str(), row.latitude,
+                   row.longitude);
+        if (!gpsOpen_.load()) continue;
+        intake_->addGpsCellularData(VLGPSLoc::initWithLatLng(row.latitude, row.longitude, row.accuracy));
+        countDelivered();
+    }
+}
+
+void VLVelnoraWirelessTest::readWifi(VLReplayReader& reader) {
+    if (!loaded_) {
+        debugLog.i("WIFITT|||%s", kNoLinesWarning);
+        return;
+    }
+    if (!awaitClock(reader, !wifiRows_.empty(), /*setsClock=*/false)) return;
+    forEachGroup(reader, wifiRows_, [this](const WifiRow* first, const WifiRow* last) {
+        std::vector<VLWifiDataBridge> scan;
+        for (const WifiRow* row = first; row != last; ++row) {
+            scan.push_back(VLWifiDataBridge::initWithBssid(row->bssid, row->ssid, row->rss));
+            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid.c_str(),
+                       row->ssid.c_str(), row->rss);
+        }
+        intake_->addWifiData(scan);
+        countDelivered(scan.size());
+    });
+}
+
+void VLVelnoraWirelessTest::readConnectivity(VLReplayReader& reader) {
+    if (!loaded_) {
+        debugLog.i("WIFCONN|||%s", kNoLinesWarning);
+        return;
+    }
+    if (!awaitClock(reader, !connectivityRows_.empty(), /*setsClock=*/true)) return;
+    for (const ConnectivityRow& row : connectivityRows_) {
+        if (!reader.waitForMoment(row.time_ns)) return;
+        const bool connected = row.flag != "FALSE";
+        debugLog.d("WIFCONN|||OnWifiConnectivityChanged: connected: %s, ssid: %s, bssid: %s",
+                   row.flag.c_str(), row.ssid.c_str(), row.bssid.c_str());
+        intake_->onWifiConnectivityStateChange(connected, row.bssid, row.ssid);
+        countDelivered();
+    }
+}
+
+void VLVelnoraWirelessTest::readBle(VLReplayReader& reader) {
+    if (!awaitClock(reader, !bleRows_.empty(), /*setsClock=*/false)) return;
+    forEachGroup(reader, bleRows_, [this](const BleRow* first, const BleRow* last) {
+        if (!bleOpen_.load()) return;
+        std::vector<VLBleDataBridge> scan;
+        for (const BleRow* row = first; row != last; ++row) {
+            scan.push_back(VLBleDataBridge::initWithBssid(row->bssid, row->ssid, row->rss, row->proximityUUID,
+                                                          row->major, row->minor));
+        }
+        intake_->addBleData(scan);
+        countDelivered(scan.size());
+    });
+}
+
+}  // namespace Velnora

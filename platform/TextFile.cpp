@@ -1,0 +1,144 @@
+#include "platform/TextFile.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+namespace Velnora {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Valid UTF-8 is copied; each maximal invalid subpart (an unexpected byte, a truncated or overlong
+// sequence, a surrogate, a code above U+10FFFF) becomes one U+FFFD.
+std::string decodeUtf8(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<uint8_t>(bytes[i]);
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            appendUtf8(out, kReplacement);
+            ++i;
+            continue;
+        }
+        size_t used = 1;
+        bool valid = true;
+        for (; used < length; ++used) {
+            if (i + used >= bytes.size()) {
+                valid = false;
+                break;
+            }
+            const auto next = static_cast<uint8_t>(bytes[i + used]);
+            const uint8_t min = used == 1 ? low : 0x80;
+            const uint8_t max = used == 1 ? high : 0xBF;
+            if (next < min || next > max) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (valid) {
+            appendUtf8(out, code);
+            i += length;
+        } else {
+            appendUtf8(out, kReplacement);
+            i += used;
+        }
+    }
+    return out;
+}
+
+std::string decodeUtf16(std::string_view bytes) {
+    bool bigEndian = false;
+    if (bytes.size() >= 2) {
+        const auto first = static_cast<uint8_t>(bytes[0]);
+        const auto second = static_cast<uint8_t>(bytes[1]);
+        if (first == 0xFF && second == 0xFE) {
+            bytes.remove_prefix(2);
+        } else if (first == 0xFE && second == 0xFF) {
+            bigEndian = true;
+            bytes.remove_prefix(2);
+        }
+    }
+    const auto unitAt = [&](size_t index) -> char32_t {
+        const auto a = static_cast<uint8_t>(bytes[index]);
+        const auto b = static_cast<uint8_t>(bytes[index + 1]);
+        return bigEndian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    const size_t units = bytes.size() / 2;
+    for (size_t unit = 0; unit < units; ++unit) {
+        const char32_t code = unitAt(unit * 2);
+        if (code >= 0xD800 && code <= 0xDBFF && unit + 1 < units) {
+            const char32_t trail = unitAt((unit + 1) * 2);
+            if (trail >= 0xDC00 && trail <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (trail - 0xDC00));
+                ++unit;
+                continue;
+            }
+        }
+        appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacement : code);
+    }
+    if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
+    return out;
+}
+
+}  // namespace
+
+std::string decodeText(std::string_view bytes, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeUtf16(bytes);
+}
+
+std::optional<std::string> readTextFile(const std::string& path, TextEncoding encoding) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return decodeText(bytes, encoding);
+}
+
+}  // namespace Velnora

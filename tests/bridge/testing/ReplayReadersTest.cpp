@@ -1,0 +1,336 @@
+// The recorded replays against a manual engine clock: what each row kind delivers to the intake, and
+// when. The manual clock starts when a case starts; the radio readers are launched at that moment, so
+// the GPS reader sets the replay clock 0.5 s later from the first timed line: a row at recording time
+// 1000 ms is due at +500 ms, one at 4000 ms at +3500 ms.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bridge/testing/VLVelnoraBleAdsHocTest.h"
+#include "bridge/testing/VLVelnoraSensorsTest.h"
+#include "bridge/testing/VLVelnoraTestingKey.h"
+#include "bridge/testing/VLVelnoraWirelessTest.h"
+#include "engine/data-sources/sensors/SensorData.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "platform/UserDefaults.h"
+#include "tests/bridge/testing/RecordingReplayIntake.h"
+#include "tests/bridge/testing/ReplayTestFiles.h"
+#include "tests/support/ClockDriver.h"
+
+namespace Velnora {
+namespace {
+
+using Call = TestDoubles::RecordingReplayIntake::Call;
+using TestDoubles::FileEncoding;
+using TestDoubles::RecordingReplayIntake;
+using VelnoraCpp::ManualClock;
+using VelnoraCpp::TestSupport::kManualStartUnix_ms;
+
+class ReplayReadersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VLVelnoraTestingKey::reset();
+        UserDefaults::standard().reset();
+    }
+    void TearDown() override {
+        VLVelnoraTestingKey::reset();
+        UserDefaults::standard().reset();
+    }
+
+    static std::string radioFile(const std::string& text,
+                                 FileEncoding encoding = FileEncoding::Utf16LittleMark) {
+        return TestDoubles::writeTestFile("radio.csv", TestDoubles::encode(text, encoding));
+    }
+
+    static void startAll(VLVelnoraWirelessTest& radio) {
+        radio.startListeningGpsCellular();
+        radio.startListeningWifi();
+        radio.startListeningWifiConnectivity();
+        radio.startListeningBle();
+    }
+
+    // Replays `text` through every radio reader for 10 s of engine time.
+    static std::vector<Call> replayRadio(const std::string& path, uint64_t* passedOver = nullptr) {
+        VLVelnoraTestingKey::reset();
+        ManualClock clock(kManualStartUnix_ms);
+        RecordingReplayIntake intake;
+        VLVelnoraWirelessTest radio(&intake, path);
+        startAll(radio);
+        clock.advance(std::chrono::seconds(10));
+        EXPECT_TRUE(radio.readersFinished());
+        if (passedOver != nullptr) *passedOver = radio.rowsPassedOver();
+        return intake.calls();
+    }
+};
+
+struct RadioCase {
+    const char* name;
+    std::string recording;
+    std::vector<Call> calls;
+    uint64_t passedOver;
+};
+
+TEST_F(ReplayReadersTest, EachRadioRowKindReachesItsIntakeCallAtItsMoment) {
+    const RadioCase cases[] = {
+        {"three Wi-Fi rows of one time are one scan, then the later fix",
+         "WIFI,1000,0,s1,b1,-60\nWIFI,1000,0,s2,b2,-61\nWIFI,1000,0,s3,b3,-62\nGPS,1500,0,51.5,-0.125,5\n",
+         {{"wifi [b1|s1|-60] [b2|s2|-61] [b3|s3|-62]", 500}, {"gps 51.5 -0.125 5", 1000}},
+         0},
+        {"beacons at 1000, 1000 and 1500 are scans of two and one",
+         "BLE,1000,0,s1,b1,uuid-1,1,2,-70\nBLE,1000,0,s2,b2,uuid-1,1,3,-71\nBLE,1500,0,s3,b3,uuid-2,4,5,-72."
+         "5\n",
+         {{"ble [b1|s1|uuid-1|1|2|-70] [b2|s2|uuid-1|1|3|-71]", 500}, {"ble [b3|s3|uuid-2|4|5|-72.5]", 1000}},
+         0},
+        {"a row 3 s ahead comes 3 s later",
+         "GPS,1000,0,1,2,3\nGPS,4000,0,4,5,6\n",
+         {{"gps 1 2 3", 500}, {"gps 4 5 6", 3500}},
+         0},
+        {"a row of another kind with the same time does not hold back a scan",
+         "WIFI,1000,0,s1,b1,-60\nGPS,1000,0,1,2,3\nWIFI,2000,0,s2,b2,-61\n",
+         {{"gps 1 2 3", 500}, {"wifi [b1|s1|-60]", 500}, {"wifi [b2|s2|-61]", 1500}},
+         0},
+        {"the last scan is delivered",
+         "WIFI,1000,0,s1,b1,-60\nGPS,1000,0,1,2,3\n",
+         {{"gps 1 2 3", 500}, {"wifi [b1|s1|-60]", 500}},
+         0},
+        {"connectivity from the first line on; only FALSE is not connected",
+         "CONNECTWIFI,1000,0,TRUE,aa:bb,Home\nCONNECTWIFI,2000,0,false,cc,Cafe\n"
+         "CONNECTWIFI,3000,0,FALSE,,\nCONNECTWIFI,4000,0,,dd,\n",
+         {{"connectivity connected [aa:bb|Home]", 500},
+          {"connectivity connected [cc|Cafe]", 1500},
+          {"connectivity disconnected [|]", 2500},
+          {"connectivity connected [dd|]", 3500}},
+         0},
+        {"a header line is passed over and never sets the clock",
+         "kind,time,unused,latitude,longitude,accuracy\nGPS,1000,0,1,2,3\n",
+         {{"gps 1 2 3", 500}},
+         1},
+        {"short rows are passed over",
+         "GPS,1000,0,51.5\nWIFI,1000,0,s\nBLE,1000,0,s,b,u,1,2\nCONNECTWIFI,1000,0,TRUE,b\nab\n"
+         "GPS,2000,0,1,2,3\n",
+         {{"gps 1 2 3", 1500}},
+         5},
+        {"numbers are read leniently",
+         "GPS, 1000.0ms,0, 51.5deg,abc,7m\nWIFI,1000,0,s,b, -60.5dBm\n"
+         "BLE,1000,0,s,b,u,2.9,x,-70\n",
+         {{"gps 51.5 0 7", 500}, {"wifi [b|s|-60.5]", 500}, {"ble [b|s|u|2|0|-70]", 500}},
+         0},
+        {"the peer's rows and lines of other kinds",
+         "ADHOCBLE,1000,0,dev,1,2,AB\nNOTE,1000,0\nGPS,1000,0,1,2,3\n",
+         {{"gps 1 2 3", 500}},
+         1},
+    };
+    for (const RadioCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t passedOver = 0;
+        EXPECT_EQ(replayRadio(radioFile(c.recording), &passedOver), c.calls);
+        EXPECT_EQ(passedOver, c.passedOver);
+    }
+}
+
+TEST_F(ReplayReadersTest, EncodingsAndLineEndsGiveTheSameCalls) {
+    const std::string recording =
+        "CONNECTWIFI,1000,0,TRUE,aa:bb,Caf\xC3\xA9\nWIFI,1000,0,Caf\xC3\xA9,b1,-60\nWIFI,1000,0,s2,b2,-61\n"
+        "BLE,1200,0,s,b,uuid,1,2,-70\nGPS,1500,0,51.5,-0.125,5\n";
+    // Due together, rows come in the order the readers were started: GPS, Wi-Fi, connectivity, BLE.
+    const std::vector<Call> expected = {{"wifi [b1|Caf\xC3\xA9|-60] [b2|s2|-61]", 500},
+                                        {"connectivity connected [aa:bb|Caf\xC3\xA9]", 500},
+                                        {"ble [b|s|uuid|1|2|-70]", 700},
+                                        {"gps 51.5 -0.125 5", 1000}};
+    std::string crlf;
+    for (char c : recording) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char* name;
+        std::string text;
+        FileEncoding encoding;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian with its mark", recording, FileEncoding::Utf16LittleMark},
+        {"UTF-16 big-endian with its mark", recording, FileEncoding::Utf16BigMark},
+        {"UTF-16 without a mark", recording, FileEncoding::Utf16Unmarked},
+        {"carriage return and line feed", crlf, FileEncoding::Utf16LittleMark},
+        {"UTF-8 when the setting asks for it", recording, FileEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setBool(kTestFileIOSEncodingKey, c.encoding == FileEncoding::Utf8);
+        uint64_t passedOver = 0;
+        EXPECT_EQ(replayRadio(radioFile(c.text, c.encoding), &passedOver), expected);
+        EXPECT_EQ(passedOver, 0u);
+    }
+}
+
+TEST_F(ReplayReadersTest, StoppedSourcesSkipTheRowsOfTheirPauseAndNeverReplayTwice) {
+    const std::string path = radioFile(
+        "GPS,1000,0,1,1,1\nBLE,1000,0,s,b1,u,1,1,-70\nADHOCBLE,1000,0,d1,1,1,A\n"
+        "GPS,2000,0,2,2,2\nBLE,2000,0,s,b2,u,1,1,-70\nADHOCBLE,2000,0,d2,1,1,B\n"
+        "GPS,3000,0,3,3,3\nBLE,3000,0,s,b3,u,1,1,-70\nADHOCBLE,3000,0,d3,1,1,C\n");
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraWirelessTest radio(&intake, path);
+    VLVelnoraBleAdsHocTest peers(&intake, path);
+    radio.startListeningGpsCellular();
+    radio.startListeningBle();
+    peers.startListeningBleAdHoc();
+    clock.advance(std::chrono::milliseconds(600));
+    radio.stopListeningGpsCellular();
+    radio.stopListeningBle();
+    peers.stopListeningBleAdHoc();
+    clock.advance(std::chrono::milliseconds(1400));  // the rows of 2000 fall due at +1500
+    radio.startListeningGpsCellular();
+    radio.startListeningBle();
+    radio.startListeningBle();
+    peers.startListeningBleAdHoc();
+    peers.startListeningBleAdHoc();
+    clock.advance(std::chrono::seconds(10));
+
+    const std::vector<Call> expected = {
+        {"gps 1 1 1", 500},  {"ble [b1|s|u|1|1|-70]", 500},  {"adhoc d1 1 1 [41]", 500},
+        {"gps 3 3 3", 2500}, {"ble [b3|s|u|1|1|-70]", 2500}, {"adhoc d3 1 1 [43]", 2500},
+    };
+    EXPECT_EQ(intake.calls(), expected);
+    EXPECT_EQ(radio.rowsDelivered(), 4u);
+    EXPECT_EQ(peers.rowsDelivered(), 2u);
+    EXPECT_TRUE(radio.readersFinished());
+    EXPECT_TRUE(peers.readersFinished());
+}
+
+TEST_F(ReplayReadersTest, PeerRowsCarryTheirTextBytesOneCallPerRow) {
+    const std::string recording =
+        "GPS,1000,0,1,2,3\nADHOCBLE,1000,0,dev-1,-59,-70,AB\nADHOCBLE,1000,0,dev-2,-59,-71,\xC3\xA9\n"
+        "ADHOCBLE,2000,0,dev-3,x,y,\nADHOCBLE,2500,0,dev-4,1,2\nADHOCBLE,x,0,dev-5,1,2,C\n";
+    for (FileEncoding encoding : {FileEncoding::Utf16LittleMark, FileEncoding::Utf16BigMark}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        VLVelnoraTestingKey::reset();
+        const std::string path = radioFile(recording, encoding);
+        ManualClock clock(kManualStartUnix_ms);
+        RecordingReplayIntake intake;
+        VLVelnoraWirelessTest radio(&intake, path);
+        VLVelnoraBleAdsHocTest peers(&intake, path);
+        // The GPS reader sets the clock (the peer replay never does); started first, it has set it by
+        // the time the peer reader's poll of the same moment looks.
+        radio.startListeningGpsCellular();
+        peers.startListeningBleAdHoc();
+        clock.advance(std::chrono::seconds(10));
+        const std::vector<Call> expected = {{"gps 1 2 3", 500},
+                                            {"adhoc dev-1 -59 -70 [41 42]", 500},
+                                            {"adhoc dev-2 -59 -71 [C3 A9]", 500},
+                                            {"adhoc dev-3 0 0 []", 1500}};
+        EXPECT_EQ(intake.calls(), expected);
+        EXPECT_EQ(peers.rowsDelivered(), 3u);
+        EXPECT_EQ(peers.rowsPassedOver(), 2u);
+        EXPECT_EQ(peers.lastRowTime_ms(), 2000.0);
+    }
+}
+
+TEST_F(ReplayReadersTest, ReadersWaitingForAClockNobodySetsEndWithTheirReplay) {
+    const std::string path = radioFile("WIFI,1000,0,s,b,-60\nADHOCBLE,1000,0,d,1,2,A\n");
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    {
+        VLVelnoraWirelessTest radio(&intake, path);
+        VLVelnoraBleAdsHocTest peers(&intake, path);
+        radio.startListeningWifi();
+        peers.startListeningBleAdHoc();
+        clock.advance(std::chrono::seconds(30));
+        EXPECT_FALSE(radio.readersFinished());
+        EXPECT_FALSE(peers.readersFinished());
+        EXPECT_TRUE(radio.anyReaderStarted());
+    }  // the destructors wake the polling readers and join them
+    EXPECT_TRUE(intake.calls().empty());
+    EXPECT_FALSE(VLVelnoraTestingKey::isSet());
+}
+
+TEST_F(ReplayReadersTest, MissingRecordingsEndTheirReadersAtOnce) {
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    const std::string missing = ::testing::TempDir() + "/no-such-recording.csv";
+    VLVelnoraWirelessTest radio(&intake, missing);
+    VLVelnoraBleAdsHocTest peers(&intake, missing);
+    VLVelnoraSensorsTest sensors(&intake, missing);
+    startAll(radio);
+    peers.startListeningBleAdHoc();
+    sensors.startListening();
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(radio.readersFinished());
+    EXPECT_TRUE(peers.readersFinished());
+    EXPECT_TRUE(sensors.readersFinished());
+    EXPECT_TRUE(intake.calls().empty());
+}
+
+TEST_F(ReplayReadersTest, SensorSamplesKeepTheirReplayTimeAndAHighAccuracy) {
+    // Recording times 10 s before the manual clock's start; the first timed row sets the clock, so the
+    // offset is 10 s and the samples carry the manual clock's Unix time.
+    const std::string recording =
+        "name,type,accuracy,ms,ns,x,y,z\n"
+        "Accelerometer,1,3,0,1796083190000000000,0.5,-1.25,9.81\n"
+        "Barometer,4,3,0,1796083190500000000,1013.25\n"
+        "SmoothAccelerometer,1001,3,0,1796083199000000000,1,2,3\n"
+        "Gyroscope,2,3,0,1796083190250000000,0.1,0.2,0.3\n"
+        "Magnetometer,3,3,0\n"
+        "Gravity,5,3,0,1796083191000000000,0,0,9.81,7\n";
+    const std::string path = TestDoubles::writeTestFile(
+        "sensors.csv", TestDoubles::encode(recording, FileEncoding::Utf16LittleMark));
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraSensorsTest sensors(&intake, path);
+    sensors.startListening();
+    sensors.startListening();
+    sensors.stopListening();
+    clock.advance(std::chrono::seconds(5));
+
+    const std::vector<Call> expected = {{"sensor 1 acc 3 [0.5 -1.25 9.81]", 0},
+                                        {"sensor 4 acc 3 [1013.25]", 500},
+                                        {"sensor 2 acc 3 [0.1 0.2 0.3]", 500},
+                                        {"sensor 5 acc 3 [0 0 9.81]", 1000}};
+    EXPECT_EQ(intake.calls(), expected);
+    const double start_ns = 1796083200000000000.0;
+    EXPECT_EQ(intake.sensorTimes_ns(),
+              (std::vector<double>{start_ns, start_ns + 5e8, start_ns + 2.5e8, start_ns + 1e9}));
+    EXPECT_DOUBLE_EQ(VLVelnoraTestingKey::getOffset(), 10.0);
+    EXPECT_EQ(sensors.rowsDelivered(), 4u);
+    EXPECT_EQ(sensors.rowsPassedOver(), 3u);  // the header, the smoothed type and the short row
+    EXPECT_EQ(sensors.lastRowTime_ms(), 1796083191000.0);
+    EXPECT_TRUE(sensors.readersFinished());
+
+    // The code the replay carries is the high accuracy of the device type a replay declares.
+    const VelnoraCpp::SensorData sample(VelnoraCpp::Common::DEVICE_ANDROID, VelnoraCpp::Common::ACCELEROMETER,
+                                        0.0, 0.0, {0.0f, 0.0f, 9.81f}, VLVelnoraSensorsTest::kReplayAccuracy);
+    EXPECT_EQ(sample.getAccuracy(), VelnoraCpp::SensorData::HIGH);
+}
+
+TEST_F(ReplayReadersTest, AnOffsetSetBeforehandPlacesSensorRowsOnIt) {
+    const std::string path = TestDoubles::writeTestFile(
+        "sensors.csv",
+        TestDoubles::encode("Accelerometer,1,3,0,2500000000,1,2,3\n", FileEncoding::Utf16LittleMark));
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraTestingKey::setOffset(10.0);
+    VLVelnoraSensorsTest sensors(&intake, path);
+    sensors.startListening();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(intake.calls(), (std::vector<Call>{{"sensor 1 acc 3 [1 2 3]", 0}}));  // long past: at once
+    EXPECT_EQ(intake.sensorTimes_ns(), (std::vector<double>{12.5e9}));
+}
+
+TEST_F(ReplayReadersTest, ReadAsIOSSwapsTheInitialFixAndTurnsBeaconsOff) {
+    const std::string path =
+        radioFile("GPSX,1000,0,9,9,9\nGPS,1000,0,51.5,-0.125,5\nBLE,1000,0,s,b,u,1,2,-70\n");
+    UserDefaults::standard().setBool(kDebugReadAsIOSKey, true);
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraWirelessTest radio(&intake, path);
+    ASSERT_TRUE(radio.initialGpsLoc().has_value());
+    EXPECT_EQ(radio.initialGpsLoc()->latitude, -0.125);
+    EXPECT_EQ(radio.initialGpsLoc()->longitude, 51.5);
+    EXPECT_EQ(radio.initialGpsLoc()->accuracy, 16.0);
+    startAll(radio);
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_EQ(intake.texts(), (std::vector<std::string>{"gps 9 9 9", "gps 51.5 -0.125 5"}));
+}
+
+}  // namespace
+}  // namespace Velnora

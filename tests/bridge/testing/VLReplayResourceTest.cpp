@@ -1,0 +1,106 @@
+#include "bridge/testing/VLReplayResource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velnora {
+namespace {
+
+TEST(VLReplayResourceTest, SplitsLinesAtEveryLineSeparator) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"line feed", "a\nb\n", {"a", "b", ""}},
+        {"carriage return and line feed leave an empty line", "a\r\nb", {"a", "", "b"}},
+        {"carriage return", "a\rb", {"a", "b"}},
+        {"vertical tab and form feed", "a\vb\fc", {"a", "b", "c"}},
+        {"next line U+0085",
+         "a\xC2\x85"
+         "b",
+         {"a", "b"}},
+        {"line separator U+2028",
+         "a\xE2\x80\xA8"
+         "b",
+         {"a", "b"}},
+        {"paragraph separator U+2029",
+         "a\xE2\x80\xA9"
+         "b",
+         {"a", "b"}},
+        {"other three-byte characters stay",
+         "a\xE2\x80\xA6"
+         "b",
+         {"a\xE2\x80\xA6"
+          "b"}},
+        {"no separator", "abc", {"abc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VLReplayResource::splitLines(c.text), c.lines);
+    }
+}
+
+TEST(VLReplayResourceTest, SplitsFieldsAtEveryCommaWithoutQuoting) {
+    EXPECT_EQ(VLReplayResource::splitFields("WIFI,1,,\"a,b\""),
+              (std::vector<std::string_view>{"WIFI", "1", "", "\"a", "b\""}));
+    EXPECT_EQ(VLReplayResource::splitFields(""), (std::vector<std::string_view>{""}));
+}
+
+TEST(VLReplayResourceTest, ReadsTheLongestNumericPrefix) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12", 12.0},
+        {"  -3.5dBm", -3.5},
+        {"+7", 7.0},
+        {"\t4", 4.0},
+        {"1e3x", 1000.0},
+        {"1e", 1.0},
+        {"1.e2", 100.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"2.5e-1", 0.25},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+        {"time", std::nullopt},
+        {"0x10", 0.0},
+        {"inf", std::nullopt},
+        {"1e999", std::numeric_limits<double>::max()},
+        {"-1e999", -std::numeric_limits<double>::max()},
+        {"1e-999", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(VLReplayResource::leadingNumber(c.text), c.value);
+    }
+    EXPECT_EQ(VLReplayResource::number("abc"), 0.0);
+    EXPECT_EQ(VLReplayResource::integer("-7.9"), -7);
+    EXPECT_EQ(VLReplayResource::integer("1e30"), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(VLReplayResource::toFloat(1e300), std::numeric_limits<float>::max());
+}
+
+TEST(VLReplayResourceTest, TimesBecomeWholeNanosecondsWithinRange) {
+    EXPECT_EQ(VLReplayResource::time_ns("1796083200000", 1e6), 1796083200000000000);
+    EXPECT_EQ(VLReplayResource::time_ns("1000.5", 1e6), 1000500000);
+    EXPECT_EQ(VLReplayResource::time_ns("1796083200123456789", 1.0), 1796083200123456789);
+    EXPECT_EQ(VLReplayResource::time_ns(" -12x", 1.0), -12);
+    EXPECT_EQ(VLReplayResource::time_ns("2.5e9", 1.0), 2500000000);
+    EXPECT_EQ(VLReplayResource::time_ns("1e300", 1e6), int64_t{1} << 62);
+    EXPECT_EQ(VLReplayResource::time_ns("-1e300", 1.0), -(int64_t{1} << 62));
+    EXPECT_EQ(VLReplayResource::time_ns("kind", 1e6), std::nullopt);
+    EXPECT_EQ(VLReplayResource::addSaturated(std::numeric_limits<int64_t>::max(), 1),
+              std::numeric_limits<int64_t>::max());
+}
+
+}  // namespace
+}  // namespace Velnora

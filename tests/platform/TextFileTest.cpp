@@ -1,0 +1,89 @@
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/PlatformResources.h"
+#include "platform/UserDefaults.h"
+
+namespace Velnora {
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::string utf8;
+};
+
+TEST(TextFileTest, DecodesEachEncodingAndReplacesInvalidSequences) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const DecodeCase cases[] = {
+        {"utf-8 as is", "GPS,1\xC3\xA9", TextEncoding::Utf8, "GPS,1\xC3\xA9"},
+        {"utf-8 mark dropped",
+         "\xEF\xBB\xBF"
+         "ab",
+         TextEncoding::Utf8, "ab"},
+        {"utf-8 stray continuation", "a\x80z", TextEncoding::Utf8, "a" + replacement + "z"},
+        {"utf-8 truncated sequence", "a\xE2\x80", TextEncoding::Utf8, "a" + replacement},
+        {"utf-8 overlong", "\xC0\xAF", TextEncoding::Utf8, replacement + replacement},
+        {"utf-8 surrogate", "\xED\xA0\x80", TextEncoding::Utf8, replacement + replacement + replacement},
+        {"utf-16 little-endian mark",
+         std::string("\xFF\xFE"
+                     "A\0\xE9\0",
+                     6),
+         TextEncoding::Utf16, "A\xC3\xA9"},
+        {"utf-16 big-endian mark", std::string("\xFE\xFF\0A\0\xE9", 6), TextEncoding::Utf16, "A\xC3\xA9"},
+        {"utf-16 unmarked is little-endian", std::string("A\0B\0", 4), TextEncoding::Utf16, "AB"},
+        {"utf-16 surrogate pair", std::string("\x3D\xD8\x00\xDE", 4), TextEncoding::Utf16,
+         "\xF0\x9F\x98\x80"},
+        {"utf-16 lone surrogate",
+         std::string("\x3D\xD8"
+                     "A\0",
+                     4),
+         TextEncoding::Utf16, replacement + "A"},
+        {"utf-16 odd last byte", std::string("A\0B", 3), TextEncoding::Utf16, "A" + replacement},
+        {"utf-16 empty", "", TextEncoding::Utf16, ""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeText(c.bytes, c.encoding), c.utf8);
+    }
+}
+
+TEST(TextFileTest, ResourcesAreFilesOfTheResourceDirectory) {
+    const std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "velnora_resources";
+    std::filesystem::create_directories(directory);
+    std::ofstream(directory / "walk.csv", std::ios::binary) << std::string(
+        "\xFF\xFE"
+        "x\0",
+        4);
+    PlatformResources::setResourceDirectory(directory.string());
+
+    const auto path = PlatformResources::pathForResource("walk", "csv");
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(readTextFile(*path, TextEncoding::Utf16), "x");
+    EXPECT_FALSE(PlatformResources::pathForResource("missing", "csv").has_value());
+    EXPECT_FALSE(PlatformResources::pathForResource("../walk", "csv").has_value());
+    EXPECT_FALSE(readTextFile((directory / "missing.csv").string(), TextEncoding::Utf8).has_value());
+}
+
+TEST(TextFileTest, UserDefaultsReadTheLatestValueUntilReset) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.reset();
+    EXPECT_FALSE(defaults.boolForKey(kDebugReadAsIOSKey));
+    defaults.setBool(kDebugReadAsIOSKey, true);
+    EXPECT_TRUE(defaults.boolForKey(kDebugReadAsIOSKey));
+    EXPECT_FALSE(defaults.boolForKey(kTestFileIOSEncodingKey));
+    defaults.setBool(kDebugReadAsIOSKey, false);
+    EXPECT_FALSE(defaults.boolForKey(kDebugReadAsIOSKey));
+    defaults.setBool(kTestFileIOSEncodingKey, true);
+    defaults.reset();
+    EXPECT_FALSE(defaults.boolForKey(kTestFileIOSEncodingKey));
+}
+
+}  // namespace
+}  // namespace Velnora
