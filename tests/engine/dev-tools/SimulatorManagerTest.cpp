@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <future>
 #include <limits>
@@ -229,6 +230,42 @@ TEST_F(SimulatorManagerTest, AnEmptyPathWalksNothingAndASecondInitializeChangesN
     runTo(60000);
     EXPECT_TRUE(parts_.calls.all().empty());
     EXPECT_EQ(parts_.frames.size(), 0u);
+}
+
+// Paths without a whole frame still announce their ids, show the dot and complete; a segment under one
+// second of walking sends its statuses but no position.
+TEST_F(SimulatorManagerTest, PathsWithoutAFrameAnnounceShowTheDotAndComplete) {
+    const struct {
+        const char* name;
+        std::vector<MercatorZone> path;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"one point", {MercatorZone(1, 2, 10, 0.0, 0.0)}, {"properties 1", "buildings 2"}},
+        {"1 m at 1.1 m/s",
+         {MercatorZone(1, 2, 10, 0.0, 0.0), MercatorZone(1, 2, 10, 1.0, 0.0)},
+         {"properties 1", "buildings 2", "status 1/2 INSIDE_PROPERTY", "status 1/2 INSIDE_BUILDING"}},
+    };
+    double at_ms = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Current::resetForTesting();
+        const size_t callsBefore = parts_.calls.size();
+        auto simulator = std::make_unique<SimulatorManager>();
+        ::testing::internal::CaptureStdout();
+        simulator->initialize(&registry_, nullptr, c.path, 1.0);
+        simulator->startLocationServices();
+        runTo(at_ms + 3499.0);
+        EXPECT_FALSE(Current::position_visibility.load());
+        runTo(at_ms += 60000.0);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(Current::position_visibility.load());
+        EXPECT_NE(log.find("Path simulation complete"), std::string::npos);
+        const std::vector<std::string> calls = parts_.calls.all();
+        EXPECT_EQ(
+            std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+            c.calls);
+        EXPECT_EQ(parts_.frames.size(), 0u);
+    }
 }
 
 TEST_F(SimulatorManagerTest, DestroyingTheSimulatorEndsAWalkAtOnce) {
