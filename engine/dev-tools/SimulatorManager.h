@@ -18,12 +18,12 @@ class BlueDotPathEstimationManager;
 class FusedPositionListener;
 class GeofenceManager;
 class ILocationStatusChangeListener;
-class Position;
 class INearbyPropertiesBuildingsListener;
 class IVelnoraManagers;
 class MobileAnalyticsManager;
 class NetworkManager;
 class OnHeadingEstimateListener;
+class Position;
 class PositioningListener;
 class TriggerManager;
 
@@ -34,8 +34,8 @@ class TriggerManager;
 // property and building it enters, and it tags every position of a segment with the ids of the segment's
 // start point (also into `Current`). Each position goes to the blue-dot manager with the segment's
 // heading: to its path estimation, to its heading component and to the host's bearing callback. It also
-// makes sure that the map data of the path is loaded once the
-// property list has been downloaded, and passes the download's results on to the caller's listener.
+// makes sure that the map data of the path is loaded once the property list has been downloaded, and
+// passes the download's results on to the caller's listener.
 //
 // Threads: `initialize`, `startLocationServices` and `stopLocationServices` run on the caller's thread and
 // only set flags or post tasks. The set-up, the forwarding of download updates and failures, and the walk
