@@ -10,20 +10,27 @@
 
 namespace VelnoraCpp {
 
-// The process-wide developer switches: which developer overrides of processing parameters apply. A class
-// of static members only. Every override starts absent; `set` fills them from the developer options.
+// The process-wide developer switches: which developer plots and toasts the engine's modules produce and
+// which developer overrides of processing parameters apply. A class of static members only. Every plot
+// and toast starts off and every override absent; `set` fills them from the developer options.
 //
 // Threads: the switches are plain statics written by `set` on the facade's thread during set-up and read
 // by the processing modules afterwards; only `is_initialized` is atomic.
-//
-// This form carries the overrides that the signal-strength and magnetic parameters read, the toast
-// switches that the developer manager and the map data read, and the intake's GPS plot switch.
 class DeveloperParams {
   public:
     DeveloperParams() = delete;
 
-    // The developer's magnetic-field source switch; empty while no sources group was given.
+    // The developer's source switches, each empty while no sources group was given. The relative
+    // magnetic-field matching reads use_mag_field; the algorithm parameters read the option record itself.
+    static inline std::optional<bool> use_gps;
+    static inline std::optional<bool> use_wifi_rss;
+    static inline std::optional<bool> use_wifi_connectivity;
+    static inline std::optional<bool> use_wifi_handoff;
+    static inline std::optional<bool> use_ble_rss;
+    static inline std::optional<bool> use_ble_proximity;
+    static inline std::optional<bool> use_inertials;
     static inline std::optional<bool> use_mag_field;
+    static inline std::optional<bool> use_barometer;
     // The developer's Wi-Fi and BLE smoothing records; null when none. A record's parameter set, when it
     // carries one, replaces the built-in set of its signal type (RssConstants).
     static inline std::shared_ptr<DeveloperOptionParams::RssSmoothing> wifi_rss_smoothing;
@@ -84,16 +91,22 @@ class DeveloperParams {
     // When on, the particle filter's magnetic update plots the normalised instantaneous probability of
     // each occupied hex as a fading heat map ("mag_field_heatmap"). Off by default.
     static inline bool plot_mag_field_heatmap = false;
+    // When on, the geofence and alert triggers are plotted ("geofence_triggers", "notify_alert_triggers").
+    // Off by default.
+    static inline bool plot_geofences = false;
+    // The mixed hex grid's plot switch; no module reads it. Off by default.
+    static inline bool plot_mixed_hex_grid = false;
     // When on (with toasts enabled), every broadcast peer position is announced with its sender's powers.
     static inline bool plot_ble_adhocPower = false;
     // Whether `set` has run since the last `reset`.
     static inline std::atomic<bool> is_initialized{false};
 
-    // Copies the groups that `params` carries: config (Current::enable_testing_positioning_mode), sources
-    // (use_mag_field), processing (the three pointers, null included), visualizations (the plot switches)
-    // and toasts; an absent group leaves
-    // its switches as they are, except that without a toasts group `enable_toasts` turns off. Then marks
-    // the switches initialised.
+    // Copies the groups that `params` carries: config (device_type,
+    // Current::enable_testing_positioning_mode), sources (the nine source switches), processing (the five
+    // pointers, null included), fusion (the weighting scheme parsed from its name, logged), visualizations
+    // (the nineteen plot switches) and toasts; an absent group leaves its switches as they are, except that
+    // without a toasts group `enable_toasts` turns off. Then marks the switches initialised. Facade thread,
+    // during set-up.
     static void set(const DeveloperOptionParams& params);
     // Clears `is_initialized` only: the switches keep what `set` gave them (engine facade destruction).
     static void reset();

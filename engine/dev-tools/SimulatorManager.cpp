@@ -3,10 +3,13 @@
 // Design: the set-up, the forwarding of download results and the walk are tasks of `queue_`, so the
 // path, the segment index and the manager pointers belong to it after the set-up. The walk waits between
 // frames on `pauseCondition_` with an engine-clock deadline; the destructor sets `destroying_` and wakes
-// it, so a walk never holds the destruction up for longer than one frame's computation. The three flags
-// and the speed are atomics, set from the callers' threads.
+// it, so a walk never holds the destruction up for longer than one frame's computation. The flags, the
+// walk state and the speed are atomics, set from the callers' threads. The walk state goes idle ->
+// pending when a start posts the walk task (a compare-and-swap, so two starts post one task), pending ->
+// walking once the task has enabled the managers, and back to idle when the task ends.
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,12 +22,17 @@
 #include "engine/core/models/Position.h"
 #include "engine/core/models/PositionWeight.h"
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
+#include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimationManager.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/FusedPositionListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/OnHeadingEstimateListener.h"
+#include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/swig-bridge/BearingCallback.h"
 #include "engine/triggers/GeofenceManager.h"
 #include "engine/triggers/TriggerManager.h"
 #include "engine/triggers/models/ILocationStatusChangeListener.h"
@@ -42,6 +50,21 @@ constexpr int32_t kFramesPerSecond = 1;
 constexpr float kPositionAccuracy = 5.0F;
 constexpr auto kBeforeAnnouncement = std::chrono::milliseconds(500);
 constexpr auto kAfterAnnouncement = std::chrono::milliseconds(3000);
+// The spread of the phone heading that a walk reports: pi/3 in single precision.
+constexpr float kHeadingStd = 1.0471976F;
+
+bool isValidModifier(double modifier) { return std::isfinite(modifier) && modifier > 0.0; }
+
+// The number of frames of a segment of `seconds` and their interval in milliseconds (nearest, halves
+// away from zero); 0 frames when there is no whole frame. False when the frame count is not a number or
+// beyond the 32-bit range (a scale or a point so large that the walk cannot be timed).
+bool segmentFrames(double seconds, int32_t* frames, int64_t* interval_ms) {
+    const double count = std::floor(kFramesPerSecond * seconds);
+    if (!(count >= 0.0) || count > static_cast<double>(std::numeric_limits<int32_t>::max())) return false;
+    *frames = static_cast<int32_t>(count);
+    *interval_ms = *frames > 0 ? std::llround(1000.0 * seconds / *frames) : 0;
+    return true;
+}
 
 std::atomic<SimulatorManager::ServicePartsLookup> servicePartsLookup{nullptr};
 
@@ -74,6 +97,17 @@ SimulatorManager::~SimulatorManager() {
 void SimulatorManager::initialize(IVelnoraManagers* managers, OnPropertyListDownloadListener* listener,
                                   const std::vector<MercatorZone>& userPath, double walkSpeedModifier) {
     debugLog.d("%s initialize", kLogTag);
+    if (!isValidModifier(walkSpeedModifier)) {
+        debugLog.e("%s initialize refused: the speed modifier %f is not a finite number above 0", kLogTag,
+                   walkSpeedModifier);
+        return;
+    }
+    for (size_t i = 0; i < userPath.size(); ++i) {
+        if (!std::isfinite(userPath[i].getX()) || !std::isfinite(userPath[i].getY())) {
+            debugLog.e("%s initialize refused: path point %d is not finite", kLogTag, static_cast<int>(i));
+            return;
+        }
+    }
     queue_.enqueueWork(
         [this, managers, listener, userPath, walkSpeedModifier]() mutable {
             setUp(managers, listener, std::move(userPath), walkSpeedModifier);
@@ -98,7 +132,14 @@ void SimulatorManager::setUp(IVelnoraManagers* managers, OnPropertyListDownloadL
     if (networkManager_ != nullptr) networkManager_->downloadPropertyListAsync(this);
 }
 
-void SimulatorManager::updateWalkSpeed(double modifier) { walkSpeed_.store(kBaseWalkSpeed * modifier); }
+void SimulatorManager::updateWalkSpeed(double modifier) {
+    if (!isValidModifier(modifier)) {
+        debugLog.e("%s updateWalkSpeed refused: the speed modifier %f is not a finite number above 0",
+                   kLogTag, modifier);
+        return;
+    }
+    walkSpeed_.store(kBaseWalkSpeed * modifier);
+}
 
 void SimulatorManager::startLocationServices() {
     isStarted_.store(true);
@@ -109,7 +150,9 @@ void SimulatorManager::stopLocationServices() { isStarted_.store(false); }
 
 void SimulatorManager::startDataTimerIfNecessary() {
     debugLog.d("%s startDataTimer called", kLogTag);
-    if (isWalking_.load() || !isStarted_.load()) return;
+    if (!isStarted_.load()) return;
+    WalkState idle = WalkState::kIdle;
+    if (!walkState_.compare_exchange_strong(idle, WalkState::kPending)) return;
     queue_.enqueueWork(
         kTaskWalk, [this] { walk(); }, SerialExecutionQueue::CRITICAL);
 }
@@ -174,6 +217,11 @@ bool SimulatorManager::pause(std::chrono::milliseconds length) {
 }
 
 void SimulatorManager::walk() {
+    walkPath();
+    walkState_.store(WalkState::kIdle);
+}
+
+void SimulatorManager::walkPath() {
     debugLog.d("%s startDataTimer -> userPathSize: %d", kLogTag, static_cast<int>(userPath_.size()));
     if (userPath_.empty()) return;
     const bool runGeofences = AlgorithmParams::run_geofences.load();
@@ -181,12 +229,9 @@ void SimulatorManager::walk() {
     if (geofenceManager_ != nullptr) geofenceManager_->setEnabled(runGeofences);
     if (mobileAnalyticsManager_ != nullptr)
         mobileAnalyticsManager_->setEnabled(AlgorithmParams::record_analytics.load());
-    isWalking_.store(true);
+    walkState_.store(WalkState::kWalking);
     debugLog.d("%s in timer -> before sleep", kLogTag);
-    if (!pause(kBeforeAnnouncement)) {
-        isWalking_.store(false);
-        return;
-    }
+    if (!pause(kBeforeAnnouncement)) return;
     if (serviceParts_.nearby != nullptr) {
         const std::shared_ptr<std::vector<int>> properties = distinctInOrder(userPath_, false);
         const std::shared_ptr<std::vector<int>> buildings = distinctInOrder(userPath_, true);
@@ -194,26 +239,16 @@ void SimulatorManager::walk() {
         if (!buildings->empty()) serviceParts_.nearby->addNearbyBuildings(buildings);
     }
     debugLog.d("%s in timer -> after nearby properties/buildings.", kLogTag);
-    if (!pause(kAfterAnnouncement)) {
-        isWalking_.store(false);
-        return;
-    }
+    if (!pause(kAfterAnnouncement)) return;
     debugLog.d("%s in timer -> after sleep 2", kLogTag);
     Current::position_visibility.store(true);
     for (size_t i = segmentIndex_; i + 1 < userPath_.size(); ++i) {
-        if (!isStarted_.load()) {
-            isWalking_.store(false);
-            return;
-        }
+        if (!isStarted_.load()) return;
         segmentIndex_ = i;
-        if (!walkSegment(i)) {
-            isWalking_.store(false);
-            return;
-        }
+        if (!walkSegment(i)) return;
     }
     debugLog.d("%s Path simulation complete", kLogTag);
     segmentIndex_ = 0;
-    isWalking_.store(false);
 }
 
 void SimulatorManager::reportZone(const MercatorZone& start) const {
@@ -238,13 +273,19 @@ void SimulatorManager::reportZone(const MercatorZone& start) const {
 bool SimulatorManager::walkSegment(size_t index) {
     const MercatorZone& a = userPath_[index];
     const MercatorZone& b = userPath_[index + 1];
+    // One heading for every frame of the segment.
+    const float heading = MathCalc::heading(a, b);
     reportZone(a);
     // Single-precision distance and scale, as the map's metres are kept.
     const float distance = MathCalc::distance(a, b);
     const double metres = static_cast<double>(distance * Current::map_to_real_scf.load());
     const double seconds = metres / walkSpeed_.load();
-    const int32_t frames = static_cast<int32_t>(std::floor(kFramesPerSecond * seconds));
-    const int64_t interval_ms = frames > 0 ? std::llround(1000.0 * seconds / frames) : 0;
+    int32_t frames = 0;
+    int64_t interval_ms = 0;
+    if (!segmentFrames(seconds, &frames, &interval_ms)) {
+        debugLog.e("%s Path: %d of %d cannot be timed (%f m at the map's scale); no frames", kLogTag,
+                   static_cast<int>(index + 1), static_cast<int>(userPath_.size() - 1), metres);
+    }
     std::ostringstream line;
     line << kLogTag << " Path: " << index + 1 << " of " << userPath_.size() - 1 << ": Dist (m): " << metres
          << ", time (s): " << seconds << ", numFrames: " << frames << ", Frame_dt (s): " << interval_ms;
@@ -260,14 +301,30 @@ bool SimulatorManager::walkSegment(size_t index) {
         Current::property_id.store(position.getPropertyId());
         Current::building_id.store(position.getBuildingId());
         Current::floor_id.store(position.getFloorId());
-        if (serviceParts_.fusedPositions != nullptr) {
-            std::vector<std::shared_ptr<PositionWeight>> weighted{
-                std::make_shared<PositionWeight>(position, 1.0F)};
-            serviceParts_.fusedPositions->onFusedPositionEstimate(
-                std::make_shared<FusedPositionEstimate>(std::move(weighted), 0));
-        }
+        feedPosition(position, heading);
     }
     return true;
+}
+
+void SimulatorManager::feedPosition(const Position& position, float heading) const {
+    if (serviceParts_.fusedPositions != nullptr) {
+        std::vector<std::shared_ptr<PositionWeight>> weighted{
+            std::make_shared<PositionWeight>(position, 1.0F)};
+        serviceParts_.fusedPositions->onFusedPositionEstimate(
+            std::make_shared<FusedPositionEstimate>(std::move(weighted), 0));
+    }
+    if (serviceParts_.pathEstimation != nullptr) serviceParts_.pathEstimation->updatePositionHeading(heading);
+    if (serviceParts_.headingEstimates != nullptr) {
+        serviceParts_.headingEstimates->onHeadingEstimate(
+            std::make_shared<const HeadingEstimate>(PHONE_HEADING, heading, kHeadingStd, false));
+    }
+    if (serviceParts_.headingPositions != nullptr)
+        serviceParts_.headingPositions->onPositionChange(std::make_shared<const Position>(position));
+    if (serviceParts_.bearing != nullptr) {
+        serviceParts_.bearing->onPhoneHeadingChange(heading);
+        serviceParts_.bearing->onUserHeadingChange(heading);
+        serviceParts_.bearing->onFusedUserHeadingChange(heading);
+    }
 }
 
 }  // namespace VelnoraCpp

@@ -11,6 +11,7 @@
 #include "engine/core/KioskManager.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotHeading.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/database/DatabaseManager.h"
@@ -105,9 +106,10 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     data_capture_manager_.reset();
     const double dataCaptureMs =
         timer.step("%s destructor: VelnoraStatus - Killing dataCaptureManager(s): %.3f");
+    // The simulator's walk feeds the service manager's parts until the simulator is destroyed.
+    simulator_manager_.reset();
     service_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing loc_service_manger(s): %.3f");
-    simulator_manager_.reset();
     kiosk_manager_.reset();
     timer.step(nullptr);
     pos_analytics_manager_.reset();
@@ -408,15 +410,23 @@ void VelnoraPositioningCpp::initializeDataCapture(int32_t dataCaptureId, ByteArr
 
 namespace {
 
-// What the simulator's walk feeds: the running service manager's status and nearby receivers and its
-// blue-dot manager.
+// What the simulator's walk feeds: the running service manager's status and nearby receivers, its
+// blue-dot manager, and that manager's path estimation, heading component and bearing callback.
 SimulatorManager::ServiceParts servicePartsOf(IVelnoraManagers* managers) {
     SimulatorManager::ServiceParts parts;
     VelnoraServiceManager* service = managers != nullptr ? managers->getVelnoraServiceManager() : nullptr;
     if (service == nullptr) return parts;
     parts.locationStatus = service;
     parts.nearby = service;
-    parts.fusedPositions = service->getBlueDotManager();
+    BlueDotManager* blueDot = service->getBlueDotManager();
+    if (blueDot == nullptr) return parts;
+    parts.fusedPositions = blueDot;
+    parts.pathEstimation = blueDot->getPathEstimationManager();
+    if (BlueDotHeading* heading = blueDot->getBlueDotHeading()) {
+        parts.headingEstimates = heading;
+        parts.headingPositions = heading;
+        parts.bearing = heading->getBearingListener();
+    }
     return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/data-processing/wireless-rss/RssConstantParams.h"
 
@@ -11,9 +12,9 @@ namespace VelnoraCpp {
 // group optional (null when absent). A copyable record; a copy shares the groups, which nobody changes
 // once the record is handed over.
 //
-// This form carries the groups that the algorithm and signal-strength parameters and the developer toasts
-// read, and the plot switches that processing modules read, in the record's order: config, ble_adhoc,
-// sources, processing, visualizations, toasts.
+// The groups in the record's order: config, ble_adhoc, fusion, sources, processing, visualizations,
+// toasts. The algorithm parameters read config, ble_adhoc, sources and processing; the developer switches
+// (DeveloperParams) read every group but ble_adhoc.
 class DeveloperOptionParams {
   public:
     // Signal-strength paradigm forced by the developer.
@@ -43,17 +44,24 @@ class DeveloperOptionParams {
         SCORE_VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY = 1,
     };
 
-    // Recording switches and the testing positioning mode.
+    // Recording switches, the testing positioning mode and the device a data-capture replay pretends to
+    // be (0 none, 1 Android, 2 iOS).
     struct Config {
         bool record_analytics = false;
         bool record_cpp_internal_state = false;
         bool enable_testing_positioning_mode = false;
+        int32_t device_type = 0;
     };
 
     // Peer BLE: advertise this device, listen to peers.
     struct BleAdhoc {
         bool advertise = false;
         bool listener = false;
+    };
+
+    // The particle weighting scheme by name ("Max", "5_3_1", "Descending By 1"; other text reads as "Max").
+    struct Fusion {
+        std::string particle_weighting_scheme;
     };
 
     // Which data sources run.
@@ -110,18 +118,25 @@ class DeveloperOptionParams {
 
     // Developer plots, each switching on the plot of the developer switch of the same name.
     struct Visualizations {
+        bool plot_init_ellipse = false;
         bool plot_gps = false;
-        bool plot_inertials_delta_gyro = false;
-        bool plot_inertials_eskf = false;
-        bool plot_inertials_traj_graph = false;
         bool plot_wifi_connectivity = false;
         bool plot_wifi_rss_heatmap = false;
         bool plot_wifi_rss_ellipse = false;
+        bool plot_mag_field_heatmap = false;
         bool plot_ble_rss_heatmap = false;
         bool plot_ble_rss_ellipse = false;
         bool plot_ble_adhoc = false;
         bool plot_beacon_proximity_heatmap = false;
         bool plot_beacon_proximity_ellipse = false;
+        bool plot_fused_position = false;
+        bool plot_particles = false;
+        bool plot_predicted_path = false;
+        bool plot_inertials_delta_gyro = false;
+        bool plot_inertials_eskf = false;
+        bool plot_inertials_traj_graph = false;
+        bool plot_geofences = false;
+        bool plot_mixed_hex_grid = false;
     };
 
     // Developer toasts; the group's presence turns toasts on.
@@ -141,6 +156,7 @@ class DeveloperOptionParams {
 
     std::shared_ptr<Config> config;
     std::shared_ptr<BleAdhoc> ble_adhoc;
+    std::shared_ptr<Fusion> fusion;
     std::shared_ptr<Sources> sources;
     std::shared_ptr<Processing> processing;
     std::shared_ptr<Visualizations> visualizations;

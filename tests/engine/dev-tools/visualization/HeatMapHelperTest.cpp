@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
+
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/FloorHeatMap.h"
+#include "engine/map-data/models/building/HeatMapItem.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -78,6 +84,57 @@ TEST(HeatMapHelperTest, AScoreTakesTheColourOfItsBinWithTheGivenOpacity) {
         EXPECT_EQ(colour->getA(), c.alphaOut);
         EXPECT_EQ(colour == entry, c.sharedEntry);
     }
+}
+
+TEST(HeatMapHelperTest, EachHexTypeHasItsSharedColourAndUnsetHasNone) {
+    struct Case {
+        HexOccupancyType type;
+        int rgb[3];
+    };
+    const Case cases[] = {
+        {HexOccupancyType::Invalid100, {0, 0, 0}},        {HexOccupancyType::Invalid200, {128, 128, 128}},
+        {HexOccupancyType::Invalid300, {0, 128, 0}},      {HexOccupancyType::Walkable400, {255, 247, 243}},
+        {HexOccupancyType::Walkable500, {0, 191, 255}},   {HexOccupancyType::Walkable600, {178, 34, 34}},
+        {HexOccupancyType::Walkable700, {255, 192, 203}}, {HexOccupancyType::Walkable800, {0, 0, 255}},
+        {HexOccupancyType::Walkable900, {188, 143, 143}}, {HexOccupancyType::Outdoor1000, {192, 192, 192}},
+    };
+    EXPECT_EQ(HeatMapHelper::getMixedHexGridColours().size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const std::shared_ptr<const Colour> colour = HeatMapHelper::getColourByHexType(c.type);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour, HeatMapHelper::getColourByHexType(c.type));
+        EXPECT_EQ(colour->getR(), c.rgb[0]);
+        EXPECT_EQ(colour->getG(), c.rgb[1]);
+        EXPECT_EQ(colour->getB(), c.rgb[2]);
+        EXPECT_EQ(colour->getA(), 217);
+    }
+    EXPECT_EQ(HeatMapHelper::getColourByHexType(HexOccupancyType::Unset), nullptr);
+}
+
+// An item without a polygon answers the fallbacks and is written as {} inside its floor's heat map; an
+// item with a centroid answers it.
+TEST(HeatMapHelperTest, AFloorHeatMapWritesAnItemWithoutPolygonAsAnEmptyObject) {
+    FloorHeatMap floor(4, 40, 2);
+    auto bare = std::make_shared<HeatMapItem>(
+        floor, nullptr, nullptr, 0.5F, HeatMapHelper::getColourByHexType(HexOccupancyType::Invalid100));
+    EXPECT_EQ(bare->getPropertyId(), 4);
+    EXPECT_EQ(bare->getBuildingId(), 40);
+    EXPECT_EQ(bare->getFloorId(), 2);
+    EXPECT_EQ(bare->getEntityId(), -1);
+    EXPECT_EQ(bare->getArea(), 0.0F);
+    EXPECT_TRUE(bare->getBoundary().empty());
+    EXPECT_EQ(bare->getCentroid().getX(), 0.0);
+    EXPECT_EQ(bare->getCentroid().getY(), 0.0);
+    auto centred =
+        std::make_shared<HeatMapItem>(floor, std::make_shared<Mercator>(3.0, 4.0), nullptr, 0.0F, nullptr);
+    EXPECT_EQ(centred->getCentroid().getX(), 3.0);
+    EXPECT_EQ(centred->getCentroid().getY(), 4.0);
+
+    EXPECT_EQ(floor.serialize(), R"({"fId":2,"items":[]})");
+    floor.addHeatMapItem(bare);
+    floor.addHeatMapItem(centred);
+    EXPECT_EQ(floor.serialize(), R"({"fId":2,"items":[{},{}]})");
 }
 
 }  // namespace

@@ -56,20 +56,11 @@ const std::vector<ParticleProbType>& BaseParticle::getRelativeParticleProbTypes(
 }
 
 std::string BaseParticle::particleMaxProbWeightSchemeToString(ParticleMaxProbWeightingScheme scheme) {
-    switch (scheme) {
-        case WEIGHTS_5_3_1:
-            return "5_3_1";
-        case DESCENDING_BY_1:
-            return "Descending By 1";
-        default:
-            return "Max";
-    }
+    return particleMaxProbWeightingSchemeName(scheme);
 }
 
 ParticleMaxProbWeightingScheme BaseParticle::parseParticleMaxProbWeightingScheme(const std::string& text) {
-    if (text == "Descending By 1") return DESCENDING_BY_1;
-    if (text == "5_3_1") return WEIGHTS_5_3_1;
-    return MAX;
+    return parseParticleMaxProbWeightingSchemeName(text);
 }
 
 ParticleMaxProbWeightingScheme BaseParticle::parseParticleMaxProbWeightingScheme(

@@ -55,6 +55,8 @@ class BlueDotHeading : public PositioningListener,
 
     // Stores the host's bearing callback (borrowed; null turns reporting off).
     void setBearingListener(BearingCallback* listener);
+    // The bearing callback stored last, or null; any thread.
+    BearingCallback* getBearingListener() const { return bearingListener_.load(); }
 
     // Clears the phone heading average (task "431"); the stationary flag, the route heading status and
     // the values sent stay.

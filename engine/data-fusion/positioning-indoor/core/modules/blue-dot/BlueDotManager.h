@@ -166,6 +166,11 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     // True when the position lies inside a building of its property that is positioned (modes 40, 4).
     static bool doesPositionOverlapValidPositioningBuilding(const std::shared_ptr<Position>& position);
 
+    // The heading component and the path-estimation manager, owned by the manager and alive until its
+    // destructor; the location simulator feeds them directly. Either may be null.
+    BlueDotHeading* getBlueDotHeading() const { return heading_.get(); }
+    BlueDotPathEstimationManager* getPathEstimationManager() const { return pathEstimationManager_.get(); }
+
     // For tests: the queue that runs the manager's tasks.
     SerialExecutionQueue* getQueue() const { return getExecutor(); }
     // For tests: the mode of the processor now in place (0, 1, 2), or -1 without one. Queue thread only.
