@@ -89,7 +89,12 @@ bool VLReplayReader::sleepFor(EngineClock::duration length) {
 }
 
 bool VLReplayReader::waitForMoment(int64_t recording_ns) {
-    return sleepUntil(VLVelnoraTestingKey::momentOf(recording_ns));
+    const EngineClock::time_point moment = VLVelnoraTestingKey::momentOf(recording_ns);
+    // On a manual clock a row whose moment has come still waits one nanosecond: the clock then lets the
+    // engine finish the previous row (every queue empty) before it wakes this reader, so rows that share a
+    // moment reach the engine one settled step at a time and a replay gives the same result every run.
+    if (EngineClock::isManual() && moment <= EngineClock::now()) return sleepFor(kStartStep);
+    return sleepUntil(moment);
 }
 
 bool VLReplayReader::waitForClock(std::optional<int64_t> setFrom_ns) {

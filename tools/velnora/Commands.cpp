@@ -166,8 +166,9 @@ int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& o
     std::vector<TrackRow> rows = track.rows();
     out << counts;
     if (truth) {
-        const double mapToReal =
-            VelnoraCpp::Current::map_to_real_scf > 0 ? VelnoraCpp::Current::map_to_real_scf : 1.0;
+        const double mapToReal = VelnoraCpp::Current::map_to_real_scf.load() > 0
+                                     ? VelnoraCpp::Current::map_to_real_scf.load()
+                                     : 1.0f;
         out << summaryText(compareWithTruth(rows, *truth, mapToReal));
     } else {
         out << "positions: " << rows.size() << "\n";
@@ -279,15 +280,21 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             if (!maps->getOrDownloadPropertyData(*id))
                 fail("property-" + std::to_string(*id) + "/ does not parse");
         }
+        std::map<int32_t, std::shared_ptr<VelnoraCpp::BuildingInfo>> buildings;
         for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
-            if (!building) continue;
+            if (building) buildings.emplace(buildingId, building);
+        }
+        for (const auto& [buildingId, building] : buildings) {
             describedBuildings.insert(buildingId);
             out << "  building " << buildingId << " \"" << building->getName() << "\": floors";
+            // Floors by number, each with its number in brackets.
+            std::map<int32_t, int32_t> floorsByNumber;
             for (const int32_t floorId : building->getFloorIds()) {
-                out << " " << floorId;
-                if (const auto floor = building->getFloorInfoMap().get(floorId))
-                    out << " (" << floor->getFloorNumber() << ")";
+                const auto floor = building->getFloorInfoMap().get(floorId);
+                floorsByNumber.emplace(floor ? floor->getFloorNumber() : floorId, floorId);
             }
+            for (const auto& [number, floorId] : floorsByNumber)
+                out << " " << floorId << " (" << number << ")";
             const auto data = venue->buildings.find(buildingId);
             if (data == venue->buildings.end()) {
                 out << "; no map data\n";

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/geometry/models/core-models/Mercator.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "tools/synthetic/StandardVenue.h"
 #include "tools/synthetic/SyntheticGps.h"
 #include "tools/synthetic/SyntheticWalk.h"
@@ -47,7 +47,7 @@ Route demoRoute(DemoWalk walk) {
     const int f1 = StandardVenue::kB2Floor1;
     Route route;
     if (walk == DemoWalk::Short) {
-        route.waypoints = {{30, 25, b1, 10.0}, {48, 25, b1}, {12, 25, b1}, {30, 25, b1, 5.0}};
+        route.waypoints = {{30, 25, b1, 20.0}, {10.5, 25, b1}, {7, 25, b1}, {7, 5, b1}, {40, 5, b1, 5.0}};
     } else {
         route.waypoints = {{30, 25, b1, 20.0}, {10.5, 25, b1},
                            {7, 25, b1},        {7, 5, b1},
@@ -96,6 +96,22 @@ std::string radioText(const VelnoraCpp::Synthetic::SyntheticWalk& walk,
 
 }  // namespace
 
+DemoRecording demoRecording(DemoWalk which, uint64_t seed) {
+    DemoRecording demo;
+    demo.venue = VelnoraCpp::Synthetic::standardVenue();
+    demo.route = demoRoute(which);
+    demo.walk = VelnoraCpp::Synthetic::SyntheticWalk::generate(
+        *demo.venue, demo.route, seed, VelnoraCpp::Synthetic::detectionWalkOptions(100.0, 25.0));
+    VelnoraCpp::Synthetic::GpsStreamOptions gps;
+    gps.interval_s = 1.0;
+    gps.outdoorAccuracy_m = 6.0;
+    gps.indoorAccuracy_m = 30.0;
+    for (const Outline& o : kOutlines)
+        gps.buildingOutlines.push_back(VelnoraCpp::Synthetic::rect(o.x1, o.y1, o.x2, o.y2));
+    demo.fixes = VelnoraCpp::Synthetic::syntheticGpsFixes(demo.walk, gps, seed);
+    return demo;
+}
+
 bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path root(directory);
@@ -105,7 +121,11 @@ bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed,
         error = directory + ": cannot be created (" + ec.message() + ")";
         return false;
     }
-    const auto venue = VelnoraCpp::Synthetic::standardVenue();
+    const DemoRecording demo = demoRecording(which, seed);
+    const auto& venue = demo.venue;
+    const auto& walk = demo.walk;
+    const auto& fixes = demo.fixes;
+    const Route& route = demo.route;
     VenueContents contents;
     contents.descriptions.push_back(venue->descriptionJson());
     const auto copyItems = [](const VelnoraCpp::HashMap<int, VelnoraCpp::ByteArray>& items,
@@ -121,17 +141,6 @@ bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed,
     for (const int b : {StandardVenue::kBuilding1, StandardVenue::kBuilding2})
         copyItems(venue->buildingItems(b), contents.buildings[b]);
     if (!writeVenueDirectory((root / "venue").string(), contents, error)) return false;
-
-    const Route route = demoRoute(which);
-    const auto walk = VelnoraCpp::Synthetic::SyntheticWalk::generate(
-        *venue, route, seed, VelnoraCpp::Synthetic::detectionWalkOptions(100.0, 25.0));
-    VelnoraCpp::Synthetic::GpsStreamOptions gps;
-    gps.interval_s = 1.0;
-    gps.outdoorAccuracy_m = 6.0;
-    gps.indoorAccuracy_m = 30.0;
-    for (const Outline& o : kOutlines)
-        gps.buildingOutlines.push_back(VelnoraCpp::Synthetic::rect(o.x1, o.y1, o.x2, o.y2));
-    const auto fixes = VelnoraCpp::Synthetic::syntheticGpsFixes(walk, gps, seed);
 
     if (!VelnoraCpp::Synthetic::writeUtf16File((root / "sensors.csv").string(),
                                                VelnoraCpp::Synthetic::sensorFileText(walk))) {

@@ -5,7 +5,13 @@
 // radio files), its ground truth and the walk's waypoints as a simulator path.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "tools/synthetic/SyntheticGps.h"
+#include "tools/synthetic/SyntheticWalk.h"
+#include "tools/synthetic/VenueBuilder.h"
 
 namespace Velnora::Tools {
 
@@ -16,6 +22,15 @@ enum class DemoWalk {
     // About one minute along building 1's ground-floor corridor and back.
     Short,
 };
+
+// The demonstration's venue and walk in memory: what writeDemoFiles writes.
+struct DemoRecording {
+    std::unique_ptr<VelnoraCpp::Synthetic::VenueBuilder> venue;
+    VelnoraCpp::Synthetic::Route route;
+    VelnoraCpp::Synthetic::SyntheticWalk walk;
+    std::vector<VelnoraCpp::Synthetic::GpsFix> fixes;
+};
+DemoRecording demoRecording(DemoWalk walk, uint64_t seed);
 
 // Writes into `directory` (created when missing): venue/ (the venue directory), sensors.csv and radio.csv
 // (UTF-16 with a byte-order mark, as the replay reads them), truth.csv and path.csv. The walk's noise is

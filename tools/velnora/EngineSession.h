@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/models/MercatorZone.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueDirectory.h"

@@ -108,7 +108,7 @@ std::optional<std::vector<VelnoraCpp::MercatorZone>> loadSimulatorPath(const std
 
 double simulatorWalk_ms(const std::vector<VelnoraCpp::MercatorZone>& path, double modifier) {
     const double scale =
-        VelnoraCpp::Current::map_to_real_scf > 0 ? VelnoraCpp::Current::map_to_real_scf : 1.0;
+        VelnoraCpp::Current::map_to_real_scf.load() > 0 ? VelnoraCpp::Current::map_to_real_scf.load() : 1.0f;
     double total_ms = 0.0;
     for (size_t i = 1; i < path.size(); ++i) {
         const double metres =

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "engine/core/models/Position.h"
-#include "engine/geometry/models/core-models/Mercator.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "tools/velnora/RecordedText.h"
 
 namespace Velnora::Tools {

@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CommandRun {
     int status;
     std::string out, err;
 };
 
-Run velnora(const std::vector<std::string>& args) {
+CommandRun velnora(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = runVelnora(args, out, err);
     return {status, out.str(), err.str()};
@@ -57,19 +57,19 @@ TEST_F(CommandsTest, UsageErrorsExitWithTwoAndHelpWithZero) {
         {"replay", "--bogus", "x"},
     };
     for (const auto& args : usage) {
-        const Run run = velnora(args);
+        const CommandRun run = velnora(args);
         EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(run.err.find("velnora: "), std::string::npos);
     }
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"replay", "--help"}}) {
-        const Run run = velnora(args);
+        const CommandRun run = velnora(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("usage: velnora"), std::string::npos);
     }
 }
 
 TEST_F(CommandsTest, TheVenueCheckListsTheStandardVenueAndRefusesDamage) {
-    const Run ok = velnora({"venue", (*dir_ / "venue").string()});
+    const CommandRun ok = velnora({"venue", (*dir_ / "venue").string()});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_NE(ok.out.find("property 1 \"Harbour Point\""), std::string::npos) << ok.out;
     EXPECT_NE(ok.out.find("building 1 \"Atrium\": floors 10 (0) 11 (1) 12 (2)"), std::string::npos) << ok.out;
@@ -83,23 +83,23 @@ TEST_F(CommandsTest, TheVenueCheckListsTheStandardVenueAndRefusesDamage) {
         if (entry.path().extension() == ".pb")
             std::ofstream(entry.path(), std::ios::trunc) << "\xff\xff\xff\xff";
     }
-    const Run bad = velnora({"venue", damaged.string()});
+    const CommandRun bad = velnora({"venue", damaged.string()});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("building-2/ does not parse"), std::string::npos) << bad.err;
 
-    const Run missing = velnora({"venue", (*dir_ / "nowhere").string()});
+    const CommandRun missing = velnora({"venue", (*dir_ / "nowhere").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("not a directory"), std::string::npos);
 }
 
 TEST_F(CommandsTest, BadInputFilesExitWithOneAndNameTheFile) {
     const std::string venue = (*dir_ / "venue").string();
-    const Run noTruth = velnora({"replay", "--venue", venue, "--sensors", "s", "--radio", "r", "--truth",
-                                 (*dir_ / "absent.csv").string(), "--fast"});
+    const CommandRun noTruth = velnora({"replay", "--venue", venue, "--sensors", "s", "--radio", "r",
+                                        "--truth", (*dir_ / "absent.csv").string(), "--fast"});
     EXPECT_EQ(noTruth.status, 1);
     EXPECT_NE(noTruth.err.find("absent.csv"), std::string::npos);
     std::ofstream(*dir_ / "bad-path.csv") << "1,2,1,1\n";
-    const Run badPath =
+    const CommandRun badPath =
         velnora({"simulate", "--venue", venue, "--path", (*dir_ / "bad-path.csv").string(), "--fast"});
     EXPECT_EQ(badPath.status, 1);
     EXPECT_NE(badPath.err.find("bad-path.csv:1:"), std::string::npos) << badPath.err;
