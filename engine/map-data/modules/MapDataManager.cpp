@@ -98,6 +98,13 @@ void MapDataManager::setVelnoraManagers(IVelnoraManagers* managers) {
     routingManager_ = routing;
 }
 
+void MapDataManager::clearVelnoraManagers() {
+    MutexLock lock(mutex_);
+    networkManager_ = nullptr;
+    databaseManager_ = nullptr;
+    routingManager_ = nullptr;
+}
+
 NetworkManager* MapDataManager::heldNetworkManager() const {
     ReaderMutexLock lock(mutex_);
     return networkManager_;

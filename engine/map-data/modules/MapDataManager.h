@@ -71,6 +71,10 @@ class MapDataManager : public RoutingDataProvider {
     // Takes the network, database and routing managers from the facade's registry (not owned). Null
     // changes nothing.
     void setVelnoraManagers(IVelnoraManagers* managers);
+    // Forgets the managers taken by setVelnoraManagers: the facade that owns them calls it before it
+    // releases them, since this manager outlives it. Loads that need the store or the server then give
+    // null, as before any facade set the managers.
+    void clearVelnoraManagers();
 
     // ---- Property descriptions.
     // The property's description: from memory, else loads the list. Null when unknown or the id is

@@ -21,6 +21,7 @@
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/service/VelnoraServiceManager.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -279,6 +280,24 @@ TEST_F(FacadeTest, MapDataParsingRefusesBytesThatAreNotTheMessage) {
     const std::string encoded = file.SerializeAsString();
     ByteArray bytes(encoded.data(), encoded.size());
     EXPECT_EQ(facade.deserializeCartoCssFilerId(bytes), "style-7");
+}
+
+// The map-data manager outlives the facade: once the facade is gone, a load finds no store or server
+// (and reaches none of the facade's released managers) instead of using them.
+TEST_F(FacadeTest, AfterTheFacadeIsGoneMapDataLoadsReachNoReleasedManager) {
+    TestSupport::FakeMapHost maps;
+    const auto venue = TestSupport::standardVenue();
+    maps.serveVenue(*venue, {TestSupport::StandardVenue::kBuilding1}, 3);
+    VelnoraPositioningCpp& facade = makeFacade();
+    facade.setDatabaseCallback(&maps);
+    facade.setNetworkCallback(&maps);
+    facade_.reset();
+    EXPECT_EQ(
+        MapDataManager::getInstance()->getOrDownloadBuildingDataUi(TestSupport::StandardVenue::kBuilding1),
+        nullptr);
+    EXPECT_EQ(
+        MapDataManager::getInstance()->getOrDownloadPropertyData(TestSupport::StandardVenue::kPropertyId),
+        nullptr);
 }
 
 }  // namespace
