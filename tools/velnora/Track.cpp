@@ -84,7 +84,6 @@ std::optional<std::vector<TruthRow>> loadTruth(const std::string& path, std::str
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string_view> fields = splitFields(line);
-        TruthRow row;
         std::optional<double> t, x, y, floor;
         if (fields.size() >= 4) {
             t = strictNumber(fields[0]);

@@ -140,9 +140,8 @@ std::optional<int32_t> descriptionPropertyId(const std::string& json) {
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject()) return std::nullopt;
-    const auto member = document.FindMember("propertyId");
-    if (member == document.MemberEnd() || !member->value.IsInt()) return std::nullopt;
-    return member->value.GetInt();
+    if (!document.HasMember("propertyId") || !document["propertyId"].IsInt()) return std::nullopt;
+    return document["propertyId"].GetInt();
 }
 
 std::optional<VenueContents> loadVenueDirectory(const std::string& directory, std::string& error) {
