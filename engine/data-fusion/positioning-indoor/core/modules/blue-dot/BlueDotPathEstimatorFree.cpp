@@ -36,10 +36,10 @@ constexpr float kMaxTraceStartOffMap = 2.0F;
 
 // A PREDICTION path of the zone, or null when the points do not make a path: parameters with
 // line-of-sight distances of 0 (map data without them) give a path of one point, which nothing could
-// follow.
+// follow. That is a property of the map data, met on every estimate there, so it is logged verbosely.
 std::shared_ptr<const IPath> makePredictionPath(const IZone& zone, std::vector<Mercator> points) {
     if (points.size() < 2) {
-        debugLog.e("%s a predicted path of %zu points is dropped", BlueDotPathEstimatorFree::kLogTag,
+        debugLog.v("%s a predicted path of %zu points is dropped", BlueDotPathEstimatorFree::kLogTag,
                    points.size());
         return nullptr;
     }
