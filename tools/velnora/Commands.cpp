@@ -245,7 +245,8 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "velnora: " << error << "\n";
         return 1;
     }
-    VenueDirectory directory(*venue);
+    VenueDirectory directory(std::move(*venue));
+    const VenueContents& contents = directory.contents();
     TrackRecorder track;
     SessionOptions session;
     session.pace = Pace::Fast;
@@ -256,9 +257,9 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "velnora: " << args[0] << ": " << what << "\n";
         status = 1;
     };
-    if (venue->descriptions.empty()) fail("properties.json lists no property");
+    if (contents.descriptions.empty()) fail("properties.json lists no property");
     std::set<int32_t> describedBuildings;
-    for (const std::string& text : venue->descriptions) {
+    for (const std::string& text : contents.descriptions) {
         const std::optional<int32_t> id = descriptionPropertyId(text);
         if (!id) {
             fail("a property description has no \"propertyId\"");
@@ -270,8 +271,8 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             continue;
         }
         out << "property " << *id << " \"" << info->getName() << "\"";
-        const auto stored = venue->properties.find(*id);
-        if (stored == venue->properties.end()) {
+        const auto stored = contents.properties.find(*id);
+        if (stored == contents.properties.end()) {
             out << ": no map data\n";
             fail("property-" + std::to_string(*id) + "/ is missing");
         } else {
@@ -295,8 +296,8 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             }
             for (const auto& [number, floorId] : floorsByNumber)
                 out << " " << floorId << " (" << number << ")";
-            const auto data = venue->buildings.find(buildingId);
-            if (data == venue->buildings.end()) {
+            const auto data = contents.buildings.find(buildingId);
+            if (data == contents.buildings.end()) {
                 out << "; no map data\n";
                 fail("building-" + std::to_string(buildingId) + "/ is missing");
                 continue;
@@ -308,7 +309,7 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                 fail("building-" + std::to_string(buildingId) + "/ does not parse");
         }
     }
-    for (const auto& [buildingId, data] : venue->buildings) {
+    for (const auto& [buildingId, data] : contents.buildings) {
         if (!describedBuildings.contains(buildingId))
             fail("building-" + std::to_string(buildingId) + "/ belongs to no described property");
     }
@@ -337,7 +338,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!loadInputs(options, venue, truth, err)) return 1;
 
     RecordingFiles files{*options.get("--sensors"), *options.get("--radio"), options.get("--peers")};
-    VenueDirectory directory(*venue);
+    VenueDirectory directory(std::move(*venue));
     TrackRecorder track;
     std::string counts;
     {
@@ -386,7 +387,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     // Positions were stamped with engine time: the recorder subtracts the offset on reading.
-    return finishRun(track, *venue, options, truth, counts, out, err);
+    return finishRun(track, directory.contents(), options, truth, counts, out, err);
 }
 
 int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -422,7 +423,7 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "velnora: " << error << "\n";
         return 1;
     }
-    VenueDirectory directory(*venue);
+    VenueDirectory directory(std::move(*venue));
     TrackRecorder track;
     {
         EngineSession engine(directory, track, session);
@@ -435,7 +436,7 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
         engine.runUntil([&](double now_ms) { return now_ms >= start_ms + walk_ms; }, limit, {});
         engine.stop();
     }
-    return finishRun(track, *venue, options, truth, "", out, err);
+    return finishRun(track, directory.contents(), options, truth, "", out, err);
 }
 
 }  // namespace Velnora::Tools

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "bridge/testing/VLVelnoraBleAdsHocTest.h"
 #include "bridge/testing/VLVelnoraSensorsTest.h"
@@ -71,33 +70,18 @@ std::string ReplaySources::summary() const {
 
 std::optional<std::vector<VelnoraCpp::MercatorZone>> loadSimulatorPath(const std::string& path,
                                                                        std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    constexpr const char* kRow = "x,y,property id,building id,floor id";
+    const std::optional<std::vector<NumberRow>> lines = readNumberRows(path, 5, kRow, error);
+    if (!lines) return std::nullopt;
     std::vector<VelnoraCpp::MercatorZone> points;
-    std::string line;
-    size_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string_view> fields = splitFields(line);
-        std::optional<double> values[5];
-        bool ok = fields.size() == 5;
-        for (size_t i = 0; ok && i < 5; ++i) {
-            values[i] = strictNumber(fields[i]);
-            ok = values[i].has_value() &&
-                 (i < 2 || (*values[i] == std::floor(*values[i]) && std::fabs(*values[i]) <= 2147483647.0));
-        }
-        if (!ok) {
-            error =
-                path + ":" + std::to_string(number) + ": expected \"x,y,property id,building id,floor id\"";
+    for (const NumberRow& line : *lines) {
+        const std::vector<double>& v = line.values;
+        if (!isInt32(v[2]) || !isInt32(v[3]) || !isInt32(v[4])) {
+            error = path + ":" + std::to_string(line.line) + ": expected \"" + kRow + "\"";
             return std::nullopt;
         }
-        points.emplace_back(static_cast<int32_t>(*values[2]), static_cast<int32_t>(*values[3]),
-                            static_cast<int32_t>(*values[4]), *values[0], *values[1]);
+        points.emplace_back(static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3]),
+                            static_cast<int32_t>(v[4]), v[0], v[1]);
     }
     if (points.empty()) {
         error = path + ": no path points";

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 #include <sstream>
 
@@ -16,7 +15,7 @@
 namespace Velnora::Tools {
 
 void TrackRecorder::setRecordingOffset_ms(double offset_ms) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     offset_ms_ = offset_ms;
 }
 
@@ -31,7 +30,7 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
     row.floorId = position->getFloorId();
     row.buildingId = position->getBuildingId();
     row.accuracy_m = position->getAccuracy();
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     row.time_ms = position->getTimestamp();
     row.heading_rad = heading_;
     row.shown = visible_;
@@ -39,67 +38,53 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
 }
 
 void TrackRecorder::setPositionVisibility(bool visible) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     visible_ = visible;
 }
 
 void TrackRecorder::onFusedUserHeadingChange(float heading) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     heading_ = heading;
 }
 
 void TrackRecorder::onSuccess() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     if (initialisation_.empty()) initialisation_ = "success";
 }
 
 void TrackRecorder::onFailure(VelnoraCpp::SdkErrorType error) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     if (initialisation_.empty()) initialisation_ = "failure " + std::to_string(static_cast<int>(error));
 }
 
 std::vector<TrackRow> TrackRecorder::rows() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     std::vector<TrackRow> rows = rows_;
     for (TrackRow& row : rows) row.time_ms -= offset_ms_;
     return rows;
 }
 
 std::string TrackRecorder::initialisation() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     return initialisation_;
 }
 
 std::optional<std::vector<TruthRow>> loadTruth(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    const std::optional<std::vector<NumberRow>> lines =
+        readNumberRows(path, 4, "time ms,x,y,floor id", error);
+    if (!lines) return std::nullopt;
     std::vector<TruthRow> rows;
-    std::string line;
-    size_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string_view> fields = splitFields(line);
-        std::optional<double> t, x, y, floor;
-        if (fields.size() >= 4) {
-            t = strictNumber(fields[0]);
-            x = strictNumber(fields[1]);
-            y = strictNumber(fields[2]);
-            floor = strictNumber(fields[3]);
-        }
-        if (!t || !x || !y || !floor || *floor != std::floor(*floor) || std::fabs(*floor) > INT32_MAX) {
-            error = path + ":" + std::to_string(number) + ": expected \"time ms,x,y,floor id\"";
+    for (const NumberRow& line : *lines) {
+        const std::vector<double>& v = line.values;
+        if (!isInt32(v[3])) {
+            error = path + ":" + std::to_string(line.line) + ": expected \"time ms,x,y,floor id\"";
             return std::nullopt;
         }
-        if (!rows.empty() && *t < rows.back().time_ms) {
-            error = path + ":" + std::to_string(number) + ": time goes backwards";
+        if (!rows.empty() && v[0] < rows.back().time_ms) {
+            error = path + ":" + std::to_string(line.line) + ": time goes backwards";
             return std::nullopt;
         }
-        rows.push_back({*t, *x, *y, static_cast<int32_t>(*floor)});
+        rows.push_back({v[0], v[1], v[2], static_cast<int32_t>(v[3])});
     }
     if (rows.empty()) {
         error = path + ": no truth rows";

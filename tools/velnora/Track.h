@@ -4,7 +4,6 @@
 // visibility current at that moment; the ground truth it is compared with; and the summary of the errors.
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +12,8 @@
 #include "engine/swig-bridge/BearingCallback.h"
 #include "engine/swig-bridge/PositioningCallback.h"
 #include "engine/swig-bridge/VelnoraInitializationCallback.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace Velnora::Tools {
 
@@ -56,12 +57,12 @@ class TrackRecorder : public VelnoraCpp::PositioningCallback,
     std::string initialisation() const;
 
   private:
-    mutable std::mutex mutex_;  // guards the members below
-    std::vector<TrackRow> rows_;
-    double offset_ms_ = 0.0;
-    float heading_ = 0.0f;
-    bool visible_ = false;
-    std::string initialisation_;
+    mutable VelnoraCpp::Mutex mutex_;  // guards the members below
+    std::vector<TrackRow> rows_ VL_GUARDED_BY(mutex_);
+    double offset_ms_ VL_GUARDED_BY(mutex_) = 0.0;
+    float heading_ VL_GUARDED_BY(mutex_) = 0.0f;
+    bool visible_ VL_GUARDED_BY(mutex_) = false;
+    std::string initialisation_ VL_GUARDED_BY(mutex_);
 };
 
 // One ground-truth row: recording time (ms), map point, floor.
