@@ -1,6 +1,7 @@
 #include "tools/synthetic/StandardVenue.h"
 
 #include <string>
+#include <vector>
 
 namespace VelnoraCpp::Synthetic {
 
@@ -113,6 +114,94 @@ std::unique_ptr<VenueBuilder> standardVenue() {
     addStandardProperty(*venue);
     addStandardBuilding1(*venue);
     addStandardBuilding2(*venue);
+    return venue;
+}
+
+namespace {
+
+// A wall from `a` to `b` along one axis, with a 1.6 m door gap centred at each of `doors` (coordinates
+// along the wall).
+void wallWithDoors(FloorBuilder& floor, XY a, XY b, const std::vector<double>& doors) {
+    constexpr double kHalfDoor = 0.8;
+    const bool alongX = a.y == b.y;
+    double from = alongX ? a.x : a.y;
+    const double end = alongX ? b.x : b.y;
+    const auto at = [&](double t) { return alongX ? XY{t, a.y} : XY{a.x, t}; };
+    for (const double door : doors) {
+        if (door - kHalfDoor > from) floor.wall(at(from), at(door - kHalfDoor));
+        from = door + kHalfDoor;
+    }
+    if (end > from) floor.wall(at(from), at(end));
+}
+
+// The walls of the rooms and stores of both buildings, each with its door on the corridor side.
+void addStandardWalls(VenueBuilder& venue) {
+    for (int n = 0; n <= 2; ++n) {
+        FloorBuilder& f = venue.building(StandardVenue::kBuilding1).floor(n);
+        wallWithDoors(f, {10.0, 22.0}, {34.0, 22.0}, {17.0, 28.0});
+        wallWithDoors(f, {22.0, 10.0}, {22.0, 22.0}, {});
+        wallWithDoors(f, {10.0, 28.0}, {30.0, 28.0}, {18.0, 27.0});
+        wallWithDoors(f, {24.0, 28.0}, {24.0, 40.0}, {});
+        wallWithDoors(f, {30.0, 28.0}, {30.0, 40.0}, {});
+    }
+    for (int n = 0; n <= 1; ++n) {
+        FloorBuilder& f = venue.building(StandardVenue::kBuilding2).floor(n);
+        wallWithDoors(f, {60.0, 18.0}, {89.0, 18.0}, {71.0, 81.0});
+        wallWithDoors(f, {75.0, 10.0}, {75.0, 18.0}, {});
+        wallWithDoors(f, {66.0, 22.0}, {89.0, 22.0}, {79.0});
+        wallWithDoors(f, {66.0, 22.0}, {66.0, 30.0}, {});
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<VenueBuilder> standardVenueInService() {
+    std::unique_ptr<VenueBuilder> venue = standardVenue();
+    venue->allClustersCalibrated(true);
+    venue->editBuildingParams([](PositioningProto::BuildingParams& params) {
+        PositioningProto::AlgorithmConfigParams* config = params.mutable_algorithmconfigparams();
+        // The path ahead of the user: the line of sight searched from 3 to 20 m with 0.5 m clearance,
+        // recalculated after 70 % of it or 5 m away from it.
+        PositioningProto::PredictedPathParams* path =
+            config->mutable_predictedpathconfig()->mutable_buildingpredictedpath();
+        path->set_predictedpathprocessingtype(PositioningProto::OS_PROCESSING_TYPE_ALL);
+        path->set_maxlineofsightsearchdistance(20.0F);
+        path->set_minlineofsightsearchdistance(3.0F);
+        path->set_lineofsightbuffertoobstacle(0.5F);
+        path->set_recalcbypercenttravelled(0.7F);
+        path->set_recalcbypositiondistance(5.0F);
+        // Particles pass doors (and rooms, whose places carry the door type here) nine times in ten.
+        config->mutable_motionmodelconfig()->mutable_buildingmotionmodel()->set_pctdoorpassthroughdefault(
+            0.9F);
+    });
+    addStandardWalls(*venue);
+    struct Extra {
+        int buildingId;
+        int floors;
+        std::vector<XY> at;
+    };
+    const Extra extras[] = {
+        {StandardVenue::kBuilding1,
+         3,
+         {{12.0, 25.0}, {28.0, 25.0}, {46.0, 25.0}, {28.0, 14.0}, {20.0, 36.0}}},
+        {StandardVenue::kBuilding2,
+         2,
+         {{62.0, 20.0}, {76.0, 20.0}, {88.0, 20.0}, {82.0, 14.0}, {78.0, 27.0}}},
+    };
+    for (const Extra& extra : extras) {
+        // Building 1 already has ":01" and ":02" on each floor, building 2 ":01".
+        const int first = extra.buildingId == StandardVenue::kBuilding1 ? 3 : 2;
+        for (int n = 0; n < extra.floors; ++n) {
+            const std::string prefix =
+                "02:00:00:0" + std::to_string(extra.buildingId) + ":" + floorByte(n) + ":0";
+            for (size_t i = 0; i < extra.at.size(); ++i) {
+                venue->building(extra.buildingId)
+                    .floor(n)
+                    .accessPoint(prefix + std::to_string(first + static_cast<int>(i)), "VelnoraNet",
+                                 extra.at[i]);
+            }
+        }
+    }
     return venue;
 }
 

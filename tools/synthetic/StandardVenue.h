@@ -125,6 +125,13 @@ struct StandardVenue {
 // The whole standard venue described above.
 std::unique_ptr<VenueBuilder> standardVenue();
 
+// The standard venue as a building in service has it, for whole walks: every fingerprint cluster is
+// calibrated, and each floor has the access points of a surveyed building, about one per 12 m, beside
+// the ones above. Building 1, floor n: "02:00:00:01:0n:03" to ":07" at (12,25), (28,25), (46,25),
+// (28,14) and (20,36). Building 2, floor n: "02:00:00:02:0n:02" to ":06" at (62,20), (76,20), (88,20),
+// (82,14) and (78,27).
+std::unique_ptr<VenueBuilder> standardVenueInService();
+
 // The pieces `standardVenue` is made of, for tests that want less: the property description and outdoor
 // data, then each building (each needs the property part first, because the entrances add property
 // nodes and transitions).

@@ -865,6 +865,16 @@ VenueBuilder& VenueBuilder::version(int version) {
     return *this;
 }
 
+VenueBuilder& VenueBuilder::allClustersCalibrated(bool calibrated) {
+    allClustersCalibrated_ = calibrated;
+    return *this;
+}
+
+VenueBuilder& VenueBuilder::editBuildingParams(BuildingParamsEdit edit) {
+    buildingParamsEdit_ = std::move(edit);
+    return *this;
+}
+
 BuildingBuilder& VenueBuilder::building(int buildingId) {
     auto it = buildings_.find(buildingId);
     if (it == buildings_.end()) {
@@ -1251,6 +1261,7 @@ PositioningProto::BuildingParams VenueBuilder::buildingParams(int buildingId) co
     floorDetect->set_floordeltaheight(static_cast<float>(b->getFloorHeight()));
     floorDetect->set_snaptotransitiondistancemeters(5.0f);
     floorDetect->set_considertransitionforfloorchangedistancemeters(15.0f);
+    if (buildingParamsEdit_) buildingParamsEdit_(m);
     return m;
 }
 
@@ -1286,8 +1297,9 @@ PositioningProto::BuildingClusters VenueBuilder::buildingClusters(int buildingId
                     cl->add_notlinkednbhdclusters(clusters[j].id);
                 }
             }
-            cl->set_iscalibrated(i % 2 == 0);
-            cl->set_calibrationstatus(i % 2 == 0 ? PositioningProto::CALIBRATION_STATUS_2
+            const bool calibrated = allClustersCalibrated_ || i % 2 == 0;
+            cl->set_iscalibrated(calibrated);
+            cl->set_calibrationstatus(calibrated ? PositioningProto::CALIBRATION_STATUS_2
                                                  : PositioningProto::CALIBRATION_STATUS_0);
             for (const XY& p : c.ring) setLocal(cl->add_boundarylocal(), p, origin);
             setLocal(cl->mutable_centroidlocal(), VenueGeometry::centroid(c.ring), origin);

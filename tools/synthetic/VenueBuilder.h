@@ -42,6 +42,7 @@
 //
 // Not thread-safe; a builder is meant to be filled and read by one test.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -416,6 +417,14 @@ class VenueBuilder {
     VenueBuilder& positioningMode(std::string modeName);
     // Data version of the property.
     VenueBuilder& version(int version);
+    // Whether every fingerprint cluster is calibrated, as in a building in service. By default every other
+    // cluster is left uncalibrated, which the fingerprint and feasibility tests rely on.
+    VenueBuilder& allClustersCalibrated(bool calibrated);
+    bool getAllClustersCalibrated() const { return allClustersCalibrated_; }
+    // An edit applied to the parameters of every building after the builder wrote its own (for the
+    // settings of a venue in service: predicted paths, motion model, signal processing).
+    using BuildingParamsEdit = std::function<void(PositioningProto::BuildingParams&)>;
+    VenueBuilder& editBuildingParams(BuildingParamsEdit edit);
 
     // ---- Buildings.
     // The building of that id, created on first use.
@@ -521,6 +530,8 @@ class VenueBuilder {
     double intensityMicroTesla_ = 48.0;
     std::string positioningMode_ = "MODE_POSITIONING";
     int version_ = 5;
+    bool allClustersCalibrated_ = false;
+    BuildingParamsEdit buildingParamsEdit_;
     HexTypes hexTypes_;
     std::map<int, std::unique_ptr<BuildingBuilder>> buildings_;
     MapElements elements_;

@@ -98,7 +98,8 @@ std::string radioText(const VelnoraCpp::Synthetic::SyntheticWalk& walk,
 
 DemoRecording demoRecording(DemoWalk which, uint64_t seed) {
     DemoRecording demo;
-    demo.venue = VelnoraCpp::Synthetic::standardVenue();
+    // A recorded walk is replayed on a venue in service: surveyed, with every cluster calibrated.
+    demo.venue = VelnoraCpp::Synthetic::standardVenueInService();
     demo.route = demoRoute(which);
     demo.walk = VelnoraCpp::Synthetic::SyntheticWalk::generate(
         *demo.venue, demo.route, seed, VelnoraCpp::Synthetic::detectionWalkOptions(100.0, 25.0));

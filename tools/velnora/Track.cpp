@@ -10,6 +10,7 @@
 #include "engine/core/models/Position.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/tools/TimeHelper.h"
 #include "tools/velnora/RecordedText.h"
 
 namespace Velnora::Tools {
@@ -30,8 +31,10 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
     row.floorId = position->getFloorId();
     row.buildingId = position->getBuildingId();
     row.accuracy_m = position->getAccuracy();
+    // The moment the host is handed the position: a dot that the engine moves along the path between
+    // estimates keeps the estimate's timestamp, but it is seen at the time of the callback.
+    row.time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
-    row.time_ms = position->getTimestamp();
     row.heading_rad = heading_;
     row.shown = visible_;
     rows_.push_back(row);

@@ -1,5 +1,5 @@
-// velnora-synthetic: writes the demonstration's inputs (the standard test venue as a venue directory and a
-// generated walk through it as phone recordings, ground truth and a simulator path).
+// velnora-synthetic: writes the demonstration's inputs (the standard test venue in service as a venue
+// directory and a generated walk through it as phone recordings, ground truth and a simulator path).
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
             std::cout
                 << "usage: velnora-synthetic --out DIR [--short] [--seed N]\n"
                    "Writes DIR/venue/, sensors.csv, radio.csv, truth.csv and path.csv: the standard test\n"
-                   "venue and a walk through it (about 5 minutes, or 1 with --short).\n";
+                   "venue in service and a walk through it (about 5 minutes, or 1 with --short).\n";
             return 0;
         } else if (arg == "--out" && i + 1 < argc) {
             directory = argv[++i];

@@ -660,5 +660,52 @@ TEST(VenueBuilderTest, PiecesBuildOnTheirOwn) {
                  std::invalid_argument);
 }
 
+// The venue in service for whole walks: every cluster calibrated, the extra access points in the
+// fingerprints, walls round the rooms with their doors open, and the predicted-path and door settings.
+TEST(StandardVenueInServiceTest, IsCalibratedSurveyedAndWalled) {
+    const std::unique_ptr<VenueBuilder> venue = standardVenueInService();
+    // Transmitters per building: per floor 7 access points and 2 beacons in building 1 (3 floors), 6 and
+    // 1 in building 2 (2 floors).
+    for (const auto& [buildingId, transmitters] :
+         {std::pair{SV::kBuilding1, 27}, std::pair{SV::kBuilding2, 14}}) {
+        SCOPED_TRACE("building " + std::to_string(buildingId));
+        HashMap<int, ByteArray> items = venue->buildingItems(buildingId);
+        expectItemsParse(items, buildingMessages());
+        const PositioningProto::BuildingClusters clusters = venue->buildingClusters(buildingId);
+        for (const auto& floor : clusters.floorclustersmap()) {
+            for (const auto& c : floor.value().clustermap()) EXPECT_TRUE(c.value().iscalibrated()) << c.key();
+        }
+        EXPECT_EQ(venue->buildingAccessPointInfos(buildingId).accesspointinfomap_size(), transmitters);
+        const PositioningProto::BuildingParams params = venue->buildingParams(buildingId);
+        const auto& path = params.algorithmconfigparams().predictedpathconfig().buildingpredictedpath();
+        EXPECT_EQ(path.predictedpathprocessingtype(), PositioningProto::OS_PROCESSING_TYPE_ALL);
+        EXPECT_FLOAT_EQ(path.maxlineofsightsearchdistance(), 20.0F);
+        EXPECT_FLOAT_EQ(params.algorithmconfigparams()
+                            .motionmodelconfig()
+                            .buildingmotionmodel()
+                            .pctdoorpassthroughdefault(),
+                        0.9F);
+    }
+    // Building 1, ground floor: the corridor's south side is a wall except at the room's and the store's
+    // doors; the corridor itself stays open.
+    const HexTypes& types = venue->hexTypes();
+    const FloorBuilder& ground = venue->building(SV::kBuilding1).floor(0);
+    EXPECT_EQ(VenueHexGrid::classify(ground, types, {14.0, 22.0}), types.wall);
+    EXPECT_EQ(VenueHexGrid::classify(ground, types, {22.0, 15.0}), types.wall);
+    EXPECT_NE(VenueHexGrid::classify(ground, types, {17.0, 22.0}), types.wall);
+    EXPECT_NE(VenueHexGrid::classify(ground, types, {28.0, 22.0}), types.wall);
+    EXPECT_EQ(VenueHexGrid::classify(ground, types, {20.0, 25.0}), types.pathway);
+    // The plain standard venue keeps every other cluster uncalibrated and no extra walls.
+    const std::unique_ptr<VenueBuilder> plain = standardVenue();
+    EXPECT_FALSE(plain->buildingClusters(SV::kBuilding1)
+                     .floorclustersmap(0)
+                     .value()
+                     .clustermap(1)
+                     .value()
+                     .iscalibrated());
+    EXPECT_NE(VenueHexGrid::classify(plain->building(SV::kBuilding1).floor(0), types, {14.0, 22.0}),
+              types.wall);
+}
+
 }  // namespace
 }  // namespace VelnoraCpp::Synthetic

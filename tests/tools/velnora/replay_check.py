@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The accuracy regression check of the replay: a generated one-minute walk through the standard venue,
+"""The accuracy regression check of the replay: a generated one-minute walk through the standard venue in service,
 replayed with `velnora replay --fast` (fixed seed, one worker thread) against its truth.
 
   replay_check.py accuracy VELNORA VELNORA_SYNTHETIC WORKDIR
@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 # A little above the figures of the engine today (median, 90th percentile in metres; floor share 0-1).
-LIMITS = {"median": 4.5, "p90": 35.0, "floor": 0.78}
+LIMITS = {"median": 3.6, "p90": 12.0, "floor": 0.9}
 
 
 def run(cmd):
