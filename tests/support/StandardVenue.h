@@ -15,4 +15,5 @@ using Synthetic::addStandardBuilding2;
 using Synthetic::addStandardProperty;
 using Synthetic::StandardVenue;
 using Synthetic::standardVenue;
+using Synthetic::standardVenueInService;
 }  // namespace VelnoraCpp::TestSupport

@@ -143,7 +143,8 @@ struct WalkRun {
 
 // The whole run through the facade: set-up, the initialisation report, start, the walk, stop, teardown.
 WalkRun walkThroughTheFacade(bool shortWalk) {
-    const auto venue = TestSupport::standardVenue();
+    // The venue as a building in service has it: every cluster calibrated, surveyed, walled rooms.
+    const auto venue = TestSupport::standardVenueInService();
     const SyntheticWalk walk = SyntheticWalk::generate(*venue, intoTheAnnexAndUpItsStairs(shortWalk), 7,
                                                        TestSupport::detectionWalkOptions(100.0, 25.0));
     TestSupport::GpsStreamOptions gpsOptions;
@@ -236,7 +237,10 @@ TEST_F(FacadeWalkTest, AWalkIntoTheOtherBuildingThroughTheFacadeShowsTheBlueDotI
 
 // The goals of the walk, not yet met (the figures are printed by the test above): a median error under
 // 2 m, the right floor at least 99 % of the time after the first fix, one building change and one floor
-// change (up building 2's stairs).
+// change (up building 2's stairs). Measured: median 4.37 m, right floor 79.7 %; the buildings and floors
+// come in the right order (1, then 2 on floors 20 and 21). Most of the walk is outdoors, where the dot is
+// the satellite fix (median about 3.5 m from the walker with 6 m fixes), and building 2's status falls
+// back to the property while its 30 m indoor fixes say outside.
 TEST_F(FacadeWalkTest, DISABLED_TheBlueDotKeepsToTheWalkerOnTheRightFloor) {
     const WalkRun run = walkThroughTheFacade(false);
     EXPECT_LT(run.track.medianError_m, 2.0);

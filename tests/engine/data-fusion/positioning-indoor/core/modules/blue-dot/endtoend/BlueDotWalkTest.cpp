@@ -222,7 +222,8 @@ class BlueDotWalkTest : public testing::Test {
         Current::building_id = StandardVenue::kBuilding1;
         // The property's mode, as the service manager sets it when positioning starts.
         Current::positioning_mode = MODE_POSITIONING;
-        venue_ = TestSupport::standardVenue();
+        // The venue as a building in service has it: calibrated, surveyed, walled, with predicted paths.
+        venue_ = TestSupport::standardVenueInService();
         ASSERT_NE(TestSupport::installVenueBuildingPos(*venue_, StandardVenue::kBuilding1, nullptr, true),
                   nullptr);
     }
@@ -469,15 +470,13 @@ TEST_F(BlueDotWalkTest, CorridorWalkShowsTheDotOnTheFloorOutOfWallsWithTheAnimat
     }
 }
 
-// Disabled: not met. Measured over five runs (seeds fixed, one thread): displayed error median 8.5 to
-// 9.6 m / 7.4 to 9.2 m / 9.4 to 10.4 m (100 Hz / 50 Hz / no barometer), 90th percentile 16.0 to 17.1 m /
-// 15.6 to 16.9 m / 16.9 to 18.2 m; the figures vary from run to run as the particle filter's do. The dot
-// follows the filter's estimate (median 8.5 to 9.5 m / 7.8 to 9.3 m / 9.4 to 10.4 m on the same walks):
-// in free mode it moves to each estimate that moved by 0.4 m or more (23 to 28 moves in about 62 shown
-// positions, the others refreshes). It never leaves free mode: the building parameters the venue seeds
-// carry line-of-sight distances of 0, so the free path estimator's predicted path has one point and is
-// dropped for every estimate ("a predicted path of 1 points is dropped"), and no path carries the dot;
-// the filter's lag along the corridor (see the particle filter's walk tests) is what the host sees.
+// Disabled: not met. Measured (seeds fixed, one thread) on the venue in service: displayed error median
+// 2.3 m / 3.9 m / 4.1 m (100 Hz / 50 Hz / no barometer), 90th percentile 12.7 m / 12.0 m / 11.9 m. The
+// filter's own estimates lie 9.2 to 9.4 m from the walker (median). With the predicted paths that venue
+// configures, the dot leaves free mode and is carried along the corridor's line of sight step by step
+// (on the plain standard venue, whose parameters carry line-of-sight distances of 0, it stayed in free
+// mode and showed the filter's lag: median 8.5 to 10.4 m). What is left is the filter's lag along the
+// corridor (see the particle filter's walk tests), which sets where each new path starts.
 TEST_F(BlueDotWalkTest, DISABLED_CorridorWalkKeepsTheDisplayedErrorMedianUnderTwoMetres) {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
