@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 
@@ -35,7 +36,6 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
     // estimates keeps the estimate's timestamp, but it is seen at the time of the callback.
     row.time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
-    row.heading_rad = heading_;
     row.shown = visible_;
     rows_.push_back(row);
 }
@@ -46,8 +46,9 @@ void TrackRecorder::setPositionVisibility(bool visible) {
 }
 
 void TrackRecorder::onFusedUserHeadingChange(float heading) {
+    const double time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
-    heading_ = heading;
+    headings_.emplace_back(time_ms, heading);
 }
 
 void TrackRecorder::onSuccess() {
@@ -63,7 +64,13 @@ void TrackRecorder::onFailure(VelnoraCpp::SdkErrorType error) {
 std::vector<TrackRow> TrackRecorder::rows() const {
     VelnoraCpp::MutexLock lock(mutex_);
     std::vector<TrackRow> rows = rows_;
-    for (TrackRow& row : rows) row.time_ms -= offset_ms_;
+    for (TrackRow& row : rows) {
+        // The first heading of the row's moment or later; the one before it is the row's.
+        const auto at = std::lower_bound(headings_.begin(), headings_.end(), row.time_ms,
+                                         [](const auto& heading, double t) { return heading.first < t; });
+        row.heading_rad = at == headings_.begin() ? 0.0 : std::prev(at)->second;
+        row.time_ms -= offset_ms_;
+    }
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/swig-bridge/BearingCallback.h"
@@ -25,7 +26,10 @@ struct TrackRow {
     int32_t floorId = -1;
     int32_t buildingId = -1;
     double accuracy_m = 0.0;
-    double heading_rad = 0.0;       // the last fused user heading, 0 before the first
+    // The last fused user heading reported before the callback's moment, 0 before the first. A heading
+    // of the same moment comes from another engine queue, before or after the position, so it is left
+    // for the next callback: the column is the same in every run.
+    double heading_rad = 0.0;
     bool shown = false;             // the last visibility the engine asked for
     std::optional<double> error_m;  // horizontal distance to the truth, when a truth is given
 };
@@ -60,7 +64,8 @@ class TrackRecorder : public VelnoraCpp::PositioningCallback,
     mutable VelnoraCpp::Mutex mutex_;  // guards the members below
     std::vector<TrackRow> rows_ VL_GUARDED_BY(mutex_);
     double offset_ms_ VL_GUARDED_BY(mutex_) = 0.0;
-    float heading_ VL_GUARDED_BY(mutex_) = 0.0f;
+    // Each fused user heading with the engine time it came at, in that order.
+    std::vector<std::pair<double, float>> headings_ VL_GUARDED_BY(mutex_);
     bool visible_ VL_GUARDED_BY(mutex_) = false;
     std::string initialisation_ VL_GUARDED_BY(mutex_);
 };

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/models/Position.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "tools/velnora/FacadeIntake.h"
 #include "tools/velnora/SvgPlot.h"
 
@@ -112,6 +114,32 @@ TEST(TrackTest, OnePlotPerFloorWithTheFloorsPolygonsAndChangesMarked) {
     EXPECT_NE(svg.find("&lt;ground&gt;"), std::string::npos);  // titles are escaped
     EXPECT_NE(svg.find("from floor -1"), std::string::npos);   // the dot came in from outdoors
     for (const std::string& file : files) fs::remove(file);
+}
+
+// Each callback is stamped with the engine clock's moment, in recording time. Its heading is the last one
+// reported at an earlier moment: a heading of the same moment comes from another engine queue, before or
+// after the position, and is left for the next callback.
+TEST(TrackTest, CallbacksKeepTheirMomentAndTheHeadingOfAnEarlierMoment) {
+    VelnoraCpp::ManualClock clock(1000000.0);
+    TrackRecorder track;
+    track.setRecordingOffset_ms(VelnoraCpp::EngineClock::unixTime_ms());
+    const auto position = [] {
+        // An estimate's timestamp that lies in the past: the row keeps the callback's moment.
+        return std::make_shared<VelnoraCpp::Position>(1, 1, 10, 5.0, 6.0, 0.0, 3.0F, 1.0);
+    };
+    track.onPositionChange(position());
+    track.onFusedUserHeadingChange(1.5F);
+    track.onPositionChange(position());
+    clock.advance(std::chrono::milliseconds(250));
+    track.onFusedUserHeadingChange(2.5F);
+    track.onPositionChange(position());
+    const std::vector<TrackRow> rows = track.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_DOUBLE_EQ(rows[0].time_ms, 0.0);
+    EXPECT_DOUBLE_EQ(rows[0].heading_rad, 0.0);
+    EXPECT_DOUBLE_EQ(rows[1].heading_rad, 0.0);
+    EXPECT_DOUBLE_EQ(rows[2].time_ms, 250.0);
+    EXPECT_DOUBLE_EQ(rows[2].heading_rad, 1.5);
 }
 
 TEST(TrackTest, BssidsAreNormalisedToTwoDigitGroups) {
