@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,11 @@
 //   list itself, under the lock, after it has been woken, so nobody else touches it once it returns.
 // - Whoever wakes a waiter gives its units back to the count in the same step, under the lock, so an
 //   advance never sees an idle moment between a wake and the work that follows it.
+// - While an advance runs, the thread whose work brings the count to zero (an engine queue finishing a
+//   task, or a waiter enrolling) takes the advance's next step itself: it wakes the waiter that the
+//   advancing thread would wake, at the same idle moment and in the same order. The advancing thread is
+//   woken only when no waiter is due before its target. That saves a thread hand-off per step, and a
+//   waiter that is itself the next one due goes on without blocking.
 
 namespace VelnoraCpp {
 
@@ -71,6 +77,8 @@ class ClockState {
 
     std::vector<Waiter*> waiters VL_GUARDED_BY(mutex);
     uint64_t registrations VL_GUARDED_BY(mutex) = 0;
+    // The target of the advance that is running, if any.
+    std::optional<int64_t> advanceTargetNs VL_GUARDED_BY(mutex);
     bool installed VL_GUARDED_BY(mutex) = false;
     // The manual clock's Unix time and engine time when it was installed. Written before `manualMode`
     // is published, read after it has been seen.
@@ -100,6 +108,25 @@ class ClockState {
         return next;
     }
 
+    // One step of the running advance at an idle moment: wakes the next waiter due by its target and
+    // moves the time to that waiter's deadline. False when no advance runs or nothing is due, and the
+    // advancing thread has to be told.
+    bool stepAdvanceLocked() VL_REQUIRES(mutex) {
+        if (!advanceTargetNs) return false;
+        Waiter* next = nextDueLocked(EngineClock::time_point(EngineClock::duration(*advanceTargetNs)));
+        if (next == nullptr) return false;
+        const int64_t due = next->deadline.time_since_epoch().count();
+        if (due > manualNowNs.load()) manualNowNs.store(due);
+        wakeLocked(*next);
+        return true;
+    }
+
+    // The count has just reached zero: the running advance goes on, or the idle waiters are told.
+    void becameIdleLocked() VL_REQUIRES(mutex) {
+        if (busyUnits.load() == 0 && stepAdvanceLocked()) return;
+        changed.notifyAll();
+    }
+
     // Lists a waiter for the calling thread and gives its units back. Returns false when the deadline
     // is not after the current time (nothing is listed then).
     bool enrollLocked(Waiter& waiter) VL_REQUIRES(mutex) {
@@ -107,7 +134,7 @@ class ClockState {
         waiter.registration = registrations++;
         waiter.units = heldUnits;
         waiters.push_back(&waiter);
-        if (waiter.units != 0 && busyUnits.fetch_sub(waiter.units) == waiter.units) changed.notifyAll();
+        if (waiter.units != 0 && busyUnits.fetch_sub(waiter.units) == waiter.units) becameIdleLocked();
         return true;
     }
 
@@ -132,10 +159,11 @@ std::chrono::steady_clock::time_point toNative(EngineClock::time_point deadline)
 
 void giveBack(int32_t units) {
     if (units == 0) return;
+    // An advance waits for idleness through `waitIdleLocked`, so it counts among the idle waiters.
     if (busyUnits.fetch_sub(units) == units && idleWaiters.load() > 0) {
         ClockState& clock = state();
         MutexLock lock(clock.mutex);
-        clock.changed.notifyAll();
+        clock.becameIdleLocked();
     }
 }
 
@@ -306,15 +334,13 @@ void ManualClock::advanceTo(EngineClock::time_point target) {
     ClockState& clock = state();
     MutexLock advancing(clock.advancing);
     MutexLock lock(clock.mutex);
+    const int64_t end = target.time_since_epoch().count();
+    clock.advanceTargetNs = end;
     for (;;) {
         clock.waitIdleLocked();
-        Waiter* next = clock.nextDueLocked(target);
-        if (next == nullptr) break;
-        const int64_t due = next->deadline.time_since_epoch().count();
-        if (due > manualNowNs.load()) manualNowNs.store(due);
-        clock.wakeLocked(*next);
+        if (!clock.stepAdvanceLocked()) break;
     }
-    const int64_t end = target.time_since_epoch().count();
+    clock.advanceTargetNs.reset();
     if (end > manualNowNs.load()) manualNowNs.store(end);
 }
 
