@@ -44,8 +44,9 @@ class Current {
     static inline int32_t device_type = 0;
     // Operating-system version text, stored with the device type.
     static inline std::string os_version_code;
-    // 1 normal positioning, 2 calibration, 3 kiosk, 4 data capture, 5 simulator.
-    static inline int32_t sdk_mode = 1;
+    // 1 normal positioning, 2 calibration, 3 kiosk, 4 data capture, 5 simulator. The host sets it while
+    // engine threads (analytics, the blue dot, the intake) read it, so it is atomic.
+    static inline std::atomic<int32_t> sdk_mode{1};
     // Identifier of the data capture being replayed; -1 for none.
     static inline int32_t data_capture_id = -1;
     // The replay clock: current minus recorded Unix milliseconds during a replay. Meaningful only while
