@@ -1,6 +1,8 @@
 #include "tools/synthetic/StandardVenue.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VelnoraCpp::Synthetic {
@@ -175,31 +177,19 @@ std::unique_ptr<VenueBuilder> standardVenueInService() {
             0.9F);
     });
     addStandardWalls(*venue);
-    struct Extra {
-        int buildingId;
-        int floors;
-        std::vector<XY> at;
+    // Per building, the places of its extra access points on every floor. They are numbered on from the
+    // floor's own access points ("...:01", "...:02" in building 1, "...:01" in building 2).
+    const std::pair<int, std::vector<XY>> extras[] = {
+        {StandardVenue::kBuilding1, {{12.0, 25.0}, {28.0, 25.0}, {46.0, 25.0}, {28.0, 14.0}, {20.0, 36.0}}},
+        {StandardVenue::kBuilding2, {{62.0, 20.0}, {76.0, 20.0}, {88.0, 20.0}, {82.0, 14.0}, {78.0, 27.0}}},
     };
-    const Extra extras[] = {
-        {StandardVenue::kBuilding1,
-         3,
-         {{12.0, 25.0}, {28.0, 25.0}, {46.0, 25.0}, {28.0, 14.0}, {20.0, 36.0}}},
-        {StandardVenue::kBuilding2,
-         2,
-         {{62.0, 20.0}, {76.0, 20.0}, {88.0, 20.0}, {82.0, 14.0}, {78.0, 27.0}}},
-    };
-    for (const Extra& extra : extras) {
-        // Building 1 already has ":01" and ":02" on each floor, building 2 ":01".
-        const int first = extra.buildingId == StandardVenue::kBuilding1 ? 3 : 2;
-        for (int n = 0; n < extra.floors; ++n) {
-            const std::string prefix =
-                "02:00:00:0" + std::to_string(extra.buildingId) + ":" + floorByte(n) + ":0";
-            for (size_t i = 0; i < extra.at.size(); ++i) {
-                venue->building(extra.buildingId)
-                    .floor(n)
-                    .accessPoint(prefix + std::to_string(first + static_cast<int>(i)), "VelnoraNet",
-                                 extra.at[i]);
-            }
+    for (const auto& [buildingId, places] : extras) {
+        for (const auto& [n, floor] : venue->building(buildingId).floors()) {
+            const auto& own = floor->transmitters();
+            int next = 1 + static_cast<int>(
+                               std::count_if(own.begin(), own.end(), [](const auto& t) { return !t.ble; }));
+            const std::string prefix = "02:00:00:0" + std::to_string(buildingId) + ":" + floorByte(n) + ":0";
+            for (const XY& at : places) floor->accessPoint(prefix + std::to_string(next++), "VelnoraNet", at);
         }
     }
     return venue;
