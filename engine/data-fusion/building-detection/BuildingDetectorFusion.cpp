@@ -296,6 +296,7 @@ void BuildingDetectorFusion::initializeIfNecessary(int32_t propertyId, int32_t b
     status->init_loc = computed != nullptr || initLoc == nullptr ? std::move(computed) : std::move(initLoc);
 
     initialized_.store(true);
+    if (zoneChanged) zoneChangeTime_ = timestamp;
     curPropertyId_ = propertyId;
     curBuildingId_ = buildingId;
     debugLog.v("%s initializeIfNecessary - PId %d, BId %d", kLogTag, propertyId, buildingId);
@@ -308,6 +309,14 @@ void BuildingDetectorFusion::processOwnPosition(const IPosition& position) {
     const int32_t buildingId = position.getBuildingId();
     if (propertyId == curPropertyId_ && buildingId == curBuildingId_) {
         curFloorId_ = position.getFloorId();
+        return;
+    }
+    if (!(position.getTimestamp() > zoneChangeTime_)) {
+        debugLog.v(
+            "%s onPositionChange: (%d, %d) at %.1f is not later than the change to (%d, %d) at %.1f: "
+            "ignored",
+            kLogTag, propertyId, buildingId, position.getTimestamp(), curPropertyId_, curBuildingId_,
+            zoneChangeTime_);
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,7 +245,8 @@ class BuildingDetectorFusion : public BuildingDetector,
     // Queues `task` on `executor_` as `name`, at the priority the queue never drops for length.
     void post(const char* name, std::function<void()> task);
     // The own-position rule (task "043"): a position in the current zone moves only `curFloorId_`; one
-    // in another zone becomes evidence from INDOOR_TO_OUTDOOR, OUTDOOR_TO_INDOOR or BUILDING_TO_BUILDING.
+    // in another zone becomes evidence from INDOOR_TO_OUTDOOR, OUTDOOR_TO_INDOOR or BUILDING_TO_BUILDING,
+    // unless it is no later than the decision that made the current zone (see `zoneChangeTime_`).
     void processOwnPosition(const IPosition& position);
 
     // Fields. The atomics (`beingDestroyed_`, `creationTime_`, `initialized_`) are also read by the
@@ -277,6 +279,11 @@ class BuildingDetectorFusion : public BuildingDetector,
     int32_t curPropertyId_ = -1;
     int32_t curBuildingId_ = -1;
     int32_t curFloorId_ = -1;
+    // The time of the evidence that last changed the reported zone. A position of the previous zone
+    // stamped no later than that was made before the change, by the controller the change replaces (the
+    // outdoor dot of the very fix that decided a building, say): it tells nothing of the user's leaving
+    // the new zone, and counted so it would hold the decision against itself for a whole window.
+    double zoneChangeTime_ = -std::numeric_limits<double>::infinity();
     // Building id (outside as -1) to the floors that the entrances near the user reach; rebuilt with every
     // satellite fix.
     std::unordered_map<int32_t, std::vector<int32_t>> nearbyTransitionZones_;

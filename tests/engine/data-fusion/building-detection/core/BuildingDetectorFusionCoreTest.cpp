@@ -394,6 +394,32 @@ TEST_F(BuildingDetectorFusionCoreTest, UserPositionWeightsOutsideZeroToOneAreHel
     }
 }
 
+// The outdoor dot of the very fix that decided a building reaches the detector after the decision: a
+// position of the previous zone stamped no later than the change is not evidence of leaving the new zone.
+TEST_F(BuildingDetectorFusionCoreTest, AnOwnPositionNoLaterThanTheZoneChangeIsNotEvidence) {
+    installVenue(0.8F);
+    makeDetector();
+    nearStandardProperty();
+    update(GPS, {weightsOf(kP1, 1.0F, {})});
+    clock_.advance(std::chrono::milliseconds(15000));
+    const double decided_ms = TimeHelper::unixTime_ms();
+    update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+    update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+    ASSERT_EQ(reports().back()->getBuildingId(), kB1);
+    const size_t reported = reports().size();
+
+    for (const double at_ms : {decided_ms - 500.0, decided_ms}) {
+        detector_->onPositionChange(positionAt(kP1, -1, -1, 55.0, 50.0, at_ms));
+        drain();
+    }
+    EXPECT_TRUE(bufferOf(INDOOR_TO_OUTDOOR).empty());
+    EXPECT_EQ(reports().size(), reported);
+
+    detector_->onPositionChange(positionAt(kP1, -1, -1, 55.0, 50.0, decided_ms + 1.0));
+    drain();
+    expectItems(bufferOf(INDOOR_TO_OUTDOOR), {{-1, 0.8F}, {kB1, 0.2F}});
+}
+
 TEST_F(BuildingDetectorFusionCoreTest, EnteringABuildingCarriesTheOwnPositionAsInitLocation) {
     installVenue(0.8F);
     makeDetector();
