@@ -53,8 +53,9 @@ struct Walk {
             {30, 25, b1, 20.0}, {10.5, 25, b1},    {7, 25, b1},  {7, 5, b1},   {95, 5, b1},
             {95, 20, b1},       {92, 20, f0},      {70, 20, f0}, {63, 21, f0}, {63, 29, f1, 1.0, Leg::Stairs},
             {63, 23, f1},       {75, 20, f1, 20.0}};
-        walk = TestSupport::SyntheticWalk::generate(*venue, TestSupport::atWalkingPace(route), 7,
-                                                    TestSupport::detectionWalkOptions(100.0, 25.0));
+        walk = TestSupport::SyntheticWalk::generate(
+            *venue, TestSupport::atWalkingPace(route, TestSupport::PhoneSwing::Handheld), 7,
+            TestSupport::detectionWalkOptions(100.0, 25.0));
         TestSupport::GpsStreamOptions gps;
         gps.indoorAccuracy_m = 30.0;
         gps.buildingOutlines = {TestSupport::rect(10, 10, 50, 40), TestSupport::rect(60, 10, 90, 30)};

@@ -45,7 +45,7 @@ PFWalkSetup corridorWalk(double motionRate_hz, double barometerRate_hz) {
     PFWalkSetup setup;
     Route route;
     route.waypoints = {{13, 25, kFloor, 10.0}, {46, 25, kFloor, 1.0}, {37, 25, kFloor, 2.0}};
-    setup.route = atWalkingPace(std::move(route));
+    setup.route = atWalkingPace(std::move(route), PhoneSwing::Handheld);
     setup.startHeading = kEast_rad;
     setup.motionRate_hz = motionRate_hz;
     setup.barometerRate_hz = barometerRate_hz;

@@ -13,6 +13,7 @@ using Synthetic::BleReading;
 using Synthetic::BleScan;
 using Synthetic::detectionWalkOptions;
 using Synthetic::Leg;
+using Synthetic::PhoneSwing;
 using Synthetic::Route;
 using Synthetic::SensorRecord;
 using Synthetic::SyntheticWalk;

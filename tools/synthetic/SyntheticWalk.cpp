@@ -488,12 +488,17 @@ namespace {
 
 constexpr double kStepLength_m = 0.7;
 constexpr double kStepFrequency_hz = 1.8;
+constexpr double kHandheldSwing_mps2 = 2.5;
 
 }  // namespace
 
-Route atWalkingPace(Route route) {
+Route atWalkingPace(Route route, PhoneSwing swing) {
     route.stepLength_m = kStepLength_m;
     route.walkingSpeed_mps = kStepLength_m * kStepFrequency_hz;
+    if (swing == PhoneSwing::Handheld) {
+        route.stepAmplitude_mps2 = kHandheldSwing_mps2;
+        return route;
+    }
     // The hub takes 0.6 × (filtered peak to valley)^0.25 for the length; its 2 Hz, 4th-order low-pass
     // passes 1 / sqrt(1 + (f / 2)^8) of the swing.
     route.stepAmplitude_mps2 = std::pow(kStepLength_m / 0.6, 4) / 2.0 /

@@ -211,9 +211,18 @@ struct SyntheticWalk {
     std::vector<SensorRecord> sensorsOf(Common::SensorType type) const;
 };
 
-// `route` at the walker's pace, as the particle-filter walks set it: a 0.7 m step at 1.8 Hz, with the
-// phone swing that the dead-reckoning hub's length model turns into 0.7 m.
-Route atWalkingPace(Route route);
+// How the phone swings up and down with each step.
+enum class PhoneSwing {
+    // The swing that the dead-reckoning hub's length model turns into the true 0.7 m.
+    ReadAsTrueLength,
+    // A phone held in the hand, 2.5 m/s^2 either way at the step frequency. The length model reads each
+    // 0.7 m step as about 0.86 m, long by a fifth as on real phones; the particle filter's step scale
+    // factors, drawn from 0.4 to 0.9 at a start, are there to absorb that.
+    Handheld,
+};
+
+// `route` at the walker's pace: a 0.7 m step at 1.8 Hz, with the phone swinging as `swing` says.
+Route atWalkingPace(Route route, PhoneSwing swing = PhoneSwing::ReadAsTrueLength);
 
 // Motion at `motionRate_hz`, the barometer at `barometerRate_hz` (0: none), a Wi-Fi scan every 3 s and
 // no BLE.

@@ -57,7 +57,7 @@ Route demoRoute(DemoWalk walk) {
                            {63, 23, f1},       {88, 20, f1, 5.0},
                            {63, 21, f1},       {80, 20, f1, 20.0}};
     }
-    return VelnoraCpp::Synthetic::atWalkingPace(route);
+    return VelnoraCpp::Synthetic::atWalkingPace(route, VelnoraCpp::Synthetic::PhoneSwing::Handheld);
 }
 
 bool writeText(const std::filesystem::path& path, const std::string& text, std::string& error) {

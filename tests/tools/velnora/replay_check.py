@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 # A little above the figures of the engine today (median, 90th percentile in metres; floor share 0-1).
-LIMITS = {"median": 3.6, "p90": 12.0, "floor": 0.9}
+LIMITS = {"median": 3.4, "p90": 8.5, "floor": 0.95}
 
 
 def run(cmd):

@@ -219,11 +219,11 @@ struct RunResult {
 
 using WalkSetup = TestSupport::PFWalkSetup;
 
-// A walk through the waypoints at the walker's pace.
+// A walk through the waypoints at the walker's pace, the phone in the hand.
 Route walkingRoute(std::vector<TestSupport::Waypoint> waypoints) {
     Route route;
     route.waypoints = std::move(waypoints);
-    return TestSupport::atWalkingPace(std::move(route));
+    return TestSupport::atWalkingPace(std::move(route), TestSupport::PhoneSwing::Handheld);
 }
 
 double median(std::vector<double> values) {
@@ -484,25 +484,24 @@ TEST_F(DenseRadioPFWalkTest, CorridorWalkGetsFingerprintPositionsNearTheWalkerAn
     });
 }
 
-// Disabled: not met on this venue. Measured (seeds fixed, one thread): median 8.5 m / 7.8 to 9.2 m / 9.6
-// to 10.1 m (100 Hz / 50 Hz / no barometer), worst after convergence 18.7 to 19.4 m / 18.7 to 19.5 m /
-// 19.3 to 19.8 m; the particle cloud's centre itself lies 7.3 to 7.6 m from the walker (median). The
-// figures vary a little from run to run, as steps and Wi-Fi positions that fall due at the same moment
-// reach the service's queue from two stages' queues in either order. The
-// fingerprint positions of this venue (two access points per floor, 10 m clusters) lie 7.7 to 9.1 m from
-// the walker (median) with an accuracy of about 14 m. The radio is not what limits the figure: the same
-// walks on the venue with dense radio, whose fingerprint positions lie 2.5 to 3.2 m from the walker, miss
-// the goal by as much (see there for the limits).
+// Disabled: not met on this venue. Measured (seeds fixed, one thread), the phone in the hand: median
+// 6.2 m / 7.3 m / 7.8 m (100 Hz / 50 Hz / no barometer), worst after convergence 15.7 m / 15.7 m / 16.0 m;
+// the particle cloud's centre itself lies 3.9 to 4.2 m from the walker (median). The fingerprint
+// positions of this venue (two access points per floor, 10 m clusters) lie 7.7 to 9.1 m from the walker
+// (median) with an accuracy of about 14 m. The radio is not what limits the figure: the same walks on the
+// venue with dense radio, whose fingerprint positions lie 2.5 to 3.2 m from the walker, miss the goal by
+// as much (see there for the limits).
 TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
 // Disabled: not met, although the fingerprint positions lie 2.5 to 3.2 m from the walker (median) here.
-// Measured: median 9.2 m / 8.7 to 9.0 m / 9.1 m (100 Hz / 50 Hz / no barometer), worst after convergence
-// 17.3 to 18.9 m / 19.2 to 19.5 m / 17.4 to 18.3 m; the cloud's centre lies 6.4 to 7.1 m from the walker
+// Measured, the phone in the hand: median 7.1 m / 5.6 m / 6.4 m (100 Hz / 50 Hz / no barometer), worst
+// after convergence 14.4 m / 13.6 m / 16.0 m; the cloud's centre lies 3.9 to 4.6 m from the walker
 // (median). Three limits of the filter's design, not faults of its code:
-// - The cloud advances about 0.47 m per 0.7 m step: the initial step scale factors are drawn from
-//   [0.4, 0.9] and raised to the motion model's floor of 0.5, so their mean starts at 0.67, and the
-//   per-step noise moves it little (0.67 to 0.75 over the walk). By the end of the corridor the cloud's
-//   centre is 9 m behind the walker.
+// - The cloud falls behind step by step: the hub reads each 0.7 m step of a handheld phone as about
+//   0.86 m, and the initial step scale factors, drawn from [0.4, 0.9] and raised to the motion model's
+//   floor of 0.5, start at a mean of 0.67 and stay there (0.64 to 0.69 over the walk: the per-step noise
+//   moves them little), so the cloud advances about 0.57 m a step. (With a phone swing that the hub
+//   reads as the true length, it advanced 0.47 m a step and its centre lay 6.4 to 7.1 m from the walker.)
 // - The Wi-Fi update does not speed the cloud up. Within the fingerprint stage's relevant clusters the
 //   penalties are the boosted relative probabilities: a particle 10 m behind the walker gets about -0.3
 //   against about 0 at the walker; only outside the relevant clusters does it get ln 0.00001. And with the
@@ -511,51 +510,53 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 // - The tracker's estimate lags the cloud by a further 3 m (median): the predicted-motion candidate moves
 //   only when most of the particles of its hexagon leave it in one step, and with the cloud spread over
 //   the corridor and the rooms the hexagons are re-binned to at most 77 over the whole cloud, far wider
-//   than a step of 0.47 m; both candidates' probabilities stay near 0.5, so the jump resistance of 2
-//   keeps the max-density candidate out. On the 100 Hz walk the estimate stood at (30, 25), the hexagon of
-//   the grid's origin, for the last 16 steps while the cloud's centre moved 4.6 m. The origin is not what
-//   holds it: the mode hexagon is refilled each step with the particles standing in it (1.2 to 1.6 m
-//   hexagons, 2.1 to 2.8 m across, against 0.4 to 0.47 m a step), so it moves only when its particles
-//   thin out; and after the first 10 s the cloud's accuracy above 5 m raises the resistance to 4, while
-//   with the two 80 % clusters overlapping last step's alike (transition terms 0.48 to 0.52) p_max is
-//   at most 2.5 times p_mot (measured at most 2.2). A fit's point is its mode hexagon's centre, and only
-//   hexagon (0, 0, 0)'s centre, the grid origin (building 1's centroid), stays put when the hexagon
-//   size changes from step to step; a mode held elsewhere slides with the size instead (26.5 to 27.5 m
-//   on the 50 Hz walk).
-// A trial with the initial step scale factors drawn from [0.95, 1.05] instead (not the filter's setting)
-// shows the first and the third limit: the cloud's centre then lies 2.2 to 2.7 m from the walker
-// (median), the estimate still 5.3 to 5.6 m (worst 12.6 to 14.6 m).
+//   than a step of 0.47 to 0.57 m; both candidates' probabilities stay near 0.5, so the jump resistance
+//   of 2 keeps the max-density candidate out. On the 100 Hz walk with the swing read as the true length,
+//   the estimate stood at (30, 25), the hexagon of the grid's origin, for the last 16 steps while the
+//   cloud's centre moved 4.6 m. The origin is not what holds it: the mode hexagon is refilled each step
+//   with the particles standing in it (1.2 to 1.6 m hexagons, 2.1 to 2.8 m across, against 0.4 to 0.47 m
+//   a step), so it moves only when its particles thin out; and after the first 10 s the cloud's accuracy
+//   above 5 m raises the resistance to 4, while with the two 80 % clusters overlapping last step's alike
+//   (transition terms 0.48 to 0.52) p_max is at most 2.5 times p_mot (measured at most 2.2). A fit's
+//   point is its mode hexagon's centre, and only hexagon (0, 0, 0)'s centre, the grid origin (building
+//   1's centroid), stays put when the hexagon size changes from step to step; a mode held elsewhere
+//   slides with the size instead (26.5 to 27.5 m on the 50 Hz walk).
+// A trial on the phone swing that the hub reads as the true length, with the initial step scale factors
+// drawn from [0.95, 1.05] instead (not the filter's setting), showed the first and the third limit: the
+// cloud's centre then lay 2.2 to 2.7 m from the walker (median), the estimate still 5.3 to 5.6 m (worst
+// 12.6 to 14.6 m).
 TEST_F(DenseRadioPFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
-// Disabled: not met. Measured: median error 11.3 m, worst 17.2 m, and 2 particles just inside the hall's
-// bench (furniture at (31, 38) to (35, 39), at x 31.03) over the walk; the limits of the corridor walk
-// apply. The particles in the bench stand within 0.1 m of its edge, in hexagons of the 0.5 m grid whose
+// Disabled: not met. Measured: median error 11.2 m, worst 21.6 m, and 3 particles just inside the hall's
+// bench (furniture at (31, 38) to (35, 39), at x 31.11 to 31.18) over the walk; the limits of the corridor
+// walk apply. The particles in the bench stand within 0.1 m of its edge, in hexagons of the 0.5 m grid whose
 // centres lie outside it: the filter keeps particles out of walls and obstacles as the hex grid draws them.
 TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
-// Disabled: not met. Measured: median error 9.6 m, worst 17.2 m (at the door the estimate was (30, 25),
-// 13 m from the walker), 1 particle just inside the bench as on the standard venue; the fingerprint
-// positions lay 1.8 m from the walker (median). The limits of the corridor walk apply: the max-density
+// Disabled: not met. Measured: median error 7.8 m, worst 11.6 m (at the door the estimate was (25.3,
+// 20.9), 8.3 m from the walker), 5 particles just inside the bench as on the standard venue; the
+// fingerprint positions lay 1.8 m from the walker (median). The limits of the corridor walk apply. On the
+// phone swing that the hub reads as the true length (median 9.6 m, worst 17.2 m) the max-density
 // candidate took the origin's hexagon at the 16th step, and the predicted-motion candidate kept it for
 // the last 25 steps (the particles in it down from 80 to 11 to 19) while the cloud's centre moved 8 m, from
 // (29.8, 24.7) to (26.0, 17.7); p_max stayed below 0.66 against p_mot above 0.34 at a resistance of 4, and
 // the predicted ellipse (width to height at most 1.9) never counted as untrustworthy.
 TEST_F(DenseRadioPFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
-// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 15.6 m, the
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.6 m, the
 // fingerprint positions 7.8 m from the walker). The convergence estimate was kPfIsConverging for 27 steps,
 // then kPfMedium, never a suspicion: none of its bad-convergence tests held (particle accuracy at most
-// 10.9 m, the median age growing with the walk, median step scale factor at least 0.58, at most 11.8 %
+// 13.9 m, the median age growing with the walk, median step scale factor at least 0.58, at most 12.1 %
 // invalid particles), and none of the 11 Wi-Fi positions injected a particle near the walker: at the
 // building's low injection level the counting ellipse (0.99) of a position with an accuracy of 10 to 14 m
 // reaches the cloud 15 m away, which already holds more than the 38 particles to inject. The estimator's
 // tests judge the cloud alone, never its disagreement with the radio.
 TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) { expectResetGoal(); }
 
-// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.6 m), with
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.1 m), with
 // the fingerprint positions 2.6 m from the walker (median). As on the standard venue: kPfIsConverging for
-// 27 steps, then kPfMedium; particle accuracy at most 13.4 m, median step scale factor at least 0.58, at
-// most 10.5 % invalid particles; no particle injected (the counting ellipse of a position with an accuracy
+// 27 steps, then kPfMedium; particle accuracy at most 9.6 m, median step scale factor at least 0.58, at
+// most 13.7 % invalid particles; no particle injected (the counting ellipse of a position with an accuracy
 // of about 10 m reaches the cloud).
 TEST_F(DenseRadioPFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) { expectResetGoal(); }
 

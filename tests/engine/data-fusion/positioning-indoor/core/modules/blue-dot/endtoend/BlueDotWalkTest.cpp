@@ -470,9 +470,10 @@ TEST_F(BlueDotWalkTest, CorridorWalkShowsTheDotOnTheFloorOutOfWallsWithTheAnimat
     }
 }
 
-// Disabled: not met. Measured (seeds fixed, one thread) on the venue in service: displayed error median
-// 2.3 m / 3.9 m / 4.1 m (100 Hz / 50 Hz / no barometer), 90th percentile 12.7 m / 12.0 m / 11.9 m. The
-// filter's own estimates lie 9.2 to 9.4 m from the walker (median). With the predicted paths that venue
+// Disabled: not met. Measured (seeds fixed, one thread) on the venue in service, the phone in the hand:
+// displayed error median 1.87 m / 2.76 m / 2.67 m (100 Hz / 50 Hz / no barometer), 90th percentile 9.7 m /
+// 9.1 m / 9.6 m; with a phone swing that the hub reads as the true length, 2.3 m / 3.9 m / 4.1 m. The
+// filter's own estimates lie 6.6 to 8.0 m from the walker (median). With the predicted paths that venue
 // configures, the dot leaves free mode and is carried along the corridor's line of sight step by step
 // (on the plain standard venue, whose parameters carry line-of-sight distances of 0, it stayed in free
 // mode and showed the filter's lag: median 8.5 to 10.4 m). What is left is the filter's lag along the
