@@ -41,6 +41,9 @@
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexCubeExtensions.h"
+#include "engine/hex-processing/HexGridParams.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -72,12 +75,17 @@ constexpr int kFloor = StandardVenue::kB1Floor0;
 constexpr float kEast = 1.5707964F;
 constexpr float kWest = 4.712389F;
 
-// Every particle plot of the run: the particles that stand where they must not (in a wall or in
-// furniture), and those outside the floor's grid (left through the entrance, which the filter allows).
+// Every particle plot of the run: the particles that stand where they must not, and those outside the
+// floor's grid (left through the entrance, which the filter allows). The filter keeps particles out of
+// the places that the hex grid marks: a wall marks every base hexagon it reaches, so no particle may
+// stand in one; furniture marks the hexagons whose centres it holds, so a particle in furniture counts
+// when its base hexagon is one of them, and one just inside its edge, in a hexagon whose centre lies
+// outside, is counted apart.
 class ParticleWatch : public TestingModuleCallback {
   public:
-    explicit ParticleWatch(const TestSupport::FloorBuilder& floor, const TestSupport::HexTypes& types)
-        : floor_(floor), types_(types) {}
+    ParticleWatch(const TestSupport::FloorBuilder& floor, const TestSupport::HexTypes& types,
+                  HexGridParams baseGrid)
+        : floor_(floor), types_(types), baseGrid_(std::move(baseGrid)) {}
     void onToastMessage(std::string /*text*/) override {}
     void onUpdate(const std::string& key, const std::string& json) override {
         if (key != "particles") return;
@@ -97,7 +105,9 @@ class ParticleWatch : public TestingModuleCallback {
             sum.y += p.y;
             const int type = TestSupport::VenueHexGrid::classify(floor_, types_, p);
             if (type == 0) ++outsideCount_;
-            if (type == types_.wall || type == types_.obstacle) {
+            if (type == types_.obstacle && baseHexagonType(p) != types_.obstacle) {
+                ++furnitureEdgeCount_;
+            } else if (type == types_.wall || type == types_.obstacle) {
                 if (misplaced_.size() < 10) misplaced_.push_back(p);
                 ++misplacedCount_;
             }
@@ -124,6 +134,10 @@ class ParticleWatch : public TestingModuleCallback {
         MutexLock lock(mutex_);
         return outsideCount_;
     }
+    int furnitureEdgeCount() const {
+        MutexLock lock(mutex_);
+        return furnitureEdgeCount_;
+    }
     std::string misplacedText() const {
         MutexLock lock(mutex_);
         std::string text;
@@ -133,8 +147,16 @@ class ParticleWatch : public TestingModuleCallback {
     }
 
   private:
+    // The type of the centre of the base hexagon that holds `p`.
+    int baseHexagonType(TestSupport::XY p) const {
+        const Mercator centre =
+            HexCubeExtensions::toHexCube(Mercator(p.x, p.y), baseGrid_).toMercator(baseGrid_);
+        return TestSupport::VenueHexGrid::classify(floor_, types_, {centre.getX(), centre.getY()});
+    }
+
     const TestSupport::FloorBuilder& floor_;
     const TestSupport::HexTypes& types_;
+    const HexGridParams baseGrid_;
     // Plots arrive on the service's developer plot queue while the test reads the figures on its own
     // thread: mutex_ guards every member below it.
     mutable Mutex mutex_;
@@ -142,6 +164,7 @@ class ParticleWatch : public TestingModuleCallback {
     int malformed_ VL_GUARDED_BY(mutex_) = 0;
     int misplacedCount_ VL_GUARDED_BY(mutex_) = 0;
     int outsideCount_ VL_GUARDED_BY(mutex_) = 0;
+    int furnitureEdgeCount_ VL_GUARDED_BY(mutex_) = 0;
     std::vector<TestSupport::XY> misplaced_ VL_GUARDED_BY(mutex_);
     std::vector<TestSupport::XY> centres_ VL_GUARDED_BY(mutex_);
 };
@@ -211,6 +234,8 @@ struct RunResult {
     int particlePlots = 0;
     int malformedPlots = 0;
     int misplacedParticles = 0;
+    // Particles just inside furniture, in base hexagons whose centres lie outside it (see ParticleWatch).
+    int furnitureEdgeParticles = 0;
     int outsideParticles = 0;
     std::string misplacedText;
     // The mean position of the particles of every plot, in order.
@@ -271,7 +296,11 @@ class PFWalkTest : public testing::Test {
         pipeline.rss().Observable<IRssWifiPositionListener>::registerObserver(&radio);
 
         const TestSupport::FloorBuilder& floor = venue_->building(StandardVenue::kBuilding1).floor(0);
-        ParticleWatch watch(floor, venue_->hexTypes());
+        const TestSupport::BuildingBuilder& building = venue_->building(StandardVenue::kBuilding1);
+        ParticleWatch watch(floor, venue_->hexTypes(),
+                            TestSupport::VenueHexGrid::layerParams(
+                                building.getOrigin(), building.getHexBaseSize(), building.getHexLayers())
+                                .front());
         DeveloperManager::getInstance()->setTestingModuleCallback(&watch);
         DeveloperParams::plot_particles = true;
 
@@ -311,6 +340,7 @@ class PFWalkTest : public testing::Test {
         result.malformedPlots = watch.malformed();
         result.misplacedParticles = watch.misplacedCount();
         result.outsideParticles = watch.outsideCount();
+        result.furnitureEdgeParticles = watch.furnitureEdgeCount();
         result.misplacedText = watch.misplacedText();
         result.cloudCentres = watch.centres();
         return result;
@@ -338,13 +368,12 @@ class PFWalkTest : public testing::Test {
             wifiAccuracies.push_back(r.accuracy_m);
         }
         std::printf(
-            "PFWalk %s: estimates %zu, median error %.2f m, worst after %zu %.2f m, particles in walls %d, "
-            "outside the grid %d; cloud centre median error %.2f m; Wi-Fi positions %zu, median error %.2f "
-            "m, "
-            "median accuracy %.2f m\n",
+            "PFWalk %s: estimates %zu, median error %.2f m, worst after %zu %.2f m, particles in walls %d "
+            "(just inside furniture %d), outside the grid %d; cloud centre median error %.2f m; Wi-Fi "
+            "positions %zu, median error %.2f m, median accuracy %.2f m\n",
             name, result.samples.size(), median(errors), skip, worst, result.misplacedParticles,
-            result.outsideParticles, median(cloudErrors), result.wifiPositions.size(), median(wifiErrors),
-            median(wifiAccuracies));
+            result.furnitureEdgeParticles, result.outsideParticles, median(cloudErrors),
+            result.wifiPositions.size(), median(wifiErrors), median(wifiAccuracies));
     }
 
     // Runs the corridor walks of kCorridorCases, checks that each is sound (see expectSoundRun) and hands
@@ -527,14 +556,15 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 // 12.6 to 14.6 m).
 TEST_F(DenseRadioPFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
-// Disabled: not met. Measured: median error 11.2 m, worst 21.6 m, and 3 particles just inside the hall's
-// bench (furniture at (31, 38) to (35, 39), at x 31.11 to 31.18) over the walk; the limits of the corridor
-// walk apply. The particles in the bench stand within 0.1 m of its edge, in hexagons of the 0.5 m grid whose
-// centres lie outside it: the filter keeps particles out of walls and obstacles as the hex grid draws them.
+// Disabled: not met. Measured: median error 11.2 m, worst 21.6 m; the limits of the corridor walk apply.
+// Over the walk 3 particles stood just inside the hall's bench (furniture at (31, 38) to (35, 39), at x
+// 31.11 to 31.18), within 0.2 m of its edge, in hexagons of the 0.5 m grid whose centres lie outside it:
+// the filter keeps particles out of walls and obstacles as the hex grid draws them, and the watch counts
+// those apart.
 TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
 // Disabled: not met. Measured: median error 7.8 m, worst 11.6 m (at the door the estimate was (25.3,
-// 20.9), 8.3 m from the walker), 5 particles just inside the bench as on the standard venue; the
+// 20.9), 8.3 m from the walker), 5 particles just inside the bench's edge as on the standard venue; the
 // fingerprint positions lay 1.8 m from the walker (median). The limits of the corridor walk apply. On the
 // phone swing that the hub reads as the true length (median 9.6 m, worst 17.2 m) the max-density
 // candidate took the origin's hexagon at the 16th step, and the predicted-motion candidate kept it for
