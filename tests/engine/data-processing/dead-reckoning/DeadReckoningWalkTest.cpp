@@ -47,14 +47,13 @@ using TestSupport::StandardVenue;
 using TestSupport::SyntheticWalk;
 using TestSupport::tenMinutesOnOneFloor;
 
-// The generator's step length, and the swing a phone shows for it under the engine's length model: the
-// hub takes 0.6 × (peak − valley)^0.25 of the low-pass-filtered vertical swing, so a 0.7 m step needs a
-// filtered peak-to-valley of (0.7 / 0.6)^4 = 1.853 m/s². At 1.8 steps per second the 2 Hz, 4th-order
-// Butterworth passes 1 / sqrt(1 + 0.9^8) = 0.836 of a sine, so the raw swing is 1.853 / 2 / 0.836.
+// The generator's step length at the walking pace (1.8 steps a second). The hub takes 0.6 × (peak −
+// valley)^0.25 of the low-pass-filtered vertical swing, and its 2 Hz, 4th-order Butterworth passes
+// 1 / sqrt(1 + 0.9^8) = 0.836 of a sine at that pace. The swing read as the true length is
+// (0.7 / 0.6)^4 / 2 / 0.836 = 1.11 m/s² either way; a handheld phone's 2.5 m/s² is read as
+// 0.6 × (2 × 2.5 × 0.836)^0.25 = 0.858 m.
 constexpr double kStepLength_m = 0.7;
-constexpr double kStepFrequency_hz = 1.8;
-const double kPhoneSwing_mps2 =
-    std::pow(kStepLength_m / 0.6, 4) / 2.0 / (1.0 / std::sqrt(1.0 + std::pow(kStepFrequency_hz / 2.0, 8)));
+constexpr double kHandheldStepRead_m = 0.858;
 
 class StepListener : public RealTimeStepListener,
                      public IsMovingListener,
@@ -130,15 +129,14 @@ TestSupport::WalkOptions walkOptions(double motionRate_hz, double barometerRate_
 
 // A walk along the corridor of building 1 and beyond: standing `pause_s` first and last, walking
 // `length_m` east in between.
-SyntheticWalk straightWalk(double length_m, double pause_s, double motionRate_hz) {
+SyntheticWalk straightWalk(double length_m, double pause_s, double motionRate_hz,
+                           TestSupport::PhoneSwing swing = TestSupport::PhoneSwing::ReadAsTrueLength) {
     static const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
     TestSupport::Route route;
     route.waypoints = {{12, 25, StandardVenue::kB1Floor0, pause_s},
                        {12 + length_m, 25, StandardVenue::kB1Floor0, pause_s}};
-    route.stepLength_m = kStepLength_m;
-    route.walkingSpeed_mps = kStepLength_m * kStepFrequency_hz;
-    route.stepAmplitude_mps2 = kPhoneSwing_mps2;
-    return SyntheticWalk::generate(*venue, route, 7, walkOptions(motionRate_hz, 0.0));
+    return SyntheticWalk::generate(*venue, TestSupport::atWalkingPace(route, swing), 7,
+                                   walkOptions(motionRate_hz, 0.0));
 }
 
 class DeadReckoningWalkTest : public testing::Test {
@@ -199,31 +197,39 @@ class DeadReckoningWalkTest : public testing::Test {
 };
 
 // 100 steps walked at 1.8 Hz: every one is found, at 100 Hz and at 50 Hz, and the summed length is
-// within 5 % of the generator's. The walk stops at the half step after the last peak, where the swing
-// crosses rest on its way down: a walk that stopped after the next trough would end in a rise back to rest
-// as tall as half a swing, which the detector rightly takes for a step.
+// within 5 % of what the length model reads of the phone's swing: the generator's 0.7 m, or 0.858 m for a
+// phone in the hand. The walk stops at the half step after the last peak, where the swing crosses rest on
+// its way down: a walk that stopped after the next trough would end in a rise back to rest as tall as half
+// a swing, which the detector rightly takes for a step.
 TEST_F(DeadReckoningWalkTest, StraightWalkOfAHundredStepsGivesEveryStepAndTheDistance) {
-    for (const double rate_hz : {100.0, 50.0}) {
-        SCOPED_TRACE(std::to_string(rate_hz) + " Hz");
-        const SyntheticWalk walk = straightWalk(99.5 * kStepLength_m, 5.0, rate_hz);
-        ASSERT_EQ(walk.stepTimes_ms.size(), 100u);
-        StepListener listener;
-        runWalk(walk, listener);
-        std::lock_guard<std::mutex> lock(listener.mutex_);
-        ASSERT_EQ(listener.steps.size(), 100u);
-        float length = 0.0F;
-        for (size_t i = 0; i < listener.steps.size(); ++i) {
-            const Step& step = *listener.steps[i];
-            length += step.stepLength;
-            // The magnetic-field controller summarises the magnetometer samples of every step; heading
-            // tracking sees no turn on this straight walk.
-            EXPECT_NE(step.magneticData, nullptr) << i;
-            EXPECT_NE(step.magneticHeading, nullptr) << i;
-            EXPECT_NEAR(step.deltaGyro, 0.0F, 0.05F) << i;
-            // The filter delays each peak by a fraction of a step.
-            EXPECT_NEAR(listener.steps[i]->unixTime_ms, walk.stepTimes_ms[i] + 150.0, 150.0) << i;
+    const struct {
+        TestSupport::PhoneSwing swing;
+        double stepRead_m;
+    } swings[] = {{TestSupport::PhoneSwing::ReadAsTrueLength, kStepLength_m},
+                  {TestSupport::PhoneSwing::Handheld, kHandheldStepRead_m}};
+    for (const auto& [swing, stepRead_m] : swings) {
+        for (const double rate_hz : {100.0, 50.0}) {
+            SCOPED_TRACE(std::to_string(rate_hz) + " Hz, step read as " + std::to_string(stepRead_m) + " m");
+            const SyntheticWalk walk = straightWalk(99.5 * kStepLength_m, 5.0, rate_hz, swing);
+            ASSERT_EQ(walk.stepTimes_ms.size(), 100u);
+            StepListener listener;
+            runWalk(walk, listener);
+            std::lock_guard<std::mutex> lock(listener.mutex_);
+            ASSERT_EQ(listener.steps.size(), 100u);
+            float length = 0.0F;
+            for (size_t i = 0; i < listener.steps.size(); ++i) {
+                const Step& step = *listener.steps[i];
+                length += step.stepLength;
+                // The magnetic-field controller summarises the magnetometer samples of every step; heading
+                // tracking sees no turn on this straight walk.
+                EXPECT_NE(step.magneticData, nullptr) << i;
+                EXPECT_NE(step.magneticHeading, nullptr) << i;
+                EXPECT_NEAR(step.deltaGyro, 0.0F, 0.05F) << i;
+                // The filter delays each peak by a fraction of a step.
+                EXPECT_NEAR(listener.steps[i]->unixTime_ms, walk.stepTimes_ms[i] + 150.0, 150.0) << i;
+            }
+            EXPECT_NEAR(length, 100 * stepRead_m, 0.05 * 100 * stepRead_m);  // the generator's 100 steps
         }
-        EXPECT_NEAR(length, 100 * kStepLength_m, 0.05 * 100 * kStepLength_m);  // the generator's 100 steps
     }
 }
 
