@@ -297,10 +297,10 @@ class PFWalkTest : public testing::Test {
 
         const TestSupport::FloorBuilder& floor = venue_->building(StandardVenue::kBuilding1).floor(0);
         const TestSupport::BuildingBuilder& building = venue_->building(StandardVenue::kBuilding1);
-        ParticleWatch watch(floor, venue_->hexTypes(),
-                            TestSupport::VenueHexGrid::layerParams(
-                                building.getOrigin(), building.getHexBaseSize(), building.getHexLayers())
-                                .front());
+        ParticleWatch watch(
+            floor, venue_->hexTypes(),
+            TestSupport::VenueHexGrid::layerParams(building.getOrigin(), building.getHexBaseSize(), 1)
+                .front());
         DeveloperManager::getInstance()->setTestingModuleCallback(&watch);
         DeveloperParams::plot_particles = true;
 
