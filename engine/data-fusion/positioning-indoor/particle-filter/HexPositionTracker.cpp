@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <tuple>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/geometry/models/core-models/Ellipse.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -215,6 +217,12 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
 
     _predMotionFit = getPredictedPosition(particles);
     _robustFit = getRobustGaussianFit(particles);
+    if (const std::shared_ptr<BuildingDataPos> building = maps->getCachedBuildingDataPos(buildingId);
+        building != nullptr) {
+        keepOnTheFloor(*_maxFit, _peaks.front().first.get(), *building, floorId);
+        if (_predMotionFit != nullptr)
+            keepOnTheFloor(*_predMotionFit, _predMotionMode.get(), *building, floorId);
+    }
     if (_predMotionFit == nullptr || _robustFit == nullptr || !isFiniteFit(*_predMotionFit) ||
         !isFiniteFit(*_robustFit)) {
         return untrackedEstimate(propertyId, buildingId, floorId);
@@ -244,6 +252,33 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
         selected.getAccuracy(), resistance);
     debugLog.d("%s EOP ------------------", kLogTag);
     return std::make_shared<FusedPositionEstimate>(candidates, static_cast<uint64_t>(index), std::nullopt);
+}
+
+void HexPositionTracker::keepOnTheFloor(PointAccuracy& fit, const HexCube* mode,
+                                        const BuildingDataPos& building, int floorId) const {
+    if (mode == nullptr || !std::isfinite(fit.getX()) || !std::isfinite(fit.getY())) return;
+    const Mercator centre(fit.getX(), fit.getY());
+    if (building.isPointInFloorBoundary(floorId, centre)) return;
+    const auto it = _hexToParticleMap.find(*mode);
+    if (it == _hexToParticleMap.end()) return;
+    const BaseParticle* nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    size_t inside = 0;
+    for (const auto& particle : it->second) {
+        if (particle == nullptr || !building.isPointInFloorBoundary(floorId, *particle)) continue;
+        ++inside;
+        const double d = std::hypot(particle->getX() - centre.getX(), particle->getY() - centre.getY());
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = particle.get();
+        }
+    }
+    // Particles that left through an entrance: the point stays with them.
+    if (nearest == nullptr || 2 * inside <= it->second.size()) return;
+    debugLog.v("%s mode centre (%.2f, %.2f) is off the floor; moved %.2f to its nearest particle on it",
+               kLogTag, centre.getX(), centre.getY(), nearestDistance);
+    fit.setX(nearest->getX());
+    fit.setY(nearest->getY());
 }
 
 std::shared_ptr<FusedPositionEstimate> HexPositionTracker::untrackedEstimate(int propertyId, int buildingId,

@@ -18,6 +18,7 @@
 
 namespace VelnoraCpp {
 
+class BuildingDataPos;
 class FusedPositionEstimate;
 class IPointAccuracy;
 class Mercator;
@@ -168,6 +169,12 @@ class HexPositionTracker : public PPFPositionEstimator {
     float blendWeight(int propertyId) const;
     // Scales both cluster fits to the spread of the whole cloud.
     void scaleClusterFits();
+    // A fit's point is its mode hexagon's centre. Along the building's edge that centre can lie just off
+    // the floor while the hexagon's particles stand on it, and the point would read as the user having
+    // left the building. When most of the mode's particles stand on the floor, the point moves to the one
+    // of them nearest the centre; otherwise (they left through an entrance) it stays.
+    void keepOnTheFloor(PointAccuracy& fit, const HexCube* mode, const BuildingDataPos& building,
+                        int floorId) const;
     // The cycle that cannot track: the max-density fit alone.
     std::shared_ptr<FusedPositionEstimate> untrackedEstimate(int propertyId, int buildingId, int floorId);
     // One cycle over particles with finite coordinates.

@@ -23,6 +23,9 @@
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/PFVenueSeeding.h"
+#include "tests/support/StandardVenue.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -622,6 +625,77 @@ TEST(HexPositionTrackerHelpersTest, ScalingAndBlendingChangeOnlyTheVariances) {
     }
     EXPECT_EQ(fit.getX(), 3.0);
     EXPECT_EQ(fit.getY(), 4.0);
+}
+
+// The annex of the standard venue (x 60 to 90, y 10 to 30) with a cloud spread over its ground floor and a
+// clump of particles at one place; the cloud makes the hexagons as large as they get. Until
+// `installFloors`, the property (and with it the building's centroid, the grid's origin) is known but not
+// the building's floors.
+class TrackerOnTheFloor : public HexPositionTrackerTest {
+  protected:
+    static constexpr int kBuilding = TestSupport::StandardVenue::kBuilding2;
+    static constexpr int kFloor = TestSupport::StandardVenue::kB2Floor0;
+
+    void SetUp() override {
+        HexPositionTrackerTest::SetUp();
+        venue_ = TestSupport::standardVenue();
+        TestSupport::installVenueProperty(*venue_);
+    }
+
+    void installFloors() {
+        building_ = TestSupport::installVenueBuildingPos(*venue_, kBuilding);
+        ASSERT_NE(building_, nullptr);
+    }
+
+    // The first cycle's point for the cloud with a clump of 300 particles in the box.
+    Mercator pointFor(double x1, double y1, double x2, double y2) {
+        std::mt19937 engine(5);
+        std::uniform_real_distribution<double> spreadX(61.0, 89.0);
+        std::uniform_real_distribution<double> spreadY(11.0, 29.0);
+        std::uniform_real_distribution<double> clumpX(x1, x2);
+        std::uniform_real_distribution<double> clumpY(y1, y2);
+        BaseParticle::Particles particles;
+        for (int i = 0; i < 700; ++i) particles.push_back(particleAt(spreadX(engine), spreadY(engine)));
+        for (int i = 0; i < 300; ++i) particles.push_back(particleAt(clumpX(engine), clumpY(engine)));
+        clump_.assign(particles.end() - 300, particles.end());
+        HexPositionTracker tracker;
+        testing::internal::CaptureStdout();
+        const auto result =
+            tracker.estimate(TestSupport::StandardVenue::kPropertyId, kBuilding, kFloor, particles);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(result, nullptr);
+        if (result == nullptr) return Mercator(kNaN, kNaN);
+        const auto& chosen = result->weightedPositions.at(result->curPeakIndex);
+        return Mercator(chosen->getX(), chosen->getY());
+    }
+
+    bool isParticleOfTheClump(const Mercator& p) const {
+        return std::any_of(clump_.begin(), clump_.end(),
+                           [&](const auto& q) { return q->getX() == p.getX() && q->getY() == p.getY(); });
+    }
+
+    std::unique_ptr<Synthetic::VenueBuilder> venue_;
+    std::shared_ptr<BuildingDataPos> building_;
+    BaseParticle::Particles clump_;
+};
+
+// A clump against the east wall: its hexagon's centre lies off the floor, every particle on it. Once the
+// floors are known, the point moves onto the floor, to one of the clump's particles, instead of reading as
+// the user outside. A clump that stands past the wall (left through the entrance) keeps its centre.
+TEST_F(TrackerOnTheFloor, AModeCentreOffTheFloorMovesToItsNearestParticleOnIt) {
+    const Mercator againstTheWall = pointFor(89.5, 15.5, 89.99, 16.0);
+    const Mercator pastTheWall = pointFor(90.2, 15.5, 90.7, 16.0);
+    installFloors();
+    ASSERT_FALSE(building_->isPointInFloorBoundary(kFloor, againstTheWall));
+    ASSERT_FALSE(building_->isPointInFloorBoundary(kFloor, pastTheWall));
+
+    const Mercator kept = pointFor(89.5, 15.5, 89.99, 16.0);
+    EXPECT_TRUE(building_->isPointInFloorBoundary(kFloor, kept)) << kept.getX() << ", " << kept.getY();
+    EXPECT_TRUE(isParticleOfTheClump(kept));
+
+    const Mercator left = pointFor(90.2, 15.5, 90.7, 16.0);
+    EXPECT_EQ(left.getX(), pastTheWall.getX());
+    EXPECT_EQ(left.getY(), pastTheWall.getY());
 }
 
 }  // namespace
