@@ -250,7 +250,9 @@ class BlueDotWalkTest : public testing::Test {
         TestSupport::RecordingVisibilityListener visibility;
         TestSupport::RecordingValidBlueDotCallback valid;
         Bearings bearings;
-        auto manager = std::make_unique<BlueDotManager>(nullptr, &pipeline.registries());
+        // Routing as the facade constructs it: it also supplies the blue dot's predicted paths.
+        RoutingManager routing(MapDataManager::getInstance());
+        auto manager = std::make_unique<BlueDotManager>(&routing, &pipeline.registries());
         manager->setPositioningListener(&shown);
         manager->setPositionAnimationEventListener(&frames);
         manager->setPositionVisibilityListener(&visibility);
