@@ -85,8 +85,9 @@ std::string writeFile(const std::string& name, std::string_view bytes) {
     return path.string();
 }
 
+// The lines of a recording file, read as the readers read a named file: in the encoding its bytes show.
 size_t lineCount(std::string_view bytes, TextEncoding encoding) {
-    return VLReplayResource::splitLines(decodeText(bytes, encoding)).size();
+    return VLReplayResource::splitLines(decodeText(bytes, encodingShownBy(bytes, encoding))).size();
 }
 
 }  // namespace

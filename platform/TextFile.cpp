@@ -127,6 +127,14 @@ std::string decodeUtf16(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> readFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 std::string decodeText(std::string_view bytes, TextEncoding encoding) {
@@ -134,11 +142,25 @@ std::string decodeText(std::string_view bytes, TextEncoding encoding) {
 }
 
 std::optional<std::string> readTextFile(const std::string& path, TextEncoding encoding) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return decodeText(bytes, encoding);
+    const std::optional<std::string> bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return decodeText(*bytes, encoding);
+}
+
+TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
+    if (bytes.empty()) return otherwise;
+    if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16;
+    return bytes.find('\0') != std::string_view::npos ? TextEncoding::Utf16 : TextEncoding::Utf8;
+}
+
+std::optional<std::string> readTextFileInItsEncoding(const std::string& path, TextEncoding otherwise,
+                                                     TextEncoding* used) {
+    const std::optional<std::string> bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    const TextEncoding encoding = encodingShownBy(*bytes, otherwise);
+    if (used != nullptr) *used = encoding;
+    return decodeText(*bytes, encoding);
 }
 
 }  // namespace Velnora

@@ -23,4 +23,14 @@ std::string decodeText(std::string_view bytes, TextEncoding encoding);
 // The whole file at `path` decoded as `encoding`; nothing when it cannot be opened or read.
 std::optional<std::string> readTextFile(const std::string& path, TextEncoding encoding);
 
+// The encoding that the bytes themselves show: a leading byte-order mark names it; without one, text
+// holding a NUL byte is UTF-16 (every character below U+0100 has one in that encoding) and text without
+// any is UTF-8. Empty bytes show `otherwise`.
+TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise);
+
+// The whole file at `path` decoded in the encoding its bytes show (`encodingShownBy`, `otherwise` for an
+// empty file), which `used` receives when given; nothing when it cannot be opened or read.
+std::optional<std::string> readTextFileInItsEncoding(const std::string& path, TextEncoding otherwise,
+                                                     TextEncoding* used = nullptr);
+
 }  // namespace Velnora

@@ -44,7 +44,15 @@ std::optional<std::vector<std::string>> VLReplayResource::loadLines(const std::o
         debugLog.i("%s cannot get file path from main bundle", logTag);
         return std::nullopt;
     }
-    const std::optional<std::string> text = readTextFile(*resource, encoding);
+    // A recording named by the caller is read in the encoding its bytes show, so that a UTF-8 export
+    // replays as well as the UTF-16 files a phone writes; a bundle resource is read as configured.
+    TextEncoding used = encoding;
+    const std::optional<std::string> text =
+        path ? readTextFileInItsEncoding(*resource, encoding, &used) : readTextFile(*resource, encoding);
+    if (text && used != encoding) {
+        debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
+                   used == TextEncoding::Utf8 ? "UTF-8" : "UTF-16");
+    }
     if (!text) {
         debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
         return std::nullopt;

@@ -24,8 +24,10 @@ class VLReplayResource {
     static std::string getInertialFileName();
     static std::string getWirelessFileName();
 
-    // The lines of the recording at `path`, or, without a path, of the resource `name` of type "csv";
-    // nothing (and a warning, tagged `logTag`) when there is no such resource or it cannot be read.
+    // The lines of the recording at `path`, read in the encoding its bytes show (`encodingShownBy`,
+    // `encoding` when they show none), or, without a path, of the resource `name` of type "csv", read as
+    // `encoding`; nothing (and a warning, tagged `logTag`) when there is no such resource or it cannot be
+    // read.
     static std::optional<std::vector<std::string>> loadLines(const std::optional<std::string>& path,
                                                              const std::string& name, TextEncoding encoding,
                                                              const char* logTag);

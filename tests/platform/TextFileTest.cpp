@@ -54,6 +54,30 @@ TEST(TextFileTest, DecodesEachEncodingAndReplacesInvalidSequences) {
     }
 }
 
+TEST(TextFileTest, TheBytesShowTheirEncodingByTheirMarkOrTheirNulBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding otherwise;
+        TextEncoding shown;
+    };
+    const Case cases[] = {
+        {"utf-8 mark",
+         "\xEF\xBB\xBF"
+         "GPS",
+         TextEncoding::Utf16, TextEncoding::Utf8},
+        {"utf-16 little-endian mark", std::string("\xFF\xFEG\0", 4), TextEncoding::Utf8, TextEncoding::Utf16},
+        {"utf-16 big-endian mark", std::string("\xFE\xFF\0G", 4), TextEncoding::Utf8, TextEncoding::Utf16},
+        {"unmarked with NUL bytes", std::string("G\0P\0", 4), TextEncoding::Utf8, TextEncoding::Utf16},
+        {"unmarked without NUL bytes", "GPS,1\xC3\xA9", TextEncoding::Utf16, TextEncoding::Utf8},
+        {"empty", "", TextEncoding::Utf16, TextEncoding::Utf16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(encodingShownBy(c.bytes, c.otherwise), c.shown);
+    }
+}
+
 TEST(TextFileTest, ResourcesAreFilesOfTheResourceDirectory) {
     const std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / "velnora_resources";
     std::filesystem::create_directories(directory);

@@ -146,17 +146,21 @@ TEST_F(ReplayReadersTest, EncodingsAndLineEndsGiveTheSameCalls) {
         const char* name;
         std::string text;
         FileEncoding encoding;
+        bool utf8Setting = false;
     };
     const Case cases[] = {
         {"UTF-16 little-endian with its mark", recording, FileEncoding::Utf16LittleMark},
         {"UTF-16 big-endian with its mark", recording, FileEncoding::Utf16BigMark},
         {"UTF-16 without a mark", recording, FileEncoding::Utf16Unmarked},
         {"carriage return and line feed", crlf, FileEncoding::Utf16LittleMark},
-        {"UTF-8 when the setting asks for it", recording, FileEncoding::Utf8},
+        {"UTF-8 when the setting asks for it", recording, FileEncoding::Utf8, true},
+        // A named file's bytes show its encoding, whatever the setting says.
+        {"UTF-8 without the setting", crlf, FileEncoding::Utf8, false},
+        {"UTF-16 with the setting", recording, FileEncoding::Utf16Unmarked, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UserDefaults::standard().setBool(kTestFileIOSEncodingKey, c.encoding == FileEncoding::Utf8);
+        UserDefaults::standard().setBool(kTestFileIOSEncodingKey, c.utf8Setting);
         uint64_t passedOver = 0;
         EXPECT_EQ(replayRadio(radioFile(c.text, c.encoding), &passedOver), expected);
         EXPECT_EQ(passedOver, 0u);
