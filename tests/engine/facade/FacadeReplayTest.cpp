@@ -134,7 +134,7 @@ TEST_F(FacadeReplayTest, ARecordedWalkReplaysInStepWithTheLiveWalk) {
 }
 
 // The goal, not yet met: the replayed blue dot within 1 m of the live one at each point (the figure is
-// printed by the test above).
+// printed by the test above; measured 2.3 m at the worst point).
 TEST_F(FacadeReplayTest, DISABLED_ARecordedWalkReplaysToTheSameBlueDotTrack) {
     const RunResult live = run("");
     const RunResult replayed =

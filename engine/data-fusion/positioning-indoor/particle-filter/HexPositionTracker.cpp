@@ -27,9 +27,9 @@
 #include "engine/utils/tools/TimeHelper.h"
 
 // Design: the tracker runs on its filter's queue only and takes no lock. Between cycles only the tracking
-// memory matters (the five id sets, _predMotionMode, the two last probabilities, _lastResetTime); every
-// other member is rebuilt by the cycle that uses it. Particle sets are compared through their 32-bit ids
-// in hash sets, never by position.
+// memory matters (the five id sets, _predMotionMode, the tracked point with its particles' positions, the
+// two last probabilities, _lastResetTime); every other member is rebuilt by the cycle that uses it.
+// Particle sets are compared through their 32-bit ids in hash sets, never by position.
 
 namespace VelnoraCpp {
 
@@ -342,6 +342,9 @@ void HexPositionTracker::resetTracker() {
     _curMaxParticles.clear();
     _predMotionParticles.clear();
     _predMotionMode = nullptr;
+    _predMotionFollowers.clear();
+    _trackedPositions.clear();
+    _trackedPoint.reset();
     _lastSelectedProb = 0.5F;
     _lastMaxProb = 0.5F;
     _lastResetTime = TimeHelper::unixTime_ms();
@@ -458,28 +461,50 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
 std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     const BaseParticle::Particles& particles) {
     _predMotionMode = nullptr;
+    _predMotionPoint.reset();
+    _predMotionFollowers.clear();
+    _followerPositions.clear();
     const BaseParticle::Particles modeParticles = getParticlesFromIds(particles, _lastModeParticles);
-    // Counted in the order the hexagons are first met, so that of equal counts the first hexagon wins.
-    std::vector<std::pair<HexCube, int>> counts;
-    std::unordered_map<HexCube, size_t, HexCube::Hash, HexCube::Compare> slots;
-    for (const auto& particle : modeParticles) {
-        const HexCube hex = particle->toHexCube(_hexGridParams);
-        const auto [it, added] = slots.try_emplace(hex, counts.size());
-        if (added) {
-            counts.emplace_back(hex, 0);
-        }
-        ++counts[it->second].second;
-    }
-    int best = 0;
-    for (const auto& [hex, count] : counts) {
-        if (count > best) {
-            best = count;
-            _predMotionMode = std::make_shared<HexCube>(hex);
-        }
-    }
-    if (_predMotionMode == nullptr) {
+    std::optional<Mercator> point = meanPosition(modeParticles);
+    if (!point) {
         return nullptr;
     }
+    // The tracked particles move by a step (about half a metre) per cycle while a hexagon spans two to
+    // three metres: the hexagon that holds most of them stays the same, and refilled with the particles
+    // standing in it, it would hold the estimate still while the whole cloud walks on. So the candidate
+    // is a point that moves by the tracked particles' mean move since the last cycle (their mean
+    // position where no move is known, after a reset or a max-density cycle), and the next cycle tracks
+    // the particles around it. The mean move, not the mean position, carries the point: re-centred on
+    // its neighbourhood each cycle it would slide towards the densest (slowest) particles.
+    if (_trackedPoint) {
+        double dx = 0.0;
+        double dy = 0.0;
+        size_t moved = 0;
+        for (const auto& particle : modeParticles) {
+            const auto then = _trackedPositions.find(particle->getParticleId());
+            if (then == _trackedPositions.end()) continue;
+            dx += particle->getX() - then->second.getX();
+            dy += particle->getY() - then->second.getY();
+            ++moved;
+        }
+        if (moved > 0) {
+            point = Mercator(_trackedPoint->getX() + dx / static_cast<double>(moved),
+                             _trackedPoint->getY() + dy / static_cast<double>(moved));
+        }
+    }
+    _predMotionPoint = point;
+    _predMotionMode = std::make_shared<HexCube>(point->toHexCube(_hexGridParams));
+    const double radius = _hexGridParams.getSize();
+    std::vector<uint32_t> followers;
+    for (const auto& particle : particles) {
+        if (particle != nullptr &&
+            std::hypot(particle->getX() - point->getX(), particle->getY() - point->getY()) <= radius) {
+            followers.push_back(particle->getParticleId());
+            _followerPositions.emplace(particle->getParticleId(),
+                                       Mercator(particle->getX(), particle->getY()));
+        }
+    }
+    _predMotionFollowers = ParticleIdSet::fromIds(std::move(followers));
     const HexCalc::DensityList trimmed =
         trimHexMap(toList(_hexDensityMap), *_predMotionMode, _clusterTrimFraction);
     _predMotionParticles = collectParticleIds(trimmed);
@@ -489,26 +514,22 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
         _peaks.empty() || _peaks.front().first == nullptr ? 0 : particleCount(*_peaks.front().first);
     debugLog.v("%s cur_max_particles.size()     = %d,  cur_max_mode_particles.size()     = %d", kLogTag,
                static_cast<int>(_curMaxParticles.size()), static_cast<int>(topCount));
-    return HexCalc::gaussianFitKnownModeInDensityMap(trimmed, *_predMotionMode, _hexGridParams);
+    std::shared_ptr<PointAccuracy> fit =
+        HexCalc::gaussianFitKnownModeInDensityMap(trimmed, *_predMotionMode, _hexGridParams);
+    if (fit != nullptr) {
+        fit->setX(point->getX());
+        fit->setY(point->getY());
+    }
+    return fit;
 }
 
 std::shared_ptr<PointAccuracy> HexPositionTracker::getRobustGaussianFit(
     const BaseParticle::Particles& particles) {
-    double sumX = 0.0;
-    double sumY = 0.0;
-    size_t count = 0;
-    for (const auto& particle : particles) {
-        if (particle != nullptr) {
-            sumX += particle->getX();
-            sumY += particle->getY();
-            ++count;
-        }
-    }
-    if (count == 0) {
+    const std::optional<Mercator> mean = meanPosition(particles);
+    if (!mean) {
         return nullptr;
     }
-    const Mercator mean(sumX / static_cast<double>(count), sumY / static_cast<double>(count));
-    const HexCube centre = mean.toHexCube(_hexGridParams);
+    const HexCube centre = mean->toHexCube(_hexGridParams);
     const HexCalc::DensityList trimmed = trimHexMap(toList(_hexDensityMap), centre, kRobustTrimFraction);
     return HexCalc::gaussianFitKnownModeInDensityMap(trimmed, centre, _hexGridParams);
 }
@@ -581,13 +602,17 @@ int HexPositionTracker::getFusedClusterIndex(const std::vector<std::shared_ptr<P
     if (selectMax) {
         _lastSelectedParticles = _curMaxParticles;
         _lastModeParticles = firstPeakParticleIds();
+        _trackedPositions.clear();
+        _trackedPoint.reset();
         _lastSelectedProb = narrowToFloat(pMax.get());
         ++_maxCount;
         debugLog.d("%s MAX_SELECTED => Max_Count = %d, Predict_Count = %d", kLogTag, _maxCount,
                    _predictCount);
     } else {
         _lastSelectedParticles = _predMotionParticles;
-        _lastModeParticles = _predMotionMode == nullptr ? ParticleIdSet() : getParticleIds(*_predMotionMode);
+        _lastModeParticles = _predMotionFollowers;
+        _trackedPositions = _followerPositions;
+        _trackedPoint = _predMotionPoint;
         _lastSelectedProb = narrowToFloat(pMot.get());
         ++_predictCount;
         debugLog.d("%s PREDICTED_MOTION_SELECTED => Max_Count = %d, Predict_Count = %d", kLogTag, _maxCount,
@@ -648,6 +673,23 @@ HexPositionTracker::ParticleIdSet HexPositionTracker::firstPeakParticleIds() con
         return {};
     }
     return getParticleIds(*_peaks.front().first);
+}
+
+std::optional<Mercator> HexPositionTracker::meanPosition(const BaseParticle::Particles& particles) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    size_t count = 0;
+    for (const auto& particle : particles) {
+        if (particle != nullptr) {
+            sumX += particle->getX();
+            sumY += particle->getY();
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return Mercator(sumX / static_cast<double>(count), sumY / static_cast<double>(count));
 }
 
 std::shared_ptr<BoundingBox> HexPositionTracker::getRelevantBoundingBox(

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "engine/core/models/PointAccuracy.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFPositionEstimator.h"
 #include "engine/geometry/models/core-models/BoundingBox.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/hex-processing/HexCalc.h"
 #include "engine/hex-processing/HexCube.h"
 #include "engine/hex-processing/HexGridParams.h"
@@ -21,7 +23,6 @@ namespace VelnoraCpp {
 class BuildingDataPos;
 class FusedPositionEstimate;
 class IPointAccuracy;
-class Mercator;
 class PositionWeight;
 
 // The position estimator of the indoor particle filter. Each cycle it bins the particles into hexagons
@@ -96,8 +97,9 @@ class HexPositionTracker : public PPFPositionEstimator {
     void preProcessParticles(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
     // Smooths the density, finds the peaks and fits the max-density cluster; null without a peak or fit.
     std::shared_ptr<PointAccuracy> peakCalcAndReturnFit();
-    // The fit of the cluster around the hexagon holding most of last cycle's mode particles; null when
-    // none of them is present.
+    // The fit of the cluster around where last cycle's mode particles are now: its point moves by their
+    // mean move since then (it is their mean when no earlier point is tracked), its centre hexagon is the
+    // one holding the point. Null when none of them is present.
     std::shared_ptr<PointAccuracy> getPredictedPosition(const BaseParticle::Particles& particles);
     // The fit of the 95% of the smoothed density nearest to the cloud's mean.
     std::shared_ptr<PointAccuracy> getRobustGaussianFit(const BaseParticle::Particles& particles);
@@ -163,6 +165,8 @@ class HexPositionTracker : public PPFPositionEstimator {
     ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries) const;
     // The ids in the first peak's hexagon; empty without one.
     ParticleIdSet firstPeakParticleIds() const;
+    // The mean position of the non-null particles; empty without one.
+    static std::optional<Mercator> meanPosition(const BaseParticle::Particles& particles);
     // The number of particles binned into `hex`.
     size_t particleCount(const HexCube& hex) const;
     // The candidate-distance blend weight for the two cluster fits.
@@ -191,6 +195,15 @@ class HexPositionTracker : public PPFPositionEstimator {
     ParticleIdSet _lastSelectedParticles;
     ParticleIdSet _lastMaxParticles;
     ParticleIdSet _lastModeParticles;
+    // The predicted-motion candidate's point, and the particles within one hexagon size of it with their
+    // positions now: the mode particles of the next cycle when that candidate is selected.
+    std::optional<Mercator> _predMotionPoint;
+    ParticleIdSet _predMotionFollowers;
+    std::unordered_map<uint32_t, Mercator> _followerPositions;
+    // After a cycle that selected the predicted-motion candidate: its point and where each of the mode
+    // particles stood then. Empty after a reset or a max-density selection.
+    std::optional<Mercator> _trackedPoint;
+    std::unordered_map<uint32_t, Mercator> _trackedPositions;
     float _resistanceSettleTime;
     double _lastResetTime;
     float _lastSelectedProb;

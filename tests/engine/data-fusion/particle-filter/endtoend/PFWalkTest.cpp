@@ -514,7 +514,7 @@ TEST_F(DenseRadioPFWalkTest, CorridorWalkGetsFingerprintPositionsNearTheWalkerAn
 }
 
 // Disabled: not met on this venue. Measured (seeds fixed, one thread), the phone in the hand: median
-// 6.2 m / 7.3 m / 7.8 m (100 Hz / 50 Hz / no barometer), worst after convergence 15.7 m / 15.7 m / 16.0 m;
+// 6.3 m / 6.5 m / 6.6 m (100 Hz / 50 Hz / no barometer), worst after convergence 10.2 m / 10.5 m / 11.0 m;
 // the particle cloud's centre itself lies 3.9 to 4.2 m from the walker (median). The fingerprint
 // positions of this venue (two access points per floor, 10 m clusters) lie 7.7 to 9.1 m from the walker
 // (median) with an accuracy of about 14 m. The radio is not what limits the figure: the same walks on the
@@ -523,57 +523,41 @@ TEST_F(DenseRadioPFWalkTest, CorridorWalkGetsFingerprintPositionsNearTheWalkerAn
 TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
 // Disabled: not met, although the fingerprint positions lie 2.5 to 3.2 m from the walker (median) here.
-// Measured, the phone in the hand: median 7.1 m / 5.6 m / 6.4 m (100 Hz / 50 Hz / no barometer), worst
-// after convergence 14.4 m / 13.6 m / 16.0 m; the cloud's centre lies 3.9 to 4.6 m from the walker
-// (median). Three limits of the filter's design, not faults of its code:
+// Measured, the phone in the hand: median 6.1 m / 6.3 m / 6.0 m (100 Hz / 50 Hz / no barometer), worst
+// after convergence 9.8 m / 10.1 m / 9.7 m; the cloud's centre lies 3.9 to 4.6 m from the walker
+// (median). Limits of the filter's design, not faults of its code:
 // - The cloud falls behind step by step: the hub reads each 0.7 m step of a handheld phone as about
 //   0.86 m, and the initial step scale factors, drawn from [0.4, 0.9] and raised to the motion model's
 //   floor of 0.5, start at a mean of 0.67 and stay there (0.64 to 0.69 over the walk: the per-step noise
-//   moves them little), so the cloud advances about 0.57 m a step. (With a phone swing that the hub
+//   moves them little), so the cloud advances about 0.55 m a step. (With a phone swing that the hub
 //   reads as the true length, it advanced 0.47 m a step and its centre lay 6.4 to 7.1 m from the walker.)
 // - The Wi-Fi update does not speed the cloud up. Within the fingerprint stage's relevant clusters the
 //   penalties are the boosted relative probabilities: a particle 10 m behind the walker gets about -0.3
 //   against about 0 at the walker; only outside the relevant clusters does it get ln 0.00001. And with the
 //   MAX weighting the INIT probabilities of a user-input start count fully for the first 60 s, so no
 //   particle is weighted below the average whatever its Wi-Fi penalty.
-// - The tracker's estimate lags the cloud by a further 3 m (median): the predicted-motion candidate moves
-//   only when most of the particles of its hexagon leave it in one step, and with the cloud spread over
-//   the corridor and the rooms the hexagons are re-binned to at most 77 over the whole cloud, far wider
-//   than a step of 0.47 to 0.57 m; both candidates' probabilities stay near 0.5, so the jump resistance
-//   of 2 keeps the max-density candidate out. On the 100 Hz walk with the swing read as the true length,
-//   the estimate stood at (30, 25), the hexagon of the grid's origin, for the last 16 steps while the
-//   cloud's centre moved 4.6 m. The origin is not what holds it: the mode hexagon is refilled each step
-//   with the particles standing in it (1.2 to 1.6 m hexagons, 2.1 to 2.8 m across, against 0.4 to 0.47 m
-//   a step), so it moves only when its particles thin out; and after the first 10 s the cloud's accuracy
-//   above 5 m raises the resistance to 4, while with the two 80 % clusters overlapping last step's alike
-//   (transition terms 0.48 to 0.52) p_max is at most 2.5 times p_mot (measured at most 2.2). A fit's
-//   point is its mode hexagon's centre, and only hexagon (0, 0, 0)'s centre, the grid origin (building
-//   1's centroid), stays put when the hexagon size changes from step to step; a mode held elsewhere
-//   slides with the size instead (26.5 to 27.5 m on the 50 Hz walk).
-// A trial on the phone swing that the hub reads as the true length, with the initial step scale factors
-// drawn from [0.95, 1.05] instead (not the filter's setting), showed the first and the third limit: the
-// cloud's centre then lay 2.2 to 2.7 m from the walker (median), the estimate still 5.3 to 5.6 m (worst
-// 12.6 to 14.6 m).
+// - The tracker's estimate moves with the particles it tracks (the predicted-motion candidate moves by
+//   their mean move and tracks the particles around it next): about 0.5 m a step on the 100 Hz walk,
+//   as the cloud, and with them into the rooms south of the corridor (the walker stays in it), so it
+//   lies a further 2 m from the walker than the cloud's centre (median).
+//   The max-density candidate moves by whole hexagons (1.2 to 1.6 m, re-binned to at most 63 over a
+//   cloud spread over the corridor and the rooms) and wins a cycle only at twice the tracked candidate's
+//   probability (four times once the cloud is wider than 5 m).
 TEST_F(DenseRadioPFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectCorridorGoal(); }
 
-// Disabled: not met. Measured: median error 11.2 m, worst 21.6 m; the limits of the corridor walk apply.
+// Disabled: not met. Measured: median error 5.1 m, worst 7.4 m; the limits of the corridor walk apply.
 // Over the walk 3 particles stood just inside the hall's bench (furniture at (31, 38) to (35, 39), at x
 // 31.11 to 31.18), within 0.2 m of its edge, in hexagons of the 0.5 m grid whose centres lie outside it:
 // the filter keeps particles out of walls and obstacles as the hex grid draws them, and the watch counts
 // those apart.
 TEST_F(PFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
-// Disabled: not met. Measured: median error 7.8 m, worst 11.6 m (at the door the estimate was (25.3,
-// 20.9), 8.3 m from the walker), 5 particles just inside the bench's edge as on the standard venue; the
-// fingerprint positions lay 1.8 m from the walker (median). The limits of the corridor walk apply. On the
-// phone swing that the hub reads as the true length (median 9.6 m, worst 17.2 m) the max-density
-// candidate took the origin's hexagon at the 16th step, and the predicted-motion candidate kept it for
-// the last 25 steps (the particles in it down from 80 to 11 to 19) while the cloud's centre moved 8 m, from
-// (29.8, 24.7) to (26.0, 17.7); p_max stayed below 0.66 against p_mot above 0.34 at a resistance of 4, and
-// the predicted ellipse (width to height at most 1.9) never counted as untrustworthy.
+// Disabled: not met. Measured: median error 5.1 m, worst 7.3 m, 5 particles just inside the bench's edge
+// as on the standard venue; the fingerprint positions lay 1.8 m from the walker (median). The limits of
+// the corridor walk apply.
 TEST_F(DenseRadioPFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) { expectDoorGoal(); }
 
-// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.6 m, the
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.0 m, the
 // fingerprint positions 7.8 m from the walker). The convergence estimate was kPfIsConverging for 27 steps,
 // then kPfMedium, never a suspicion: none of its bad-convergence tests held (particle accuracy at most
 // 13.9 m, the median age growing with the walk, median step scale factor at least 0.58, at most 12.1 %
@@ -583,7 +567,7 @@ TEST_F(DenseRadioPFWalkTest, DISABLED_WalkThroughADoorIntoARoomFollowsTheDoor) {
 // tests judge the cloud alone, never its disagreement with the radio.
 TEST_F(PFWalkTest, DISABLED_StartAtAWrongPlaceLeadsToAResetRequest) { expectResetGoal(); }
 
-// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.1 m), with
+// Disabled: not met. Measured: no reset request over the 50 steps of the walk (median error 13.3 m), with
 // the fingerprint positions 2.6 m from the walker (median). As on the standard venue: kPfIsConverging for
 // 27 steps, then kPfMedium; particle accuracy at most 9.6 m, median step scale factor at least 0.58, at
 // most 13.7 % invalid particles; no particle injected (the counting ellipse of a position with an accuracy

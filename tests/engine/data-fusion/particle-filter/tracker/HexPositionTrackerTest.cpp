@@ -129,16 +129,62 @@ TEST_F(HexPositionTrackerTest, FirstCycleCannotTrackAndTheNextOneTracksFromItsPe
     EXPECT_DOUBLE_EQ(first->weightedPositions[0]->getY(), top.getY());
     EXPECT_LT(std::hypot(top.getX() - 20.0, top.getY() - 25.0), 1.0);
 
-    // The reset seeded the memory with the peak's particles, so the same cloud is tracked next time.
+    // The reset seeded the memory with the peak's particles, so the same cloud is tracked next time: the
+    // max-density candidate on the same peak, the predicted-motion one at the mean of those particles.
+    const BaseParticle::Particles peakParticles =
+        tracker.getHexToParticles().at(*tracker.getPeaks().front().first);
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (const auto& particle : peakParticles) {
+        sumX += particle->getX();
+        sumY += particle->getY();
+    }
     const auto second = estimate(tracker, particles, &log);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->weightedPositions.size(), 2u);
     EXPECT_EQ(countOf(log, "COULD NOT TRACK"), 0u);
     EXPECT_EQ(countOf(log, "EOP ------------------"), 1u);
-    EXPECT_DOUBLE_EQ(second->weightedPositions[0]->getX(), second->weightedPositions[1]->getX());
-    EXPECT_DOUBLE_EQ(second->weightedPositions[0]->getY(), second->weightedPositions[1]->getY());
+    EXPECT_DOUBLE_EQ(second->weightedPositions[0]->getX(), top.getX());
+    EXPECT_DOUBLE_EQ(second->weightedPositions[0]->getY(), top.getY());
+    EXPECT_NEAR(second->weightedPositions[1]->getX(), sumX / peakParticles.size(), 1e-9);
+    EXPECT_NEAR(second->weightedPositions[1]->getY(), sumY / peakParticles.size(), 1e-9);
     for (const auto& candidate : second->weightedPositions) {
         EXPECT_TRUE(isFinite(*candidate));
+    }
+}
+
+// A cloud along a corridor that walks on by a fraction of a hexagon each cycle, as a step moves the
+// particles: the predicted-motion candidate walks with it. (Tracked by the hexagon that holds most of the
+// tracked particles, it stood still: each cycle most of them were still in last cycle's hexagon.)
+TEST_F(HexPositionTrackerTest, TheTrackedCandidateWalksOnWithTheCloud) {
+    // 1000 particles spread evenly over 40 m of a 2 m wide corridor.
+    BaseParticle::Particles particles;
+    for (int i = 0; i < 1000; ++i) particles.push_back(particleAt(0.04 * i, 24.0 + 0.2 * (i % 11)));
+
+    constexpr double kStep = 0.3;
+    constexpr int kCycles = 20;
+    HexPositionTracker tracker;
+    ASSERT_NE(estimate(tracker, particles), nullptr);
+    std::vector<double> predictedX;
+    std::vector<uint64_t> selected;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        for (const auto& particle : particles) particle->setX(particle->getX() + kStep);
+        const auto result = estimate(tracker, particles);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->weightedPositions.size(), 2u);
+        predictedX.push_back(result->weightedPositions[1]->getX());
+        selected.push_back(result->curPeakIndex);
+    }
+    // The cloud is even along the corridor, so the max-density candidate may win a cycle (and the
+    // tracking restarts from its peak). From the cycle after the last such win on, the predicted-motion
+    // candidate is selected and moves by the step, give or take the particles that join and leave the
+    // tracked neighbourhood.
+    const size_t lastMax = static_cast<size_t>(
+        std::distance(selected.begin(), std::find(selected.rbegin(), selected.rend(), 0u).base()));
+    ASSERT_LE(lastMax + 2, kCycles - 10u) << "too few tracked cycles";
+    for (size_t i = lastMax + 2; i < predictedX.size(); ++i) {
+        EXPECT_EQ(selected[i], 1u) << "cycle " << i + 1;
+        EXPECT_NEAR(predictedX[i] - predictedX[i - 1], kStep, 0.1) << "cycle " << i + 1;
     }
 }
 

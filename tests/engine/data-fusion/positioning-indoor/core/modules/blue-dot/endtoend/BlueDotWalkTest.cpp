@@ -472,15 +472,13 @@ TEST_F(BlueDotWalkTest, CorridorWalkShowsTheDotOnTheFloorOutOfWallsWithTheAnimat
     }
 }
 
-// Disabled: not met. Measured (seeds fixed, one thread) on the venue in service, the phone in the hand:
-// displayed error median 1.87 m / 2.76 m / 2.67 m (100 Hz / 50 Hz / no barometer), 90th percentile 9.7 m /
-// 9.1 m / 9.6 m; with a phone swing that the hub reads as the true length, 2.3 m / 3.9 m / 4.1 m. The
-// filter's own estimates lie 6.6 to 8.0 m from the walker (median). With the predicted paths that venue
-// configures, the dot leaves free mode and is carried along the corridor's line of sight step by step
-// (on the plain standard venue, whose parameters carry line-of-sight distances of 0, it stayed in free
-// mode and showed the filter's lag: median 8.5 to 10.4 m). What is left is the filter's lag along the
+// The displayed error's median stays under 2 m on every corridor walk. Measured (seeds fixed, one thread)
+// on the venue in service, the phone in the hand: 1.33 m / 0.90 m / 1.37 m (100 Hz / 50 Hz / no
+// barometer), 90th percentile 6.1 m / 5.5 m / 6.0 m, while the filter's own estimates lie 4.8 to 5.3 m
+// from the walker (median). With the predicted paths that venue configures, the dot leaves free mode and
+// is carried along the corridor's line of sight step by step; what is left is the filter's lag along the
 // corridor (see the particle filter's walk tests), which sets where each new path starts.
-TEST_F(BlueDotWalkTest, DISABLED_CorridorWalkKeepsTheDisplayedErrorMedianUnderTwoMetres) {
+TEST_F(BlueDotWalkTest, CorridorWalkKeepsTheDisplayedErrorMedianUnderTwoMetres) {
     for (const CorridorCase& c : kCorridorCases) {
         SCOPED_TRACE(c.name);
         const WalkRecord record = run(corridorWalk(c.motionRate_hz, c.barometerRate_hz));
