@@ -341,6 +341,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
     VenueDirectory directory(std::move(*venue));
     TrackRecorder track;
     std::string counts;
+    bool nothingReplayed = false;
     {
         EngineSession engine(directory, track, session);
         ReplaySources sources(engine.facade(), files);
@@ -358,7 +359,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 clockNeverSet = true;
                 return true;
             }
-            if (!finished_ms && sources.finished()) finished_ms = now_ms;
+            if (!finished_ms && sources.finished(now_ms)) finished_ms = now_ms;
             return finished_ms && now_ms >= *finished_ms + kTail_ms;
         };
         const auto progress = [&] {
@@ -379,12 +380,20 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (const std::optional<double> offset_ms = sources.recordingOffset_ms())
             track.setRecordingOffset_ms(*offset_ms);
         counts = sources.summary();
+        nothingReplayed = sources.rowsDelivered() == 0;
         if (clockNeverSet) {
             err << "velnora: the recordings never set the replay clock (no sensor, GPS or connectivity row "
                    "with "
                    "a time)\n";
             return 1;
         }
+    }
+    if (nothingReplayed) {
+        // The engine asks for motion and Wi-Fi data only once a location fix has placed it on a property.
+        err << counts
+            << "velnora: no recorded row reached the engine: positioning starts from a location fix, and "
+               "the radio recording gave none on the venue's property (no usable GPS row)\n";
+        return 1;
     }
     // Positions were stamped with engine time: the recorder subtracts the offset on reading.
     return finishRun(track, directory.contents(), options, truth, counts, out, err);

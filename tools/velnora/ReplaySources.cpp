@@ -38,8 +38,15 @@ std::optional<double> ReplaySources::recordingOffset_ms() const {
     return VLVelnoraTestingKey::getOffset() * 1000.0;
 }
 
-bool ReplaySources::finished() const {
-    if (!sensors_->readersFinished()) return false;
+bool ReplaySources::finished(double now_ms) const {
+    if (!sensors_->readersFinished()) {
+        // The engine asks for motion data only once a location fix has placed it on a property. When it
+        // never has, the replay is over once the time has passed the radio recording's last row.
+        if (sensors_->anyReaderStarted()) return false;
+        const std::optional<double> offset_ms = recordingOffset_ms();
+        const std::optional<double> last_ms = wireless_->lastRowTime_ms();
+        if (!offset_ms || !last_ms || now_ms < *last_ms + *offset_ms) return false;
+    }
     for (const VLReplayStatus* status : {static_cast<const VLReplayStatus*>(wireless_.get()),
                                          static_cast<const VLReplayStatus*>(peers_.get())}) {
         if (status->anyReaderStarted() && !status->readersFinished()) return false;
@@ -48,6 +55,10 @@ bool ReplaySources::finished() const {
 }
 
 std::optional<double> ReplaySources::lastSensorRow_ms() const { return sensors_->lastRowTime_ms(); }
+
+uint64_t ReplaySources::rowsDelivered() const {
+    return sensors_->rowsDelivered() + wireless_->rowsDelivered() + peers_->rowsDelivered();
+}
 
 std::string ReplaySources::summary() const {
     char text[512];

@@ -3,6 +3,7 @@
 // The recorded sources of a replay (sensor, radio and peer replays delivering through a FacadeIntake),
 // and the simulator's path file.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,14 @@ class ReplaySources {
 
     // Engine Unix time minus recording time (ms), once a reader has set the replay clock.
     std::optional<double> recordingOffset_ms() const;
-    // True when the sensor replay has started and every started reader has reached its recording's end.
-    bool finished() const;
+    // True at engine time `now_ms` (Unix ms) when every started reader has reached its recording's end,
+    // and the sensor replay has either started and ended or not started by the time of the radio
+    // recording's last row.
+    bool finished(double now_ms) const;
     // The latest row time of the sensor recording (Unix ms), once it is loaded.
     std::optional<double> lastSensorRow_ms() const;
+    // The rows that the three recordings delivered to the engine, together.
+    uint64_t rowsDelivered() const;
     // The count lines of the summary: rows delivered and passed over per recording, calls made.
     std::string summary() const;
 

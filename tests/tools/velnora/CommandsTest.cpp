@@ -105,5 +105,17 @@ TEST_F(CommandsTest, BadInputFilesExitWithOneAndNameTheFile) {
     EXPECT_NE(badPath.err.find("bad-path.csv:1:"), std::string::npos) << badPath.err;
 }
 
+// A radio recording without a GPS row never places the engine on a property, so it asks for no motion or
+// Wi-Fi data and nothing is replayed: the command says why and fails instead of printing empty figures.
+TEST_F(CommandsTest, ARecordingWithoutALocationFixReplaysNothingAndSaysWhy) {
+    const fs::path radio = *dir_ / "radio-without-fixes.csv";
+    std::ofstream(radio) << "WIFI,1796083203000,0,VelnoraNet,02:00:00:00:00:01,-60\n";
+    const CommandRun run = velnora({"replay", "--venue", (*dir_ / "venue").string(), "--sensors",
+                                    (*dir_ / "sensors.csv").string(), "--radio", radio.string(), "--fast"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no usable GPS row"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sensor rows: 0 delivered"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace Velnora::Tools
