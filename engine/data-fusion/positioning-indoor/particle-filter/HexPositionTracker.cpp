@@ -7,6 +7,7 @@
 #include <numbers>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/PositionWeight.h"
@@ -495,10 +496,13 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     _predMotionPoint = point;
     _predMotionMode = std::make_shared<HexCube>(point->toHexCube(_hexGridParams));
     const double radius = _hexGridParams.getSize();
+    const double radiusSquared = radius * radius;
     std::vector<uint32_t> followers;
     for (const auto& particle : particles) {
-        if (particle != nullptr &&
-            std::hypot(particle->getX() - point->getX(), particle->getY() - point->getY()) <= radius) {
+        if (particle == nullptr) continue;
+        const double dx = particle->getX() - point->getX();
+        const double dy = particle->getY() - point->getY();
+        if (dx * dx + dy * dy <= radiusSquared) {
             followers.push_back(particle->getParticleId());
             _followerPositions.emplace(particle->getParticleId(),
                                        Mercator(particle->getX(), particle->getY()));
@@ -611,7 +615,8 @@ int HexPositionTracker::getFusedClusterIndex(const std::vector<std::shared_ptr<P
     } else {
         _lastSelectedParticles = _predMotionParticles;
         _lastModeParticles = _predMotionFollowers;
-        _trackedPositions = _followerPositions;
+        // This cycle's follower positions are rebuilt by the next cycle's prediction before any use.
+        _trackedPositions = std::move(_followerPositions);
         _trackedPoint = _predMotionPoint;
         _lastSelectedProb = narrowToFloat(pMot.get());
         ++_predictCount;
