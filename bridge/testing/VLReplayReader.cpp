@@ -6,6 +6,7 @@
 
 #include "bridge/testing/VLVelnoraTestingKey.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/SerialScheduler.h"
 
 namespace Velnora {
 
@@ -48,6 +49,8 @@ bool VLReplayReader::launch(std::function<void(VLReplayReader&)> body) {
                     VelnoraCpp::debugLog.e("VLReplayReader: reader ended by an unknown error");
                 }
             }
+            // A reader woken by the clock holds a turn of the serial scheduler until it ends.
+            VelnoraCpp::SerialScheduler::release();
             state_.store(State::Finished);
             EngineClock::endWork();
         });

@@ -10,6 +10,7 @@
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/math/RandomSeed.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 namespace Velnora::Tools {
@@ -17,12 +18,16 @@ namespace Velnora::Tools {
 EngineSession::EngineSession(VenueDirectory& venue, TrackRecorder& track, const SessionOptions& options)
     : options_(options) {
     if (options_.pace != Pace::Wall) clock_.emplace(kManualStartUnix_ms);
+    // A fast replay runs the engine's threads one at a time in an order fixed by the recording, so its
+    // result does not depend on the machine or its load.
+    if (options_.pace == Pace::Fast) VelnoraCpp::SerialScheduler::setEnabled(true);
     if (options_.seed) VelnoraCpp::RandomSeed::fixForTesting(*options_.seed);
     if (options_.threads) VelnoraCpp::Current::thread_limit.store(*options_.threads);
     wallStart_ = std::chrono::steady_clock::now();
     engineStart_ = VelnoraCpp::EngineClock::now();
 
     facade_ = std::make_unique<VelnoraCpp::VelnoraPositioningCpp>();
+    const VelnoraCpp::SerialScheduler::Turn turn;
     facade_->setDeviceType(VelnoraCpp::Common::DEVICE_ANDROID, "0-" + VelnoraCpp::Current::generateUID(),
                            "12");
     facade_->setParams(VelnoraCpp::DeveloperOptionParams());
@@ -37,30 +42,39 @@ EngineSession::~EngineSession() {
     stop();
     facade_.reset();
     VelnoraCpp::EngineClock::waitUntilIdle();
+    VelnoraCpp::SerialScheduler::setEnabled(false);
     VelnoraCpp::RandomSeed::fixForTesting(std::nullopt);
     VelnoraCpp::Current::thread_limit.store(0);
 }
 
 void EngineSession::setSources(VelnoraCpp::InertialSensorCallback* inertial,
                                VelnoraCpp::WirelessCallback* wireless, VelnoraCpp::BleAdHocCallback* peers) {
+    const VelnoraCpp::SerialScheduler::Turn turn;
     facade_->setInertialSensorCallback(inertial);
     facade_->setWirelessCallback(wireless);
     facade_->setBleAdHocCallback(peers);
 }
 
 void EngineSession::startPositioning() {
-    facade_->initialize();
+    inTurn([this] { facade_->initialize(); });
     pass(std::chrono::milliseconds(0));
-    facade_->startLocationServices();
+    inTurn([this] { facade_->startLocationServices(); });
     pass(std::chrono::milliseconds(0));
 }
 
 void EngineSession::startSimulator(const std::vector<VelnoraCpp::MercatorZone>& path,
                                    float walkSpeedModifier) {
-    facade_->initializeSimulator(path, walkSpeedModifier);
+    inTurn([&] { facade_->initializeSimulator(path, walkSpeedModifier); });
     pass(std::chrono::milliseconds(0));
-    facade_->startLocationServices();
+    inTurn([this] { facade_->startLocationServices(); });
     pass(std::chrono::milliseconds(0));
+}
+
+void EngineSession::inTurn(const std::function<void()>& call) {
+    // The facade posts engine work from this thread: in a turn, so that the work it posts keeps its place
+    // in the order (without the serial scheduler, just the call).
+    const VelnoraCpp::SerialScheduler::Turn turn;
+    call();
 }
 
 double EngineSession::now_ms() { return VelnoraCpp::TimeHelper::unixTime_ms(); }
@@ -113,7 +127,7 @@ bool EngineSession::runUntil(const std::function<bool(double)>& done, std::chron
 
 void EngineSession::stop() {
     if (!facade_) return;
-    facade_->stopLocationServices();
+    inTurn([this] { facade_->stopLocationServices(); });
     if (clock_) {
         clock_->advance(std::chrono::milliseconds(0));
     } else {

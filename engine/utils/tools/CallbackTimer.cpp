@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/SerialScheduler.h"
 
 // Design:
 // - At most one timer thread exists per timer: `start` stops and joins the previous thread before it
@@ -47,6 +48,8 @@ void CallbackTimer::start(int32_t interval_ms, std::function<void()> callback, b
     // The thread carries one unit of engine work from now until it ends, given back while it waits for
     // its deadline: an advance of a manual clock waits for it to start waiting.
     EngineClock::beginWork();
+    threadLive_.store(true);
+    if (fireImmediately) SerialScheduler::enlist(slot_, SerialScheduler::nextTicket());
     thread_ = std::thread(&CallbackTimer::run, this, std::move(callback), fireImmediately);
     threadId_ = thread_.get_id();
     ++ThreadCount;
@@ -89,7 +92,11 @@ void CallbackTimer::stopLocked(bool untilNoThread) {
             // from joining too. The join cannot throw (the thread is joinable and is not this one), so
             // the lock is always taken back for the caller's scoped lock.
             mutex_.unlock();
-            finished.join();
+            {
+                // A caller in a turn of the serial scheduler lets the timer thread finish its round.
+                const SerialScheduler::Blocked blocked([this] { return !threadLive_.load(); });
+                finished.join();
+            }
             mutex_.lock();
             joining_ = false;
             threadId_ = {};
@@ -148,6 +155,7 @@ bool CallbackTimer::isRunning() const {
 
 void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
     const EngineClock::HeldWork held;
+    SerialScheduler::bindCurrent(slot_);
     ReleasableMutexLock lock(mutex_);
     deadline_ = Clock::now();
     if (!fireImmediately) deadline_ += interval_;
@@ -163,6 +171,9 @@ void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
         callbackRunning_ = true;
         deadline_ = now + interval_;
         lock.unlock();
+        // With the serial scheduler on, a callback runs in a turn (a clock wake-up gives one; a timer
+        // that fires at once takes one here).
+        SerialScheduler::ensureTurn();
         try {
             callback();
         } catch (const std::exception& error) {
@@ -174,6 +185,11 @@ void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
         callbackRunning_ = false;
         callbackDone_.notifyAll();
     }
+    lock.unlock();
+    SerialScheduler::release();
+    // A start's listing that no firing took (a stop came first) passes on.
+    SerialScheduler::withdraw(slot_);
+    threadLive_.store(false);
     --ThreadCount;
     EngineClock::endWork();
 }

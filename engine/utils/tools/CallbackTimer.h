@@ -8,6 +8,7 @@
 
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
@@ -82,6 +83,11 @@ class CallbackTimer {
 
     // Changes under `mutex_`; read without it only as a quick check (see the design in the .cpp).
     std::atomic<bool> running_{false};
+    // True from a start until its thread's loop has ended: what a join waits for.
+    std::atomic<bool> threadLive_{false};
+    // The timer thread's place in the serial scheduler's order (bound to it), so that a start can list
+    // a firing that is due at once in the starter's order.
+    SerialScheduler::Slot slot_;
     mutable Mutex mutex_;
     std::thread thread_ VL_GUARDED_BY(mutex_);
     // Identity of the current timer thread, kept while another caller joins it; empty once joined.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/SerialScheduler.h"
 
 // Implementation notes (the design is in the header):
 // - The time, the mode and the work count are atomics, so reading the time costs no lock on either clock.
@@ -44,6 +45,9 @@ struct Waiter {
     const CondVar* condition = nullptr;
     // Work units the waiting thread gave back while blocked.
     int32_t units = 0;
+    // With the serial scheduler on, the slot of a waiting thread that carries engine work: the wake-up
+    // lists it for a turn, which the thread takes before it goes on.
+    SerialScheduler::Slot* slot = nullptr;
     bool woken = false;
     // The waiter blocks on this, with the clock's lock, so that a wake reaches only its own thread.
     CondVar wake;
@@ -89,6 +93,7 @@ class ClockState {
         if (waiter.woken) return;
         waiter.woken = true;
         busyUnits.fetch_add(waiter.units);
+        if (waiter.slot != nullptr) SerialScheduler::enlist(*waiter.slot, SerialScheduler::nextTicket());
         waiter.wake.notifyOne();
     }
 
@@ -134,6 +139,11 @@ class ClockState {
         waiter.registration = registrations++;
         waiter.units = heldUnits;
         waiters.push_back(&waiter);
+        // A thread that carries engine work gives its turn back while it sleeps.
+        if (heldUnits != 0 && SerialScheduler::enabled()) {
+            waiter.slot = &SerialScheduler::current();
+            SerialScheduler::release();
+        }
         if (waiter.units != 0 && busyUnits.fetch_sub(waiter.units) == waiter.units) becameIdleLocked();
         return true;
     }
@@ -224,7 +234,7 @@ void EngineClock::sleepUntil(time_point deadline) {
             continue;
         }
         ClockState& clock = state();
-        MutexLock lock(clock.mutex);
+        ReleasableMutexLock lock(clock.mutex);
         // The mode may have changed since it was read: the loop reads it again.
         if (!clock.installed) continue;
         Waiter waiter;
@@ -232,6 +242,8 @@ void EngineClock::sleepUntil(time_point deadline) {
         waiter.orderKey = kNoOrderKey;
         if (!clock.enrollLocked(waiter)) continue;
         clock.blockLocked(waiter);
+        lock.unlock();
+        if (waiter.slot != nullptr) SerialScheduler::claim(*waiter.slot);
     }
 }
 
@@ -266,6 +278,7 @@ std::cv_status EngineClock::waitUntil(CondVar& condition, Mutex& mutex, time_poi
     condition.clockWaiters_.fetch_sub(1);
     const bool timedOut = now() >= deadline;
     lock.unlock();
+    if (waiter.slot != nullptr) SerialScheduler::claim(*waiter.slot);
     mutex.lock();
     return timedOut ? std::cv_status::timeout : std::cv_status::no_timeout;
 }
@@ -277,6 +290,11 @@ bool EngineClock::isReady(const std::shared_future<void>& future) {
 uint64_t EngineClock::nextOrderKey() { return orderKeys.fetch_add(1); }
 
 uint64_t EngineClock::entropyTicks() { return static_cast<uint64_t>(realSteadyNs()); }
+
+bool EngineClock::waitRealTime(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                               std::chrono::milliseconds limit) {
+    return condition.wait_for(lock, limit) == std::cv_status::no_timeout;
+}
 
 void EngineClock::beginWork() { busyUnits.fetch_add(1); }
 

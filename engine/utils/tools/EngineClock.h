@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <ratio>
 
 #include "engine/utils/tools/Mutex.h"
@@ -127,6 +128,11 @@ class EngineClock {
     // A reading of the machine's monotonic counter that ignores the manual clock: entropy for seeds and
     // identifiers only, never engine time.
     static uint64_t entropyTicks();
+
+    // Waits on `condition` for at most `limit` of real time whatever clock is installed: for watchdogs
+    // of real progress (SerialScheduler's stall limit), never for engine time. False on time-out.
+    static bool waitRealTime(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                             std::chrono::milliseconds limit);
 
     // Work accounting (see the design above). `beginWork` adds a unit, `endWork` removes one; every
     // begun unit is ended exactly once, possibly by another thread.

@@ -142,11 +142,14 @@ SerialExecutionQueue::WaitToken::WaitToken(std::future<void> future) {
 
 bool SerialExecutionQueue::WaitToken::waitUntilFinished() const {
     if (progress_) {
+        const SerialScheduler::Blocked blocked(
+            [progress = progress_, sequence = sequence_] { return progress->isFinished(sequence); });
         progress_->wait(sequence_);
         return true;
     }
     if (!future_.valid()) return false;
     try {
+        const SerialScheduler::Blocked blocked([future = future_] { return EngineClock::isReady(future); });
         future_.wait();
         return true;
     } catch (...) {
@@ -206,16 +209,19 @@ SerialExecutionQueue::~SerialExecutionQueue() {
         pendingCount_.store(0, std::memory_order_relaxed);
         accepting_ = false;
         stopWorker_ = true;
+        unlistIfEmptyLocked();
         if (!executing_) releaseWorkLocked();
     }
     // The discarded function objects are destroyed without the lock, so their destructors may use the
     // queue; then their waiters wake.
     releaseDiscarded(discarded);
     {
+        const SerialScheduler::Blocked blocked([this] { return !executing_.load(); });
         MutexLock lock(mutex_);
         idle_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return !executing_; });
     }
     work_.notifyAll();
+    SerialScheduler::poke(slot_);
     worker_.join();
     --QueueCount;
     QueueRegistry& queues = registry();
@@ -240,8 +246,10 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             ++TaskCount;
             holdWorkLocked();
             sequence = nextSequence_++;
-            pending_.push_back(QueueItem{name, std::move(task), priority, sequence});
+            pending_.push_back(
+                QueueItem{name, std::move(task), priority, sequence, SerialScheduler::nextTicket()});
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+            listFrontLocked();
             wake = workerWaiting_;
         }
     }
@@ -299,6 +307,7 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         pendingCount_.store(pending_.size(), std::memory_order_relaxed);
         wait_for_running = executing_ && !onWorkerThread();
         finished_before = finishedTasks_;
+        unlistIfEmptyLocked();
         if (!executing_ && pending_.empty()) releaseWorkLocked();
     }
     if (onlyNonCritical) {
@@ -313,6 +322,8 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
     releaseDiscarded(discarded);
     if (wait_for_running) {
         // Waits for the task that was running at the call, not for tasks that stay pending.
+        const SerialScheduler::Blocked blocked(
+            [this, finished_before] { return finishedCount_.load() != finished_before; });
         MutexLock lock(mutex_);
         taskDone_.wait(mutex_, [this, finished_before]()
                                    VL_REQUIRES(mutex_) { return finishedTasks_ != finished_before; });
@@ -329,6 +340,8 @@ void SerialExecutionQueue::stopAndFlush() {
 
 void SerialExecutionQueue::flush() {
     if (onWorkerThread()) return;
+    const SerialScheduler::Blocked blocked(
+        [this] { return pendingCount_.load(std::memory_order_relaxed) == 0 && !executing_.load(); });
     MutexLock lock(mutex_);
     idle_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return pending_.empty() && !executing_; });
 }
@@ -344,10 +357,25 @@ void SerialExecutionQueue::workerLoop() {
     // The queue's unit of engine work, while it has one, is carried by this thread: a task that sleeps
     // on the engine clock gives it back meanwhile.
     const EngineClock::HeldWork held;
+    SerialScheduler::bindCurrent(slot_);
     ReleasableMutexLock lock(mutex_);
     for (;;) {
         if (stopWorker_) return;
         while (!pending_.empty()) {
+            if (SerialScheduler::enabled()) {
+                // Waits for the front task's turn. Emptying meanwhile takes the worker off the list.
+                listFrontLocked();
+                lock.unlock();
+                const bool turn = SerialScheduler::claim(slot_);
+                lock.lock();
+                // Withdrawn by an emptying: whoever gives the queue a task again lists it again.
+                if (!turn && SerialScheduler::enabled()) continue;
+                listed_ = false;
+                if (pending_.empty()) {
+                    SerialScheduler::release();
+                    continue;
+                }
+            }
             {
                 QueueItem item = std::move(pending_.front());
                 pending_.pop_front();
@@ -375,14 +403,38 @@ void SerialExecutionQueue::workerLoop() {
             lock.lock();
             executing_.store(false, std::memory_order_relaxed);
             ++finishedTasks_;
+            finishedCount_.store(finishedTasks_);
+            // Listed for the next task before the turn ends, so that the order sees it at once.
+            listFrontLocked();
+            SerialScheduler::release();
             taskDone_.notifyAll();
         }
         releaseWorkLocked();
         idle_.notifyAll();
+        if (SerialScheduler::enabled()) {
+            // A task given to the queue lists it for a turn, and the grant wakes the worker: one wake-up
+            // per task rather than one for the task and one for its turn.
+            lock.unlock();
+            SerialScheduler::awaitGrant(slot_);
+            lock.lock();
+            continue;
+        }
         workerWaiting_ = true;
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
         workerWaiting_ = false;
     }
+}
+
+void SerialExecutionQueue::listFrontLocked() {
+    if (listed_ || executing_ || pending_.empty() || !SerialScheduler::enabled()) return;
+    listed_ = true;
+    SerialScheduler::enlist(slot_, pending_.front().ticket);
+}
+
+void SerialExecutionQueue::unlistIfEmptyLocked() {
+    if (!listed_ || !pending_.empty()) return;
+    listed_ = false;
+    SerialScheduler::withdraw(slot_);
 }
 
 void SerialExecutionQueue::holdWorkLocked() {

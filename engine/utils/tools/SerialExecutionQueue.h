@@ -16,6 +16,7 @@
 
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -51,6 +52,8 @@ class SerialExecutionQueue {
         int32_t priority = CRITICAL;
         // Position in the order of acceptance; names the task to its wait tokens.
         uint64_t sequence = 0;
+        // Position in the order of all queues' tasks, for the serial scheduler.
+        uint64_t ticket = 0;
     };
 
     // What a queue and the wait tokens of its tasks share about which tasks have finished. Outlives
@@ -140,6 +143,10 @@ class SerialExecutionQueue {
     void releaseWorkLocked() VL_REQUIRES(mutex_);
     // Destroys the function objects of discarded items, then marks the items finished.
     void releaseDiscarded(std::deque<QueueItem>& discarded);
+    // With the serial scheduler on, lists the worker for the front task unless it runs one or is listed.
+    void listFrontLocked() VL_REQUIRES(mutex_);
+    // Takes the worker off the scheduler's list when no task is left for it.
+    void unlistIfEmptyLocked() VL_REQUIRES(mutex_);
     bool onWorkerThread() const { return std::this_thread::get_id() == workerId_; }
 
     // `mutex_` guards the members annotated with it; the three flags change only under it and are read
@@ -157,6 +164,12 @@ class SerialExecutionQueue {
     bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
     // True while the worker waits on `work_` for a task: only then does an enqueue have to wake it.
     bool workerWaiting_ VL_GUARDED_BY(mutex_) = false;
+    // With the serial scheduler on: the worker's place in the order, and whether it is listed for the
+    // front task (listed by whoever gives an idle queue a task, or by the worker after each task).
+    SerialScheduler::Slot slot_;
+    bool listed_ VL_GUARDED_BY(mutex_) = false;
+    // `finishedTasks_` for waits that cannot take `mutex_` (the serial scheduler's conditions).
+    std::atomic<uint64_t> finishedCount_{0};
     // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
     // tasks, `taskDone_` is notified each time a task has finished.
     CondVar work_;

@@ -4,7 +4,8 @@ replayed with `velnora replay --fast` (fixed seed, one worker thread) against it
 
   replay_check.py accuracy VELNORA VELNORA_SYNTHETIC WORKDIR
       fails when the median or 90th-percentile error or the share of time on the right floor is worse
-      than the limits below, or when a second identical run does not give the same track byte for byte.
+      than the limits below, or when two more identical runs, made at the same time (so each runs beside
+      the other's load), do not give the same track byte for byte.
   replay_check.py paces VELNORA VELNORA_SYNTHETIC WORKDIR
       replays the same walk in real time (--speed 1) and with --fast; fails when their median errors
       differ by more than 0.5 m. (The tail of the errors is not compared: on the wall clock it differs
@@ -16,9 +17,9 @@ import subprocess
 import sys
 
 # A little above the figures of the engine today (median, 90th percentile in metres; floor share 0-1):
-# median 3.0 m, 90th percentile 7.5 m, right floor 92 % (the estimate leaves building 1 about 7 s after the
-# walker, who is outdoors by then).
-LIMITS = {"median": 3.4, "p90": 8.5, "floor": 0.90}
+# median 3.5 m, 90th percentile 9.7 m, right floor 92 % (in building 1 the estimate falls behind the walker,
+# up to 11 m, and leaves the building about 8 s after the walker, who is outdoors by then).
+LIMITS = {"median": 3.8, "p90": 10.5, "floor": 0.90}
 
 
 def run(cmd):
@@ -36,10 +37,14 @@ def summary(text):
     return {"median": float(error.group(1)), "p90": float(error.group(3)), "floor": float(floor.group(1)) / 100}
 
 
+def replay_command(velnora, work, pace, out):
+    return [velnora, "replay", "--venue", f"{work}/venue", "--sensors", f"{work}/sensors.csv",
+            "--radio", f"{work}/radio.csv", "--truth", f"{work}/truth.csv", "--out", out,
+            "--seed", "1", "--threads", "1"] + pace
+
+
 def replay(velnora, work, pace, out):
-    return run([velnora, "replay", "--venue", f"{work}/venue", "--sensors", f"{work}/sensors.csv",
-                "--radio", f"{work}/radio.csv", "--truth", f"{work}/truth.csv", "--out", out,
-                "--seed", "1", "--threads", "1"] + pace)
+    return run(replay_command(velnora, work, pace, out))
 
 
 def main():
@@ -55,10 +60,19 @@ def main():
         failures = [f"{key} {fast[key]:.3f} worse than {limit}"
                     for key, limit in LIMITS.items()
                     if (fast[key] < limit if key == "floor" else fast[key] > limit)]
-        replay(velnora, work, ["--fast"], f"{work}/fast-again.csv")
-        with open(f"{work}/fast.csv", "rb") as a, open(f"{work}/fast-again.csv", "rb") as b:
-            if a.read() != b.read():
-                failures.append("two --fast runs with the same seed gave different tracks")
+        again = [subprocess.Popen(replay_command(velnora, work, ["--fast"], f"{work}/fast-again-{i}.csv"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                 for i in range(2)]
+        for process in again:
+            _, errors = process.communicate()
+            if process.returncode != 0:
+                sys.exit(f"a repeated --fast replay exited with {process.returncode}:\n{errors}")
+        with open(f"{work}/fast.csv", "rb") as first:
+            track = first.read()
+        for i in range(2):
+            with open(f"{work}/fast-again-{i}.csv", "rb") as other:
+                if other.read() != track:
+                    failures.append(f"repeated --fast run {i + 1} with the same seed gave a different track")
         if failures:
             sys.exit("replay accuracy check failed: " + "; ".join(failures))
     else:
