@@ -55,26 +55,34 @@ void EngineSession::setSources(VelnoraCpp::InertialSensorCallback* inertial,
     facade_->setBleAdHocCallback(peers);
 }
 
+// Each facade call that posts engine work from this thread runs in a turn of the serial scheduler (a
+// no-op when it is off), so that the work it posts keeps its place in the order; the turn ends before
+// the clock is advanced.
 void EngineSession::startPositioning() {
-    inTurn([this] { facade_->initialize(); });
+    {
+        const VelnoraCpp::SerialScheduler::Turn turn;
+        facade_->initialize();
+    }
     pass(std::chrono::milliseconds(0));
-    inTurn([this] { facade_->startLocationServices(); });
-    pass(std::chrono::milliseconds(0));
+    startLocationServices();
 }
 
 void EngineSession::startSimulator(const std::vector<VelnoraCpp::MercatorZone>& path,
                                    float walkSpeedModifier) {
-    inTurn([&] { facade_->initializeSimulator(path, walkSpeedModifier); });
+    {
+        const VelnoraCpp::SerialScheduler::Turn turn;
+        facade_->initializeSimulator(path, walkSpeedModifier);
+    }
     pass(std::chrono::milliseconds(0));
-    inTurn([this] { facade_->startLocationServices(); });
-    pass(std::chrono::milliseconds(0));
+    startLocationServices();
 }
 
-void EngineSession::inTurn(const std::function<void()>& call) {
-    // The facade posts engine work from this thread: in a turn, so that the work it posts keeps its place
-    // in the order (without the serial scheduler, just the call).
-    const VelnoraCpp::SerialScheduler::Turn turn;
-    call();
+void EngineSession::startLocationServices() {
+    {
+        const VelnoraCpp::SerialScheduler::Turn turn;
+        facade_->startLocationServices();
+    }
+    pass(std::chrono::milliseconds(0));
 }
 
 double EngineSession::now_ms() { return VelnoraCpp::TimeHelper::unixTime_ms(); }
@@ -127,7 +135,10 @@ bool EngineSession::runUntil(const std::function<bool(double)>& done, std::chron
 
 void EngineSession::stop() {
     if (!facade_) return;
-    inTurn([this] { facade_->stopLocationServices(); });
+    {
+        const VelnoraCpp::SerialScheduler::Turn turn;
+        facade_->stopLocationServices();
+    }
     if (clock_) {
         clock_->advance(std::chrono::milliseconds(0));
     } else {

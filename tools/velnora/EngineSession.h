@@ -76,8 +76,8 @@ class EngineSession {
 
   private:
     void pass(std::chrono::milliseconds length);
-    // Runs `call` (a facade call that posts engine work) in a turn of the serial scheduler.
-    void inTurn(const std::function<void()>& call);
+    // Starts location services and lets the engine settle.
+    void startLocationServices();
 
     SessionOptions options_;
     std::optional<VelnoraCpp::ManualClock> clock_;

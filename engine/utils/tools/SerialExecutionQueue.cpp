@@ -246,8 +246,9 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             ++TaskCount;
             holdWorkLocked();
             sequence = nextSequence_++;
-            pending_.push_back(
-                QueueItem{name, std::move(task), priority, sequence, SerialScheduler::nextTicket()});
+            // The order's ticket only when the serial scheduler is on: the counter is shared by all queues.
+            const uint64_t ticket = SerialScheduler::enabled() ? SerialScheduler::nextTicket() : 0;
+            pending_.push_back(QueueItem{name, std::move(task), priority, sequence, ticket});
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
             listFrontLocked();
             wake = workerWaiting_;

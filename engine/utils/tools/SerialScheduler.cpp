@@ -257,13 +257,6 @@ void SerialScheduler::release() {
     wake(granted);
 }
 
-bool SerialScheduler::holdsTurn() {
-    State& s = state();
-    Slot& slot = current();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return slot.holding_;
-}
-
 bool SerialScheduler::ensureTurn() {
     if (!enabled()) return false;
     Slot& slot = current();
@@ -276,13 +269,11 @@ bool SerialScheduler::ensureTurn() {
     return claim(slot);
 }
 
-SerialScheduler::Blocked::Blocked(std::function<bool()> ready) {
-    if (!enabled()) return;
+bool SerialScheduler::giveBack(std::function<bool()> ready) {
     State& s = state();
     Slot& slot = current();
     std::unique_lock<std::mutex> lock(s.mutex);
-    if (!slot.holding_ || !s.on.load()) return;
-    held_ = true;
+    if (!slot.holding_ || !s.on.load()) return false;
     slot.holding_ = false;
     if (s.holder == &slot) s.holder = nullptr;
     // Listed again with the ticket of the turn it gives back.
@@ -292,6 +283,7 @@ SerialScheduler::Blocked::Blocked(std::function<bool()> ready) {
     Slot* granted = dispatchLocked();
     lock.unlock();
     wake(granted);
+    return true;
 }
 
 SerialScheduler::Blocked::~Blocked() {

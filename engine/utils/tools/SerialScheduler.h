@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 // One-at-a-time execution of the engine's threads in an order fixed by the input, for replays on a
 // manual engine clock that must give the same result on any machine under any load.
@@ -99,8 +100,6 @@ class SerialScheduler {
     static bool claim(Slot& slot);
     // The calling thread's turn ends, if it holds one.
     static void release();
-    // True when the calling thread holds the turn.
-    static bool holdsTurn();
     // The calling thread takes a turn with a new ticket unless it holds one or the scheduler is off;
     // true when it took one.
     static bool ensureTurn();
@@ -109,7 +108,12 @@ class SerialScheduler {
     // it again once `ready` holds (read under the scheduler's lock: atomics only).
     class Blocked {
       public:
-        explicit Blocked(std::function<bool()> ready);
+        // The condition becomes a std::function only while the scheduler is on, so a wait with the
+        // scheduler off costs one atomic read.
+        template <typename Ready>
+        explicit Blocked(Ready&& ready) {
+            if (enabled()) held_ = giveBack(std::function<bool()>(std::forward<Ready>(ready)));
+        }
         ~Blocked();
         Blocked(const Blocked&) = delete;
         Blocked& operator=(const Blocked&) = delete;
@@ -150,6 +154,8 @@ class SerialScheduler {
     static void stallLocked();
     // Under the scheduler's lock: every waiting thread goes on without a turn; no turn is held.
     static void dropAllLocked();
+    // `Blocked`'s start: gives the calling thread's turn back, listed with `ready`; false when it held none.
+    static bool giveBack(std::function<bool()> ready);
 };
 
 }  // namespace VelnoraCpp
