@@ -9,6 +9,7 @@
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FacadeHost.h"
 
@@ -31,34 +32,48 @@ FacadeFeedCounts feedWalkThroughFacade(VelnoraPositioningCpp& facade, const Faca
         const double t = std::min({tSensor, tWifi, tBle, tGps});
         if (beforeEach) beforeEach(t);
         advanceTo(clock, t);
-        if (tSensor == t) {
-            const SensorRecord& r = walk.sensors[sensor++];
-            if (!host.sensors.load()) continue;
-            facade.addSensorData(r.type, r.time_ms * 1e6, r.values, 3);
-            ++counts.sensors;
-        } else if (tWifi == t) {
-            const WifiScan& s = walk.wifiScans[wifi++];
-            if (!host.wifi.load()) continue;
-            std::vector<WifiData> scan;
-            for (const WifiReading& reading : s.readings)
-                scan.emplace_back(reading.bssid, reading.ssid, reading.rss_dBm);
-            facade.addWifiData(scan);
-            ++counts.wifiScans;
-        } else if (tBle == t) {
-            const BleScan& s = walk.bleScans[ble++];
-            if (!host.ble.load()) continue;
-            std::vector<BleData> scan;
-            for (const BleReading& reading : s.readings) {
-                scan.emplace_back(reading.bssid, reading.ssid, reading.rss_dBm, reading.proximityUuid,
-                                  reading.major, reading.minor);
+        // The moment's scans and fixes come first, then its motion samples, as a recording's replay
+        // delivers them: the manual clock wakes its readers one at a time and lets the engine become
+        // idle in between, the radio reader first (it has waited since its previous event, the sensor
+        // reader only since the previous sample), and each reader delivers all it holds for the moment
+        // at once. Each delivery is one turn of the serial scheduler (nothing when it is off).
+        const bool radio = std::min({tWifi, tBle, tGps}) == t;
+        if (radio) {
+            const SerialScheduler::Turn turn;
+            for (; wifi < walk.wifiScans.size() && walk.wifiScans[wifi].time_ms == t; ++wifi) {
+                if (!host.wifi.load()) continue;
+                std::vector<WifiData> scan;
+                for (const WifiReading& reading : walk.wifiScans[wifi].readings)
+                    scan.emplace_back(reading.bssid, reading.ssid, reading.rss_dBm);
+                facade.addWifiData(scan);
+                ++counts.wifiScans;
             }
-            facade.addBleData(scan);
-            ++counts.bleScans;
-        } else {
-            const GpsFix& fix = fixes[gps++];
-            if (!host.gps.load()) continue;
-            facade.addGpsCellularData(MapCalc::toLatLng(Mercator(fix.x, fix.y)), fix.accuracy_m);
-            ++counts.fixes;
+            for (; ble < walk.bleScans.size() && walk.bleScans[ble].time_ms == t; ++ble) {
+                if (!host.ble.load()) continue;
+                std::vector<BleData> scan;
+                for (const BleReading& reading : walk.bleScans[ble].readings) {
+                    scan.emplace_back(reading.bssid, reading.ssid, reading.rss_dBm, reading.proximityUuid,
+                                      reading.major, reading.minor);
+                }
+                facade.addBleData(scan);
+                ++counts.bleScans;
+            }
+            for (; gps < fixes.size() && fixes[gps].time_ms == t; ++gps) {
+                if (!host.gps.load()) continue;
+                facade.addGpsCellularData(MapCalc::toLatLng(Mercator(fixes[gps].x, fixes[gps].y)),
+                                          fixes[gps].accuracy_m);
+                ++counts.fixes;
+            }
+        }
+        if (tSensor == t) {
+            if (radio) clock.advance(EngineClock::duration::zero());
+            const SerialScheduler::Turn turn;
+            for (; sensor < walk.sensors.size() && walk.sensors[sensor].time_ms == t; ++sensor) {
+                if (!host.sensors.load()) continue;
+                const SensorRecord& r = walk.sensors[sensor];
+                facade.addSensorData(r.type, r.time_ms * 1e6, r.values, 3);
+                ++counts.sensors;
+            }
         }
     }
     EngineClock::waitUntilIdle();

@@ -3,8 +3,11 @@
 // Feeds a generated walk to the engine facade as a phone would: motion and barometer samples while the
 // engine listens to the sensors, Wi-Fi scans while it listens to Wi-Fi, BLE scans while it listens to
 // BLE and satellite fixes while it listens to them (the host's listening state is the FacadeHost's). The
-// manual clock is moved to each sample's time before the sample is fed, so the engine's timers fire in
-// between as they would on a phone. `beforeEach` (optional) runs before each sample with its time.
+// manual clock is moved to each moment's time before its samples are fed, so the engine's timers fire in
+// between as they would on a phone. A moment's scans and fixes are fed before its motion samples, in
+// the order and with the pauses of a data-capture replay of the same walk, so that with the serial
+// scheduler on the two give the same track. `beforeEach` (optional) runs before each moment with its
+// time.
 
 #include <functional>
 #include <vector>

@@ -17,6 +17,7 @@
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataCaptureRecording.h"
 #include "tests/support/DetectionWalks.h"
@@ -63,28 +64,38 @@ class FacadeReplayTest : public testing::Test {
     void TearDown() override { TestSupport::resetEngineAfterWalk(); }
 
     // One run from the same engine state: the facade is set up and initialised before the walk's start,
-    // and location services start exactly at it. `package` empty: the walk is fed live.
+    // and location services start exactly at it. `package` empty: the walk is fed live. The serial
+    // scheduler runs the engine's threads one at a time in an order fixed by the input, so each run
+    // repeats exactly and a difference between the live and the replayed track comes from the replay,
+    // not from how the threads happened to interleave.
     RunResult run(const std::string& package) {
         TestSupport::resetEngineForWalk();
         RandomSeed::fixForTesting(11);
         ParticleMaxProb::getWeights().reset();
         TestSupport::FacadeHost host;
+        SerialScheduler::setEnabled(true);
         {
             ManualClock clock(walk_.startTime_ms - 5000.0);
             VelnoraPositioningCpp facade;
-            facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
-            facade.setDatabaseCallback(&maps_);
-            facade.setNetworkCallback(&maps_);
-            host.registerWith(facade);
-            if (package.empty()) {
-                facade.initialize();
-            } else {
-                ByteArray bytes(package.data(), package.size());
-                facade.initializeDataCapture(77, bytes, false);
+            {
+                const SerialScheduler::Turn turn;
+                facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
+                facade.setDatabaseCallback(&maps_);
+                facade.setNetworkCallback(&maps_);
+                host.registerWith(facade);
+                if (package.empty()) {
+                    facade.initialize();
+                } else {
+                    ByteArray bytes(package.data(), package.size());
+                    facade.initializeDataCapture(77, bytes, false);
+                }
             }
             EngineClock::waitUntilIdle();
             TestSupport::advanceTo(clock, walk_.startTime_ms);
-            facade.startLocationServices();
+            {
+                const SerialScheduler::Turn turn;
+                facade.startLocationServices();
+            }
             if (package.empty()) {
                 TestSupport::feedWalkThroughFacade(facade, host, walk_, fixes_, clock);
             } else {
@@ -94,9 +105,13 @@ class FacadeReplayTest : public testing::Test {
                 }
                 EngineClock::waitUntilIdle();
             }
-            facade.stopLocationServices();
+            {
+                const SerialScheduler::Turn turn;
+                facade.stopLocationServices();
+            }
             EngineClock::waitUntilIdle();
         }
+        SerialScheduler::setEnabled(false);
         DeveloperManager::getInstance()->flush();
         return {host.positions.all()};
     }
@@ -124,18 +139,9 @@ double replayDifference(const RunResult& live, const RunResult& replayed) {
     return worst_m;
 }
 
-// The recorded package replays through the facade in step with the live walk: the same positions at the
-// same moments on the same floors.
-TEST_F(FacadeReplayTest, ARecordedWalkReplaysInStepWithTheLiveWalk) {
-    const RunResult live = run("");
-    const RunResult replayed =
-        run(TestSupport::recordDataCapture(walk_, fixes_, StandardVenue::kPropertyId).SerializeAsString());
-    replayDifference(live, replayed);
-}
-
-// The goal, not yet met: the replayed blue dot within 1 m of the live one at each point (the figure is
-// printed by the test above; measured 2.3 m at the worst point).
-TEST_F(FacadeReplayTest, DISABLED_ARecordedWalkReplaysToTheSameBlueDotTrack) {
+// The recorded package replays through the facade as the live walk ran: the same positions at the same
+// moments on the same floors, each within 1 m of the live one.
+TEST_F(FacadeReplayTest, ARecordedWalkReplaysToTheSameBlueDotTrack) {
     const RunResult live = run("");
     const RunResult replayed =
         run(TestSupport::recordDataCapture(walk_, fixes_, StandardVenue::kPropertyId).SerializeAsString());
