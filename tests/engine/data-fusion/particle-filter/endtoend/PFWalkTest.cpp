@@ -534,8 +534,9 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 // - The Wi-Fi update does not speed the cloud up. Within the fingerprint stage's relevant clusters the
 //   penalties are the boosted relative probabilities: a particle 10 m behind the walker gets about -0.3
 //   against about 0 at the walker; only outside the relevant clusters does it get ln 0.00001. And with the
-//   MAX weighting the INIT probabilities of a user-input start count fully for the first 60 s, so no
-//   particle is weighted below the average whatever its Wi-Fi penalty.
+//   MAX weighting the INIT probabilities of a user-input start count for the first 60 s as a floor: no
+//   particle is weighted below a tenth of the average (the INIT weight 1 against 10 for Wi-Fi), so even
+//   a particle outside the relevant clusters keeps a tenth of the average weight.
 // - The tracker's estimate moves with the particles it tracks (the predicted-motion candidate moves by
 //   their mean move and tracks the particles around it next): about 0.5 m a step on the 100 Hz walk,
 //   as the cloud, and with them into the rooms south of the corridor (the walker stays in it), so it
