@@ -307,7 +307,7 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         TaskCount -= static_cast<int32_t>(discarded.size());
         pendingCount_.store(pending_.size(), std::memory_order_relaxed);
         wait_for_running = executing_ && !onWorkerThread();
-        finished_before = finishedTasks_;
+        finished_before = finishedTasks_.load();
         unlistIfEmptyLocked();
         if (!executing_ && pending_.empty()) releaseWorkLocked();
     }
@@ -324,10 +324,10 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
     if (wait_for_running) {
         // Waits for the task that was running at the call, not for tasks that stay pending.
         const SerialScheduler::Blocked blocked(
-            [this, finished_before] { return finishedCount_.load() != finished_before; });
+            [this, finished_before] { return finishedTasks_.load() != finished_before; });
         MutexLock lock(mutex_);
         taskDone_.wait(mutex_, [this, finished_before]()
-                                   VL_REQUIRES(mutex_) { return finishedTasks_ != finished_before; });
+                                   VL_REQUIRES(mutex_) { return finishedTasks_.load() != finished_before; });
     }
 }
 
@@ -403,8 +403,7 @@ void SerialExecutionQueue::workerLoop() {
             --TaskCount;
             lock.lock();
             executing_.store(false, std::memory_order_relaxed);
-            ++finishedTasks_;
-            finishedCount_.store(finishedTasks_);
+            finishedTasks_.fetch_add(1);
             // Listed for the next task before the turn ends, so that the order sees it at once.
             listFrontLocked();
             SerialScheduler::release();

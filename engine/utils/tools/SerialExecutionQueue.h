@@ -159,7 +159,8 @@ class SerialExecutionQueue {
     // Number of the next accepted task.
     uint64_t nextSequence_ VL_GUARDED_BY(mutex_) = 0;
     // Number of tasks finished by the worker so far; waits for "the task running now" watch it change.
-    uint64_t finishedTasks_ VL_GUARDED_BY(mutex_) = 0;
+    // Changed only under `mutex_`; atomic so that the serial scheduler's conditions can read it without.
+    std::atomic<uint64_t> finishedTasks_{0};
     // True while the queue holds a unit of engine work: it has a task pending or running.
     bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
     // True while the worker waits on `work_` for a task: only then does an enqueue have to wake it.
@@ -168,8 +169,6 @@ class SerialExecutionQueue {
     // front task (listed by whoever gives an idle queue a task, or by the worker after each task).
     SerialScheduler::Slot slot_;
     bool listed_ VL_GUARDED_BY(mutex_) = false;
-    // `finishedTasks_` for waits that cannot take `mutex_` (the serial scheduler's conditions).
-    std::atomic<uint64_t> finishedCount_{0};
     // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
     // tasks, `taskDone_` is notified each time a task has finished.
     CondVar work_;

@@ -108,6 +108,18 @@ void SerialScheduler::wake(Slot* granted) {
     granted->waking_.fetch_sub(1);
 }
 
+void SerialScheduler::dispatchAndUnlock(std::unique_lock<std::mutex>& lock) {
+    Slot* granted = dispatchLocked();
+    lock.unlock();
+    wake(granted);
+}
+
+void SerialScheduler::endTurnLocked(Slot& slot) {
+    slot.holding_ = false;
+    State& s = state();
+    if (s.holder == &slot) s.holder = nullptr;
+}
+
 SerialScheduler::Slot::~Slot() {
     // A grant's wake-up is made after the scheduler's lock is released: it must be over first.
     while (waking_.load() != 0) std::this_thread::yield();
@@ -169,9 +181,7 @@ void SerialScheduler::enlist(Slot& slot, uint64_t ticket) {
     slot.ready_ = nullptr;
     slot.listed_ = true;
     s.listed.push_back(&slot);
-    Slot* granted = dispatchLocked();
-    lock.unlock();
-    wake(granted);
+    dispatchAndUnlock(lock);
 }
 
 void SerialScheduler::withdraw(Slot& slot) {
@@ -250,11 +260,8 @@ void SerialScheduler::release() {
     Slot& slot = current();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!slot.holding_) return;
-    slot.holding_ = false;
-    if (s.holder == &slot) s.holder = nullptr;
-    Slot* granted = dispatchLocked();
-    lock.unlock();
-    wake(granted);
+    endTurnLocked(slot);
+    dispatchAndUnlock(lock);
 }
 
 bool SerialScheduler::ensureTurn() {
@@ -274,15 +281,12 @@ bool SerialScheduler::giveBack(std::function<bool()> ready) {
     Slot& slot = current();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!slot.holding_ || !s.on.load()) return false;
-    slot.holding_ = false;
-    if (s.holder == &slot) s.holder = nullptr;
+    endTurnLocked(slot);
     // Listed again with the ticket of the turn it gives back.
     slot.ready_ = std::move(ready);
     slot.listed_ = true;
     s.listed.push_back(&slot);
-    Slot* granted = dispatchLocked();
-    lock.unlock();
-    wake(granted);
+    dispatchAndUnlock(lock);
     return true;
 }
 

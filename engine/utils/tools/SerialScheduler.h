@@ -146,6 +146,10 @@ class SerialScheduler {
     // the lock would only block on it again.
     static Slot* dispatchLocked();
     static void wake(Slot* granted);
+    // Dispatches, releases `lock` and wakes the slot granted the turn, if any.
+    static void dispatchAndUnlock(std::unique_lock<std::mutex>& lock);
+    // Under the scheduler's lock: `slot`'s turn ends (it is no longer held or the holder's).
+    static void endTurnLocked(Slot& slot);
     // Under the scheduler's lock: one wait of `slot`'s owner, of at most the stall limit; a time-out
     // without any grant since `seen` while the slot is listed is a stall (see the design).
     static void waitLocked(Slot& slot, std::unique_lock<std::mutex>& lock, uint64_t& seen);
