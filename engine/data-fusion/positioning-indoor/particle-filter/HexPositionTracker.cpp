@@ -220,9 +220,10 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
     _robustFit = getRobustGaussianFit(particles);
     if (const std::shared_ptr<BuildingDataPos> building = maps->getCachedBuildingDataPos(buildingId);
         building != nullptr) {
-        keepOnTheFloor(*_maxFit, _peaks.front().first.get(), *building, floorId);
-        if (_predMotionFit != nullptr)
-            keepOnTheFloor(*_predMotionFit, _predMotionMode.get(), *building, floorId);
+        if (const auto top = _hexToParticleMap.find(*_peaks.front().first); top != _hexToParticleMap.end())
+            keepOnTheFloor(*_maxFit, top->second, *building, floorId);
+        if (_predMotionFit != nullptr && keepOnTheFloor(*_predMotionFit, _predMotionNear, *building, floorId))
+            _predMotionPoint = Mercator(_predMotionFit->getX(), _predMotionFit->getY());
     }
     if (_predMotionFit == nullptr || _robustFit == nullptr || !isFiniteFit(*_predMotionFit) ||
         !isFiniteFit(*_robustFit)) {
@@ -255,17 +256,15 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
     return std::make_shared<FusedPositionEstimate>(candidates, static_cast<uint64_t>(index), std::nullopt);
 }
 
-void HexPositionTracker::keepOnTheFloor(PointAccuracy& fit, const HexCube* mode,
-                                        const BuildingDataPos& building, int floorId) const {
-    if (mode == nullptr || !std::isfinite(fit.getX()) || !std::isfinite(fit.getY())) return;
+bool HexPositionTracker::keepOnTheFloor(PointAccuracy& fit, const BaseParticle::Particles& near,
+                                        const BuildingDataPos& building, int floorId) {
+    if (!std::isfinite(fit.getX()) || !std::isfinite(fit.getY())) return false;
     const Mercator centre(fit.getX(), fit.getY());
-    if (building.isPointInFloorBoundary(floorId, centre)) return;
-    const auto it = _hexToParticleMap.find(*mode);
-    if (it == _hexToParticleMap.end()) return;
+    if (building.isPointInFloorBoundary(floorId, centre)) return false;
     const BaseParticle* nearest = nullptr;
     double nearestDistance = std::numeric_limits<double>::infinity();
     size_t inside = 0;
-    for (const auto& particle : it->second) {
+    for (const auto& particle : near) {
         if (particle == nullptr || !building.isPointInFloorBoundary(floorId, *particle)) continue;
         ++inside;
         const double d = std::hypot(particle->getX() - centre.getX(), particle->getY() - centre.getY());
@@ -275,11 +274,12 @@ void HexPositionTracker::keepOnTheFloor(PointAccuracy& fit, const HexCube* mode,
         }
     }
     // Particles that left through an entrance: the point stays with them.
-    if (nearest == nullptr || 2 * inside <= it->second.size()) return;
-    debugLog.v("%s mode centre (%.2f, %.2f) is off the floor; moved %.2f to its nearest particle on it",
+    if (nearest == nullptr || 2 * inside <= near.size()) return false;
+    debugLog.v("%s fit point (%.2f, %.2f) is off the floor; moved %.2f to its nearest particle on it",
                kLogTag, centre.getX(), centre.getY(), nearestDistance);
     fit.setX(nearest->getX());
     fit.setY(nearest->getY());
+    return true;
 }
 
 std::shared_ptr<FusedPositionEstimate> HexPositionTracker::untrackedEstimate(int propertyId, int buildingId,
@@ -465,6 +465,7 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     _predMotionPoint.reset();
     _predMotionFollowers.clear();
     _followerPositions.clear();
+    _predMotionNear.clear();
     const BaseParticle::Particles modeParticles = getParticlesFromIds(particles, _lastModeParticles);
     std::optional<Mercator> point = meanPosition(modeParticles);
     if (!point) {
@@ -506,8 +507,12 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
             followers.push_back(particle->getParticleId());
             _followerPositions.emplace(particle->getParticleId(),
                                        Mercator(particle->getX(), particle->getY()));
+            _predMotionNear.push_back(particle);
         }
     }
+    // A point carried past a wall can have no particle within a hexagon of it: the tracked particles
+    // themselves then stand for it.
+    if (_predMotionNear.empty()) _predMotionNear = modeParticles;
     _predMotionFollowers = ParticleIdSet::fromIds(std::move(followers));
     const HexCalc::DensityList trimmed =
         trimHexMap(toList(_hexDensityMap), *_predMotionMode, _clusterTrimFraction);

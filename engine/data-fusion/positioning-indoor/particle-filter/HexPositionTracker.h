@@ -151,6 +151,14 @@ class HexPositionTracker : public PPFPositionEstimator {
     // False when the fit's 68% ellipse is more than 3 times as wide as high and its accuracy is above
     // 8 real metres (or when there is no ellipse); logs the judgement at debug level.
     static bool isEllipseTrustworthy(const IPointAccuracy& fit, const std::string& label);
+    // A fit's point is not a particle: the max-density fit stands at its mode hexagon's centre, the
+    // predicted-motion fit where the tracked particles' mean move carries it. Along the building's edge
+    // that point can lie off the floor while the particles it stands for are on it, and the point would
+    // read as the user having left the building. When most of `near` (the particles the point stands
+    // for) are on the floor, the point moves to the one of them nearest to it and the result is true;
+    // otherwise (they left through an entrance) it stays.
+    static bool keepOnTheFloor(PointAccuracy& fit, const BaseParticle::Particles& near,
+                               const BuildingDataPos& building, int floorId);
 
   private:
     // The bins of `_hexToParticleMap` counted into `_hexDensityMap`.
@@ -173,12 +181,6 @@ class HexPositionTracker : public PPFPositionEstimator {
     float blendWeight(int propertyId) const;
     // Scales both cluster fits to the spread of the whole cloud.
     void scaleClusterFits();
-    // A fit's point is its mode hexagon's centre. Along the building's edge that centre can lie just off
-    // the floor while the hexagon's particles stand on it, and the point would read as the user having
-    // left the building. When most of the mode's particles stand on the floor, the point moves to the one
-    // of them nearest the centre; otherwise (they left through an entrance) it stays.
-    void keepOnTheFloor(PointAccuracy& fit, const HexCube* mode, const BuildingDataPos& building,
-                        int floorId) const;
     // The cycle that cannot track: the max-density fit alone.
     std::shared_ptr<FusedPositionEstimate> untrackedEstimate(int propertyId, int buildingId, int floorId);
     // One cycle over particles with finite coordinates.
@@ -200,6 +202,9 @@ class HexPositionTracker : public PPFPositionEstimator {
     std::optional<Mercator> _predMotionPoint;
     ParticleIdSet _predMotionFollowers;
     std::unordered_map<uint32_t, Mercator> _followerPositions;
+    // The particles the predicted-motion point stands for (its followers, or the tracked particles when
+    // none is near it); rebuilt each cycle.
+    BaseParticle::Particles _predMotionNear;
     // After a cycle that selected the predicted-motion candidate: its point and where each of the mode
     // particles stood then. Empty after a reset or a max-density selection.
     std::optional<Mercator> _trackedPoint;

@@ -744,5 +744,38 @@ TEST_F(TrackerOnTheFloor, AModeCentreOffTheFloorMovesToItsNearestParticleOnIt) {
     EXPECT_EQ(left.getY(), pastTheWall.getY());
 }
 
+// Any fit point off the floor (the predicted-motion point too, which the tracked particles' mean move
+// can carry past the north wall at y = 30 with no particle near it) moves to the nearest of the
+// particles it stands for, as long as most of them stand on the floor.
+TEST_F(TrackerOnTheFloor, AFitPointOffTheFloorMovesToTheNearestOfItsParticlesOnTheFloor) {
+    installFloors();
+    struct Case {
+        const char* what;
+        Mercator point;
+        std::vector<Mercator> near;
+        bool moved;
+        Mercator expected;
+    };
+    const std::vector<Case> cases = {
+        {"past the north wall", {75.0, 30.7}, {{74.2, 29.6}, {75.3, 29.8}, {76.0, 28.0}}, true, {75.3, 29.8}},
+        {"on the floor", {75.0, 29.0}, {{74.2, 29.6}, {75.3, 29.8}}, false, {75.0, 29.0}},
+        {"most particles left through the entrance",
+         {91.0, 20.0},
+         {{90.5, 20.0}, {91.2, 19.5}, {89.8, 20.0}},
+         false,
+         {91.0, 20.0}},
+        {"no particles", {75.0, 30.7}, {}, false, {75.0, 30.7}},
+    };
+    for (const Case& c : cases) {
+        BaseParticle::Particles near;
+        for (const Mercator& p : c.near) near.push_back(particleAt(p.getX(), p.getY()));
+        PointAccuracy fit(c.point.getX(), c.point.getY(), 4.0F, 4.0F, 0.0F);
+        EXPECT_EQ(HexPositionTracker::keepOnTheFloor(fit, near, *building_, kFloor), c.moved) << c.what;
+        EXPECT_EQ(fit.getX(), c.expected.getX()) << c.what;
+        EXPECT_EQ(fit.getY(), c.expected.getY()) << c.what;
+        EXPECT_FLOAT_EQ(fit.getVarX(), 4.0F) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace VelnoraCpp
