@@ -232,11 +232,21 @@ void BuildingDetectorFusion::update(DataSources source, const std::vector<Proper
     }
     if (weights.empty()) {
         if (!isDataSourceValidInit(source)) return;
+        ++fixesWithoutProperty_;
+        if (curPropertyId_ >= 1 && fixesWithoutProperty_ < kFixesToLeaveProperty) {
+            debugLog.v(
+                "%s No property/building nearby (%d of %d fixes in a row to leave the property). "
+                "DataSource: %s",
+                kLogTag, fixesWithoutProperty_, kFixesToLeaveProperty,
+                DetectorUtils::debugDataSources(source).c_str());
+            return;
+        }
         debugLog.v("%s Initialize with no property/building nearby. DataSource: %s", kLogTag,
                    DetectorUtils::debugDataSources(source).c_str());
         initializeIfNecessary(-1, -1, Prob(1.0), source, timestamp, nullptr);
         return;
     }
+    if (isDataSourceValidInit(source)) fixesWithoutProperty_ = 0;
 
     // Every building weight of every property, then the outside weight of the best property only.
     int32_t bestPropertyId = weights.front().propertyId;

@@ -284,6 +284,12 @@ class BuildingDetectorFusion : public BuildingDetector,
     // outdoor dot of the very fix that decided a building, say): it tells nothing of the user's leaving
     // the new zone, and counted so it would hold the decision against itself for a whole window.
     double zoneChangeTime_ = -std::numeric_limits<double>::infinity();
+    // Satellite fixes in a row that found no property near enough to weigh. A fix with no property near
+    // decides "outside every property" at once, bypassing the buffers; for a user on a property that
+    // takes this many fixes in a row, so that one stray fix (an indoor fix tens of metres off, well past
+    // its stated accuracy) does not end positioning inside.
+    static constexpr int kFixesToLeaveProperty = 3;
+    int fixesWithoutProperty_ = 0;
     // Building id (outside as -1) to the floors that the entrances near the user reach; rebuilt with every
     // satellite fix.
     std::unordered_map<int32_t, std::vector<int32_t>> nearbyTransitionZones_;

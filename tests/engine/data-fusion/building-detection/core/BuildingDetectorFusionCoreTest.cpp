@@ -176,6 +176,35 @@ TEST_F(BuildingDetectorFusionCoreTest,
     EXPECT_EQ(reports()[1]->init_loc, nullptr);
 }
 
+// A fix that finds no property near decides "outside every property" at once only for a user who is on no
+// property. On a property it takes three such fixes in a row: a stray indoor fix does not end positioning
+// inside, and a fix that weighs the property again starts the count anew.
+TEST_F(BuildingDetectorFusionCoreTest, OnAPropertyOnlyThreeFixesInARowWithNoPropertyNearLeaveIt) {
+    installVenue(1.0F);
+    makeDetector();
+    nearStandardProperty();
+    update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+    ASSERT_EQ(reports().size(), 2u);
+    expectStatus(reports()[1], kP1, kB1, INSIDE_BUILDING, 1.0F);
+
+    update(GPS, {});
+    update(GPS, {});
+    update(WIFI_RSS_DATA, {});  // no satellite fix: neither counts nor breaks the run
+    update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+    update(GPS, {});
+    update(GPS, {});
+    ASSERT_EQ(reports().size(), 3u);
+    expectStatus(reports().back(), kP1, kB1, INSIDE_BUILDING, 1.0F);
+
+    update(GPS, {});
+    ASSERT_EQ(reports().size(), 4u);
+    expectStatus(reports().back(), -1, -1, OUTSIDE_PROPERTY, 1.0F);
+    // Off every property, the next such fix reports at once again.
+    update(GPS, {});
+    ASSERT_EQ(reports().size(), 5u);
+    expectStatus(reports().back(), -1, -1, OUTSIDE_PROPERTY, 1.0F);
+}
+
 TEST_F(BuildingDetectorFusionCoreTest, SatelliteFixesWithoutAFinitePointAccuracyOrTimeAreIgnored) {
     makeDetector();
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
