@@ -9,6 +9,7 @@
 #include "engine/core/models/MercatorZone.h"
 #include "engine/dev-tools/visualization/models/DeveloperOptionParams.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/SerialScheduler.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -16,7 +17,7 @@
 namespace Velnora::Tools {
 
 EngineSession::EngineSession(VenueDirectory& venue, TrackRecorder& track, const SessionOptions& options)
-    : options_(options) {
+    : venue_(venue), options_(options) {
     if (options_.pace != Pace::Wall) clock_.emplace(kManualStartUnix_ms);
     // A fast replay runs the engine's threads one at a time in an order fixed by the recording, so its
     // result does not depend on the machine or its load.
@@ -64,6 +65,7 @@ void EngineSession::startPositioning() {
         facade_->initialize();
     }
     pass(std::chrono::milliseconds(0));
+    loadVenueMaps();
     startLocationServices();
 }
 
@@ -74,7 +76,20 @@ void EngineSession::startSimulator(const std::vector<VelnoraCpp::MercatorZone>& 
         facade_->initializeSimulator(path, walkSpeedModifier);
     }
     pass(std::chrono::milliseconds(0));
+    loadVenueMaps();
     startLocationServices();
+}
+
+void EngineSession::loadVenueMaps() {
+    {
+        const VelnoraCpp::SerialScheduler::Turn turn;
+        VelnoraCpp::MapDataManager* maps = facade_->getMapDataManager();
+        if (maps != nullptr) {
+            for (const auto& [buildingId, data] : venue_.contents().buildings)
+                maps->getOrDownloadBuildingDataUi(buildingId);
+        }
+    }
+    pass(std::chrono::milliseconds(0));
 }
 
 void EngineSession::startLocationServices() {

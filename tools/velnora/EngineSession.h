@@ -78,7 +78,12 @@ class EngineSession {
     void pass(std::chrono::milliseconds length);
     // Starts location services and lets the engine settle.
     void startLocationServices();
+    // Loads the display data of every building of the venue, as a host that shows the venue's map does
+    // once it is set up. The engine's own positioning loads only the positioning data; a building's
+    // entrances near the user are looked up in its display data.
+    void loadVenueMaps();
 
+    VenueDirectory& venue_;
     SessionOptions options_;
     std::optional<VelnoraCpp::ManualClock> clock_;
     std::unique_ptr<VelnoraCpp::VelnoraPositioningCpp> facade_;

@@ -175,6 +175,9 @@ WalkRun walkThroughTheFacade(bool shortWalk) {
         facade.initialize();
         EngineClock::waitUntilIdle();
         run.initialised = host.reports.last().has_value() && host.reports.last()->kind == "success";
+        // The host shows the venue's map: the buildings' display data are in memory from here on.
+        for (const int building : {StandardVenue::kBuilding1, StandardVenue::kBuilding2})
+            facade.getMapDataManager()->getOrDownloadBuildingDataUi(building);
 
         facade.startLocationServices();
         EngineClock::waitUntilIdle();
