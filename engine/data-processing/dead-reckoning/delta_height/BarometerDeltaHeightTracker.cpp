@@ -361,6 +361,7 @@ void BarometerDeltaHeightTracker::checkIfInTransition() {
     }
 
     if (currentDirection != DIRECTION_HORIZONTAL) {
+        if (transitionStartTime == 0.0) restartCandidateAfterPause(averaged);
         // A pressure that did not change at all (a flat, quantised or exactly settled signal) is no turn:
         // taken as a turn to horizontal it would leave the movement open in a state that never closes it.
         if (direction == currentDirection || direction == DIRECTION_HORIZONTAL) {
@@ -376,6 +377,7 @@ void BarometerDeltaHeightTracker::checkIfInTransition() {
         resetTransition();
         currentDirection = direction;
         possibleStartTime = averaged.getTimestamp();
+        candidateMovementTime = possibleStartTime;
         startDeltaPressure = lastDeltaPressure;
         pressureVarianceHistory.add(pressureVariance);
         if (!estimateStablePressure() && !averagedPressure.empty()) stablePressure = averaged.getValue();
@@ -467,6 +469,21 @@ void BarometerDeltaHeightTracker::processChangedDirectionDeltaPressure(Direction
         addStablePressure(averaged);
     }
     if (validateStableBufferTimeRange(t)) validateDeltaHeightChange();
+}
+
+void BarometerDeltaHeightTracker::restartCandidateAfterPause(const ValTime& averaged) {
+    if (std::abs(lastDeltaPressure) < deltaPressureThreshold) return;
+    // Movement that resumes after a long pause is a new one: kept, a candidate from minutes earlier (a
+    // flicker of the pressure on a level walk) would be confirmed as the start of this climb, and the
+    // change would carry that old start, where the user was not climbing. (The stable-buffer test that
+    // restarts a candidate cannot see such a pause: the stable-pressure estimate empties the buffer first.)
+    const double t = averaged.getTimestamp();
+    if (candidateMovementTime > 0.0 && t - candidateMovementTime > candidatePauseMs) {
+        possibleStartTime = t;
+        startDeltaPressure = lastDeltaPressure;
+        startPressure = averaged.getValue();
+    }
+    candidateMovementTime = t;
 }
 
 void BarometerDeltaHeightTracker::setPossibleTransitionStartTime() {
@@ -732,6 +749,7 @@ void BarometerDeltaHeightTracker::resetTransition() {
     currentDirection = DIRECTION_HORIZONTAL;
     startDeltaPressure = 0.0F;
     possibleStartTime = 0.0;
+    candidateMovementTime = 0.0;
     startPressure = 0.0F;
     startNotificationPending = false;
     pressureVarianceHistory.clear();

@@ -105,6 +105,8 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     void stableSameDirectionDeltaPressure();
     void unstableSameDirectionDeltaPressure();
     void processChangedDirectionDeltaPressure(Direction direction);
+    // While a start is only possible: a moving sample after a pause restarts the candidate here.
+    void restartCandidateAfterPause(const ValTime& averaged);
     void setPossibleTransitionStartTime();
     void addStablePressure(const ValTime& value);
     void clearStableBufferIfNecessary(double time_ms);
@@ -158,6 +160,10 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     const uint64_t stableHistorySize;
     const double pressureVarianceThreshold;
     const uint64_t minStableDurationMs = 2000;
+    // A possible start whose movement pauses this long (ms) is over: longer than the pauses within one
+    // climb (a landing between flights, two small rises merged into one change), far shorter than a level
+    // walk between climbs.
+    const double candidatePauseMs = 10000.0;
     const float deltaPressureThreshold = 0.01F;
     const uint64_t deltaPressureIntervalMs = 1000;
     const int32_t minStepsAfterTransition = 5;
@@ -183,6 +189,9 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     float relativeHeight = 0.0F;
     float startDeltaPressure = 0.0F;
     double possibleStartTime = 0.0;
+    // Time (ms) of the last moving sample (one-second change of at least the movement threshold) of the
+    // possible start; 0 without one.
+    double candidateMovementTime = 0.0;
     float startPressure = 0.0F;
     bool startNotificationPending = false;
     bool falseTransition = false;

@@ -133,6 +133,22 @@ TEST_F(BarometerDeltaHeightTrackerTest, AMovementThatSettlesOnAnExactlyFlatPress
     }
 }
 
+// A flicker of the pressure that is too short to confirm a movement leaves a possible start behind. The
+// stable minute after it ends that candidate: the climb later on starts when it starts, not at the
+// flicker, and so its change is judged where the user climbed.
+TEST_F(BarometerDeltaHeightTrackerTest, AClimbLongAfterAFlickerStartsWhenTheClimbStarts) {
+    {
+        BarometerDeltaHeightTracker tracker(nullptr, &recorder_, nullptr, &recorder_);
+        feed(tracker, pressureTrace({{5, 0}, {1.5, -0.05}, {60, 0}, {20, -0.5}, {20, 0}}, 10.0));
+    }
+    const std::vector<StableHeightChangeEvent> stable = recorder_.stable();
+    ASSERT_EQ(stable.size(), 1u);
+    EXPECT_NEAR(stable[0].deltaHeight, 4.2F, 0.3F);
+    // The climb runs from 66.5 s to 86.5 s; the smoothing widens it by 4 s.
+    EXPECT_GE(stable[0].startTime, kStart_ms + 62000.0) << (stable[0].startTime - kStart_ms);
+    EXPECT_EQ(recorder_.verticalLabels(), (std::vector<std::string>{"Up", "Horizontal 0"}));
+}
+
 TEST_F(BarometerDeltaHeightTrackerTest, AConstantPressureReportsNothingButAZeroRelativeHeight) {
     for (const double pressure : {1013.25, 980.0}) {
         SCOPED_TRACE(pressure);
