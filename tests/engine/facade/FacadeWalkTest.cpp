@@ -240,7 +240,7 @@ TEST_F(FacadeWalkTest, AWalkIntoTheOtherBuildingThroughTheFacadeShowsTheBlueDotI
 
 // The goals of the walk, not yet met (the figures are printed by the test above): a median error under
 // 2 m, the right floor at least 99 % of the time after the first fix, one building change and one floor
-// change (up building 2's stairs). Measured: median 3.96 m, right floor 87.8 %; the buildings and floors
+// change (up building 2's stairs). Measured: median 3.97 m, right floor 87.6 %; the buildings and floors
 // come in the right order (1, then 2 on floors 20 and 21). Most of the walk is outdoors, where the dot is
 // the satellite fix (median about 3.5 m from the walker with 6 m fixes). Building 2 is decided about 10 s
 // after the walker enters it (the outdoor fixes of the last 20 s weigh against it), the dot shows the
