@@ -478,12 +478,15 @@ void BarometerDeltaHeightTracker::restartCandidateAfterPause(const ValTime& aver
     // change would carry that old start, where the user was not climbing. (The stable-buffer test that
     // restarts a candidate cannot see such a pause: the stable-pressure estimate empties the buffer first.)
     const double t = averaged.getTimestamp();
-    if (candidateMovementTime > 0.0 && t - candidateMovementTime > candidatePauseMs) {
-        possibleStartTime = t;
-        startDeltaPressure = lastDeltaPressure;
-        startPressure = averaged.getValue();
-    }
+    if (candidateMovementTime > 0.0 && t - candidateMovementTime > candidatePauseMs)
+        restartCandidate(averaged);
     candidateMovementTime = t;
+}
+
+void BarometerDeltaHeightTracker::restartCandidate(const ValTime& averaged) {
+    possibleStartTime = averaged.getTimestamp();
+    startDeltaPressure = lastDeltaPressure;
+    startPressure = averaged.getValue();
 }
 
 void BarometerDeltaHeightTracker::setPossibleTransitionStartTime() {
@@ -495,9 +498,7 @@ void BarometerDeltaHeightTracker::setPossibleTransitionStartTime() {
     const bool stableBeforeNow =
         !stablePressureBuffer.empty() && windowSpan(stablePressureBuffer) > halfStable;
     if (currentDirection != transitionDirection(startDeltaPressure) || stableBeforeNow) {
-        possibleStartTime = now;
-        startDeltaPressure = lastDeltaPressure;
-        startPressure = averaged.getValue();
+        restartCandidate(averaged);
         return;
     }
     if (now - possibleStartTime < 2.0 * static_cast<double>(minStableDurationMs)) return;

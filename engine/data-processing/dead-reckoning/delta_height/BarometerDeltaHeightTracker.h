@@ -107,6 +107,8 @@ class BarometerDeltaHeightTracker : public DeltaHeightTracker,
     void processChangedDirectionDeltaPressure(Direction direction);
     // While a start is only possible: a moving sample after a pause restarts the candidate here.
     void restartCandidateAfterPause(const ValTime& averaged);
+    // The possible start restarts at `averaged`, the newest averaged sample.
+    void restartCandidate(const ValTime& averaged);
     void setPossibleTransitionStartTime();
     void addStablePressure(const ValTime& value);
     void clearStableBufferIfNecessary(double time_ms);
