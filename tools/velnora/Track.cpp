@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/models/Position.h"
@@ -125,6 +126,32 @@ double percentile(std::vector<double> values, double q) {
     return values[index];
 }
 
+bool onTheRightFloor(const TrackRow& row, const TruthRow& at) {
+    // A truth outside every building (floor id -1) is matched by a dot outside every building.
+    return at.floorId < 0 ? row.buildingId <= 0 : row.floorId == at.floorId;
+}
+
+// The share of the truth's samples, from the first counted callback to the last one, at which the dot
+// last called back stood on the truth's floor: a share of time, whatever the rate of the callbacks (a
+// dot outdoors calls back twice a step, one indoors about once). Empty when no truth sample falls in
+// that span.
+std::optional<double> rightFloorTimeShare(const std::vector<TrackRow>& rows, size_t first,
+                                          const std::vector<TruthRow>& truth) {
+    const double from = rows[first].time_ms;
+    const double to = rows.back().time_ms;
+    size_t shown = first;
+    size_t samples = 0;
+    size_t right = 0;
+    for (const TruthRow& at : truth) {
+        if (at.time_ms < from || at.time_ms > to) continue;
+        while (shown + 1 < rows.size() && rows[shown + 1].time_ms <= at.time_ms) ++shown;
+        ++samples;
+        if (onTheRightFloor(rows[shown], at)) ++right;
+    }
+    if (samples == 0) return std::nullopt;
+    return static_cast<double>(right) / static_cast<double>(samples);
+}
+
 }  // namespace
 
 Summary compareWithTruth(std::vector<TrackRow>& rows, const std::vector<TruthRow>& truth, double mapToReal) {
@@ -145,8 +172,7 @@ Summary compareWithTruth(std::vector<TrackRow>& rows, const std::vector<TruthRow
         if (!counting) continue;
         ++summary.counted;
         errors.push_back(*row.error_m);
-        // A truth outside every building (floor id -1) is matched by a dot outside every building.
-        if (at.floorId < 0 ? row.buildingId <= 0 : row.floorId == at.floorId) ++rightFloor;
+        if (onTheRightFloor(row, at)) ++rightFloor;
         if (row.buildingId > 0 && row.buildingId != lastBuilding)
             ++summary.buildingChanges;
         else if (row.buildingId > 0 && row.floorId != lastFloor)
@@ -161,7 +187,10 @@ Summary compareWithTruth(std::vector<TrackRow>& rows, const std::vector<TruthRow
         summary.p90_m = percentile(errors, 0.9);
         summary.mean_m =
             std::accumulate(errors.begin(), errors.end(), 0.0) / static_cast<double>(errors.size());
-        summary.rightFloorShare = static_cast<double>(rightFloor) / static_cast<double>(errors.size());
+        const std::optional<double> timeShare =
+            rightFloorTimeShare(rows, rows.size() - summary.counted, truth);
+        summary.rightFloorShare =
+            timeShare ? *timeShare : static_cast<double>(rightFloor) / static_cast<double>(errors.size());
     }
     return summary;
 }

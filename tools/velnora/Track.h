@@ -90,6 +90,8 @@ struct Summary {
     size_t positions = 0;  // every callback
     size_t counted = 0;    // from the first indoor fix on
     double median_m = 0.0, mean_m = 0.0, p90_m = 0.0;
+    // The share of time (the truth's samples) at which the dot shown stood on the truth's floor; the
+    // share of the counted callbacks when no truth sample falls between the first and the last of them.
     double rightFloorShare = 0.0;
     size_t floorChanges = 0;
     size_t buildingChanges = 0;

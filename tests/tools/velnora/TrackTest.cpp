@@ -79,9 +79,23 @@ TEST(TrackTest, TruthIsInterpolatedAndTheSummaryCountsFromTheFirstIndoorFix) {
     EXPECT_DOUBLE_EQ(s.median_m, 2.0);  // errors 0, 0, 2, 10
     EXPECT_DOUBLE_EQ(s.mean_m, 3.0);
     EXPECT_DOUBLE_EQ(s.p90_m, 10.0);
-    EXPECT_DOUBLE_EQ(s.rightFloorShare, 0.75);
+    // Truth samples at 1000 and 2000: the dot shown at 2000 is the last callback, in building 2.
+    EXPECT_DOUBLE_EQ(s.rightFloorShare, 0.5);
     EXPECT_EQ(s.floorChanges, 1u);
     EXPECT_EQ(s.buildingChanges, 1u);
+}
+
+TEST(TrackTest, TheRightFloorShareIsAShareOfTimeWhateverTheRateOfTheCallbacks) {
+    std::vector<TruthRow> truth;
+    for (int t = 0; t <= 10000; t += 100) truth.push_back({static_cast<double>(t), 0, 0, 10});
+    // One callback on the right floor for nine seconds, then ten a second on the wrong one.
+    std::vector<TrackRow> rows = {row(0, 0, 0, 1, 10)};
+    for (int t = 9000; t < 10000; t += 100) rows.push_back(row(t, 0, 0, 1, 11));
+    EXPECT_NEAR(compareWithTruth(rows, truth, 1.0).rightFloorShare, 90.0 / 100.0, 1e-12);
+
+    // A single callback has no span of time: the share of the callbacks stands.
+    std::vector<TrackRow> one = {row(50, 0, 0, 1, 11)};
+    EXPECT_DOUBLE_EQ(compareWithTruth(one, truth, 1.0).rightFloorShare, 0.0);
 }
 
 TEST(TrackTest, TheTrackCsvHasOneLinePerCallbackAndTheErrorOnlyWithATruth) {
