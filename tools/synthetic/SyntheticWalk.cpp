@@ -386,6 +386,8 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
             "Wi-Fi intervals need 0 < min <= max");
     require(options.wifiStaleFraction >= 0.0 && options.wifiStaleFraction <= 1.0,
             "the stale fraction lies in [0, 1]");
+    require(std::isfinite(options.phonePitch_deg) && std::abs(options.phonePitch_deg) <= 90.0,
+            "the phone's pitch lies in [-90, 90] degrees");
 
     const Timeline timeline(venue, route);
     Noise noise(seed);
@@ -402,6 +404,18 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
     const double east = horizontal * std::sin(declination);
     const double down = venue.getIntensityMicroTesla() * std::sin(inclination);
     const auto& bias = WalkModel::kGyroscopeBias_radps;
+    // A vector in the flat phone's axes, in the axes of the phone raised by the pitch about its x axis.
+    const double sinP = std::sin(options.phonePitch_deg * kTwoPi / 360.0);
+    const double cosP = std::cos(options.phonePitch_deg * kTwoPi / 360.0);
+    // The noise is drawn into the array first, left to right, because the order of a call's arguments is
+    // not fixed and the draws must come in a fixed order.
+    auto tilt = [&](const std::array<double, 3>& v) {
+        return std::array<double, 3>{v[0], v[1] * cosP + v[2] * sinP, v[2] * cosP - v[1] * sinP};
+    };
+    auto tilted = [&](const std::array<double, 3>& v) {
+        const std::array<double, 3> t = tilt(v);
+        return std::vector<float>{f32(t[0]), f32(t[1]), f32(t[2])};
+    };
     const double g = WalkModel::kGravity_mps2;
 
     auto addMotion = [&](double offset_ms) {
@@ -409,29 +423,29 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
         const double t_ms = walk.startTime_ms + offset_ms;
         const double bounce = s.walking ? stepAmplitude * std::sin(kTwoPi * s.phase) : 0.0;
         const double accNoise = WalkModel::kAccelerometerNoise_mps2;
-        walk.sensors.push_back({Common::ACCELEROMETER,
-                                t_ms,
-                                {f32(noise.gauss(accNoise)), f32(noise.gauss(accNoise)),
-                                 f32(g + bounce + s.verticalAcceleration + noise.gauss(accNoise))}});
+        walk.sensors.push_back({Common::ACCELEROMETER, t_ms,
+                                tilted({noise.gauss(accNoise), noise.gauss(accNoise),
+                                        g + bounce + s.verticalAcceleration + noise.gauss(accNoise)})});
         const double gyroNoise = WalkModel::kGyroscopeNoise_radps;
+        // The bias belongs to the sensor, in its own axes; the turn is about the vertical.
+        const std::array<double, 3> turn = tilt({0.0, 0.0, -s.turnRate});
         walk.sensors.push_back({Common::GYROSCOPE,
                                 t_ms,
-                                {f32(bias[0] + noise.gauss(gyroNoise)), f32(bias[1] + noise.gauss(gyroNoise)),
-                                 f32(-s.turnRate + bias[2] + noise.gauss(gyroNoise))}});
+                                {f32(turn[0] + bias[0] + noise.gauss(gyroNoise)),
+                                 f32(turn[1] + bias[1] + noise.gauss(gyroNoise)),
+                                 f32(turn[2] + bias[2] + noise.gauss(gyroNoise))}});
         // The phone's x axis points to the heading plus 90 degrees, its y axis along the heading.
         const double sinH = std::sin(s.heading);
         const double cosH = std::cos(s.heading);
         const double magNoise = WalkModel::kMagnetometerNoise_uT;
         walk.sensors.push_back(
-            {Common::MAGNETOMETER,
-             t_ms,
-             {f32(-north * sinH + east * cosH + noise.gauss(magNoise)),
-              f32(north * cosH + east * sinH + noise.gauss(magNoise)), f32(-down + noise.gauss(magNoise))}});
+            {Common::MAGNETOMETER, t_ms,
+             tilted({-north * sinH + east * cosH + noise.gauss(magNoise),
+                     north * cosH + east * sinH + noise.gauss(magNoise), -down + noise.gauss(magNoise)})});
         const double gravityNoise = WalkModel::kGravityNoise_mps2;
-        walk.sensors.push_back({Common::GRAVITY,
-                                t_ms,
-                                {f32(noise.gauss(gravityNoise)), f32(noise.gauss(gravityNoise)),
-                                 f32(g + noise.gauss(gravityNoise))}});
+        walk.sensors.push_back(
+            {Common::GRAVITY, t_ms,
+             tilted({noise.gauss(gravityNoise), noise.gauss(gravityNoise), g + noise.gauss(gravityNoise)})});
         walk.truth.push_back(
             {t_ms, s.at.x, s.at.y, s.height_m, s.floorId, f32(AngleCalc::mod2pi(s.heading)), s.walking});
     };

@@ -11,10 +11,11 @@
 //              building's floor height (4.5 m in the standard venue).
 //   heading    radians in [0, 2 pi), clockwise from map north: 0 along +y, pi/2 along +x. This is the
 //              engine's map heading (AngleCalc, MathCalc::heading).
-//   phone      held flat, screen up, its top along the heading. Phone axes: x to the right, y forward
-//              (the top), z up out of the screen. At rest the accelerometer and the gravity sensor read
-//              +9.81 m/s^2 on z. Rotation rates are counter-clockwise positive about each axis, so a
-//              right turn (heading growing) reads a negative z rate.
+//   phone      held flat, screen up, its top along the heading (WalkOptions::phonePitch_deg can raise
+//              its top). Phone axes: x to the right, y forward (the top), z up out of the screen. At
+//              rest the flat phone's accelerometer and gravity sensor read +9.81 m/s^2 on z. Rotation
+//              rates are counter-clockwise positive about each axis, so a right turn (heading growing)
+//              reads a negative z rate on the flat phone.
 //   field      the venue's geomagnetic field (VenueBuilder::geomagnetic): magnetic north lies the
 //              declination east of map north and the field dips by the inclination below the horizontal,
 //              so the flat phone reads a negative z and atan2(-x, y) + declination is its heading.
@@ -108,6 +109,10 @@ struct WalkOptions {
     double wifiStaleFraction = 0.0;
     // 0: no BLE.
     double bleScanInterval_s = 1.0;
+    // How far the phone's top is raised above the horizontal (degrees, -90 to 90), as when the phone is
+    // held in front of the face to read the screen; 0 is the flat phone of the conventions above. The
+    // phone turns about its x axis, so every motion and field reading is rotated the same way.
+    double phonePitch_deg = 0.0;
 };
 
 // The sensor and radio model of the generator, for tests that need its figures.

@@ -238,6 +238,47 @@ TEST(SyntheticWalkTest, TheHeadingAtTheEndOfAnLShapedRouteMatchesTheLastLeg) {
     }
 }
 
+// A phone raised by 40 degrees senses the flat phone's walk turned about its x axis: the same seed gives
+// the flat readings back once they are turned down again, gravity lies along the tilted up axis, and the
+// gyroscope's rate about that axis is the flat phone's z rate (the sensor's own bias is not turned).
+TEST(SyntheticWalkTest, ARaisedPhoneReadsTheFlatPhonesWalkTurnedAboutItsXAxis) {
+    const Route r = route({{12, 25, SV::kB1Floor0, 1.0}, {30, 25, SV::kB1Floor0}, {30, 12, SV::kB1Floor0}});
+    WalkOptions raised;
+    raised.phonePitch_deg = 40.0;
+    const SyntheticWalk flat = SyntheticWalk::generate(venue(), r, 4);
+    const SyntheticWalk tilted = SyntheticWalk::generate(venue(), r, 4, raised);
+    ASSERT_EQ(flat.sensors.size(), tilted.sensors.size());
+    const double sinP = std::sin(40.0 * kPi / 180.0);
+    const double cosP = std::cos(40.0 * kPi / 180.0);
+    const auto& bias = WalkModel::kGyroscopeBias_radps;
+    for (std::size_t i = 0; i < flat.sensors.size(); ++i) {
+        const SensorRecord& f = flat.sensors[i];
+        const SensorRecord& t = tilted.sensors[i];
+        ASSERT_EQ(f.type, t.type);
+        ASSERT_EQ(f.time_ms, t.time_ms);
+        if (f.type == Common::BAROMETER) {
+            EXPECT_EQ(f.values, t.values);
+            continue;
+        }
+        ASSERT_EQ(t.values.size(), 3u);
+        if (f.type == Common::GYROSCOPE) {
+            const double aboutUp = (t.values[1] - bias[1]) * sinP + (t.values[2] - bias[2]) * cosP;
+            EXPECT_NEAR(aboutUp, f.values[2] - bias[2], 0.02) << i;
+            continue;
+        }
+        // Turned down again by the pitch.
+        EXPECT_NEAR(t.values[0], f.values[0], 1e-4) << i;
+        EXPECT_NEAR(t.values[1] * cosP - t.values[2] * sinP, f.values[1], 1e-3) << i;
+        EXPECT_NEAR(t.values[1] * sinP + t.values[2] * cosP, f.values[2], 1e-3) << i;
+        if (f.type == Common::GRAVITY) {
+            EXPECT_NEAR(t.values[1], WalkModel::kGravity_mps2 * sinP, 0.05) << i;
+            EXPECT_NEAR(t.values[2], WalkModel::kGravity_mps2 * cosP, 0.05) << i;
+        }
+    }
+    EXPECT_EQ(flat.truth.size(), tilted.truth.size());
+    EXPECT_EQ(flat.stepTimes_ms, tilted.stepTimes_ms);
+}
+
 TEST(SyntheticWalkTest, PressureFallsAbout054HectopascalPerFloorUpStairsAndInTheElevator) {
     struct Case {
         const char* name;
@@ -642,8 +683,12 @@ TEST(SyntheticWalkTest, RoutesThatCannotBeWalkedAreRefused) {
     }
     WalkOptions noMotion;
     noMotion.motionRate_hz = 0.0;
-    EXPECT_THROW(SyntheticWalk::generate(venue(), route({{12, 25, SV::kB1Floor0}}), 1, noMotion),
-                 std::invalid_argument);
+    WalkOptions overturned;
+    overturned.phonePitch_deg = 91.0;
+    for (const WalkOptions& options : {noMotion, overturned}) {
+        EXPECT_THROW(SyntheticWalk::generate(venue(), route({{12, 25, SV::kB1Floor0}}), 1, options),
+                     std::invalid_argument);
+    }
 }
 
 }  // namespace

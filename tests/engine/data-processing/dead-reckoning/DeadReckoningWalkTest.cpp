@@ -11,6 +11,7 @@
 #include <mutex>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -245,15 +246,20 @@ TEST_F(DeadReckoningWalkTest, TenMinutesStandingStillGiveNoStep) {
 
 // A loop of four right-angle turns along the corridor and the hall of building 1, after a stand of
 // 10 s in which the attitude filter settles: the last step's attitude heading is within 10 degrees of
-// the walker's, at 100 Hz and at 50 Hz.
+// the walker's, at 100 Hz and at 50 Hz, with the phone flat and with its top raised by 45 degrees, as
+// a phone is held to read its screen (the turns then reach the gyroscope on two axes, and the field's
+// dip is no longer along the screen's normal).
 TEST_F(DeadReckoningWalkTest, AfterFourRightAngleTurnsTheHeadingIsWithinTenDegrees) {
     Route route;
     route.waypoints = {{12, 25, StandardVenue::kB1Floor0, 10.0}, {40, 25, StandardVenue::kB1Floor0},
                        {40, 36, StandardVenue::kB1Floor0},       {20, 36, StandardVenue::kB1Floor0},
                        {20, 25, StandardVenue::kB1Floor0},       {34, 25, StandardVenue::kB1Floor0, 2.0}};
-    for (const double rate_hz : {100.0, 50.0}) {
-        SCOPED_TRACE(std::to_string(rate_hz) + " Hz");
-        const SyntheticWalk walk = SyntheticWalk::generate(*venue_, route, 5, walkOptions(rate_hz, 0.0));
+    for (const auto& [rate_hz, pitch_deg] :
+         {std::pair{100.0, 0.0}, {50.0, 0.0}, {100.0, 45.0}, {50.0, 45.0}}) {
+        SCOPED_TRACE(std::to_string(rate_hz) + " Hz, pitch " + std::to_string(pitch_deg) + " degrees");
+        TestSupport::WalkOptions options = walkOptions(rate_hz, 0.0);
+        options.phonePitch_deg = pitch_deg;
+        const SyntheticWalk walk = SyntheticWalk::generate(*venue_, route, 5, options);
         StepListener listener;
         runWalk(walk, listener);
         std::lock_guard<std::mutex> lock(listener.mutex_);
