@@ -158,9 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The engine's time keeps what a manual clock gained, so each input moves it by 10 minutes
             // at most; a recording that lasts longer is cut there.
             const VelnoraCpp::EngineClock::time_point cap = clock.now() + kMaxReplay;
-            const VelnoraCpp::EngineClock::time_point end =
+            // On a manual clock a row whose moment has passed still waits a nanosecond, so the rows that
+            // follow the latest one in a recording out of time order need a little beyond its moment.
+            constexpr std::chrono::milliseconds kBeyondLastRow{1};
+            const VelnoraCpp::EngineClock::time_point last =
                 any ? VLVelnoraTestingKey::momentOf(last_ns) : clock.now();
-            clock.advanceTo(end < cap ? end : cap);
+            const VelnoraCpp::EngineClock::time_point end =
+                last < cap - kBeyondLastRow ? last + kBeyondLastRow : cap;
+            clock.advanceTo(end);
             if (end < cap) {
                 // Every started reader has delivered its last row: once the clock is set, none waits.
                 CHECK(!radio.anyReaderStarted() || radio.readersFinished());
