@@ -415,6 +415,11 @@ std::shared_ptr<IPosition> RssCalcHelper::weightedFloorPosition(
     covXY /= totalWeight;
 
     const int32_t floorId = floorClusters->getFloorId();
+    // Spreads that are finite one by one can still overflow together: such a position says nothing.
+    if (!std::isfinite(varX) || !std::isfinite(varY) || !std::isfinite(covXY)) {
+        debugLog.e("RssCalcHelper: the clusters' spread on floor %d overflows; no position", floorId);
+        return nullptr;
+    }
     const std::shared_ptr<FloorInfo> floorInfo = MapDataManager::getInstance()->getFloorInfo(floorId);
     const double z = floorInfo == nullptr ? 0.0 : floorInfo->getZ();
     return std::make_shared<Position>(floorClusters->getPropertyId(), floorClusters->getBuildingId(), floorId,

@@ -281,6 +281,18 @@ TEST_F(RssCalcHelperVenueTest, BrokenClusterGeometryNeverReachesAPosition) {
     EXPECT_TRUE(std::isfinite(position->getVarY()));
     EXPECT_TRUE(std::isfinite(position->getCovXY()));
     EXPECT_TRUE(std::isfinite(position->getAccuracy()));
+
+    // Spreads finite one by one whose sum overflows give no position either.
+    const auto huge = install(FingerprintTest::manualParams(PositioningProto::RSS_PROCESSING_TYPE_10, 0.3f),
+                              [&](PositioningProto::BuildingClusters& clusters) {
+                                  for (auto& floor : *clusters.mutable_floorclustersmap()) {
+                                      for (auto& pair : *floor.mutable_value()->mutable_clustermap()) {
+                                          pair.mutable_value()->set_varx(3e38f);
+                                      }
+                                  }
+                              });
+    const auto evenScores = resultsOf({{clusterId(0, 1), 0.0f}, {clusterId(0, 3), 0.0f}}, kFloor0);
+    EXPECT_EQ(RssCalcHelper::getFloorRssPosition(*evenScores, huge->getFloorClusters(kFloor0), 1.0), nullptr);
 }
 
 // ---- Raw scores on the venue
