@@ -262,12 +262,17 @@ void LevelMixedHexGrid::buildDenseTable(const std::vector<const MixedHexLayer*>&
     int64_t maxX = std::numeric_limits<int64_t>::min();
     int64_t maxY = std::numeric_limits<int64_t>::min();
     float largestRatio = 1.0f;
+    // About how many first-layer hexagons the layers' hexagons cover (a hexagon's area grows with the
+    // square of its size).
+    double covered = 0.0;
     for (const MixedHexLayer* layer : layers) {
         const std::shared_ptr<HexGridParams>& params = layer->getGridParams();
         if (params == nullptr) continue;
-        largestRatio = std::max(largestRatio, params->getSize() / firstSize);
+        const float ratio = params->getSize() / firstSize;
+        largestRatio = std::max(largestRatio, ratio);
         for (const std::shared_ptr<HexCube>& cube : layer->getCubes()) {
             if (cube == nullptr) continue;
+            covered += static_cast<double>(ratio) * ratio;
             const HexCube centre = HexCubeExtensions::toHexCube(cube->toMercator(*params), *firstGridParams_);
             minX = std::min<int64_t>(minX, centre.getXIdx());
             maxX = std::max<int64_t>(maxX, centre.getXIdx());
@@ -287,6 +292,14 @@ void LevelMixedHexGrid::buildDenseTable(const std::vector<const MixedHexLayer*>&
     const int64_t width = maxX - minX + 1;
     const int64_t height = maxY - minY + 1;
     if (width > kMaxDenseCells / height) return;
+    // A box far larger than what the hexagons cover (hexagons strewn far apart, as only broken map data
+    // has them) would cost its whole area in time and memory at every load: such grids keep the climb.
+    constexpr int64_t kAlwaysDenseCells = int64_t{1} << 16;
+    constexpr double kLargestBoxPerCoveredCell = 16.0;
+    if (width * height > kAlwaysDenseCells &&
+        !(static_cast<double>(width * height) <= kLargestBoxPerCoveredCell * covered)) {
+        return;
+    }
     std::vector<uint8_t> types(static_cast<size_t>(width * height));
     for (int64_t y = 0; y < height; ++y) {
         for (int64_t x = 0; x < width; ++x) {

@@ -106,6 +106,9 @@ class LevelMixedHexGrid {
     // The type of the grid hexagon holding the map point: getHexType of
     // getCollection()->convertPointToMixedHexCube(point), Unset when that is null. Read by value likewise.
     HexOccupancyType getPointType(const IPoint& point) const;
+    // How many places the dense look-up table behind the two queries above holds: 0 when the grid has
+    // none (the queries then climb the layers; same answers, slower). For tests and diagnostics.
+    size_t getDenseTableSize() const { return denseTypes_.size(); }
     // Whether the grid hexagons mix outdoor (type 1000) and indoor (any type but 0 and 1000) places.
     bool isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const;
     // The heading weights of the hexagon's motion model (shared, never changed), computed on the first

@@ -286,6 +286,32 @@ TEST(LevelMixedHexGridRead, HexagonsWhoseThirdIndexOverflowsAreSkipped) {
     EXPECT_FALSE(grid.isValidHexLocation(Mercator(1e12, 0)));
 }
 
+// Two hexagons 2,000 apart in x and in y would need a look-up table of four million places, which
+// only broken map data asks for: the grid keeps the climb and answers the same. A compact floor of the
+// same two types gets its table.
+TEST(LevelMixedHexGridRead, HexagonsStrewnFarApartGetNoLookUpTableAndTheSameAnswers) {
+    PositioningProto::FloorMixedHexGrid strewn;
+    PositioningProto::MixedHexLayerSet* layer = addLayer(strewn, 0);
+    addHex(layer, 0, 0, 400);
+    addHex(layer, 2000, 2000, 1000);
+    const LevelMixedHexGrid sparse(strewn, 8, nullptr);
+    EXPECT_EQ(sparse.getDenseTableSize(), 0U);
+    EXPECT_EQ(sparse.getPointType(centre(0, 0)), HexOccupancyType::Walkable400);
+    EXPECT_EQ(sparse.getPointType(centre(2000, 2000)), HexOccupancyType::Outdoor1000);
+    EXPECT_EQ(sparse.getPointType(centre(1000, 1000)), HexOccupancyType::Unset);
+    EXPECT_NE(sparse.getSegmentTypeMask(centre(0, 0), centre(2000, 2000)), 0U);
+
+    PositioningProto::FloorMixedHexGrid compact;
+    layer = addLayer(compact, 0);
+    for (int32_t x = 0; x < 300; ++x) {
+        for (int32_t y = 0; y < 300; ++y) addHex(layer, x, y, x < 150 ? 400 : 1000);
+    }
+    const LevelMixedHexGrid dense(compact, 9, nullptr);
+    EXPECT_GT(dense.getDenseTableSize(), 0U);
+    EXPECT_EQ(dense.getPointType(centre(0, 0)), HexOccupancyType::Walkable400);
+    EXPECT_EQ(dense.getPointType(centre(299, 0)), HexOccupancyType::Outdoor1000);
+}
+
 TEST(LevelMixedHexGridRead, AHexagonListedUnderTwoTypesIsHeldOnceInTheFullCollection) {
     PositioningProto::FloorMixedHexGrid message;
     PositioningProto::MixedHexLayerSet* layer = addLayer(message, 0);

@@ -45,6 +45,8 @@ TEST_F(VenueFloorGridTest, EveryFloorHasThreeLayersAndTheBuildingIds) {
             EXPECT_FALSE(level.getCollection()->getLayers()[layer]->getCubes().empty());
         }
         EXPECT_FLOAT_EQ(level.getBaseHexGridParams()->getSize(), 0.5F);
+        // The per-move look-ups of positioning read the floor's dense table.
+        EXPECT_GT(level.getDenseTableSize(), 0U) << floorId;
     }
 }
 
