@@ -407,11 +407,11 @@ SyntheticWalk SyntheticWalk::generate(const VenueBuilder& venue, const Route& ro
     // A vector in the flat phone's axes, in the axes of the phone raised by the pitch about its x axis.
     const double sinP = std::sin(options.phonePitch_deg * kTwoPi / 360.0);
     const double cosP = std::cos(options.phonePitch_deg * kTwoPi / 360.0);
-    // The noise is drawn into the array first, left to right, because the order of a call's arguments is
-    // not fixed and the draws must come in a fixed order.
     auto tilt = [&](const std::array<double, 3>& v) {
         return std::array<double, 3>{v[0], v[1] * cosP + v[2] * sinP, v[2] * cosP - v[1] * sinP};
     };
+    // The same as a sample's values. Callers pass a braced list, whose noise draws run left to right
+    // (the order of separate call arguments is not fixed, and the draws must come in a fixed order).
     auto tilted = [&](const std::array<double, 3>& v) {
         const std::array<double, 3> t = tilt(v);
         return std::vector<float>{f32(t[0]), f32(t[1]), f32(t[2])};
