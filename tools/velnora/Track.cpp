@@ -42,8 +42,13 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
 }
 
 void TrackRecorder::setPositionVisibility(bool visible) {
+    const double time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
     visible_ = visible;
+    // The engine hands over a position first and decides its visibility right after, in the same task: a
+    // host shows (or hides) that position from then on, so a change within the callback's millisecond is
+    // the row's own visibility.
+    if (!rows_.empty() && time_ms - rows_.back().time_ms < 1.0) rows_.back().shown = visible;
 }
 
 void TrackRecorder::onFusedUserHeadingChange(float heading) {

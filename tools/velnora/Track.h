@@ -30,7 +30,8 @@ struct TrackRow {
     // of the same moment comes from another engine queue, before or after the position, so it is left
     // for the next callback: the column is the same in every run.
     double heading_rad = 0.0;
-    bool shown = false;             // the last visibility the engine asked for
+    // The last visibility the engine asked for, a change within the callback's millisecond included.
+    bool shown = false;
     std::optional<double> error_m;  // horizontal distance to the truth, when a truth is given
 };
 

@@ -156,6 +156,28 @@ TEST(TrackTest, CallbacksKeepTheirMomentAndTheHeadingOfAnEarlierMoment) {
     EXPECT_DOUBLE_EQ(rows[2].heading_rad, 1.5);
 }
 
+// The engine hands over the first position and makes the dot visible right after it, at the same moment:
+// that position is shown. A later change of visibility holds from the next callback on.
+TEST(TrackTest, AVisibilityChangeAtTheCallbacksMomentIsTheRowsOwn) {
+    VelnoraCpp::ManualClock clock(1000000.0);
+    TrackRecorder track;
+    const auto position = [] {
+        return std::make_shared<VelnoraCpp::Position>(1, 1, 10, 5.0, 6.0, 0.0, 3.0F, 1.0);
+    };
+    track.onPositionChange(position());
+    track.setPositionVisibility(true);
+    clock.advance(std::chrono::milliseconds(500));
+    track.onPositionChange(position());
+    clock.advance(std::chrono::milliseconds(500));
+    track.setPositionVisibility(false);
+    track.onPositionChange(position());
+    const std::vector<TrackRow> rows = track.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].shown);
+    EXPECT_TRUE(rows[1].shown);
+    EXPECT_FALSE(rows[2].shown);
+}
+
 TEST(TrackTest, BssidsAreNormalisedToTwoDigitGroups) {
     const std::pair<const char*, const char*> cases[] = {{"2:0:ab:c:de:f", "02:00:ab:0c:de:0f"},
                                                          {"aa:bb:cc", "aa:bb:cc"},
