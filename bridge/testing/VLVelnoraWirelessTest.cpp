@@ -1,5 +1,7 @@
 #include "bridge/testing/VLVelnoraWirelessTest.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +23,12 @@ constexpr double kMs_ns = 1e6;
 constexpr double kInitialFixAccuracy_m = 16.0;
 
 bool readAsIOS() { return UserDefaults::standard().boolForKey(kDebugReadAsIOSKey); }
+
+std::string upperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
 
 // Fields each served kind needs (the last position read, plus one).
 size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
@@ -113,13 +121,24 @@ void VLVelnoraWirelessTest::startListeningWifiConnectivity() {
     connectivityReader_.launch([this](VLReplayReader& reader) { readConnectivity(reader); });
 }
 
-void VLVelnoraWirelessTest::startListeningBle() {
+void VLVelnoraWirelessTest::startListeningBle() { startListeningBle(std::vector<std::string>()); }
+
+void VLVelnoraWirelessTest::startListeningBle(std::vector<std::string> proximityUuids) {
     if (readAsIOS()) return;
+    for (std::string& uuid : proximityUuids) uuid = upperCase(uuid);
+    {
+        VelnoraCpp::MutexLock lock(bleFilterMutex_);
+        bleUuids_ = std::move(proximityUuids);
+    }
     bleOpen_.store(true);
     bleReader_.launch([this](VLReplayReader& reader) { readBle(reader); });
 }
 
-void VLVelnoraWirelessTest::startListeningBle(std::vector<std::string> /*proximityUuids*/) {}
+bool VLVelnoraWirelessTest::isRanged(const std::string& proximityUuid) const {
+    VelnoraCpp::MutexLock lock(bleFilterMutex_);
+    return bleUuids_.empty() ||
+           std::find(bleUuids_.begin(), bleUuids_.end(), upperCase(proximityUuid)) != bleUuids_.end();
+}
 
 void VLVelnoraWirelessTest::stopListeningGpsCellular() { gpsOpen_.store(false); }
 
@@ -185,9 +204,11 @@ void VLVelnoraWirelessTest::readBle(VLReplayReader& reader) {
         if (!bleOpen_.load()) return;
         std::vector<VLBleDataBridge> scan;
         for (const BleRow* row = first; row != last; ++row) {
+            if (!isRanged(row->proximityUUID)) continue;
             scan.push_back(VLBleDataBridge::initWithBssid(row->bssid, row->ssid, row->rss, row->proximityUUID,
                                                           row->major, row->minor));
         }
+        if (scan.empty()) return;
         intake_->addBleData(scan);
         countDelivered(scan.size());
     });

@@ -30,6 +30,8 @@
 #include "bridge/testing/VLReplayReader.h"
 #include "bridge/testing/VLReplayStatus.h"
 #include "engine/swig-bridge/WirelessCallback.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace Velnora {
 
@@ -46,7 +48,9 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     void startListeningWifiConnectivity() override;
     // Does nothing while the setting "VLDebugReadAsIOS" is on.
     void startListeningBle() override;
-    // Does nothing: the recording has no beacon filter.
+    // As startListeningBle(), ranging only the beacons of the given proximity UUIDs (compared without
+    // regard to case), as a phone does: rows of other beacons are not delivered while it holds. An empty
+    // list ranges every beacon.
     void startListeningBle(std::vector<std::string> proximityUuids) override;
     void stopListeningGpsCellular() override;
     void stopListeningWifi() override;
@@ -96,6 +100,8 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     void readWifi(VLReplayReader& reader);
     void readConnectivity(VLReplayReader& reader);
     void readBle(VLReplayReader& reader);
+    // True when beacons of `proximityUuid` are being ranged.
+    bool isRanged(const std::string& proximityUuid) const;
 
     VLReplayIntake* const intake_;
     // Written by the constructor only, before any reader runs.
@@ -109,6 +115,9 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
 
     std::atomic<bool> gpsOpen_{false};
     std::atomic<bool> bleOpen_{false};
+    // The proximity UUIDs being ranged, upper case; empty ranges every beacon.
+    mutable VelnoraCpp::Mutex bleFilterMutex_;
+    std::vector<std::string> bleUuids_ VL_GUARDED_BY(bleFilterMutex_);
 
     // Last, so they are stopped before the members they read are destroyed.
     VLReplayReader gpsReader_;

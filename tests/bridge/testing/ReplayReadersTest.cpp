@@ -202,6 +202,29 @@ TEST_F(ReplayReadersTest, StoppedSourcesSkipTheRowsOfTheirPauseAndNeverReplayTwi
     EXPECT_TRUE(peers.readersFinished());
 }
 
+// The engine names the UUIDs of its building's beacons when it asks for BLE: the replay ranges those
+// (without regard to case), as a phone does, and a scan of none of them delivers nothing.
+TEST_F(ReplayReadersTest, BleNamedByUuidsRangesOnlyThoseBeacons) {
+    const std::string path = radioFile(
+        "GPS,1000,0,1,1,1\nBLE,1000,0,s,b1,AAAA-1,1,1,-70\nBLE,1000,0,s,b2,bbbb-2,1,2,-71\n"
+        "BLE,1000,0,s,b3,cccc-3,1,3,-72\nBLE,2000,0,s,b4,cccc-3,1,4,-73\nBLE,3000,0,s,b5,BBBB-2,1,5,-74\n");
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraWirelessTest radio(&intake, path);
+    radio.startListeningGpsCellular();
+    radio.startListeningBle({"aaaa-1", "BBBB-2"});
+    clock.advance(std::chrono::seconds(10));
+
+    const std::vector<Call> expected = {
+        {"gps 1 1 1", 500},
+        {"ble [b1|s|AAAA-1|1|1|-70] [b2|s|bbbb-2|1|2|-71]", 500},
+        {"ble [b5|s|BBBB-2|1|5|-74]", 2500},
+    };
+    EXPECT_EQ(intake.calls(), expected);
+    EXPECT_EQ(radio.rowsDelivered(), 4u);
+    EXPECT_TRUE(radio.readersFinished());
+}
+
 TEST_F(ReplayReadersTest, PeerRowsCarryTheirTextBytesOneCallPerRow) {
     const std::string recording =
         "GPS,1000,0,1,2,3\nADHOCBLE,1000,0,dev-1,-59,-70,AB\nADHOCBLE,1000,0,dev-2,-59,-71,\xC3\xA9\n"
