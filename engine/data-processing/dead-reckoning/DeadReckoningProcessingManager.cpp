@@ -409,6 +409,15 @@ void DeadReckoningProcessingManager::publishStep(const StepRaw& raw) {
     // of turning the length into NaN.
     step->stepLength =
         step_length_coefficient_ * std::pow(std::max(raw.getPeak() - raw.getValley(), 0.0F), 0.25F);
+    // No one walks farther in a step than a running stride: a longer step comes from a bad motion sample
+    // (a spike of thousands of m/s² gives steps of kilometres), and is cut to that stride.
+    if (step->stepLength > kMaxStepLength_m) {
+        debugLog.e("%s a step of %.1f m (peak to valley %.3g m/s²) is cut to %.1f m", kLogTag,
+                   static_cast<double>(step->stepLength),
+                   static_cast<double>(raw.getPeak() - raw.getValley()),
+                   static_cast<double>(kMaxStepLength_m));
+        step->stepLength = kMaxStepLength_m;
+    }
     // Fixed order: every part has filled its fields before any listener sees the step.
     if (heading_tracking_controller_ != nullptr) heading_tracking_controller_->onPopulateStepDataEvent(step);
     if (mag_field_controller_ != nullptr) mag_field_controller_->onPopulateStepDataEvent(step);

@@ -94,6 +94,9 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
                                        private IMagneticDataReadyListener {
   public:
     static constexpr char kLogTag[] = "DeadReckoningProcessingManager:";
+    // The longest step the hub publishes, metres: a running stride. A longer one comes from a bad motion
+    // sample and is cut to this length.
+    static constexpr float kMaxStepLength_m = 2.0F;
 
     // The three bundles are borrowed and may be null. Both queues run from construction; no part is
     // built and nothing is registered anywhere.

@@ -296,6 +296,41 @@ TEST_F(DeadReckoningProcessingManagerTest, EveryRawStepBecomesOneCompleteStep) {
     for (size_t i = 1; i < channels_.stationaryFlags.size(); ++i) EXPECT_FALSE(channels_.stationaryFlags[i]);
 }
 
+// One accelerometer sample of 1e18 m/s² (a corrupted recording row) makes a step whose swing would give
+// it kilometres: it is cut to the longest stride, with an error line, and the steps around it keep their
+// own lengths.
+TEST_F(DeadReckoningProcessingManagerTest, AStepFromASpikeIsCutToTheLongestStride) {
+    RawStepRecorder raw;
+    StepDetectorAdaptiveJerkPace reference(&intake_);
+    reference.setOnRawStepDetectedListener(&raw);
+    ASSERT_TRUE(hub_->start(StandardVenue::kPropertyId, StandardVenue::kBuilding1));
+
+    const TestSupport::Bounce walk = sineBounce(1.8, 1.5);
+    const TestSupport::Bounce spiked = [walk](double t_s) {
+        return std::abs(t_s - 10.0) < 0.005 ? 1e18 : walk(t_s);
+    };
+    testing::internal::CaptureStdout();
+    feedWalk(intake_, clock_.get(), TimeHelper::unixTime_ms(), 100.0, 20.0, spiked);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::vector<StepRaw> rawSteps = raw.steps();
+    std::lock_guard<std::mutex> lock(channels_.mutex_);
+    ASSERT_EQ(channels_.steps.size(), rawSteps.size());
+    size_t cut = 0;
+    for (size_t i = 0; i < rawSteps.size(); ++i) {
+        const float uncut = 0.6F * std::pow(rawSteps[i].getPeak() - rawSteps[i].getValley(), 0.25F);
+        const float length = channels_.steps[i]->stepLength;
+        EXPECT_LE(length, DeadReckoningProcessingManager::kMaxStepLength_m) << i;
+        if (uncut > DeadReckoningProcessingManager::kMaxStepLength_m) {
+            ++cut;
+            EXPECT_EQ(length, DeadReckoningProcessingManager::kMaxStepLength_m) << i;
+        } else {
+            EXPECT_FLOAT_EQ(length, uncut) << i;
+        }
+    }
+    EXPECT_GE(cut, 1u);
+    EXPECT_EQ(TestSupport::countOf(log, "is cut to 2.0 m"), cut);
+}
+
 // With every part running, each raw step gives exactly one step on ":Step", and the step a listener
 // receives already carries the fields of every part: heading tracking's heading and turn, the magnetic
 // summary, the pose fields and the attitude filter's quaternion.
