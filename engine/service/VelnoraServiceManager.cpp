@@ -173,6 +173,10 @@ void VelnoraServiceManager::start() {
     });
 }
 
+IDataProcessingListeners* VelnoraServiceManager::getDataProcessingListeners() const {
+    return data_processing_manager_.get();
+}
+
 IDataSourceEvents* VelnoraServiceManager::getDataSourceEvents() const { return data_source_manager_.get(); }
 
 std::string VelnoraServiceManager::getControllerType() {

@@ -32,6 +32,7 @@ class BlueDotManager;
 class DataProcessingManager;
 class DataSourceManager;
 class GeofenceManager;
+class IDataProcessingListeners;
 class IDataSourceEvents;
 class IPositioningController;
 class MobileAnalyticsManager;
@@ -102,6 +103,9 @@ class VelnoraServiceManager : private SerialExecutionQueueProvider,
     // The intake's event face (the facade's feed target), or null.
     IDataSourceEvents* getDataSourceEvents() const;
     IDataFusionListeners* getDataFusionListeners() { return this; }
+    // The data-processing hub's registrations (for developer tools that watch its stages), or null; owned
+    // by this manager and alive until its destructor.
+    IDataProcessingListeners* getDataProcessingListeners() const;
     // The blue-dot manager (the receiver of fused estimates), or null; owned by this manager.
     BlueDotManager* getBlueDotManager() const { return blue_dot_manager_.get(); }
     bool isBeingDestroyed() const override { return being_destroyed_.load(); }

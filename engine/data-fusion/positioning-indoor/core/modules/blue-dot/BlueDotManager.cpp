@@ -187,8 +187,18 @@ void BlueDotManager::onPossibleFloorChangeEnded(FloorChangeValidity validity) {
         "31", [this, validity] { processFloorChangeEnded(validity); }, SerialExecutionQueue::CRITICAL);
 }
 
+void BlueDotManager::registerFusedPositionObserver(FusedPositionListener* listener) {
+    fusedPositionObservers_.registerObserver(listener);
+}
+
+void BlueDotManager::unRegisterFusedPositionObserver(FusedPositionListener* listener) {
+    fusedPositionObservers_.unRegisterObserver(listener);
+}
+
 void BlueDotManager::onFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) {
     if (estimate == nullptr) return;
+    fusedPositionObservers_.broadcast(
+        [&estimate](FusedPositionListener& listener) { listener.onFusedPositionEstimate(estimate); });
     getExecutor()->enqueueWork(
         "41", [this, estimate = std::move(estimate)] { processFusedPositionEstimate(*estimate); },
         SerialExecutionQueue::CRITICAL);

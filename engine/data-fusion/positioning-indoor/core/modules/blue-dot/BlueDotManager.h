@@ -110,6 +110,10 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     void setValidBlueDotCallback(ValidBlueDotCallback* callback);
     // Hands the callback to the heading component.
     void setBearingListener(BearingCallback* callback);
+    // Observers of the filter's estimates as they arrive, before the display decision (developer tools
+    // compare them with the shown positions). Called on the reporting thread; any thread may register.
+    void registerFusedPositionObserver(FusedPositionListener* listener);
+    void unRegisterFusedPositionObserver(FusedPositionListener* listener);
 
     // Input entry points: each queues a task (names in the .cpp) and returns at once.
     void onPossibleFloorChangeOccurred(const FloorChange& change) override;
@@ -227,6 +231,7 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     std::optional<bool> lastValidBlueDotState_ VL_GUARDED_BY(validStateMutex_);
     std::atomic<bool> inRoutingMode_{false};
     std::atomic<bool> beingDestroyed_{false};
+    Observable<FusedPositionListener> fusedPositionObservers_;
 };
 
 }  // namespace VelnoraCpp

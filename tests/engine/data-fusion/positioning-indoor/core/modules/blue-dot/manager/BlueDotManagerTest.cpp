@@ -126,6 +126,34 @@ TEST_F(BlueDotManagerTest, InputsRunInArrivalOrderOnTheQueueAndEntryPointsReturn
     EXPECT_LT(started, second);
 }
 
+// An observer of the filter's estimates gets each one as it arrives, on the reporting thread, before the
+// manager's queue has decided anything; after unregistering it gets none.
+TEST_F(BlueDotManagerTest, AFusedPositionObserverSeesEveryEstimateAsItArrives) {
+    struct Observer : FusedPositionListener {
+        void onFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) override {
+            received.push_back(std::move(estimate));
+        }
+        bool isBeingDestroyed() const override { return false; }
+        std::vector<std::shared_ptr<FusedPositionEstimate>> received;
+    } observer;
+    makeManager();
+    manager_->registerFusedPositionObserver(&observer);
+    QueueGate gate(*manager_->getQueue());
+    const std::shared_ptr<FusedPositionEstimate> first = makeEstimate(kZone, 20.0, 20.0, 4.0F, 1000.0);
+    manager_->onFusedPositionEstimate(first);
+    manager_->onFusedPositionEstimate(nullptr);
+    ASSERT_EQ(observer.received.size(), 1u);
+    EXPECT_EQ(observer.received[0], first);
+    EXPECT_EQ(positions_.positions.size(), 0u);
+
+    manager_->unRegisterFusedPositionObserver(&observer);
+    manager_->onFusedPositionEstimate(makeEstimate(kZone, 25.0, 20.0, 4.0F, 2000.0));
+    gate.open();
+    drain();
+    EXPECT_EQ(observer.received.size(), 1u);
+    EXPECT_EQ(positions_.positions.size(), 2u);
+}
+
 TEST_F(BlueDotManagerTest, TheFirstEstimateMakesAFreeProcessorAndAnotherFloorReplacesIt) {
     makeManager();
     EXPECT_EQ(manager_->getProcessorModeForTesting(), -1);
