@@ -100,9 +100,13 @@ BuildingDetector::BuildingDetector(IDataSourceListeners* dataSourceListeners,
       nearbyPropertiesBuildingsListener_(nearbyPropertiesBuildingsListener) {}
 
 const DataSourceWeightMap& BuildingDetector::getWeights() {
+    // A BLE scan weighs by its strength and its count of beacons, and in a venue whose beacons are few and
+    // faint (one or two heard at -85 to -95 dBm, as in real shopping malls) every scan says "outside" by
+    // more than half, however long the user stays inside: at the weight of a Wi-Fi scan these votes took
+    // walkers out of the building. They count for a quarter of a Wi-Fi scan.
     static const DataSourceWeightMap kWeights = {
         {BEACON_PROXIMITY, 3.0F},     {BLE_AD_HOC_CLOSE_RANGE, 9.0F},
-        {BLE_AD_HOC_FAR_RANGE, 2.0F}, {BLE_RSS_DATA, 2.0F},
+        {BLE_AD_HOC_FAR_RANGE, 2.0F}, {BLE_RSS_DATA, 0.5F},
         {BUILDING_TO_BUILDING, 9.0F}, {INDOOR_TO_OUTDOOR, 5.0F},
         {OUTDOOR_TO_INDOOR, 7.0F},    {GPS, 10.0F},
         {USER_INPUT, 15.0F},          {WIFI_CONNECTIVITY, 3.0F},

@@ -134,7 +134,7 @@ TEST_F(BuildingDetectorTest, WeightTableGivesTheBuildingSourcesAndNothingForTheO
         {BEACON_PROXIMITY, 3.0F},
         {BLE_AD_HOC_CLOSE_RANGE, 9.0F},
         {BLE_AD_HOC_FAR_RANGE, 2.0F},
-        {BLE_RSS_DATA, 2.0F},
+        {BLE_RSS_DATA, 0.5F},
         {BUILDING_TO_BUILDING, 9.0F},
         {INDOOR_TO_OUTDOOR, 5.0F},
         {OUTDOOR_TO_INDOOR, 7.0F},
