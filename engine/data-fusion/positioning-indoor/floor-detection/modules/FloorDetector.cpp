@@ -44,20 +44,26 @@ FloorDetector::FloorDetector(int32_t pId, int32_t bId, OnAlgorithmInitialization
 const DataSourceWeightMap& FloorDetector::getDataSourceWeights() const { return getWeights(); }
 
 const DataSourceWeightMap& FloorDetector::getWeights() {
+    // The smoothed scans (WIFI_RSS_DATA, BLE_RSS_DATA) vote by each transmitter's share of floors, which in
+    // a venue with open atria (transmitters heard on every floor) leans to the floors with the most
+    // transmitters, whatever floor the user is on; the fingerprint positions match the whole scan against
+    // each floor's clusters and name the floor far more often. So the smoothed scans weigh less than the
+    // positions: otherwise their first votes decide a wrong floor that the positions need tens of
+    // seconds to overturn.
     static const DataSourceWeightMap kWeights = {
         {NONE, 0.0f},
         {BAROMETER, 30.0f},
         {BEACON_PROXIMITY, 2.0f},
         {BLE_AD_HOC_CLOSE_RANGE, 4.0f},
         {BLE_AD_HOC_FAR_RANGE, 0.0f},
-        {BLE_RSS_DATA, 4.0f},
+        {BLE_RSS_DATA, 1.0f},
         {BLE_RSS_POSITIONS, 4.0f},
         {BUILDING_TO_BUILDING, 10.0f},
         {OUTDOOR_TO_INDOOR, 10.0f},
         {GPS, 1.0f},
         {USER_INPUT, 10.0f},
         {WIFI_CONNECTIVITY, 2.0f},
-        {WIFI_RSS_DATA, 5.0f},
+        {WIFI_RSS_DATA, 2.0f},
         {WIFI_RSS_POSITIONS, 5.0f},
         {IMDF_WIFI_POSITION, 9.0f},
     };

@@ -373,6 +373,21 @@ TEST_F(DetectorBufferManagerTest, TheUpdatesFusedMapEqualsAFreshFusionOfTheBuffe
     }
 }
 
+// The first scans of a walk on a mall's second floor (recorded figures): the smoothed scan, voting by
+// its transmitters' floor shares, leans to the floor below, the fingerprint positions that follow name the
+// walker's floor. With the detector's weights the positions decide at once, against the change ratio of
+// 1.5 that keeps a decided floor.
+TEST_F(DetectorBufferManagerTest, TheFingerprintPositionsOverturnTheSmoothedScansFirstFloor) {
+    for (const auto& [source, weight] : FloorDetector::getWeights()) weights_.weights[source] = weight;
+    constexpr int32_t kBelow = kA, kWalked = kB, kAbove = kC;
+    FloorBufferManager manager(&weights_, 1.5f, false);
+    EXPECT_EQ(insert(manager, WIFI_RSS_DATA, t0_, {{kBelow, 0.40}, {kWalked, 0.23}, {kAbove, 0.20}}), kBelow);
+    EXPECT_EQ(
+        insert(manager, WIFI_RSS_POSITIONS, t0_ + 30, {{kBelow, 0.18}, {kWalked, 0.50}, {kAbove, 0.15}}),
+        kWalked);
+    EXPECT_EQ(manager.getMostLikelyLocStateId(), kWalked);
+}
+
 TEST_F(DetectorBufferManagerTest, TheStatusTextListsSourcesAndProbableFloorsByShortName) {
     TestSupport::ScopedMapData mapData;
     ASSERT_NE(TestSupport::installVenueDescription(*TestSupport::standardVenue()), nullptr);

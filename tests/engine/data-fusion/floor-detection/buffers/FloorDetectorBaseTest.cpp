@@ -28,7 +28,7 @@ TEST(FloorDetectorBaseTest, SourceWeightsAndInitialisationPrioritiesAreTheFixedT
         {BEACON_PROXIMITY, 2, 5},
         {BLE_AD_HOC_CLOSE_RANGE, 4, 4},
         {BLE_AD_HOC_FAR_RANGE, 0, 1},
-        {BLE_RSS_DATA, 4, -1},
+        {BLE_RSS_DATA, 1, -1},
         {BLE_RSS_POSITIONS, 4, 6},
         {BUILDING_TO_BUILDING, 10, 7},
         {INDOOR_TO_OUTDOOR, -100, -100},
@@ -38,7 +38,7 @@ TEST(FloorDetectorBaseTest, SourceWeightsAndInitialisationPrioritiesAreTheFixedT
         {USER_INPUT_INIT_NOT_RELIABLE, -100, 1},
         {WIFI_CONNECTIVITY, 2, 1},
         {WIFI_RSS_POSITIONS, 5, 7},
-        {WIFI_RSS_DATA, 5, -1},
+        {WIFI_RSS_DATA, 2, -1},
         {IMDF_WIFI_POSITION, 9, 7},
     };
     const DataSourceWeightMap& weights = FloorDetector::getWeights();
