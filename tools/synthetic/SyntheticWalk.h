@@ -222,7 +222,7 @@ enum class PhoneSwing {
     ReadAsTrueLength,
     // A phone held in the hand, 2.5 m/s^2 either way at the step frequency. The length model reads each
     // 0.7 m step as about 0.86 m, long by a fifth as on real phones; the particle filter's step scale
-    // factors, drawn from 0.4 to 0.9 at a start, are there to absorb that.
+    // factors, drawn from 0.6 to 1.0 at a start, are there to absorb that.
     Handheld,
 };
 

@@ -31,8 +31,12 @@ namespace VelnoraCpp {
 namespace {
 
 constexpr float kHeadingOffsetStd = 0.17453292F;  // 10 degrees
-constexpr float kStepScfMin = 0.4F;
-constexpr float kStepScfMax = 0.9F;
+// The range of a new particle's step-length scale factor. It holds 1 (the step length as the hub measures
+// it) and the factors that real phones' steps need (0.7 to 0.9 on walks through a mall, whose steps the hub
+// measures about a quarter too long), and it lies inside the band of median factors that the confidence
+// logic accepts (0.575 to 1.275 with the motion presets), so that a new cloud is not judged failed.
+constexpr float kStepScfMin = 0.6F;
+constexpr float kStepScfMax = 1.0F;
 
 // A heading whose value is not a finite number says nothing; one whose accuracy is not finite has no
 // usable accuracy.

@@ -57,7 +57,7 @@ class PFInitializeMultiThread : public PPFInitializer<P> {
     // accuracy a; otherwise half the time near 0 (10 degrees standard deviation), half the time uniform
     // over the circle. A heading or accuracy that is not finite counts as absent.
     float sampleInitHeadingOffset(const std::optional<HeadingData>& heading) override;
-    // An initial step-length factor, uniform in [0.4, 0.9].
+    // An initial step-length factor, uniform in [0.6, 1.0].
     float sampleInitStepScf() override;
     // One particle drawn by `params`: an initial particle (one entry of -ln(count) for `type`) or an
     // injected one (no entries, an injection record for `type`), created at `time_ms`. Null when no valid

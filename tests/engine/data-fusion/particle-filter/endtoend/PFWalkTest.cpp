@@ -527,7 +527,7 @@ TEST_F(PFWalkTest, DISABLED_CorridorWalkKeepsTheEstimateNearTheWalker) { expectC
 // after convergence 9.8 m / 10.1 m / 9.7 m; the cloud's centre lies 3.9 to 4.6 m from the walker
 // (median). Limits of the filter's design, not faults of its code:
 // - The cloud falls behind step by step: the hub reads each 0.7 m step of a handheld phone as about
-//   0.86 m, and the initial step scale factors, drawn from [0.4, 0.9] and raised to the motion model's
+//   0.86 m, and the initial step scale factors, drawn then from [0.4, 0.9] and raised to the motion model's
 //   floor of 0.5, start at a mean of 0.67 and stay there (0.64 to 0.69 over the walk: the per-step noise
 //   moves them little), so the cloud advances about 0.55 m a step. (With a phone swing that the hub
 //   reads as the true length, it advanced 0.47 m a step and its centre lay 6.4 to 7.1 m from the walker.)

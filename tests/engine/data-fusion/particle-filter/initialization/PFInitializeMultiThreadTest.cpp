@@ -243,8 +243,8 @@ TEST_F(PFInitializeMultiThreadTest, InitialParticlesStartWithAnEqualShareOfTheDe
             EXPECT_EQ(p.getInjectionInfo(), nullptr);
             EXPECT_GE(p.getHeadingOffset(), 0.0F);
             EXPECT_LT(p.getHeadingOffset(), kTwoPi);
-            EXPECT_GE(p.getStepLengthSCF(), 0.4F);
-            EXPECT_LE(p.getStepLengthSCF(), 0.9F);
+            EXPECT_GE(p.getStepLengthSCF(), 0.6F);
+            EXPECT_LE(p.getStepLengthSCF(), 1.0F);
         }
         // The start time on the engine clock.
         EXPECT_EQ(initializer_->getLastInitTime_ms(), start);
@@ -439,8 +439,8 @@ TEST_F(PFInitializeMultiThreadTest, AnInjectedParticleCarriesItsRecordAndNoEntri
     EXPECT_EQ(p.getInjectionInfo()->getProbType(), ParticleProbType::GPS);
     EXPECT_FALSE(p.getInjectionInfo()->isConfirmed());
     EXPECT_EQ(p.getCreatedAt(), time);
-    EXPECT_GE(p.getStepLengthSCF(), 0.4F);
-    EXPECT_LE(p.getStepLengthSCF(), 0.9F);
+    EXPECT_GE(p.getStepLengthSCF(), 0.6F);
+    EXPECT_LE(p.getStepLengthSCF(), 1.0F);
     EXPECT_TRUE(GaussianCalc::isWithinIsoline(p.getVector(), params.invCholL, params.mean, 0.68F));
 
     // Another kind makes nothing.
