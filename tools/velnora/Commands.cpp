@@ -165,10 +165,9 @@ int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& o
               std::ostream& err) {
     std::vector<TrackRow> rows = track.rows();
     out << counts;
+    const double mapToReal =
+        VelnoraCpp::Current::map_to_real_scf.load() > 0 ? VelnoraCpp::Current::map_to_real_scf.load() : 1.0f;
     if (truth) {
-        const double mapToReal = VelnoraCpp::Current::map_to_real_scf.load() > 0
-                                     ? VelnoraCpp::Current::map_to_real_scf.load()
-                                     : 1.0f;
         out << summaryText(compareWithTruth(rows, *truth, mapToReal));
     } else {
         out << "positions: " << rows.size() << "\n";
@@ -183,8 +182,8 @@ int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& o
     }
     if (const auto path = options.get("--plot")) {
         std::string error;
-        const std::vector<std::string> written =
-            writeSvgPlots(*path, floorDrawings(venue), rows, truth ? *truth : std::vector<TruthRow>{}, error);
+        const std::vector<std::string> written = writeSvgPlots(
+            *path, floorDrawings(venue), rows, truth ? *truth : std::vector<TruthRow>{}, mapToReal, error);
         if (!error.empty()) {
             err << "velnora: " << error << "\n";
             return 1;
