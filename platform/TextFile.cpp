@@ -91,12 +91,12 @@ std::string decodeUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string decodeUtf16(std::string_view bytes) {
-    bool bigEndian = false;
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     if (bytes.size() >= 2) {
         const auto first = static_cast<uint8_t>(bytes[0]);
         const auto second = static_cast<uint8_t>(bytes[1]);
         if (first == 0xFF && second == 0xFE) {
+            bigEndian = false;
             bytes.remove_prefix(2);
         } else if (first == 0xFE && second == 0xFF) {
             bigEndian = true;
@@ -137,8 +137,21 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 
 }  // namespace
 
+const char* encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16:
+            return "UTF-16 little-endian";
+        case TextEncoding::Utf16BigEndian:
+            return "UTF-16 big-endian";
+    }
+    return "UTF-8";
+}
+
 std::string decodeText(std::string_view bytes, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes) : decodeUtf16(bytes);
+    return encoding == TextEncoding::Utf8 ? decodeUtf8(bytes)
+                                          : decodeUtf16(bytes, encoding == TextEncoding::Utf16BigEndian);
 }
 
 std::optional<std::string> readTextFile(const std::string& path, TextEncoding encoding) {
@@ -150,8 +163,18 @@ std::optional<std::string> readTextFile(const std::string& path, TextEncoding en
 TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
     if (bytes.empty()) return otherwise;
     if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16;
-    return bytes.find('\0') != std::string_view::npos ? TextEncoding::Utf16 : TextEncoding::Utf8;
+    if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16;
+    if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16BigEndian;
+    size_t nulEven = 0;
+    size_t nulOdd = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') ++(i % 2 == 0 ? nulEven : nulOdd);
+    }
+    const size_t even = (bytes.size() + 1) / 2;
+    const size_t odd = bytes.size() / 2;
+    if (nulOdd > 0 && nulOdd >= nulEven && nulOdd * 4 >= odd) return TextEncoding::Utf16;
+    if (nulEven > 0 && nulEven > nulOdd && nulEven * 4 >= even) return TextEncoding::Utf16BigEndian;
+    return TextEncoding::Utf8;
 }
 
 std::optional<std::string> readTextFileInItsEncoding(const std::string& path, TextEncoding otherwise,

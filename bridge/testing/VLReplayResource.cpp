@@ -35,10 +35,10 @@ std::string VLReplayResource::getInertialFileName() { return "velnora_sensors"; 
 
 std::string VLReplayResource::getWirelessFileName() { return "velnora_radio"; }
 
-std::optional<std::vector<std::string>> VLReplayResource::loadLines(const std::optional<std::string>& path,
-                                                                    const std::string& name,
-                                                                    TextEncoding encoding,
-                                                                    const char* logTag) {
+std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
+                                                                       const std::string& name,
+                                                                       TextEncoding encoding,
+                                                                       const char* logTag) {
     const std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
     if (!resource) {
         debugLog.i("%s cannot get file path from main bundle", logTag);
@@ -49,15 +49,18 @@ std::optional<std::vector<std::string>> VLReplayResource::loadLines(const std::o
     TextEncoding used = encoding;
     const std::optional<std::string> text =
         path ? readTextFileInItsEncoding(*resource, encoding, &used) : readTextFile(*resource, encoding);
-    if (text && used != encoding) {
-        debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
-                   used == TextEncoding::Utf8 ? "UTF-8" : "UTF-16");
-    }
     if (!text) {
         debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
         return std::nullopt;
     }
-    return splitLines(*text);
+    if (used != encoding) {
+        debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
+                   encodingName(used));
+    }
+    Recording recording;
+    recording.encoding = used;
+    recording.lines = splitLines(*text, &recording.lineNumbers);
+    return recording;
 }
 
 VLReplayResource::RadioKind VLReplayResource::radioKind(std::string_view field0) {
@@ -70,19 +73,36 @@ VLReplayResource::RadioKind VLReplayResource::radioKind(std::string_view field0)
     return RadioKind::Other;
 }
 
-std::optional<std::vector<std::string>> VLReplayResource::loadRadioLines(
-    const std::optional<std::string>& path, TextEncoding encoding, const char* logTag, uint64_t& passedOver) {
-    std::optional<std::vector<std::string>> lines = loadLines(path, getWirelessFileName(), encoding, logTag);
-    if (!lines) return std::nullopt;
-    std::vector<std::string> kept;
-    for (std::string& line : *lines) {
+std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
+    const std::optional<std::string>& path, TextEncoding encoding, const char* logTag,
+    std::vector<size_t>& shortLines) {
+    std::optional<Recording> recording = loadLines(path, getWirelessFileName(), encoding, logTag);
+    if (!recording) return std::nullopt;
+    Recording kept;
+    kept.encoding = recording->encoding;
+    for (size_t i = 0; i < recording->lines.size(); ++i) {
+        std::string& line = recording->lines[i];
         if (splitFields(line).size() >= 3) {
-            kept.push_back(std::move(line));
+            kept.lines.push_back(std::move(line));
+            kept.lineNumbers.push_back(recording->lineNumbers[i]);
         } else if (!line.empty()) {
-            ++passedOver;
+            shortLines.push_back(recording->lineNumbers[i]);
         }
     }
     return kept;
+}
+
+std::string VLReplayResource::unknownKindReason(std::string_view field0) {
+    return "field 0 (\"" + excerpt(field0) + "\") is not GPS, WIFI, CONNECTWIFI, BLE or ADHOCBLE";
+}
+
+std::string VLReplayResource::noTimeReason(size_t field, std::string_view text) {
+    return "field " + std::to_string(field) + " holds no time (\"" + excerpt(text) + "\")";
+}
+
+std::string VLReplayResource::shortRowReason(std::string_view kind, size_t needed, size_t fields) {
+    return std::string(kind) + " row of " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+           ": it needs " + std::to_string(needed);
 }
 
 std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std::string>& lines) {
@@ -94,20 +114,30 @@ std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std:
     return std::nullopt;
 }
 
-std::vector<std::string> VLReplayResource::splitLines(std::string_view text) {
+std::vector<std::string> VLReplayResource::splitLines(std::string_view text,
+                                                      std::vector<size_t>* lineNumbers) {
     std::vector<std::string> lines;
+    if (lineNumbers != nullptr) lineNumbers->clear();
     size_t start = 0;
+    size_t number = 1;
+    bool afterCarriageReturn = false;
     for (size_t i = 0; i < text.size();) {
         const size_t length = separatorLength(text, i);
         if (length == 0) {
             ++i;
+            afterCarriageReturn = false;
             continue;
         }
         lines.emplace_back(text.substr(start, i - start));
+        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+        // The line feed of a carriage-return line end ends no further line.
+        if (!(afterCarriageReturn && text[i] == '\n' && i == start)) ++number;
+        afterCarriageReturn = text[i] == '\r';
         i += length;
         start = i;
     }
     lines.emplace_back(text.substr(start));
+    if (lineNumbers != nullptr) lineNumbers->push_back(number);
     return lines;
 }
 
@@ -194,6 +224,27 @@ std::optional<int64_t> VLReplayResource::time_ns(std::string_view text, double u
     if (scaled > kMaxTime_ns) scaled = kMaxTime_ns;
     if (scaled < -kMaxTime_ns) scaled = -kMaxTime_ns;
     return static_cast<int64_t>(scaled);
+}
+
+std::string VLReplayResource::excerpt(std::string_view text) {
+    constexpr size_t kLength = 24;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kLength; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    if (text.size() > kLength) {
+        // A character that the cut leaves incomplete is dropped, so the excerpt stays UTF-8.
+        size_t lead = out.size();
+        while (lead > 0 && (static_cast<unsigned char>(out[lead - 1]) & 0xC0) == 0x80) --lead;
+        if (lead > 0) {
+            const auto c = static_cast<unsigned char>(out[lead - 1]);
+            const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (out.size() - (lead - 1) < length) out.resize(lead - 1);
+        }
+        out += "...";
+    }
+    return out;
 }
 
 int64_t VLReplayResource::toInt64(double value) {

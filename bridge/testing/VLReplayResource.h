@@ -6,6 +6,7 @@
 // are read leniently: leading spaces skipped, the longest numeric prefix read, 0 when there is none.
 // All functions are pure except `loadLines`, which reads a file, and may be called from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,29 +25,47 @@ class VLReplayResource {
     static std::string getInertialFileName();
     static std::string getWirelessFileName();
 
+    // A loaded recording: its lines, the line number of each (from 1, as a text editor counts them: a
+    // carriage return and the line feed after it end one line) and the encoding it was read in.
+    struct Recording {
+        std::vector<std::string> lines;
+        std::vector<size_t> lineNumbers;  // lineNumbers[i] is the line number of lines[i]
+        TextEncoding encoding = TextEncoding::Utf8;
+    };
+
     // The lines of the recording at `path`, read in the encoding its bytes show (`encodingShownBy`,
     // `encoding` when they show none), or, without a path, of the resource `name` of type "csv", read as
     // `encoding`; nothing (and a warning, tagged `logTag`) when there is no such resource or it cannot be
     // read.
-    static std::optional<std::vector<std::string>> loadLines(const std::optional<std::string>& path,
-                                                             const std::string& name, TextEncoding encoding,
-                                                             const char* logTag);
+    static std::optional<Recording> loadLines(const std::optional<std::string>& path, const std::string& name,
+                                              TextEncoding encoding, const char* logTag);
 
     // The kind of a line of the radio recording: the kind whose text field 0 begins with.
     enum class RadioKind { Gps, Wifi, ConnectWifi, Ble, AdHocBle, Other };
     static RadioKind radioKind(std::string_view field0);
 
     // The radio recording's lines (`loadLines` with the lines of fewer than 3 fields removed); nothing
-    // when it cannot be loaded. `passedOver` counts the removed lines that are not empty.
-    static std::optional<std::vector<std::string>> loadRadioLines(const std::optional<std::string>& path,
-                                                                  TextEncoding encoding, const char* logTag,
-                                                                  uint64_t& passedOver);
+    // when it cannot be loaded. `shortLines` receives the line numbers of the removed lines that are not
+    // empty.
+    static std::optional<Recording> loadRadioLines(const std::optional<std::string>& path,
+                                                   TextEncoding encoding, const char* logTag,
+                                                   std::vector<size_t>& shortLines);
+    // Why a radio line is passed over by both radio-side replays: too short, or of no kind.
+    static constexpr char kShortRadioLine[] = "fewer than 3 fields: not a radio row";
+    static std::string unknownKindReason(std::string_view field0);
+    // Why a row is passed over: field `field` (its text `text`) holds no time; a `kind` row has `fields`
+    // fields where it needs `needed`.
+    static std::string noTimeReason(size_t field, std::string_view text);
+    static std::string shortRowReason(std::string_view kind, size_t needed, size_t fields);
     // The time of the first line with a numeric field 1 (milliseconds, as nanoseconds): the line from
     // which a radio reader sets the replay clock.
     static std::optional<int64_t> firstLineTime_ns(const std::vector<std::string>& lines);
 
     // `text` split at U+000A to U+000D, U+0085, U+2028 and U+2029; every piece is kept, empty ones too.
-    static std::vector<std::string> splitLines(std::string_view text);
+    // `lineNumbers`, when given, receives each piece's line number as an editor counts it (the empty
+    // piece between a carriage return and its line feed has the number of the line after it).
+    static std::vector<std::string> splitLines(std::string_view text,
+                                               std::vector<size_t>* lineNumbers = nullptr);
     // `line` split at every ","; views into `line`.
     static std::vector<std::string_view> splitFields(std::string_view line);
 
@@ -60,6 +79,10 @@ class VLReplayResource {
     // A time field in units of `unit_ns` nanoseconds (1e6 for milliseconds, 1 for nanoseconds) as whole
     // nanoseconds, saturated to +-2^62; nothing when the field has no numeric prefix.
     static std::optional<int64_t> time_ns(std::string_view text, double unit_ns);
+
+    // `text` as a short quotable excerpt for a message: at most 24 bytes ("..." marks a cut), control
+    // characters shown as "?".
+    static std::string excerpt(std::string_view text);
 
     // `value` truncated toward 0 and saturated to the 64-bit range (NaN gives 0).
     static int64_t toInt64(double value);

@@ -1,5 +1,9 @@
 #include "bridge/testing/VLReplayStatus.h"
 
+#include <algorithm>
+
+#include "bridge/testing/VLReplayResource.h"
+
 namespace Velnora {
 
 std::optional<double> VLReplayStatus::lastRowTime_ms() const {
@@ -29,9 +33,54 @@ bool VLReplayStatus::anyReaderStarted() const {
     return false;
 }
 
-void VLReplayStatus::noteRowTime(int64_t recording_ns) {
-    // Only the loading thread writes, so a plain maximum suffices; readers of the value see it whole.
-    if (!hasRowTime_.load() || recording_ns > lastRowTime_ns_.load()) lastRowTime_ns_.store(recording_ns);
+std::vector<VLReplayStatus::PassedOverLine> VLReplayStatus::passedOverLines() const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    return passedOverLines_;
+}
+
+std::optional<TextEncoding> VLReplayStatus::encodingRead() const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    return encoding_;
+}
+
+VLReplayStatus::TimeOrder VLReplayStatus::timeOrder() const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    return timeOrder_;
+}
+
+void VLReplayStatus::countPassedOver(size_t line, std::string reason) {
+    passedOver_.fetch_add(1);
+    VelnoraCpp::MutexLock lock(mutex_);
+    // Lines are passed over at loading and at delivery, so not always in file order: the ones kept are
+    // those of the lowest line numbers.
+    const auto later = std::upper_bound(passedOverLines_.begin(), passedOverLines_.end(), line,
+                                        [](size_t l, const PassedOverLine& kept) { return l < kept.line; });
+    if (later == passedOverLines_.end() && passedOverLines_.size() >= kKeptPassedOverLines) return;
+    passedOverLines_.insert(later, {line, std::move(reason)});
+    if (passedOverLines_.size() > kKeptPassedOverLines) passedOverLines_.pop_back();
+}
+
+void VLReplayStatus::noteEncoding(TextEncoding encoding) {
+    VelnoraCpp::MutexLock lock(mutex_);
+    encoding_ = encoding;
+}
+
+void VLReplayStatus::noteRowTime(int64_t recording_ns, size_t line) {
+    VelnoraCpp::MutexLock lock(mutex_);
+    // Only the loading thread writes; the last row time stays atomic so that its readers take no lock.
+    if (hasRowTime_.load() && recording_ns < lastRowTime_ns_.load()) {
+        if (timeOrder_.rowsBehind++ == 0) {
+            timeOrder_.firstBehindLine = line;
+            timeOrder_.aheadLine = latestLine_;
+            // Times reach +-2^62, so the difference saturates rather than overflow.
+            timeOrder_.behind_ms =
+                static_cast<double>(VLReplayResource::addSaturated(lastRowTime_ns_.load(), -recording_ns)) /
+                1e6;
+        }
+        return;
+    }
+    lastRowTime_ns_.store(recording_ns);
+    latestLine_ = line;
     hasRowTime_.store(true);
 }
 

@@ -19,22 +19,33 @@ constexpr size_t kFieldsNeeded = 7;
 
 VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::optional<std::string> path)
     : VLReplayStatus({&reader_}), intake_(intake) {
-    uint64_t passedOver = 0;
-    const std::optional<std::vector<std::string>> lines =
-        VLReplayResource::loadRadioLines(path, TextEncoding::Utf16, "BLEADHOC|||", passedOver);
-    countPassedOver(passedOver);
-    if (!lines) return;
+    std::vector<size_t> shortLines;
+    const std::optional<VLReplayResource::Recording> recording =
+        VLReplayResource::loadRadioLines(path, TextEncoding::Utf16, "BLEADHOC|||", shortLines);
+    for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
+    if (!recording) return;
     loaded_ = true;
-    for (const std::string& line : *lines) {
-        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+    noteEncoding(recording->encoding);
+    for (size_t i = 0; i < recording->lines.size(); ++i) {
+        const size_t number = recording->lineNumbers[i];
+        const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording->lines[i]);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind != Kind::AdHocBle && kind != Kind::Other) continue;  // the radio replay's rows
-        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], 1e6);
-        if (kind == Kind::Other || !time || fields.size() < kFieldsNeeded) {
-            countPassedOver();
+        if (kind == Kind::Other) {
+            countPassedOver(number, VLReplayResource::unknownKindReason(fields[0]));
             continue;
         }
-        noteRowTime(*time);
+        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], 1e6);
+        if (!time) {
+            countPassedOver(number, VLReplayResource::noTimeReason(1, fields[1]));
+            continue;
+        }
+        if (fields.size() < kFieldsNeeded) {
+            countPassedOver(number,
+                            VLReplayResource::shortRowReason("ADHOCBLE", kFieldsNeeded, fields.size()));
+            continue;
+        }
+        noteRowTime(*time, number);
         rows_.push_back({*time, std::string(fields[3]), VLReplayResource::integer(fields[4]),
                          VLReplayResource::integer(fields[5]),
                          std::vector<uint8_t>(fields[6].begin(), fields[6].end())});

@@ -22,6 +22,7 @@ constexpr size_t kMaxValues = 3;
 struct SensorRow {
     int64_t time_ns;
     int64_t type;
+    size_t line;
     std::vector<float> values;
 };
 
@@ -44,27 +45,34 @@ void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*t
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
-    const std::optional<std::vector<std::string>> lines = VLReplayResource::loadLines(
+    const std::optional<VLReplayResource::Recording> recording = VLReplayResource::loadLines(
         path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
-    if (!lines) return;
+    if (!recording) return;
+    noteEncoding(recording->encoding);
 
     // Parsed whole first, so the last row time is known while the replay runs.
     std::vector<SensorRow> rows;
-    for (const std::string& line : *lines) {
+    for (size_t i = 0; i < recording->lines.size(); ++i) {
+        const std::string& line = recording->lines[i];
+        const size_t number = recording->lineNumbers[i];
         const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
-        const std::optional<int64_t> time = fields.size() > kFirstValueField
-                                                ? VLReplayResource::time_ns(fields[kTimeField], 1.0)
-                                                : std::nullopt;
-        if (!time) {
-            if (!line.empty()) countPassedOver();
+        if (fields.size() <= kFirstValueField) {
+            if (!line.empty())
+                countPassedOver(
+                    number, VLReplayResource::shortRowReason("sensor", kFirstValueField + 1, fields.size()));
             continue;
         }
-        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), {}};
+        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[kTimeField], 1.0);
+        if (!time) {
+            countPassedOver(number, VLReplayResource::noTimeReason(kTimeField, fields[kTimeField]));
+            continue;
+        }
+        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}};
         for (size_t field = kFirstValueField; field < fields.size() && row.values.size() < kMaxValues;
              ++field) {
             row.values.push_back(VLReplayResource::toFloat(VLReplayResource::number(fields[field])));
         }
-        if (isReplayedType(row.type)) noteRowTime(row.time_ns);
+        if (isReplayedType(row.type)) noteRowTime(row.time_ns, number);
         rows.push_back(std::move(row));
     }
 
@@ -72,7 +80,7 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
         // The first timed row fixes the clock even when its type is then passed over.
         VLVelnoraTestingKey::setOffsetFromRecording(row.time_ns);
         if (!isReplayedType(row.type)) {
-            countPassedOver();
+            countPassedOver(row.line, "type " + std::to_string(row.type) + " is not replayed (1 to 5 are)");
             continue;
         }
         if (!reader.waitForMoment(row.time_ns)) return;

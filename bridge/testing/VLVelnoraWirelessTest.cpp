@@ -33,6 +33,21 @@ std::string upperCase(std::string text) {
 // Fields each served kind needs (the last position read, plus one).
 size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
 
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Gps:
+            return "GPS";
+        case Kind::Wifi:
+            return "WIFI";
+        case Kind::ConnectWifi:
+            return "CONNECTWIFI";
+        case Kind::Ble:
+            return "BLE";
+        default:
+            return "radio";
+    }
+}
+
 }  // namespace
 
 VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::optional<std::string> path)
@@ -40,14 +55,15 @@ VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::option
     const TextEncoding encoding = UserDefaults::standard().boolForKey(kTestFileIOSEncodingKey)
                                       ? TextEncoding::Utf8
                                       : TextEncoding::Utf16;
-    uint64_t passedOver = 0;
-    const std::optional<std::vector<std::string>> lines =
-        VLReplayResource::loadRadioLines(path, encoding, "WIFITT|||", passedOver);
-    countPassedOver(passedOver);
-    if (!lines) return;
+    std::vector<size_t> shortLines;
+    const std::optional<VLReplayResource::Recording> recording =
+        VLReplayResource::loadRadioLines(path, encoding, "WIFITT|||", shortLines);
+    for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
+    if (!recording) return;
     loaded_ = true;
-    firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(*lines);
-    parseLines(*lines);
+    noteEncoding(recording->encoding);
+    firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(recording->lines);
+    parseLines(*recording);
 }
 
 VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
@@ -57,9 +73,10 @@ VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
     bleReader_.stop();
 }
 
-void VLVelnoraWirelessTest::parseLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& recording) {
+    for (size_t i = 0; i < recording.lines.size(); ++i) {
+        const size_t number = recording.lineNumbers[i];
+        const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording.lines[i]);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
         if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5) {
@@ -70,11 +87,20 @@ void VLVelnoraWirelessTest::parseLines(const std::vector<std::string>& lines) {
                                  : VLGPSLoc::initWithLatLng(latitude, longitude, kInitialFixAccuracy_m);
         }
         const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], kMs_ns);
-        if (kind == Kind::Other || !time || fields.size() < fieldsNeeded(kind)) {
-            countPassedOver();
+        if (kind == Kind::Other) {
+            countPassedOver(number, VLReplayResource::unknownKindReason(fields[0]));
             continue;
         }
-        noteRowTime(*time);
+        if (!time) {
+            countPassedOver(number, VLReplayResource::noTimeReason(1, fields[1]));
+            continue;
+        }
+        if (fields.size() < fieldsNeeded(kind)) {
+            countPassedOver(
+                number, VLReplayResource::shortRowReason(kindName(kind), fieldsNeeded(kind), fields.size()));
+            continue;
+        }
+        noteRowTime(*time, number);
         switch (kind) {
             case Kind::Gps:
                 gpsRows_.push_back({*time, std::string(fields[0]), VLReplayResource::number(fields[3]),

@@ -28,6 +28,7 @@
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/testing/VLReplayIntake.h"
 #include "bridge/testing/VLReplayReader.h"
+#include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLReplayStatus.h"
 #include "engine/swig-bridge/WirelessCallback.h"
 #include "engine/utils/tools/Mutex.h"
@@ -91,7 +92,7 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     };
 
   private:
-    void parseLines(const std::vector<std::string>& lines);
+    void parseLines(const VLReplayResource::Recording& recording);
     // Waits for the replay clock as the reader of a kind with or without rows; false when the reader
     // should end (stopped, or nothing to deliver and no clock to set).
     bool awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const;

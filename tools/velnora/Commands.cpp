@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -21,10 +23,12 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLogOutput.h"
 #include "tools/velnora/EngineSession.h"
+#include "tools/velnora/InputFiles.h"
 #include "tools/velnora/RecordedText.h"
 #include "tools/velnora/ReplaySources.h"
 #include "tools/velnora/SvgPlot.h"
 #include "tools/velnora/Track.h"
+#include "tools/velnora/VenueCheck.h"
 #include "tools/velnora/VenueDirectory.h"
 
 namespace Velnora::Tools {
@@ -165,26 +169,27 @@ int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& o
               std::ostream& err) {
     std::vector<TrackRow> rows = track.rows();
     out << counts;
+    const double mapToReal =
+        VelnoraCpp::Current::map_to_real_scf.load() > 0 ? VelnoraCpp::Current::map_to_real_scf.load() : 1.0f;
     if (truth) {
-        const double mapToReal = VelnoraCpp::Current::map_to_real_scf.load() > 0
-                                     ? VelnoraCpp::Current::map_to_real_scf.load()
-                                     : 1.0f;
         out << summaryText(compareWithTruth(rows, *truth, mapToReal));
     } else {
         out << "positions: " << rows.size() << "\n";
     }
     if (const auto path = options.get("--out")) {
+        errno = 0;
         std::ofstream file(*path, std::ios::trunc);
         writeTrackCsv(file, rows, truth.has_value());
+        file.close();
         if (!file) {
-            err << "velnora: " << *path << ": cannot be written\n";
+            err << "velnora: " << writeFailure(*path) << "\n";
             return 1;
         }
     }
     if (const auto path = options.get("--plot")) {
         std::string error;
-        const std::vector<std::string> written =
-            writeSvgPlots(*path, floorDrawings(venue), rows, truth ? *truth : std::vector<TruthRow>{}, error);
+        const std::vector<std::string> written = writeSvgPlots(
+            *path, floorDrawings(venue), rows, truth ? *truth : std::vector<TruthRow>{}, mapToReal, error);
         if (!error.empty()) {
             err << "velnora: " << error << "\n";
             return 1;
@@ -194,24 +199,141 @@ int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& o
     return 0;
 }
 
-// Loads the venue directory and the truth named by the options; false (with the message on `err`) when
-// either fails.
-bool loadInputs(const Options& options, std::optional<VenueContents>& venue,
-                std::optional<std::vector<TruthRow>>& truth, std::ostream& err) {
-    std::string error;
-    venue = loadVenueDirectory(*options.get("--venue"), error);
-    if (!venue) {
-        err << "velnora: " << error << "\n";
-        return false;
-    }
-    if (const auto path = options.get("--truth")) {
-        truth = loadTruth(*path, error);
-        if (!truth) {
-            err << "velnora: " << error << "\n";
-            return false;
+// Reads the venue directory and the truth and checks every other file that the options name, before a
+// run starts: `recordings` are options naming input files, "--out" and "--plot" files to be written.
+// Returns every problem found, each naming its file.
+std::vector<std::string> readInputs(const Options& options, const std::vector<std::string>& recordings,
+                                    std::optional<VenueContents>& venue,
+                                    std::optional<std::vector<TruthRow>>& truth) {
+    std::vector<std::string> problems;
+    venue = loadCheckedVenue(*options.get("--venue"), problems);
+    for (const std::string& name : recordings) {
+        if (const auto path = options.get(name)) {
+            if (std::string problem = inputFileProblem(*path); !problem.empty()) problems.push_back(problem);
         }
     }
-    return true;
+    if (const auto path = options.get("--truth")) {
+        std::string error = inputFileProblem(*path);
+        if (error.empty()) truth = loadTruth(*path, error);
+        if (!truth) problems.push_back(error);
+    }
+    for (const char* name : {"--out", "--plot"}) {
+        if (const auto path = options.get(name)) {
+            if (std::string problem = outputFileProblem(*path); !problem.empty()) problems.push_back(problem);
+        }
+    }
+    return problems;
+}
+
+// Prints each problem; the exit status of bad input when there is any, 0 otherwise.
+int reportProblems(const std::vector<std::string>& problems, std::ostream& err) {
+    for (const std::string& problem : problems) err << "velnora: " << problem << "\n";
+    return problems.empty() ? 0 : 1;
+}
+
+// Loads every described property and building of the venue directory at `path` through the engine, in an
+// engine session of its own, and prints the listing (with `files`, every file's check) to `listing` when
+// given. The files all read as their messages by now, so what the engine still refuses lacks something
+// it needs. Returns 0 when the engine takes all of it, 1 (each refusal on `err`) otherwise.
+int checkWithEngine(const std::string& path, VenueDirectory& directory,
+                    const std::vector<VenueFileCheck>& files, std::ostream* listing, std::ostream& err) {
+    std::ostringstream discarded;
+    std::ostream& out = listing != nullptr ? *listing : discarded;
+    std::map<std::string, std::vector<const VenueFileCheck*>> filesByFolder;
+    for (const VenueFileCheck& check : files)
+        filesByFolder[check.file.substr(0, check.file.find('/'))].push_back(&check);
+    const auto printFiles = [&](const std::string& folder, const char* indent) {
+        for (const VenueFileCheck* check : filesByFolder[folder]) {
+            out << indent << check->file.substr(folder.size() + 1) << " " << check->content << ", "
+                << check->bytes << " bytes\n";
+        }
+    };
+
+    const VenueContents& contents = directory.contents();
+    TrackRecorder track;
+    SessionOptions session;
+    session.pace = Pace::Fast;
+    EngineSession engine(directory, track, session);
+    VelnoraCpp::MapDataManager* maps = VelnoraCpp::MapDataManager::getInstance();
+    int status = 0;
+    const auto fail = [&](const std::string& what) {
+        err << "velnora: " << (std::filesystem::path(path) / what).string() << "\n";
+        status = 1;
+    };
+    const auto refused = [&](const std::string& folder, const char* what) {
+        fail(folder + "/: the engine refuses the " + what +
+             " (the DataValidation line above names what is missing)");
+    };
+    if (contents.descriptions.empty()) fail("properties.json: lists no property");
+    std::set<int32_t> describedBuildings;
+    for (const std::string& text : contents.descriptions) {
+        const std::optional<int32_t> id = descriptionPropertyId(text);
+        if (!id) {
+            fail("properties.json: a property description has no \"propertyId\"");
+            continue;
+        }
+        const std::shared_ptr<VelnoraCpp::PropertyInfo> info = maps->getPropertyInfo(*id);
+        if (!info) {
+            fail("properties.json: the description of property " + std::to_string(*id) + " does not parse");
+            continue;
+        }
+        const std::string propertyFolder = "property-" + std::to_string(*id);
+        out << "property " << *id << " \"" << info->getName() << "\"";
+        const auto stored = contents.properties.find(*id);
+        if (stored == contents.properties.end()) {
+            out << ": no map data\n";
+            fail(propertyFolder + "/: missing");
+        } else {
+            out << ": map data version " << stored->second.version << ", " << stored->second.items.size()
+                << " items\n";
+            printFiles(propertyFolder, "    ");
+            if (!maps->getOrDownloadPropertyData(*id)) refused(propertyFolder, "property's map data");
+        }
+        std::map<int32_t, std::shared_ptr<VelnoraCpp::BuildingInfo>> buildings;
+        for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
+            if (building) buildings.emplace(buildingId, building);
+        }
+        for (const auto& [buildingId, building] : buildings) {
+            describedBuildings.insert(buildingId);
+            const std::string buildingFolder = "building-" + std::to_string(buildingId);
+            out << "  building " << buildingId << " \"" << building->getName() << "\": floors";
+            // Floors by number, each with its number in brackets.
+            std::map<int32_t, int32_t> floorsByNumber;
+            for (const int32_t floorId : building->getFloorIds()) {
+                const auto floor = building->getFloorInfoMap().get(floorId);
+                floorsByNumber.emplace(floor ? floor->getFloorNumber() : floorId, floorId);
+            }
+            for (const auto& [number, floorId] : floorsByNumber)
+                out << " " << floorId << " (" << number << ")";
+            const auto data = contents.buildings.find(buildingId);
+            if (data == contents.buildings.end()) {
+                out << "; no map data\n";
+                fail(buildingFolder + "/: missing");
+                continue;
+            }
+            out << "; map data version " << data->second.version << ", " << data->second.items.size()
+                << " items\n";
+            printFiles(buildingFolder, "      ");
+            if (!maps->getOrDownloadBuildingDataUi(buildingId) ||
+                !maps->getOrDownloadBuildingDataPos(buildingId))
+                refused(buildingFolder, "building's map data");
+        }
+    }
+    for (const auto& [buildingId, data] : contents.buildings) {
+        if (!describedBuildings.contains(buildingId))
+            fail("building-" + std::to_string(buildingId) + "/: belongs to no described property");
+    }
+    return status;
+}
+
+// Before a run: whether the engine takes the venue's map data (checkWithEngine, errors on `err`), after
+// which the engine holds nothing of it, as at start-up. A venue directory is local, so a refusal cannot get
+// better by waiting, and the engine, refused a building's data, would retry its download on the run's
+// clock without end.
+bool engineTakesVenue(const std::string& path, VenueDirectory& directory, std::ostream& err) {
+    const bool taken = checkWithEngine(path, directory, {}, nullptr, err) == 0;
+    VelnoraCpp::MapDataManager::getInstance()->reset();
+    return taken;
 }
 
 }  // namespace
@@ -239,81 +361,13 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 0;
     }
     if (args.size() != 1) return usageError(err, "venue takes one directory");
-    std::string error;
-    std::optional<VenueContents> venue = loadVenueDirectory(args[0], error);
-    if (!venue) {
-        err << "velnora: " << error << "\n";
-        return 1;
-    }
+    // Every file is checked before the engine sees any: a bad one fails the check at once.
+    std::vector<std::string> problems;
+    std::vector<VenueFileCheck> checks;
+    std::optional<VenueContents> venue = loadCheckedVenue(args[0], problems, &checks);
+    if (!venue) return reportProblems(problems, err);
     VenueDirectory directory(std::move(*venue));
-    const VenueContents& contents = directory.contents();
-    TrackRecorder track;
-    SessionOptions session;
-    session.pace = Pace::Fast;
-    EngineSession engine(directory, track, session);
-    VelnoraCpp::MapDataManager* maps = VelnoraCpp::MapDataManager::getInstance();
-    int status = 0;
-    const auto fail = [&](const std::string& what) {
-        err << "velnora: " << args[0] << ": " << what << "\n";
-        status = 1;
-    };
-    if (contents.descriptions.empty()) fail("properties.json lists no property");
-    std::set<int32_t> describedBuildings;
-    for (const std::string& text : contents.descriptions) {
-        const std::optional<int32_t> id = descriptionPropertyId(text);
-        if (!id) {
-            fail("a property description has no \"propertyId\"");
-            continue;
-        }
-        const std::shared_ptr<VelnoraCpp::PropertyInfo> info = maps->getPropertyInfo(*id);
-        if (!info) {
-            fail("the description of property " + std::to_string(*id) + " does not parse");
-            continue;
-        }
-        out << "property " << *id << " \"" << info->getName() << "\"";
-        const auto stored = contents.properties.find(*id);
-        if (stored == contents.properties.end()) {
-            out << ": no map data\n";
-            fail("property-" + std::to_string(*id) + "/ is missing");
-        } else {
-            out << ": map data version " << stored->second.version << ", " << stored->second.items.size()
-                << " items\n";
-            if (!maps->getOrDownloadPropertyData(*id))
-                fail("property-" + std::to_string(*id) + "/ does not parse");
-        }
-        std::map<int32_t, std::shared_ptr<VelnoraCpp::BuildingInfo>> buildings;
-        for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
-            if (building) buildings.emplace(buildingId, building);
-        }
-        for (const auto& [buildingId, building] : buildings) {
-            describedBuildings.insert(buildingId);
-            out << "  building " << buildingId << " \"" << building->getName() << "\": floors";
-            // Floors by number, each with its number in brackets.
-            std::map<int32_t, int32_t> floorsByNumber;
-            for (const int32_t floorId : building->getFloorIds()) {
-                const auto floor = building->getFloorInfoMap().get(floorId);
-                floorsByNumber.emplace(floor ? floor->getFloorNumber() : floorId, floorId);
-            }
-            for (const auto& [number, floorId] : floorsByNumber)
-                out << " " << floorId << " (" << number << ")";
-            const auto data = contents.buildings.find(buildingId);
-            if (data == contents.buildings.end()) {
-                out << "; no map data\n";
-                fail("building-" + std::to_string(buildingId) + "/ is missing");
-                continue;
-            }
-            out << "; map data version " << data->second.version << ", " << data->second.items.size()
-                << " items\n";
-            if (!maps->getOrDownloadBuildingDataUi(buildingId) ||
-                !maps->getOrDownloadBuildingDataPos(buildingId))
-                fail("building-" + std::to_string(buildingId) + "/ does not parse");
-        }
-    }
-    for (const auto& [buildingId, data] : contents.buildings) {
-        if (!describedBuildings.contains(buildingId))
-            fail("building-" + std::to_string(buildingId) + "/ belongs to no described property");
-    }
-    return status;
+    return checkWithEngine(args[0], directory, checks, &out, err);
 }
 
 int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -335,13 +389,16 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!sessionOptions(options, session, error)) return usageError(err, error);
     std::optional<VenueContents> venue;
     std::optional<std::vector<TruthRow>> truth;
-    if (!loadInputs(options, venue, truth, err)) return 1;
+    if (reportProblems(readInputs(options, {"--sensors", "--radio", "--peers"}, venue, truth), err) != 0)
+        return 1;
 
     RecordingFiles files{*options.get("--sensors"), *options.get("--radio"), options.get("--peers")};
     VenueDirectory directory(std::move(*venue));
+    if (!engineTakesVenue(*options.get("--venue"), directory, err)) return 1;
     TrackRecorder track;
     std::string counts;
-    bool nothingReplayed = false;
+    uint64_t sensorRows = 0;
+    bool sensorsStarted = false;
     {
         EngineSession engine(directory, track, session);
         ReplaySources sources(engine.facade(), files);
@@ -380,19 +437,25 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (const std::optional<double> offset_ms = sources.recordingOffset_ms())
             track.setRecordingOffset_ms(*offset_ms);
         counts = sources.summary();
-        nothingReplayed = sources.rowsDelivered() == 0;
+        sensorRows = sources.sensorRowsDelivered();
+        sensorsStarted = sources.sensorReplayStarted();
         if (clockNeverSet) {
-            err << "velnora: the recordings never set the replay clock (no sensor, GPS or connectivity row "
-                   "with "
-                   "a time)\n";
+            err << counts << "velnora: neither " << files.sensors << " nor " << files.radio
+                << " has a row with a time (a sensor, GPS or CONNECTWIFI row), so the replay clock was never "
+                   "set\n";
             return 1;
         }
     }
-    if (nothingReplayed) {
-        // The engine asks for motion and Wi-Fi data only once a location fix has placed it on a property.
-        err << counts
-            << "velnora: no recorded row reached the engine: positioning starts from a location fix, and "
-               "the radio recording gave none on the venue's property (no usable GPS row)\n";
+    if (sensorRows == 0) {
+        err << counts;
+        if (sensorsStarted) {
+            err << "velnora: " << files.sensors << ": no sensor row reached the engine\n";
+        } else {
+            // The engine asks for motion and Wi-Fi data only once a location fix has placed it on a property.
+            err << "velnora: no sensor row reached the engine: it asks for motion data once a location fix "
+                   "places it on the venue's property, and "
+                << files.radio << " gave none there (no usable GPS row)\n";
+        }
         return 1;
     }
     // Positions were stamped with engine time: the recorder subtracts the offset on reading.
@@ -425,14 +488,14 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     std::optional<VenueContents> venue;
     std::optional<std::vector<TruthRow>> truth;
-    if (!loadInputs(options, venue, truth, err)) return 1;
-    std::optional<std::vector<VelnoraCpp::MercatorZone>> path =
-        loadSimulatorPath(*options.get("--path"), error);
-    if (!path) {
-        err << "velnora: " << error << "\n";
-        return 1;
-    }
+    std::vector<std::string> problems = readInputs(options, {}, venue, truth);
+    std::string pathError = inputFileProblem(*options.get("--path"));
+    std::optional<std::vector<VelnoraCpp::MercatorZone>> path;
+    if (pathError.empty()) path = loadSimulatorPath(*options.get("--path"), pathError);
+    if (!path) problems.push_back(pathError);
+    if (reportProblems(problems, err) != 0) return 1;
     VenueDirectory directory(std::move(*venue));
+    if (!engineTakesVenue(*options.get("--venue"), directory, err)) return 1;
     TrackRecorder track;
     {
         EngineSession engine(directory, track, session);

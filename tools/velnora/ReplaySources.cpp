@@ -14,7 +14,7 @@
 namespace Velnora::Tools {
 
 ReplaySources::ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const RecordingFiles& files)
-    : intake_(std::make_unique<FacadeIntake>(facade)) {
+    : files_(files), intake_(std::make_unique<FacadeIntake>(facade)) {
     VLVelnoraTestingKey::reset();
     sensors_ = std::make_unique<VLVelnoraSensorsTest>(intake_.get(), files.sensors);
     wireless_ = std::make_unique<VLVelnoraWirelessTest>(intake_.get(), files.radio);
@@ -56,26 +56,52 @@ bool ReplaySources::finished(double now_ms) const {
 
 std::optional<double> ReplaySources::lastSensorRow_ms() const { return sensors_->lastRowTime_ms(); }
 
-uint64_t ReplaySources::rowsDelivered() const {
-    return sensors_->rowsDelivered() + wireless_->rowsDelivered() + peers_->rowsDelivered();
-}
+uint64_t ReplaySources::sensorRowsDelivered() const { return sensors_->rowsDelivered(); }
+
+bool ReplaySources::sensorReplayStarted() const { return sensors_->anyReaderStarted(); }
 
 std::string ReplaySources::summary() const {
-    char text[512];
+    std::string text = recordingSummary("sensor", files_.sensors, *sensors_);
+    text += recordingSummary("radio", files_.radio, *wireless_);
+    if (files_.peers) {
+        text += recordingSummary("peer", *files_.peers, *peers_);
+    } else {
+        text += "peer rows: " + std::to_string(peers_->rowsDelivered()) + " delivered\n";
+    }
     const FacadeIntake::Counts c = intake_->counts();
+    char line[256];
     std::snprintf(
-        text, sizeof text,
-        "sensor rows: %llu delivered, %llu passed over\n"
-        "radio rows: %llu delivered, %llu passed over\n"
-        "peer rows: %llu delivered\n"
+        line, sizeof line,
         "engine fed: %zu motion samples, %zu Wi-Fi scans, %zu BLE scans, %zu fixes, %zu connectivity "
         "changes, %zu peer advertisements\n",
-        static_cast<unsigned long long>(sensors_->rowsDelivered()),
-        static_cast<unsigned long long>(sensors_->rowsPassedOver()),
-        static_cast<unsigned long long>(wireless_->rowsDelivered()),
-        static_cast<unsigned long long>(wireless_->rowsPassedOver()),
-        static_cast<unsigned long long>(peers_->rowsDelivered()), c.sensors, c.wifiScans, c.bleScans, c.fixes,
-        c.connectivity, c.peers);
+        c.sensors, c.wifiScans, c.bleScans, c.fixes, c.connectivity, c.peers);
+    return text + line;
+}
+
+std::string recordingSummary(const std::string& what, const std::string& path, const VLReplayStatus& status) {
+    std::string text = what + " rows";
+    if (const std::optional<TextEncoding> encoding = status.encodingRead())
+        text += std::string(" (") + encodingName(*encoding) + ")";
+    text += ": " + std::to_string(status.rowsDelivered()) + " delivered, " +
+            std::to_string(status.rowsPassedOver()) + " passed over\n";
+    const std::vector<VLReplayStatus::PassedOverLine> lines = status.passedOverLines();
+    for (const VLReplayStatus::PassedOverLine& line : lines)
+        text += "  " + path + ":" + std::to_string(line.line) + ": " + line.reason + "\n";
+    if (status.rowsPassedOver() > lines.size())
+        text +=
+            "  and " + std::to_string(status.rowsPassedOver() - lines.size()) + " more lines passed over\n";
+    const VLReplayStatus::TimeOrder order = status.timeOrder();
+    if (order.rowsBehind > 0) {
+        char line[320];
+        std::snprintf(
+            line, sizeof line,
+            "  %llu %s out of time order, the first at %s:%zu, stamped %.3f s before line %zu: rows "
+            "play in file order, so %s came at once after the row above it\n",
+            static_cast<unsigned long long>(order.rowsBehind), order.rowsBehind == 1 ? "row" : "rows",
+            path.c_str(), order.firstBehindLine, order.behind_ms / 1000.0, order.aheadLine,
+            order.rowsBehind == 1 ? "it" : "each");
+        text += line;
+    }
     return text;
 }
 

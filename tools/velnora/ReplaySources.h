@@ -19,6 +19,7 @@ class BleAdHocCallback;
 }  // namespace VelnoraCpp
 
 namespace Velnora {
+class VLReplayStatus;
 class VLVelnoraSensorsTest;
 class VLVelnoraWirelessTest;
 class VLVelnoraBleAdsHocTest;
@@ -52,17 +53,24 @@ class ReplaySources {
     bool finished(double now_ms) const;
     // The latest row time of the sensor recording (Unix ms), once it is loaded.
     std::optional<double> lastSensorRow_ms() const;
-    // The rows that the three recordings delivered to the engine, together.
-    uint64_t rowsDelivered() const;
-    // The count lines of the summary: rows delivered and passed over per recording, calls made.
+    // The rows that the sensor recording delivered, and whether the engine started its replay (it asks
+    // for motion data once a location fix has placed it on a property).
+    uint64_t sensorRowsDelivered() const;
+    bool sensorReplayStarted() const;
+    // The count lines of the summary: per recording, the encoding read, rows delivered and passed over
+    // (the first few named), rows out of time order; then the calls made.
     std::string summary() const;
 
   private:
+    const RecordingFiles files_;
     std::unique_ptr<FacadeIntake> intake_;
     std::unique_ptr<VLVelnoraSensorsTest> sensors_;
     std::unique_ptr<VLVelnoraWirelessTest> wireless_;
     std::unique_ptr<VLVelnoraBleAdsHocTest> peers_;
 };
+
+// The summary lines of one recording (`what`: "sensor", "radio", "peer") read from `path`.
+std::string recordingSummary(const std::string& what, const std::string& path, const VLReplayStatus& status);
 
 // Reads a simulator path file: rows "x,y,property id,building id,floor id" (map metres and ids; empty
 // lines and lines starting with "#" skipped). On failure returns nothing with `error` naming file and line.

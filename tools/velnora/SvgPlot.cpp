@@ -1,13 +1,15 @@
 #include "tools/velnora/SvgPlot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <set>
+
+#include "tools/velnora/InputFiles.h"
 
 namespace Velnora::Tools {
 namespace {
@@ -15,6 +17,18 @@ namespace {
 // Pixels per map metre and the margin around the drawing.
 constexpr double kScale = 8.0;
 constexpr double kMargin_px = 24.0;
+// The column beside the drawing: font sizes, the height of a legend line, the indent of legend texts.
+constexpr double kTitleFont = 14.0;
+constexpr double kLegendFont = 12.0;
+constexpr double kLine_px = 20.0;
+constexpr double kTextIndent_px = 28.0;
+// The longest scale bar, pixels.
+constexpr double kMaxBar_px = 160.0;
+// The marks of the track's first and last positions, drawn around (0, 0).
+constexpr char kStartMark[] =
+    "<path d=\"M0,-7 L6,5 L-6,5 Z\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>";
+constexpr char kEndMark[] =
+    "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>";
 
 struct Bounds {
     double minX = std::numeric_limits<double>::infinity(), minY = minX;
@@ -62,8 +76,19 @@ std::string escape(const std::string& text) {
 
 }  // namespace
 
+double textWidth_px(const std::string& text, double fontSize) {
+    // Characters, not bytes; no character of a sans-serif font but "M", "W" and "m" is wider than
+    // 0.65 em, and the texts here are mostly lower case and digits.
+    size_t characters = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    }
+    return 0.65 * fontSize * static_cast<double>(characters);
+}
+
 std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& rows,
-                     const std::vector<TruthRow>& truth) {
+                     const std::vector<TruthRow>& truth, double mapToReal) {
+    if (!(mapToReal > 0.0) || !std::isfinite(mapToReal)) mapToReal = 1.0;
     Bounds bounds;
     for (const auto& polygon : floor.polygons)
         for (const auto& [x, y] : polygon) bounds.add(x, y);
@@ -72,22 +97,86 @@ std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& row
     for (const TruthRow& t : truth)
         if (t.floorId == floor.floorId) bounds.add(t.x, t.y);
     if (bounds.empty()) bounds.add(0, 0);
-    const double width = (bounds.maxX - bounds.minX) * kScale + 2 * kMargin_px;
-    const double height = (bounds.maxY - bounds.minY) * kScale + 2 * kMargin_px + 20;
+    const double drawingWidth = (bounds.maxX - bounds.minX) * kScale + 2 * kMargin_px;
+    const double drawingHeight = (bounds.maxY - bounds.minY) * kScale + 2 * kMargin_px;
     // Map y grows northwards, SVG y downwards.
     const auto px = [&](double x) { return kMargin_px + (x - bounds.minX) * kScale; };
-    const auto py = [&](double y) { return 20 + kMargin_px + (bounds.maxY - y) * kScale; };
+    const auto py = [&](double y) { return kMargin_px + (bounds.maxY - y) * kScale; };
+
+    // The column: title, legend lines (a symbol and its text), scale bar.
+    struct LegendLine {
+        std::string symbol;  // SVG drawn around (0, 0)
+        std::string text;
+    };
+    std::vector<LegendLine> legend;
+    const auto dot = [](const char* colour) {
+        return std::string("<circle r=\"3.5\" fill=\"") + colour + "\"/>";
+    };
+    if (truth.empty()) {
+        legend.push_back({dot(errorColour(std::nullopt)), "position"});
+    } else {
+        legend.push_back({dot(errorColour(0.0)), "position, error under 2 m"});
+        legend.push_back({dot(errorColour(3.0)), "position, error 2 to 5 m"});
+        legend.push_back({dot(errorColour(9.0)), "position, error 5 m or more"});
+        legend.push_back(
+            {"<line x1=\"-9\" y1=\"0\" x2=\"9\" y2=\"0\" stroke=\"#57606a\" stroke-width=\"2\" "
+             "stroke-dasharray=\"6 3\"/>",
+             "truth"});
+    }
+    legend.push_back(
+        {"<circle r=\"7\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>", "the dot changed floor"});
+    legend.push_back({kStartMark, "start of the track"});
+    legend.push_back({kEndMark, "end of the track"});
+    // The scale bar: the longest round length of ground metres that fits.
+    double bar_m = 1.0;
+    for (const double metres :
+         {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0}) {
+        if (metres / mapToReal * kScale <= kMaxBar_px) bar_m = metres;
+    }
+    const double bar_px = bar_m / mapToReal * kScale;
+    char label[32];
+    std::snprintf(label, sizeof label, "%.0f m", bar_m);
+
+    const double columnX = drawingWidth;
+    double columnWidth = textWidth_px(floor.title, kTitleFont);
+    for (const LegendLine& line : legend)
+        columnWidth = std::max(columnWidth, kTextIndent_px + textWidth_px(line.text, kLegendFont));
+    columnWidth = std::max(columnWidth, bar_px + 8.0 + textWidth_px(label, kLegendFont)) + 2 * kMargin_px;
+    const double titleY = kMargin_px + kTitleFont;
+    const double legendY = titleY + kLine_px;
+    const double barY = legendY + kLine_px * static_cast<double>(legend.size()) + kLine_px / 2;
+    const double width = drawingWidth + columnWidth;
+    const double height = std::max(drawingHeight, barY + kMargin_px);
 
     std::string svg;
-    char buffer[256];
+    char buffer[320];
     std::snprintf(buffer, sizeof buffer,
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                  "viewBox=\"0 0 %.0f %.0f\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
-                  width, height, width, height);
+                  "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n"
+                  "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
+                  std::ceil(width), std::ceil(height), std::ceil(width), std::ceil(height));
     svg += buffer;
-    svg +=
-        "<text x=\"8\" y=\"16\" font-family=\"sans-serif\" font-size=\"13\">" + escape(floor.title) +
-        " (green &lt; 2 m, amber &lt; 5 m, red beyond; grey line: truth; black ring: floor change)</text>\n";
+    std::snprintf(buffer, sizeof buffer,
+                  "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" font-weight=\"bold\">",
+                  columnX + kMargin_px, titleY, kTitleFont);
+    svg += buffer + escape(floor.title) + "</text>\n";
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const double y = legendY + kLine_px * static_cast<double>(i);
+        std::snprintf(buffer, sizeof buffer, "<g transform=\"translate(%.1f,%.1f)\">",
+                      columnX + kMargin_px + 10, y - 4);
+        svg += buffer + legend[i].symbol + "</g>\n";
+        std::snprintf(buffer, sizeof buffer, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\">",
+                      columnX + kMargin_px + kTextIndent_px, y, kLegendFont);
+        svg += buffer + escape(legend[i].text) + "</text>\n";
+    }
+    const double barX = columnX + kMargin_px;
+    std::snprintf(
+        buffer, sizeof buffer,
+        "<path d=\"M%.1f,%.1f V%.1f H%.1f V%.1f\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>\n"
+        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\">%s</text>\n",
+        barX, barY - 5, barY, barX + bar_px, barY - 5, barX + bar_px + 8, barY, kLegendFont, label);
+    svg += buffer;
+
     for (const auto& polygon : floor.polygons) {
         if (polygon.size() < 2) continue;
         svg += "<polygon fill=\"#f3f4f6\" stroke=\"#8c959f\" stroke-width=\"1\" points=\"";
@@ -133,36 +222,47 @@ std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& row
         }
         previousFloor = f;
     }
+    // The start and end marks, over the dots, on the floor where each stands.
+    const auto mark = [&](const TrackRow& r, const char* name, const char* symbol) {
+        if (floorOf(r) != floor.floorId) return;
+        std::snprintf(buffer, sizeof buffer,
+                      "<g transform=\"translate(%.1f,%.1f)\"><title>%s, %.0f ms</title>%s</g>\n", px(r.x),
+                      py(r.y), name, r.time_ms, symbol);
+        svg += buffer;
+    };
+    if (!rows.empty()) {
+        mark(rows.front(), "start", kStartMark);
+        mark(rows.back(), "end", kEndMark);
+    }
     svg += "</svg>\n";
     return svg;
 }
 
 std::vector<std::string> writeSvgPlots(const std::string& path, const std::vector<FloorDrawing>& floors,
                                        const std::vector<TrackRow>& rows, const std::vector<TruthRow>& truth,
-                                       std::string& error) {
+                                       double mapToReal, std::string& error) {
     std::map<int32_t, FloorDrawing> drawings;
     for (const FloorDrawing& f : floors) drawings[f.floorId] = f;
-    std::set<int32_t> used;
-    for (const TrackRow& r : rows) used.insert(floorOf(r));
-    for (const TruthRow& t : truth) used.insert(t.floorId);
-    for (const int32_t id : used) {
-        if (!drawings.contains(id)) {
-            drawings[id].floorId = id;
-            drawings[id].title = id < 0 ? "outside the buildings" : "floor " + std::to_string(id);
-        }
-    }
+    const auto addFloor = [&drawings](int32_t id) {
+        if (drawings.contains(id)) return;
+        drawings[id].floorId = id;
+        drawings[id].title = id < 0 ? "outside the buildings" : "floor " + std::to_string(id);
+    };
+    for (const TrackRow& r : rows) addFloor(floorOf(r));
+    for (const TruthRow& t : truth) addFloor(t.floorId);
     const std::filesystem::path base(path);
     std::vector<std::string> written;
     for (const auto& [id, drawing] : drawings) {
-        if (!used.contains(id)) continue;
         std::filesystem::path file = base;
         file.replace_filename(base.stem().string() + "-" +
                               (id < 0 ? std::string("outdoor") : std::to_string(id)) +
                               base.extension().string());
+        errno = 0;
         std::ofstream out(file, std::ios::trunc);
-        out << floorSvg(drawing, rows, truth);
+        out << floorSvg(drawing, rows, truth, mapToReal);
+        out.close();
         if (!out) {
-            error = file.string() + ": cannot be written";
+            error = writeFailure(file.string());
             return written;
         }
         written.push_back(file.string());

@@ -29,6 +29,14 @@ std::optional<int32_t> strictId(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+// strictId of a name's number, written as the engine writes it (no leading zero), so that two files
+// never name one item.
+std::optional<int32_t> canonicalId(std::string_view text) {
+    const std::optional<int32_t> id = strictId(text);
+    if (!id || std::to_string(*id) != text) return std::nullopt;
+    return id;
+}
+
 bool readFile(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -59,45 +67,49 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
     return true;
 }
 
-// One property-<id> or building-<id> directory.
-bool loadMapData(const fs::path& directory, StoredMapData& data, std::string& error) {
+// One property-<id> or building-<id> directory; every problem found is added to `problems`.
+void loadMapData(const fs::path& directory, StoredMapData& data, std::vector<std::string>& problems) {
     std::string versionText;
     const fs::path versionPath = directory / "version";
     if (!readFile(versionPath, versionText)) {
-        error = versionPath.string() + ": missing or unreadable";
-        return false;
+        problems.push_back(versionPath.string() + ": missing or unreadable");
+    } else {
+        while (!versionText.empty() && std::isspace(static_cast<unsigned char>(versionText.back())))
+            versionText.pop_back();
+        const std::optional<int32_t> version = strictId(versionText);
+        if (version) {
+            data.version = *version;
+        } else {
+            problems.push_back(versionPath.string() + ":1: not a decimal version number");
+        }
     }
-    while (!versionText.empty() && std::isspace(static_cast<unsigned char>(versionText.back())))
-        versionText.pop_back();
-    const std::optional<int32_t> version = strictId(versionText);
-    if (!version) {
-        error = versionPath.string() + ":1: not a decimal version number";
-        return false;
-    }
-    data.version = *version;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec)) {
-        const std::string name = entry.path().filename().string();
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec))
+        entries.push_back(entry.path());
+    if (ec) {
+        problems.push_back(directory.string() + ": cannot be listed (" + ec.message() + ")");
+        return;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& path : entries) {
+        const std::string name = path.filename().string();
         if (name == "version") continue;
-        const std::optional<int32_t> code = name.size() > 3 && name.ends_with(".pb")
-                                                ? strictId(std::string_view(name).substr(0, name.size() - 3))
-                                                : std::nullopt;
-        if (!code || !entry.is_regular_file()) {
-            error = entry.path().string() + ": not a <data-type code>.pb file";
-            return false;
+        const std::optional<int32_t> code =
+            name.size() > 3 && name.ends_with(".pb")
+                ? canonicalId(std::string_view(name).substr(0, name.size() - 3))
+                : std::nullopt;
+        if (!code || !fs::is_regular_file(path, ec)) {
+            problems.push_back(path.string() + ": not a <data-type code>.pb file");
+            continue;
         }
         std::string bytes;
-        if (!readFile(entry.path(), bytes)) {
-            error = entry.path().string() + ": unreadable";
-            return false;
+        if (!readFile(path, bytes)) {
+            problems.push_back(path.string() + ": unreadable");
+            continue;
         }
         data.items[*code] = std::move(bytes);
     }
-    if (ec) {
-        error = directory.string() + ": cannot be listed (" + ec.message() + ")";
-        return false;
-    }
-    return true;
 }
 
 bool loadDescriptions(const fs::path& path, std::vector<std::string>& out, std::string& error) {
@@ -144,19 +156,22 @@ std::optional<int32_t> descriptionPropertyId(const std::string& json) {
     return document["propertyId"].GetInt();
 }
 
-std::optional<VenueContents> loadVenueDirectory(const std::string& directory, std::string& error) {
+std::optional<VenueContents> loadVenueDirectory(const std::string& directory,
+                                                std::vector<std::string>& problems) {
     const fs::path root(directory);
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
-        error = directory + ": not a directory";
+        problems.push_back(directory + ": not a directory");
         return std::nullopt;
     }
+    const size_t before = problems.size();
     VenueContents contents;
-    if (!loadDescriptions(root / "properties.json", contents.descriptions, error)) return std::nullopt;
+    std::string error;
+    if (!loadDescriptions(root / "properties.json", contents.descriptions, error)) problems.push_back(error);
     std::vector<fs::path> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) entries.push_back(entry.path());
     if (ec) {
-        error = directory + ": cannot be listed (" + ec.message() + ")";
+        problems.push_back(directory + ": cannot be listed (" + ec.message() + ")");
         return std::nullopt;
     }
     std::sort(entries.begin(), entries.end());
@@ -167,17 +182,18 @@ std::optional<VenueContents> loadVenueDirectory(const std::string& directory, st
         std::optional<int32_t> id;
         if (name.starts_with("property-")) {
             target = &contents.properties;
-            id = strictId(std::string_view(name).substr(9));
+            id = canonicalId(std::string_view(name).substr(9));
         } else if (name.starts_with("building-")) {
             target = &contents.buildings;
-            id = strictId(std::string_view(name).substr(9));
+            id = canonicalId(std::string_view(name).substr(9));
         }
         if (target == nullptr || !id || !fs::is_directory(path, ec)) {
-            error = path.string() + ": not properties.json, property-<id>/ or building-<id>/";
-            return std::nullopt;
+            problems.push_back(path.string() + ": not properties.json, property-<id>/ or building-<id>/");
+            continue;
         }
-        if (!loadMapData(path, (*target)[*id], error)) return std::nullopt;
+        loadMapData(path, (*target)[*id], problems);
     }
+    if (problems.size() != before) return std::nullopt;
     return contents;
 }
 

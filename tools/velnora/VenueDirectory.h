@@ -39,9 +39,11 @@ struct VenueContents {
     std::map<int32_t, StoredMapData> buildings;
 };
 
-// Reads `directory`; on failure returns nothing and sets `error` to a message naming the file and what is
-// wrong with it.
-std::optional<VenueContents> loadVenueDirectory(const std::string& directory, std::string& error);
+// Reads `directory`. When any entry is missing, unreadable or not one of the forms above, returns nothing
+// and adds one message per such entry to `problems`, each naming the file and what is wrong with it. The
+// bytes of the map-data files are not checked here (see VenueCheck.h).
+std::optional<VenueContents> loadVenueDirectory(const std::string& directory,
+                                                std::vector<std::string>& problems);
 
 // Writes `contents` as a venue directory at `directory` (created when missing; files of the same names
 // are replaced). False, with `error` set, when a file cannot be written.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ class ReplayReadersTest : public ::testing::Test {
     }
 
     // Replays `text` through every radio reader for 10 s of engine time.
-    static std::vector<Call> replayRadio(const std::string& path, uint64_t* passedOver = nullptr) {
+    static std::vector<Call> replayRadio(const std::string& path, uint64_t* passedOver = nullptr,
+                                         std::optional<TextEncoding>* encoding = nullptr) {
         VLVelnoraTestingKey::reset();
         ManualClock clock(kManualStartUnix_ms);
         RecordingReplayIntake intake;
@@ -62,6 +64,7 @@ class ReplayReadersTest : public ::testing::Test {
         clock.advance(std::chrono::seconds(10));
         EXPECT_TRUE(radio.readersFinished());
         if (passedOver != nullptr) *passedOver = radio.rowsPassedOver();
+        if (encoding != nullptr) *encoding = radio.encodingRead();
         return intake.calls();
     }
 };
@@ -142,29 +145,82 @@ TEST_F(ReplayReadersTest, EncodingsAndLineEndsGiveTheSameCalls) {
                                         {"gps 51.5 -0.125 5", 1000}};
     std::string crlf;
     for (char c : recording) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string withNul = recording;
+    withNul.insert(withNul.find("-60") + 3, 1, '\0');  // a stray NUL after the first RSS
     struct Case {
         const char* name;
         std::string text;
         FileEncoding encoding;
+        TextEncoding read;
         bool utf8Setting = false;
     };
     const Case cases[] = {
-        {"UTF-16 little-endian with its mark", recording, FileEncoding::Utf16LittleMark},
-        {"UTF-16 big-endian with its mark", recording, FileEncoding::Utf16BigMark},
-        {"UTF-16 without a mark", recording, FileEncoding::Utf16Unmarked},
-        {"carriage return and line feed", crlf, FileEncoding::Utf16LittleMark},
-        {"UTF-8 when the setting asks for it", recording, FileEncoding::Utf8, true},
+        {"UTF-16 little-endian with its mark", recording, FileEncoding::Utf16LittleMark, TextEncoding::Utf16},
+        {"UTF-16 big-endian with its mark", recording, FileEncoding::Utf16BigMark,
+         TextEncoding::Utf16BigEndian},
+        {"UTF-16 without a mark", recording, FileEncoding::Utf16Unmarked, TextEncoding::Utf16},
+        {"UTF-16 big-endian without a mark", recording, FileEncoding::Utf16BigUnmarked,
+         TextEncoding::Utf16BigEndian},
+        {"carriage return and line feed", crlf, FileEncoding::Utf16LittleMark, TextEncoding::Utf16},
+        {"UTF-8 when the setting asks for it", recording, FileEncoding::Utf8, TextEncoding::Utf8, true},
         // A named file's bytes show its encoding, whatever the setting says.
-        {"UTF-8 without the setting", crlf, FileEncoding::Utf8, false},
-        {"UTF-16 with the setting", recording, FileEncoding::Utf16Unmarked, true},
+        {"UTF-8 without the setting", crlf, FileEncoding::Utf8, TextEncoding::Utf8, false},
+        {"UTF-16 with the setting", recording, FileEncoding::Utf16Unmarked, TextEncoding::Utf16, true},
+        // One NUL byte does not make UTF-8 text UTF-16: the number before it still reads.
+        {"UTF-8 with a stray NUL byte", withNul, FileEncoding::Utf8, TextEncoding::Utf8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UserDefaults::standard().setBool(kTestFileIOSEncodingKey, c.utf8Setting);
         uint64_t passedOver = 0;
-        EXPECT_EQ(replayRadio(radioFile(c.text, c.encoding), &passedOver), expected);
+        std::optional<TextEncoding> read;
+        EXPECT_EQ(replayRadio(radioFile(c.text, c.encoding), &passedOver, &read), expected);
         EXPECT_EQ(passedOver, 0u);
+        EXPECT_EQ(read, c.read);
     }
+}
+
+// The lines passed over are counted, and the first five in file order kept with their line (as an editor
+// numbers it) and why; rows stamped before a row above them are counted with the first of them.
+TEST_F(ReplayReadersTest, PassedOverLinesAndRowsOutOfTimeOrderAreNamed) {
+    const std::string radio =
+        "kind,time,x\r\n"              // 1: a header
+        "WIFI,1000,0,s1,b1,-60\r\n"    // 2
+        "GPS,2000,0,51.5\r\n"          // 3: too short
+        "WIFI,900,0,s2,b2,-61\r\n"     // 4: stamped before line 2 (and 3's 2000)
+        "x\r\n"                        // 5: fewer than 3 fields
+        "BLE,abc,0,s,b,u,1,2,-70\r\n"  // 6: no time
+        "TEMP,1100,0\r\n"              // 7: no kind
+        "WIFI,1500,0,s3,b3,-62\r\n"    // 8
+        "FOO,1,2\r\n";                 // 9: no kind, beyond the five kept
+    VLVelnoraTestingKey::reset();
+    ManualClock clock(kManualStartUnix_ms);
+    RecordingReplayIntake intake;
+    VLVelnoraWirelessTest replay(&intake, radioFile(radio, FileEncoding::Utf8));
+    startAll(replay);
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_EQ(replay.rowsPassedOver(), 6u);
+    const std::vector<VLReplayStatus::PassedOverLine> lines = replay.passedOverLines();
+    const std::vector<std::pair<size_t, std::string>> expected = {
+        {1, "field 0 (\"kind\") is not GPS, WIFI, CONNECTWIFI, BLE or ADHOCBLE"},
+        {3, "GPS row of 4 fields: it needs 6"},
+        {5, "fewer than 3 fields: not a radio row"},
+        {6, "field 1 holds no time (\"abc\")"},
+        {7, "field 0 (\"TEMP\") is not GPS, WIFI, CONNECTWIFI, BLE or ADHOCBLE"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].line, expected[i].first);
+        EXPECT_EQ(lines[i].reason, expected[i].second);
+    }
+    const VLReplayStatus::TimeOrder order = replay.timeOrder();
+    EXPECT_EQ(order.rowsBehind, 1u);
+    EXPECT_EQ(order.firstBehindLine, 4u);
+    EXPECT_EQ(order.aheadLine, 2u);
+    EXPECT_DOUBLE_EQ(order.behind_ms, 100.0);
+    // Rows play in file order: the late row comes at once after the one above it.
+    ASSERT_GE(intake.calls().size(), 2u);
+    EXPECT_EQ(intake.calls()[0].at_ms, intake.calls()[1].at_ms);
 }
 
 TEST_F(ReplayReadersTest, StoppedSourcesSkipTheRowsOfTheirPauseAndNeverReplayTwice) {
@@ -320,6 +376,20 @@ TEST_F(ReplayReadersTest, SensorSamplesKeepTheirReplayTimeAndAHighAccuracy) {
     EXPECT_DOUBLE_EQ(VLVelnoraTestingKey::getOffset(), 10.0);
     EXPECT_EQ(sensors.rowsDelivered(), 4u);
     EXPECT_EQ(sensors.rowsPassedOver(), 3u);  // the header, the smoothed type and the short row
+    const std::vector<VLReplayStatus::PassedOverLine> passed = sensors.passedOverLines();
+    ASSERT_EQ(passed.size(), 3u);
+    EXPECT_EQ(passed[0].line, 1u);
+    EXPECT_EQ(passed[0].reason, "field 4 holds no time (\"ns\")");
+    EXPECT_EQ(passed[1].line, 4u);
+    EXPECT_EQ(passed[1].reason, "type 1001 is not replayed (1 to 5 are)");
+    EXPECT_EQ(passed[2].line, 6u);
+    EXPECT_EQ(passed[2].reason, "sensor row of 4 fields: it needs 6");
+    EXPECT_EQ(sensors.encodingRead(), TextEncoding::Utf16);
+    // The gyroscope row is stamped 250 ms before the barometer row above it, and came at once after it.
+    EXPECT_EQ(sensors.timeOrder().rowsBehind, 1u);
+    EXPECT_EQ(sensors.timeOrder().firstBehindLine, 5u);
+    EXPECT_EQ(sensors.timeOrder().aheadLine, 3u);
+    EXPECT_DOUBLE_EQ(sensors.timeOrder().behind_ms, 250.0);
     EXPECT_EQ(sensors.lastRowTime_ms(), 1796083191000.0);
     EXPECT_TRUE(sensors.readersFinished());
 

@@ -14,7 +14,7 @@
 
 namespace Velnora::TestDoubles {
 
-enum class FileEncoding { Utf8, Utf16LittleMark, Utf16BigMark, Utf16Unmarked };
+enum class FileEncoding { Utf8, Utf16LittleMark, Utf16BigMark, Utf16Unmarked, Utf16BigUnmarked };
 
 inline std::string encode(std::string_view utf8, FileEncoding encoding) {
     if (encoding == FileEncoding::Utf8) return std::string(utf8);
@@ -22,6 +22,7 @@ inline std::string encode(std::string_view utf8, FileEncoding encoding) {
     if (encoding == FileEncoding::Utf16LittleMark) return little;
     if (encoding == FileEncoding::Utf16Unmarked) return little.substr(2);
     for (size_t i = 0; i + 1 < little.size(); i += 2) std::swap(little[i], little[i + 1]);
+    if (encoding == FileEncoding::Utf16BigUnmarked) return little.substr(2);
     return little;  // FE FF, then big-endian units
 }
 

@@ -11,40 +11,64 @@
 namespace Velnora {
 namespace {
 
+// Each piece also gets the line number an editor shows: a carriage return and its line feed end one line.
 TEST(VLReplayResourceTest, SplitsLinesAtEveryLineSeparator) {
     struct Case {
         const char* name;
         std::string text;
         std::vector<std::string> lines;
+        std::vector<size_t> numbers;
     };
     const Case cases[] = {
-        {"line feed", "a\nb\n", {"a", "b", ""}},
-        {"carriage return and line feed leave an empty line", "a\r\nb", {"a", "", "b"}},
-        {"carriage return", "a\rb", {"a", "b"}},
-        {"vertical tab and form feed", "a\vb\fc", {"a", "b", "c"}},
+        {"line feed", "a\nb\n", {"a", "b", ""}, {1, 2, 3}},
+        {"carriage return and line feed leave an empty line", "a\r\nb", {"a", "", "b"}, {1, 2, 2}},
+        {"carriage return", "a\rb", {"a", "b"}, {1, 2}},
+        {"a carriage return alone before a pair",
+         "a\r\r\nb\r\n",
+         {"a", "", "", "b", "", ""},
+         {1, 2, 3, 3, 4, 4}},
+        {"line feed then carriage return", "a\n\rb", {"a", "", "b"}, {1, 2, 3}},
+        {"vertical tab and form feed", "a\vb\fc", {"a", "b", "c"}, {1, 2, 3}},
         {"next line U+0085",
          "a\xC2\x85"
          "b",
-         {"a", "b"}},
+         {"a", "b"},
+         {1, 2}},
         {"line separator U+2028",
          "a\xE2\x80\xA8"
          "b",
-         {"a", "b"}},
+         {"a", "b"},
+         {1, 2}},
         {"paragraph separator U+2029",
          "a\xE2\x80\xA9"
          "b",
-         {"a", "b"}},
+         {"a", "b"},
+         {1, 2}},
         {"other three-byte characters stay",
          "a\xE2\x80\xA6"
          "b",
          {"a\xE2\x80\xA6"
-          "b"}},
-        {"no separator", "abc", {"abc"}},
+          "b"},
+         {1}},
+        {"no separator", "abc", {"abc"}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<size_t> numbers;
+        EXPECT_EQ(VLReplayResource::splitLines(c.text, &numbers), c.lines);
+        EXPECT_EQ(numbers, c.numbers);
         EXPECT_EQ(VLReplayResource::splitLines(c.text), c.lines);
     }
+}
+
+TEST(VLReplayResourceTest, ExcerptsAreShortPrintableUtf8) {
+    EXPECT_EQ(VLReplayResource::excerpt("time_ns"), "time_ns");
+    EXPECT_EQ(VLReplayResource::excerpt(std::string("a\0b\tc", 5)), "a?b?c");
+    EXPECT_EQ(VLReplayResource::excerpt(std::string(30, 'x')), std::string(24, 'x') + "...");
+    // A cut inside "\xC3\xA9" drops the character's first byte; a whole one stays.
+    EXPECT_EQ(VLReplayResource::excerpt(std::string(23, 'x') + "\xC3\xA9zz"), std::string(23, 'x') + "...");
+    EXPECT_EQ(VLReplayResource::excerpt(std::string(22, 'x') + "\xC3\xA9zz"),
+              std::string(22, 'x') + "\xC3\xA9...");
 }
 
 TEST(VLReplayResourceTest, SplitsFieldsAtEveryCommaWithoutQuoting) {

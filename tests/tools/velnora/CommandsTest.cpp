@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 
+#include "platform/TextFile.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tools/velnora/DemoFiles.h"
 
@@ -68,28 +73,265 @@ TEST_F(CommandsTest, UsageErrorsExitWithTwoAndHelpWithZero) {
     }
 }
 
-TEST_F(CommandsTest, TheVenueCheckListsTheStandardVenueAndRefusesDamage) {
+TEST_F(CommandsTest, TheVenueCheckListsTheStandardVenueWithEveryFileAndRefusesDamage) {
     const CommandRun ok = velnora({"venue", (*dir_ / "venue").string()});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_NE(ok.out.find("property 1 \"Harbour Point\""), std::string::npos) << ok.out;
     EXPECT_NE(ok.out.find("building 1 \"Atrium\": floors 10 (0) 11 (1) 12 (2)"), std::string::npos) << ok.out;
     EXPECT_NE(ok.out.find("building 2"), std::string::npos);
+    EXPECT_NE(ok.out.find("      1301.pb hex grid (BuildingMixedHexGrid), "), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("    200.pb entities (PropertyEntities), "), std::string::npos) << ok.out;
     VelnoraCpp::TestSupport::resetMapData();
 
-    // A building's items replaced by bytes that are no message: the check names the building.
+    // Every item of a building replaced by bytes that are no message: each file is named, and the engine
+    // never sees them.
     const fs::path damaged = *dir_ / "damaged";
     fs::copy(*dir_ / "venue", damaged, fs::copy_options::recursive);
+    size_t files = 0;
     for (const auto& entry : fs::directory_iterator(damaged / "building-2")) {
-        if (entry.path().extension() == ".pb")
-            std::ofstream(entry.path(), std::ios::trunc) << "\xff\xff\xff\xff";
+        if (entry.path().extension() != ".pb") continue;
+        std::ofstream(entry.path(), std::ios::trunc) << "\xff\xff\xff\xff";
+        ++files;
     }
+    testing::internal::CaptureStderr();
     const CommandRun bad = velnora({"venue", damaged.string()});
+    const std::string engineLog = testing::internal::GetCapturedStderr();
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("building-2/ does not parse"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(static_cast<size_t>(std::count(bad.err.begin(), bad.err.end(), '\n')), files) << bad.err;
+    EXPECT_NE(bad.err.find((damaged / "building-2/1301.pb").string() +
+                           ": does not parse as a BuildingMixedHexGrid"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(engineLog.find("VELNORALib"), std::string::npos) << engineLog;
 
     const CommandRun missing = velnora({"venue", (*dir_ / "nowhere").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("not a directory"), std::string::npos);
+}
+
+// The first seconds of a recording of the demonstration's walk as UTF-8 lines: those whose field
+// `timeField` holds a time (in units of `unit_ms` milliseconds) within `seconds` of the first.
+std::vector<std::string> firstSeconds(const fs::path& file, double seconds, size_t timeField,
+                                      double unit_ms) {
+    const std::optional<std::string> text = readTextFile(file.string(), TextEncoding::Utf16);
+    std::vector<std::string> lines;
+    std::optional<double> first_ms;
+    std::istringstream in(text.value_or(""));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+        if (fields.size() <= timeField) continue;
+        const double time_ms = std::stod(fields[timeField]) * unit_ms;
+        if (!first_ms) first_ms = time_ms;
+        if (time_ms - *first_ms <= seconds * 1000.0) lines.push_back(line);
+    }
+    return lines;
+}
+
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+}
+
+void cutToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+// The bad inputs a user may give, each answered with the exit status and a message naming the file. The
+// replay runs on the first 12 s of the demonstration's short walk. A bad venue file is refused before any
+// engine runs (nothing of the engine's log appears), so it fails at once; a building whose files read but
+// lack what the engine needs is refused by the engine's own check before the replay, without a retry.
+TEST_F(CommandsTest, BadInputsAreAnsweredWithTheFileTheReasonAndTheExitStatus) {
+    const fs::path work = *dir_ / "bad-inputs";
+    fs::create_directories(work);
+    const std::vector<std::string> sensors = firstSeconds(*dir_ / "sensors.csv", 12.0, 4, 1e-6);
+    const std::vector<std::string> radio = firstSeconds(*dir_ / "radio.csv", 12.0, 1, 1.0);
+    ASSERT_GT(sensors.size(), 1000u);
+    ASSERT_GT(radio.size(), 10u);
+
+    struct Run {
+        fs::path venue, sensors, radio;
+        std::vector<std::string> more;  // further arguments
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Run&)> make;  // turns a good run into the bad one
+        int status;
+        std::vector<std::string> messages;  // each on stderr (status 1) or stdout (status 0)
+        bool engineLogs;                    // whether the engine ran before the answer
+    };
+    const auto venueWith = [&](const std::string& name, const std::function<void(const fs::path&)>& damage) {
+        const fs::path venue = work / name;
+        fs::remove_all(venue);
+        fs::copy(*dir_ / "venue", venue, fs::copy_options::recursive);
+        damage(venue / "building-1");
+        return venue;
+    };
+    const std::vector<Case> cases = {
+        {"a building file cut to half",
+         [&](Run& r) { r.venue = venueWith("cut", [](const fs::path& b) { cutToHalf(b / "1301.pb"); }); },
+         1,
+         {"cut/building-1/1301.pb: does not parse as a BuildingMixedHexGrid: byte ", "(cut short at "},
+         false},
+        {"a garbled building file",
+         [&](Run& r) {
+             r.venue = venueWith("garbled", [](const fs::path& b) {
+                 std::fstream file(b / "1301.pb", std::ios::in | std::ios::out | std::ios::binary);
+                 file.write("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 11);
+             });
+         },
+         1,
+         {"garbled/building-1/1301.pb: does not parse as a BuildingMixedHexGrid: byte 0: "},
+         false},
+        {"a magnetic map cut to half",
+         [&](Run& r) {
+             r.venue = venueWith("cut-magnetic", [](const fs::path& b) { cutToHalf(b / "1203.pb"); });
+         },
+         1,
+         {"cut-magnetic/building-1/1203.pb: does not parse as a BuildingMagneticMap"},
+         false},
+        {"an empty magnetic map",
+         [&](Run& r) {
+             r.venue = venueWith("empty-magnetic",
+                                 [](const fs::path& b) { std::ofstream(b / "1203.pb", std::ios::trunc); });
+         },
+         1,
+         {"empty-magnetic/building-1/1203.pb: empty file: it holds no magnetic map"},
+         false},
+        {"a building without its hex grid",
+         [&](Run& r) {
+             r.venue = venueWith("no-grid", [](const fs::path& b) { fs::remove(b / "1301.pb"); });
+         },
+         1,
+         {"no-grid/building-1/: the engine refuses the building's map data", "Missing: \n mixedHexGrid"},
+         true},
+        {"a missing sensor recording",
+         [&](Run& r) { r.sensors = work / "absent-sensors.csv"; },
+         1,
+         {"absent-sensors.csv: no such file"},
+         false},
+        {"a folder for the sensor recording",
+         [&](Run& r) { r.sensors = work; },
+         1,
+         {"bad-inputs: is a directory"},
+         false},
+        {"a missing radio recording",
+         [&](Run& r) { r.radio = work / "absent-radio.csv"; },
+         1,
+         {"absent-radio.csv: no such file"},
+         false},
+        {"three bad paths at once: each is named",
+         [&](Run& r) {
+             r.sensors = work / "absent-sensors.csv";
+             r.more = {"--out", (work / "no-folder/track.csv").string(), "--plot",
+                       (work / "absent-sensors.csv/track.svg").string()};
+         },
+         1,
+         {"absent-sensors.csv: no such file", "no-folder/track.csv: its folder",
+          "absent-sensors.csv/track.svg: its folder"},
+         false},
+        {"a sensor recording without a sensor row",
+         [&](Run& r) {
+             r.sensors = work / "header-only.csv";
+             writeLines(r.sensors, {"name,type,accuracy,time_ms,time_ns,x,y,z"});
+         },
+         1,
+         {"header-only.csv:1: field 4 holds no time (\"time_ns\")",
+          "header-only.csv: no sensor row reached the engine"},
+         true},
+    };
+    const Run good{*dir_ / "venue", work / "sensors.csv", work / "radio.csv", {}};
+    writeLines(good.sensors, sensors);
+    writeLines(good.radio, radio);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run run = good;
+        c.make(run);
+        std::vector<std::string> args = {
+            "replay",           "--venue", run.venue.string(), "--sensors", run.sensors.string(), "--radio",
+            run.radio.string(), "--fast",  "--seed",           "1",         "--threads",          "1"};
+        args.insert(args.end(), run.more.begin(), run.more.end());
+        testing::internal::CaptureStderr();
+        const CommandRun result = velnora(args);
+        const std::string engineLog = testing::internal::GetCapturedStderr();
+        VelnoraCpp::TestSupport::resetMapData();
+        EXPECT_EQ(result.status, c.status) << result.err;
+        for (const std::string& message : c.messages) {
+            const std::string& text = message.starts_with("Missing") ? engineLog : result.err;
+            EXPECT_NE(text.find(message), std::string::npos) << message << " in:\n" << text;
+        }
+        EXPECT_EQ(engineLog.find("VELNORALib") != std::string::npos, c.engineLogs) << engineLog;
+        EXPECT_EQ(engineLog.find("retrying"), std::string::npos) << engineLog;
+    }
+}
+
+// Rows that a replay passes over, reads in another encoding than a phone writes, or finds out of time
+// order do not fail it: the summary names the first rows passed over with why, the encoding it read, and
+// how rows out of time order were played.
+TEST_F(CommandsTest, TheSummaryNamesRowsPassedOverTheEncodingAndRowsOutOfTimeOrder) {
+    const fs::path work = *dir_ / "noted-inputs";
+    fs::create_directories(work);
+    const std::vector<std::string> sensors = firstSeconds(*dir_ / "sensors.csv", 12.0, 4, 1e-6);
+    const std::vector<std::string> radio = firstSeconds(*dir_ / "radio.csv", 12.0, 1, 1.0);
+    writeLines(work / "radio.csv", radio);
+    const size_t middle = sensors.size() / 2;
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> write;  // writes the sensor recording
+        std::vector<std::string> summary;            // each in the summary
+    };
+    const std::vector<Case> cases = {
+        {"a header line and a short row",
+         [&](const fs::path& file) {
+             std::vector<std::string> lines = {"name,type,accuracy,time_ms,time_ns,x,y,z"};
+             lines.insert(lines.end(), sensors.begin(), sensors.end());
+             lines.insert(lines.begin() + 3, "Barometer,4,3");
+             writeLines(file, lines);
+         },
+         {"sensor rows (UTF-8): " + std::to_string(sensors.size()) + " delivered, 2 passed over\n",
+          "passed.csv:1: field 4 holds no time (\"time_ns\")\n",
+          "passed.csv:4: sensor row of 3 fields: it needs 6\n"}},
+        // A phone's UTF-16 text has a NUL byte in every other byte; one NUL in UTF-8 text is a damaged row.
+        {"one NUL byte in UTF-8 text",
+         [&](const fs::path& file) {
+             std::vector<std::string> lines = sensors;
+             lines[middle].replace(lines[middle].size() - 2, 1, std::string(1, '\0'));
+             writeLines(file, lines);
+         },
+         {"sensor rows (UTF-8): " + std::to_string(sensors.size()) + " delivered, 0 passed over\n"}},
+        // Rows play in file order: the rows after one stamped 53 s ahead are late, and said to be.
+        {"one row stamped 53 s ahead",
+         [&](const fs::path& file) {
+             std::vector<std::string> lines = sensors;
+             std::vector<std::string> fields;
+             std::istringstream row(lines[middle]);
+             for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+             fields[4] = std::to_string(std::stoll(fields[4]) + 53000000000LL);
+             std::string ahead;
+             for (const std::string& field : fields) ahead += (ahead.empty() ? "" : ",") + field;
+             lines[middle] = ahead;
+             writeLines(file, lines);
+         },
+         {"sensor rows (UTF-8): " + std::to_string(sensors.size()) + " delivered",
+          "rows out of time order, the first at ", "ahead.csv:" + std::to_string(middle + 2) + ", stamped 5",
+          "s before line " + std::to_string(middle + 1) +
+              ": rows play in file order, so each came at once after "
+              "the row above it"}},
+    };
+    const std::map<std::string, std::string> names = {
+        {cases[0].name, "passed.csv"}, {cases[1].name, "nul.csv"}, {cases[2].name, "ahead.csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = work / names.at(c.name);
+        c.write(file);
+        const CommandRun run = velnora({"replay", "--venue", (*dir_ / "venue").string(), "--sensors",
+                                        file.string(), "--radio", (work / "radio.csv").string(), "--fast"});
+        VelnoraCpp::TestSupport::resetMapData();
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& part : c.summary)
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << " in:\n" << run.out;
+    }
 }
 
 TEST_F(CommandsTest, BadInputFilesExitWithOneAndNameTheFile) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "engine/core/models/Position.h"
@@ -112,22 +113,96 @@ TEST(TrackTest, TheTrackCsvHasOneLinePerCallbackAndTheErrorOnlyWithATruth) {
     EXPECT_NE(with.str().find(",1,0.500\n"), std::string::npos);
 }
 
-TEST(TrackTest, OnePlotPerFloorWithTheFloorsPolygonsAndChangesMarked) {
+// Every text of a plot lies inside it: the x of each <text> element plus the room its text takes.
+void expectTextsInside(const std::string& svg) {
+    const std::regex size(R"re(<svg [^>]*width="(\d+)")re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, size));
+    const double width = std::stod(match[1]);
+    const std::regex text(R"re(<text x="([\d.]+)" y="[\d.]+" font-size="(\d+)"[^>]*>([^<]*)</text>)re");
+    size_t texts = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        std::string shown = m[3];  // as a viewer shows it: one character per entity
+        for (const char* entity : {"&lt;", "&gt;", "&amp;", "&quot;"}) {
+            for (size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity))
+                shown.replace(at, std::string(entity).size(), "x");
+        }
+        EXPECT_LE(std::stod(m[1]) + textWidth_px(shown, std::stod(m[2])), width) << shown;
+        ++texts;
+    }
+    EXPECT_GE(texts, 6u);
+}
+
+TEST(TrackTest, OnePlotPerFloorOfTheVenueWithItsPolygonsLegendScaleAndMarks) {
     const fs::path base = fs::temp_directory_path() / ("velnora-plot-" + std::to_string(::getpid()) + ".svg");
     FloorDrawing floor;
     floor.floorId = 10;
     floor.title = "building 1 <ground>";
     floor.polygons = {{{0, 0}, {10, 0}, {10, 10}}};
+    FloorDrawing upper;
+    upper.floorId = 12;
+    upper.title = "building 1, floor 12";
+    FloorDrawing outdoor;
+    outdoor.floorId = -1;
+    outdoor.title = "outside the buildings";
     std::vector<TrackRow> rows = {row(0, 1, 1, -1, -1), row(1, 2, 2, 1, 10), row(2, 3, 3, 1, 11)};
     std::string error;
-    const std::vector<std::string> files = writeSvgPlots(base.string(), {floor}, rows, {}, error);
+    const std::vector<std::string> files =
+        writeSvgPlots(base.string(), {floor, upper, outdoor}, rows, {}, 1.0, error);
     EXPECT_TRUE(error.empty()) << error;
-    ASSERT_EQ(files.size(), 3u);  // outdoor, 10, 11
-    const std::string svg = floorSvg(floor, rows, {});
+    // Every floor drawn, the one no position stands on (12) too, and the floor only a position names (11).
+    const auto named = [&](const std::string& suffix) {
+        return (fs::path(base).replace_filename(base.stem().string() + suffix)).string();
+    };
+    EXPECT_EQ(files, (std::vector<std::string>{named("-outdoor.svg"), named("-10.svg"), named("-11.svg"),
+                                               named("-12.svg")}));
+    for (const std::string& file : files) fs::remove(file);
+
+    const std::string svg = floorSvg(floor, rows, {}, 1.0);
     EXPECT_NE(svg.find("<polygon"), std::string::npos);
     EXPECT_NE(svg.find("&lt;ground&gt;"), std::string::npos);  // titles are escaped
     EXPECT_NE(svg.find("from floor -1"), std::string::npos);   // the dot came in from outdoors
-    for (const std::string& file : files) fs::remove(file);
+    EXPECT_EQ(svg.find("<title>start"), std::string::npos);    // the track starts outdoors
+    expectTextsInside(svg);
+    const std::string outside = floorSvg(outdoor, rows, {}, 1.0);
+    EXPECT_NE(outside.find("<title>start, 0 ms</title>"), std::string::npos);
+    EXPECT_NE(floorSvg(FloorDrawing{11, "floor 11", {}}, rows, {}, 1.0).find("<title>end, 2 ms</title>"),
+              std::string::npos);
+
+    // The legend names the error colours once there is a truth; every text fits whatever the title.
+    floor.title = std::string(60, 'w');
+    const std::string withTruth = floorSvg(floor, rows, {TruthRow{0, 1, 1, 10}, TruthRow{2, 3, 3, 10}}, 1.0);
+    EXPECT_NE(withTruth.find("error 5 m or more"), std::string::npos);
+    expectTextsInside(withTruth);
+}
+
+// The scale bar is the longest round length of ground metres up to 160 px, at 8 px per map metre.
+TEST(TrackTest, TheScaleBarIsARoundLengthOfGroundMetres) {
+    const auto bar = [](double mapToReal) {
+        const std::string svg =
+            floorSvg(FloorDrawing{10, "floor", {{{0, 0}, {40, 0}, {40, 30}}}}, {}, {}, mapToReal);
+        const std::regex path(
+            R"re(<path d="M([\d.]+),[\d.]+ V[\d.]+ H([\d.]+) V[\d.]+"[^>]*/>\n<text[^>]*>(\d+ m)<)re");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(svg, m, path)) << svg;
+        return std::make_pair(std::stod(m[2]) - std::stod(m[1]), std::string(m[3]));
+    };
+    const struct {
+        double mapToReal;  // ground metres per map metre
+        double length_px;
+        const char* label;
+    } cases[] = {{1.0, 160.0, "20 m"},
+                 {0.5, 160.0, "10 m"},
+                 {3.0, 50.0 / 3.0 * 8.0, "50 m"},
+                 {0.8632, 10.0 / 0.8632 * 8.0, "10 m"},
+                 {0.0, 160.0, "20 m"}};  // 0: unknown, map metres
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapToReal);
+        const auto [length, label] = bar(c.mapToReal);
+        EXPECT_NEAR(length, c.length_px, 0.11);
+        EXPECT_EQ(label, c.label);
+    }
 }
 
 // Each callback is stamped with the engine clock's moment, in recording time. Its heading is the last one

@@ -39,8 +39,9 @@ class VenueDirectoryTest : public ::testing::Test {
 TEST_F(VenueDirectoryTest, WrittenContentsReadBackAndServeTheEngine) {
     std::string error;
     ASSERT_TRUE(writeVenueDirectory(root_.string(), sample(), error)) << error;
-    const std::optional<VenueContents> loaded = loadVenueDirectory(root_.string(), error);
-    ASSERT_TRUE(loaded) << error;
+    std::vector<std::string> problems;
+    const std::optional<VenueContents> loaded = loadVenueDirectory(root_.string(), problems);
+    ASSERT_TRUE(loaded) << testing::PrintToString(problems);
     EXPECT_EQ(loaded->descriptions, sample().descriptions);
     EXPECT_EQ(loaded->properties.at(4).items, sample().properties.at(4).items);  // binary bytes kept
     EXPECT_EQ(loaded->properties.at(4).version, 12);
@@ -92,18 +93,42 @@ TEST_F(VenueDirectoryTest, AFaultyDirectoryIsRefusedWithTheFileAndTheReason) {
           {"building-3/../x.pb", ""},
           {"building-3/a.pb", "x"}},
          "a.pb: not a <data-type code>.pb"},
+        // Two names for one item would leave one of them unread.
+        {"code with a leading zero",
+         {{"properties.json", "[]"}, {"building-3/version", "2"}, {"building-3/01301.pb", "x"}},
+         "01301.pb: not a <data-type code>.pb"},
+        {"id with a leading zero", {{"properties.json", "[]"}, {"building-03/version", "2"}}, "building-03"},
     };
     for (const Case& c : cases) {
         fs::remove_all(root_);
         fs::create_directories(root_);
         for (const auto& [path, text] : c.files) write(path, text);
-        std::string error;
-        EXPECT_FALSE(loadVenueDirectory(root_.string(), error)) << c.name;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(loadVenueDirectory(root_.string(), problems)) << c.name;
+        const std::string all = testing::PrintToString(problems);
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.name << ": " << all;
     }
-    std::string error;
-    EXPECT_FALSE(loadVenueDirectory((root_ / "absent").string(), error));
-    EXPECT_NE(error.find("not a directory"), std::string::npos);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(loadVenueDirectory((root_ / "absent").string(), problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("not a directory"), std::string::npos);
+}
+
+// The reading goes on past a bad entry, so that one run names every bad file.
+TEST_F(VenueDirectoryTest, EveryBadEntryIsNamedInOneRun) {
+    write("properties.json", "[");
+    write("notes.txt", "x");
+    write("property-1/version", "one");
+    write("building-3/version", "2");
+    write("building-3/a.pb", "x");
+    write("building-3/1301.pb", "fine");
+    std::vector<std::string> problems;
+    EXPECT_FALSE(loadVenueDirectory(root_.string(), problems));
+    const char* expected[] = {"properties.json:1:", "building-3/a.pb", "notes.txt",
+                              "property-1/version:1: not a decimal"};
+    ASSERT_EQ(problems.size(), std::size(expected)) << testing::PrintToString(problems);
+    for (const char* part : expected)
+        EXPECT_NE(testing::PrintToString(problems).find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ class PositioningParticleFilter {
     }
 
     void triggerReset() {
-        debugLog.e("%s VelnoraStatus Reset Triggered", kLogTag);
+        debugLog.i("%s VelnoraStatus Reset Triggered", kLogTag);
         const double now = TimeHelper::unixTime_ms();
         resetRequested_ = true;
         if (isIndoor()) {
