@@ -14,12 +14,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/utils/tools/DebugLogOutput.h"
 #include "tools/stages/StageRecorder.h"
 #include "tools/velnora/EngineSession.h"
 #include "tools/velnora/ReplaySources.h"
 #include "tools/velnora/Track.h"
+#include "tools/velnora/VenueCheck.h"
 #include "tools/velnora/VenueDirectory.h"
 
 namespace {
@@ -49,10 +51,10 @@ int main(int argc, char** argv) {
     VelnoraCpp::DebugLogOutput::setErrorsOnly(true);
     VelnoraCpp::DebugLogOutput::setStream(stderr);
 
-    std::string error;
-    std::optional<VenueContents> venue = loadVenueDirectory(options["--venue"], error);
+    std::vector<std::string> problems;
+    std::optional<VenueContents> venue = loadCheckedVenue(options["--venue"], problems);
     if (!venue) {
-        std::cerr << "velnora-stages: " << error << "\n";
+        for (const std::string& problem : problems) std::cerr << "velnora-stages: " << problem << "\n";
         return 1;
     }
     SessionOptions session;
