@@ -87,7 +87,9 @@ class RouteRecalculation {
                         float (PropertyInfo::*propertyValue)() const, float fallback) const;
     // The information of the zone's property, or null without provider or data.
     std::shared_ptr<PropertyInfo> propertyInfo(const IZone& zone) const;
-    // Map metres per real metre at the zone's property.
+    // Map metres per real metre at the zone's property: the map's scale at that property's latitude.
+    // The engine-wide factor is the scale of the property the engine is on, so it serves only where the
+    // zone's property is unknown: on a venue of properties at different latitudes the two differ.
     float realToMapFactor(const IZone& zone) const;
 
     RoutingDataProvider* routingDataProvider_;

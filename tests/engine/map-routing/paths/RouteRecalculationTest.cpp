@@ -24,6 +24,7 @@ constexpr int kBuilding = 71;
 constexpr int kFloor = 710;
 constexpr int kUnknownProperty = 99;
 constexpr int kUnknownBuilding = 98;
+constexpr int kEquatorProperty = 5;
 // About 52 degrees north: a map metre there is about 0.62 real metres.
 constexpr double kNorth = 6.8e6;
 
@@ -83,6 +84,35 @@ TEST_F(RouteRecalculationTest, ThresholdsComeFromTheBuildingThenThePropertyInRea
         EXPECT_FLOAT_EQ(recalculation.getReachedDestinationThReal(c.zone), c.reachedReal);
         EXPECT_FLOAT_EQ(recalculation.getReachedDestinationTh(c.zone, false), c.reachedReal);
         EXPECT_FLOAT_EQ(recalculation.getReachedDestinationTh(c.zone, true), c.reachedReal * realToMap_);
+    }
+}
+
+TEST_F(RouteRecalculationTest, MapThresholdsTakeTheScaleOfTheZonesOwnPropertyWhicheverIsCurrent) {
+    // A second property on the equator, where a map metre is a real metre; the engine's own factors are
+    // those of whichever property it is on.
+    TestSupport::VenueBuilder equator{kEquatorProperty};
+    equator.origin({0.0, 0.0}).boundary(rect(0.0, 0.0, 100.0, 60.0));
+    const std::shared_ptr<PropertyData> equatorData = TestSupport::installVenueProperty(equator);
+    ASSERT_NE(equatorData, nullptr);
+    const float equatorRealToMap = equatorData->getPropertyInfo()->getRealToMap();
+    ASSERT_NEAR(equatorRealToMap, 1.0F, 1e-3F);
+
+    const RouteRecalculation recalculation(&manager());
+    const Zone north(kProperty, kBuilding, kFloor);  // the building's parameters: 10 m and 2 m
+    const Zone onEquator(kEquatorProperty, -1, -1);  // the property's defaults: 20 m and 1 m
+    for (const bool northIsCurrent : {false, true}) {
+        SCOPED_TRACE(northIsCurrent ? "the northern property is current"
+                                    : "the equator's property is current");
+        const float current = northIsCurrent ? realToMap_ : equatorRealToMap;
+        Current::real_to_map_scf = current;
+        Current::map_to_real_scf = 1.0F / current;
+        EXPECT_FLOAT_EQ(recalculation.getRecalculateRouteTh(north, true), 10.0F * realToMap_);
+        EXPECT_FLOAT_EQ(recalculation.getReachedDestinationTh(north, true), 2.0F * realToMap_);
+        EXPECT_FLOAT_EQ(recalculation.getRecalculateRouteTh(onEquator, true), 20.0F * equatorRealToMap);
+        EXPECT_FLOAT_EQ(recalculation.getReachedDestinationTh(onEquator, true), 1.0F * equatorRealToMap);
+        // In real metres the scale plays no part.
+        EXPECT_FLOAT_EQ(recalculation.getRecalculateRouteTh(north, false), 10.0F);
+        EXPECT_FLOAT_EQ(recalculation.getRecalculateRouteTh(onEquator, false), 20.0F);
     }
 }
 

@@ -1,6 +1,7 @@
 // Where a navigating user stands on the route: on or off it, arrival, key points and the distances along
 // the smoothed path, at a latitude where a map metre is 0.64 real metres.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -28,11 +29,34 @@
 namespace VelnoraCpp {
 namespace {
 
+using End = TestSupport::HallEnd;
+
+// A user on the route that ends at `end`, at (x, y) on a floor, and whether the destination is reached.
+struct ReachCase {
+    const char* name;
+    End end;
+    int floorId;
+    double x;
+    double y;
+    bool reached;
+};
+
 class RouteUserStatusTest : public TestSupport::RecalcVenueFixture {
   protected:
     std::shared_ptr<RouteUserStatus> status(const std::shared_ptr<Route>& route, const MercatorZone& user,
                                             const std::shared_ptr<RouteNode>& previous = nullptr) const {
         return RouteRecalculation(&manager()).determineUserRouteStatus(route, user, previous);
+    }
+
+    // Checks each case: the user is on the case's route and has reached its destination or not.
+    void expectReach(std::initializer_list<ReachCase> cases) const {
+        for (const ReachCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::shared_ptr<RouteUserStatus> s = status(hallRoute(c.end), at(c.floorId, c.x, c.y));
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->isOnRoute);
+            EXPECT_EQ(s->hasReachedDestination, c.reached);
+        }
     }
 
     // Fails the test unless the status is the short form off the route.
@@ -133,20 +157,9 @@ TEST_F(RouteUserStatusTest, TheDebugSwitchDumpsTheRouteOnceAndForEachSegmentOnAn
     }
 }
 
-using End = TestSupport::HallEnd;
-
-struct ReachCase {
-    const char* name;
-    End end;
-    int floorId;
-    double x;
-    double y;
-    bool reached;
-};
-
 TEST_F(RouteUserStatusTest, TheDestinationIsReachedOnlyOnTheLastLegNearItsNodeOrOpenOutline) {
     // The reach threshold is 2 m, 3.125 map metres.
-    const ReachCase cases[] = {
+    expectReach({
         {"3.0 map metres from the shop's door", End::SHOP, kFloor2, 100.0, 49.0, true},
         {"3.2 map metres from the shop's door", End::SHOP, kFloor2, 100.0, 49.2, false},
         {"in the shop by its far wall: a store blocks line of sight", End::SHOP, kFloor2, 100.0, 55.5, false},
@@ -156,31 +169,44 @@ TEST_F(RouteUserStatusTest, TheDestinationIsReachedOnlyOnTheLastLegNearItsNodeOr
          false},
         {"3.0 map metres from the gallery's end node", End::GALLERY, kFloor2, 100.0, 43.0, true},
         {"at the stairs that end the first segment", End::KIOSK, kFloor1, 60.0, 46.0, false},
+    });
+}
+
+TEST_F(RouteUserStatusTest, TheReachThresholdTakesTheScaleOfTheUsersPropertyNotTheCurrentOne) {
+    // Two other properties, on the equator (a map metre is a real metre) and at 60 degrees north (two map
+    // metres per real metre), each in turn the property the engine's factors belong to. At North Yard the
+    // 2 m reach threshold stays 3.125 map metres.
+    struct Place {
+        const char* name;
+        int propertyId;
+        double y;
+        float realToMap;
     };
-    for (const ReachCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::shared_ptr<Route> route = hallRoute(c.end);
-        const std::shared_ptr<RouteUserStatus> s = status(route, at(c.floorId, c.x, c.y));
-        ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(s->isOnRoute);
-        EXPECT_EQ(s->hasReachedDestination, c.reached);
+    const Place places[] = {{"the equator's property is current", 5, 0.0, 1.0F},
+                            {"a property at 60 degrees north is current", 6, 8399738.0, 2.0F}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        TestSupport::VenueBuilder other{place.propertyId};
+        other.origin({0.0, place.y}).boundary(TestSupport::rect(0.0, place.y, 100.0, place.y + 60.0));
+        const std::shared_ptr<PropertyData> data = TestSupport::installVenueProperty(other);
+        ASSERT_NE(data, nullptr);
+        ASSERT_NEAR(data->getPropertyInfo()->getRealToMap(), place.realToMap, 1e-2F);
+        Current::real_to_map_scf = data->getPropertyInfo()->getRealToMap();
+        Current::map_to_real_scf = data->getPropertyInfo()->getMapToReal();
+        expectReach({
+            {"3.0 map metres (1.92 m) from the shop's door", End::SHOP, kFloor2, 100.0, 49.0, true},
+            {"3.2 map metres (2.05 m) from the shop's door", End::SHOP, kFloor2, 100.0, 49.2, false},
+        });
     }
 }
 
 TEST_F(RouteUserStatusTest, InWayfindingModeTheDestinationIsReachedWithinATenthOfAMetre) {
     Current::setPositioningMode(MODE_WAYFINDING);
-    const ReachCase cases[] = {
+    expectReach({
         {"0.1 map metres (0.064 m) from the door", End::SHOP, kFloor2, 100.0, 46.1, true},
         {"0.2 map metres (0.128 m) from the door", End::SHOP, kFloor2, 100.0, 46.2, false},
         {"3.0 map metres from the door, reached outside wayfinding", End::SHOP, kFloor2, 100.0, 49.0, false},
-    };
-    for (const ReachCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::shared_ptr<RouteUserStatus> s = status(hallRoute(c.end), at(c.floorId, c.x, c.y));
-        ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(s->isOnRoute);
-        EXPECT_EQ(s->hasReachedDestination, c.reached);
-    }
+    });
 }
 
 TEST_F(RouteUserStatusTest, KeyPointsAndSegmentsAreNewAgainstThePreviousNextKeyPoint) {
