@@ -31,6 +31,11 @@ namespace VelnoraCpp {
 namespace {
 
 constexpr float kHeadingOffsetStd = 0.17453292F;  // 10 degrees
+// Without a heading to start from, the share of new particles whose heading offset is drawn near 0 (the
+// rest anywhere on the circle). A phone held to be read points within about 10 degrees of the walking
+// direction (real walks through a mall: 9 degrees in the median walk, 32 at the 90th percentile), so most
+// particles start there; the others cover a phone carried another way.
+constexpr float kNearZeroHeadingOffsetShare = 0.9F;
 // The range of a new particle's step-length scale factor. It holds 1 (the step length as the hub measures
 // it) and the factors that real phones' steps need (0.7 to 0.9 on walks through a mall, whose steps the hub
 // measures about a quarter too long), and it lies inside the band of median factors that the confidence
@@ -51,7 +56,8 @@ PFInitializeMultiThread<P>::PFInitializeMultiThread(int32_t numThreads)
     : numThreads_(numThreads),
       headingOffsetGaussian_(std::make_shared<GaussianSampler<float>>(0.0F, kHeadingOffsetStd)),
       headingOffsetUniform_(std::make_shared<UniformSampler<float>>(0.0F, AngleCalc::TWO_PI)),
-      headingOffsetSampler_({headingOffsetGaussian_, headingOffsetUniform_}, {0.5F, 0.5F}),
+      headingOffsetSampler_({headingOffsetGaussian_, headingOffsetUniform_},
+                            {kNearZeroHeadingOffsetShare, 1.0F - kNearZeroHeadingOffsetShare}),
       stepScfSampler_(kStepScfMin, kStepScfMax),
       unitSampler_(0.0F, 1.0F) {}
 

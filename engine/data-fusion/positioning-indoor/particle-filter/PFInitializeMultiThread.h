@@ -54,8 +54,8 @@ class PFInitializeMultiThread : public PPFInitializer<P> {
                                                      const IPointAccuracy& accuracy,
                                                      const std::optional<HeadingData>& heading) override;
     // An initial heading offset (radians, not wrapped): uniform over [h - a, h + a] for a heading h with
-    // accuracy a; otherwise half the time near 0 (10 degrees standard deviation), half the time uniform
-    // over the circle. A heading or accuracy that is not finite counts as absent.
+    // accuracy a; otherwise nine times in ten near 0 (10 degrees standard deviation), else uniform over
+    // the circle. A heading or accuracy that is not finite counts as absent.
     float sampleInitHeadingOffset(const std::optional<HeadingData>& heading) override;
     // An initial step-length factor, uniform in [0.6, 1.0].
     float sampleInitStepScf() override;

@@ -418,8 +418,8 @@ TEST_F(PFInitializeMultiThreadTest, WithoutAUsableAccuracyHalfTheOffsetsClusterA
             // Within three standard deviations (30 degrees) of 0.
             if (AngleCalc::angleDiff(offset, 0.0F) < 0.5236F) ++nearZero;
         }
-        // The Gaussian half (99.7 %) plus the uniform half's share of that arc (1/6).
-        const double expected = 0.5 * 0.997 + 0.5 / 6.0;
+        // The Gaussian nine tenths (99.7 % of them) plus the uniform tenth's share of that arc (1/6).
+        const double expected = 0.9 * 0.997 + 0.1 / 6.0;
         EXPECT_NEAR(nearZero / double(kDraws), expected, 0.04);
     }
 }
