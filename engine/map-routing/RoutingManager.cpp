@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/analytics/models/IRoutingAnalyticsManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
@@ -35,7 +34,6 @@
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/swig-bridge/RouteRequestCallback.h"
-#include "engine/triggers/AlertManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
@@ -129,8 +127,7 @@ void RoutingManager::requestRoute(std::shared_ptr<const RouteRequest> request,
     if (request == nullptr) return;
     IVelnoraManagers* managers = velnoraManagers_.load();
     if (managers != nullptr) {
-        // Seen through its routing interface: the call then needs no analytics code linked here.
-        if (IRoutingAnalyticsManager* analytics = managers->getMobileAnalyticsManager()) {
+        if (IRoutingAnalyticsManager* analytics = managers->getRoutingAnalyticsManager()) {
             analytics->addRoutingRequestEvent(request);
         }
     }
@@ -374,10 +371,7 @@ std::shared_ptr<RouteAlerts> RoutingManager::checkRouteForAlerts(const Route& ro
 
 IRoutingAlertManager* RoutingManager::getRoutingAlertManager() const {
     IVelnoraManagers* managers = velnoraManagers_.load();
-    if (managers == nullptr) return nullptr;
-    // AlertManager's first base is the routing interface: the upcast is all that routing needs of it.
-    AlertManager* alertManager = managers->getAlertManager();
-    return alertManager;
+    return managers != nullptr ? managers->getRoutingAlertManager() : nullptr;
 }
 
 void RoutingManager::notify_OnRoutingStatusListener(bool isRouting,

@@ -7,6 +7,7 @@
 
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/OnRoutingStatusListener.h"
+#include "engine/triggers/models/IRoutingAlertManager.h"
 #include "engine/utils/tools/Observable.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
@@ -15,7 +16,6 @@ namespace VelnoraCpp {
 class DistanceTime;
 class IMercatorZone;
 class IPosition;
-class IRoutingAlertManager;
 class IVelnoraManagers;
 class Route;
 class RouteAlerts;
