@@ -22,10 +22,10 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
 #include "engine/map-routing/ItineraryOptimization.h"
+#include "engine/map-routing/PathFollowing.h"
 #include "engine/map-routing/RoutingHelper.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Itinerary.h"
-#include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteAlerts.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -97,14 +97,7 @@ RoutingManager::RoutingManager(RoutingDataProvider* routingDataProvider)
                                 },
                                 [](RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
                                    bool force) { routing.updateRouteProgress(std::move(position), force); });
-    BlueDotPathHook::install(
-        [](int32_t propertyId, int32_t buildingId, int32_t floorId, IPath::Type type,
-           std::vector<Mercator> points) -> std::shared_ptr<const IPath> {
-            return std::make_shared<Path>(propertyId, buildingId, floorId, type, std::move(points));
-        },
-        [](const RouteSegment& segment, int32_t nodeId) {
-            return segment.getDistanceTimeByKeyPointNodeId(nodeId) != nullptr;
-        });
+    BlueDotPathHook::install(&PathFollowing::getInstance());
 }
 
 RoutingManager::~RoutingManager() {

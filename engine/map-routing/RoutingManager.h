@@ -91,7 +91,8 @@ class RoutingManager : private SerialExecutionQueueProvider, public Observable<O
     // map-data manager's instance in the engine, a test provider in tests) is handed to every itinerary
     // optimisation and route recalculation. Creates the queue with its worker thread and installs the map
     // data's RoutingUnloadHook (unloadProperty, unloadBuilding), the blue dot's BlueDotRoutingHook
-    // (listener registration and updateRouteProgress) and BlueDotPathHook (path construction).
+    // (listener registration and updateRouteProgress) and, through BlueDotPathHook, routing's
+    // PathFollowing (the paths, routes and progress that the blue dot follows).
     explicit RoutingManager(RoutingDataProvider* routingDataProvider);
     // Marks the manager as being destroyed, then stops the queue and drops its queued tasks.
     virtual ~RoutingManager();

@@ -7,7 +7,6 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
-#include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/swig-bridge/BearingCallback.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/tools/DebugLog.h"

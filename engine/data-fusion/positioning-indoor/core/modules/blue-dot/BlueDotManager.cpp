@@ -13,11 +13,13 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotHeading.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimationManager.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessing.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingPredictive.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingTransition.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/PositionAnimation.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeDetail.h"
@@ -33,9 +35,6 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "engine/map-routing/models/IRouteHeadingStatusListener.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
-#include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
 #include "engine/utils/helpers/JSONBase.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -207,9 +206,11 @@ void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const
 }
 
 void BlueDotManager::onRoutingProgress(const RouteUserStatus& status) {
-    if (pathEstimationManager_ == nullptr) return;
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (pathEstimationManager_ == nullptr || following == nullptr) return;
     getExecutor()->enqueueWork(
-        "61", [this, status] { pathEstimationManager_->onRoutingProgress(status); },
+        "61",
+        [this, copy = following->copyStatus(status)] { pathEstimationManager_->onRoutingProgress(*copy); },
         SerialExecutionQueue::CRITICAL);
 }
 
