@@ -64,6 +64,8 @@ class Managers : public IVelnoraManagers {
     KioskManager* getKioskManager() override { return nullptr; }
     AlertManager* getAlertManager() override { return nullptr; }
     MobileAnalyticsManager* getMobileAnalyticsManager() override { return nullptr; }
+    IRoutingAlertManager* getRoutingAlertManager() override { return nullptr; }
+    IRoutingAnalyticsManager* getRoutingAnalyticsManager() override { return nullptr; }
     PosAnalyticsManager* getAnalyticsManager() override { return nullptr; }
     AnalyticsSessionManager* getAnalyticsSessionManager() override { return nullptr; }
     CalibrationManager* getCalibrationManager() override { return nullptr; }

@@ -28,6 +28,23 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSendPackageTaskTag[] = "20";
+constexpr char kClearTaskTag[] = "30";
+constexpr char kBarometerEventTaskTag[] = "758";
+constexpr char kWifiPositionTaskTag[] = "864";
+constexpr char kBlePositionTaskTag[] = "2346";
+constexpr char kGpsPositionTaskTag[] = "4431";
+constexpr char kBleAdHocPositionTaskTag[] = "6543";
+constexpr char kPFStateTaskTag[] = "1001";
+constexpr char kFloorDetectionBarometerEventTaskTag[] = "758";
+constexpr char kVerticalAccelerometerFilteringTaskTag[] = "1243";
+constexpr char kESKFEventTaskTag[] = "655";
+constexpr char kPlacementEventTaskTag[] = "122";
+constexpr char kBearingEventTaskTag[] = "434";
+constexpr char kParticleScoreDistributionTaskTag[] = "1979";
+constexpr char kStepEventTaskTag[] = "1235";
+
 constexpr int32_t kTestId = 2049;
 
 bool recording() { return AlgorithmParams::record_cpp_internal_state.load(); }
@@ -144,7 +161,7 @@ void CppInternalStateManager::sendPackage() {
     debugLog.v("%s Sending package", kLogTag);
     if (!recording()) return;
     executor_.enqueueWork(
-        "20",
+        kSendPackageTaskTag,
         [this] {
             MutexLock lock(mutex_);
             if (!record_) {
@@ -176,7 +193,7 @@ void CppInternalStateManager::sendPackage() {
 
 void CppInternalStateManager::clear() {
     executor_.enqueueWork(
-        "30",
+        kClearTaskTag,
         [this] {
             MutexLock lock(mutex_);
             record_ = std::make_shared<CppInternalStateProto::CppInternalState>();
@@ -194,7 +211,7 @@ void CppInternalStateManager::resetForTesting() {
 void CppInternalStateManager::addBarometerEvent(double timestamp, double pressure, double deltaPressure,
                                                 double pressureStd) {
     if (!recording()) return;
-    post("758", [=](CppInternalStateProto::CppInternalState& record) {
+    post(kBarometerEventTaskTag, [=](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_barometerevents();
         event->set_unixtime_ms(timestamp);
         event->set_pressure(pressure);
@@ -224,19 +241,21 @@ void CppInternalStateManager::postSignalPosition(
 
 void CppInternalStateManager::addPositionWifi(double time_ms, std::shared_ptr<const IPosition> position,
                                               bool accurate) {
-    postSignalPosition("864", time_ms, CppInternalStateProto::SIGNAL_TYPE_WIFI, std::move(position), accurate,
+    postSignalPosition(kWifiPositionTaskTag, time_ms, CppInternalStateProto::SIGNAL_TYPE_WIFI,
+                       std::move(position), accurate,
                        &CppInternalStateProto::CppInternalState::mutable_wifipositionevents);
 }
 
 void CppInternalStateManager::addPositionBle(double time_ms, std::shared_ptr<const IPosition> position,
                                              bool accurate) {
-    postSignalPosition("2346", time_ms, CppInternalStateProto::SIGNAL_TYPE_BLE, std::move(position), accurate,
+    postSignalPosition(kBlePositionTaskTag, time_ms, CppInternalStateProto::SIGNAL_TYPE_BLE,
+                       std::move(position), accurate,
                        &CppInternalStateProto::CppInternalState::mutable_blepositionevents);
 }
 
 void CppInternalStateManager::addPositionGps(double time_ms, const GpsPosition& position, bool accurate) {
     if (!recording()) return;
-    postSignalPosition("4431", time_ms, CppInternalStateProto::SIGNAL_TYPE_GPS,
+    postSignalPosition(kGpsPositionTaskTag, time_ms, CppInternalStateProto::SIGNAL_TYPE_GPS,
                        std::make_shared<const Position>(-1, -1, -1, position.mercatorTime), accurate,
                        &CppInternalStateProto::CppInternalState::mutable_gpspositionevents);
 }
@@ -248,14 +267,15 @@ void CppInternalStateManager::addPositionBleAdHoc(double timestamp, std::shared_
     auto position = std::make_shared<const Position>(location.getPropertyId(), location.getBuildingId(),
                                                      location.getFloorId(), location.getX(), location.getY(),
                                                      15.0F, packet->getTimestamp_ms());
-    postSignalPosition("6543", timestamp, CppInternalStateProto::SIGNAL_TYPE_BLE_AD_HOC, std::move(position),
-                       closeRange, &CppInternalStateProto::CppInternalState::mutable_bleadhocpositionevents);
+    postSignalPosition(kBleAdHocPositionTaskTag, timestamp, CppInternalStateProto::SIGNAL_TYPE_BLE_AD_HOC,
+                       std::move(position), closeRange,
+                       &CppInternalStateProto::CppInternalState::mutable_bleadhocpositionevents);
 }
 
 void CppInternalStateManager::addPFState(double time_ms, std::shared_ptr<const Position> fusedPosition,
                                          std::shared_ptr<const std::vector<PFStateData>> states) {
     if (!recording() || !fusedPosition || !states) return;
-    post("1001", [=](CppInternalStateProto::CppInternalState& record) {
+    post(kPFStateTaskTag, [=](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_pfstepevents();
         event->set_unixtime_ms(time_ms);
         writeZonePointTime(*fusedPosition, event->mutable_bluedotposition());
@@ -307,7 +327,7 @@ void CppInternalStateManager::postFloorDetectionBarometerEvent(double timestamp,
                              : CppInternalStateProto::DIRECTION_ENUM_NO_CHANGE;
     const auto type = static_cast<CppInternalStateProto::TypeEnum>(
         static_cast<int32_t>(FloorChangeDetail::getFloorChangeType(transitionType)));
-    post("758", [=](CppInternalStateProto::CppInternalState& record) {
+    post(kFloorDetectionBarometerEventTaskTag, [=](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_floordetectionevents();
         event->set_unixtime_ms(timestamp);
         event->set_eventtype(CppInternalStateProto::FLOOR_DETECTION_EVENT_TYPE_BAROMETER_FLOOR_CHANGE);
@@ -338,18 +358,19 @@ void CppInternalStateManager::onVerticalAccelerometerFiltering(double timestamp,
         snapshot->denominator = filter->getDenominator();
         snapshot->cutoff = filter->getLowPassCutoff_Hz();
     }
-    post("1243", [timestamp, snapshot](CppInternalStateProto::CppInternalState& record) {
-        if (!snapshot) return;
-        auto* event = record.add_filteredverticalaccelerometer();
-        event->set_unixtime_ms(timestamp);
-        auto* params = event->mutable_filterparameters();
-        params->set_cutofffrequency(snapshot->cutoff);
-        params->set_unixtime_ms(timestamp);
-        for (const float c : snapshot->numerator) params->add_numeratorpolynomial(c);
-        for (const float c : snapshot->denominator) params->add_denominatorpolynomial(c);
-        if (!snapshot->input.empty()) event->set_filterinput(snapshot->input.front());
-        if (!snapshot->output.empty()) event->set_filteroutput(snapshot->output.front());
-    });
+    post(kVerticalAccelerometerFilteringTaskTag,
+         [timestamp, snapshot](CppInternalStateProto::CppInternalState& record) {
+             if (!snapshot) return;
+             auto* event = record.add_filteredverticalaccelerometer();
+             event->set_unixtime_ms(timestamp);
+             auto* params = event->mutable_filterparameters();
+             params->set_cutofffrequency(snapshot->cutoff);
+             params->set_unixtime_ms(timestamp);
+             for (const float c : snapshot->numerator) params->add_numeratorpolynomial(c);
+             for (const float c : snapshot->denominator) params->add_denominatorpolynomial(c);
+             if (!snapshot->input.empty()) event->set_filterinput(snapshot->input.front());
+             if (!snapshot->output.empty()) event->set_filteroutput(snapshot->output.front());
+         });
 }
 
 void CppInternalStateManager::addESKFEvent(double unixTime_ms, const Quaternion<float>* phoneQuaternion,
@@ -362,7 +383,7 @@ void CppInternalStateManager::addESKFEvent(double unixTime_ms, const Quaternion<
     if (!recording()) return;
     std::optional<Quaternion<float>> quaternion;
     if (phoneQuaternion != nullptr) quaternion.emplace(*phoneQuaternion);
-    post("655", [=](CppInternalStateProto::CppInternalState& record) {
+    post(kESKFEventTaskTag, [=](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_eskfevents();
         event->set_unixtime_ms(unixTime_ms);
         if (quaternion) writeQuaternion(*quaternion, event->mutable_phonequaternion());
@@ -379,7 +400,7 @@ void CppInternalStateManager::addESKFEvent(double unixTime_ms, const Quaternion<
 
 void CppInternalStateManager::addPlacementEvent(std::shared_ptr<const PlacementEvent> event) {
     if (!recording() || !event) return;
-    post("122", [event](CppInternalStateProto::CppInternalState& record) {
+    post(kPlacementEventTaskTag, [event](CppInternalStateProto::CppInternalState& record) {
         auto* message = record.add_placementevents();
         message->set_unixtime_ms(event->timestamp_ms);
         message->set_placement(phonePlacement(event->placement));
@@ -400,7 +421,7 @@ void CppInternalStateManager::addBearingEvent(double unixTime_ms, DeveloperCommo
                                               bool isMagneticDisturb) {
     if (!recording() || !heading) return;
     const CppInternalStateProto::HeadingEstimateType type = bearingEventHeadingEstimateType(tag);
-    post("434", [=](CppInternalStateProto::CppInternalState& record) {
+    post(kBearingEventTaskTag, [=](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_bearingevents();
         event->set_unixtime_ms(unixTime_ms);
         event->set_headingtype(type);
@@ -440,14 +461,14 @@ void CppInternalStateManager::setParticleScoreDistribution(
         const auto logProb = particleCumLogProb->find(id);
         if (logProb != particleCumLogProb->end()) entry->set_currentlogprob(logProb->second.get());
     }
-    post("1979", [distribution](CppInternalStateProto::CppInternalState& record) {
+    post(kParticleScoreDistributionTaskTag, [distribution](CppInternalStateProto::CppInternalState& record) {
         *record.add_particlescoredistributions() = *distribution;
     });
 }
 
 void CppInternalStateManager::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (!recording() || !step) return;
-    post("1235", [step](CppInternalStateProto::CppInternalState& record) {
+    post(kStepEventTaskTag, [step](CppInternalStateProto::CppInternalState& record) {
         auto* event = record.add_stepeventsnew();
         event->set_unixtime_ms(step->unixTime_ms);
         event->set_steplength(step->stepLength);

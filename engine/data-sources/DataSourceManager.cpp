@@ -23,6 +23,15 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kGpsCellularTaskTag[] = "12";
+constexpr char kWifiConnectivityTaskTag[] = "14";
+constexpr char kSensorsTaskTag[] = "16";
+constexpr char kWifiTaskTag[] = "19";
+constexpr char kBleTaskTag[] = "21";
+constexpr char kBleAdHocAdvertisingTaskTag[] = "24";
+constexpr char kBleAdHocListeningTaskTag[] = "26";
+
 // Calls `call(manager)` unless the data-source manager is being destroyed or the manager is missing.
 template <typename Manager, typename Call>
 void forward(bool beingDestroyed, const std::unique_ptr<Manager>& manager, Call call) {
@@ -135,7 +144,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (gpsChanged) {
         const bool on = next.sourceGpsCellular;
         debugLog.d("%s Config: %s ListeningGpsCellular", kLogTag, startOrStop(on));
-        postRequest("12", [this, on] {
+        postRequest(kGpsCellularTaskTag, [this, on] {
             on ? bridge_->startListeningGpsCellular() : bridge_->stopListeningGpsCellular();
         });
     }
@@ -144,7 +153,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (connectivityChanged) {
         const bool on = next.sourceWifiConnectivity;
         debugLog.d("%s Config: %s ListeningWifiConnectivity", kLogTag, startOrStop(on));
-        postRequest("14", [this, on] {
+        postRequest(kWifiConnectivityTaskTag, [this, on] {
             on ? bridge_->startListeningWifiConnectivity() : bridge_->stopListeningWifiConnectivity();
         });
     }
@@ -153,7 +162,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (sensorsChanged) {
         const bool on = next.sourceSensors;
         debugLog.d("%s Config: %s ListeningSensors", kLogTag, startOrStop(on));
-        postRequest("16",
+        postRequest(kSensorsTaskTag,
                     [this, on] { on ? bridge_->startListeningSensors() : bridge_->stopListeningSensors(); });
         if (sensorDataManager_ == nullptr) {
             debugLog.e("%s VelnoraStatus Config FAILED: sensorDataManager-> %s Processing", kLogTag,
@@ -171,7 +180,8 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (wifiChanged) {
         const bool on = next.sourceWifiRss;
         debugLog.d("%s Config: %s ListeningWifi", kLogTag, startOrStop(on));
-        postRequest("19", [this, on] { on ? bridge_->startListeningWifi() : bridge_->stopListeningWifi(); });
+        postRequest(kWifiTaskTag,
+                    [this, on] { on ? bridge_->startListeningWifi() : bridge_->stopListeningWifi(); });
     }
 
     if (bleChanged) {
@@ -179,7 +189,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
         debugLog.d("%s Config: %s ListeningBle %s", kLogTag, startOrStop(on),
                    joinUuids(next.bleProximityUUIDs).c_str());
         std::vector<std::string> uuids = next.bleProximityUUIDs.value_or(std::vector<std::string>());
-        postRequest("21", [this, on, uuids = std::move(uuids)] {
+        postRequest(kBleTaskTag, [this, on, uuids = std::move(uuids)] {
             if (!on) {
                 bridge_->stopListeningBle();
             } else if (uuids.empty()) {
@@ -193,7 +203,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (advertiseChanged) {
         const bool on = next.sourceAdvertiseBleAdHoc;
         debugLog.d("%s Config: %s AdvertisingBleAdHoc", kLogTag, startOrStop(on));
-        postRequest("24", [this, on] {
+        postRequest(kBleAdHocAdvertisingTaskTag, [this, on] {
             on ? bleAdHocDataManager_->startAdvertising() : bleAdHocDataManager_->stopAdvertising();
         });
     }
@@ -201,7 +211,7 @@ bool DataSourceManager::onDataSourceConfigChange(const DataSourceConfig* config)
     if (listenChanged) {
         const bool on = next.sourceListenBleAdHoc;
         debugLog.d("%s Config: %s ListeningBleAdHoc", kLogTag, startOrStop(on));
-        postRequest("26", [this, on] {
+        postRequest(kBleAdHocListeningTaskTag, [this, on] {
             on ? bleAdHocDataManager_->startListening() : bleAdHocDataManager_->stopListening();
         });
     }

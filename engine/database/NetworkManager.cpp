@@ -23,6 +23,9 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kPropertyListTaskTag[] = "11";
+
 // The default installer: the map-data manager installs the list now in the store, unless it holds one.
 bool installListIntoMapData() {
     MapDataManager* const manager = MapDataManager::getInstance();
@@ -51,7 +54,7 @@ PropertyDownloadResult NetworkManager::downloadPropertyListSync() {
     // discarded or refused never reads as a download.
     auto result = std::make_shared<PropertyDownloadResult>(SDK_NETWORK_ERROR);
     const SerialExecutionQueue::WaitToken token = queue_.enqueueWork(
-        "11", [this, result] { *result = runListTask(); }, SerialExecutionQueue::CRITICAL);
+        kPropertyListTaskTag, [this, result] { *result = runListTask(); }, SerialExecutionQueue::CRITICAL);
     if (!token.waitUntilFinished()) return PropertyDownloadResult(SDK_NETWORK_ERROR);
     return *result;
 }

@@ -344,6 +344,10 @@ CalibrationManager* VelnoraPositioningCpp::getCalibrationManager() {
 }
 KioskManager* VelnoraPositioningCpp::getKioskManager() { return kiosk_manager_.get(); }
 AlertManager* VelnoraPositioningCpp::getAlertManager() { return alert_manager_.get(); }
+IRoutingAlertManager* VelnoraPositioningCpp::getRoutingAlertManager() { return alert_manager_.get(); }
+IRoutingAnalyticsManager* VelnoraPositioningCpp::getRoutingAnalyticsManager() {
+    return mobile_analytics_manager_.get();
+}
 GeofenceManager* VelnoraPositioningCpp::getGeofenceManager() { return geofence_manager_.get(); }
 TriggerManager* VelnoraPositioningCpp::getTriggerManager() { return trigger_manager_.get(); }
 VelnoraServiceManager* VelnoraPositioningCpp::getVelnoraServiceManager() { return service_manager_.get(); }

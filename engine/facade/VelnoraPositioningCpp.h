@@ -165,6 +165,8 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     CalibrationManager* getCalibrationManager() override;
     KioskManager* getKioskManager() override;
     AlertManager* getAlertManager() override;
+    IRoutingAlertManager* getRoutingAlertManager() override;
+    IRoutingAnalyticsManager* getRoutingAnalyticsManager() override;
     GeofenceManager* getGeofenceManager() override;
     TriggerManager* getTriggerManager() override;
     VelnoraServiceManager* getVelnoraServiceManager() override;

@@ -27,8 +27,7 @@ class ThreadSafeDistanceMaps;
 // Where the user stands on the route being followed, and the thresholds that decide it. Holds no state
 // besides its data provider: created where it is needed and used at once. Thread-safe as far as the data
 // provider is (it reads map data and the engine's atomic globals, and takes no lock of its own).
-// The thresholds are defined inline below: the blue-dot processors, which rank below routing and link
-// none of its code, read them.
+// The thresholds are defined inline below.
 class RouteRecalculation {
   public:
     static constexpr char kLogTag[] = "RouteRecalculation:";

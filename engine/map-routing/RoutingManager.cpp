@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/analytics/models/IRoutingAnalyticsManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
@@ -23,10 +22,10 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
 #include "engine/map-routing/ItineraryOptimization.h"
+#include "engine/map-routing/PathFollowing.h"
 #include "engine/map-routing/RoutingHelper.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/Itinerary.h"
-#include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/Route.h"
 #include "engine/map-routing/models/RouteAlerts.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -35,7 +34,6 @@
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/swig-bridge/RouteRequestCallback.h"
-#include "engine/triggers/AlertManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
@@ -99,14 +97,7 @@ RoutingManager::RoutingManager(RoutingDataProvider* routingDataProvider)
                                 },
                                 [](RoutingManager& routing, std::shared_ptr<const IMercatorZone> position,
                                    bool force) { routing.updateRouteProgress(std::move(position), force); });
-    BlueDotPathHook::install(
-        [](int32_t propertyId, int32_t buildingId, int32_t floorId, IPath::Type type,
-           std::vector<Mercator> points) -> std::shared_ptr<const IPath> {
-            return std::make_shared<Path>(propertyId, buildingId, floorId, type, std::move(points));
-        },
-        [](const RouteSegment& segment, int32_t nodeId) {
-            return segment.getDistanceTimeByKeyPointNodeId(nodeId) != nullptr;
-        });
+    BlueDotPathHook::install(&PathFollowing::getInstance());
 }
 
 RoutingManager::~RoutingManager() {
@@ -129,8 +120,7 @@ void RoutingManager::requestRoute(std::shared_ptr<const RouteRequest> request,
     if (request == nullptr) return;
     IVelnoraManagers* managers = velnoraManagers_.load();
     if (managers != nullptr) {
-        // Seen through its routing interface: the call then needs no analytics code linked here.
-        if (IRoutingAnalyticsManager* analytics = managers->getMobileAnalyticsManager()) {
+        if (IRoutingAnalyticsManager* analytics = managers->getRoutingAnalyticsManager()) {
             analytics->addRoutingRequestEvent(request);
         }
     }
@@ -374,10 +364,7 @@ std::shared_ptr<RouteAlerts> RoutingManager::checkRouteForAlerts(const Route& ro
 
 IRoutingAlertManager* RoutingManager::getRoutingAlertManager() const {
     IVelnoraManagers* managers = velnoraManagers_.load();
-    if (managers == nullptr) return nullptr;
-    // AlertManager's first base is the routing interface: the upcast is all that routing needs of it.
-    AlertManager* alertManager = managers->getAlertManager();
-    return alertManager;
+    return managers != nullptr ? managers->getRoutingAlertManager() : nullptr;
 }
 
 void RoutingManager::notify_OnRoutingStatusListener(bool isRouting,

@@ -7,6 +7,7 @@
 
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/OnRoutingStatusListener.h"
+#include "engine/triggers/models/IRoutingAlertManager.h"
 #include "engine/utils/tools/Observable.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
@@ -15,7 +16,6 @@ namespace VelnoraCpp {
 class DistanceTime;
 class IMercatorZone;
 class IPosition;
-class IRoutingAlertManager;
 class IVelnoraManagers;
 class Route;
 class RouteAlerts;
@@ -91,7 +91,8 @@ class RoutingManager : private SerialExecutionQueueProvider, public Observable<O
     // map-data manager's instance in the engine, a test provider in tests) is handed to every itinerary
     // optimisation and route recalculation. Creates the queue with its worker thread and installs the map
     // data's RoutingUnloadHook (unloadProperty, unloadBuilding), the blue dot's BlueDotRoutingHook
-    // (listener registration and updateRouteProgress) and BlueDotPathHook (path construction).
+    // (listener registration and updateRouteProgress) and, through BlueDotPathHook, routing's
+    // PathFollowing (the paths, routes and progress that the blue dot follows).
     explicit RoutingManager(RoutingDataProvider* routingDataProvider);
     // Marks the manager as being destroyed, then stops the queue and drops its queued tasks.
     virtual ~RoutingManager();

@@ -34,7 +34,6 @@
 #include "engine/map-routing/models/RoutingDataProvider.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/swig-bridge/RouteStatusCallback.h"
-#include "engine/triggers/models/IRoutingAlertManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"

@@ -18,8 +18,10 @@
 #include "engine/core/models/interfaces/PositionVisibilityListener.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/OnPositionAnimationEventListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
+#include "engine/map-routing/PathFollowing.h"
 #include "engine/map-routing/models/IRouteHeadingStatusListener.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
 #include "tests/support/CallRecording.h"
@@ -27,13 +29,16 @@
 
 namespace VelnoraCpp::TestSupport {
 
-// Every test starts and ends with an empty map-data manager and the engine parameters and state reset.
+// Every test starts and ends with an empty map-data manager and the engine parameters and state reset,
+// and with routing's path following installed, through which the blue dot reads the routes it is given
+// (in the engine the routing manager's constructor installs it).
 class BlueDotFixture : public MapDataFixture {
   protected:
     void SetUp() override {
         MapDataFixture::SetUp();
         AlgorithmParams::resetForTesting();
         Current::resetForTesting();
+        BlueDotPathHook::install(&PathFollowing::getInstance());
     }
     void TearDown() override {
         AlgorithmParams::resetForTesting();

@@ -2,17 +2,17 @@
 
 // The facade's manager registry over managers that a test owns: each getter returns the pointer given to
 // the constructor (any of them may be null); getKioskManager, getAlertManager and getMobileAnalyticsManager
-// return the one given to their setter (null until then). Not owning; the managers must outlive every use of
-// the registry.
+// (and the routing views of the last two) return the one given to their setter (null until then). Not
+// owning; the managers must outlive every use of the registry.
 
+#include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
+#include "engine/triggers/AlertManager.h"
 
 namespace VelnoraCpp {
 
-class AlertManager;
 class DatabaseManager;
 class KioskManager;
-class MobileAnalyticsManager;
 class NetworkManager;
 class RoutingManager;
 
@@ -29,6 +29,8 @@ class ManagerRegistry : public IVelnoraManagers {
     KioskManager* getKioskManager() override { return kiosk_; }
     AlertManager* getAlertManager() override { return alert_; }
     MobileAnalyticsManager* getMobileAnalyticsManager() override { return mobileAnalytics_; }
+    IRoutingAlertManager* getRoutingAlertManager() override { return alert_; }
+    IRoutingAnalyticsManager* getRoutingAnalyticsManager() override { return mobileAnalytics_; }
     // The managers that no test here hands to a registry.
     PosAnalyticsManager* getAnalyticsManager() override { return nullptr; }
     AnalyticsSessionManager* getAnalyticsSessionManager() override { return nullptr; }

@@ -46,7 +46,17 @@ class Position : public IPosition, public JSONBase {
     Position(const IZone& zone, const IMercatorTime& mercatorTime);
     Position(int32_t propertyId, int32_t buildingId, int32_t floorId, const IMercatorTime& mercatorTime);
     Position(const Position&) = default;
+    // GCC 12 at -O1 (the ThreadSanitizer build) warns that assigning a disengaged
+    // std::optional<Position> reads this position's members: it does not see that the member-wise copy
+    // below only runs for an engaged one. A known false positive of -Wmaybe-uninitialized, silenced here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     Position& operator=(const Position&) = default;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     ~Position() override = default;
 
     int32_t getPropertyId() const override { return propertyId_; }

@@ -31,10 +31,10 @@ class Zone;
 // fixes, and gives the building buffers the weight of each evidence source. The subclass
 // (BuildingDetectorFusion) listens to the signals and decides the location status.
 //
-// The processing layer holds a detector through this class and uses only `getZone` and the virtual
-// destructor, both reached through the vtable, so it links none of this area's code. For that the class
-// has no key function (every virtual member is inline or pure): its type information, which sanitizer
-// builds check at each virtual call, is emitted wherever it is used.
+// The processing layer holds a detector only as its IDetermineZone base and calls nothing but `getZone`
+// and the virtual destructor, so it links none of this area's code. The class has no key function (every
+// virtual member is inline or pure): its type information, which sanitizer builds check at each virtual
+// call, is emitted wherever it is used.
 //
 // Threads: `getZone` may be called from any thread except the detector's own queue (`getExecutor()`); it
 // blocks until its look-up has run there. Every other operation, and every read or write of the nearby

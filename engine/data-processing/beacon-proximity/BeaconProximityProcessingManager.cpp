@@ -46,6 +46,12 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kStartTaskTag[] = "123";
+constexpr char kRssSmoothBleTaskTag[] = "4321";
+constexpr char kHeatMapPlotTaskTag[] = "6543";
+constexpr char kEllipsePlotTaskTag[] = "8551";
+
 // Hits per cluster id of one floor. Counted wide and clamped on output: a batch cannot overflow them.
 using HitCounts = std::unordered_map<int32_t, int64_t>;
 
@@ -163,8 +169,8 @@ bool BeaconProximityProcessingManager::applyConfig(const DataProcessingConfig* c
 
 bool BeaconProximityProcessingManager::start(int newBuildingId) {
     getExecutor()->start();
-    const std::optional<bool> registered =
-        getExecutor()->enqueueAndWait("123", [this, newBuildingId] { return startTask(newBuildingId); });
+    const std::optional<bool> registered = getExecutor()->enqueueAndWait(
+        kStartTaskTag, [this, newBuildingId] { return startTask(newBuildingId); });
     plotQueue.start();
     return registered.value_or(false);
 }
@@ -194,7 +200,7 @@ void BeaconProximityProcessingManager::onRssSmoothBle(const std::vector<std::sha
     // A batch that arrives while stopping would only be refused (and logged) by the stopped queue.
     if (beingDestroyed.load() || !getExecutor()->isRunning()) return;
     getExecutor()->enqueueWork(
-        "4321",
+        kRssSmoothBleTaskTag,
         [this, readings, timestamp] {
             debugLog.d("%s onRssSmoothBle - NumBle: %d", kLogTag, static_cast<int>(readings.size()));
             processBeaconProximity(readings, timestamp);
@@ -296,14 +302,16 @@ void BeaconProximityProcessingManager::plotBleProximityHeatMap(
     std::shared_ptr<const BeaconPosition> position) {
     if (position == nullptr || !DeveloperParams::plot_beacon_proximity_heatmap) return;
     plotQueue.enqueueWork(
-        "6543", [position = std::move(position)] { plotHeatMap(*position); }, SerialExecutionQueue::CRITICAL);
+        kHeatMapPlotTaskTag, [position = std::move(position)] { plotHeatMap(*position); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BeaconProximityProcessingManager::plotBleProximityEllipse(
     std::shared_ptr<const BeaconPosition> position) {
     if (position == nullptr || !DeveloperParams::plot_beacon_proximity_ellipse) return;
     plotQueue.enqueueWork(
-        "8551", [position = std::move(position)] { plotEllipse(*position); }, SerialExecutionQueue::CRITICAL);
+        kEllipsePlotTaskTag, [position = std::move(position)] { plotEllipse(*position); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 }  // namespace VelnoraCpp

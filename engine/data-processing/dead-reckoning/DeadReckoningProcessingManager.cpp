@@ -150,22 +150,22 @@ bool DeadReckoningProcessingManager::startTask(int32_t propertyId, int32_t build
     {
         // The variant is chosen once; a controller that exists stays whatever the parameters say now.
         MutexLock lock(heightMutex_);
-        if (delta_height_processing_controller == nullptr) {
+        if (delta_height_processing_controller_ == nullptr) {
             IRelativeHeightChangeListener* heights = this;
             IPossibleFloorChangeListener* floorChanges = this;
             if (AlgorithmParams::runBarometer()) {
-                delta_height_processing_controller =
+                delta_height_processing_controller_ =
                     std::make_unique<BarometerDeltaHeightProcessingController>(
                         data_sources_, data_processing_listeners_, data_fusion_listeners_, heights,
                         floorChanges);
             } else {
-                delta_height_processing_controller =
+                delta_height_processing_controller_ =
                     std::make_unique<AccelerometerDeltaHeightProcessingController>(
                         data_sources_, data_processing_listeners_, data_fusion_listeners_, heights,
                         floorChanges);
             }
         }
-        delta_height_processing_controller->setPropertyBuilding(propertyId, buildingId);
+        delta_height_processing_controller_->setPropertyBuilding(propertyId, buildingId);
     }
 
     if (heading_tracking_controller_ == nullptr) {
@@ -231,7 +231,7 @@ bool DeadReckoningProcessingManager::stop() {
     {
         // Waits for a height query that is running; later ones find no controller.
         MutexLock lock(heightMutex_);
-        height = std::move(delta_height_processing_controller);
+        height = std::move(delta_height_processing_controller_);
     }
     height.reset();
     timer.step("stopping delta_height_processing_controller");
@@ -275,15 +275,15 @@ std::optional<HeadingData> DeadReckoningProcessingManager::getCurPhoneHeading() 
 
 std::optional<StableHeightChangeEvent> DeadReckoningProcessingManager::getCurTransitionStatus() const {
     MutexLock lock(heightMutex_);
-    if (delta_height_processing_controller == nullptr) return std::nullopt;
-    return delta_height_processing_controller->getTransitionStatus();
+    if (delta_height_processing_controller_ == nullptr) return std::nullopt;
+    return delta_height_processing_controller_->getTransitionStatus();
 }
 
 std::optional<FloorChange> DeadReckoningProcessingManager::getPossibleFloorChangeEvent(
     StableHeightChangeEvent event) const {
     MutexLock lock(heightMutex_);
-    if (delta_height_processing_controller == nullptr) return std::nullopt;
-    return delta_height_processing_controller->onPossibleStableHeightChange(event);
+    if (delta_height_processing_controller_ == nullptr) return std::nullopt;
+    return delta_height_processing_controller_->onPossibleStableHeightChange(event);
 }
 
 // ---- Listener entry points

@@ -210,7 +210,7 @@ class DeadReckoningProcessingManager : public IDataProcessingManager,
     // held for the whole of such a call, for its creation and building change in the start task, and
     // while `stop` takes it out (its destruction runs after the lock is released).
     mutable Mutex heightMutex_;
-    std::unique_ptr<DeltaHeightProcessingController> delta_height_processing_controller
+    std::unique_ptr<DeltaHeightProcessingController> delta_height_processing_controller_
         VL_GUARDED_BY(heightMutex_);
 
     // `partsMutex_` guards the attitude filter, which the heading query, heading tracking and the

@@ -20,6 +20,13 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSetListenerTaskTag[] = "4239";
+constexpr char kStepTaskTag[] = "102";
+constexpr char kIsUserMovingUpdateTaskTag[] = "104";
+constexpr char kGraphUpdateTaskTag[] = "103";
+constexpr char kPlotTaskTag[] = "105";
+
 constexpr float kRadToDeg = 57.295776F;
 // A step this long after the previous one counts as stationary.
 constexpr double kStationaryGap_ms = 3000.0;
@@ -45,24 +52,26 @@ TrajectoryGraphGenerator::~TrajectoryGraphGenerator() {
 
 void TrajectoryGraphGenerator::setTrajectoryGraphListener(TrajectoryGraphListener* listener) {
     queue.enqueueWork(
-        "4239", [this, listener] { trajectoryGraphListener = listener; }, SerialExecutionQueue::CRITICAL);
+        kSetListenerTaskTag, [this, listener] { trajectoryGraphListener = listener; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void TrajectoryGraphGenerator::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (step == nullptr) return;
     // The task keeps the step itself: a step is immutable, and every step handed in is processed.
     queue.enqueueWork(
-        "102", [this, step = std::move(step)] { addStepEvent(step); }, SerialExecutionQueue::CRITICAL);
+        kStepTaskTag, [this, step = std::move(step)] { addStepEvent(step); }, SerialExecutionQueue::CRITICAL);
 }
 
 void TrajectoryGraphGenerator::onIsUserMovingUpdate(bool stationary) {
     queue.enqueueWork(
-        "104", [this, stationary] { stationaryFromDetector = stationary; }, SerialExecutionQueue::CRITICAL);
+        kIsUserMovingUpdateTaskTag, [this, stationary] { stationaryFromDetector = stationary; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void TrajectoryGraphGenerator::processTrajectoryGraphUpdate() {
     queue.enqueueWork(
-        "103",
+        kGraphUpdateTaskTag,
         [this] {
             const std::shared_ptr<TrajectoryGraph> snapshot = updateTrajGraphWithCurResultantVector();
             CircularBuffer<GraphSegment>& edges = snapshot->getGraph();
@@ -148,7 +157,7 @@ void TrajectoryGraphGenerator::addStepEvent(const std::shared_ptr<const Step>& s
 void TrajectoryGraphGenerator::plotTrajectoryGraph() {
     const std::shared_ptr<const TrajectoryGraph> snapshot = updateTrajGraphWithCurResultantVector();
     plotQueue.enqueueWork(
-        "105",
+        kPlotTaskTag,
         [snapshot] {
             const int32_t floorId = Current::floor_id.load();
             // Without a user position there is no place to start the drawing from.

@@ -22,6 +22,10 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kStepTaskTag[] = "2311";
+constexpr char kPlacementChangeTaskTag[] = "766";
+
 constexpr float kRadToDeg = 57.295776F;
 constexpr float kDegToRad = 0.017453292F;
 constexpr float kMinTurnDeg = 30.0F;
@@ -202,7 +206,7 @@ size_t TurnDetector::getNumBufferedSteps() {
 void TurnDetector::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (step == nullptr) return;
     executor_.enqueueWork(
-        "2311",
+        kStepTaskTag,
         [this, step = std::move(step)] {
             steps_.push_back(step);
             isTurningOrHasTurned();
@@ -212,7 +216,7 @@ void TurnDetector::onRealTimeStep(std::shared_ptr<const Step> step) {
 
 void TurnDetector::onPlacementChange(std::shared_ptr<const PlacementChange>) {
     executor_.enqueueWork(
-        "766",
+        kPlacementChangeTaskTag,
         [this] {
             debugLog.d("%s onPlacementChange", kLogTag);
             notifyMotionTypeChange(UNKNOWN_MOTION);

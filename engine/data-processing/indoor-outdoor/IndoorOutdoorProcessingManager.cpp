@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "engine/data-fusion/building-detection/BuildingDetector.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TeardownTimer.h"
@@ -94,7 +93,7 @@ bool IndoorOutdoorProcessingManager::start() {
 bool IndoorOutdoorProcessingManager::createDetectorIfAbsent() {
     if (detector() != nullptr) return true;
     // Built without the lock: the detector reports its first status to this manager while it is built.
-    std::unique_ptr<BuildingDetector> created =
+    std::unique_ptr<IDetermineZone> created =
         loader_ ? loader_(dataSourceListeners_, dataProcessingListeners_, dataFusionListeners_, this, this)
                 : loadBuildingDetector(dataSourceListeners_, dataProcessingListeners_, dataFusionListeners_,
                                        this, this);
@@ -109,7 +108,7 @@ bool IndoorOutdoorProcessingManager::stop() {
     TeardownTimer timer(kLogTag);
     getExecutor()->stopAndEmptyQueue(false);
     timer.step("stopping executor");
-    std::shared_ptr<BuildingDetector> released;
+    std::shared_ptr<IDetermineZone> released;
     {
         MutexLock lock(detectorMutex_);
         released = std::move(buildingDetector_);
@@ -120,13 +119,13 @@ bool IndoorOutdoorProcessingManager::stop() {
     return true;
 }
 
-std::shared_ptr<BuildingDetector> IndoorOutdoorProcessingManager::detector() const {
+std::shared_ptr<IDetermineZone> IndoorOutdoorProcessingManager::detector() const {
     MutexLock lock(detectorMutex_);
     return buildingDetector_;
 }
 
 std::shared_ptr<IZone> IndoorOutdoorProcessingManager::getZone(const IMercator* point, int32_t level) {
-    const std::shared_ptr<BuildingDetector> held = detector();
+    const std::shared_ptr<IDetermineZone> held = detector();
     if (held == nullptr) return nullptr;
     return held->getZone(point, level);
 }
@@ -152,7 +151,7 @@ void IndoorOutdoorProcessingManager::removeNearbyBuildings(std::shared_ptr<std::
     relayNearby(*this, &INearbyPropertiesBuildingsListener::removeNearbyBuildings, buildingIds);
 }
 
-std::unique_ptr<BuildingDetector> IndoorOutdoorProcessingManager::loadBuildingDetector(
+std::unique_ptr<IDetermineZone> IndoorOutdoorProcessingManager::loadBuildingDetector(
     IDataSourceListeners* dataSourceListeners, IDataProcessingListeners* dataProcessingListeners,
     IDataFusionListeners* dataFusionListeners, ILocationStatusChangeListener* locationStatusListener,
     INearbyPropertiesBuildingsListener* nearbyPropertiesBuildingsListener) {
@@ -161,7 +160,7 @@ std::unique_ptr<BuildingDetector> IndoorOutdoorProcessingManager::loadBuildingDe
         debugLog.e("%s loadBuildingDetector: no building detector loader is installed", kLogTag);
         return nullptr;
     }
-    std::unique_ptr<BuildingDetector> detector =
+    std::unique_ptr<IDetermineZone> detector =
         loader(dataSourceListeners, dataProcessingListeners, dataFusionListeners, locationStatusListener,
                nearbyPropertiesBuildingsListener);
     if (detector == nullptr) debugLog.e("%s loadBuildingDetector: the loader gave no detector", kLogTag);

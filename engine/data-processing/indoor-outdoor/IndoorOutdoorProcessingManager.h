@@ -19,7 +19,6 @@
 
 namespace VelnoraCpp {
 
-class BuildingDetector;
 class IDataFusionListeners;
 class IDataProcessingListeners;
 class IDataSourceListeners;
@@ -27,8 +26,9 @@ class IDataSourceListeners;
 // Builds the building detector with the manager's three bundles and the manager as its status and nearby
 // listener (any pointer may be null); null when it cannot. Installed by the engine wiring
 // (BuildingDetectorFusion::create), so that processing creates the fusion-side detector without linking
-// it.
-using BuildingDetectorLoader = std::function<std::unique_ptr<BuildingDetector>(
+// it. The manager holds the detector only as the zone look-up it serves (IDetermineZone, the intake's
+// interface), which is all it calls besides the virtual destructor.
+using BuildingDetectorLoader = std::function<std::unique_ptr<IDetermineZone>(
     IDataSourceListeners*, IDataProcessingListeners*, IDataFusionListeners*, ILocationStatusChangeListener*,
     INearbyPropertiesBuildingsListener*)>;
 
@@ -101,7 +101,7 @@ class IndoorOutdoorProcessingManager : public IDataProcessingManager,
 
     // The detector built by the process-wide loader with these five pointers; null, with an error line,
     // when no loader is installed or it gives none.
-    static std::unique_ptr<BuildingDetector> loadBuildingDetector(
+    static std::unique_ptr<IDetermineZone> loadBuildingDetector(
         IDataSourceListeners* dataSourceListeners, IDataProcessingListeners* dataProcessingListeners,
         IDataFusionListeners* dataFusionListeners, ILocationStatusChangeListener* locationStatusListener,
         INearbyPropertiesBuildingsListener* nearbyPropertiesBuildingsListener);
@@ -113,7 +113,7 @@ class IndoorOutdoorProcessingManager : public IDataProcessingManager,
     // The start task: builds the detector unless one exists; whether one exists afterwards.
     bool createDetectorIfAbsent();
     // The current detector, copied under `detectorMutex_`.
-    std::shared_ptr<BuildingDetector> detector() const;
+    std::shared_ptr<IDetermineZone> detector() const;
 
     IDataSourceListeners* const dataSourceListeners_;
     IDataProcessingListeners* const dataProcessingListeners_;
@@ -124,7 +124,7 @@ class IndoorOutdoorProcessingManager : public IDataProcessingManager,
     // zone look-up copies it; the lock is never held while calling the detector or building or destroying
     // one. The detector is present exactly while processing runs.
     mutable Mutex detectorMutex_;
-    std::shared_ptr<BuildingDetector> buildingDetector_ VL_GUARDED_BY(detectorMutex_);
+    std::shared_ptr<IDetermineZone> buildingDetector_ VL_GUARDED_BY(detectorMutex_);
 
     std::atomic<bool> beingDestroyed_{false};
 };

@@ -24,6 +24,15 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kStartTaskTag[] = "123";
+constexpr char kStopTaskTag[] = "5435";
+constexpr char kSetAttitudeTrackerTaskTag[] = "5";
+constexpr char kGeoMagneticInfoTaskTag[] = "2";
+constexpr char kSetListenerTaskTag[] = "4237";
+constexpr char kSampleTaskTag[] = "03421";
+constexpr char kStepSummaryTaskTag[] = "176";
+
 using MagneticParams = AlgorithmParams::MagneticProcessingParams;
 
 // A vector shorter than this has no direction.
@@ -54,7 +63,7 @@ int32_t MagFieldController::historyCapacity() {
 
 void MagFieldController::startProcessing() {
     executor_.enqueueWork(
-        "123",
+        kStartTaskTag,
         [this] {
             if (listeners_ != nullptr && !listeners_->isBeingDestroyed()) {
                 listeners_->registerSensorDataListener(SensorDataListeningState::Builder()
@@ -75,7 +84,7 @@ void MagFieldController::startProcessing() {
 
 void MagFieldController::stopProcessing() {
     executor_.enqueueWork(
-        "5435",
+        kStopTaskTag,
         [this] {
             if (listeners_ != nullptr && !listeners_->isBeingDestroyed()) {
                 listeners_->unRegisterSensorDataListener(this);
@@ -90,7 +99,8 @@ void MagFieldController::stopProcessing() {
 
 void MagFieldController::setAttitudeTracker(std::shared_ptr<const IAttitudeTracker> tracker) {
     executor_.enqueueWork(
-        "5", [this, tracker = std::move(tracker)]() mutable { attitudeTracker_ = std::move(tracker); },
+        kSetAttitudeTrackerTaskTag,
+        [this, tracker = std::move(tracker)]() mutable { attitudeTracker_ = std::move(tracker); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -101,18 +111,19 @@ void MagFieldController::setGeoMagneticInfo(const GeoMagneticInfo& info) {
         declination = 0.0F;
     }
     executor_.enqueueWork(
-        "2", [this, declination] { declination_rad_ = declination; }, SerialExecutionQueue::CRITICAL);
+        kGeoMagneticInfoTaskTag, [this, declination] { declination_rad_ = declination; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void MagFieldController::setOnMagFieldDataReadyListener(IMagneticDataReadyListener* listener) {
     executor_.enqueueWork(
-        "4237", [this, listener] { listener_ = listener; }, SerialExecutionQueue::CRITICAL);
+        kSetListenerTaskTag, [this, listener] { listener_ = listener; }, SerialExecutionQueue::CRITICAL);
 }
 
 void MagFieldController::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
     executor_.enqueueWork(
-        "03421", [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
 }
 
 void MagFieldController::processSample(const SensorData& sample) {
@@ -168,7 +179,7 @@ double MagFieldController::getMagneticHeading(const SensorData& mag, const Senso
 void MagFieldController::onPopulateStepDataEvent(std::shared_ptr<Step> step) {
     if (step == nullptr) return;
     const SerialExecutionQueue::WaitToken token = executor_.enqueueWork(
-        "176", [this, step] { summariseStep(*step); }, SerialExecutionQueue::CRITICAL);
+        kStepSummaryTaskTag, [this, step] { summariseStep(*step); }, SerialExecutionQueue::CRITICAL);
     token.waitUntilFinished();
 }
 

@@ -16,6 +16,11 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kAddRssTaskTag[] = "52";
+constexpr char kSmoothTaskTag[] = "111";
+constexpr char kResetTaskTag[] = "5421";
+
 std::string logTagOf(Common::RssType type) {
     return std::string(WirelessRssSmoothingDeltaT::kLogTag) + (type == Common::RSS_WIFI ? "WIFI:" : "BLE:");
 }
@@ -55,17 +60,18 @@ WirelessRssSmoothingDeltaT::~WirelessRssSmoothingDeltaT() {
 void WirelessRssSmoothingDeltaT::addRssData(const std::vector<std::shared_ptr<RssData>>& rss,
                                             double timestamp) {
     executor_.enqueueWork(
-        "52", [this, rss, timestamp] { addRssDataTask(rss, timestamp); }, SerialExecutionQueue::CRITICAL);
+        kAddRssTaskTag, [this, rss, timestamp] { addRssDataTask(rss, timestamp); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void WirelessRssSmoothingDeltaT::processSmoothRss() {
     executor_.enqueueWork(
-        "111", [this] { smoothRss(); }, SerialExecutionQueue::CRITICAL);
+        kSmoothTaskTag, [this] { smoothRss(); }, SerialExecutionQueue::CRITICAL);
 }
 
 void WirelessRssSmoothingDeltaT::resetState() {
     executor_.enqueueWork(
-        "5421",
+        kResetTaskTag,
         [this] {
             debugLog.v("%s resetState", getLogTag().c_str());
             averages_.clear();

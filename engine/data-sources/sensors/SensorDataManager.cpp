@@ -14,6 +14,12 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kAccelerometerCreateTaskTag[] = "3f";
+constexpr char kAccelerometerSmoothTaskTag[] = "98432";
+constexpr char kGravityCreateTaskTag[] = "3g";
+constexpr char kGravitySmoothTaskTag[] = "6321";
+
 // Rate bounds (Hz) and the smoothing window (ms) that size the smoothers.
 constexpr uint32_t kAccelerometerRateBound_Hz = 600;
 constexpr uint32_t kGravityRateBound_Hz = 300;
@@ -108,10 +114,11 @@ SensorDataManager::SensorDataManager(IDataSourceSwigBridge* bridge)
                     Observable<IRawSensorListener>(Common::getSensorTypeName(Common::MAGNETOMETER)),
                     Observable<IRawSensorListener>(Common::getSensorTypeName(Common::GRAVITY)),
                     Observable<IRawSensorListener>(Common::getSensorTypeName(Common::BAROMETER))},
-      smoothAccelerometer_(kSmoothAccelerometer, Common::SMOOTH_ACCELEROMETER, kExecutorSmoothAcc, "3f",
-                           "98432", kAccelerometerSmootherCapacity),
-      smoothGravity_(kSmoothGravity, Common::SMOOTH_GRAVITY, kExecutorSmoothGravity, "3g", "6321",
-                     kGravitySmootherCapacity) {
+      smoothAccelerometer_(kSmoothAccelerometer, Common::SMOOTH_ACCELEROMETER, kExecutorSmoothAcc,
+                           kAccelerometerCreateTaskTag, kAccelerometerSmoothTaskTag,
+                           kAccelerometerSmootherCapacity),
+      smoothGravity_(kSmoothGravity, Common::SMOOTH_GRAVITY, kExecutorSmoothGravity, kGravityCreateTaskTag,
+                     kGravitySmoothTaskTag, kGravitySmootherCapacity) {
     const char* const queueNames[kRawKindCount] = {kExecutorAcc, kExecutorGyro, kExecutorMag,
                                                    kExecutorGravity, kExecutorBarometer};
     for (uint32_t kind = 0; kind < kRawKindCount; ++kind) {

@@ -55,6 +55,10 @@ struct MapDataManager::PartLoader {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kPropertyDataTaskTag[] = "542";
+constexpr char kBuildingDataUiTaskTag[] = "4311";
+
 const char* outcome(bool success) { return success ? "SUCCESS" : "FAILED"; }
 
 int elapsed_ms(double since_ms) { return static_cast<int>(TimeHelper::unixTime_ms() - since_ms); }
@@ -304,7 +308,7 @@ std::shared_ptr<PropertyData> MapDataManager::getOrDownloadPropertyData(int32_t 
 void MapDataManager::getOrDownloadPropertyDataAsync(int32_t propertyId,
                                                     std::shared_ptr<PropertyDataCallback> callback) {
     queue_.enqueueWork(
-        "542",
+        kPropertyDataTaskTag,
         [this, propertyId, callback = std::move(callback)] {
             std::shared_ptr<PropertyData> data = getOrDownloadPropertyData(propertyId);
             if (callback == nullptr) return;
@@ -516,7 +520,7 @@ std::shared_ptr<BuildingData> MapDataManager::loadBuildingDataFromDb(BuildingDat
 void MapDataManager::getBuildingDataUiAsync(int32_t buildingId,
                                             std::shared_ptr<BuildingDataCallback> callback) {
     queue_.enqueueWork(
-        "4311",
+        kBuildingDataUiTaskTag,
         [this, buildingId, callback = std::move(callback)] {
             std::shared_ptr<BuildingDataUI> ui = getOrDownloadBuildingDataUi(buildingId);
             if (callback == nullptr) return;

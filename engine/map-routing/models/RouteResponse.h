@@ -41,8 +41,7 @@ class RouteResponse {
     // (adding never makes it successful), with the error type MISCELLANEOUS unless one is set already, so
     // that no unsuccessful response says NO_FAILURE.
     void addRoute(const Route& route);
-    // A new copy of the first route, or null without routes. Inline: the blue dot, which links no routing
-    // code, takes the route it follows with it.
+    // A new copy of the first route, or null without routes.
     std::shared_ptr<Route> getCurRoute() const {
         return routes_.empty() ? nullptr : std::make_shared<Route>(routes_.front());
     }

@@ -65,6 +65,12 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kAlgorithmInitializationTaskTag[] = "71";
+constexpr char kAlgorithmResetTaskTag[] = "542";
+constexpr char kFusedPositionEstimateTaskTag[] = "431";
+constexpr char kFeasibilityTaskTag[] = "23421";
+
 // The accuracy (metres) of an initial location is capped at this.
 constexpr float kMaxInitLocAccuracy_m = 10.0F;
 // The accuracy (metres) of the blue dot's position handed to the floor detector with a user's answer.
@@ -236,7 +242,7 @@ void IndoorPositioningController::onAlgorithmInitialization(const AlgorithmIniti
     debugLog.v("%s VelnoraStatus: onAlgorithmInitialization -> floor: (%d - %s) -> type: %s", kLogTag,
                floorId, FloorDetector::getFloorShortName(floorId).c_str(),
                DetectorUtils::debugDataSources(event.source).c_str());
-    post("71", [this, event] { processAlgorithmInitialization(event); });
+    post(kAlgorithmInitializationTaskTag, [this, event] { processAlgorithmInitialization(event); });
 }
 
 void IndoorPositioningController::processAlgorithmInitialization(const AlgorithmInitializationEvent& event) {
@@ -315,7 +321,7 @@ std::shared_ptr<const IZone> IndoorPositioningController::getAlgorithmZone() con
 void IndoorPositioningController::onAlgorithmReset(const AlgorithmInitializationEvent& event) {
     if (isBeingDestroyed()) return;
     debugLog.v("%s VelnoraStatus: onAlgorithmReset", kLogTag);
-    post("542", [this, event] {
+    post(kAlgorithmResetTaskTag, [this, event] {
         if (OnAlgorithmResetListener* listener = algorithmResetListener_.load())
             listener->onAlgorithmReset(event);
     });
@@ -323,7 +329,7 @@ void IndoorPositioningController::onAlgorithmReset(const AlgorithmInitialization
 
 void IndoorPositioningController::onFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) {
     if (isBeingDestroyed()) return;
-    post("431", [this, estimate = std::move(estimate)] {
+    post(kFusedPositionEstimateTaskTag, [this, estimate = std::move(estimate)] {
         if (fused_position_listener_ != nullptr) fused_position_listener_->onFusedPositionEstimate(estimate);
     });
 }
@@ -426,7 +432,7 @@ LocationStateFeasibility IndoorPositioningController::checkLocationStatusChangeF
         std::shared_ptr<MercatorZone> zone;
         DataSources source = NONE;
     };
-    const std::optional<Result> result = queue_.enqueueAndWait("23421", [this, status] {
+    const std::optional<Result> result = queue_.enqueueAndWait(kFeasibilityTaskTag, [this, status] {
         Result r;
         processFeasibility(*status, r.feasibility, r.zone, r.source);
         return r;

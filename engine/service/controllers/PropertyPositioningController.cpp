@@ -50,6 +50,13 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kFixTaskTag[] = "123";
+constexpr char kStepTaskTag[] = "342";
+constexpr char kPositionTaskTag[] = "412";
+constexpr char kPlotParticlesTaskTag[] = "12";
+constexpr char kFeasibilityTaskTag[] = "654";
+
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 // An entrance nearer than this (real metres) makes a move into its building plausible; up to twice this
 // the move is ambiguous.
@@ -167,7 +174,7 @@ void PropertyPositioningController::initPositioningParticleFiler() {
 void PropertyPositioningController::onProcessedGpsCellularEvent(const GpsPosition& fix) {
     if (beingDestroyed_.load()) return;
     executor_.enqueueWork(
-        "123", [this, copy = fix]() { processFix(copy); }, SerialExecutionQueue::CRITICAL);
+        kFixTaskTag, [this, copy = fix]() { processFix(copy); }, SerialExecutionQueue::CRITICAL);
 }
 
 void PropertyPositioningController::processFix(const GpsPosition& fix) {
@@ -204,7 +211,8 @@ void PropertyPositioningController::processInjection(const ParticleObservation& 
 void PropertyPositioningController::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (beingDestroyed_.load() || !step) return;
     executor_.enqueueWork(
-        "342", [this, step = std::move(step)]() { processStep(step); }, SerialExecutionQueue::CRITICAL);
+        kStepTaskTag, [this, step = std::move(step)]() { processStep(step); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void PropertyPositioningController::processStep(const std::shared_ptr<const Step>& step) {
@@ -229,7 +237,7 @@ void PropertyPositioningController::processStep(const std::shared_ptr<const Step
 void PropertyPositioningController::onPositionChange(std::shared_ptr<const IPosition> position) {
     if (beingDestroyed_.load() || !position) return;
     executor_.enqueueWork(
-        "412", [this, position = std::move(position)]() { publishPosition(*position); },
+        kPositionTaskTag, [this, position = std::move(position)]() { publishPosition(*position); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -253,7 +261,7 @@ void PropertyPositioningController::plotParticles(
     debugLog.v("%s plotParticles:", kLogTag);
     auto plot = std::make_shared<const ParticlePlot>(particles);
     plotExecutor_.enqueueWork(
-        "12",
+        kPlotParticlesTaskTag,
         [plot, zone = Zone(propertyId_, -1, -1)] {
             plot->send(kLogTag,
                        [&zone](JSONBase::Writer* writer) { return IZone::appendSerialize(zone, writer); });
@@ -273,8 +281,8 @@ LocationStateFeasibility PropertyPositioningController::checkLocationStatusChang
         default:
             break;
     }
-    std::optional<LocationStateFeasibility> answer =
-        executor_.enqueueAndWait("654", [this, status]() { return judgeBuildingChange(*status); });
+    std::optional<LocationStateFeasibility> answer = executor_.enqueueAndWait(
+        kFeasibilityTaskTag, [this, status]() { return judgeBuildingChange(*status); });
     return answer ? *answer : LocationStateFeasibility(FEASIBILITY_FEASIBLE);
 }
 

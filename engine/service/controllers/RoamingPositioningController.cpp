@@ -13,6 +13,13 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// Tags of the tasks queued here.
+constexpr char kFixTaskTag[] = "431";
+
+}  // namespace
+
 RoamingPositioningController::RoamingPositioningController(
     IDataSourceListeners* dataSourceListeners, IDataProcessingListeners* dataProcessingListeners,
     IDataProcessingConfigChangeListener* configChangeListener, FusedPositionListener* fusedPositionListener,
@@ -54,7 +61,7 @@ void RoamingPositioningController::onProcessedGpsCellularEvent(const GpsPosition
                fix.mercatorTime.getX(), fix.mercatorTime.getY(),
                static_cast<double>(fix.mercatorTime.getAccuracy()));
     executor_.enqueueWork(
-        "431", [this, copy = fix]() { publishFix(copy); }, SerialExecutionQueue::CRITICAL);
+        kFixTaskTag, [this, copy = fix]() { publishFix(copy); }, SerialExecutionQueue::CRITICAL);
 }
 
 void RoamingPositioningController::publishFix(const GpsPosition& fix) {

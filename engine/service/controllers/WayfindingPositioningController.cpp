@@ -41,6 +41,10 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kPositionTaskTag[] = "675";
+constexpr char kFixTaskTag[] = "123";
+
 // The accuracy (real metres) of a position placed at a chosen entity's location.
 constexpr float kEntityLocationAccuracy_m = 3.0F;
 
@@ -134,7 +138,7 @@ void WayfindingPositioningController::onPositionChange(std::shared_ptr<const IPo
     debugLog.v("%s onPositionChange, pId: %d, bId: %d, fId: %d", kLogTag, position->getPropertyId(),
                position->getBuildingId(), position->getFloorId());
     executor_.enqueueWork(
-        "675", [this, position = std::move(position)]() { publishPosition(*position); },
+        kPositionTaskTag, [this, position = std::move(position)]() { publishPosition(*position); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -153,7 +157,7 @@ void WayfindingPositioningController::publishPosition(const IPosition& position)
 void WayfindingPositioningController::onProcessedGpsCellularEvent(const GpsPosition& fix) {
     if (beingDestroyed_.load()) return;
     executor_.enqueueWork(
-        "123", [this, copy = fix]() { processFix(copy); }, SerialExecutionQueue::CRITICAL);
+        kFixTaskTag, [this, copy = fix]() { processFix(copy); }, SerialExecutionQueue::CRITICAL);
 }
 
 void WayfindingPositioningController::processFix(const GpsPosition& fix) {

@@ -9,6 +9,8 @@ namespace VelnoraCpp {
 class AlertManager;
 class CalibrationManager;
 class GeofenceManager;
+class IRoutingAlertManager;
+class IRoutingAnalyticsManager;
 class KioskManager;
 class RoutingManager;
 class TriggerManager;
@@ -27,6 +29,12 @@ class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, pub
     virtual KioskManager* getKioskManager() = 0;
     // The alert manager, which exists once the host registered an alert callback; otherwise null.
     virtual AlertManager* getAlertManager() = 0;
+    // The alert manager as routing sees it (its blocked nodes), or null when there is none: routing asks
+    // for this interface rather than the manager, so that it links no triggers code.
+    virtual IRoutingAlertManager* getRoutingAlertManager() = 0;
+    // The mobile-analytics manager as routing sees it (its route-request events), or null when there is
+    // none; for the same reason.
+    virtual IRoutingAnalyticsManager* getRoutingAnalyticsManager() = 0;
     // The geofence manager, or null.
     virtual GeofenceManager* getGeofenceManager() = 0;
     // The trigger manager, which exists once the host registered a marketing callback; otherwise null.

@@ -50,6 +50,21 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kInitializeTaskTag[] = "1";
+constexpr char kStepTaskTag[] = "10";
+constexpr char kGpsCellularTaskTag[] = "20";
+constexpr char kWifiConnectivityTaskTag[] = "30";
+constexpr char kWifiPositionsTaskTag[] = "40";
+constexpr char kBlePositionsTaskTag[] = "50";
+constexpr char kBleAdHocLocationTaskTag[] = "60";
+constexpr char kBeaconProximityTaskTag[] = "70";
+constexpr char kTurnTaskTag[] = "80";
+constexpr char kMotionTypeTaskTag[] = "932";
+constexpr char kMagneticDataTaskTag[] = "6532";
+constexpr char kPublishTaskTag[] = "412";
+constexpr char kPlotParticlesTaskTag[] = "12";
+
 constexpr int32_t kTimerPeriod_ms = 5000;
 constexpr float kHeadingIsoline = 0.68F;
 constexpr double kSlowDestructorPhase_ms = 100.0;
@@ -194,7 +209,7 @@ void PFAlgorithmService::post(const std::string& name, std::function<void()> tas
 void PFAlgorithmService::processAlgorithmInitialization(const AlgorithmInitializationEvent& event) {
     executor_.start();
     executor_test_.start();
-    post("1", [this, event] { initialize(event); });
+    post(kInitializeTaskTag, [this, event] { initialize(event); });
 }
 
 void PFAlgorithmService::initialize(const AlgorithmInitializationEvent& event) {
@@ -272,7 +287,7 @@ void PFAlgorithmService::onRealTimeStep(std::shared_ptr<const Step> step) {
     // A null step would move nothing and only count as a prediction: it is dropped like a step that
     // comes while the filter does not run.
     if (!running || !inertials || !step) return;
-    post("10", [this, step = std::move(step)] { processStep(step); });
+    post(kStepTaskTag, [this, step = std::move(step)] { processStep(step); });
 }
 
 void PFAlgorithmService::processStep(const std::shared_ptr<const Step>& step) {
@@ -321,7 +336,7 @@ void PFAlgorithmService::postObservation(const std::string& name, bool allowInje
 
 void PFAlgorithmService::onProcessedGpsCellularEvent(const GpsPosition& position) {
     if (!is_running_ || !AlgorithmParams::runGps()) return;
-    postObservation("20", true, "%s onProcessedGpsCellularEvent: dT(ms): %d",
+    postObservation(kGpsCellularTaskTag, true, "%s onProcessedGpsCellularEvent: dT(ms): %d",
                     [position](ParticleObservation& observation) {
                         observation.gpsPosition = std::make_shared<const GpsPosition>(position);
                     });
@@ -329,7 +344,7 @@ void PFAlgorithmService::onProcessedGpsCellularEvent(const GpsPosition& position
 
 void PFAlgorithmService::onWifiConnectivityUpdate(std::shared_ptr<const ConnectedAccessPointInfo> info) {
     if (!is_running_ || !AlgorithmParams::runWifiConnectivity()) return;
-    postObservation("30", true, "%s onWifiConnectivityUpdate: dT(ms): %d",
+    postObservation(kWifiConnectivityTaskTag, true, "%s onWifiConnectivityUpdate: dT(ms): %d",
                     [info = std::move(info)](ParticleObservation& observation) {
                         observation.connectedAccessPointInfo = info;
                     });
@@ -337,7 +352,7 @@ void PFAlgorithmService::onWifiConnectivityUpdate(std::shared_ptr<const Connecte
 
 void PFAlgorithmService::onRssWifiPositions(std::shared_ptr<const RssPositions> positions) {
     if (!is_running_ || !AlgorithmParams::runWifiRss()) return;
-    postObservation("40", true, "%s onRssWifiPositions: dT(ms): %d",
+    postObservation(kWifiPositionsTaskTag, true, "%s onRssWifiPositions: dT(ms): %d",
                     [positions = std::move(positions)](ParticleObservation& observation) {
                         observation.wifiRssPositions = positions;
                     });
@@ -345,7 +360,7 @@ void PFAlgorithmService::onRssWifiPositions(std::shared_ptr<const RssPositions> 
 
 void PFAlgorithmService::onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> position) {
     if (!is_running_ || !AlgorithmParams::runWifiRss()) return;
-    postObservation("40", true, "%s onCoreLocationEstimateIOS: dT(ms): %d",
+    postObservation(kWifiPositionsTaskTag, true, "%s onCoreLocationEstimateIOS: dT(ms): %d",
                     [this, position = std::move(position)](ParticleObservation& observation) {
                         observation.imdfWifiPosition = withAccuracyFloor(position);
                     });
@@ -367,7 +382,7 @@ std::shared_ptr<const IPosition> PFAlgorithmService::withAccuracyFloor(
 
 void PFAlgorithmService::onRssBlePositions(std::shared_ptr<const RssPositions> positions) {
     if (!is_running_ || !AlgorithmParams::runBleRss()) return;
-    postObservation("50", true, "%s onRssBlePositions: dT(ms): %d",
+    postObservation(kBlePositionsTaskTag, true, "%s onRssBlePositions: dT(ms): %d",
                     [positions = std::move(positions)](ParticleObservation& observation) {
                         observation.bleRssPositions = positions;
                     });
@@ -376,7 +391,7 @@ void PFAlgorithmService::onRssBlePositions(std::shared_ptr<const RssPositions> p
 void PFAlgorithmService::onBleAdHocLocationUpdate(std::shared_ptr<const IPosition> position,
                                                   int32_t /*value*/) {
     if (!is_running_ || !AlgorithmParams::runBleAdHocListener()) return;
-    postObservation("60", true, "%s onBleAdHocLocationUpdate: dT(ms): %d",
+    postObservation(kBleAdHocLocationTaskTag, true, "%s onBleAdHocLocationUpdate: dT(ms): %d",
                     [position = std::move(position)](ParticleObservation& observation) {
                         observation.bleAdHocPosition = position;
                     });
@@ -384,7 +399,7 @@ void PFAlgorithmService::onBleAdHocLocationUpdate(std::shared_ptr<const IPositio
 
 void PFAlgorithmService::onBeaconProximity(std::shared_ptr<const BeaconPosition> position) {
     if (!is_running_ || !AlgorithmParams::runBeaconProximity()) return;
-    postObservation("70", true, "%s onBeaconProximity: dT(ms): %d",
+    postObservation(kBeaconProximityTaskTag, true, "%s onBeaconProximity: dT(ms): %d",
                     [position = std::move(position)](ParticleObservation& observation) {
                         observation.beaconPosition = position;
                     });
@@ -396,14 +411,14 @@ void PFAlgorithmService::onTurnDetected(std::shared_ptr<const Turn> turn) {
                static_cast<int>(turn->segments.size()), turn->getNumSteps(), turn->rotation * kRadToDeg,
                turn->getDuration_ms() * 0.001F);
     if (!is_running_ || !AlgorithmParams::runInertials()) return;
-    postObservation("80", false, "%s onTurnDetected -> dT(ms): %d",
+    postObservation(kTurnTaskTag, false, "%s onTurnDetected -> dT(ms): %d",
                     [turn = std::move(turn)](ParticleObservation& observation) { observation.turn = turn; });
 }
 
 void PFAlgorithmService::onMotionTypeStateChange(TurnDetector::MotionType motionType) {
     debugLog.v("%s onMotionTypeStateChange - %s", kLogTag, TurnDetector::debugMotionType(motionType).c_str());
     if (!is_running_ || !AlgorithmParams::runInertials()) return;
-    post("932", [this, motionType] {
+    post(kMotionTypeTaskTag, [this, motionType] {
         if (particle_filter_) particle_filter_->updateMotionType(motionType);
     });
 }
@@ -412,7 +427,7 @@ void PFAlgorithmService::onMagneticDataReady(
     std::shared_ptr<std::vector<std::shared_ptr<MagneticData>>> data) {
     if (!data || !is_running_ || !AlgorithmParams::runMagField()) return;
     postObservation(
-        "6532", false, "%s DebugMagField - Timing. onMagneticDataReady: dT(ms): %d",
+        kMagneticDataTaskTag, false, "%s DebugMagField - Timing. onMagneticDataReady: dT(ms): %d",
         [data = std::move(data)](ParticleObservation& observation) { observation.magneticData = data; });
 }
 
@@ -441,7 +456,7 @@ void PFAlgorithmService::processInjection(const ParticleObservation& observation
 
 void PFAlgorithmService::processFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) {
     if (!estimate) return;
-    post("412", [this, estimate = std::move(estimate)] { publish(estimate); });
+    post(kPublishTaskTag, [this, estimate = std::move(estimate)] { publish(estimate); });
 }
 
 void PFAlgorithmService::publish(const std::shared_ptr<FusedPositionEstimate>& estimate) {
@@ -471,7 +486,7 @@ void PFAlgorithmService::plotInitEllipse(const IPointAccuracy& accuracy) {
 void PFAlgorithmService::plotParticles(const std::vector<std::shared_ptr<BaseParticle>>& particles) {
     auto plot = std::make_shared<const ParticlePlot>(particles);
     executor_test_.enqueueWork(
-        "12",
+        kPlotParticlesTaskTag,
         [plot, floorId = floorId] {
             plot->send(kLogTag, [floorId](JSONBase::Writer* writer) {
                 return IZone::appendSerializeFloorId(floorId, writer);

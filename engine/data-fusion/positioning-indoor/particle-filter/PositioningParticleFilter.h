@@ -68,10 +68,10 @@ class PositioningParticleFilter {
           updater_(std::move(updater)),
           injector_(std::move(injector)),
           resampler_(std::move(resampler)),
-          postion_estimator_(std::move(positionEstimator)),
+          position_estimator_(std::move(positionEstimator)),
           convergence_estimator_(std::move(convergenceEstimator)),
           numParticlesTarget_(numParticlesTarget) {
-        if (!initializer_ || !predictor_ || !updater_ || !injector_ || !resampler_ || !postion_estimator_ ||
+        if (!initializer_ || !predictor_ || !updater_ || !injector_ || !resampler_ || !position_estimator_ ||
             !convergence_estimator_)
             throw std::invalid_argument("PositioningParticleFilter needs all seven strategies");
         initializer_->setPositioningParticleFilter(this);
@@ -90,7 +90,7 @@ class PositioningParticleFilter {
         updater_.reset();
         injector_.reset();
         resampler_.reset();
-        postion_estimator_.reset();
+        position_estimator_.reset();
         convergence_estimator_.reset();
         particles_.clear();
     }
@@ -125,8 +125,8 @@ class PositioningParticleFilter {
     // Moves the particles by one step and, for a step, judges the convergence.
     void predict(const ParticlePrediction& prediction) {
         if (!predictor_) return;
-        ++num_predictions;
-        debugLog.v("%s predict. num_predictions: %d", kLogTag, static_cast<int>(num_predictions));
+        ++num_predictions_;
+        debugLog.v("%s predict. num_predictions: %d", kLogTag, static_cast<int>(num_predictions_));
         predictor_->onParticlePrediction(prediction, particles_);
         if (!prediction.step) return;
         ++stepsSinceReset_;
@@ -178,8 +178,8 @@ class PositioningParticleFilter {
     // The position estimator's estimate of the current set (shared with the caller, who may add a heading);
     // null, and the last estimate cleared, for an empty set.
     std::shared_ptr<FusedPositionEstimate> estimatePosition() {
-        if (postion_estimator_ && !particles_.empty()) {
-            lastEstimate_ = postion_estimator_->estimate(propertyId_, buildingId_, floorId_, particles_);
+        if (position_estimator_ && !particles_.empty()) {
+            lastEstimate_ = position_estimator_->estimate(propertyId_, buildingId_, floorId_, particles_);
         } else {
             lastEstimate_ = nullptr;
         }
@@ -258,7 +258,7 @@ class PositioningParticleFilter {
     int32_t getFloorId() const { return floorId_; }
     int32_t getNumParticlesTarget() const { return numParticlesTarget_; }
     double getInitUnixTime_ms() const { return initUnixTime_ms_; }
-    uint64_t getNumPredictions() const { return num_predictions; }
+    uint64_t getNumPredictions() const { return num_predictions_; }
     uint64_t getNumUpdates() const { return num_updates_; }
     uint64_t getNumInjections() const { return num_injections_; }
     uint64_t getNumResamples() const { return num_resamples_; }
@@ -359,11 +359,11 @@ class PositioningParticleFilter {
     std::unique_ptr<PPFUpdater<P>> updater_;
     std::unique_ptr<PPFInjector<P>> injector_;
     std::unique_ptr<PPFResampler<P>> resampler_;
-    std::unique_ptr<PPFPositionEstimator> postion_estimator_;
+    std::unique_ptr<PPFPositionEstimator> position_estimator_;
     std::unique_ptr<PPFConvergenceEstimator> convergence_estimator_;
     int32_t numParticlesTarget_;
     double initUnixTime_ms_ = 0.0;
-    uint64_t num_predictions = 0;
+    uint64_t num_predictions_ = 0;
     uint64_t num_updates_ = 0;
     uint64_t num_injections_ = 0;
     uint64_t num_resamples_ = 0;

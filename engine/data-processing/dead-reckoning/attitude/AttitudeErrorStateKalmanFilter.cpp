@@ -30,6 +30,10 @@
 namespace VelnoraCpp {
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSampleTaskTag[] = "1";
+constexpr char kSamplingFreqTaskTag[] = "6575";
+
 constexpr float kPi = AngleCalc::PI;
 constexpr float kRadToDeg = 180.0F / kPi;
 
@@ -184,7 +188,7 @@ AttitudeErrorStateKalmanFilter::~AttitudeErrorStateKalmanFilter() {
 void AttitudeErrorStateKalmanFilter::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
     queue_.enqueueWork(
-        "1", [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
 }
 
 void AttitudeErrorStateKalmanFilter::onSensorSamplingFreqChange(Common::SensorType type, float freq) {
@@ -194,7 +198,7 @@ void AttitudeErrorStateKalmanFilter::onSensorSamplingFreqChange(Common::SensorTy
 void AttitudeErrorStateKalmanFilter::processSamplingFreq(float freq) {
     if (beingDestroyed_.load()) return;
     queue_.enqueueWork(
-        "6575",
+        kSamplingFreqTaskTag,
         [this, freq] {
             // A rate of 0 (a stalled sensor) or a non-finite one would make the offset time constant
             // infinite and the confidence's expected count 0: the last usable rate stays.

@@ -24,6 +24,9 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSampleTaskTag[] = "5";
+
 // The nominal accelerometer rate, or 100 Hz when the parameter holds no usable rate.
 float nominalAccelerometerRate() {
     const float rate = AlgorithmParams::ACC_SAMPLING_FREQ.load();
@@ -96,7 +99,7 @@ void AccelerometerDeltaHeightTracker::onRawSensorData(const SensorData& sample) 
     const std::array<float, 3> copy{values[0], values[1], values[2]};
     const double time_ms = sample.getSystemTime_ms();
     queue.enqueueWork(
-        "5", [this, type, time_ms, copy] { processSample(type, time_ms, copy); },
+        kSampleTaskTag, [this, type, time_ms, copy] { processSample(type, time_ms, copy); },
         SerialExecutionQueue::CRITICAL);
 }
 

@@ -35,6 +35,9 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSampleTaskTag[] = "5";
+
 // The pressure a phone barometer can plausibly report, hPa. Values outside (0, kMaxPressure_hPa] and
 // non-finite values are dropped before they reach the smoothing, where one of them would stay for a
 // whole window and turn every height and spread derived from it into infinity or NaN.
@@ -220,7 +223,8 @@ void BarometerDeltaHeightTracker::onRawSensorData(const SensorData& sample) {
     const float pressure = sample.getValues().front();
     const double time = sample.getSystemTime_ms();
     queue.enqueueWork(
-        "5", [this, pressure, time] { processSample(pressure, time); }, SerialExecutionQueue::CRITICAL);
+        kSampleTaskTag, [this, pressure, time] { processSample(pressure, time); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 int32_t BarometerDeltaHeightTracker::getNumSteps(double t0, double t1) const {

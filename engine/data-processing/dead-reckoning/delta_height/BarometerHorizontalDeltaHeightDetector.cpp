@@ -14,6 +14,11 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSetListenerTaskTag[] = "1";
+constexpr char kResetTaskTag[] = "2";
+constexpr char kSampleTaskTag[] = "4";
+
 // A change whose first maximum and first minimum lie at least this share of its samples apart counts as
 // monotonic enough to report.
 constexpr float kMinSmoothIndexSpread = 0.6F;
@@ -42,17 +47,18 @@ BarometerHorizontalDeltaHeightDetector::~BarometerHorizontalDeltaHeightDetector(
 void BarometerHorizontalDeltaHeightDetector::setOnPossibleDeltaHeightEventListener(
     OnPossibleDeltaHeightEventListener* listener) {
     queue.enqueueWork(
-        "1", [this, listener] { possibleDeltaHeightListener = listener; }, SerialExecutionQueue::CRITICAL);
+        kSetListenerTaskTag, [this, listener] { possibleDeltaHeightListener = listener; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BarometerHorizontalDeltaHeightDetector::reset() {
     queue.enqueueWork(
-        "2", [this] { filterInitialized = false; }, SerialExecutionQueue::CRITICAL);
+        kResetTaskTag, [this] { filterInitialized = false; }, SerialExecutionQueue::CRITICAL);
 }
 
 void BarometerHorizontalDeltaHeightDetector::onRawSensorData(const SensorData& sample) {
     queue.enqueueWork(
-        "4",
+        kSampleTaskTag,
         [this, type = sample.getSensorType(), time = sample.getSystemTime_ms(), values = sample.getValues()] {
             if (type == Common::BAROMETER) processBarometer(time, values);
         },

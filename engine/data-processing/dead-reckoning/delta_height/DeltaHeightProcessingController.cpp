@@ -18,6 +18,16 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// Tags of the tasks queued here.
+constexpr char kRelativeHeightChangeTaskTag[] = "43";
+constexpr char kFloorChangeEndedTaskTag[] = "502";
+constexpr char kFloorChangeOccurredTaskTag[] = "862";
+constexpr char kFloorChangeStartedTaskTag[] = "76";
+
+}  // namespace
+
 DeltaHeightProcessingController::DeltaHeightProcessingController(
     IDataSourceListeners* dataSourceListeners, IDataProcessingListeners* dataProcessingListeners,
     IDataFusionListeners* dataFusionListeners, IRelativeHeightChangeListener* relativeHeightChangeListener,
@@ -58,7 +68,7 @@ void DeltaHeightProcessingController::onRelativeHeightChange(RelativeHeightChang
     // A broken sample must not reach the height channel.
     if (!std::isfinite(deltaHeight) || !std::isfinite(timestamp)) return;
     queue.enqueueWork(
-        "43",
+        kRelativeHeightChangeTaskTag,
         [this, source, deltaHeight, timestamp] {
             if (relativeHeightChangeListener != nullptr) {
                 relativeHeightChangeListener->onRelativeHeightChange(source, deltaHeight, timestamp);
@@ -71,7 +81,7 @@ bool DeltaHeightProcessingController::onStableHeightChange(const StableHeightCha
     if (validator == nullptr) {
         const FloorChangeValidity validity(false, event.startTime, event.endTime);
         queue.enqueueWork(
-            "502",
+            kFloorChangeEndedTaskTag,
             [this, validity] {
                 if (possibleFloorChangeListener != nullptr)
                     possibleFloorChangeListener->onPossibleFloorChangeEnded(validity);
@@ -82,7 +92,7 @@ bool DeltaHeightProcessingController::onStableHeightChange(const StableHeightCha
     std::optional<FloorChange> floorChange = getFloorChange(event);
     if (!floorChange.has_value()) return false;
     queue.enqueueWork(
-        "862",
+        kFloorChangeOccurredTaskTag,
         [this, change = std::move(*floorChange)] {
             if (possibleFloorChangeListener != nullptr)
                 possibleFloorChangeListener->onPossibleFloorChangeOccurred(change);
@@ -126,22 +136,23 @@ bool DeltaHeightProcessingController::onVerticalStateChange(Direction direction,
         return false;
     }
     const FloorChangeValidity validity(event.deltaHeight == 0.0F, event.startTime, event.endTime);
-    const std::optional<bool> announced = queue.enqueueAndWait("76", [this, direction, validity] {
-        if (possibleFloorChangeListener == nullptr) return false;
-        switch (direction) {
-            case DIRECTION_DOWN:
-                possibleFloorChangeListener->onPossibleFloorChangeStarted(FloorChange::DOWN);
-                return true;
-            case DIRECTION_UP:
-                possibleFloorChangeListener->onPossibleFloorChangeStarted(FloorChange::UP);
-                return true;
-            case DIRECTION_HORIZONTAL:
-                possibleFloorChangeListener->onPossibleFloorChangeEnded(validity);
-                return true;
-            default:
-                return false;
-        }
-    });
+    const std::optional<bool> announced =
+        queue.enqueueAndWait(kFloorChangeStartedTaskTag, [this, direction, validity] {
+            if (possibleFloorChangeListener == nullptr) return false;
+            switch (direction) {
+                case DIRECTION_DOWN:
+                    possibleFloorChangeListener->onPossibleFloorChangeStarted(FloorChange::DOWN);
+                    return true;
+                case DIRECTION_UP:
+                    possibleFloorChangeListener->onPossibleFloorChangeStarted(FloorChange::UP);
+                    return true;
+                case DIRECTION_HORIZONTAL:
+                    possibleFloorChangeListener->onPossibleFloorChangeEnded(validity);
+                    return true;
+                default:
+                    return false;
+            }
+        });
     return announced.value_or(false);
 }
 

@@ -13,6 +13,12 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kStartTaskTag[] = "20";
+constexpr char kStopTaskTag[] = "30";
+constexpr char kSampleTaskTag[] = "10";
+constexpr char kHeadingQueryTaskTag[] = "32423";
+
 // A gap between two gyroscope samples longer than this is a pause in the stream (the application in the
 // background, a sensor restart), not a sampling period: the rate of one sample says nothing about the
 // rotation over it, so it is not integrated.
@@ -44,7 +50,7 @@ DeltaGyroHeadingTracker::~DeltaGyroHeadingTracker() {
 
 void DeltaGyroHeadingTracker::startProcessing() {
     executor_.enqueueWork(
-        "20",
+        kStartTaskTag,
         [this] {
             if (listeners_ == nullptr || listeners_->isBeingDestroyed()) return;
             listeners_->registerSensorDataListener(
@@ -55,7 +61,7 @@ void DeltaGyroHeadingTracker::startProcessing() {
 
 void DeltaGyroHeadingTracker::stopProcessing() {
     executor_.enqueueWork(
-        "30",
+        kStopTaskTag,
         [this] {
             if (listeners_ != nullptr && !listeners_->isBeingDestroyed()) {
                 listeners_->unRegisterSensorDataListener(this);
@@ -79,7 +85,7 @@ void DeltaGyroHeadingTracker::stopProcessing() {
 void DeltaGyroHeadingTracker::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
     executor_.enqueueWork(
-        "10", [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
 }
 
 void DeltaGyroHeadingTracker::processSample(const SensorData& sample) {
@@ -123,7 +129,7 @@ std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates> DeltaGyroHeadingT
 
 float DeltaGyroHeadingTracker::getCurGyroHeading() {
     const std::optional<float> heading =
-        executor_.enqueueAndWait("32423", [this] { return curGyroHeading_.load(); });
+        executor_.enqueueAndWait(kHeadingQueryTaskTag, [this] { return curGyroHeading_.load(); });
     return heading.value_or(curGyroHeading_.load());
 }
 

@@ -18,6 +18,16 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// Tags of the tasks queued here.
+constexpr char kSetAttitudeTrackerTaskTag[] = "1";
+constexpr char kSetListenerTaskTag[] = "4231";
+constexpr char kStartTaskTag[] = "2";
+constexpr char kStopTaskTag[] = "3";
+
+}  // namespace
+
 HeadingTrackingController::HeadingTrackingController(IDataSourceListeners* listeners)
     : deltaGyroHeadingTracker_(std::make_shared<DeltaGyroHeadingTracker>(listeners)) {}
 
@@ -31,7 +41,7 @@ HeadingTrackingController::~HeadingTrackingController() {
 
 void HeadingTrackingController::setAttitudeTracker(std::shared_ptr<const IAttitudeTracker> tracker) {
     executor_.enqueueWork(
-        "1",
+        kSetAttitudeTrackerTaskTag,
         [this, tracker = std::move(tracker)]() mutable {
             MutexLock lock(mutex_);
             attitudeTracker_ = std::move(tracker);
@@ -41,7 +51,7 @@ void HeadingTrackingController::setAttitudeTracker(std::shared_ptr<const IAttitu
 
 void HeadingTrackingController::setHeadingEstimateListener(OnHeadingEstimateListener* listener) {
     executor_.enqueueWork(
-        "4231",
+        kSetListenerTaskTag,
         [this, listener] {
             MutexLock lock(mutex_);
             headingEstimateListener_ = listener;
@@ -51,7 +61,7 @@ void HeadingTrackingController::setHeadingEstimateListener(OnHeadingEstimateList
 
 void HeadingTrackingController::startProcessing() {
     executor_.enqueueWork(
-        "2",
+        kStartTaskTag,
         [this] {
             deltaGyroHeadingTracker_->startProcessing();
             startDeviceHeadingTimer();
@@ -61,7 +71,7 @@ void HeadingTrackingController::startProcessing() {
 
 void HeadingTrackingController::stopProcessing() {
     executor_.enqueueWork(
-        "3",
+        kStopTaskTag,
         [this] {
             deltaGyroHeadingTracker_->stopProcessing();
             stopDeviceHeadingTimer();

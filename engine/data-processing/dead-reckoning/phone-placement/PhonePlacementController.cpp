@@ -25,6 +25,13 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSetListenerTaskTag[] = "241";
+constexpr char kSetHeadingTrackerTaskTag[] = "1235";
+constexpr char kStartTaskTag[] = "2";
+constexpr char kStopTaskTag[] = "3";
+constexpr char kPoseChangeTaskTag[] = "7654";
+
 constexpr double kPoseChangeFlag_ms = 500.0;
 
 }  // namespace
@@ -50,7 +57,7 @@ PhonePlacementController::~PhonePlacementController() {
 
 void PhonePlacementController::setPlacementChangeListener(IPlacementChangeListener* listener) {
     executor_.enqueueWork(
-        "241",
+        kSetListenerTaskTag,
         [this, listener] {
             if (phonePositionEstimate) phonePositionEstimate->setPlacementChangeListener(listener);
         },
@@ -59,7 +66,7 @@ void PhonePlacementController::setPlacementChangeListener(IPlacementChangeListen
 
 void PhonePlacementController::setDeltaGyroHeadingTracker(DeltaGyroHeadingTracker* tracker) {
     executor_.enqueueWork(
-        "1235", [this, tracker] { poseTracker->setDeltaGyroHeadingTracker(tracker); },
+        kSetHeadingTrackerTaskTag, [this, tracker] { poseTracker->setDeltaGyroHeadingTracker(tracker); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -69,7 +76,7 @@ bool PhonePlacementController::recordTimerWanted() const {
 
 void PhonePlacementController::startProcessing() {
     executor_.enqueueWork(
-        "2",
+        kStartTaskTag,
         [this] {
             if (recordTimerWanted()) startRecordPlacementTimer();
         },
@@ -78,7 +85,7 @@ void PhonePlacementController::startProcessing() {
 
 void PhonePlacementController::stopProcessing() {
     executor_.enqueueWork(
-        "3",
+        kStopTaskTag,
         [this] {
             if (recordTimerWanted()) stopRecordPlacementTimer();
         },
@@ -88,7 +95,7 @@ void PhonePlacementController::stopProcessing() {
 void PhonePlacementController::onPoseChange(std::shared_ptr<const PoseChange> poseChange) {
     if (!poseChange) return;
     executor_.enqueueWork(
-        "7654",
+        kPoseChangeTaskTag,
         [this, poseChange] {
             lastPoseChangeTime_ms = poseChange->getReportTime_ms();
             lastPoseChangeHandledUnix_ms_ = TimeHelper::unixTime_ms();

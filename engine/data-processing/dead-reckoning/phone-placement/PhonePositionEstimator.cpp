@@ -23,6 +23,10 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSampleTaskTag[] = "433";
+constexpr char kTickTaskTag[] = "123";
+
 constexpr float kRadiansToDegrees = 57.295776F;
 
 bool usable(const SensorData& sample) {
@@ -80,7 +84,7 @@ void PhonePositionEstimator::onRawSensorData(const SensorData& sample) {
     if (type != Common::ACCELEROMETER && type != Common::GYROSCOPE && type != Common::GRAVITY) return;
     if (!usable(sample)) return;
     executor_.enqueueWork(
-        "433",
+        kSampleTaskTag,
         [this, sample] {
             switch (sample.getSensorType()) {
                 case Common::ACCELEROMETER:
@@ -105,7 +109,7 @@ void PhonePositionEstimator::initTimerIfNecessary(double time_ms) {
         timerInterval_ms,
         [this] {
             executor_.enqueueWork(
-                "123",
+                kTickTaskTag,
                 [this] {
                     const double tick_ms = newestSampleTime_ms();
                     // No sample since the previous tick: nothing new to classify.

@@ -18,6 +18,13 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kSetListenerTaskTag[] = "4353";
+constexpr char kSetHeadingTrackerTaskTag[] = "874";
+constexpr char kSampleTaskTag[] = "2";
+constexpr char kGravityTaskTag[] = "178";
+constexpr char kCheckPoseTaskTag[] = "179";
+
 // Means below this magnitude on every axis mean that no gravity has been seen.
 constexpr float kNoGravity = 0.001F;
 // A previous mean below this magnitude makes any change a large relative change.
@@ -58,19 +65,21 @@ PoseTrackerPerAxisPercentChange::~PoseTrackerPerAxisPercentChange() {
 
 void PoseTrackerPerAxisPercentChange::setOnPoseChangeListener(OnPoseChangeListener* listener) {
     executor_.enqueueWork(
-        "4353", [this, listener] { onPoseChangeListener = listener; }, SerialExecutionQueue::CRITICAL);
+        kSetListenerTaskTag, [this, listener] { onPoseChangeListener = listener; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void PoseTrackerPerAxisPercentChange::setDeltaGyroHeadingTracker(DeltaGyroHeadingTracker* tracker) {
     executor_.enqueueWork(
-        "874", [this, tracker] { deltaGyroHeadingTracker = tracker; }, SerialExecutionQueue::CRITICAL);
+        kSetHeadingTrackerTaskTag, [this, tracker] { deltaGyroHeadingTracker = tracker; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void PoseTrackerPerAxisPercentChange::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed.load() || sample.getSensorType() != Common::GRAVITY) return;
     if (!usableGravity(sample)) return;
     executor_.enqueueWork(
-        "2", [this, sample] { ProcessGravity(sample); }, SerialExecutionQueue::CRITICAL);
+        kSampleTaskTag, [this, sample] { ProcessGravity(sample); }, SerialExecutionQueue::CRITICAL);
 }
 
 void PoseTrackerPerAxisPercentChange::ProcessGravity(const SensorData& sample) {
@@ -79,7 +88,7 @@ void PoseTrackerPerAxisPercentChange::ProcessGravity(const SensorData& sample) {
             window_ms, [this] { detectPoseChange(); }, false);
     }
     executor_.enqueueWork(
-        "178",
+        kGravityTaskTag,
         [this, sample] {
             const std::vector<float>& values = sample.getValues();
             for (size_t i = 0; i < 3; ++i) {
@@ -96,7 +105,7 @@ void PoseTrackerPerAxisPercentChange::ProcessGravity(const SensorData& sample) {
 
 void PoseTrackerPerAxisPercentChange::detectPoseChange() {
     executor_.enqueueWork(
-        "179", [this] { checkPose(); }, SerialExecutionQueue::CRITICAL);
+        kCheckPoseTaskTag, [this] { checkPose(); }, SerialExecutionQueue::CRITICAL);
 }
 
 void PoseTrackerPerAxisPercentChange::checkPose() {

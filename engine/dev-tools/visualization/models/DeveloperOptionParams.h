@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/data-processing/wireless-rss/RssConstantParams.h"
-
 namespace VelnoraCpp {
+
+class RssConstantParams;
 
 // The developer options the host hands to the engine facade: groups of switches and overrides, each
 // group optional (null when absent). A copyable record; a copy shares the groups, which nobody changes

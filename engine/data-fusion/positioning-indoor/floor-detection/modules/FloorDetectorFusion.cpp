@@ -46,6 +46,10 @@ const std::string FloorDetectorFusion::kLogTag = "FloorDetectorFusion:";
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kUserInputTaskTag[] = "437";
+constexpr char kBuildingEntranceTaskTag[] = "438";
+
 // Limits of the gate.
 constexpr float kMaxInitAccuracy_m = 60.0f;
 constexpr float kStretchedRatio = 5.0f;
@@ -147,7 +151,7 @@ bool FloorDetectorFusion::isFloorOfBuilding(int32_t floorId) const {
 void FloorDetectorFusion::processUserInput(int32_t floorId, bool reliable,
                                            std::shared_ptr<const IPointAccuracy> position) {
     queue.enqueueWork(
-        "437",
+        kUserInputTaskTag,
         [this, floorId, reliable, position = std::move(position)] {
             debugLog.v("%s processUserInput (%s): floorId: %s", kLogTag.c_str(),
                        reliable ? "ReliableInitPos" : "Not ReliableInitPos",
@@ -174,7 +178,7 @@ void FloorDetectorFusion::processUserInput(int32_t floorId, bool reliable,
 void FloorDetectorFusion::processBuildingEntrance(int32_t floorId,
                                                   std::shared_ptr<const IPointAccuracy> position) {
     queue.enqueueWork(
-        "438",
+        kBuildingEntranceTaskTag,
         [this, floorId, position = std::move(position)] {
             const double now = TimeHelper::unixTime_ms();
             const auto dtSession = static_cast<float>(now - Current::session_start_time);

@@ -37,6 +37,9 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kPossibleFloorChangeOccurredTaskTag[] = "3";
+
 constexpr float kRadiansToDegrees = 57.29578f;
 // The spread given to the heading along a transition's linked nodes (85 degrees), for the log line.
 constexpr float kTransitionHeadingStd_rad = 1.4835298f;
@@ -83,7 +86,8 @@ void FloorDetectorFusion::onPossibleFloorChangeEnded(FloorChangeValidity /*valid
 
 void FloorDetectorFusion::onPossibleFloorChangeOccurred(const FloorChange& change) {
     queue.enqueueWork(
-        "3", [this, copy = deepCopy(change)] { processPossibleFloorChangeOccurred(copy); },
+        kPossibleFloorChangeOccurredTaskTag,
+        [this, copy = deepCopy(change)] { processPossibleFloorChangeOccurred(copy); },
         SerialExecutionQueue::CRITICAL);
 }
 

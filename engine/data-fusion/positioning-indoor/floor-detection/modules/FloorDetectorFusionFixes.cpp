@@ -40,6 +40,9 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kGpsCellularTaskTag[] = "278";
+
 constexpr float kRadToDeg = 57.295776f;
 // Entrance types a fix may name a floor through: primary and building-to-building entrances.
 constexpr int32_t kPrimaryEntrance = 10;
@@ -56,7 +59,8 @@ bool isFiniteFix(const IMercatorTime& fix) {
 
 void FloorDetectorFusion::onProcessedGpsCellularEvent(const GpsPosition& position) {
     queue.enqueueWork(
-        "278", [this, position] { processGpsCellular(position); }, SerialExecutionQueue::CRITICAL);
+        kGpsCellularTaskTag, [this, position] { processGpsCellular(position); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void FloorDetectorFusion::processGpsCellular(const GpsPosition& position) {

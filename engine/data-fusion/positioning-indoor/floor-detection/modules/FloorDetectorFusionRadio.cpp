@@ -29,20 +29,33 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// Tags of the tasks queued here.
+constexpr char kRssSmoothWifiTaskTag[] = "4";
+constexpr char kRssSmoothBleTaskTag[] = "8";
+constexpr char kRssWifiPositionsTaskTag[] = "655";
+constexpr char kRssBlePositionsTaskTag[] = "5441";
+constexpr char kWifiConnectivityTaskTag[] = "544";
+constexpr char kBeaconProximityTaskTag[] = "7";
+constexpr char kBleAdHocLocationTaskTag[] = "232";
+
+}  // namespace
+
 // ---- Smoothed scans.
 
 void FloorDetectorFusion::onRssSmoothWifi(const std::vector<std::shared_ptr<RssData>>& rss,
                                           double timestamp) {
     if (rss.empty()) return;
     queue.enqueueWork(
-        "4", [this, rss, timestamp] { processRssSmooth(rss, timestamp, true); },
+        kRssSmoothWifiTaskTag, [this, rss, timestamp] { processRssSmooth(rss, timestamp, true); },
         SerialExecutionQueue::CRITICAL);
 }
 
 void FloorDetectorFusion::onRssSmoothBle(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp) {
     if (rss.empty()) return;
     queue.enqueueWork(
-        "8", [this, rss, timestamp] { processRssSmooth(rss, timestamp, false); },
+        kRssSmoothBleTaskTag, [this, rss, timestamp] { processRssSmooth(rss, timestamp, false); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -80,13 +93,14 @@ void FloorDetectorFusion::processRssSmooth(const std::vector<std::shared_ptr<Rss
 void FloorDetectorFusion::onRssWifiPositions(std::shared_ptr<const RssPositions> positions) {
     if (positions == nullptr || positions->getRssPositionMap().empty()) return;
     queue.enqueueWork(
-        "655", [this, positions] { processRssPositions(*positions, true); }, SerialExecutionQueue::CRITICAL);
+        kRssWifiPositionsTaskTag, [this, positions] { processRssPositions(*positions, true); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void FloorDetectorFusion::onRssBlePositions(std::shared_ptr<const RssPositions> positions) {
     if (positions == nullptr || positions->getRssPositionMap().empty()) return;
     queue.enqueueWork(
-        "5441", [this, positions] { processRssPositions(*positions, false); },
+        kRssBlePositionsTaskTag, [this, positions] { processRssPositions(*positions, false); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -141,7 +155,8 @@ void FloorDetectorFusion::initializeFromRssPositions(const RssPositions& positio
 void FloorDetectorFusion::onWifiConnectivityUpdate(std::shared_ptr<const ConnectedAccessPointInfo> info) {
     if (info == nullptr || !info->isConnected()) return;
     queue.enqueueWork(
-        "544", [this, info] { processWifiConnectivity(*info); }, SerialExecutionQueue::CRITICAL);
+        kWifiConnectivityTaskTag, [this, info] { processWifiConnectivity(*info); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void FloorDetectorFusion::processWifiConnectivity(const ConnectedAccessPointInfo& info) {
@@ -175,7 +190,8 @@ void FloorDetectorFusion::processWifiConnectivity(const ConnectedAccessPointInfo
 void FloorDetectorFusion::onBeaconProximity(std::shared_ptr<const BeaconPosition> position) {
     if (position == nullptr || position->getClusterHits().empty()) return;
     queue.enqueueWork(
-        "7", [this, position] { processBeaconProximity(*position); }, SerialExecutionQueue::CRITICAL);
+        kBeaconProximityTaskTag, [this, position] { processBeaconProximity(*position); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void FloorDetectorFusion::processBeaconProximity(const BeaconPosition& position) {
@@ -218,7 +234,7 @@ void FloorDetectorFusion::processBeaconProximity(const BeaconPosition& position)
 void FloorDetectorFusion::onBleAdHocLocationUpdate(std::shared_ptr<const IPosition> position, int32_t value) {
     if (!AlgorithmParams::runBleAdHocListener()) return;
     queue.enqueueWork(
-        "232", [this, position, value] { processBleAdHocLocation(position, value); },
+        kBleAdHocLocationTaskTag, [this, position, value] { processBleAdHocLocation(position, value); },
         SerialExecutionQueue::CRITICAL);
 }
 

@@ -7,7 +7,6 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingEstimate.h"
-#include "engine/map-routing/models/RouteHeadingStatus.h"
 #include "engine/swig-bridge/BearingCallback.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -21,6 +20,13 @@
 namespace VelnoraCpp {
 
 namespace {
+
+// Tags of the tasks queued here.
+constexpr char kResetTaskTag[] = "431";
+constexpr char kPositionChangeTaskTag[] = "435";
+constexpr char kIsUserMovingUpdateTaskTag[] = "657";
+constexpr char kHeadingEstimateTaskTag[] = "643";
+constexpr char kRouteHeadingStatusTaskTag[] = "421";
 
 // A base heading this far (radians, 60 degrees) or farther from the route heading is not pulled to it.
 constexpr float kRoutePullMaxDiff = 1.0471976F;
@@ -56,7 +62,7 @@ void BlueDotHeading::setBearingListener(BearingCallback* listener) { bearingList
 
 void BlueDotHeading::reset() {
     queue_->enqueueWork(
-        "431",
+        kResetTaskTag,
         [this] {
             MutexLock lock(mutex_);
             phoneHeadingAvg_.clear();
@@ -66,7 +72,7 @@ void BlueDotHeading::reset() {
 
 void BlueDotHeading::onPositionChange(std::shared_ptr<const IPosition> /*position*/) {
     queue_->enqueueWork(
-        "435",
+        kPositionChangeTaskTag,
         [this] {
             bool stationary = true;
             {
@@ -80,7 +86,7 @@ void BlueDotHeading::onPositionChange(std::shared_ptr<const IPosition> /*positio
 
 void BlueDotHeading::onIsUserMovingUpdate(bool userStationary) {
     queue_->enqueueWork(
-        "657",
+        kIsUserMovingUpdateTaskTag,
         [this, userStationary] {
             MutexLock lock(mutex_);
             userStationary_ = userStationary;
@@ -91,12 +97,13 @@ void BlueDotHeading::onIsUserMovingUpdate(bool userStationary) {
 void BlueDotHeading::onHeadingEstimate(std::shared_ptr<const HeadingEstimate> estimate) {
     if (!estimate) return;
     queue_->enqueueWork(
-        "643", [this, estimate] { processHeadingEstimate(*estimate); }, SerialExecutionQueue::CRITICAL);
+        kHeadingEstimateTaskTag, [this, estimate] { processHeadingEstimate(*estimate); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotHeading::onRouteHeadingStatusChanged(std::shared_ptr<const RouteHeadingStatus> status) {
     queue_->enqueueWork(
-        "421",
+        kRouteHeadingStatusTaskTag,
         [this, status] {
             {
                 MutexLock lock(mutex_);

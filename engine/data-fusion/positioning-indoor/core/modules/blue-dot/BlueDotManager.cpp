@@ -13,11 +13,13 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotHeading.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimationManager.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessing.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingPredictive.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingTransition.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotRoutingHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/PositionAnimation.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeDetail.h"
@@ -33,9 +35,6 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "engine/map-routing/models/IRouteHeadingStatusListener.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
-#include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
 #include "engine/utils/helpers/JSONBase.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -58,6 +57,19 @@
 namespace VelnoraCpp {
 
 namespace {
+
+// Tags of the tasks queued here.
+constexpr char kRefreshTaskTag[] = "2432";
+constexpr char kFloorChangeOccurredTaskTag[] = "11";
+constexpr char kFloorChangeStartedTaskTag[] = "21";
+constexpr char kFloorChangeEndedTaskTag[] = "31";
+constexpr char kFusedPositionEstimateTaskTag[] = "41";
+constexpr char kRoutingStatusTaskTag[] = "51";
+constexpr char kRoutingProgressTaskTag[] = "61";
+constexpr char kIsUserMovingUpdateTaskTag[] = "0092";
+constexpr char kRealTimeStepTaskTag[] = "71";
+constexpr char kPathUpdateTaskTag[] = "3121";
+constexpr char kResetTaskTag[] = "4342";
 
 constexpr int32_t kRefreshPeriodMs = 5000;
 constexpr float kMaxAccuracy = 20.0F;
@@ -116,7 +128,7 @@ BlueDotManager::BlueDotManager(RoutingManager* routingManager, IDataProcessingLi
         [this] {
             const double nowMs = TimeHelper::unixTime_ms();
             getExecutor()->enqueueWork(
-                "2432",
+                kRefreshTaskTag,
                 [this, nowMs] {
                     if (userStationary_) refreshCurrentPosition(nowMs);
                 },
@@ -174,17 +186,20 @@ void BlueDotManager::setBearingListener(BearingCallback* callback) {
 
 void BlueDotManager::onPossibleFloorChangeOccurred(const FloorChange& change) {
     getExecutor()->enqueueWork(
-        "11", [this, change] { processFloorChangeOccurred(change); }, SerialExecutionQueue::CRITICAL);
+        kFloorChangeOccurredTaskTag, [this, change] { processFloorChangeOccurred(change); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onPossibleFloorChangeStarted(FloorChange::Direction direction) {
     getExecutor()->enqueueWork(
-        "21", [this, direction] { processFloorChangeStarted(direction); }, SerialExecutionQueue::CRITICAL);
+        kFloorChangeStartedTaskTag, [this, direction] { processFloorChangeStarted(direction); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onPossibleFloorChangeEnded(FloorChangeValidity validity) {
     getExecutor()->enqueueWork(
-        "31", [this, validity] { processFloorChangeEnded(validity); }, SerialExecutionQueue::CRITICAL);
+        kFloorChangeEndedTaskTag, [this, validity] { processFloorChangeEnded(validity); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::registerFusedPositionObserver(FusedPositionListener* listener) {
@@ -200,7 +215,8 @@ void BlueDotManager::onFusedPositionEstimate(std::shared_ptr<FusedPositionEstima
     fusedPositionObservers_.broadcast(
         [&estimate](FusedPositionListener& listener) { listener.onFusedPositionEstimate(estimate); });
     getExecutor()->enqueueWork(
-        "41", [this, estimate = std::move(estimate)] { processFusedPositionEstimate(*estimate); },
+        kFusedPositionEstimateTaskTag,
+        [this, estimate = std::move(estimate)] { processFusedPositionEstimate(*estimate); },
         SerialExecutionQueue::CRITICAL);
 }
 
@@ -209,7 +225,7 @@ void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const
                yesNo(isRoutingModeOn), yesNo(pathEstimationManager_ != nullptr));
     if (pathEstimationManager_ == nullptr) return;
     getExecutor()->enqueueWork(
-        "51",
+        kRoutingStatusTaskTag,
         [this, isRoutingModeOn, response = std::move(response)] {
             processRoutingStatus(isRoutingModeOn, response);
         },
@@ -217,21 +233,25 @@ void BlueDotManager::onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const
 }
 
 void BlueDotManager::onRoutingProgress(const RouteUserStatus& status) {
-    if (pathEstimationManager_ == nullptr) return;
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (pathEstimationManager_ == nullptr || following == nullptr) return;
     getExecutor()->enqueueWork(
-        "61", [this, status] { pathEstimationManager_->onRoutingProgress(status); },
+        kRoutingProgressTaskTag,
+        [this, copy = following->copyStatus(status)] { pathEstimationManager_->onRoutingProgress(*copy); },
         SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onIsUserMovingUpdate(bool userStationary) {
     getExecutor()->enqueueWork(
-        "0092", [this, userStationary] { userStationary_ = userStationary; }, SerialExecutionQueue::CRITICAL);
+        kIsUserMovingUpdateTaskTag, [this, userStationary] { userStationary_ = userStationary; },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (step == nullptr) return;
     getExecutor()->enqueueWork(
-        "71", [this, step = std::move(step)] { processStep(step); }, SerialExecutionQueue::CRITICAL);
+        kRealTimeStepTaskTag, [this, step = std::move(step)] { processStep(step); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void BlueDotManager::onPositionAnimationEvent(std::shared_ptr<const IPosition> position, bool isFirstFrame) {
@@ -244,7 +264,7 @@ void BlueDotManager::onPositionAnimationEndPointReached(std::shared_ptr<const IP
 
 void BlueDotManager::onPathUpdate(std::shared_ptr<const PathUpdateEvent> event) {
     getExecutor()->enqueueWork(
-        "3121", [this, event] { processPathUpdate(event); }, SerialExecutionQueue::CRITICAL);
+        kPathUpdateTaskTag, [this, event] { processPathUpdate(event); }, SerialExecutionQueue::CRITICAL);
     if (!DeveloperParams::plot_predicted_path) return;
     std::string json = "{}";
     // Paths that can write themselves (Path) are published; any other path, or none, as an empty object.
@@ -259,7 +279,7 @@ void BlueDotManager::onPathUpdate(std::shared_ptr<const PathUpdateEvent> event) 
 
 void BlueDotManager::reset() {
     getExecutor()->enqueueWork(
-        "4342", [this] { processReset(); }, SerialExecutionQueue::CRITICAL);
+        kResetTaskTag, [this] { processReset(); }, SerialExecutionQueue::CRITICAL);
 }
 
 // ---- Caller-thread operations.

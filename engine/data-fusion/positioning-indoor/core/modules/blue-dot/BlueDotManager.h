@@ -122,8 +122,8 @@ class BlueDotManager : private SerialExecutionQueueProvider,
     // A null estimate is not queued.
     void onFusedPositionEstimate(std::shared_ptr<FusedPositionEstimate> estimate) override;
     void onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<const RouteResponse> response) override;
-    // Hands the status to the path-estimation manager on the caller's thread (the routing manager's
-    // queue): the status record cannot be copied into a task until it is defined.
+    // Queues a copy of the status (made through the installed IPathFollowing; nothing without one) for
+    // the path-estimation manager.
     void onRoutingProgress(const RouteUserStatus& status) override;
     // `userStationary` is true while the user stands still.
     void onIsUserMovingUpdate(bool userStationary) override;

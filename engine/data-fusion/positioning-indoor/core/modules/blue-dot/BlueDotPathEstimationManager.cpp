@@ -10,13 +10,10 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimatorRouting.h"
-#include "engine/map-routing/models/IPath.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
-#include "engine/map-routing/models/Route.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
+#include "engine/map-data/models/general/Node.h"
 #include "engine/map-routing/models/RouteHeadingStatus.h"
-#include "engine/map-routing/models/RouteResponse.h"
-#include "engine/map-routing/models/RouteSegment.h"
-#include "engine/map-routing/models/RouteUserStatus.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -82,7 +79,9 @@ void BlueDotPathEstimationManager::sendPathUpdate(const IPosition& position,
 
 void BlueDotPathEstimationManager::onRoutingStatus(bool isRoutingModeOn,
                                                    std::shared_ptr<const RouteResponse> response) {
-    const bool hasRoutes = isRoutingModeOn && response != nullptr && !response->getRoutes().empty();
+    const IPathFollowing* following = BlueDotPathHook::get();
+    const bool hasRoutes =
+        isRoutingModeOn && response != nullptr && following != nullptr && following->hasRoutes(*response);
     std::optional<float> average;
     {
         MutexLock lock(mutex_);
@@ -124,23 +123,23 @@ void BlueDotPathEstimationManager::onRoutingProgress(const RouteUserStatus& stat
 std::shared_ptr<RouteHeadingStatus> BlueDotPathEstimationManager::updateRouteHeadingStatus(
     BlueDotPathEstimatorRouting& routing, const RouteUserStatus& status, const IPosition* position) {
     routing.onRoutingProgress(status);
-    const std::shared_ptr<const Route> route = routing.getCurRoute();
+    const IPathFollowing* following = BlueDotPathHook::get();
+    const std::shared_ptr<const Route> route = following != nullptr ? routing.getCurRoute() : nullptr;
     const int32_t segmentIdx = routing.getCurRouteSegmentIdx();
     const int32_t smoothIdx = routing.getCurProgressSmoothRouteIdx();
     const std::shared_ptr<RouteHeadingStatus> prev = routing.getPrevRouteHeadingStatus();
-    const bool fromUser = routing.isInRoutingMode() && route != nullptr &&
-                          (route->isStartAtUserLocation() || route->isIntermediateRoute());
+    const bool fromUser =
+        routing.isInRoutingMode() && route != nullptr &&
+        (following->isStartAtUserLocation(*route) || following->isIntermediateRoute(*route));
 
     std::shared_ptr<RouteHeadingStatus> newStatus;
     if (fromUser && position != nullptr) {
-        if (status.nextKeyPoint != nullptr) {
-            newStatus = std::make_shared<RouteHeadingStatus>(
-                MathCalc::heading(*position, *status.nextKeyPoint), true);
-            const std::vector<std::shared_ptr<RouteSegment>>& segments = route->getSegments();
+        if (const std::shared_ptr<const Node> keyPoint = following->getNextKeyPoint(status)) {
+            newStatus = std::make_shared<RouteHeadingStatus>(MathCalc::heading(*position, *keyPoint), true);
+            const std::vector<std::shared_ptr<RouteSegment>>& segments = following->getSegments(*route);
             if (segmentIdx >= 0 && segmentIdx < static_cast<int32_t>(segments.size())) {
                 const std::shared_ptr<RouteSegment>& segment = segments[segmentIdx];
-                const std::shared_ptr<const IPath> path = segment;
-                const float distance = distanceToSegmentEnd(path.get(), smoothIdx);
+                const float distance = distanceToSegmentEnd(following->getPath(segment).get(), smoothIdx);
                 const std::shared_ptr<RouteSegment> next =
                     segmentIdx + 1 < static_cast<int32_t>(segments.size()) ? segments[segmentIdx + 1]
                                                                            : nullptr;

@@ -3,11 +3,8 @@
 #include <vector>
 
 #include "engine/core/models/interfaces/IPosition.h"
-#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathUpdateListener.h"
-#include "engine/map-routing/models/IPath.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
-#include "engine/map-routing/models/Route.h"
-#include "engine/map-routing/models/RouteSegment.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
 #include "engine/utils/helpers/MathCalc.h"
 
 namespace VelnoraCpp {
@@ -37,10 +34,13 @@ void BlueDotPathEstimator::triggerPathUpdateEventAlways(const IPosition& positio
 
 int32_t BlueDotPathEstimator::getRouteSegmentIdx(const Route& route, const IPosition& position,
                                                  int32_t hint) {
-    const std::vector<std::shared_ptr<RouteSegment>>& segments = route.getSegments();
-    const auto matches = [&segments, &position](int64_t index) {
-        return index >= 0 && index < static_cast<int64_t>(segments.size()) && segments[index] != nullptr &&
-               sameZone(*segments[index], position);
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (following == nullptr) return -1;
+    const std::vector<std::shared_ptr<RouteSegment>>& segments = following->getSegments(route);
+    const auto matches = [following, &segments, &position](int64_t index) {
+        if (index < 0 || index >= static_cast<int64_t>(segments.size())) return false;
+        const std::shared_ptr<const IPath> segment = following->getPath(segments[index]);
+        return segment != nullptr && sameZone(*segment, position);
     };
     if (matches(hint)) return hint;
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -52,8 +52,10 @@ int32_t BlueDotPathEstimator::getRouteSegmentIdx(const Route& route, const IPosi
 int32_t BlueDotPathEstimator::getSmoothRouteCurveIdx(const Route& route, const IPosition& position,
                                                      int32_t segmentHint, int32_t smoothHint) {
     const int32_t segmentIdx = getRouteSegmentIdx(route, position, segmentHint);
-    if (segmentIdx < 0) return 0;
-    const std::shared_ptr<RouteSegment>& segment = route.getSegments()[segmentIdx];
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (segmentIdx < 0 || following == nullptr) return 0;
+    const std::shared_ptr<const IPath> segment =
+        following->getPath(following->getSegments(route)[segmentIdx]);
     if (segment == nullptr) return -1;
     return getSmoothPathCurveIdx(*segment, position, smoothHint);
 }

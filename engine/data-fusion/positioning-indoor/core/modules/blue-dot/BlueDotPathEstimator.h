@@ -4,13 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathUpdateListener.h"
+
 namespace VelnoraCpp {
 
 class IMercator;
-class IPath;
-class IPathUpdateListener;
 class IPosition;
-class PathUpdateEvent;
 class Route;
 
 // The base of the path estimators: decides whether the current path may stay and makes a new path

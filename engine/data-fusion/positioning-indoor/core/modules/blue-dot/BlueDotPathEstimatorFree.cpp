@@ -9,13 +9,11 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/PredictedPath.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "engine/map-routing/RouteSmoother.h"
-#include "engine/map-routing/models/IPath.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -34,17 +32,22 @@ constexpr int kTracedLookAhead = 10;
 // Map units within which a traced path must start at the user for it to be used.
 constexpr float kMaxTraceStartOffMap = 2.0F;
 
-// A PREDICTION path of the zone, or null when the points do not make a path: parameters with
-// line-of-sight distances of 0 (map data without them) give a path of one point, which nothing could
-// follow. That is a property of the map data, met on every estimate there, so it is logged verbosely.
-std::shared_ptr<const IPath> makePredictionPath(const IZone& zone, std::vector<Mercator> points) {
+// A PREDICTION path of the zone through `line` smoothed at `spacing` map metres with that look-ahead, or
+// null without the path following that routing installs, or when the points do not make a path:
+// parameters with line-of-sight distances of 0 (map data without them) give a path of one point, which
+// nothing could follow. That is a property of the map data, met on every estimate there, so it is logged
+// verbosely.
+std::shared_ptr<const IPath> makePredictionPath(const IZone& zone, const std::vector<Mercator>& line,
+                                                float spacing, int32_t lookAhead) {
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (following == nullptr) return nullptr;
+    std::vector<Mercator> points = following->smoothPath(line, spacing, lookAhead);
     if (points.size() < 2) {
         debugLog.v("%s a predicted path of %zu points is dropped", BlueDotPathEstimatorFree::kLogTag,
                    points.size());
         return nullptr;
     }
-    return BlueDotPathHook::makePath(zone.getPropertyId(), zone.getBuildingId(), zone.getFloorId(),
-                                     IPath::PREDICTION, std::move(points));
+    return following->makePath(zone, IPath::PREDICTION, std::move(points));
 }
 
 }  // namespace
@@ -173,8 +176,7 @@ std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath_straight
         return nullptr;
     }
     const std::vector<Mercator> line{Mercator(position.getX(), position.getY()), *point};
-    return makePredictionPath(position, RouteSmoother<Mercator>::interpolateRoundCorners(
-                                            line, realToMap * kSmoothingSpacingReal, kStraightLookAhead));
+    return makePredictionPath(position, line, realToMap * kSmoothingSpacingReal, kStraightLookAhead);
 }
 
 std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath_obstacleAvoid(
@@ -212,8 +214,7 @@ std::shared_ptr<const IPath> BlueDotPathEstimatorFree::calculateNewPath_obstacle
                static_cast<int>(std::lround(foundMs - startMs)),
                static_cast<int>(std::lround(validatedMs - foundMs)));
     if (!valid) return nullptr;
-    return makePredictionPath(position, RouteSmoother<Mercator>::interpolateRoundCorners(
-                                            *trace, realToMap * kSmoothingSpacingReal, kTracedLookAhead));
+    return makePredictionPath(position, *trace, realToMap * kSmoothingSpacingReal, kTracedLookAhead);
 }
 
 }  // namespace VelnoraCpp

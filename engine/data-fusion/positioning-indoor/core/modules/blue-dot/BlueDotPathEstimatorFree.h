@@ -13,7 +13,7 @@ class PredictedPath;
 
 // The free estimator (mode 0): predicts a short path ahead of the user from the smoothed heading and
 // the map's obstacles, and recalculates it when it gets old, the heading turns or the user leaves it.
-// Paths are made through BlueDotPathHook, which routing installs. Not thread-safe: the path-estimation
+// Paths are made through the IPathFollowing that routing installs. Not thread-safe: the path-estimation
 // manager serialises every call.
 class BlueDotPathEstimatorFree : public BlueDotPathEstimator {
   public:

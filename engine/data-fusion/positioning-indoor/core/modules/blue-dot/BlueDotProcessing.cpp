@@ -4,11 +4,10 @@
 
 #include "engine/core/Current.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathEstimator.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathFollowing.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
-#include "engine/map-data/modules/MapDataManager.h"
-#include "engine/map-routing/models/IPath.h"
-#include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/utils/helpers/MathCalc.h"
 
 namespace VelnoraCpp {
@@ -16,7 +15,6 @@ namespace VelnoraCpp {
 BlueDotProcessing::BlueDotProcessing(const IPosition& position, std::shared_ptr<const PathUpdateEvent> event)
     : position_(Position::clonePtr(position)),
       path_(event ? event->path : nullptr),
-      route_recalculation_(MapDataManager::getInstance()),
       path_idx_(event ? event->startIdx : 0) {
     updatePredictiveMotionTh(event);
 }
@@ -32,8 +30,9 @@ void BlueDotProcessing::onPathUpdate(std::shared_ptr<const PathUpdateEvent> even
 void BlueDotProcessing::processFloorChange(const FloorChange& /*floorChange*/) {}
 
 void BlueDotProcessing::updatePredictiveMotionTh(std::shared_ptr<const PathUpdateEvent> event) {
-    if (event && event->path && event->path->getPathType() == IPath::ROUTE) {
-        predictive_motion_th_ = route_recalculation_.getRecalculateRouteTh(*event->path, false);
+    const IPathFollowing* following = BlueDotPathHook::get();
+    if (event && event->path && event->path->getPathType() == IPath::ROUTE && following != nullptr) {
+        predictive_motion_th_ = following->getRecalculateRouteTh(*event->path);
     } else {
         predictive_motion_th_ = kDefaultPredictiveMotionTh;
     }

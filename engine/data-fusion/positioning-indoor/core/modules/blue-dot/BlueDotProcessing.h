@@ -7,7 +7,6 @@
 #include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/IPosition.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/IPathUpdateListener.h"
-#include "engine/map-routing/RouteRecalculation.h"
 
 namespace VelnoraCpp {
 
@@ -55,8 +54,8 @@ class BlueDotProcessing : public IPathUpdateListener {
     std::shared_ptr<Position> getPosition() const { return position_; }
     // Whether a path is held.
     bool hasPath() const { return path_ != nullptr; }
-    // The threshold (real metres) for following the event's path: the route recalculation threshold of
-    // the path's zone for a route path, else 10 m.
+    // The threshold (real metres) for following the event's path: routing's route recalculation threshold
+    // of the path's zone for a route path (IPathFollowing), else 10 m.
     void updatePredictiveMotionTh(std::shared_ptr<const PathUpdateEvent> event);
 
     // Moves `position` along `path` by the step's length times `stepLengthRatio` and updates `pathIdx`
@@ -70,7 +69,6 @@ class BlueDotProcessing : public IPathUpdateListener {
 
     std::shared_ptr<Position> position_;
     std::shared_ptr<const IPath> path_;
-    RouteRecalculation route_recalculation_;
     // Index into the path's points of the start of the segment that holds the dot.
     int32_t path_idx_ = 0;
     // Real metres: how close to the path a position must be to count as following it.

@@ -4,7 +4,6 @@
 
 #include "engine/core/Current.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingPredictive.h"
-#include "engine/map-routing/models/IPath.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 

@@ -11,7 +11,6 @@
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/modules/MapDataManager.h"
-#include "engine/map-routing/models/IPath.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/DebugLog.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-namespace VelnoraCpp {
+#include "engine/map-routing/models/PathUpdateEvent.h"
 
-class PathUpdateEvent;
+namespace VelnoraCpp {
 
 // Receives a new path for the blue dot to follow (or its absence), on the thread that asked the path
 // estimator for a path. The blue-dot manager and every blue-dot processor implement it.

@@ -24,6 +24,14 @@ namespace VelnoraCpp {
 
 namespace {
 
+// Tags of the tasks queued here.
+constexpr char kInitTaskTag[] = "5431";
+constexpr char kResetTaskTag[] = "112";
+constexpr char kInsertTaskTag[] = "644";
+constexpr char kChangeStateTaskTag[] = "7321";
+constexpr char kConfidenceQueryTaskTag[] = "1234";
+constexpr char kPoseChangeTaskTag[] = "832";
+
 constexpr double kDefaultDominanceRatio = 3.0;
 
 double usableRatio(double dominanceRatio) {
@@ -140,12 +148,13 @@ void PlacementBufferManager::replaceState(IPlacementBufferState::PlacementBuffer
 
 void PlacementBufferManager::init() {
     executor_.enqueueWork(
-        "5431", [this] { replaceState(IPlacementBufferState::UNLOCKED); }, SerialExecutionQueue::CRITICAL);
+        kInitTaskTag, [this] { replaceState(IPlacementBufferState::UNLOCKED); },
+        SerialExecutionQueue::CRITICAL);
 }
 
 void PlacementBufferManager::reset() {
     executor_.enqueueWork(
-        "112",
+        kResetTaskTag,
         [this] {
             replaceState(IPlacementBufferState::READY);
             buffer.clear();
@@ -157,7 +166,7 @@ void PlacementBufferManager::reset() {
 int PlacementBufferManager::insert(int placement, double timestamp_ms, PlacementDetectorCommon::TreeId treeId,
                                    double weight) {
     const SerialExecutionQueue::WaitToken token = executor_.enqueueWork(
-        "644",
+        kInsertTaskTag,
         [this, placement, timestamp_ms, treeId, weight] {
             buffer.add(IntTimeWeight(placement, timestamp_ms, static_cast<float>(weight)));
             if (state) state->update(placement, timestamp_ms, treeId, weight);
@@ -169,7 +178,7 @@ int PlacementBufferManager::insert(int placement, double timestamp_ms, Placement
 
 void PlacementBufferManager::changeState(IPlacementBufferState::PlacementBufferState newState) {
     executor_.enqueueWork(
-        "7321",
+        kChangeStateTaskTag,
         [this, newState] {
             const int inForce = bufferPlacement.load();
             const int seen = buffer.empty() ? 0 : buffer.back().getId();
@@ -188,7 +197,7 @@ void PlacementBufferManager::changeState(IPlacementBufferState::PlacementBufferS
 }
 
 PlacementConfidence PlacementBufferManager::getPlacementConfidence() {
-    std::optional<PlacementConfidence> answer = executor_.enqueueAndWait("1234", [this] {
+    std::optional<PlacementConfidence> answer = executor_.enqueueAndWait(kConfidenceQueryTaskTag, [this] {
         PlacementConfidence confidence;
         confidence.placement = static_cast<PoseTracker::PhonePlacement>(bufferPlacement.load());
         confidence.bufferState = getBufferState();
@@ -211,7 +220,7 @@ void PlacementBufferManager::setPlacementChangeListener(IPlacementChangeListener
 void PlacementBufferManager::onPoseChange(std::shared_ptr<const PoseChange> poseChange) {
     if (!poseChange) return;
     executor_.enqueueWork(
-        "832",
+        kPoseChangeTaskTag,
         [this, poseChange] {
             if (!poseChange->getDeltaGyroChange()) return;
             debugLog.d("%s onPoseChange, transitioned to READY detecting pose change event", kLogTag);

@@ -10,12 +10,14 @@
 #include "engine/core/models/Zone.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotManager.h"
+#include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotPathHook.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingFree.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingPredictive.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/BlueDotProcessingTransition.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChange.h"
 #include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeDetail.h"
+#include "engine/map-routing/PathFollowing.h"
 #include "engine/map-routing/models/Path.h"
 #include "engine/map-routing/models/PathUpdateEvent.h"
 #include "engine/utils/math/Constants.h"
@@ -64,8 +66,16 @@ std::shared_ptr<const Step> stepOf(float length) {
 
 class BlueDotProcessingTest : public ::testing::Test {
   protected:
-    void SetUp() override { AlgorithmParams::resetForTesting(); }
-    void TearDown() override { AlgorithmParams::resetForTesting(); }
+    // Route paths take routing's recalculation threshold through the path following that routing
+    // installs (the routing manager's constructor does, in the engine).
+    void SetUp() override {
+        AlgorithmParams::resetForTesting();
+        BlueDotPathHook::install(&PathFollowing::getInstance());
+    }
+    void TearDown() override {
+        BlueDotPathHook::install(&PathFollowing::getInstance());
+        AlgorithmParams::resetForTesting();
+    }
 
     TestSupport::ScopedMapData mapData_;
 };
@@ -118,6 +128,11 @@ TEST_F(BlueDotProcessingTest, ARoutePathUsesTheRouteRecalculationThresholdAndAPr
     free.onPathUpdate(nullptr);
     EXPECT_FALSE(free.hasPath());
     EXPECT_EQ(free.checkForStateChange(*at(5.0, 0.0), true, true), 0);
+
+    // Without routing's path following a route path is followed like any other.
+    BlueDotPathHook::install(nullptr);
+    free.onPathUpdate(pathEvent(straightPath(), 0, IPath::ROUTE));
+    EXPECT_EQ(free.checkForStateChange(*off, true, true), 0);
 }
 
 TEST_F(BlueDotProcessingTest, TheFreeDotFollowsEachEstimate) {
