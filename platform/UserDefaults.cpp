@@ -118,6 +118,8 @@ void UserDefaults::open(const std::string& path) {
         } else {
             debugLog.e("UserDefaults: %s is not a settings file; starting from the defaults", path.c_str());
         }
+    } else if (std::error_code error; std::filesystem::exists(path, error)) {
+        debugLog.e("UserDefaults: cannot read %s; starting from the defaults", path.c_str());
     }
     VelnoraCpp::MutexLock lock(mutex_);
     path_ = path;
