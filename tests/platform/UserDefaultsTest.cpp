@@ -140,18 +140,23 @@ TEST_F(UserDefaultsTest, SynchronizeFailsWithoutAFileOrAWritableFolder) {
     EXPECT_FALSE(defaults().synchronize());
 }
 
-// A child writes two different sets of settings in turn and is killed at an arbitrary point; the file
-// must then hold one whole set, never a mix or a truncated text.
+// A child writes two different sets of settings in turn, one file after another, and is killed at the
+// worst moment the parent can see: as soon as the file has any size other than that of a whole file (a
+// writer that rewrote the file in place would be caught there), or else after a number of looks that
+// varies from round to round. The file must then hold one whole set, never a mix or a truncated text.
 TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
     auto settingsSet = [](int generation) {
         UserDefaults::Values values;
-        for (int i = 0; i < 400; ++i) {
-            values["key" + std::to_string(i)] = std::string(64, static_cast<char>('a' + generation));
+        for (int i = 0; i < 8; ++i) {
+            values["key" + std::to_string(i)] = std::string(65536, static_cast<char>('a' + generation));
         }
         values["generation"] = int64_t{generation};
         return values;
     };
-    for (int round = 0; round < 5; ++round) {
+    const UserDefaults::Values sets[] = {settingsSet(0), settingsSet(1)};
+    const auto wholeSize = static_cast<off_t>(UserDefaults::serialize(sets[0]).size());
+    ASSERT_EQ(static_cast<off_t>(UserDefaults::serialize(sets[1]).size()), wholeSize);
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -162,10 +167,9 @@ TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
             UserDefaults& store = UserDefaults::standard();
             store.open(path_);
             for (int i = 0;; ++i) {
-                for (const auto& [key, value] : settingsSet(i % 2)) store.set(key, value);
+                for (const auto& [key, value] : sets[i % 2]) store.set(key, value);
                 if (!store.synchronize()) _exit(2);
-                // After the first whole file, and again later, let the parent pick its moment.
-                if (i == 0 || i == 3 + round) {
+                if (i == 0) {
                     const char byte = 1;
                     if (write(ready[1], &byte, 1) != 1) _exit(3);
                 }
@@ -174,8 +178,11 @@ TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
         close(ready[1]);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);
+        struct stat info {};
+        for (int look = 0; look < 2000 * (round + 1); ++look) {
+            if (stat(path_.c_str(), &info) != 0 || info.st_size != wholeSize) break;
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -185,7 +192,7 @@ TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
         defaults().open(path_);
         const int64_t generation = defaults().integerForKey("generation");
         ASSERT_TRUE(generation == 0 || generation == 1);
-        for (const auto& [key, value] : settingsSet(static_cast<int>(generation))) {
+        for (const auto& [key, value] : sets[generation]) {
             ASSERT_EQ(defaults().objectForKey(key), value) << key;
         }
     }
