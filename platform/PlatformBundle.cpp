@@ -90,10 +90,10 @@ std::string PlatformBundle::localizedString(const std::string& key, const std::s
                                path_.c_str());
         return fallback;
     }
-    const auto found =
-        document.FindMember(rapidjson::Value(key.data(), static_cast<rapidjson::SizeType>(key.size())));
-    if (found == document.MemberEnd() || !found->value.IsString()) return fallback;
-    return std::string(found->value.GetString(), found->value.GetStringLength());
+    // Looked up by name: comparing RapidJSON's iterators is ambiguous in C++20.
+    const rapidjson::Value member(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    if (!document.HasMember(member) || !document[member].IsString()) return fallback;
+    return std::string(document[member].GetString(), document[member].GetStringLength());
 }
 
 }  // namespace Velnora

@@ -9,7 +9,6 @@
 #include <rapidjson/writer.h>
 
 #include <strings.h>
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -96,6 +95,13 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     if (folderFd >= 0) {
         fsync(folderFd);
         close(folderFd);
+    }
+    return true;
+}
+
+bool isTextList(const rapidjson::Value& list) {
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        if (!list[i].IsString()) return false;
     }
     return true;
 }
@@ -207,7 +213,9 @@ std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) 
         return std::nullopt;
     }
     Values values;
-    for (const auto& member : document.GetObject()) {
+    // Members are reached by index: comparing RapidJSON's iterators is ambiguous in C++20.
+    for (rapidjson::SizeType index = 0; index < document.MemberCount(); ++index) {
+        const auto& member = *(document.MemberBegin() + index);
         const std::string key(member.name.GetString(), member.name.GetStringLength());
         const auto& v = member.value;
         if (v.IsBool()) {
@@ -218,10 +226,10 @@ std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) 
             values[key] = v.GetDouble();
         } else if (v.IsString()) {
             values[key] = std::string(v.GetString(), v.GetStringLength());
-        } else if (v.IsArray() &&
-                   std::all_of(v.Begin(), v.End(), [](const auto& e) { return e.IsString(); })) {
+        } else if (v.IsArray() && isTextList(v)) {
             std::vector<std::string> list;
-            for (const auto& e : v.GetArray()) list.emplace_back(e.GetString(), e.GetStringLength());
+            for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+                list.emplace_back(v[i].GetString(), v[i].GetStringLength());
             values[key] = std::move(list);
         } else {
             debugLog.e("UserDefaults: skipped the setting %s, whose value has an unsupported type",
