@@ -1,6 +1,112 @@
 #include "platform/UserDefaults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <strings.h>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/utils/tools/DebugLog.h"
+
 namespace Velnora {
+
+namespace {
+
+using VelnoraCpp::debugLog;
+
+std::optional<int64_t> parseInteger(const std::string& text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || rest != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+bool boolOf(const UserDefaults::Value& value) {
+    struct Reader {
+        bool operator()(bool v) const { return v; }
+        bool operator()(int64_t v) const { return v != 0; }
+        bool operator()(double v) const { return v != 0.0 && !std::isnan(v); }
+        bool operator()(const std::string& v) const {
+            if (strcasecmp(v.c_str(), "true") == 0 || strcasecmp(v.c_str(), "yes") == 0) return true;
+            const auto number = parseInteger(v);
+            return number.has_value() && *number != 0;
+        }
+        bool operator()(const std::vector<std::string>&) const { return false; }
+    };
+    return std::visit(Reader{}, value);
+}
+
+int64_t integerOf(const UserDefaults::Value& value) {
+    struct Reader {
+        int64_t operator()(bool v) const { return v ? 1 : 0; }
+        int64_t operator()(int64_t v) const { return v; }
+        int64_t operator()(double v) const {
+            // Outside this range (and for NaN) the conversion would be undefined.
+            if (!(v > -9.2233720368547758e18 && v < 9.2233720368547758e18)) return 0;
+            return static_cast<int64_t>(v);
+        }
+        int64_t operator()(const std::string& v) const { return parseInteger(v).value_or(0); }
+        int64_t operator()(const std::vector<std::string>&) const { return 0; }
+    };
+    return std::visit(Reader{}, value);
+}
+
+// Writes `text` to `path` through a temporary file in the same folder: write, fsync, rename, then fsync
+// the folder so that the rename itself is on disk. The temporary file is created with mode 0600, so the
+// settings file never exists with wider permissions.
+bool writeAtomically(const std::string& path, const std::string& text) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());  // creates the file with mode 0600
+    if (fd < 0) {
+        debugLog.e("UserDefaults: cannot create a temporary file in %s: %s", folder.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int closed = close(fd);
+    ok = ok && closed == 0 && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        debugLog.e("UserDefaults: cannot write %s: %s", path.c_str(), strerror(errno));
+        unlink(temp.c_str());
+        return false;
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
+}
+
+bool isTextList(const rapidjson::Value& list) {
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        if (!list[i].IsString()) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 UserDefaults& UserDefaults::standard() {
     // Never destroyed, so reads during static destruction stay valid.
@@ -8,20 +114,156 @@ UserDefaults& UserDefaults::standard() {
     return *store;
 }
 
-bool UserDefaults::boolForKey(const std::string& key) const {
+void UserDefaults::open(const std::string& path) {
+    Values loaded;
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (auto values = parse(bytes)) {
+            loaded = std::move(*values);
+        } else {
+            debugLog.e("UserDefaults: %s is not a settings file; starting from the defaults", path.c_str());
+        }
+    } else if (std::error_code error; std::filesystem::exists(path, error)) {
+        debugLog.e("UserDefaults: cannot read %s; starting from the defaults", path.c_str());
+    }
     VelnoraCpp::MutexLock lock(mutex_);
-    const auto found = bools_.find(key);
-    return found != bools_.end() && found->second;
+    path_ = path;
+    stored_ = std::move(loaded);
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) {
+std::string UserDefaults::filePath() const {
     VelnoraCpp::MutexLock lock(mutex_);
-    bools_[key] = value;
+    return path_;
+}
+
+const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
+    if (const auto found = stored_.find(key); found != stored_.end()) return &found->second;
+    if (const auto found = registered_.find(key); found != registered_.end()) return &found->second;
+    return nullptr;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    return value != nullptr && boolOf(*value);
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    if (value == nullptr || !std::holds_alternative<std::string>(*value)) return std::nullopt;
+    return std::get<std::string>(*value);
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    return value == nullptr ? 0 : integerOf(*value);
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const std::string& key) const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    if (value == nullptr || !std::holds_alternative<std::vector<std::string>>(*value)) return std::nullopt;
+    return std::get<std::vector<std::string>>(*value);
+}
+
+std::optional<UserDefaults::Value> UserDefaults::objectForKey(const std::string& key) const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    if (value == nullptr) return std::nullopt;
+    return *value;
+}
+
+void UserDefaults::set(const std::string& key, Value value) {
+    VelnoraCpp::MutexLock lock(mutex_);
+    stored_[key] = std::move(value);
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    VelnoraCpp::MutexLock lock(mutex_);
+    stored_.erase(key);
+}
+
+void UserDefaults::registerDefaults(const Values& defaults) {
+    VelnoraCpp::MutexLock lock(mutex_);
+    for (const auto& [key, value] : defaults) registered_[key] = value;
+}
+
+bool UserDefaults::synchronize() {
+    VelnoraCpp::MutexLock lock(mutex_);
+    if (path_.empty()) return false;
+    return writeAtomically(path_, serialize(stored_));
 }
 
 void UserDefaults::reset() {
     VelnoraCpp::MutexLock lock(mutex_);
-    bools_.clear();
+    path_.clear();
+    stored_.clear();
+    registered_.clear();
+}
+
+std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) {
+    rapidjson::Document document;
+    // The iterative parser keeps deeply nested input off the call stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        debugLog.e("UserDefaults: the settings file is not a JSON object");
+        return std::nullopt;
+    }
+    Values values;
+    // Members are reached by index: comparing RapidJSON's iterators is ambiguous in C++20.
+    for (rapidjson::SizeType index = 0; index < document.MemberCount(); ++index) {
+        const auto& member = *(document.MemberBegin() + index);
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        const auto& v = member.value;
+        if (v.IsBool()) {
+            values[key] = v.GetBool();
+        } else if (v.IsInt64()) {
+            values[key] = v.GetInt64();
+        } else if (v.IsNumber()) {
+            values[key] = v.GetDouble();
+        } else if (v.IsString()) {
+            values[key] = std::string(v.GetString(), v.GetStringLength());
+        } else if (v.IsArray() && isTextList(v)) {
+            std::vector<std::string> list;
+            for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+                list.emplace_back(v[i].GetString(), v[i].GetStringLength());
+            values[key] = std::move(list);
+        } else {
+            debugLog.e("UserDefaults: skipped the setting %s, whose value has an unsupported type",
+                       key.c_str());
+        }
+    }
+    return values;
+}
+
+std::string UserDefaults::serialize(const Values& values) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    struct Emit {
+        rapidjson::Writer<rapidjson::StringBuffer>& w;
+        void operator()(bool v) const { w.Bool(v); }
+        void operator()(int64_t v) const { w.Int64(v); }
+        // JSON has no NaN or infinity; such a double is written as null and skipped when read back.
+        void operator()(double v) const { std::isfinite(v) ? w.Double(v) : w.Null(); }
+        void operator()(const std::string& v) const {
+            w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+        }
+        void operator()(const std::vector<std::string>& list) const {
+            w.StartArray();
+            for (const auto& v : list) (*this)(v);
+            w.EndArray();
+        }
+    };
+    writer.StartObject();
+    for (const auto& [key, value] : values) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        std::visit(Emit{writer}, value);
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace Velnora

@@ -1,10 +1,19 @@
 #pragma once
 
-// The user-defaults store of the platform: named settings that the bridge reads at every access, so a
-// change takes effect at the next read. In memory only; process-wide.
+// The user-defaults store of the platform: named settings of a few value types, read again at every
+// access so that a change takes effect at the next read. Two layers answer a read: the values stored by
+// `set`, and below them the registered defaults, which are kept in memory only and are consulted only
+// for a key that holds no stored value. Stored values reach the disk only through `synchronize`, which
+// replaces the settings file atomically (a complete old or a complete new file, never a mix) and keeps
+// it private to the user (mode 0600). Process-wide; every operation may be called from any thread.
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "engine/utils/tools/Mutex.h"
 
@@ -12,18 +21,68 @@ namespace Velnora {
 
 class UserDefaults {
   public:
-    // The process-wide store, alive until the process ends. Every operation may be called from any thread.
+    // A stored value: a boolean, a signed integer, a double, a text or a list of texts.
+    using Value = std::variant<bool, int64_t, double, std::string, std::vector<std::string>>;
+    using Values = std::map<std::string, Value>;
+
+    // The process-wide store, alive until the process ends.
     static UserDefaults& standard();
 
-    // The bool under `key`; false when the key holds none.
+    // Makes `path` the settings file: forgets the stored values (the registered defaults stay) and loads
+    // the file's values. A missing file gives an empty store; an unreadable or malformed one gives an
+    // empty store and a logged error, and is replaced at the next `synchronize`.
+    void open(const std::string& path);
+    // The settings file, or "" while the store is in memory only.
+    std::string filePath() const;
+
+    // The boolean under `key`; false when neither layer holds a value. A stored integer or double reads
+    // true when it is not zero; a text reads true when it is "true" or "YES" (any letter case) or an
+    // integer other than zero; a list reads false.
     bool boolForKey(const std::string& key) const;
-    void setBool(const std::string& key, bool value);
-    // Forgets every key (tests call it so that their order never matters).
+    // The text under `key`; nothing when the value is absent or not a text.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    // The integer under `key`; 0 when absent. A boolean reads 1 or 0, a finite double in range is cut
+    // towards zero, a text is read as a decimal integer (0 when it is not one); anything else reads 0.
+    int64_t integerForKey(const std::string& key) const;
+    // The list of texts under `key`; nothing when the value is absent or not a list.
+    std::optional<std::vector<std::string>> stringArrayForKey(const std::string& key) const;
+    // The value under `key` as stored (or registered), or nothing.
+    std::optional<Value> objectForKey(const std::string& key) const;
+
+    // Stores `value` under `key`, replacing any value of any type. In memory until `synchronize`.
+    void set(const std::string& key, Value value);
+    void setBool(const std::string& key, bool value) { set(key, Value(value)); }
+    // Removes the stored value of `key`; its registered default, if any, answers again.
+    void removeObjectForKey(const std::string& key);
+    // Adds `defaults` to the registered defaults (a key registered again takes the new default). Never
+    // changes a stored value and is never written to disk.
+    void registerDefaults(const Values& defaults);
+
+    // Writes every stored value to the settings file now: a temporary file in the same folder, flushed
+    // to the disk, then renamed over the file. True when the file now holds the stored values; false
+    // when the store is in memory only, or (with a logged error) when the write failed.
+    bool synchronize();
+
+    // Forgets the stored values, the registered defaults and the settings file (tests call it so that
+    // their order never matters). Nothing on disk changes.
     void reset();
 
+    // Reads a settings file's bytes: a JSON object whose members are booleans, integers, doubles, texts
+    // or arrays of texts. A member of another type is skipped with a logged error. Nothing, with a logged
+    // error, when the bytes are not a JSON object. Never throws.
+    static std::optional<Values> parse(std::string_view bytes);
+    // The JSON text of `values`, as `parse` reads it back.
+    static std::string serialize(const Values& values);
+
   private:
+    const Value* find(const std::string& key) const VL_REQUIRES(mutex_);
+
+    // `mutex_` guards the members below it; `synchronize` holds it while it writes, so files are
+    // written in the order of the changes they hold.
     mutable VelnoraCpp::Mutex mutex_;
-    std::map<std::string, bool> bools_ VL_GUARDED_BY(mutex_);
+    std::string path_ VL_GUARDED_BY(mutex_);
+    Values stored_ VL_GUARDED_BY(mutex_);
+    Values registered_ VL_GUARDED_BY(mutex_);
 };
 
 // Keys of the settings the replays read.

@@ -1,0 +1,57 @@
+#include "sdk/utility/VLStringsUtils.h"
+
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace Velnora {
+
+namespace {
+
+// The Unicode scalars of `text`; each invalid UTF-8 sequence becomes one U+FFFD.
+std::vector<UChar32> scalars(std::string_view text) {
+    const icu::UnicodeString decoded =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::vector<UChar32> out;
+    out.reserve(static_cast<size_t>(decoded.length()));
+    for (int32_t i = 0; i < decoded.length(); i = decoded.moveIndex32(i, 1))
+        out.push_back(decoded.char32At(i));
+    return out;
+}
+
+}  // namespace
+
+VLStringsUtils::Array2D::Array2D(int64_t columns, int64_t rows) {
+    int64_t size = 0;
+    if (columns < 0 || rows < 0 || __builtin_mul_overflow(columns, rows, &size)) return;
+    this->columns = columns;
+    this->rows = rows;
+    matrix.assign(static_cast<size_t>(size), 0);
+}
+
+int64_t VLStringsUtils::min3(int64_t a, int64_t b, int64_t c) { return std::min({a, b, c}); }
+
+int64_t VLStringsUtils::levenshtein(std::string_view sourceString, std::string_view target) {
+    const std::vector<UChar32> s = scalars(sourceString);
+    const std::vector<UChar32> t = scalars(target);
+    const auto m = static_cast<int64_t>(s.size());
+    const auto n = static_cast<int64_t>(t.size());
+    if (m == 0) return n;
+    if (n == 0) return m;
+    Array2D distance(m + 1, n + 1);
+    for (int64_t i = 1; i <= m; ++i) distance(i, 0) = i;
+    for (int64_t j = 1; j <= n; ++j) distance(0, j) = j;
+    for (int64_t i = 1; i <= m; ++i) {
+        for (int64_t j = 1; j <= n; ++j) {
+            if (s[i - 1] == t[j - 1]) {
+                distance(i, j) = distance(i - 1, j - 1);
+            } else {
+                distance(i, j) =
+                    min3(distance(i - 1, j) + 1, distance(i, j - 1) + 1, distance(i - 1, j - 1) + 1);
+            }
+        }
+    }
+    return distance(m, n);
+}
+
+}  // namespace Velnora

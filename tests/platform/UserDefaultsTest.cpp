@@ -1,0 +1,202 @@
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Velnora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserDefaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("velnora-defaults-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        path_ = (folder_ / "settings.json").string();
+        defaults().reset();
+    }
+    void TearDown() override {
+        defaults().reset();
+        fs::remove_all(folder_);
+    }
+    static UserDefaults& defaults() { return UserDefaults::standard(); }
+    void writeFile(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+
+    fs::path folder_;
+    std::string path_;
+};
+
+TEST_F(UserDefaultsTest, TypedReadsConvertStoredValuesByTheStatedRules) {
+    struct Case {
+        const char* name;
+        UserDefaults::Value value;
+        bool asBool;
+        int64_t asInteger;
+        bool isText;
+    };
+    const Case cases[] = {
+        {"bool true", true, true, 1, false},
+        {"integer", int64_t{7}, true, 7, false},
+        {"integer zero", int64_t{0}, false, 0, false},
+        {"double cut towards zero", -2.9, true, -2, false},
+        {"double out of range", 1e300, true, 0, false},
+        {"text YES", std::string("YES"), true, 0, true},
+        {"text true any case", std::string("True"), true, 0, true},
+        {"text number", std::string("12"), true, 12, true},
+        {"text other", std::string("yep"), false, 0, true},
+        {"list", std::vector<std::string>{"en", "fr"}, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().set("k", c.value);
+        EXPECT_EQ(defaults().boolForKey("k"), c.asBool);
+        EXPECT_EQ(defaults().integerForKey("k"), c.asInteger);
+        EXPECT_EQ(defaults().stringForKey("k").has_value(), c.isText);
+    }
+    EXPECT_EQ(defaults().stringArrayForKey("k"), (std::vector<std::string>{"en", "fr"}));
+    EXPECT_FALSE(defaults().boolForKey("absent"));
+    EXPECT_EQ(defaults().integerForKey("absent"), 0);
+    EXPECT_FALSE(defaults().objectForKey("absent").has_value());
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyWhileNothingIsStoredAndAreNeverWritten) {
+    defaults().open(path_);
+    defaults().set("stored", false);
+    defaults().registerDefaults({{"stored", true}, {"registered", true}});
+    EXPECT_FALSE(defaults().boolForKey("stored"));
+    EXPECT_TRUE(defaults().boolForKey("registered"));
+    defaults().removeObjectForKey("stored");
+    EXPECT_TRUE(defaults().boolForKey("stored"));
+
+    defaults().set("written", std::string("x"));
+    ASSERT_TRUE(defaults().synchronize());
+    const auto onDisk = UserDefaults::parse(std::string(
+        std::istreambuf_iterator<char>(std::ifstream(path_).rdbuf()), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(*onDisk, (UserDefaults::Values{{"written", std::string("x")}}));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeKeepsEveryTypeAcrossAReopenInAPrivateFile) {
+    // A file left readable by others is replaced by a private one.
+    writeFile("{}");
+    fs::permissions(path_, fs::perms(0644));
+    defaults().open(path_);
+    const UserDefaults::Values values = {{"b", true},
+                                         {"i", int64_t{-9007199254740993}},
+                                         {"d", 0.1},
+                                         {"whole double", 2.0},
+                                         {"s", std::string("caf\xC3\xA9 \"quoted\"")},
+                                         {"l", std::vector<std::string>{"fr-CA", ""}}};
+    for (const auto& [key, value] : values) defaults().set(key, value);
+    ASSERT_TRUE(defaults().synchronize());
+
+    struct stat info {};
+    ASSERT_EQ(stat(path_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+        << "no temporary left";
+
+    defaults().reset();
+    defaults().open(path_);
+    for (const auto& [key, value] : values) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(defaults().objectForKey(key), value);
+    }
+}
+
+TEST_F(UserDefaultsTest, MalformedFilesGiveAnEmptyStoreAndBadMembersAreSkipped) {
+    const char* const malformed[] = {"", "not json", "[true]", "{\"a\": tru", "\"text\"", "{\"a\":1}}"};
+    for (const char* bytes : malformed) {
+        SCOPED_TRACE(bytes);
+        EXPECT_FALSE(UserDefaults::parse(bytes).has_value());
+        writeFile(bytes);
+        defaults().open(path_);
+        EXPECT_FALSE(defaults().objectForKey("a").has_value());
+    }
+    const std::string deep(100000, '[');
+    EXPECT_FALSE(UserDefaults::parse("{\"a\":" + deep).has_value());
+
+    const auto mixed = UserDefaults::parse(
+        R"({"ok": true, "null": null, "object": {"x": 1}, "mixed list": ["a", 1], "big": 18446744073709551615})");
+    ASSERT_TRUE(mixed.has_value());
+    EXPECT_EQ(mixed->size(), 2u);
+    EXPECT_EQ(mixed->at("ok"), UserDefaults::Value(true));
+    EXPECT_EQ(mixed->at("big"), UserDefaults::Value(18446744073709551615.0));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeFailsWithoutAFileOrAWritableFolder) {
+    EXPECT_FALSE(defaults().synchronize());
+    defaults().open((folder_ / "missing-folder" / "settings.json").string());
+    defaults().set("a", true);
+    EXPECT_FALSE(defaults().synchronize());
+}
+
+// A child writes two different sets of settings in turn, one file after another, and is killed at the
+// worst moment the parent can see: as soon as the file has any size other than that of a whole file (a
+// writer that rewrote the file in place would be caught there), or else after a number of looks that
+// varies from round to round. The file must then hold one whole set, never a mix or a truncated text.
+TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
+    auto settingsSet = [](int generation) {
+        UserDefaults::Values values;
+        for (int i = 0; i < 8; ++i) {
+            values["key" + std::to_string(i)] = std::string(65536, static_cast<char>('a' + generation));
+        }
+        values["generation"] = int64_t{generation};
+        return values;
+    };
+    const UserDefaults::Values sets[] = {settingsSet(0), settingsSet(1)};
+    const auto wholeSize = static_cast<off_t>(UserDefaults::serialize(sets[0]).size());
+    ASSERT_EQ(static_cast<off_t>(UserDefaults::serialize(sets[1]).size()), wholeSize);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            UserDefaults& store = UserDefaults::standard();
+            store.open(path_);
+            for (int i = 0;; ++i) {
+                for (const auto& [key, value] : sets[i % 2]) store.set(key, value);
+                if (!store.synchronize()) _exit(2);
+                if (i == 0) {
+                    const char byte = 1;
+                    if (write(ready[1], &byte, 1) != 1) _exit(3);
+                }
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        struct stat info {};
+        for (int look = 0; look < 2000 * (round + 1); ++look) {
+            if (stat(path_.c_str(), &info) != 0 || info.st_size != wholeSize) break;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        defaults().reset();
+        defaults().open(path_);
+        const int64_t generation = defaults().integerForKey("generation");
+        ASSERT_TRUE(generation == 0 || generation == 1);
+        for (const auto& [key, value] : sets[generation]) {
+            ASSERT_EQ(defaults().objectForKey(key), value) << key;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Velnora
