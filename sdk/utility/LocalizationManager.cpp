@@ -1,5 +1,6 @@
 #include "sdk/utility/LocalizationManager.h"
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -8,9 +9,20 @@
 
 namespace Velnora {
 
+namespace {
+
+std::atomic<LocalizationManager*> replacementForTesting{nullptr};
+
+}  // namespace
+
 LocalizationManager& LocalizationManager::shared() {
+    if (LocalizationManager* const replacement = replacementForTesting.load()) return *replacement;
     static LocalizationManager* const instance = new LocalizationManager();
     return *instance;
+}
+
+void LocalizationManager::setSharedForTesting(LocalizationManager* replacement) {
+    replacementForTesting.store(replacement);
 }
 
 std::shared_ptr<const PlatformBundle> LocalizationManager::getLocalizedBundle() const {

@@ -18,6 +18,9 @@ class LocalizationManager {
 
     // The shared instance, made on first use (once, also under concurrent first use); never destroyed.
     static LocalizationManager& shared();
+    // Makes `shared` answer `replacement` (not owned; it must outlive its use), or the built-in instance
+    // again when null. For tests.
+    static void setSharedForTesting(LocalizationManager* replacement);
 
     // The bundle to take string tables from: the SDK bundle's "<language>.lproj" folder for the first
     // preferred language (an exact folder name: "fr-CA" does not fall back to "fr"), else the SDK's own
