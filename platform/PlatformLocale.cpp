@@ -1,7 +1,9 @@
 #include "platform/PlatformLocale.h"
 
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -76,6 +78,24 @@ std::vector<std::string> PlatformLocale::isoCountryCodes() {
     for (const char* const* code = icu::Locale::getISOCountries(); *code != nullptr; ++code)
         codes.emplace_back(*code);
     return codes;
+}
+
+bool PlatformLocale::usesMetricSystem() {
+    UErrorCode status = U_ZERO_ERROR;
+    const UMeasurementSystem system = ulocdata_getMeasurementSystem(currentIdentifier().c_str(), &status);
+    return U_FAILURE(status) || system != UMS_US;
+}
+
+std::string PlatformLocale::formatInteger(int64_t value) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createInstance(icu::Locale(currentIdentifier().c_str()), status));
+    if (U_FAILURE(status) || !format) return std::to_string(value);
+    icu::UnicodeString formatted;
+    format->format(static_cast<int64_t>(value), formatted);
+    std::string text;
+    formatted.toUTF8String(text);
+    return text;
 }
 
 }  // namespace Velnora

@@ -4,6 +4,7 @@
 // preferred languages. Tests (and a host) may fix the locale and the zone; until then they are the
 // system's. Every operation may be called from any thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ class PlatformLocale {
 
     // The ISO 3166-1 two-letter country codes, in the platform's order.
     static std::vector<std::string> isoCountryCodes();
+
+    // Whether the current locale measures in metric units: false for the locales that use US units
+    // (en_US, for example), true otherwise (the United Kingdom's mixed system included).
+    static bool usesMetricSystem();
+
+    // `value` as the current locale writes an integer, with its digits and group separators ("1,000" in
+    // en_US, "1.000" in de_DE); the plain decimal digits when the locale cannot format numbers.
+    static std::string formatInteger(int64_t value);
 };
 
 }  // namespace Velnora
