@@ -8,77 +8,30 @@ namespace Velnora {
 
 namespace {
 
-// One phrase per case, in the order of the enumeration. The lift, escalator and stairs families share the
-// landmark phrase " Near ", which is joined after their `Base` phrase.
+// One phrase per case, in the order of the enumeration: one family per line, in the order Base,
+// PreLandmark, PostLandmark, PreTransition, PostTransition. The lift, escalator and stairs families share
+// the landmark phrase " Near ", which is joined after their `Base` phrase.
+// clang-format off
 constexpr std::array<std::string_view, kInstructionTextCount> kPhrases = {
-    "Go Up",
-    "Go Up Near ",
-    "",
-    "Go Up To ",
-    "",  // go up
-    "Go Down",
-    "Go Down Near ",
-    "",
-    "Go Down To ",
-    "",  // go down
-    "Go Straight",
-    "Go Straight Past ",
-    "",  // go straight
-    "Continue Route",
-    "Continue Past ",
-    "",  // continue
-    "Arrive At Destination",
-    "Arrive At ",
-    "",  // destination
-    "Start Route",
-    "Start At ",
-    "",  // start
-    "Turn Around",
-    "Turn Around Near ",
-    "",  // turn around
-    "Turn Left",
-    "Turn Left Near ",
-    "",  // turn left
-    "Turn Right",
-    "Turn Right Near ",
-    "",  // turn right
-    "Exit Building",
-    "Exit ",
-    "",  // exit building
-    "Enter Building",
-    "Enter ",
-    "",  // enter building
-    "Take Elevator Up",
-    " Near ",
-    "",
-    "Take Elevator Up To ",
-    "",  // elevator up
-    "Take Elevator Down",
-    " Near ",
-    "",
-    "Take Elevator Down To ",
-    "",  // elevator down
-    "Take Escalator Up",
-    " Near ",
-    "",
-    "Take Escalator Up To ",
-    "",  // escalator up
-    "Take Escalator Down",
-    " Near ",
-    "",
-    "Take Escalator Down To ",
-    "",  // escalator down
-    "Take Stairs Up",
-    " Near ",
-    "",
-    "Take Stairs Up To ",
-    "",  // stairs up
-    "Take Stairs Down",
-    " Near ",
-    "",
-    "Take Stairs Down To ",
-    "",  // stairs down
+    "Go Up", "Go Up Near ", "", "Go Up To ", "",
+    "Go Down", "Go Down Near ", "", "Go Down To ", "",
+    "Go Straight", "Go Straight Past ", "",
+    "Continue Route", "Continue Past ", "",
+    "Arrive At Destination", "Arrive At ", "",
+    "Start Route", "Start At ", "",
+    "Turn Around", "Turn Around Near ", "",
+    "Turn Left", "Turn Left Near ", "",
+    "Turn Right", "Turn Right Near ", "",
+    "Exit Building", "Exit ", "",
+    "Enter Building", "Enter ", "",
+    "Take Elevator Up", " Near ", "", "Take Elevator Up To ", "",
+    "Take Elevator Down", " Near ", "", "Take Elevator Down To ", "",
+    "Take Escalator Up", " Near ", "", "Take Escalator Up To ", "",
+    "Take Escalator Down", " Near ", "", "Take Escalator Down To ", "",
+    "Take Stairs Up", " Near ", "", "Take Stairs Up To ", "",
+    "Take Stairs Down", " Near ", "", "Take Stairs Down To ", "",
 };
+// clang-format on
 static_assert(kPhrases.back() == "" && kPhrases[kInstructionTextCount - 2] == "Take Stairs Down To ");
 
 }  // namespace
