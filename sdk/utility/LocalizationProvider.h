@@ -1,6 +1,6 @@
 #pragma once
 
-// The words that the host application supplies for formatted distances (`DistanceFormatting`): the text
+// The words that the host application supplies for formatted distances (`DoubleExtension`): the text
 // shown instead of a negative distance and the unit words. The SDK has no implementation of its own.
 // The formatting calls it on the caller's thread.
 
