@@ -1,33 +1,20 @@
 #pragma once
 
-// A boolean that several threads read and write. Every operation holds the holder's lock while it
-// touches the value; operations on one holder run one at a time and are not re-entrant.
+// A boolean that several threads read and write, one operation at a time (see `VLAtomicValue`).
 
-#include "engine/utils/tools/Mutex.h"
+#include "sdk/utility/VLAtomicValue.h"
 
 namespace Velnora {
 
-class VLAtomicBoolean {
+class VLAtomicBoolean : public VLAtomicValue<bool> {
   public:
-    explicit VLAtomicBoolean(bool value) : _val(value) {}
+    using VLAtomicValue::VLAtomicValue;
 
-    bool get() const {
-        VelnoraCpp::MutexLock hold(lock);
-        return _val;
-    }
-    void set(bool value) {
-        VelnoraCpp::MutexLock hold(lock);
-        _val = value;
-    }
     // Replaces the value by its negation in one step.
     void toggle() {
         VelnoraCpp::MutexLock hold(lock);
         _val = !_val;
     }
-
-  private:
-    mutable VelnoraCpp::Mutex lock;
-    bool _val VL_GUARDED_BY(lock);
 };
 
 }  // namespace Velnora

@@ -1,27 +1,19 @@
 #pragma once
 
-// A signed 64-bit integer that several threads read and write. Every operation holds the holder's lock
-// while it touches the value; operations on one holder run one at a time and are not re-entrant.
+// A signed 64-bit integer that several threads read and write, one operation at a time (see
+// `VLAtomicValue`).
 
 #include <cstdint>
 #include <limits>
 
-#include "engine/utils/tools/Mutex.h"
+#include "sdk/utility/VLAtomicValue.h"
 
 namespace Velnora {
 
-class VLAtomicInteger {
+class VLAtomicInteger : public VLAtomicValue<int64_t> {
   public:
-    explicit VLAtomicInteger(int64_t value) : _val(value) {}
+    using VLAtomicValue::VLAtomicValue;
 
-    int64_t get() const {
-        VelnoraCpp::MutexLock hold(lock);
-        return _val;
-    }
-    void set(int64_t value) {
-        VelnoraCpp::MutexLock hold(lock);
-        _val = value;
-    }
     // Adds one and returns the new value, in one step, so that concurrent counters lose no update. The
     // value stays at the largest integer once it is reached.
     int64_t incrementAndGet() {
@@ -29,10 +21,6 @@ class VLAtomicInteger {
         if (_val < std::numeric_limits<int64_t>::max()) ++_val;
         return _val;
     }
-
-  private:
-    mutable VelnoraCpp::Mutex lock;
-    int64_t _val VL_GUARDED_BY(lock);
 };
 
 }  // namespace Velnora
