@@ -7,6 +7,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "engine/utils/helpers/StringHelper.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/utility/VLSettingUtils.h"
 
@@ -22,18 +23,6 @@ std::mutex& writeMutex() {
     // Never destroyed, so lines logged during static destruction still serialise.
     static std::mutex* const mutex = new std::mutex();
     return *mutex;
-}
-
-std::string formatMessage(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
-std::string formatMessage(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0) return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    return text;
 }
 
 bool isPrintable(VLPrint::Level level) {
@@ -113,7 +102,7 @@ std::optional<VLPrint::Module> VLPrint::moduleFromRaw(std::string_view text) {
 void VLPrint::p(Level l, const char* file, const char* function, int64_t line, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string message = formatMessage(format, args);
+    const std::string message = VelnoraCpp::StringHelper::vformat(format, args);
     va_end(args);
     std::string tail = " [File: ";
     tail += file != nullptr ? file : "";
@@ -123,12 +112,22 @@ void VLPrint::p(Level l, const char* file, const char* function, int64_t line, c
     log(l, message, tail);
 }
 
+namespace {
+
+VLPrint::Level bridgeLevel(int64_t l) {
+    return l >= 0 && l <= 3 ? static_cast<VLPrint::Level>(l) : VLPrint::Level::warning;
+}
+
+}  // namespace
+
+bool VLPrint::isEnabled(int64_t l) { return isPrintable(bridgeLevel(l)); }
+
 void VLPrint::objcP(int64_t l, const char* f, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string message = formatMessage(format, args);
+    const std::string message = VelnoraCpp::StringHelper::vformat(format, args);
     va_end(args);
-    const Level level = l >= 0 && l <= 3 ? static_cast<Level>(l) : Level::warning;
+    const Level level = bridgeLevel(l);
     log(level, message, std::string(" [Objective-C: File/Function: ") + (f != nullptr ? f : "") + "]");
 }
 

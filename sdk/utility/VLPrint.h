@@ -42,6 +42,8 @@ class VLPrint {
     // 3 is written as a warning (always written, never aborts).
     static void objcP(int64_t l, const char* f, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
+    // Whether a bridge line of level `l` (as `objcP` reads it) would be written now.
+    static bool isEnabled(int64_t l);
     // Writes `text` from the engine layer as an error line of this file, function "cppPrint(_:)", line 15.
     static void cppPrint(const std::string& text);
 
