@@ -137,39 +137,39 @@ std::string UserDefaults::filePath() const {
     return path_;
 }
 
-const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
+const UserDefaults::Value* UserDefaults::find(std::string_view key) const {
     if (const auto found = stored_.find(key); found != stored_.end()) return &found->second;
     if (const auto found = registered_.find(key); found != registered_.end()) return &found->second;
     return nullptr;
 }
 
-bool UserDefaults::boolForKey(const std::string& key) const {
+bool UserDefaults::boolForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     return value != nullptr && boolOf(*value);
 }
 
-std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr || !std::holds_alternative<std::string>(*value)) return std::nullopt;
     return std::get<std::string>(*value);
 }
 
-int64_t UserDefaults::integerForKey(const std::string& key) const {
+int64_t UserDefaults::integerForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     return value == nullptr ? 0 : integerOf(*value);
 }
 
-std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const std::string& key) const {
+std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr || !std::holds_alternative<std::vector<std::string>>(*value)) return std::nullopt;
     return std::get<std::vector<std::string>>(*value);
 }
 
-std::optional<UserDefaults::Value> UserDefaults::objectForKey(const std::string& key) const {
+std::optional<UserDefaults::Value> UserDefaults::objectForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr) return std::nullopt;
