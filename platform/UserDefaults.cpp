@@ -129,7 +129,7 @@ void UserDefaults::open(const std::string& path) {
     }
     VelnoraCpp::MutexLock lock(mutex_);
     path_ = path;
-    stored_ = std::move(loaded);
+    stored_ = Table(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
 }
 
 std::string UserDefaults::filePath() const {
@@ -183,7 +183,7 @@ void UserDefaults::set(const std::string& key, Value value) {
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     VelnoraCpp::MutexLock lock(mutex_);
-    stored_.erase(key);
+    if (const auto found = stored_.find(key); found != stored_.end()) stored_.erase(found);
 }
 
 void UserDefaults::registerDefaults(const Values& defaults) {
@@ -194,7 +194,7 @@ void UserDefaults::registerDefaults(const Values& defaults) {
 bool UserDefaults::synchronize() {
     VelnoraCpp::MutexLock lock(mutex_);
     if (path_.empty()) return false;
-    return writeAtomically(path_, serialize(stored_));
+    return writeAtomically(path_, serialize(Values(stored_.begin(), stored_.end())));
 }
 
 void UserDefaults::reset() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -83,8 +84,14 @@ class UserDefaults {
     // written in the order of the changes they hold.
     mutable VelnoraCpp::Mutex mutex_;
     std::string path_ VL_GUARDED_BY(mutex_);
-    Values stored_ VL_GUARDED_BY(mutex_);
-    Values registered_ VL_GUARDED_BY(mutex_);
+    // Hashed by key (every settings read looks a key up here); `Values` keeps the file's sorted order.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    Table stored_ VL_GUARDED_BY(mutex_);
+    Table registered_ VL_GUARDED_BY(mutex_);
 };
 
 // Keys of the settings the replays read.
