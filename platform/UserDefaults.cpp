@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "platform/AtomicFile.h"
 
 namespace Velnora {
 
@@ -66,38 +67,6 @@ int64_t integerOf(const UserDefaults::Value& value) {
 // Writes `text` to `path` through a temporary file in the same folder: write, fsync, rename, then fsync
 // the folder so that the rename itself is on disk. The temporary file is created with mode 0600, so the
 // settings file never exists with wider permissions.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());  // creates the file with mode 0600
-    if (fd < 0) {
-        debugLog.e("UserDefaults: cannot create a temporary file in %s: %s", folder.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    const int closed = close(fd);
-    ok = ok && closed == 0 && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        debugLog.e("UserDefaults: cannot write %s: %s", path.c_str(), strerror(errno));
-        unlink(temp.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    return true;
-}
 
 bool isTextList(const rapidjson::Value& list) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
@@ -194,7 +163,7 @@ void UserDefaults::registerDefaults(const Values& defaults) {
 bool UserDefaults::synchronize() {
     VelnoraCpp::MutexLock lock(mutex_);
     if (path_.empty()) return false;
-    return writeAtomically(path_, serialize(Values(stored_.begin(), stored_.end())));
+    return AtomicFile::write(path_, serialize(Values(stored_.begin(), stored_.end())), "UserDefaults");
 }
 
 void UserDefaults::reset() {
