@@ -82,9 +82,9 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5) {
             const double latitude = VLReplayResource::number(fields[3]);
             const double longitude = VLReplayResource::number(fields[4]);
-            initialGpsLoc_ = readAsIOS()
-                                 ? VLGPSLoc::initWithLatLng(longitude, latitude, kInitialFixAccuracy_m)
-                                 : VLGPSLoc::initWithLatLng(latitude, longitude, kInitialFixAccuracy_m);
+            initialGpsLoc_ =
+                readAsIOS() ? *VLGPSLoc::initWithLatLng_lng_acc(longitude, latitude, kInitialFixAccuracy_m)
+                            : *VLGPSLoc::initWithLatLng_lng_acc(latitude, longitude, kInitialFixAccuracy_m);
         }
         const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], kMs_ns);
         if (kind == Kind::Other) {
@@ -185,7 +185,8 @@ void VLVelnoraWirelessTest::readGps(VLReplayReader& reader) {
         debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind.c_str(), row.latitude,
                    row.longitude);
         if (!gpsOpen_.load()) continue;
-        intake_->addGpsCellularData(VLGPSLoc::initWithLatLng(row.latitude, row.longitude, row.accuracy));
+        intake_->addGpsCellularData(
+            *VLGPSLoc::initWithLatLng_lng_acc(row.latitude, row.longitude, row.accuracy));
         countDelivered();
     }
 }
