@@ -34,7 +34,52 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
+enum class JsonText { found, missing, unreadable };
+
+// The text under `key` of the JSON object in `file`: missing when there is no such file, key or text;
+// unreadable when the file is not a JSON object.
+JsonText textOfJsonFile(const fs::path& file, const std::string& key, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return JsonText::missing;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+    if (document.HasParseError() || !document.IsObject()) return JsonText::unreadable;
+    // Looked up by name: comparing RapidJSON's iterators is ambiguous in C++20.
+    const rapidjson::Value member(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    if (!document.HasMember(member) || !document[member].IsString()) return JsonText::missing;
+    text.assign(document[member].GetString(), document[member].GetStringLength());
+    return JsonText::found;
+}
+
 }  // namespace
+
+std::shared_ptr<const PlatformBundle> PlatformBundle::mainBundle() {
+    return bundleWithPath(PlatformResources::resourceDirectory());
+}
+
+std::optional<std::string> PlatformBundle::infoString(const std::string& key) const {
+    std::string text;
+    const JsonText result = textOfJsonFile(fs::path(path_) / "Info.json", key, text);
+    if (result == JsonText::unreadable) {
+        VelnoraCpp::debugLog.e("PlatformBundle: the information dictionary of %s is not a JSON object",
+                               path_.c_str());
+    }
+    if (result != JsonText::found) return std::nullopt;
+    return text;
+}
+
+std::shared_ptr<const PlatformImage> PlatformBundle::imageNamed(const std::string& name) const {
+    if (!isPlainName(name)) return nullptr;
+    for (const char* type : {".png", ".jpg"}) {
+        std::ifstream in(fs::path(path_) / (name + type), std::ios::binary);
+        if (!in) continue;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        return PlatformImage::decode(bytes);
+    }
+    return nullptr;
+}
 
 std::shared_ptr<const PlatformBundle> PlatformBundle::bundleWithPath(const std::string& path) {
     std::error_code error;
@@ -80,20 +125,13 @@ std::string PlatformBundle::localizedString(const std::string& key, const std::s
     const std::string fallback = value.empty() ? key : value;
     const std::string name = table.empty() ? "Localizable" : table;
     if (!isPlainName(name)) return fallback;
-    std::ifstream in(fs::path(path_) / (name + ".json"), std::ios::binary);
-    if (!in) return fallback;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    std::string text;
+    const JsonText result = textOfJsonFile(fs::path(path_) / (name + ".json"), key, text);
+    if (result == JsonText::unreadable) {
         VelnoraCpp::debugLog.e("PlatformBundle: the table %s of %s is not a JSON object", name.c_str(),
                                path_.c_str());
-        return fallback;
     }
-    // Looked up by name: comparing RapidJSON's iterators is ambiguous in C++20.
-    const rapidjson::Value member(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-    if (!document.HasMember(member) || !document[member].IsString()) return fallback;
-    return std::string(document[member].GetString(), document[member].GetStringLength());
+    return result == JsonText::found ? text : fallback;
 }
 
 }  // namespace Velnora

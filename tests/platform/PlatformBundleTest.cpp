@@ -71,5 +71,18 @@ TEST_F(PlatformBundleTest, TextsFallBackToTheDefaultValueOrTheKey) {
     EXPECT_EQ(french->localizedString("Turn Right", "", "../fr.lproj/Localizable"), "Turn Right");
 }
 
+TEST_F(PlatformBundleTest, InformationDictionaryTextsOnly) {
+    const auto bundle = PlatformBundle::bundleWithPath(root_.string());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_FALSE(bundle->infoString("CFBundleIdentifier").has_value());  // no Info.json yet
+    std::ofstream(root_ / "Info.json")
+        << R"({"CFBundleIdentifier": "com.example.mall", "CFBundleVersion": 12})";
+    EXPECT_EQ(bundle->infoString("CFBundleIdentifier"), "com.example.mall");
+    EXPECT_FALSE(bundle->infoString("CFBundleVersion").has_value());  // not a text
+    EXPECT_FALSE(bundle->infoString("CFBundleShortVersionString").has_value());
+    std::ofstream(root_ / "Info.json") << R"({"CFBundleIdentifier": )";
+    EXPECT_FALSE(bundle->infoString("CFBundleIdentifier").has_value());
+}
+
 }  // namespace
 }  // namespace Velnora

@@ -1,9 +1,14 @@
 #include "platform/PlatformImage.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "platform/PlatformBundle.h"
 #include "tests/platform/ImageBytes.h"
 
 namespace Velnora {
@@ -77,6 +82,25 @@ TEST(PlatformImageTest, CropKeepsThePixelsInsideTheBitmap) {
     EXPECT_NE(redrawn, image);
     EXPECT_EQ(redrawn->rgba(), image->rgba());
     EXPECT_DOUBLE_EQ(redrawn->scale(), 2.0);
+}
+
+TEST(PlatformImageTest, BundleImagesAreFoundByName) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("velnora-bundle-images-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    const std::vector<uint8_t> png = test::pngBytes(3, 2);
+    std::ofstream(root / "GeneralTag.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), png.size());
+    std::ofstream(root / "Broken.png") << "not a png";
+    const auto bundle = PlatformBundle::bundleWithPath(root.string());
+    ASSERT_NE(bundle, nullptr);
+    const auto image = bundle->imageNamed("GeneralTag");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 3);
+    EXPECT_EQ(bundle->imageNamed("Broken"), nullptr);
+    EXPECT_EQ(bundle->imageNamed("Missing"), nullptr);
+    EXPECT_EQ(bundle->imageNamed("../GeneralTag"), nullptr);
+    fs::remove_all(root);
 }
 
 }  // namespace
