@@ -1,0 +1,73 @@
+#pragma once
+
+// What the platform tells about the device: the vendor identifier of this installation, the system
+// version, the main screen's bounds, the cellular providers and the manufacturer. Each value has a
+// default read from the machine and may be replaced (by a host that knows better, or a test); `reset`
+// brings the defaults back. Process-wide; every operation may be called from any thread.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/utils/tools/Mutex.h"
+
+namespace Velnora {
+
+// A rectangle in points (the screen's coordinate unit, not pixels).
+struct ScreenBounds {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// One cellular subscription's provider; a provider may not tell its carrier's name.
+struct CellularProvider {
+    std::optional<std::string> carrierName;
+};
+
+class PlatformDevice {
+  public:
+    // The process-wide device, alive until the process ends.
+    static PlatformDevice& current();
+
+    // The vendor identifier: an upper-case UUID text that stays the same for one sandbox
+    // (PlatformSandbox) across runs. The first read in a sandbox makes a random one and keeps it in
+    // "Library/vendor-identifier"; when it cannot be kept the identifier is logged as lasting this run
+    // only. Nothing when a host or test has set none.
+    std::optional<std::string> identifierForVendor();
+    void setIdentifierForVendor(std::optional<std::string> identifier);
+
+    // The operating system's version text; by default the running kernel's release.
+    std::string systemVersion() const;
+    void setSystemVersion(std::string version);
+
+    // The main screen's bounds in points; by default an empty rectangle (no screen).
+    ScreenBounds mainScreenBounds() const;
+    void setMainScreenBounds(ScreenBounds bounds);
+
+    // The providers of the cellular subscriptions, in the platform's order; by default none.
+    std::vector<CellularProvider> cellularProviders() const;
+    void setCellularProviders(std::vector<CellularProvider> providers);
+
+    // The device maker's name; by default the machine's firmware vendor text, or "unknown".
+    std::string manufacturer() const;
+    void setManufacturer(std::string manufacturer);
+
+    // Brings back every default and forgets the identifiers read so far (nothing on disk changes).
+    void reset();
+
+  private:
+    // `mutex_` guards the members below it. An absent override means the default answers.
+    mutable VelnoraCpp::Mutex mutex_;
+    std::optional<std::optional<std::string>> vendorIdentifier_ VL_GUARDED_BY(mutex_);
+    // The sandbox root and identifier of the last default read, so a changed root reads its own.
+    std::string vendorIdentifierRoot_ VL_GUARDED_BY(mutex_);
+    std::optional<std::string> sandboxVendorIdentifier_ VL_GUARDED_BY(mutex_);
+    std::optional<std::string> systemVersion_ VL_GUARDED_BY(mutex_);
+    ScreenBounds mainScreenBounds_ VL_GUARDED_BY(mutex_);
+    std::vector<CellularProvider> cellularProviders_ VL_GUARDED_BY(mutex_);
+    std::optional<std::string> manufacturer_ VL_GUARDED_BY(mutex_);
+};
+
+}  // namespace Velnora

@@ -1,0 +1,151 @@
+#include "platform/DispatchQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "tests/support/ThreadTestSupport.h"
+
+namespace Velnora {
+namespace {
+
+using VelnoraCpp::TestSupport::Gate;
+
+class DispatchQueueThreadsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { DispatchQueue::resetForTesting(); }
+};
+
+TEST_F(DispatchQueueThreadsTest, SerialQueueRunsOneTaskAtATimeInSubmissionOrder) {
+    DispatchQueue queue("serial");
+    // Unlocked on purpose: the thread sanitizer reports any overlap of two tasks.
+    std::vector<int> order;
+    int active = 0;
+    int mostActive = 0;
+    for (int i = 0; i < 1000; ++i) {
+        queue.async([&, i] {
+            mostActive = std::max(mostActive, ++active);
+            order.push_back(i);
+            --active;
+        });
+    }
+    queue.waitIdle();
+    ASSERT_EQ(order.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_EQ(mostActive, 1);
+}
+
+TEST_F(DispatchQueueThreadsTest, EachGlobalQueueRunsTwoTasksAtTheSameTime) {
+    for (const DispatchQos qos : {DispatchQos::High, DispatchQos::Default, DispatchQos::UserInitiated}) {
+        SCOPED_TRACE(static_cast<int>(qos));
+        DispatchQueue& queue = DispatchQueue::global(qos);
+        // Each task waits for the other to have started: both finish only when they overlap.
+        auto first = std::make_shared<Gate>();
+        auto second = std::make_shared<Gate>();
+        std::atomic<bool> firstSawSecond{false};
+        std::atomic<bool> secondSawFirst{false};
+        queue.async([&, first, second] {
+            first->open();
+            firstSawSecond = second->wait();
+        });
+        queue.async([&, first, second] {
+            second->open();
+            secondSawFirst = first->wait();
+        });
+        queue.waitIdle();
+        EXPECT_TRUE(firstSawSecond);
+        EXPECT_TRUE(secondSawFirst);
+        EXPECT_EQ(&DispatchQueue::global(qos), &queue);
+    }
+}
+
+TEST_F(DispatchQueueThreadsTest, AsyncReturnsWhileItsTaskIsStillWaiting) {
+    DispatchQueue queue("async");
+    Gate release;
+    std::atomic<bool> ran{false};
+    queue.async([&] { ran = release.wait(); });
+    // Reached only because `async` did not wait for the task, which waits for this line.
+    release.open();
+    queue.waitIdle();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DispatchQueueThreadsTest, MainQueueSyncRunsOnTheMainThreadAndBlocksUntilDone) {
+    EXPECT_FALSE(DispatchQueue::isMainThread());
+    bool onMain = false;
+    bool innerRan = false;
+    std::vector<int> steps;
+    DispatchQueue::main().sync([&] {
+        onMain = DispatchQueue::isMainThread();
+        steps.push_back(1);
+        // `sync` on the main queue from the main thread runs at once instead of deadlocking.
+        DispatchQueue::main().sync([&] {
+            innerRan = DispatchQueue::isMainThread();
+            steps.push_back(2);
+        });
+        steps.push_back(3);
+    });
+    // Read without a lock after `sync` returned: the sanitizer checks that the return came after the task.
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(innerRan);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DispatchQueueThreadsTest, WaitIdleOnTheQueuesOwnWorkerReturnsAtOnce) {
+    DispatchQueue queue("self-wait");
+    std::atomic<bool> returned{false};
+    queue.async([&] {
+        queue.waitIdle();
+        returned = true;
+    });
+    queue.waitIdle();
+    EXPECT_TRUE(returned);
+}
+
+TEST_F(DispatchQueueThreadsTest, ThrowingTaskIsDroppedAndLaterTasksStillRun) {
+    DispatchQueue queue("throwing");
+    std::atomic<int> ran{0};
+    queue.async([] { throw std::runtime_error("task failure"); });
+    queue.async([&] { ++ran; });
+    queue.sync([] { throw 7; });
+    queue.sync([&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(DispatchQueueThreadsTest, DestroyingAQueueRunsItsPendingTasks) {
+    std::atomic<int> ran{0};
+    {
+        auto queue = std::make_unique<DispatchQueue>("draining", 2);
+        for (int i = 0; i < 100; ++i) queue->async([&] { ++ran; });
+    }
+    EXPECT_EQ(ran, 100);
+}
+
+TEST_F(DispatchQueueThreadsTest, QueueReleasedByItsOwnTaskFinishesThePendingTasks) {
+    auto queue = std::make_shared<DispatchQueue>("self-owned");
+    auto release = std::make_shared<Gate>();
+    auto later = std::make_shared<Gate>();
+    // The first task holds the last reference once the test has dropped its own, so the queue is
+    // destroyed on its own worker when that task's function object goes.
+    queue->async([queue, release] { release->wait(); });
+    queue->async([later] { later->open(); });
+    queue.reset();
+    release->open();
+    EXPECT_TRUE(later->wait());
+}
+
+TEST_F(DispatchQueueThreadsTest, ResetEndsTheGlobalQueuesAfterTheirTasksAndMakesNewOnes) {
+    std::atomic<int> ran{0};
+    DispatchQueue::global(DispatchQos::Default).async([&] { ++ran; });
+    DispatchQueue::main().async([&] { ++ran; });
+    DispatchQueue::resetForTesting();
+    EXPECT_EQ(ran, 2);
+    DispatchQueue::main().sync([&] { ++ran; });
+    EXPECT_EQ(ran, 3);
+}
+
+}  // namespace
+}  // namespace Velnora
