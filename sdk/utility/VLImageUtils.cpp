@@ -28,4 +28,9 @@ std::shared_ptr<const PlatformImage> VLImageUtils::maskImageAndDecompress(
     return cropped ? cropped->redrawn() : nullptr;
 }
 
+std::shared_ptr<const PlatformImage> VLImageUtils::loadFromModule(
+    const std::string& imageName, const std::shared_ptr<const PlatformBundle>& inBundle) {
+    return inBundle ? inBundle->imageNamed(imageName) : nullptr;
+}
+
 }  // namespace Velnora

@@ -4,7 +4,9 @@
 // decoded ahead of display (what the image store does for its sized images).
 
 #include <memory>
+#include <string>
 
+#include "platform/PlatformBundle.h"
 #include "platform/PlatformImage.h"
 
 namespace Velnora {
@@ -22,6 +24,10 @@ class VLImageUtils {
     // `maskImage`, then the crop redrawn into a decoded bitmap; nothing when the crop fails.
     static std::shared_ptr<const PlatformImage> maskImageAndDecompress(
         const std::shared_ptr<const PlatformImage>& image, double width, double height);
+
+    // The image named `imageName` in `inBundle`; nothing when there is no bundle or no such image.
+    static std::shared_ptr<const PlatformImage> loadFromModule(
+        const std::string& imageName, const std::shared_ptr<const PlatformBundle>& inBundle);
 };
 
 }  // namespace Velnora

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+#include "platform/DispatchQueue.h"
+#include "platform/PlatformSandbox.h"
+#include "sdk/files/ImageCache.h"
+#include "sdk/files/ImageViewExtension.h"
+#include "sdk/files/VLImageFileManager.h"
+#include "tests/platform/ImageBytes.h"
+#include "tests/sdk/network/LoopbackServer.h"
+#include "tests/sdk/utility/SdkSettingsFixture.h"
+
+namespace Velnora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageStoreTest : public SdkSettingsFixture {
+  protected:
+    void SetUp() override {
+        SdkSettingsFixture::SetUp();
+        PlatformSandbox::setRoot((folder_ / "sandbox").string());
+        ImageCache::shared().removeAllObjects();
+        png_ = test::pngBytes(4, 2);
+        defaultImage_ = PlatformImage::make(1, 1, 1.0, {9, 9, 9, 255});
+    }
+    void TearDown() override {
+        DispatchQueue::main().waitIdle();
+        ImageCache::shared().removeAllObjects();
+        PlatformSandbox::reset();
+        SdkSettingsFixture::TearDown();
+    }
+
+    // What one loadFromUrl did: the completion's calls and whether they ran on the main queue.
+    struct Load {
+        int calls = 0;
+        bool onMain = false;
+    };
+    Load load(const std::shared_ptr<PlatformImageView>& view, const std::optional<std::string>& base,
+              const std::optional<std::string>& id) {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto onMain = std::make_shared<std::atomic<bool>>(true);
+        auto done = std::make_shared<std::promise<void>>();
+        ImageViewExtension::loadFromUrl(view, base, id, defaultImage_, indicator_, [calls, onMain, done] {
+            if (!DispatchQueue::isMainThread()) onMain->store(false);
+            if (calls->fetch_add(1) == 0) done->set_value();
+        });
+        done->get_future().wait();
+        DispatchQueue::main().waitIdle();
+        return Load{calls->load(), onMain->load()};
+    }
+    void serve(test::LoopbackServer& server) {
+        server.server().Get(
+            R"(/img/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+                ++requests_;
+                const std::string name = request.matches[1];
+                response.status = name.rfind("s201", 0) == 0 ? 201 : name.rfind("s304", 0) == 0 ? 304 : 200;
+                response.set_content(std::string(png_.begin(), png_.end()), "image/png");
+            });
+        server.start();
+    }
+
+    std::vector<uint8_t> png_;
+    std::shared_ptr<const PlatformImage> defaultImage_;
+    std::shared_ptr<PlatformActivityIndicator> indicator_ = std::make_shared<PlatformActivityIndicator>();
+    std::atomic<int> requests_{0};
+};
+
+TEST_F(ImageStoreTest, StoredImagesRoundTripAndOnlyPlainNamesAreFiles) {
+    const VLImageFileManager store;
+    ASSERT_TRUE(store.storeImage(png_, "logo-12.png"));
+    EXPECT_TRUE(fs::exists(fs::path(VLImageFileManager::imagesDirectory()) / "logo-12.png"));
+    ImageCache::shared().removeAllObjects();  // read from the disk this time
+    const auto image = store.getImage("logo-12.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 4);
+    const auto sized = store.getImageWithSize("logo-12.png", 2, 2);
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->pixelWidth(), 2);
+    EXPECT_EQ(store.getImage("missing.png"), nullptr);
+
+    ::testing::internal::CaptureStdout();
+    for (const char* name : {"../evil.png", "a/b.png", ".hidden", "", "caf\xC3\xA9.png"}) {
+        EXPECT_FALSE(store.storeImage(png_, name)) << name;
+        EXPECT_EQ(store.getImage(name), nullptr) << name;
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(fs::path(PlatformSandbox::documentsDirectory()) / "evil.png"));
+}
+
+TEST_F(ImageStoreTest, ADownloadIsShownStoredAndCompletedOnceOnTheMainQueue) {
+    test::LoopbackServer server;
+    serve(server);
+    auto view = std::make_shared<PlatformImageView>();
+    // The base address and the identifier are joined as they are.
+    const Load first = load(view, server.url("/img/"), "12.png");
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_TRUE(first.onMain);
+    ASSERT_NE(view->image(), nullptr);
+    EXPECT_EQ(view->image()->pixelWidth(), 4);
+    EXPECT_FALSE(indicator_->isAnimating());
+    EXPECT_TRUE(fs::exists(fs::path(VLImageFileManager::imagesDirectory()) / "12.png"));
+    EXPECT_EQ(requests_.load(), 1);
+
+    // Now stored: shown with no request, even when the base address points elsewhere.
+    auto other = std::make_shared<PlatformImageView>();
+    EXPECT_EQ(load(other, std::string("https://elsewhere.invalid/"), "12.png").calls, 1);
+    ASSERT_NE(other->image(), nullptr);
+    EXPECT_EQ(requests_.load(), 1);
+
+    // An identifier that is no file name still shows; its bytes wait in the memory cache.
+    auto third = std::make_shared<PlatformImageView>();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(load(third, server.url("/img/"), "x%2F..%2Fevil.png").calls, 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(third->image(), nullptr);
+    EXPECT_NE(ImageCache::shared().object(server.url("/img/x%2F..%2Fevil.png")), nullptr);
+}
+
+TEST_F(ImageStoreTest, EveryFailureShowsTheDefaultImage) {
+    test::LoopbackServer server;
+    serve(server);
+    struct Case {
+        std::optional<std::string> base;
+        std::optional<std::string> id;
+    };
+    const std::string http = server.url("/img/");
+    const std::string upper = "HTTP" + http.substr(4);
+    const Case cases[] = {
+        {http, "s201.png"},   {http, "s304.png"}, {upper, "1.png"},      {std::nullopt, "1.png"},
+        {http, std::nullopt}, {http, ""},         {"ftp://x/", "1.png"}, {std::string("http"), "1.png"},
+    };
+    for (const Case& c : cases) {
+        auto view = std::make_shared<PlatformImageView>();
+        const Load result = load(view, c.base, c.id);
+        EXPECT_EQ(result.calls, 1) << c.base.value_or("-") << c.id.value_or("-");
+        EXPECT_TRUE(result.onMain);
+        EXPECT_EQ(view->image(), defaultImage_) << c.base.value_or("-") << c.id.value_or("-");
+        EXPECT_FALSE(indicator_->isAnimating());
+    }
+    EXPECT_EQ(requests_.load(), 2);  // only the two answered with 201 and 304 were asked for
+}
+
+TEST_F(ImageStoreTest, AViewGivenAnotherIdentifierMeanwhileKeepsWhatItShows) {
+    std::promise<void> arrived;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    test::LoopbackServer server;
+    server.server().Get("/img/40.png", [&](const httplib::Request&, httplib::Response& response) {
+        arrived.set_value();
+        released.wait();
+        response.set_content(std::string(png_.begin(), png_.end()), "image/png");
+    });
+    server.start();
+    auto view = std::make_shared<PlatformImageView>();
+    view->setAccessibilityIdentifier(std::string("40.png"));
+    auto done = std::make_shared<std::promise<void>>();
+    ImageViewExtension::loadFromUrl(view, server.url("/img/"), std::string("40.png"), defaultImage_,
+                                    indicator_, [done] { done->set_value(); });
+    arrived.get_future().wait();
+    DispatchQueue::main().waitIdle();
+    EXPECT_EQ(view->image(), nullptr);  // cleared while the download runs
+    EXPECT_TRUE(indicator_->isAnimating());
+    view->setAccessibilityIdentifier(std::string("41.png"));
+    release.set_value();
+    done->get_future().wait();
+    DispatchQueue::main().waitIdle();
+    EXPECT_EQ(view->image(), nullptr);
+    EXPECT_TRUE(indicator_->isAnimating());
+}
+
+}  // namespace
+}  // namespace Velnora
