@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,11 +67,15 @@ class RecordingStartupApi : public Velnora::BridgeVelnoraCoreSyncApiStartup {
 class ScriptedMapDataStore : public Velnora::BridgeVelnoraCoreSyncApiMapData {
   public:
     using Files = Velnora::VLObjectDataMap::DataMap;
-    // How a property download ends: storing the server's data, storing nothing, or not at all until the
-    // test calls `finishHeldDownloads`.
-    enum class DownloadEnd { STORES, FAILS, HELD };
+    // How a property download ends: storing the server's data, storing nothing, not at all until the
+    // test calls `finishHeldDownloads`, or storing the server's data on a thread of its own, which first
+    // runs the hook set with `setOnDownloadThread` and then reports the end (the call returns at once).
+    enum class DownloadEnd { STORES, FAILS, HELD, STORES_ON_ANOTHER_THREAD };
 
     explicit ScriptedMapDataStore(CallLog& log) : log_(log) {}
+    ~ScriptedMapDataStore() override {
+        for (std::thread& thread : threads_) thread.join();
+    }
 
     // The engine's items as the store keeps them.
     static Files filesOf(const HashMap<int32_t, ByteArray>& items) {
@@ -108,6 +113,10 @@ class ScriptedMapDataStore : public Velnora::BridgeVelnoraCoreSyncApiMapData {
     void setDownloadEnd(DownloadEnd end) {
         std::lock_guard<std::mutex> lock(mutex_);
         downloadEnd_ = end;
+    }
+    void setOnDownloadThread(std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        onDownloadThread_ = std::move(hook);
     }
     // Ends the held downloads (storing nothing).
     void finishHeldDownloads() {
@@ -184,6 +193,14 @@ class ScriptedMapDataStore : public Velnora::BridgeVelnoraCoreSyncApiMapData {
                 held_.push_back(std::move(completed));
                 return;
             }
+            if (downloadEnd_ == DownloadEnd::STORES_ON_ANOTHER_THREAD) {
+                threads_.emplace_back([this, propertyId, hook = onDownloadThread_, completed] {
+                    if (hook) hook();
+                    storeServedProperty(propertyId);
+                    completed();
+                });
+                return;
+            }
             if (downloadEnd_ == DownloadEnd::STORES) storeLocked(propertyId);
         }
         if (progress) progress(1.0);
@@ -224,6 +241,8 @@ class ScriptedMapDataStore : public Velnora::BridgeVelnoraCoreSyncApiMapData {
     std::set<int64_t> downloaded_;
     DownloadEnd downloadEnd_ = DownloadEnd::STORES;
     std::vector<std::function<void()>> held_;
+    std::function<void()> onDownloadThread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace VelnoraCpp::TestSupport
