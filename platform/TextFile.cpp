@@ -28,10 +28,9 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-// Valid UTF-8 is copied; each maximal invalid subpart (an unexpected byte, a truncated or overlong
-// sequence, a surrogate, a code above U+10FFFF) becomes one U+FFFD.
-std::string decodeUtf8(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+}  // namespace
+
+std::string repairUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     size_t i = 0;
@@ -89,6 +88,13 @@ std::string decodeUtf8(std::string_view bytes) {
         }
     }
     return out;
+}
+
+namespace {
+
+std::string decodeUtf8(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    return repairUtf8(bytes);
 }
 
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {

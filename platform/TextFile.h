@@ -23,6 +23,11 @@ enum class TextEncoding {
 // big-endian" (Utf16 names its byte order without a mark).
 const char* encodingName(TextEncoding encoding);
 
+// `bytes` as valid UTF-8 text: valid UTF-8 is copied unchanged (a leading byte-order mark included); each
+// maximal invalid subpart (an unexpected byte, a truncated or overlong sequence, a surrogate, a code above
+// U+10FFFF) becomes one U+FFFD.
+std::string repairUtf8(std::string_view bytes);
+
 // `bytes` decoded as `encoding`, as UTF-8 text.
 std::string decodeText(std::string_view bytes, TextEncoding encoding);
 
