@@ -1,8 +1,13 @@
 #include "sdk/utility/VLSettingUtils.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <mutex>
 #include <utility>
+
+#include "sdk/utility/OperationMode.h"
+#include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
 
@@ -256,5 +261,54 @@ void VLSettingUtils::setEnvironment(Environment environment) {
 void VLSettingUtils::setVLog(bool value) { shared()->setBoolValue(Key::vLogEnable, value); }
 void VLSettingUtils::setWtfAbort(bool value) { shared()->setBoolValue(Key::wtfAbortEnable, value); }
 void VLSettingUtils::enableFindAFriend(bool value) { shared()->setBoolValue(Key::findAFriendEnable, value); }
+
+namespace {
+
+// A double as the platform's description writes it: the shortest text that reads back to it, with ".0"
+// when it is whole ("1.0", "0.25").
+std::string doubleDescription(double value) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    std::string out(text, error == std::errc() ? end : text);
+    if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+}  // namespace
+
+void VLSettingUtils::setLocationSimulationDetails_Userpath_CompletedBlock(
+    float speed, const std::vector<std::shared_ptr<VLMercatorZone>>& path,
+    const std::function<void(bool)>& completedBlock) {
+    const auto complete = [&completedBlock](bool saved) {
+        if (completedBlock) completedBlock(saved);
+    };
+    if (path.empty()) {
+        complete(false);
+        return;
+    }
+    const auto settings = shared();
+    settings->simulatorSpeedModifier = static_cast<double>(speed);
+    settings->mercatorZone_Userpath = path;
+    if (!settings->mercatorZone_Userpath) {
+        complete(false);
+        return;
+    }
+    std::string pathText = "[";
+    for (size_t i = 0; i < settings->mercatorZone_Userpath->size(); ++i) {
+        if (i > 0) pathText += ", ";
+        const auto& zone = (*settings->mercatorZone_Userpath)[i];
+        pathText += zone ? zone->description() : "nil";
+    }
+    pathText += "]";
+    const std::string speedText =
+        settings->simulatorSpeedModifier
+            ? "Optional(" + doubleDescription(*settings->simulatorSpeedModifier) + ")"
+            : "nil";
+    VLPrint::p(VLPrint::Level::debug, __FILE__,
+               "setLocationSimulationDetails(speed:Userpath:CompletedBlock:)", __LINE__,
+               "Simulator Data saved speed:%s, Userpath:%s", speedText.c_str(), pathText.c_str());
+    VLCurrentOperationMode::set(OperationMode::LocationSimulator);
+    complete(true);
+}
 
 }  // namespace Velnora

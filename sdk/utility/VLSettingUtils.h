@@ -9,12 +9,14 @@
 // The in-memory fields are not synchronised: the host writes them before start-up and they are read later.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/calc/VLMercatorZone.h"
 #include "platform/UserDefaults.h"
 
 namespace Velnora {
@@ -149,6 +151,18 @@ class VLSettingUtils {
     bool vLogEnable() const;
     bool dLogEnable() const;
     bool wtfAbortEnable() const;
+
+    // In memory only, for the location simulator: the path the simulated user walks (absent at every
+    // process start) and the walking-speed multiplier (1.0 at every process start). The SDK's start-up
+    // in location-simulator mode hands them to the bridge.
+    std::optional<std::vector<std::shared_ptr<VLMercatorZone>>> mercatorZone_Userpath;
+    std::optional<double> simulatorSpeedModifier = 1.0;
+    // Stores the simulator's speed and path on the shared instance and switches the SDK into
+    // location-simulator mode, then calls `completedBlock` with true. An empty path changes nothing and
+    // gives false. The completion runs once, before the call returns.
+    void setLocationSimulationDetails_Userpath_CompletedBlock(
+        float speed, const std::vector<std::shared_ptr<VLMercatorZone>>& path,
+        const std::function<void(bool)>& completedBlock);
 
     // In memory only: whether location permission may be asked for; true at every process start.
     bool enableLocationServices() const { return mEnableLocationServices; }
