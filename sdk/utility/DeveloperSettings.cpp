@@ -1,18 +1,15 @@
 #include "sdk/utility/DeveloperSettings.h"
 
-#include <mutex>
 #include <string>
 
 #include "sdk/utility/OperationMode.h"
+#include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
 
 namespace {
 
 constexpr std::string_view kKeys[] = {"VLIsDataCaptureModeEnabled", "VLDataCaptureID"};
-
-std::mutex sharedMutex;
-std::shared_ptr<DeveloperSettings> sharedInstance;
 
 UserDefaults& store() { return UserDefaults::standard(); }
 
@@ -28,15 +25,10 @@ std::optional<DeveloperSettings::Key> DeveloperSettings::keyFromRaw(std::string_
 }
 
 std::shared_ptr<DeveloperSettings> DeveloperSettings::shared() {
-    std::lock_guard<std::mutex> lock(sharedMutex);
-    if (!sharedInstance) sharedInstance = std::make_shared<DeveloperSettings>();
-    return sharedInstance;
+    return VLSharedInstance<DeveloperSettings>::get();
 }
 
-void DeveloperSettings::resetSharedForTesting() {
-    std::lock_guard<std::mutex> lock(sharedMutex);
-    sharedInstance.reset();
-}
+void DeveloperSettings::resetSharedForTesting() { VLSharedInstance<DeveloperSettings>::reset(); }
 
 DeveloperSettings::DeveloperSettings() { registerDefaults(); }
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "sdk/utility/OperationMode.h"
 #include "sdk/utility/VLPrint.h"
+#include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
 
@@ -71,9 +71,6 @@ constexpr std::array<std::pair<DistanceUnit, const char*>, 5> kUnits = {{
     {DistanceUnit::automatic, "Auto"},
 }};
 
-std::mutex sharedMutex;
-std::shared_ptr<VLSettingUtils> sharedInstance;
-
 UserDefaults& store() { return UserDefaults::standard(); }
 
 std::string keyText(Key key) { return std::string(VLSettingUtils::raw(key)); }
@@ -98,16 +95,9 @@ std::optional<DistanceUnit> VLSettingUtils::distanceUnitFromRaw(std::string_view
     return std::nullopt;
 }
 
-std::shared_ptr<VLSettingUtils> VLSettingUtils::shared() {
-    std::lock_guard<std::mutex> lock(sharedMutex);
-    if (!sharedInstance) sharedInstance = std::make_shared<VLSettingUtils>();
-    return sharedInstance;
-}
+std::shared_ptr<VLSettingUtils> VLSettingUtils::shared() { return VLSharedInstance<VLSettingUtils>::get(); }
 
-void VLSettingUtils::resetSharedForTesting() {
-    std::lock_guard<std::mutex> lock(sharedMutex);
-    sharedInstance.reset();
-}
+void VLSettingUtils::resetSharedForTesting() { VLSharedInstance<VLSettingUtils>::reset(); }
 
 VLSettingUtils::VLSettingUtils() { registerDefaults(); }
 
