@@ -12,15 +12,12 @@ ByteArray::ByteArray(const char* data, uint64_t length) {
     }
 }
 
-ByteArray::ByteArray(const std::vector<signed char>& bytes) : bytes_(bytes.begin(), bytes.end()) {}
+// The three character types share their 8-bit patterns, so the bytes are copied as they are, in one block.
+ByteArray::ByteArray(const std::vector<signed char>& bytes)
+    : ByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
-ByteArray::ByteArray(const std::vector<unsigned char>& bytes) {
-    bytes_.reserve(bytes.size());
-    for (unsigned char byte : bytes) {
-        // Same 8-bit pattern; the conversion to a signed char is modular.
-        bytes_.push_back(static_cast<char>(byte));
-    }
-}
+ByteArray::ByteArray(const std::vector<unsigned char>& bytes)
+    : ByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
 uint64_t ByteArray::getLength() const { return bytes_.size(); }
 
