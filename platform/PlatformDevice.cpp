@@ -178,8 +178,19 @@ void PlatformDevice::setManufacturer(std::string manufacturer) {
     manufacturer_ = std::move(manufacturer);
 }
 
+std::vector<VelnoraCpp::Common::SensorType> PlatformDevice::missingMotionSensors() const {
+    MutexLock lock(mutex_);
+    return missingMotionSensors_;
+}
+
+void PlatformDevice::setMissingMotionSensors(std::vector<VelnoraCpp::Common::SensorType> sensors) {
+    MutexLock lock(mutex_);
+    missingMotionSensors_ = std::move(sensors);
+}
+
 void PlatformDevice::reset() {
     MutexLock lock(mutex_);
+    missingMotionSensors_.clear();
     vendorIdentifier_.reset();
     vendorIdentifierRoot_.clear();
     sandboxVendorIdentifier_.reset();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Common.h"
 #include "engine/utils/tools/Mutex.h"
 
 namespace Velnora {
@@ -54,6 +55,12 @@ class PlatformDevice {
     std::string manufacturer() const;
     void setManufacturer(std::string manufacturer);
 
+    // The motion sensors the device lacks, as engine sensor types (1 accelerometer, 2 gyroscope,
+    // 3 magnetometer, 4 barometer, 5 gravity) in a fixed order; by default none: the samples of every
+    // sensor come from the host (or a recording) through the bridge's intake.
+    std::vector<VelnoraCpp::Common::SensorType> missingMotionSensors() const;
+    void setMissingMotionSensors(std::vector<VelnoraCpp::Common::SensorType> sensors);
+
     // Brings back every default and forgets the identifiers read so far (nothing on disk changes).
     void reset();
 
@@ -68,6 +75,7 @@ class PlatformDevice {
     ScreenBounds mainScreenBounds_ VL_GUARDED_BY(mutex_);
     std::vector<CellularProvider> cellularProviders_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> manufacturer_ VL_GUARDED_BY(mutex_);
+    std::vector<VelnoraCpp::Common::SensorType> missingMotionSensors_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora
