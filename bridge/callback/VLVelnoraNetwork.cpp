@@ -7,6 +7,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/tools/EngineClock.h"
 
 namespace Velnora {
 
@@ -26,10 +27,13 @@ class DownloadEnd {
         reached_ = true;
         changed_.notify_all();
     }
-    // Whether the end was reached within `limit`.
+    // Whether the end was reached within `limit` of real time (a download takes real time whatever
+    // clock drives the engine). A spurious wake-up starts the limit again.
     bool waitFor(std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, limit, [this] { return reached_; });
+        while (!reached_)
+            if (!VelnoraCpp::EngineClock::waitRealTime(changed_, lock, limit)) break;
+        return reached_;
     }
 
   private:
