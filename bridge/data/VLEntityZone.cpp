@@ -1,13 +1,11 @@
 #include "bridge/data/VLEntityZone.h"
 
+#include "bridge/utils/VLCachedMapData.h"
 #include "bridge/utils/VLIdentifierRange.h"
-#include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapPoint.h"
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/MapPolyline.h"
-#include "engine/map-data/models/property/PropertyData.h"
-#include "engine/map-data/modules/MapDataManager.h"
 
 namespace Velnora {
 
@@ -50,20 +48,12 @@ void VLEntityZone::setNearbyLandmarkName(std::optional<std::string> name) {
 std::shared_ptr<VLMercator> VLEntityZone::getLocation() const {
     const std::optional<int32_t> entityId = VLIdentifierRange::narrow(entityId_);
     if (!entityId) return nullptr;
-    const VelnoraCpp::MapDataManager* manager = VelnoraCpp::MapDataManager::getInstance();
     std::shared_ptr<VelnoraCpp::Entity> entity;
     if (propertyId() > 0 && buildingId() > 0 && floorId() > 0) {
-        const std::optional<int32_t> buildingId = VLIdentifierRange::narrow(this->buildingId());
-        if (!buildingId) return nullptr;
-        if (const auto building = manager->getCachedBuildingDataUi(*buildingId)) {
+        if (const auto building = VLCachedMapData::buildingUi(buildingId()))
             entity = building->getEntity(*entityId);
-        }
-    } else {
-        const std::optional<int32_t> propertyId = VLIdentifierRange::narrow(this->propertyId());
-        if (!propertyId) return nullptr;
-        if (const auto property = manager->getCachedPropertyData(*propertyId)) {
-            entity = property->getEntity(*entityId);
-        }
+    } else if (const auto property = VLCachedMapData::property(propertyId())) {
+        entity = property->getEntity(*entityId);
     }
     if (!entity) return nullptr;
     if (const auto polygon = entity->getPolygon()) {
@@ -85,16 +75,13 @@ void VLEntityZone::getNearbyLandmarkIds() {
     if (propertyId() < 1 || landmarkEntityIds_.load() != nullptr) return;
     const std::optional<int32_t> entityId = VLIdentifierRange::narrow(entityId_);
     if (!entityId) return;
-    const VelnoraCpp::MapDataManager* manager = VelnoraCpp::MapDataManager::getInstance();
     if (buildingId() < 1) {
-        const std::optional<int32_t> propertyId = VLIdentifierRange::narrow(this->propertyId());
-        const auto property = propertyId ? manager->getCachedPropertyData(*propertyId) : nullptr;
-        if (property) setLandmarkEntityIds(property->getNearbyLandmarkEntityIds(*entityId));
-        return;
+        if (const auto property = VLCachedMapData::property(propertyId())) {
+            setLandmarkEntityIds(property->getNearbyLandmarkEntityIds(*entityId));
+        }
+    } else if (const auto building = VLCachedMapData::buildingUi(buildingId())) {
+        setLandmarkEntityIds(building->getNearbyLandmarkEntityIds(*entityId));
     }
-    const std::optional<int32_t> buildingId = VLIdentifierRange::narrow(this->buildingId());
-    const auto building = buildingId ? manager->getCachedBuildingDataUi(*buildingId) : nullptr;
-    if (building) setLandmarkEntityIds(building->getNearbyLandmarkEntityIds(*entityId));
 }
 
 }  // namespace Velnora

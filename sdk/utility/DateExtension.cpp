@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "platform/PlatformDateFormat.h"
 #include "platform/PlatformLocale.h"
 
 namespace Velnora {
@@ -14,14 +15,15 @@ namespace Velnora {
 namespace {
 
 constexpr double kDay_ms = 86400000.0;
+constexpr char kUtcPattern[] = "yyyyMMdd'T'HHmmss'Z'";
+constexpr char kPosixLocale[] = "en_US_POSIX";
 
 }  // namespace
 
 std::unique_ptr<icu::SimpleDateFormat> DateExtension::UTCFormatter() {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale posix("en_US_POSIX");
-    auto format =
-        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("yyyyMMdd'T'HHmmss'Z'"), posix, status);
+    const icu::Locale posix(kPosixLocale);
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(kUtcPattern), posix, status);
     if (U_FAILURE(status)) return nullptr;
     const std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));
     auto calendar = std::make_unique<icu::GregorianCalendar>(*utc, posix, status);
@@ -45,12 +47,8 @@ std::string DateExtension::rruleString(double self) { return utcString(self); }
 
 std::optional<double> DateExtension::utcDate(double self) {
     const std::string stamp = utcString(self);
-    const auto format = UTCFormatter();
-    if (stamp.empty() || !format) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate date = format->parse(icu::UnicodeString::fromUTF8(stamp), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return date;
+    if (stamp.empty()) return std::nullopt;
+    return PlatformDateFormat::parse(stamp, kUtcPattern, kPosixLocale, "UTC");
 }
 
 double DateExtension::startOfDay(double self) {

@@ -8,24 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/property/PropertyData.h"
-#include "engine/proto/PositioningProto.pb.h"
-#include "tests/support/MapDataFixture.h"
-#include "tests/support/MapDataSeeding.h"
-#include "tests/support/VenueBuilder.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "tests/bridge/data/BridgeTestVenue.h"
 
 namespace Velnora {
 namespace {
-
-using VelnoraCpp::TestSupport::installVenueBuilding;
-using VelnoraCpp::TestSupport::rect;
-using VelnoraCpp::TestSupport::TestBuildingDataUI;
-using VelnoraCpp::TestSupport::VenueBuilder;
-
-constexpr int kProperty = 5;
-constexpr int kBuilding = 12;
-constexpr int kFloor = 121;
 
 TEST(VLEntityZoneTest, ZoneEqualityIgnoresTheEntity) {
     const VLEntityZone a(1, 2, 3, 40);
@@ -57,47 +45,9 @@ TEST(VLEntityZoneTest, InitialisersSetIdsAndLeaveListsAbsent) {
     EXPECT_EQ(fromZone->nearbyLandmarkName(), std::string());  // empty, not absent
 }
 
-// Property 5 with an outdoor point, and building 12 whose floor 121 holds a room (polygon) and a point of
-// interest; the room's entity also names the point of interest's point, so it has both geometries.
-class VLEntityZoneLookupTest : public VelnoraCpp::TestSupport::MapDataFixture {
-  protected:
-    void buildVenue() {
-        venue_.boundary(rect(-100.0, -100.0, 200.0, 200.0));
-        venue_.outdoorPoint({-50.0, -40.0}, "Fountain");
-        outdoorPoint_ = venue_.lastEntityId();
-        auto& building = venue_.building(kBuilding).name("Tower").outline(rect(0.0, 0.0, 100.0, 60.0));
-        auto& floor = building.floor(1);
-        floor.pathway(rect(0.0, 0.0, 100.0, 60.0), {{5.0, 50.0}, {95.0, 50.0}});
-        floor.room(rect(10.0, 10.0, 40.0, 40.0), "Room", VelnoraCpp::TestSupport::XY{25.0, 45.0});
-        room_ = floor.lastEntityId();
-        floor.pointOfInterest({70.0, 20.0}, "Kiosk");
-        poi_ = floor.lastEntityId();
-        floor.railing({{80.0, 30.0}, {90.0, 30.0}});
-        railing_ = floor.lastEntityId();
-    }
-    void installAll() {
-        const int room = room_;
-        const int poi = poi_;
-        building_ =
-            installVenueBuilding(venue_, kBuilding, [room, poi](int32_t id, PositioningProto::Entity& e) {
-                if (id == room) e.set_pointid(poi);
-            });
-        ASSERT_NE(building_, nullptr);
-        // The room has both geometries, so the order of the location's choice is visible.
-        ASSERT_NE(building_->getEntity(room_)->getPoint(), nullptr);
-        ASSERT_NE(building_->getEntity(room_)->getPolygon(), nullptr);
-    }
-
-    VenueBuilder venue_{kProperty};
-    std::shared_ptr<TestBuildingDataUI> building_;
-    int outdoorPoint_ = 0;
-    int room_ = 0;
-    int poi_ = 0;
-    int railing_ = 0;
-};
+using VLEntityZoneLookupTest = VelnoraCpp::TestSupport::BridgeTestVenue;
 
 TEST_F(VLEntityZoneLookupTest, NothingIsFoundBeforeTheDataIsHeld) {
-    buildVenue();
     VLEntityZone room(kProperty, kBuilding, kFloor, room_);
     EXPECT_EQ(room.getLocation(), nullptr);
     room.getNearbyLandmarkIds();
@@ -106,8 +56,7 @@ TEST_F(VLEntityZoneLookupTest, NothingIsFoundBeforeTheDataIsHeld) {
 }
 
 TEST_F(VLEntityZoneLookupTest, LocationComesFromTheGeometryInOrder) {
-    buildVenue();
-    installAll();
+    install();
     struct Case {
         const char* what;
         VLEntityZone zone;
@@ -137,8 +86,7 @@ TEST_F(VLEntityZoneLookupTest, LocationComesFromTheGeometryInOrder) {
 }
 
 TEST_F(VLEntityZoneLookupTest, NearbyLandmarksAreFilledOnceFromTheBuilding) {
-    buildVenue();
-    installAll();
+    install();
     const std::vector<int32_t> expected = building_->getNearbyLandmarkEntityIds(room_);
     ASSERT_FALSE(expected.empty());
 
