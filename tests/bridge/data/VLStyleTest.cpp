@@ -52,6 +52,10 @@ TEST(VLStyleValuesTest, ValuesKeepTheirArgumentsAsGiven) {
 class CountingContent : public VLBridgeContent {
   public:
     void getLayerStyle() const override { ++calls; }
+    std::string getPropertyWebsite(int64_t) const override { return ""; }
+    std::string getPropertyPhoneNumber(int64_t) const override { return ""; }
+    std::string getBuildingEntityCategoryUid(int64_t, int64_t) const override { return ""; }
+    std::string getBuildingEntityCategoryName(int64_t, int64_t) const override { return ""; }
     mutable int calls = 0;
 };
 
