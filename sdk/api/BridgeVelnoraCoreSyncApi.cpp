@@ -21,11 +21,19 @@ void BridgeVelnoraCoreSyncApi::install() {
     const std::shared_ptr<BridgeVelnoraCoreSyncApi> api = shared();
     BridgeVelnoraCoreSyncApiStartup::install(api);
     BridgeVelnoraCoreSyncApiMapData::install(api);
+    BridgeVelnoraCoreSyncApiPositioning::install(api);
+    BridgeVelnoraCoreSyncApiHeading::install(api);
+    BridgeVelnoraCoreSyncApiAnalytics::install(api);
+    BridgeVelnoraCoreSyncApiEvents::install(api);
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiStartup::install(nullptr);
     BridgeVelnoraCoreSyncApiMapData::install(nullptr);
+    BridgeVelnoraCoreSyncApiPositioning::install(nullptr);
+    BridgeVelnoraCoreSyncApiHeading::install(nullptr);
+    BridgeVelnoraCoreSyncApiAnalytics::install(nullptr);
+    BridgeVelnoraCoreSyncApiEvents::install(nullptr);
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 
@@ -42,6 +50,31 @@ void BridgeVelnoraCoreSyncApi::setLocationServicesStarter(std::function<void()> 
 void BridgeVelnoraCoreSyncApi::setMapDataStore(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store) {
     std::lock_guard<std::mutex> lock(mutex_);
     store_ = std::move(store);
+}
+
+void BridgeVelnoraCoreSyncApi::setPositionHandlers(PositionHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    positionHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::setHeadingHandlers(HeadingHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    headingHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::setEventHandlers(EventHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    eventHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::setAnalyticsUploader(
+    std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uploader_ = std::move(uploader);
+}
+
+std::unordered_set<int32_t> BridgeVelnoraCoreSyncApi::nearbyProperties() const {
+    return read(nearbyProperties_);
 }
 
 BridgeVelnoraCoreSyncApi::StartupHandlers BridgeVelnoraCoreSyncApi::handlers() const {
@@ -119,6 +152,90 @@ void BridgeVelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, std::fun
     } else if (completed) {
         completed();
     }
+}
+
+void BridgeVelnoraCoreSyncApi::onPositionChange(std::shared_ptr<VLPosition> position) {
+    if (const auto handler = read(positionHandlers_).onPositionChange) handler(std::move(position));
+}
+
+void BridgeVelnoraCoreSyncApi::onPostLiveLocation(std::shared_ptr<VLPosition> position) {
+    if (const auto handler = read(positionHandlers_).onPostLiveLocation) handler(std::move(position));
+}
+
+void BridgeVelnoraCoreSyncApi::onPositionAnimation(std::shared_ptr<VLPosition> position,
+                                                   bool animationBegins) {
+    if (const auto handler = read(positionHandlers_).onPositionAnimation)
+        handler(std::move(position), animationBegins);
+}
+
+void BridgeVelnoraCoreSyncApi::setPositionVisibility(bool visible) {
+    if (const auto handler = read(positionHandlers_).setPositionVisibility) handler(visible);
+}
+
+void BridgeVelnoraCoreSyncApi::onPhoneHeadingChanged(double headingRad) {
+    if (const auto handler = read(headingHandlers_).onPhoneHeadingChanged) handler(headingRad);
+}
+
+void BridgeVelnoraCoreSyncApi::onUserHeadingChanged(double headingRad) {
+    if (const auto handler = read(headingHandlers_).onUserHeadingChanged) handler(headingRad);
+}
+
+void BridgeVelnoraCoreSyncApi::onFusedUserHeadingChanged(double headingRad) {
+    if (const auto handler = read(headingHandlers_).onFusedUserHeadingChanged) handler(headingRad);
+}
+
+void BridgeVelnoraCoreSyncApi::onPhoneHeadingAccuracyChanged(VLConfidence accuracy) {
+    if (const auto handler = read(headingHandlers_).onPhoneHeadingAccuracyChanged) handler(accuracy);
+}
+
+void BridgeVelnoraCoreSyncApi::saveAnalyticsData(VLData data, int32_t propertyId, int64_t type) {
+    if (const auto uploader = read(uploader_)) uploader->saveAnalyticsData(std::move(data), propertyId, type);
+}
+
+void BridgeVelnoraCoreSyncApi::onValidBlueDotStateChange(EnumValidBlueDotError error) {
+    if (const auto handler = read(eventHandlers_).onValidBlueDotStateChange) handler(error);
+}
+
+void BridgeVelnoraCoreSyncApi::addNearbyProperties(std::unordered_set<int32_t> propertyIds) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nearbyProperties_.insert(propertyIds.begin(), propertyIds.end());
+    }
+    if (const auto handler = read(eventHandlers_).onNearbyPropertiesAdded) handler(propertyIds);
+}
+
+void BridgeVelnoraCoreSyncApi::removeNearbyProperties(std::unordered_set<int32_t> propertyIds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const int32_t id : propertyIds) nearbyProperties_.erase(id);
+}
+
+void BridgeVelnoraCoreSyncApi::requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
+                                                             std::shared_ptr<VLZone> newZone) {
+    if (const auto handler = read(eventHandlers_).requestZoneChangeConfirmation)
+        handler(std::move(prevZone), std::move(newZone));
+}
+
+void BridgeVelnoraCoreSyncApi::requestSelectNearbyEntityList(std::vector<int32_t> ids) {
+    if (const auto handler = read(eventHandlers_).requestSelectNearbyEntityList) handler(ids);
+}
+
+void BridgeVelnoraCoreSyncApi::onVelnoraGeofenceEvent(int32_t propertyId, std::string geofenceId) {
+    if (const auto handler = read(eventHandlers_).onGeofenceEvent) handler(propertyId, geofenceId);
+}
+
+void BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId, std::string triggerId,
+                                                       std::string campaignId) {
+    if (const auto handler = read(eventHandlers_).onTriggerEvent) handler(propertyId, triggerId, campaignId);
+}
+
+std::optional<std::string> BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId) {
+    const auto handler = read(eventHandlers_).campaignContent;
+    return handler ? handler(propertyId) : std::nullopt;
+}
+
+void BridgeVelnoraCoreSyncApi::onVelnoraAlertEvent(int32_t propertyId, std::string triggerId,
+                                                   std::string alertId) {
+    if (const auto handler = read(eventHandlers_).onTriggerEvent) handler(propertyId, triggerId, alertId);
 }
 
 }  // namespace Velnora

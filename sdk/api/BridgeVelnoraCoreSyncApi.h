@@ -1,15 +1,21 @@
 #pragma once
 
-// The SDK's side of the bridge's way up: the start-up outcome and the stored and downloadable map data
-// that the bridge's adapters ask for. `install` puts the shared instance into the bridge's slots
-// (BridgeVelnoraCoreSyncApiStartup, BridgeVelnoraCoreSyncApiMapData); every entry then runs on the
-// engine thread that calls it.
+// The SDK's side of the bridge's way up: the start-up outcome, the stored and downloadable map data that
+// the bridge's adapters ask for, the blue dot and its headings, the upload packages and the engine's
+// single events. `install` puts the shared instance into the bridge's slots
+// (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events);
+// every entry then runs on the thread the bridge calls it on.
 //
 // - Start-up: success goes to the host's success handler and then starts location services; a failure
 //   or a status update goes to the host's handler. A handler not set is skipped.
 // - Map data: every entry is answered by the SDK's map-data store set with `setMapDataStore`. With no
 //   store set nothing is stored (nothing, null, -1, false) and a download fails at once, calling its
 //   completion once.
+// - Blue dot, headings and events: each goes to the host's handler for it (a handler not set is
+//   skipped). Added nearby properties join the nearby-property set and go to the host; removed ones
+//   leave the set without a call. A campaign content request is answered by the content handler, or
+//   with nothing.
+// - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.
@@ -20,21 +26,55 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "bridge/support/BridgeVelnoraCoreSyncApiAnalytics.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiEvents.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiHeading.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiPositioning.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 
 namespace Velnora {
 
 class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
-                                       public BridgeVelnoraCoreSyncApiMapData {
+                                       public BridgeVelnoraCoreSyncApiMapData,
+                                       public BridgeVelnoraCoreSyncApiPositioning,
+                                       public BridgeVelnoraCoreSyncApiHeading,
+                                       public BridgeVelnoraCoreSyncApiAnalytics,
+                                       public BridgeVelnoraCoreSyncApiEvents {
   public:
     // The host application's receivers of the start-up outcome.
     struct StartupHandlers {
         std::function<void()> onSuccess;
         std::function<void(EnumSdkError)> onFailure;
         std::function<void(EnumSdkUpdate)> onStatusUpdate;
+    };
+    // The host application's receivers of the blue dot.
+    struct PositionHandlers {
+        std::function<void(std::shared_ptr<VLPosition>)> onPositionChange;
+        std::function<void(std::shared_ptr<VLPosition>)> onPostLiveLocation;
+        std::function<void(std::shared_ptr<VLPosition>, bool)> onPositionAnimation;
+        std::function<void(bool)> setPositionVisibility;
+    };
+    // The host application's heading listeners (radians).
+    struct HeadingHandlers {
+        std::function<void(double)> onPhoneHeadingChanged;
+        std::function<void(double)> onUserHeadingChanged;
+        std::function<void(double)> onFusedUserHeadingChanged;
+        std::function<void(VLConfidence)> onPhoneHeadingAccuracyChanged;
+    };
+    // The receivers of the engine's single events: the host's listeners and the SDK's assisted-positioning
+    // and geofence handling. Campaign and alert events both go to `onTriggerEvent`.
+    struct EventHandlers {
+        std::function<void(EnumValidBlueDotError)> onValidBlueDotStateChange;
+        std::function<void(const std::unordered_set<int32_t>&)> onNearbyPropertiesAdded;
+        std::function<void(std::shared_ptr<VLZone>, std::shared_ptr<VLZone>)> requestZoneChangeConfirmation;
+        std::function<void(const std::vector<int32_t>&)> requestSelectNearbyEntityList;
+        std::function<void(int32_t, const std::string&)> onGeofenceEvent;
+        std::function<void(int32_t, const std::string&, const std::string&)> onTriggerEvent;
+        std::function<std::optional<std::string>(int32_t)> campaignContent;
     };
 
     // The process-wide instance, created on first use (thread-safe); never null.
@@ -51,6 +91,16 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setLocationServicesStarter(std::function<void()> start);
     // Replaces the SDK's map-data store (null: none).
     void setMapDataStore(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store);
+    // Replaces the host's blue-dot handlers.
+    void setPositionHandlers(PositionHandlers handlers);
+    // Replaces the host's heading handlers.
+    void setHeadingHandlers(HeadingHandlers handlers);
+    // Replaces the receivers of the engine's single events.
+    void setEventHandlers(EventHandlers handlers);
+    // Replaces the SDK's analytics uploader (null: none).
+    void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
+    // The properties near the user now, as the engine reported them.
+    std::unordered_set<int32_t> nearbyProperties() const;
 
     void onSDKSuccess() override;
     void onSDKFailure(EnumSdkError errorCode) override;
@@ -67,7 +117,37 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void downloadPropertyData(int64_t propertyId, std::function<void(double)> progress,
                               std::function<void()> completed) override;
 
+    void onPositionChange(std::shared_ptr<VLPosition> position) override;
+    void onPostLiveLocation(std::shared_ptr<VLPosition> position) override;
+    void onPositionAnimation(std::shared_ptr<VLPosition> position, bool animationBegins) override;
+    void setPositionVisibility(bool visible) override;
+
+    void onPhoneHeadingChanged(double headingRad) override;
+    void onUserHeadingChanged(double headingRad) override;
+    void onFusedUserHeadingChanged(double headingRad) override;
+    void onPhoneHeadingAccuracyChanged(VLConfidence accuracy) override;
+
+    void saveAnalyticsData(VLData data, int32_t propertyId, int64_t type) override;
+
+    void onValidBlueDotStateChange(EnumValidBlueDotError error) override;
+    void addNearbyProperties(std::unordered_set<int32_t> propertyIds) override;
+    void removeNearbyProperties(std::unordered_set<int32_t> propertyIds) override;
+    void requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
+                                       std::shared_ptr<VLZone> newZone) override;
+    void requestSelectNearbyEntityList(std::vector<int32_t> ids) override;
+    void onVelnoraGeofenceEvent(int32_t propertyId, std::string geofenceId) override;
+    void onVelnoraMarketingEvent(int32_t propertyId, std::string triggerId, std::string campaignId) override;
+    std::optional<std::string> onVelnoraMarketingEvent(int32_t propertyId) override;
+    void onVelnoraAlertEvent(int32_t propertyId, std::string triggerId, std::string alertId) override;
+
   private:
+    // A copy of the member `field`, read under the lock.
+    template <typename T>
+    T read(const T& field) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+
     StartupHandlers handlers() const;
     std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store() const;
 
@@ -76,6 +156,11 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     StartupHandlers handlers_;
     std::function<void()> startLocationServices_;
     std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store_;
+    PositionHandlers positionHandlers_;
+    HeadingHandlers headingHandlers_;
+    EventHandlers eventHandlers_;
+    std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader_;
+    std::unordered_set<int32_t> nearbyProperties_;
 };
 
 }  // namespace Velnora

@@ -6,6 +6,7 @@
 // on what the bridge asked in which order. Header-only: the tests that use them link the bridge. All are
 // thread-safe (the engine calls them from its threads while the test reads the log).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,20 +30,23 @@
 
 namespace VelnoraCpp::TestSupport {
 
-// Every level enabled, every switch off; each line is logged as "<level>|<function>|<message>".
+// Every level enabled, every switch off (live-location posting may be switched on); each line is logged
+// as "<level>|<function>|<message>".
 class RecordingBridgeServices : public Velnora::VLBridgeServices {
   public:
     explicit RecordingBridgeServices(CallLog& log) : log_(log) {}
+    void setPostLiveLocationEnabled(bool on) { postLiveLocation_ = on; }
     bool isLogEnabled(int64_t) const override { return true; }
     void log(int64_t l, const char* f, const char* message) const override {
         log_.add(std::to_string(l) + "|" + f + "|" + message);
     }
     bool debugTestModuleEnable() const override { return false; }
     bool debugDrawTrajectory() const override { return false; }
-    bool postLiveLocationEnabled() const override { return false; }
+    bool postLiveLocationEnabled() const override { return postLiveLocation_; }
 
   private:
     CallLog& log_;
+    std::atomic<bool> postLiveLocation_{false};
 };
 
 // Logs "onSDKSuccess()", "onSDKFailure(<code>)" and "onSDKStatusUpdate(<code>)".
