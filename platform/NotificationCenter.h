@@ -10,7 +10,8 @@
 // - No lock is held while an observer's function runs.
 // - Once `removeObserver(o)` has returned, no function of `o` starts, and none still runs on another
 //   thread; a call of `o` running on the removing thread itself (an observer removing itself) goes on
-//   to its end.
+//   to its end. Two handlers running on two threads must therefore not each remove the other's
+//   observer, since each removal would wait for the other call to end.
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,8 @@ TEST(NotificationCenterThreadsTest, RemoveObserverReturnsOnlyAfterItsCallOnAnoth
     center.addObserver(&observer, kName, [&] {
         entered.open();
         release.wait();
+        // Lingers after the release, so that a removal that did not wait would return before this ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         handlerEnded = true;
     });
     Background poster([&] { center.post(kName); });
