@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "platform/AtomicFile.h"
 
 namespace Velnora {
 
@@ -66,38 +67,6 @@ int64_t integerOf(const UserDefaults::Value& value) {
 // Writes `text` to `path` through a temporary file in the same folder: write, fsync, rename, then fsync
 // the folder so that the rename itself is on disk. The temporary file is created with mode 0600, so the
 // settings file never exists with wider permissions.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());  // creates the file with mode 0600
-    if (fd < 0) {
-        debugLog.e("UserDefaults: cannot create a temporary file in %s: %s", folder.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    const int closed = close(fd);
-    ok = ok && closed == 0 && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        debugLog.e("UserDefaults: cannot write %s: %s", path.c_str(), strerror(errno));
-        unlink(temp.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    return true;
-}
 
 bool isTextList(const rapidjson::Value& list) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
@@ -129,7 +98,7 @@ void UserDefaults::open(const std::string& path) {
     }
     VelnoraCpp::MutexLock lock(mutex_);
     path_ = path;
-    stored_ = std::move(loaded);
+    stored_ = Table(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
 }
 
 std::string UserDefaults::filePath() const {
@@ -137,39 +106,39 @@ std::string UserDefaults::filePath() const {
     return path_;
 }
 
-const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
+const UserDefaults::Value* UserDefaults::find(std::string_view key) const {
     if (const auto found = stored_.find(key); found != stored_.end()) return &found->second;
     if (const auto found = registered_.find(key); found != registered_.end()) return &found->second;
     return nullptr;
 }
 
-bool UserDefaults::boolForKey(const std::string& key) const {
+bool UserDefaults::boolForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     return value != nullptr && boolOf(*value);
 }
 
-std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr || !std::holds_alternative<std::string>(*value)) return std::nullopt;
     return std::get<std::string>(*value);
 }
 
-int64_t UserDefaults::integerForKey(const std::string& key) const {
+int64_t UserDefaults::integerForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     return value == nullptr ? 0 : integerOf(*value);
 }
 
-std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const std::string& key) const {
+std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr || !std::holds_alternative<std::vector<std::string>>(*value)) return std::nullopt;
     return std::get<std::vector<std::string>>(*value);
 }
 
-std::optional<UserDefaults::Value> UserDefaults::objectForKey(const std::string& key) const {
+std::optional<UserDefaults::Value> UserDefaults::objectForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     if (value == nullptr) return std::nullopt;
@@ -183,7 +152,7 @@ void UserDefaults::set(const std::string& key, Value value) {
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     VelnoraCpp::MutexLock lock(mutex_);
-    stored_.erase(key);
+    if (const auto found = stored_.find(key); found != stored_.end()) stored_.erase(found);
 }
 
 void UserDefaults::registerDefaults(const Values& defaults) {
@@ -194,7 +163,7 @@ void UserDefaults::registerDefaults(const Values& defaults) {
 bool UserDefaults::synchronize() {
     VelnoraCpp::MutexLock lock(mutex_);
     if (path_.empty()) return false;
-    return writeAtomically(path_, serialize(stored_));
+    return AtomicFile::write(path_, serialize(Values(stored_.begin(), stored_.end())), "UserDefaults");
 }
 
 void UserDefaults::reset() {

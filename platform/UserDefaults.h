@@ -8,10 +8,12 @@
 // it private to the user (mode 0600). Process-wide; every operation may be called from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -23,7 +25,8 @@ class UserDefaults {
   public:
     // A stored value: a boolean, a signed integer, a double, a text or a list of texts.
     using Value = std::variant<bool, int64_t, double, std::string, std::vector<std::string>>;
-    using Values = std::map<std::string, Value>;
+    // Ordered by key; looked up by any text (std::less<>) without building a std::string.
+    using Values = std::map<std::string, Value, std::less<>>;
 
     // The process-wide store, alive until the process ends.
     static UserDefaults& standard();
@@ -38,16 +41,16 @@ class UserDefaults {
     // The boolean under `key`; false when neither layer holds a value. A stored integer or double reads
     // true when it is not zero; a text reads true when it is "true" or "YES" (any letter case) or an
     // integer other than zero; a list reads false.
-    bool boolForKey(const std::string& key) const;
+    bool boolForKey(std::string_view key) const;
     // The text under `key`; nothing when the value is absent or not a text.
-    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(std::string_view key) const;
     // The integer under `key`; 0 when absent. A boolean reads 1 or 0, a finite double in range is cut
     // towards zero, a text is read as a decimal integer (0 when it is not one); anything else reads 0.
-    int64_t integerForKey(const std::string& key) const;
+    int64_t integerForKey(std::string_view key) const;
     // The list of texts under `key`; nothing when the value is absent or not a list.
-    std::optional<std::vector<std::string>> stringArrayForKey(const std::string& key) const;
+    std::optional<std::vector<std::string>> stringArrayForKey(std::string_view key) const;
     // The value under `key` as stored (or registered), or nothing.
-    std::optional<Value> objectForKey(const std::string& key) const;
+    std::optional<Value> objectForKey(std::string_view key) const;
 
     // Stores `value` under `key`, replacing any value of any type. In memory until `synchronize`.
     void set(const std::string& key, Value value);
@@ -75,14 +78,20 @@ class UserDefaults {
     static std::string serialize(const Values& values);
 
   private:
-    const Value* find(const std::string& key) const VL_REQUIRES(mutex_);
+    const Value* find(std::string_view key) const VL_REQUIRES(mutex_);
 
     // `mutex_` guards the members below it; `synchronize` holds it while it writes, so files are
     // written in the order of the changes they hold.
     mutable VelnoraCpp::Mutex mutex_;
     std::string path_ VL_GUARDED_BY(mutex_);
-    Values stored_ VL_GUARDED_BY(mutex_);
-    Values registered_ VL_GUARDED_BY(mutex_);
+    // Hashed by key (every settings read looks a key up here); `Values` keeps the file's sorted order.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    Table stored_ VL_GUARDED_BY(mutex_);
+    Table registered_ VL_GUARDED_BY(mutex_);
 };
 
 // Keys of the settings the replays read.

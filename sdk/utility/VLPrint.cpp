@@ -1,5 +1,6 @@
 #include "sdk/utility/VLPrint.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <ctime>
 #include <mutex>
 
-#include "engine/utils/helpers/StringHelper.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/utility/VLSettingUtils.h"
 
@@ -36,30 +36,67 @@ bool isPrintable(VLPrint::Level level) {
     }
 }
 
-// Writes "<prefix><date> |<mark>|: <message><tail>" and a line feed, whole, under the write mutex.
-void writeLine(VLPrint::Level level, const std::string& message, const std::string& tail) {
-    std::lock_guard<std::mutex> lock(writeMutex());
-    std::string line = "Velnora Log: ";
-    line += VLPrint::dateText(VelnoraCpp::TimeHelper::unixTime_ms());
-    line += " |";
-    line += VLPrint::raw(level);
-    line += "|: ";
-    line += message;
-    line += tail;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+// The date text of the second that `unixTime_ms` falls in. Lines come many to a second, so the last
+// second's text is kept; called under the write mutex only.
+const std::string& dateTextOf(double unixTime_ms) {
+    static double* const lastSecond = new double(std::nan(""));
+    static std::string* const lastText = new std::string();
+    const double second = std::floor(unixTime_ms / 1000.0);
+    if (second != *lastSecond) {
+        *lastText = VLPrint::dateText(unixTime_ms);
+        *lastSecond = second;
+    }
+    return *lastText;
 }
 
-// The steps shared by both entries: gate, write, then abort after an error line when asked to.
-void log(VLPrint::Level level, const std::string& message, const std::string& tail) {
-    if (level == VLPrint::Level::warning) {
-        writeLine(level, message, tail);
+// Appends the text that `format` and `args` expand to (nothing when they do not expand).
+void appendFormatted(std::string& out, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
+void appendFormatted(std::string& out, const char* format, va_list args) {
+    constexpr size_t kFirstTry = 240;
+    const size_t start = out.size();
+    out.resize(start + kFirstTry);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(out.data() + start, kFirstTry, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        out.resize(start);
         return;
     }
-    if (!isPrintable(level)) return;
-    writeLine(level, message, tail);
-    if (level == VLPrint::Level::error && VLSettingUtils::shared()->wtfAbortEnable()) std::abort();
+    if (static_cast<size_t>(length) >= kFirstTry) {
+        out.resize(start + static_cast<size_t>(length) + 1);
+        std::vsnprintf(out.data() + start, static_cast<size_t>(length) + 1, format, args);
+    }
+    out.resize(start + static_cast<size_t>(length));
+}
+
+// Writes "<prefix><date> |<mark>|: <message><tail>" and a line feed, whole, under the write mutex (the
+// line is built in one buffer that the mutex guards), then aborts after an error line when the settings
+// ask for it. Standard output keeps its own buffering (by line on a terminal); an error line is flushed
+// at once, since the process may end right after it. Callers check `isPrintable` first, so that a
+// disabled line costs no formatting.
+template <typename AppendTail>
+void writeLine(VLPrint::Level level, const char* format, va_list args, AppendTail appendTail)
+    __attribute__((format(printf, 2, 0)));
+template <typename AppendTail>
+void writeLine(VLPrint::Level level, const char* format, va_list args, AppendTail appendTail) {
+    {
+        std::lock_guard<std::mutex> lock(writeMutex());
+        static std::string* const line = new std::string();
+        line->assign("Velnora Log: ");
+        *line += dateTextOf(VelnoraCpp::TimeHelper::unixTime_ms());
+        *line += " |";
+        *line += VLPrint::raw(level);
+        *line += "|: ";
+        if (format != nullptr) appendFormatted(*line, format, args);
+        appendTail(*line);
+        *line += '\n';
+        std::fwrite(line->data(), 1, line->size(), stdout);
+        if (level != VLPrint::Level::error) return;
+        std::fflush(stdout);
+    }
+    if (VLSettingUtils::shared()->wtfAbortEnable()) std::abort();
 }
 
 }  // namespace
@@ -100,16 +137,21 @@ std::optional<VLPrint::Module> VLPrint::moduleFromRaw(std::string_view text) {
 }
 
 void VLPrint::p(Level l, const char* file, const char* function, int64_t line, const char* format, ...) {
+    if (!isPrintable(l)) return;
     va_list args;
     va_start(args, format);
-    const std::string message = VelnoraCpp::StringHelper::vformat(format, args);
+    writeLine(l, format, args, [&](std::string& out) {
+        out += " [File: ";
+        out += file != nullptr ? file : "";
+        out += ", Function: ";
+        out += function != nullptr ? function : "";
+        char number[24];
+        std::snprintf(number, sizeof number, "%" PRId64, line);
+        out += ", Line#: ";
+        out += number;
+        out += ']';
+    });
     va_end(args);
-    std::string tail = " [File: ";
-    tail += file != nullptr ? file : "";
-    tail += ", Function: ";
-    tail += function != nullptr ? function : "";
-    tail += ", Line#: " + std::to_string(line) + "]";
-    log(l, message, tail);
 }
 
 namespace {
@@ -123,12 +165,16 @@ VLPrint::Level bridgeLevel(int64_t l) {
 bool VLPrint::isEnabled(int64_t l) { return isPrintable(bridgeLevel(l)); }
 
 void VLPrint::objcP(int64_t l, const char* f, const char* format, ...) {
+    const Level level = bridgeLevel(l);
+    if (!isPrintable(level)) return;
     va_list args;
     va_start(args, format);
-    const std::string message = VelnoraCpp::StringHelper::vformat(format, args);
+    writeLine(level, format, args, [f](std::string& out) {
+        out += " [Objective-C: File/Function: ";
+        out += f != nullptr ? f : "";
+        out += ']';
+    });
     va_end(args);
-    const Level level = bridgeLevel(l);
-    log(level, message, std::string(" [Objective-C: File/Function: ") + (f != nullptr ? f : "") + "]");
 }
 
 void VLPrint::cppPrint(const std::string& text) {

@@ -115,7 +115,7 @@ void VLSettingUtils::registerDefaults() {
     store().registerDefaults(defaults);
 }
 
-bool VLSettingUtils::boolValue(Key key) const { return store().boolForKey(keyText(key)); }
+bool VLSettingUtils::boolValue(Key key) const { return store().boolForKey(raw(key)); }
 
 void VLSettingUtils::setBoolValue(Key key, bool value) { changeValues(value, keyText(key)); }
 
@@ -139,9 +139,7 @@ bool VLSettingUtils::clearAll() const { return boolValue(Key::clearAll); }
 void VLSettingUtils::setClearAll(bool value) { setBoolValue(Key::clearAll, value); }
 
 std::string VLSettingUtils::distanceUnits() const {
-    return store()
-        .stringForKey(keyText(Key::distanceUnits))
-        .value_or(std::string(raw(DistanceUnit::automatic)));
+    return store().stringForKey(raw(Key::distanceUnits)).value_or(std::string(raw(DistanceUnit::automatic)));
 }
 void VLSettingUtils::setDistanceUnits(const std::string& value) {
     changeValues(value, keyText(Key::distanceUnits));

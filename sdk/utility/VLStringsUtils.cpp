@@ -38,20 +38,25 @@ int64_t VLStringsUtils::levenshtein(std::string_view sourceString, std::string_v
     const auto n = static_cast<int64_t>(t.size());
     if (m == 0) return n;
     if (n == 0) return m;
-    Array2D distance(m + 1, n + 1);
-    for (int64_t i = 1; i <= m; ++i) distance(i, 0) = i;
-    for (int64_t j = 1; j <= n; ++j) distance(0, j) = j;
+    // The table's rows are filled one after another and each needs only the one before it, so two rows
+    // give the same distance as the whole (m + 1) x (n + 1) table.
+    std::vector<int64_t> previous(static_cast<size_t>(n) + 1);
+    std::vector<int64_t> current(static_cast<size_t>(n) + 1);
+    for (int64_t j = 0; j <= n; ++j) previous[static_cast<size_t>(j)] = j;
     for (int64_t i = 1; i <= m; ++i) {
+        current[0] = i;
         for (int64_t j = 1; j <= n; ++j) {
-            if (s[i - 1] == t[j - 1]) {
-                distance(i, j) = distance(i - 1, j - 1);
+            const auto column = static_cast<size_t>(j);
+            if (s[static_cast<size_t>(i - 1)] == t[column - 1]) {
+                current[column] = previous[column - 1];
             } else {
-                distance(i, j) =
-                    min3(distance(i - 1, j) + 1, distance(i, j - 1) + 1, distance(i - 1, j - 1) + 1);
+                current[column] =
+                    min3(previous[column] + 1, current[column - 1] + 1, previous[column - 1] + 1);
             }
         }
+        std::swap(previous, current);
     }
-    return distance(m, n);
+    return previous[static_cast<size_t>(n)];
 }
 
 }  // namespace Velnora

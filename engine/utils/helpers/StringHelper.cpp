@@ -79,18 +79,26 @@ std::string StringHelper::vformat(const char* format, va_list args) {
     if (format == nullptr) {
         return std::string();
     }
-    std::vector<char> buffer(kInitialFormatBuffer);
+    // Most texts fit the stack buffer, so they cost one formatting pass and one allocation at most.
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
+        return std::string(small, static_cast<size_t>(needed));
+    }
+    std::vector<char> buffer(needed >= 0 ? static_cast<size_t>(needed) + 1 : kInitialFormatBuffer);
     int errorRetries = 0;
     while (true) {
-        va_list copy;
         va_copy(copy, args);
-        const int needed = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+        const int length = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
         va_end(copy);
-        if (needed >= 0 && static_cast<size_t>(needed) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<size_t>(needed));
+        if (length >= 0 && static_cast<size_t>(length) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<size_t>(length));
         }
-        if (needed >= 0) {
-            buffer.resize(static_cast<size_t>(needed) + 1);
+        if (length >= 0) {
+            buffer.resize(static_cast<size_t>(length) + 1);
         } else {
             if (++errorRetries > kMaxFormatErrorRetries) {
                 return std::string();

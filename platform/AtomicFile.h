@@ -1,0 +1,22 @@
+#pragma once
+
+// Whole-file writes that a crash cannot tear: the bytes go to a temporary file in the same folder, are
+// flushed to the disk, and the temporary file is renamed over the target. A reader (or the next process)
+// sees the old file or the new one, never a part of either.
+
+#include <string>
+#include <string_view>
+
+namespace Velnora {
+
+class AtomicFile {
+  public:
+    AtomicFile() = delete;
+
+    // Replaces the file at `path` with `bytes`, private to the user (mode 0600). The folder must exist.
+    // True when the file now holds the bytes; false, with a logged error naming `what` and the path,
+    // when any step failed (the old file, if any, is then untouched and no temporary file is left).
+    static bool write(const std::string& path, std::string_view bytes, const char* what);
+};
+
+}  // namespace Velnora

@@ -1,0 +1,162 @@
+#include "sdk/network/NetworkUtils.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Design: one process-wide session with a small pool of worker threads, each running one blocking
+// transfer at a time. A request waits in the session's queue until a worker is free. When the process
+// ends, the session stops its workers; requests still waiting get their completion with an error.
+
+namespace Velnora {
+
+namespace {
+
+constexpr int kWorkers = 4;
+constexpr long kConnectTimeout_s = 15;
+constexpr long kTransferTimeout_s = 120;
+
+struct Request {
+    std::string url;
+    NetworkUtils::DataCompletion completion;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::vector<uint8_t>*>(user);
+    const size_t bytes = size * count;
+    if (static_cast<int64_t>(body->size() + bytes) > NetworkUtils::kMaxBodyBytes)
+        return 0;  // ends the transfer
+    body->insert(body->end(), data, data + bytes);
+    return bytes;
+}
+
+void perform(const Request& request) {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        request.completion(std::nullopt, std::nullopt,
+                           NetworkError{CURLE_FAILED_INIT, "cannot start a transfer"});
+        return;
+    }
+    std::vector<uint8_t> body;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout_s);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeout_s);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const char* effective = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+    HTTPURLResponse response{status, effective != nullptr ? effective : request.url};
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK) {
+        request.completion(
+            std::nullopt, std::nullopt,
+            NetworkError{result, errorText[0] != '\0' ? errorText : curl_easy_strerror(result)});
+        return;
+    }
+    request.completion(std::move(body), std::move(response), std::nullopt);
+}
+
+class HttpSession {
+  public:
+    HttpSession() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { run(); });
+    }
+    ~HttpSession() {
+        std::deque<Request> left;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            left.swap(queue_);
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+        for (Request& request : left) {
+            request.completion(std::nullopt, std::nullopt,
+                               NetworkError{CURLE_ABORTED_BY_CALLBACK, "the session closed"});
+        }
+    }
+    void add(Request request) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopping_) {
+            lock.unlock();
+            request.completion(std::nullopt, std::nullopt,
+                               NetworkError{CURLE_ABORTED_BY_CALLBACK, "the session closed"});
+            return;
+        }
+        queue_.push_back(std::move(request));
+        lock.unlock();
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        while (true) {
+            Request request;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                request = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            perform(request);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Request> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+HttpSession& session() {
+    static HttpSession instance;
+    return instance;
+}
+
+}  // namespace
+
+void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
+    if (!completion) return;
+    if (!isValidURL(url)) {
+        completion(std::nullopt, std::nullopt,
+                   NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + url});
+        return;
+    }
+    session().add(Request{url, std::move(completion)});
+}
+
+bool NetworkUtils::isValidURL(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return false;
+    bool valid = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    valid = valid && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0' &&
+            (std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return valid;
+}
+
+}  // namespace Velnora
