@@ -1,0 +1,162 @@
+#include "bridge/data/VLSearchEntity.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <utility>
+
+#include "bridge/converter/VLPositionTypeConverter.h"
+#include "bridge/support/BridgeCMSManagerSearch.h"
+#include "bridge/support/VLBridgeServices.h"
+#include "bridge/support/VLSearchEntityContent.h"
+#include "bridge/utils/VLCachedMapData.h"
+#include "bridge/utils/VLIdentifierRange.h"
+#include "engine/map-data/models/building/BuildingEntities.h"
+#include "engine/map-data/models/general/Entity.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+
+namespace Velnora {
+
+namespace {
+
+constexpr int64_t kError = 3;
+
+}  // namespace
+
+VLSearchEntity::VLSearchEntity(std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                               std::shared_ptr<VelnoraCpp::Entity> entity)
+    : searchEntity_(std::move(searchEntity)), engineEntity_(std::move(entity)) {}
+
+std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithSearchEntity(
+    std::shared_ptr<VelnoraSearchEntity> searchEntity) {
+    if (!searchEntity) return nullptr;
+    return std::shared_ptr<VLSearchEntity>(new VLSearchEntity(std::move(searchEntity), nullptr));
+}
+
+std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithPropertyId_searchEntityId(int64_t propertyId,
+                                                                                  int64_t searchEntityId) {
+    static constexpr char kFunction[] = "-[VLSearchEntity initWithPropertyId:searchEntityId:]";
+    const auto property = VLCachedMapData::property(propertyId);
+    if (!property) {
+        VLBridgeServices::objcP(kError, kFunction,
+                                "propertyId: %" PRId64
+                                ", do not have propertyData. Have you deserialized property data first?",
+                                propertyId);
+        return nullptr;
+    }
+    const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntityId);
+    const auto content = BridgeCMSManagerSearch::installed();
+    return joined(kFunction,
+                  content ? content->getSearchEntityForProperty(propertyId, searchEntityId) : nullptr,
+                  entityId ? property->getEntity(*entityId) : nullptr);
+}
+
+std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingId_searchEntityId(int64_t buildingId,
+                                                                                  int64_t searchEntityId) {
+    static constexpr char kFunction[] = "-[VLSearchEntity initWithBuildingId:searchEntityId:]";
+    const auto building = VLCachedMapData::buildingUi(buildingId);
+    if (!building) {
+        VLBridgeServices::objcP(kError, kFunction,
+                                "buildingId: %" PRId64
+                                ", do not have buildingData. Have you deserialized building data first?",
+                                buildingId);
+        return nullptr;
+    }
+    const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntityId);
+    const auto entities = building->getBuildingEntities();
+    const auto content = BridgeCMSManagerSearch::installed();
+    return joined(
+        kFunction,
+        content ? content->getSearchEntityForBuilding(building->getPropertyId(), buildingId, searchEntityId)
+                : nullptr,
+        entityId && entities ? entities->getEntity(*entityId) : nullptr);
+}
+
+std::shared_ptr<VLSearchEntity> VLSearchEntity::joined(const char* function,
+                                                       std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                                                       std::shared_ptr<VelnoraCpp::Entity> entity) {
+    if (!searchEntity) {
+        VLBridgeServices::objcP(kError, function, "%s", "no search entity from the content");
+        return nullptr;
+    }
+    return std::shared_ptr<VLSearchEntity>(new VLSearchEntity(std::move(searchEntity), std::move(entity)));
+}
+
+std::shared_ptr<VLMercatorZone> VLSearchEntity::entityLocation() const {
+    if (!engineEntity_) return nullptr;
+    return VLPositionTypeConverter::convertFromMercatorZonePtr(engineEntity_->getLocation());
+}
+
+std::shared_ptr<VLMercator> VLSearchEntity::getCentroid(int64_t entityIndex) const {
+    static constexpr char kFunction[] = "-[VLSearchEntity getCentroid:]";
+    const auto building = VLCachedMapData::buildingUi(searchEntity_->buildingId());
+    if (!building) {
+        VLBridgeServices::objcP(kError, kFunction, "Cannot get BuildingData. Check buildingId: %" PRId64,
+                                searchEntity_->buildingId());
+        return nullptr;
+    }
+    const std::optional<int32_t> index = VLIdentifierRange::narrow(entityIndex);
+    const auto entities = building->getBuildingEntities();
+    const auto entity = index && entities ? entities->getEntity(*index) : nullptr;
+    const auto polygon = entity ? entity->getPolygon() : nullptr;
+    if (!polygon) {
+        VLBridgeServices::objcP(kError, kFunction, "Cannot find polygonInfo from EntityIdx: %" PRId64,
+                                entityIndex);
+        return nullptr;
+    }
+    const VelnoraCpp::Mercator& centroid = polygon->getCentroid();
+    return VLMercator::initWithX_y_z(centroid.getX(), centroid.getY(), centroid.getZ());
+}
+
+std::vector<std::shared_ptr<VLZoneLabel>> VLSearchEntity::zoneLabels() const {
+    const auto content = VLSearchEntityContent::installed();
+    return content ? content->zoneLabelArray(*this) : std::vector<std::shared_ptr<VLZoneLabel>>{};
+}
+
+std::shared_ptr<VLSearchEntity> VLSearchEntity::uniqueSearchEntityClone(int64_t /*entityId*/) const {
+    return initWithSearchEntity(searchEntity_->copy());
+}
+
+std::optional<std::string> VLSearchEntity::searchkeyword() const {
+    const auto keyword = searchkeyword_.load();
+    if (!keyword) return std::nullopt;
+    return *keyword;
+}
+
+void VLSearchEntity::setSearchkeyword(std::optional<std::string> keyword) {
+    searchkeyword_.store(keyword ? std::make_shared<const std::string>(std::move(*keyword)) : nullptr);
+}
+
+std::string VLSearchEntity::name() const {
+    const auto content = VLSearchEntityContent::installed();
+    return content ? content->entityName(*this) : std::string();
+}
+
+std::string VLSearchEntity::categoryName() const {
+    const auto content = VLSearchEntityContent::installed();
+    return content ? content->entityCategoryName(*this) : std::string();
+}
+
+std::shared_ptr<VLMercator> VLSearchEntity::location() const {
+    if (const auto point = entityLocation())
+        return VLMercator::initWithX_y_z(point->x(), point->y(), point->z());
+    return getCentroid(identifier());
+}
+
+std::vector<std::shared_ptr<VLEntityZone>> VLSearchEntity::entityZones() const {
+    const auto content = VLSearchEntityContent::installed();
+    return content ? content->entityZoneArray(*this) : std::vector<std::shared_ptr<VLEntityZone>>{};
+}
+
+int64_t VLSearchEntity::identifier() const {
+    const auto content = VLSearchEntityContent::installed();
+    return content ? content->entityIdentifier(*this) : searchEntity_->entityId();
+}
+
+std::string VLSearchEntity::idString() const {
+    char text[96];
+    std::snprintf(text, sizeof(text), "%" PRId64 ":%" PRId64 ":%" PRId64 ":%" PRId64, propertyId(),
+                  buildingId(), floorId(), identifier());
+    return text;
+}
+
+}  // namespace Velnora

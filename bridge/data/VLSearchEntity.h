@@ -1,0 +1,116 @@
+#pragma once
+
+// One searchable place of the venue's content (a store, a service, a room, an entrance), joined to the
+// engine's map entity of the same id when the engine holds that map data. It can be the start or a stop
+// of a route request; the waypoint conversion routes to its entity zones. Its name, category, identifier,
+// entity zones and zone labels come from the content layer (VLSearchEntityContent).
+//
+// The content search entity and the engine entity never change after construction; the engine entity
+// keeps that map entity alive and is not updated by a later reload. The four read-write slots are read
+// and replaced atomically, so any thread may use them; nothing else is locked.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/calc/VLMercator.h"
+#include "bridge/calc/VLMercatorZone.h"
+#include "bridge/data/Searchable.h"
+#include "bridge/data/VLEntityZone.h"
+#include "bridge/support/VelnoraSearchEntity.h"
+
+namespace VelnoraCpp {
+class Entity;
+}
+
+namespace Velnora {
+
+class CMSEntityInfo;
+class VLZoneLabel;
+
+class VLSearchEntity : public Searchable {
+  public:
+    ~VLSearchEntity() override = default;
+
+    // A search entity around `searchEntity`, without an engine entity; null for a null argument.
+    static std::shared_ptr<VLSearchEntity> initWithSearchEntity(
+        std::shared_ptr<VelnoraSearchEntity> searchEntity);
+    // The property-level entity `searchEntityId` of the property, joined to the engine entity when the
+    // property's map data holds it. Null, with an error line, when the property's map data is not in
+    // memory or the content gives no search entity.
+    static std::shared_ptr<VLSearchEntity> initWithPropertyId_searchEntityId(int64_t propertyId,
+                                                                             int64_t searchEntityId);
+    // The building-level counterpart; the property id is the building data's.
+    static std::shared_ptr<VLSearchEntity> initWithBuildingId_searchEntityId(int64_t buildingId,
+                                                                             int64_t searchEntityId);
+
+    const std::shared_ptr<VelnoraSearchEntity>& searchEntity() const { return searchEntity_; }
+    int64_t searchEntityId() const { return searchEntity_->entityId(); }
+    // The content's map data type: 1 property level, 2 building level, 0 none.
+    int64_t dataType() const { return searchEntity_->mapDataType(); }
+
+    // The engine entity's location; null without an engine entity or when it has none.
+    std::shared_ptr<VLMercatorZone> entityLocation() const;
+    // A new point at the centroid of the polygon of the entity `entityIndex` in the building of this
+    // search entity; null, with an error line, when the building data is not in memory or the entity or
+    // its polygon is missing.
+    std::shared_ptr<VLMercator> getCentroid(int64_t entityIndex) const;
+    // The content's zone labels of the place.
+    std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels() const;
+    // A new search entity around a copy of `searchEntity` (same ids, no engine entity); `entityId` is not
+    // used.
+    std::shared_ptr<VLSearchEntity> uniqueSearchEntityClone(int64_t entityId) const;
+
+    // The content entity slot, filled by the content layer on first use.
+    std::shared_ptr<CMSEntityInfo> getCMSEntity() const { return cmsEntityInfo_.load(); }
+    void setCMSEntity(std::shared_ptr<CMSEntityInfo> info) { cmsEntityInfo_.store(std::move(info)); }
+    // Slots the holder may fill; absent until then.
+    std::optional<std::string> searchkeyword() const;
+    void setSearchkeyword(std::optional<std::string> keyword);
+    std::shared_ptr<VLZoneLabel> searchZoneLabel() const { return searchZoneLabel_.load(); }
+    void setSearchZoneLabel(std::shared_ptr<VLZoneLabel> label) { searchZoneLabel_.store(std::move(label)); }
+    std::shared_ptr<VLEntityZone> searchEntityZone() const { return searchEntityZone_.load(); }
+    void setSearchEntityZone(std::shared_ptr<VLEntityZone> zone) { searchEntityZone_.store(std::move(zone)); }
+
+    // Searchable. The ids are the content search entity's. The category lists, category uid, match word
+    // and locations have no answer of the bridge's own: empty.
+    int64_t propertyId() const override { return searchEntity_->propertyId(); }
+    int64_t buildingId() const override { return searchEntity_->buildingId(); }
+    int64_t floorId() const override { return searchEntity_->floorId(); }
+    std::string name() const override;
+    std::string categoryName() const override;
+    // The engine entity's location as a point when there is one, else getCentroid(identifier()).
+    std::shared_ptr<VLMercator> location() const override;
+    std::vector<std::string> categoryTags() const override { return {}; }
+    std::string categoryUid() const override { return {}; }
+    std::vector<std::string> categoryTagUids() const override { return {}; }
+    std::vector<std::shared_ptr<VLMercatorZone>> locations() const override { return {}; }
+    std::string matchWord() const override { return {}; }
+    bool isSearchEntity() const override { return true; }
+    std::vector<std::shared_ptr<VLEntityZone>> entityZones() const override;
+    int64_t identifier() const override;
+    // "propertyId:buildingId:floorId:identifier".
+    std::string idString() const override;
+
+  private:
+    VLSearchEntity(std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                   std::shared_ptr<VelnoraCpp::Entity> entity);
+
+    // A new search entity of the two, or null with an error line of `function` when the content gave no
+    // search entity.
+    static std::shared_ptr<VLSearchEntity> joined(const char* function,
+                                                  std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                                                  std::shared_ptr<VelnoraCpp::Entity> entity);
+
+    const std::shared_ptr<VelnoraSearchEntity> searchEntity_;
+    const std::shared_ptr<VelnoraCpp::Entity> engineEntity_;
+    std::atomic<std::shared_ptr<CMSEntityInfo>> cmsEntityInfo_;
+    std::atomic<std::shared_ptr<const std::string>> searchkeyword_;
+    std::atomic<std::shared_ptr<VLZoneLabel>> searchZoneLabel_;
+    std::atomic<std::shared_ptr<VLEntityZone>> searchEntityZone_;
+};
+
+}  // namespace Velnora
