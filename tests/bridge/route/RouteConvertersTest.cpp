@@ -96,6 +96,11 @@ TEST_F(RouteConvertersTest, SegmentsKeepEveryNodeAndTheKeyPointEstimates) {
     EXPECT_TRUE(converted->isStartAtUserLocation());
     EXPECT_EQ(converted->detourDistanceTime()->distanceInMeters(), 0.0);  // no detour
     EXPECT_EQ(converted->detourDistanceTime()->timeInMinutes(), 0.0);
+
+    VelnoraCpp::RouteNode named = route.getSegments()[0]->getRouteNodes().front();
+    named.setLandmarkName("Tür 3 — Süd 東");
+    EXPECT_EQ(VLRouteResponseConverter::convertFromRouteNode(named, nullptr)->cppLandmarkName(),
+              "Tür 3 — Süd 東");
 }
 
 TEST_F(RouteConvertersTest, ResponsesCarryRoutesOrTheMappedError) {
