@@ -5,39 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLRouteDistanceTimeConverter.h"
 
 namespace Velnora {
 
 namespace {
-
-// The bridge's route error type for the engine's: the bridge numbers differ, and 0 stands for every
-// engine value outside the table (6 included).
-int64_t bridgeRouteErrorType(VelnoraCpp::RouteErrorType type) {
-    switch (static_cast<int64_t>(type)) {
-        case 0:
-            return 1;
-        case 1:
-            return 4;
-        case 2:
-            return 2;
-        case 3:
-            return 3;
-        case 4:
-            return 8;
-        case 5:
-            return 5;
-        case 7:
-            return 6;
-        case 8:
-            return 7;
-        default:
-            return 0;
-    }
-}
-
-// The bridge's map data type: 1 and 2 kept, anything else 0.
-int64_t bridgeMapDataType(int32_t type) { return type == 1 || type == 2 ? type : 0; }
 
 // The angle truncated toward zero; 0 for an angle that is not finite or does not fit.
 int64_t wholeDegrees(float angle) {
@@ -59,7 +32,10 @@ std::shared_ptr<VLRouteResponse> VLRouteResponseConverter::convertFromRouteRespo
     std::vector<std::string> alertIds = response.getAlertIds();
     if (!response.isSuccessful()) {
         return VLRouteResponse::initWithError_type_alertIds(
-            response.getError(), bridgeRouteErrorType(response.getErrorType()), std::move(alertIds));
+            response.getError(),
+            static_cast<int64_t>(
+                VLEnumConverter::convertFromRouteErrorType(static_cast<int32_t>(response.getErrorType()))),
+            std::move(alertIds));
     }
     std::vector<std::shared_ptr<VLRoute>> routes;
     routes.reserve(response.getRoutes().size());
@@ -120,8 +96,8 @@ std::shared_ptr<VLRouteNode> VLRouteResponseConverter::convertFromRouteNode(
     return VLRouteNode::
         initWithX_y_entityZone_nodeId_mapDataType_landmarkEntityIds_mapRotationAngle_isKeyPoint_instructionType_transitionDestinationFloorId_distanceTime_cppLandmarkName(
             node.getX(), node.getY(), std::move(entityZone), node.getNodeId(),
-            bridgeMapDataType(node.getMapDataType()), node.getLandmarkEntityIds(),
-            wholeDegrees(node.getMapRotationAngle()), node.isKeyPoint(),
+            static_cast<int64_t>(VLEnumConverter::convertFromMapDataType(node.getMapDataType())),
+            node.getLandmarkEntityIds(), wholeDegrees(node.getMapRotationAngle()), node.isKeyPoint(),
             static_cast<int32_t>(node.getInstructionType()), node.getTransitionDestinationFloorId(),
             std::move(routeDistanceTime), node.getLandmarkName());
 }

@@ -41,7 +41,9 @@ NetworkManager::NetworkManager(int32_t listRetryPeriod_ms, PropertyListInstaller
       timerPeriod_ms_(std::max(listRetryPeriod_ms, 1)),
       installList_(installList ? std::move(installList) : installListIntoMapData) {}
 
-NetworkManager::~NetworkManager() {
+NetworkManager::~NetworkManager() { stop(); }
+
+void NetworkManager::stop() {
     // Waiting callers wake with error 20 before the timer's attempt (which may be one of them) is joined.
     queue_.stopAndEmptyQueue(false);
     timer_.stop();

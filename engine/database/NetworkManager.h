@@ -46,6 +46,11 @@ class NetworkManager {
     // Drops the queued list tasks (their callers get error 20) and stops the retry timer.
     virtual ~NetworkManager();
 
+    // Ends the downloads for good: waiting callers wake with a network error, the retry timer stops
+    // and its running attempt is joined, so no listener is called afterwards. The owner calls it before
+    // it releases the listeners. Idempotent.
+    void stop();
+
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
 

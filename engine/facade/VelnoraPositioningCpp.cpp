@@ -101,6 +101,9 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
 
     // Stop feeding before anything a feed reaches is released.
     attachIntake(nullptr);
+    // The property-list download calls its listeners (the simulator, calibration, data-capture and
+    // service managers) from its retry timer: end it before any of them is released.
+    if (network_manager_) network_manager_->stop();
     calibration_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing calibrationManager(s): %.3f");
     data_capture_manager_.reset();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHocProp.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
@@ -13,21 +14,7 @@
 
 namespace Velnora::Tools {
 
-std::string normaliseBssid(const std::string& bssid) {
-    std::string out;
-    size_t start = 0;
-    while (start <= bssid.size()) {
-        size_t end = bssid.find(':', start);
-        if (end == std::string::npos) end = bssid.size();
-        const std::string group = bssid.substr(start, end - start);
-        if (group.size() == 1 || group.size() == 2) {
-            if (!out.empty()) out += ':';
-            out += group.size() == 1 ? "0" + group : group;
-        }
-        start = end + 1;
-    }
-    return out;
-}
+std::string normaliseBssid(const std::string& bssid) { return VLVelnoraLib::normaliseBssid(bssid); }
 
 void FacadeIntake::addGpsCellularData(const VLGPSLoc& fix) {
     const VelnoraCpp::LatLng position(fix.latitude, fix.longitude);
