@@ -25,6 +25,8 @@ void BridgeVelnoraCoreSyncApi::install() {
     BridgeVelnoraCoreSyncApiHeading::install(api);
     BridgeVelnoraCoreSyncApiAnalytics::install(api);
     BridgeVelnoraCoreSyncApiEvents::install(api);
+    BridgeVelnoraCoreSyncApiSensors::install(api);
+    BridgeVelnoraCoreSyncApiRouting::install(api);
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
@@ -34,6 +36,8 @@ void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiHeading::install(nullptr);
     BridgeVelnoraCoreSyncApiAnalytics::install(nullptr);
     BridgeVelnoraCoreSyncApiEvents::install(nullptr);
+    BridgeVelnoraCoreSyncApiSensors::install(nullptr);
+    BridgeVelnoraCoreSyncApiRouting::install(nullptr);
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 
@@ -60,6 +64,16 @@ void BridgeVelnoraCoreSyncApi::setPositionHandlers(PositionHandlers handlers) {
 void BridgeVelnoraCoreSyncApi::setHeadingHandlers(HeadingHandlers handlers) {
     std::lock_guard<std::mutex> lock(mutex_);
     headingHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::setSensorHandlers(SensorHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sensorHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::setRoutingHandlers(RoutingHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routingHandlers_ = std::move(handlers);
 }
 
 void BridgeVelnoraCoreSyncApi::setEventHandlers(EventHandlers handlers) {
@@ -236,6 +250,53 @@ std::optional<std::string> BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int
 void BridgeVelnoraCoreSyncApi::onVelnoraAlertEvent(int32_t propertyId, std::string triggerId,
                                                    std::string alertId) {
     if (const auto handler = read(eventHandlers_).onTriggerEvent) handler(propertyId, triggerId, alertId);
+}
+
+void BridgeVelnoraCoreSyncApi::onSensorAccuracyChanged(int32_t type, int32_t newValue) {
+    const EnumSensorType sensor = VLEnumConverter::convertFromSensorType(type);
+    if (sensor == EnumSensorType::unknown) return;
+    if (const auto handler = read(sensorHandlers_).onSensorAccuracyChanged) handler(sensor, newValue);
+}
+
+void BridgeVelnoraCoreSyncApi::onRouteResponse(std::shared_ptr<VLRouteResponse> response) {
+    if (const auto handler = read(routingHandlers_).onRouteResponse) handler(std::move(response));
+}
+
+void BridgeVelnoraCoreSyncApi::onRoutingStatus(bool isRoutingModeOn,
+                                               std::shared_ptr<VLRouteResponse> latestRouteResponse) {
+    if (const auto handler = read(routingHandlers_).onRoutingStatus)
+        handler(isRoutingModeOn, std::move(latestRouteResponse));
+}
+
+void BridgeVelnoraCoreSyncApi::onRouteSegmentReached(
+    std::shared_ptr<VLRouteSegment> currentSegment,
+    std::vector<std::shared_ptr<VLRouteSegment>> visitedSegments,
+    std::vector<std::shared_ptr<VLRouteSegment>> upcomingSegments) {
+    if (const auto handler = read(routingHandlers_).onRouteSegmentReached) {
+        handler(std::move(currentSegment), std::move(visitedSegments), std::move(upcomingSegments));
+    }
+}
+
+void BridgeVelnoraCoreSyncApi::onUserProgressAlongRoute(
+    std::shared_ptr<VLRouteUserProgress> routeUserProgress) {
+    if (const auto handler = read(routingHandlers_).onUserProgressAlongRoute)
+        handler(std::move(routeUserProgress));
+}
+
+void BridgeVelnoraCoreSyncApi::onRouteInstruction(std::shared_ptr<VLRouteNode> nextKeyPoint,
+                                                  std::shared_ptr<VLRouteNode> afterNextKeyPoint) {
+    if (const auto handler = read(routingHandlers_).onRouteInstruction) {
+        handler(std::move(nextKeyPoint), std::move(afterNextKeyPoint));
+    }
+}
+
+void BridgeVelnoraCoreSyncApi::onRouteRecalculation(std::shared_ptr<VLRouteResponse> newRouteResponse) {
+    if (const auto handler = read(routingHandlers_).onRouteRecalculation)
+        handler(std::move(newRouteResponse));
+}
+
+void BridgeVelnoraCoreSyncApi::onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) {
+    if (const auto handler = read(routingHandlers_).onDestinationReached) handler(std::move(waypoint));
 }
 
 }  // namespace Velnora

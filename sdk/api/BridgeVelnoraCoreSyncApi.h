@@ -34,6 +34,8 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiHeading.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiPositioning.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiRouting.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 
 namespace Velnora {
@@ -43,7 +45,9 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
                                        public BridgeVelnoraCoreSyncApiPositioning,
                                        public BridgeVelnoraCoreSyncApiHeading,
                                        public BridgeVelnoraCoreSyncApiAnalytics,
-                                       public BridgeVelnoraCoreSyncApiEvents {
+                                       public BridgeVelnoraCoreSyncApiEvents,
+                                       public BridgeVelnoraCoreSyncApiSensors,
+                                       public BridgeVelnoraCoreSyncApiRouting {
   public:
     // The host application's receivers of the start-up outcome.
     struct StartupHandlers {
@@ -77,6 +81,24 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
         std::function<std::optional<std::string>(int32_t)> campaignContent;
     };
 
+    // The host's sensor-accuracy observer: told the accuracy of every sample of a known SDK sensor type.
+    struct SensorHandlers {
+        std::function<void(EnumSensorType, int32_t)> onSensorAccuracyChanged;
+    };
+    // The host's routing callbacks: the routing-request callback (`onRouteResponse`) and the
+    // routing-status callback (the others).
+    struct RoutingHandlers {
+        std::function<void(std::shared_ptr<VLRouteResponse>)> onRouteResponse;
+        std::function<void(bool, std::shared_ptr<VLRouteResponse>)> onRoutingStatus;
+        std::function<void(std::shared_ptr<VLRouteSegment>, std::vector<std::shared_ptr<VLRouteSegment>>,
+                           std::vector<std::shared_ptr<VLRouteSegment>>)>
+            onRouteSegmentReached;
+        std::function<void(std::shared_ptr<VLRouteUserProgress>)> onUserProgressAlongRoute;
+        std::function<void(std::shared_ptr<VLRouteNode>, std::shared_ptr<VLRouteNode>)> onRouteInstruction;
+        std::function<void(std::shared_ptr<VLRouteResponse>)> onRouteRecalculation;
+        std::function<void(std::shared_ptr<VelnoraWaypoint>)> onDestinationReached;
+    };
+
     // The process-wide instance, created on first use (thread-safe); never null.
     static std::shared_ptr<BridgeVelnoraCoreSyncApi> shared();
     // Installs the shared instance as the bridge's way up (idempotent; thread-safe).
@@ -97,6 +119,9 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setHeadingHandlers(HeadingHandlers handlers);
     // Replaces the receivers of the engine's single events.
     void setEventHandlers(EventHandlers handlers);
+    // Replace the host's sensor-accuracy observer and routing callbacks.
+    void setSensorHandlers(SensorHandlers handlers);
+    void setRoutingHandlers(RoutingHandlers handlers);
     // Replaces the SDK's analytics uploader (null: none).
     void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
     // The properties near the user now, as the engine reported them.
@@ -140,6 +165,19 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     std::optional<std::string> onVelnoraMarketingEvent(int32_t propertyId) override;
     void onVelnoraAlertEvent(int32_t propertyId, std::string triggerId, std::string alertId) override;
 
+    void onSensorAccuracyChanged(int32_t type, int32_t newValue) override;
+
+    void onRouteResponse(std::shared_ptr<VLRouteResponse> response) override;
+    void onRoutingStatus(bool isRoutingModeOn, std::shared_ptr<VLRouteResponse> latestRouteResponse) override;
+    void onRouteSegmentReached(std::shared_ptr<VLRouteSegment> currentSegment,
+                               std::vector<std::shared_ptr<VLRouteSegment>> visitedSegments,
+                               std::vector<std::shared_ptr<VLRouteSegment>> upcomingSegments) override;
+    void onUserProgressAlongRoute(std::shared_ptr<VLRouteUserProgress> routeUserProgress) override;
+    void onRouteInstruction(std::shared_ptr<VLRouteNode> nextKeyPoint,
+                            std::shared_ptr<VLRouteNode> afterNextKeyPoint) override;
+    void onRouteRecalculation(std::shared_ptr<VLRouteResponse> newRouteResponse) override;
+    void onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) override;
+
   private:
     // A copy of the member `field`, read under the lock.
     template <typename T>
@@ -159,6 +197,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     PositionHandlers positionHandlers_;
     HeadingHandlers headingHandlers_;
     EventHandlers eventHandlers_;
+    SensorHandlers sensorHandlers_;
+    RoutingHandlers routingHandlers_;
     std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader_;
     std::unordered_set<int32_t> nearbyProperties_;
 };

@@ -45,6 +45,8 @@ TEST_F(BridgeVelnoraCoreSyncApiEventsTest, InstallingMakesTheSharedInstanceTheWa
     EXPECT_EQ(BridgeVelnoraCoreSyncApiHeading::installed(), shared);
     EXPECT_EQ(BridgeVelnoraCoreSyncApiAnalytics::installed(), shared);
     EXPECT_EQ(BridgeVelnoraCoreSyncApiEvents::installed(), shared);
+    EXPECT_EQ(BridgeVelnoraCoreSyncApiSensors::installed(), shared);
+    EXPECT_EQ(BridgeVelnoraCoreSyncApiRouting::installed(), shared);
     BridgeVelnoraCoreSyncApi::resetForTesting();
     EXPECT_EQ(BridgeVelnoraCoreSyncApiPositioning::installed(), nullptr);
     EXPECT_EQ(BridgeVelnoraCoreSyncApiEvents::installed(), nullptr);
@@ -120,6 +122,29 @@ TEST_F(BridgeVelnoraCoreSyncApiEventsTest, PackagesReachTheUploaderOnlyWhileOneI
     api()->setAnalyticsUploader(std::make_shared<RecordingAnalyticsUploader>(log_));
     analytics.sendAnalyticsPackage(3, packages);
     EXPECT_EQ(log_.lines(), (Lines{"saveAnalyticsData(pkg, 3, 1)"}));
+}
+
+TEST_F(BridgeVelnoraCoreSyncApiEventsTest, SensorAccuracyOfKnownSensorsAndRouteEventsReachTheHost) {
+    api()->setSensorHandlers({[this](EnumSensorType type, int32_t accuracy) {
+        log_.add("accuracy " + std::to_string(static_cast<int64_t>(type)) + " " + std::to_string(accuracy));
+    }});
+    BridgeVelnoraCoreSyncApiSensors::installed()->onSensorAccuracyChanged(1, 3);
+    BridgeVelnoraCoreSyncApiSensors::installed()->onSensorAccuracyChanged(
+        1005, 3);  // a smoothed type: not the SDK's
+    BridgeVelnoraCoreSyncApiSensors::installed()->onSensorAccuracyChanged(4, 2);
+    EXPECT_EQ(log_.lines(), (Lines{"accuracy 1 3", "accuracy 4 2"}));
+
+    BridgeVelnoraCoreSyncApi::RoutingHandlers routing;
+    routing.onRoutingStatus = [this](bool on, std::shared_ptr<VLRouteResponse> response) {
+        log_.add(std::string("status ") + (on ? "on" : "off") + (response ? " with route" : ""));
+    };
+    routing.onDestinationReached = [this](std::shared_ptr<VelnoraWaypoint>) { log_.add("arrived"); };
+    api()->setRoutingHandlers(routing);
+    const auto way = BridgeVelnoraCoreSyncApiRouting::installed();
+    way->onRoutingStatus(true, nullptr);
+    way->onRouteResponse(nullptr);  // no request callback set: nothing happens
+    way->onDestinationReached(nullptr);
+    EXPECT_EQ(log_.lines(), (Lines{"accuracy 1 3", "accuracy 4 2", "status on", "arrived"}));
 }
 
 }  // namespace
