@@ -217,10 +217,10 @@ void VLVelnoraLib::addSensorData_values_accuracy(int32_t type, const std::vector
     const double ns = now_ms * 1e6;
     // Truncated to whole nanoseconds; a clock outside the 64-bit range (never a real one) stamps 0.
     const double timestamp_ns = std::isfinite(ns) && std::fabs(ns) < 9.2e18 ? std::trunc(ns) : 0.0;
-    std::vector<float> samples;
-    samples.reserve(values.size());
-    for (const double value : values) samples.push_back(static_cast<float>(value));
-    if (samples.empty()) return;
+    if (values.empty()) return;
+    // Motion samples come at 100 Hz per sensor: the single-precision copy reuses one buffer per thread.
+    thread_local std::vector<float> samples;
+    samples.assign(values.begin(), values.end());
     if (const auto api = BridgeVelnoraCoreSyncApiSensors::installed())
         api->onSensorAccuracyChanged(type, accuracy);
     shared()->cpp->addSensorData(static_cast<VelnoraCpp::Common::SensorType>(type), timestamp_ns, samples,
