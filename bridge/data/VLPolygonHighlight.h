@@ -30,8 +30,8 @@ class VLPolygonHighlight : public PlatformObject {
     Boundaries secondary() const { return secondary_; }
 
   private:
-    const std::shared_ptr<VLMercatorBoundary> primary_;
-    const Boundaries secondary_;
+    std::shared_ptr<VLMercatorBoundary> primary_;
+    Boundaries secondary_;
 };
 
 }  // namespace Velnora

@@ -27,7 +27,7 @@ class VLTrajectory : public PlatformObject {
     Positions userPositions() const { return userPositions_; }
 
   private:
-    const Positions userPositions_;
+    Positions userPositions_;
 };
 
 }  // namespace Velnora
