@@ -3,11 +3,11 @@
 // An outline: an ordered list of map points. The list is read and replaced atomically as a whole; what
 // a reader gets is a copy that later replacements do not change.
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "bridge/calc/VLMercator.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -32,7 +32,7 @@ class VLMercatorBoundary : public PlatformObject {
 
   private:
     // Never null.
-    std::atomic<std::shared_ptr<const Mercators>> mercators_;
+    AtomicSharedPtr<const Mercators> mercators_;
 };
 
 }  // namespace Velnora

@@ -4,10 +4,10 @@
 // read and replaced atomically, so a reader on another thread gets the old or the new point, never a
 // torn reference; the two numbers belong to the thread that owns the sample.
 
-#include <atomic>
 #include <memory>
 
 #include "bridge/calc/VLMercator.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -32,7 +32,7 @@ class VLMercatorLoc : public PlatformObject {
     void setTimestamp(double timestamp) { timestamp_ = timestamp; }
 
   private:
-    std::atomic<std::shared_ptr<VLMercator>> mercator_;
+    AtomicSharedPtr<VLMercator> mercator_;
     double accuracy_ = 0.0;
     double timestamp_ = 0.0;
 };

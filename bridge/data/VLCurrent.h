@@ -5,10 +5,10 @@
 // replacing the reference are each atomic, so a reader gets the old or the new position, never a torn
 // one. A new object holds no position.
 
-#include <atomic>
 #include <memory>
 
 #include "bridge/data/VLPosition.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -31,7 +31,7 @@ class VLCurrent : public PlatformObject {
     bool isIndoor() const;
 
   private:
-    std::atomic<std::shared_ptr<VLPosition>> encrypted_;
+    AtomicSharedPtr<VLPosition> encrypted_;
 };
 
 }  // namespace Velnora

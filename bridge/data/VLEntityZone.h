@@ -12,7 +12,6 @@
 // may be called from any thread. The two optional fields are read and replaced atomically; the numbers
 // belong to the thread that owns the object.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 
 #include "bridge/calc/VLMercator.h"
 #include "bridge/data/VLZone.h"
+#include "platform/AtomicSharedPtr.h"
 
 namespace Velnora {
 
@@ -72,8 +72,8 @@ class VLEntityZone : public VLZone {
     int64_t entityId_ = 0;
     int64_t mapDataType_ = 0;
     // Null means absent.
-    std::atomic<std::shared_ptr<const std::vector<int32_t>>> landmarkEntityIds_;
-    std::atomic<std::shared_ptr<const std::string>> nearbyLandmarkName_;
+    AtomicSharedPtr<const std::vector<int32_t>> landmarkEntityIds_;
+    AtomicSharedPtr<const std::string> nearbyLandmarkName_;
 };
 
 }  // namespace Velnora

@@ -7,7 +7,6 @@
 // it. The view carries one slot for the content layer's description of the same entity, read and replaced
 // atomically; apart from it the view is immutable. Any thread.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "bridge/calc/VLMercator.h"
 #include "engine/map-data/models/general/Entity.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -129,7 +129,7 @@ class VLMapEntity : public PlatformObject {
 
   private:
     const std::shared_ptr<VelnoraCpp::Entity> entity_;
-    std::atomic<std::shared_ptr<PlatformObject>> entityInfo_;
+    AtomicSharedPtr<PlatformObject> entityInfo_;
 };
 
 }  // namespace Velnora

@@ -7,12 +7,12 @@
 // Threads: `dataMap` and `setDataMap` read and replace the held dictionary atomically, so readers and a
 // writer may run at once; the dictionary itself is never changed through this object.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 
 #include "bridge/support/VLData.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -34,7 +34,7 @@ class VLObjectDataMap : public PlatformObject {
   private:
     VLObjectDataMap() = default;
 
-    std::atomic<std::shared_ptr<const DataMap>> dataMap_;
+    AtomicSharedPtr<const DataMap> dataMap_;
 };
 
 }  // namespace Velnora

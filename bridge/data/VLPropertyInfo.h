@@ -6,7 +6,6 @@
 // made with after the manager drops or replaces it. Apart from the `hours` slot the view is immutable;
 // `hours` is read and replaced atomically. Any thread.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "bridge/data/MapStyle.h"
 #include "bridge/data/VLHoursOfOperation.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -69,7 +69,7 @@ class VLPropertyInfo : public PlatformObject {
 
   private:
     const std::shared_ptr<VelnoraCpp::PropertyInfo> propertyInfo_;
-    std::atomic<std::shared_ptr<VLHoursOfOperation>> hours_;
+    AtomicSharedPtr<VLHoursOfOperation> hours_;
 };
 
 }  // namespace Velnora

@@ -5,11 +5,11 @@
 // fetch takes no lock, so two threads asking at once may both fetch (each gets a complete list, and the
 // last one is kept).
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "bridge/support/VelnoraSearchEntity.h"
+#include "platform/AtomicSharedPtr.h"
 #include "platform/PlatformObject.h"
 
 namespace Velnora {
@@ -29,7 +29,7 @@ class VLPropertySearchEntities : public PlatformObject {
     explicit VLPropertySearchEntities(int64_t propertyId) : propertyId_(propertyId) {}
 
     const int64_t propertyId_;
-    mutable std::atomic<std::shared_ptr<PropertySearchEntities>> propertySearchEntities_;
+    mutable AtomicSharedPtr<PropertySearchEntities> propertySearchEntities_;
 };
 
 }  // namespace Velnora

@@ -9,7 +9,6 @@
 // keeps that map entity alive and is not updated by a later reload. The four read-write slots are read
 // and replaced atomically, so any thread may use them; nothing else is locked.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "bridge/data/Searchable.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/support/VelnoraSearchEntity.h"
+#include "platform/AtomicSharedPtr.h"
 
 namespace VelnoraCpp {
 class Entity;
@@ -107,10 +107,10 @@ class VLSearchEntity : public Searchable {
 
     const std::shared_ptr<VelnoraSearchEntity> searchEntity_;
     const std::shared_ptr<VelnoraCpp::Entity> engineEntity_;
-    std::atomic<std::shared_ptr<CMSEntityInfo>> cmsEntityInfo_;
-    std::atomic<std::shared_ptr<const std::string>> searchkeyword_;
-    std::atomic<std::shared_ptr<VLZoneLabel>> searchZoneLabel_;
-    std::atomic<std::shared_ptr<VLEntityZone>> searchEntityZone_;
+    AtomicSharedPtr<CMSEntityInfo> cmsEntityInfo_;
+    AtomicSharedPtr<const std::string> searchkeyword_;
+    AtomicSharedPtr<VLZoneLabel> searchZoneLabel_;
+    AtomicSharedPtr<VLEntityZone> searchEntityZone_;
 };
 
 }  // namespace Velnora

@@ -1,14 +1,13 @@
 #include "bridge/support/VLBridgeContent.h"
-
-#include <atomic>
+#include "platform/AtomicSharedPtr.h"
 
 namespace Velnora {
 
 namespace {
 
-std::atomic<std::shared_ptr<const VLBridgeContent>>& slot() {
+AtomicSharedPtr<const VLBridgeContent>& slot() {
     // Never destroyed, so a call during static destruction finds an empty slot, not a destroyed one.
-    static auto* const content = new std::atomic<std::shared_ptr<const VLBridgeContent>>();
+    static auto* const content = new AtomicSharedPtr<const VLBridgeContent>();
     return *content;
 }
 

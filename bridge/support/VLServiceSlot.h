@@ -5,8 +5,9 @@
 // thread-safe; a caller that read the slot keeps that implementation alive for as long as it holds it,
 // even when another is installed meanwhile.
 
-#include <atomic>
 #include <memory>
+
+#include "platform/AtomicSharedPtr.h"
 
 namespace Velnora {
 
@@ -19,10 +20,10 @@ class VLServiceSlot {
     static std::shared_ptr<T> installed() { return slot().load(); }
 
   private:
-    static std::atomic<std::shared_ptr<T>>& slot() {
+    static AtomicSharedPtr<T>& slot() {
         // Never destroyed, so bridge objects that call up during static destruction find an empty slot,
         // not a destroyed one.
-        static auto* const value = new std::atomic<std::shared_ptr<T>>();
+        static auto* const value = new AtomicSharedPtr<T>();
         return *value;
     }
 };

@@ -24,6 +24,7 @@
 #include "bridge/wrapper/VLVelnoraLibCppProperties.h"
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
+#include "platform/AtomicSharedPtr.h"
 
 namespace Velnora {
 
@@ -110,7 +111,7 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     std::vector<std::shared_ptr<VelnoraCpp::GroundTruthEvent>> groundTruthEvents;
 
   private:
-    std::atomic<std::shared_ptr<VLVelnoraLibCppProperties>> shared_;
+    AtomicSharedPtr<VLVelnoraLibCppProperties> shared_;
     std::atomic<bool> observingLifecycle_{false};
 };
 

@@ -1,15 +1,15 @@
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 
-#include <atomic>
+#include "platform/AtomicSharedPtr.h"
 
 namespace Velnora {
 
 namespace {
 
-std::atomic<std::shared_ptr<BridgeVelnoraCoreSyncApi>>& sharedSlot() {
+AtomicSharedPtr<BridgeVelnoraCoreSyncApi>& sharedSlot() {
     // Never destroyed, so adapters called during static destruction find an instance, not a destroyed one.
-    static auto* const slot = new std::atomic<std::shared_ptr<BridgeVelnoraCoreSyncApi>>(
-        std::make_shared<BridgeVelnoraCoreSyncApi>());
+    static auto* const slot =
+        new AtomicSharedPtr<BridgeVelnoraCoreSyncApi>(std::make_shared<BridgeVelnoraCoreSyncApi>());
     return *slot;
 }
 
