@@ -16,14 +16,8 @@ constexpr int64_t kError = 3;
 
 std::shared_ptr<VLBuildingSearchEntities> VLBuildingSearchEntities::initWithBuildingId(int64_t buildingId) {
     static constexpr char kFunction[] = "-[VLBuildingSearchEntities initWithBuildingId:]";
-    const auto building = VLCachedMapData::buildingUi(buildingId);
-    if (!building) {
-        VLBridgeServices::objcP(kError, kFunction,
-                                "buildingId: %" PRId64
-                                ", do not have buildingData. Have you deserialized building data first?",
-                                buildingId);
-        return nullptr;
-    }
+    const auto building = VLCachedMapData::buildingUiOrLog(buildingId, kFunction);
+    if (!building) return nullptr;
     const auto content = BridgeCMSManagerSearch::installed();
     auto list = content ? content->getBuildingSearchEntities(building->getPropertyId(), buildingId) : nullptr;
     if (!list) {

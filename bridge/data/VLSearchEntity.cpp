@@ -35,14 +35,8 @@ std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithSearchEntity(
 std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithPropertyId_searchEntityId(int64_t propertyId,
                                                                                   int64_t searchEntityId) {
     static constexpr char kFunction[] = "-[VLSearchEntity initWithPropertyId:searchEntityId:]";
-    const auto property = VLCachedMapData::property(propertyId);
-    if (!property) {
-        VLBridgeServices::objcP(kError, kFunction,
-                                "propertyId: %" PRId64
-                                ", do not have propertyData. Have you deserialized property data first?",
-                                propertyId);
-        return nullptr;
-    }
+    const auto property = VLCachedMapData::propertyOrLog(propertyId, kFunction);
+    if (!property) return nullptr;
     const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntityId);
     const auto content = BridgeCMSManagerSearch::installed();
     return joined(kFunction,
@@ -53,14 +47,8 @@ std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithPropertyId_searchEntityI
 std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingId_searchEntityId(int64_t buildingId,
                                                                                   int64_t searchEntityId) {
     static constexpr char kFunction[] = "-[VLSearchEntity initWithBuildingId:searchEntityId:]";
-    const auto building = VLCachedMapData::buildingUi(buildingId);
-    if (!building) {
-        VLBridgeServices::objcP(kError, kFunction,
-                                "buildingId: %" PRId64
-                                ", do not have buildingData. Have you deserialized building data first?",
-                                buildingId);
-        return nullptr;
-    }
+    const auto building = VLCachedMapData::buildingUiOrLog(buildingId, kFunction);
+    if (!building) return nullptr;
     const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntityId);
     const auto entities = building->getBuildingEntities();
     const auto content = BridgeCMSManagerSearch::installed();
