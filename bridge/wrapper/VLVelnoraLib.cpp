@@ -313,4 +313,12 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
     return holder->wireless ? holder->wireless->getLatestGpsLoc() : nullptr;
 }
 
+// Map data.
+
+// Routing and navigation.
+
+// Assisted positioning, geometry, alerts and geofence triggers.
+
+// Calibration, analytics and screen events.
+
 }  // namespace Velnora

@@ -98,6 +98,14 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // The latest platform fix, or nothing before the first.
     std::shared_ptr<VLGPSLoc> getGpsLocation();
 
+    // Map data: loading, parsing, listing and unloading.
+
+    // Routing, navigation and distance-and-time estimates.
+
+    // Assisted positioning, geometry, alerts and geofence triggers.
+
+    // Calibration sessions, analytics and screen events.
+
     // "a:b:cc:1:22:333" -> "0a:0b:cc:01:22": groups of one character get a leading "0", groups of two
     // stay, groups of any other length are dropped.
     static std::string normaliseBssid(const std::string& bssid);
