@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/Mutex.h"
 
 // Design: the list of tasks and its bookkeeping live in a `State` that the queue object and each worker
@@ -15,6 +16,11 @@
 // guards the members below it; no lock is held while a task runs or while its function object is
 // destroyed, so tasks may submit to any queue, their own included. Each worker thread records the state
 // it serves in a thread-local pointer, which answers `isCurrent`.
+//
+// Every task is a unit of engine-clock work from the moment it is submitted until it has run and its
+// function object is gone (its worker carries the unit while it runs, so a wait on the engine clock inside
+// the task gives it back). A manual engine clock therefore advances only once the queues have run what
+// the engine handed them: a position passed up through a queue is seen at the engine time it was raised.
 
 namespace Velnora {
 
@@ -85,8 +91,12 @@ DispatchQueue::DispatchQueue(std::string label, int threads)
                 state->pending.pop_front();
                 ++state->running;
                 lock.unlock();
-                runLogged(state->label, task);
-                task = nullptr;
+                {
+                    const VelnoraCpp::EngineClock::HeldWork held;
+                    runLogged(state->label, task);
+                    task = nullptr;
+                }
+                VelnoraCpp::EngineClock::endWork();
                 lock.lock();
                 --state->running;
                 if (state->running == 0 && state->pending.empty()) state->idle.notifyAll();
@@ -146,6 +156,7 @@ void DispatchQueue::resetForTesting() {
 }
 
 void DispatchQueue::async(Task task) {
+    VelnoraCpp::EngineClock::beginWork();
     {
         MutexLock lock(state_->mutex);
         state_->pending.push_back(std::move(task));

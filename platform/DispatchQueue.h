@@ -10,6 +10,9 @@
 //   goes on with the next task.
 // - `sync` called on one of the queue's own workers runs the task there and then, ahead of the tasks
 //   still pending, so that the main queue calling `sync` on itself never deadlocks.
+// - Engine time: every task counts as engine-clock work from its submission until it has run, so a
+//   manual engine clock (replays, tests) advances only once the queues have run what they were given;
+//   a task waiting on the engine clock gives its unit back meanwhile.
 // - Destroying a queue runs the tasks still pending to their end before its workers stop; a queue
 //   destroyed by one of its own tasks lets that worker finish the pending tasks after the destructor
 //   has returned.

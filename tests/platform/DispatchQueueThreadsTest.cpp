@@ -5,8 +5,10 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
@@ -145,6 +147,34 @@ TEST_F(DispatchQueueThreadsTest, ResetEndsTheGlobalQueuesAfterTheirTasksAndMakes
     EXPECT_EQ(ran, 2);
     DispatchQueue::main().sync([&] { ++ran; });
     EXPECT_EQ(ran, 3);
+}
+
+// A manual engine clock waits for what the queues still have to run, and a task that sleeps on the engine
+// clock lets it move on meanwhile: a task reads the time at which it was queued, and a sleep of 5 s
+// inside a task ends at 5 s.
+TEST_F(DispatchQueueThreadsTest, ManualEngineClockAdvancesOnlyOnceQueuedTasksHaveRun) {
+    using VelnoraCpp::EngineClock;
+    VelnoraCpp::ManualClock clock(1000.0);
+    DispatchQueue queue("clocked");
+    Gate release;
+    std::atomic<double> seen_ms{0.0};
+    std::atomic<double> woke_ms{0.0};
+    queue.async([&] { ASSERT_TRUE(release.wait()); });
+    queue.async([&] { seen_ms = EngineClock::unixTime_ms(); });
+    queue.async([&] {
+        EngineClock::sleepFor(std::chrono::seconds(5));
+        woke_ms = EngineClock::unixTime_ms();
+    });
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.open();
+    });
+    clock.advance(std::chrono::seconds(1));
+    opener.join();
+    EXPECT_EQ(seen_ms.load(), 1000.0);
+    clock.advance(std::chrono::seconds(5));
+    queue.waitIdle();
+    EXPECT_EQ(woke_ms.load(), 6000.0);
 }
 
 }  // namespace
