@@ -44,6 +44,10 @@ NetworkManager::NetworkManager(int32_t listRetryPeriod_ms, PropertyListInstaller
 NetworkManager::~NetworkManager() { stop(); }
 
 void NetworkManager::stop() {
+    {
+        MutexLock lock(startMutex_);
+        stopped_ = true;
+    }
     // Waiting callers wake with error 20 before the timer's attempt (which may be one of them) is joined.
     queue_.stopAndEmptyQueue(false);
     timer_.stop();
@@ -79,6 +83,11 @@ PropertyDownloadResult NetworkManager::runListTask() {
 
 void NetworkManager::downloadPropertyListAsync(OnPropertyListDownloadListener* listener) {
     if (listener == nullptr) return;
+    MutexLock startLock(startMutex_);
+    if (stopped_) {
+        debugLog.v("%s downloadPropertyList Async - Refused: the downloads have ended", kLogTag);
+        return;
+    }
     size_t count = 0;
     {
         MutexLock lock(mutex_);

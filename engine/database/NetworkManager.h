@@ -47,8 +47,9 @@ class NetworkManager {
     virtual ~NetworkManager();
 
     // Ends the downloads for good: waiting callers wake with a network error, the retry timer stops
-    // and its running attempt is joined, so no listener is called afterwards. The owner calls it before
-    // it releases the listeners. Idempotent.
+    // and its running attempt is joined, so no listener is called afterwards; an asynchronous download
+    // asked for meanwhile or later is refused. The owner calls it before it releases the listeners.
+    // Idempotent.
     void stop();
 
     NetworkManager(const NetworkManager&) = delete;
@@ -91,6 +92,11 @@ class NetworkManager {
 
     SerialExecutionQueue queue_;
     std::atomic<NetworkCallback*> callback_{nullptr};
+    // Held across the whole start of an asynchronous download, and by `stop` while it sets `stopped_`:
+    // a start either finishes first (and its timer is then stopped) or sees `stopped_`. Never held while
+    // the timer is stopped, so a listener may ask for a download from the timer's thread meanwhile.
+    Mutex startMutex_;
+    bool stopped_ VL_GUARDED_BY(startMutex_) = false;
     // Taken before the timer's own lock (see the design in the .cpp).
     Mutex mutex_;
     std::unordered_set<OnPropertyListDownloadListener*> listeners_ VL_GUARDED_BY(mutex_);

@@ -231,6 +231,20 @@ TEST_F(NetworkManagerTest, AsyncWithoutCallbackFailsOnceAndARegistrationStartsAg
     EXPECT_EQ(listener.events(), (std::vector<std::string>{kStatus, kMissingCallback, kStatus, kSuccess}));
 }
 
+// The owner stops the downloads before it releases the listeners; a listener that asks for a download
+// after that (one whose own start-up is still under way) must not be called, and no timer may start.
+TEST_F(NetworkManagerTest, AnAsyncRequestAfterStopIsRefused) {
+    auto manager = makeManager();
+    manager->stop();
+    {
+        RecordingListener listener;
+        manager->downloadPropertyListAsync(&listener);
+        letManyPeriodsPass();
+        EXPECT_TRUE(listener.events().empty());
+    }
+    EXPECT_EQ(host_.countCalls("downloadList()"), 0);
+}
+
 TEST_F(NetworkManagerTest, ListenersRegisteredDuringAnAttemptAreNotifiedOnce) {
     RecordingListener first;  // both outlive the manager, whose timer thread calls them
     RecordingListener second;
