@@ -400,9 +400,10 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
     uint64_t sensorRows = 0;
     bool sensorsStarted = false;
     {
-        EngineSession engine(directory, track, session);
-        ReplaySources sources(engine.facade(), files);
-        engine.setSources(sources.inertial(), sources.wireless(), sources.peers());
+        // The engine runs through the host bridge as a phone's testing build runs it: the testing bridge
+        // replays the recordings through the bridge's intake.
+        EngineSession engine(directory, track, session, files);
+        ReplaySources sources(*engine.testingBridge(), files);
         const double start_ms = EngineSession::now_ms();
         engine.startPositioning();
         // The replay ends a few seconds after every started reader reached its recording's end, so the

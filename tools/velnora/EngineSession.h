@@ -1,9 +1,13 @@
 #pragma once
 
-// One run of the engine for the `velnora` command: the facade set up as the testing set-up does (device
-// type 1 with system version "12", a default developer option record), with the venue directory as the
-// host's store and downloads and a track recorder as the host's blue-dot receiver, on the clock that the
-// chosen pace needs:
+// One run of the engine for the `velnora` command, in one of two forms:
+//   - through the host bridge, as a phone's testing build runs it: the testing bridge made by the SDK's
+//     switch, with its own replays of the recordings, set up by its testing set-up; the venue directory
+//     is the SDK's map-data store and the track recorder gets what the SDK's handlers are handed;
+//   - on the facade alone, set up as the testing set-up does (device type 1 with system version "12", a
+//     default developer option record), with the venue directory as the host's store and downloads and
+//     the track recorder as the engine's blue-dot receiver;
+// on the clock that the chosen pace needs:
 //   Wall   the wall clock (the recording plays in real time);
 //   Scaled a manual clock moved forward `speed` times as fast as the wall clock;
 //   Fast   a manual clock stepped from event to event as soon as the engine is idle.
@@ -19,6 +23,7 @@
 
 #include "engine/core/models/MercatorZone.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "tools/velnora/ReplaySources.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueDirectory.h"
 
@@ -29,7 +34,14 @@ class WirelessCallback;
 class BleAdHocCallback;
 }  // namespace VelnoraCpp
 
+namespace Velnora {
+class VLVelnoraLibTesting;
+}
+
 namespace Velnora::Tools {
+
+class ReplayBridgeServices;
+class VenueMapDataStore;
 
 enum class Pace { Wall, Scaled, Fast };
 
@@ -46,18 +58,25 @@ inline constexpr double kManualStartUnix_ms = 1798761600000.0;
 
 class EngineSession {
   public:
+    // The engine on the facade alone.
     EngineSession(VenueDirectory& venue, TrackRecorder& track, const SessionOptions& options);
+    // The engine through the testing bridge replaying `recordings`. The bridge is the process's shared
+    // bridge until the session ends.
+    EngineSession(VenueDirectory& venue, TrackRecorder& track, const SessionOptions& options,
+                  const RecordingFiles& recordings);
     ~EngineSession();
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
 
-    VelnoraCpp::VelnoraPositioningCpp& facade() { return *facade_; }
+    VelnoraCpp::VelnoraPositioningCpp& facade();
+    // The testing bridge, or null on the facade alone.
+    VLVelnoraLibTesting* testingBridge() { return bridge_.get(); }
 
     // Registers the sources the engine switches on and off (not owned; they must outlive the session).
     void setSources(VelnoraCpp::InertialSensorCallback* inertial, VelnoraCpp::WirelessCallback* wireless,
                     VelnoraCpp::BleAdHocCallback* peers);
 
-    // Positioning mode: initialise, then start location services.
+    // Positioning mode: initialise (through the bridge: its testing set-up), then start location services.
     void startPositioning();
     // Simulator mode along `path` (points with their zone), then start location services.
     void startSimulator(const std::vector<VelnoraCpp::MercatorZone>& path, float walkSpeedModifier);
@@ -75,6 +94,8 @@ class EngineSession {
     static double now_ms();
 
   private:
+    // The clock, the scheduler and the limits that the options ask for.
+    void prepare();
     void pass(std::chrono::milliseconds length);
     // Starts location services and lets the engine settle.
     void startLocationServices();
@@ -87,6 +108,9 @@ class EngineSession {
     SessionOptions options_;
     std::optional<VelnoraCpp::ManualClock> clock_;
     std::unique_ptr<VelnoraCpp::VelnoraPositioningCpp> facade_;
+    std::shared_ptr<VLVelnoraLibTesting> bridge_;
+    std::shared_ptr<ReplayBridgeServices> services_;
+    std::shared_ptr<VenueMapDataStore> store_;
     std::chrono::steady_clock::time_point wallStart_;
     VelnoraCpp::EngineClock::time_point engineStart_;
 };

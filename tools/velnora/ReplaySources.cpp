@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bridge/testing/VLVelnoraBleAdsHocTest.h"
+#include "bridge/testing/VLVelnoraLibTesting.h"
 #include "bridge/testing/VLVelnoraSensorsTest.h"
 #include "bridge/testing/VLVelnoraTestingKey.h"
 #include "bridge/testing/VLVelnoraWirelessTest.h"
@@ -16,22 +17,31 @@ namespace Velnora::Tools {
 ReplaySources::ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const RecordingFiles& files)
     : files_(files), intake_(std::make_unique<FacadeIntake>(facade)) {
     VLVelnoraTestingKey::reset();
-    sensors_ = std::make_unique<VLVelnoraSensorsTest>(intake_.get(), files.sensors);
-    wireless_ = std::make_unique<VLVelnoraWirelessTest>(intake_.get(), files.radio);
-    peers_ =
+    ownSensors_ = std::make_unique<VLVelnoraSensorsTest>(intake_.get(), files.sensors);
+    ownWireless_ = std::make_unique<VLVelnoraWirelessTest>(intake_.get(), files.radio);
+    ownPeers_ =
         std::make_unique<VLVelnoraBleAdsHocTest>(intake_.get(), files.peers ? *files.peers : files.radio);
+    sensors_ = ownSensors_.get();
+    wireless_ = ownWireless_.get();
+    peers_ = ownPeers_.get();
 }
 
-// The replays stop and join their readers before the intake goes.
+ReplaySources::ReplaySources(VLVelnoraLibTesting& bridge, const RecordingFiles& files)
+    : files_(files),
+      sensors_(&bridge.testSensor()),
+      wireless_(&bridge.testWireless()),
+      peers_(&bridge.testBleAdHoc()) {}
+
+// Replays of their own stop and join their readers before the intake goes.
 ReplaySources::~ReplaySources() {
-    peers_.reset();
-    wireless_.reset();
-    sensors_.reset();
+    ownPeers_.reset();
+    ownWireless_.reset();
+    ownSensors_.reset();
 }
 
-VelnoraCpp::InertialSensorCallback* ReplaySources::inertial() { return sensors_.get(); }
-VelnoraCpp::WirelessCallback* ReplaySources::wireless() { return wireless_.get(); }
-VelnoraCpp::BleAdHocCallback* ReplaySources::peers() { return peers_.get(); }
+VelnoraCpp::InertialSensorCallback* ReplaySources::inertial() { return sensors_; }
+VelnoraCpp::WirelessCallback* ReplaySources::wireless() { return wireless_; }
+VelnoraCpp::BleAdHocCallback* ReplaySources::peers() { return peers_; }
 
 std::optional<double> ReplaySources::recordingOffset_ms() const {
     if (!VLVelnoraTestingKey::isSet()) return std::nullopt;
@@ -47,8 +57,8 @@ bool ReplaySources::finished(double now_ms) const {
         const std::optional<double> last_ms = wireless_->lastRowTime_ms();
         if (!offset_ms || !last_ms || now_ms < *last_ms + *offset_ms) return false;
     }
-    for (const VLReplayStatus* status : {static_cast<const VLReplayStatus*>(wireless_.get()),
-                                         static_cast<const VLReplayStatus*>(peers_.get())}) {
+    for (const VLReplayStatus* status :
+         {static_cast<const VLReplayStatus*>(wireless_), static_cast<const VLReplayStatus*>(peers_)}) {
         if (status->anyReaderStarted() && !status->readersFinished()) return false;
     }
     return true;
@@ -68,6 +78,7 @@ std::string ReplaySources::summary() const {
     } else {
         text += "peer rows: " + std::to_string(peers_->rowsDelivered()) + " delivered\n";
     }
+    if (!intake_) return text;
     const FacadeIntake::Counts c = intake_->counts();
     char line[256];
     std::snprintf(

@@ -1,7 +1,8 @@
 #pragma once
 
-// The recorded sources of a replay (sensor, radio and peer replays delivering through a FacadeIntake),
-// and the simulator's path file.
+// The recorded sources of a replay: the testing bridge's own sensor, radio and peer replays, or replays of
+// this command's own that deliver straight to the engine facade through a FacadeIntake; and the
+// simulator's path file.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ class VLReplayStatus;
 class VLVelnoraSensorsTest;
 class VLVelnoraWirelessTest;
 class VLVelnoraBleAdsHocTest;
+class VLVelnoraLibTesting;
 }  // namespace Velnora
 
 namespace Velnora::Tools {
@@ -37,8 +39,12 @@ struct RecordingFiles {
 
 class ReplaySources {
   public:
-    // The replays read their files when the engine starts them; the radio ones load at construction.
+    // Replays of their own feeding `facade`. The replays read their files when the engine starts them;
+    // the radio ones load at construction.
     ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const RecordingFiles& files);
+    // The replays of the testing bridge `bridge` (made with `files` as its recordings), which must outlive
+    // this object.
+    ReplaySources(VLVelnoraLibTesting& bridge, const RecordingFiles& files);
     ~ReplaySources();
 
     VelnoraCpp::InertialSensorCallback* inertial();
@@ -58,15 +64,19 @@ class ReplaySources {
     uint64_t sensorRowsDelivered() const;
     bool sensorReplayStarted() const;
     // The count lines of the summary: per recording, the encoding read, rows delivered and passed over
-    // (the first few named), rows out of time order; then the calls made.
+    // (the first few named), rows out of time order; then, for replays of their own, the calls made.
     std::string summary() const;
 
   private:
     const RecordingFiles files_;
+    // Set only for replays of their own, which these own; the pointers below serve both kinds.
     std::unique_ptr<FacadeIntake> intake_;
-    std::unique_ptr<VLVelnoraSensorsTest> sensors_;
-    std::unique_ptr<VLVelnoraWirelessTest> wireless_;
-    std::unique_ptr<VLVelnoraBleAdsHocTest> peers_;
+    std::unique_ptr<VLVelnoraSensorsTest> ownSensors_;
+    std::unique_ptr<VLVelnoraWirelessTest> ownWireless_;
+    std::unique_ptr<VLVelnoraBleAdsHocTest> ownPeers_;
+    VLVelnoraSensorsTest* sensors_ = nullptr;
+    VLVelnoraWirelessTest* wireless_ = nullptr;
+    VLVelnoraBleAdsHocTest* peers_ = nullptr;
 };
 
 // The summary lines of one recording (`what`: "sensor", "radio", "peer") read from `path`.

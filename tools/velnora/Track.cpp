@@ -24,15 +24,21 @@ void TrackRecorder::setRecordingOffset_ms(double offset_ms) {
 
 void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> position) {
     if (!position) return;
+    recordPosition(position->getX(), position->getY(), position->getFloorId(), position->getBuildingId(),
+                   position->getAccuracy());
+}
+
+void TrackRecorder::recordPosition(double x, double y, int32_t floorId, int32_t buildingId,
+                                   double accuracy_m) {
     TrackRow row;
-    row.x = position->getX();
-    row.y = position->getY();
+    row.x = x;
+    row.y = y;
     const VelnoraCpp::LatLng latLng = VelnoraCpp::MapCalc::toLatLng(VelnoraCpp::Mercator(row.x, row.y));
     row.latitude = latLng.getLatitude();
     row.longitude = latLng.getLongitude();
-    row.floorId = position->getFloorId();
-    row.buildingId = position->getBuildingId();
-    row.accuracy_m = position->getAccuracy();
+    row.floorId = floorId;
+    row.buildingId = buildingId;
+    row.accuracy_m = accuracy_m;
     // The moment the host is handed the position: a dot that the engine moves along the path between
     // estimates keeps the estimate's timestamp, but it is seen at the time of the callback.
     row.time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
@@ -41,7 +47,9 @@ void TrackRecorder::onPositionChange(std::shared_ptr<VelnoraCpp::Position> posit
     rows_.push_back(row);
 }
 
-void TrackRecorder::setPositionVisibility(bool visible) {
+void TrackRecorder::setPositionVisibility(bool visible) { recordVisibility(visible); }
+
+void TrackRecorder::recordVisibility(bool visible) {
     const double time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
     visible_ = visible;
@@ -51,20 +59,23 @@ void TrackRecorder::setPositionVisibility(bool visible) {
     if (!rows_.empty() && time_ms - rows_.back().time_ms < 1.0) rows_.back().shown = visible;
 }
 
-void TrackRecorder::onFusedUserHeadingChange(float heading) {
+void TrackRecorder::onFusedUserHeadingChange(float heading) { recordFusedHeading(heading); }
+
+void TrackRecorder::recordFusedHeading(double heading_rad) {
     const double time_ms = VelnoraCpp::TimeHelper::unixTime_ms();
     VelnoraCpp::MutexLock lock(mutex_);
-    headings_.emplace_back(time_ms, heading);
+    headings_.emplace_back(time_ms, static_cast<float>(heading_rad));
 }
 
-void TrackRecorder::onSuccess() {
-    VelnoraCpp::MutexLock lock(mutex_);
-    if (initialisation_.empty()) initialisation_ = "success";
-}
+void TrackRecorder::onSuccess() { recordInitialisation("success"); }
 
 void TrackRecorder::onFailure(VelnoraCpp::SdkErrorType error) {
+    recordInitialisation("failure " + std::to_string(static_cast<int>(error)));
+}
+
+void TrackRecorder::recordInitialisation(const std::string& outcome) {
     VelnoraCpp::MutexLock lock(mutex_);
-    if (initialisation_.empty()) initialisation_ = "failure " + std::to_string(static_cast<int>(error));
+    if (initialisation_.empty()) initialisation_ = outcome;
 }
 
 std::vector<TrackRow> TrackRecorder::rows() const {

@@ -44,6 +44,14 @@ class TrackRecorder : public VelnoraCpp::PositioningCallback,
   public:
     void setRecordingOffset_ms(double offset_ms);
 
+    // What the host is handed, from whichever layer hands it (the engine's callbacks below, or the SDK's
+    // handlers when the engine is driven through the host bridge): a position at the current engine time,
+    // the blue dot's visibility, a fused user heading, the outcome of the start-up.
+    void recordPosition(double x, double y, int32_t floorId, int32_t buildingId, double accuracy_m);
+    void recordVisibility(bool visible);
+    void recordFusedHeading(double heading_rad);
+    void recordInitialisation(const std::string& outcome);
+
     void onPositionChange(std::shared_ptr<VelnoraCpp::Position> position) override;
     void onPositionAnimationEvent(std::shared_ptr<VelnoraCpp::Position>, bool) override {}
     void setPositionVisibility(bool visible) override;
