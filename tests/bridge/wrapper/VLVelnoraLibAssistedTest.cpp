@@ -241,6 +241,12 @@ TEST_F(VLVelnoraLibAssistedTest, GeofencesReachTheEngineUnlessTheyCannotBeExpres
     const auto building =
         described(kProperty, "lobby", CppBuildingLocationCriteria::initWithBuildingId(kBuilding));
 
+    // The answer is the engine's: a manager switched off refuses.
+    VelnoraCpp::GeofenceManager& manager = *facade().getGeofenceManager();
+    manager.setEnabled(true);
+    manager.setEnabled(false);
+    EXPECT_FALSE(bridge_->addGeofenceTrigger_geofenceTriggerBuilder(kProperty, *building));
+    manager.setEnabled(true);
     EXPECT_TRUE(bridge_->addGeofenceTrigger_geofenceTriggerBuilder(kProperty, *building));
     EXPECT_TRUE(
         bridge_->addGeofenceTrigger_geofenceTriggerBuilder(kProperty, *described(kProperty, "any", nullptr)));
