@@ -10,16 +10,27 @@
 
 #include "bridge/converter/VLBasicTypeConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
+#include "bridge/converter/VLGeofenceConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
+#include "engine/core/AssistPosInputType.h"
 #include "engine/core/Version.h"
+#include "engine/core/models/EntityZone.h"
+#include "engine/core/models/MercatorZone.h"
+#include "engine/core/models/Zone.h"
+#include "engine/data-sources/assisted-positioning/models/EntityZoneDistance.h"
+#include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
+#include "engine/data-sources/assisted-positioning/models/ZoneChangeConfirmationResponse.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHocProp.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/triggers/models/GeofenceTrigger.h"
+#include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformBundle.h"
@@ -318,6 +329,174 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
 // Routing and navigation.
 
 // Assisted positioning, geometry, alerts and geofence triggers.
+
+namespace {
+
+constexpr char kAddGeofenceTrigger[] = "-[VLVelnoraLib addGeofenceTrigger:geofenceTriggerBuilder:]";
+constexpr char kAddGeofenceTriggers[] = "-[VLVelnoraLib addGeofenceTriggers:geofenceTriggerBuilders:]";
+
+void selectCurrentLocation(VelnoraCpp::VelnoraPositioningCpp& cpp, VelnoraCpp::AssistPosInputType inputType,
+                           const VLMercatorZone& zone) {
+    cpp.setAssistPosSelectedCurrentLocation(
+        inputType, std::make_shared<VelnoraCpp::MercatorZone>(
+                       clampToInt32(zone.propertyId()), clampToInt32(zone.buildingId()),
+                       clampToInt32(zone.floorId()), zone.x(), zone.y(), 0.0));
+}
+
+std::vector<VelnoraCpp::Mercator> enginePolygon(const std::vector<std::shared_ptr<VLMercator>>& polygon) {
+    std::vector<VelnoraCpp::Mercator> corners;
+    corners.reserve(polygon.size());
+    for (const auto& corner : polygon) {
+        if (corner) corners.emplace_back(corner->x(), corner->y(), corner->z());
+    }
+    return corners;
+}
+
+// Calls `visit` with each entry of the engine's nearby-entity list for the building, in order.
+template <typename Visit>
+void forEachNearbyEntity(const VelnoraCpp::VelnoraPositioningCpp& cpp, int32_t buildingId, Visit visit) {
+    const auto list = cpp.getSelectNearbyEntityList(buildingId);
+    if (!list) return;
+    for (const VelnoraCpp::EntityZoneDistance& entry : list->getEntityZoneDistances()) visit(entry);
+}
+
+// The engine's trigger for one description, or null (with a line naming why) when the description
+// cannot be expressed to the engine: a property id beyond 32 bits, or a criterion of a class or with ids
+// that convert to no engine criterion. Such a trigger would watch another property or nothing at all.
+std::shared_ptr<VelnoraCpp::GeofenceTrigger> triggerFor(const char* function,
+                                                        const CppGeofenceTriggerBuilder* builder) {
+    if (builder == nullptr) {
+        VLBridgeServices::objcP(2, function, "%s", "refused: no geofence description");
+        return nullptr;
+    }
+    const auto converted = VLGeofenceConverter::convertToCppGeofenceTriggerBuilder(*builder);
+    if (!converted) {
+        VLBridgeServices::objcP(2, function, "refused geofence %s: its property id does not fit 32 bits",
+                                builder->getGeofenceId().c_str());
+        return nullptr;
+    }
+    auto trigger = converted->build();
+    if (builder->getLocationCriteria() && !trigger->getLocationCriteria()) {
+        VLBridgeServices::objcP(2, function,
+                                "refused geofence %s: its location criterion is not one the engine knows",
+                                builder->getGeofenceId().c_str());
+        return nullptr;
+    }
+    return trigger;
+}
+
+}  // namespace
+
+void VLVelnoraLib::onSelectedCurrentLocation(const VLMercatorZone& zone) {
+    selectCurrentLocation(*shared()->cpp, VelnoraCpp::ASSIST_POS_INPUT_USER, zone);
+}
+
+void VLVelnoraLib::onSelectedCurrentLocationByAR(const VLMercatorZone& zone) {
+    selectCurrentLocation(*shared()->cpp, VelnoraCpp::ASSIST_POS_INPUT_AR, zone);
+}
+
+void VLVelnoraLib::setSelectedFloorEvent(int64_t floorId) {
+    shared()->cpp->setAssistPosSelectedFloorEvent(clampToInt32(floorId));
+}
+
+void VLVelnoraLib::setSelectedNearbyEntity_buildingId_floorId_entity(int64_t propertyId, int64_t buildingId,
+                                                                     int64_t floorId, int64_t entityId) {
+    shared()->cpp->setAssistPosSelectedNearbyEntity(std::make_shared<VelnoraCpp::EntityZone>(
+        clampToInt32(propertyId), clampToInt32(buildingId), clampToInt32(floorId), clampToInt32(entityId)));
+}
+
+void VLVelnoraLib::setZoneChangeConfirmation_expired(const VLZone& zone, bool expired) {
+    auto response = std::make_shared<VelnoraCpp::ZoneChangeConfirmationResponse>();
+    auto engineZone = std::make_shared<VelnoraCpp::Zone>(
+        clampToInt32(zone.propertyId()), clampToInt32(zone.buildingId()), clampToInt32(zone.floorId()));
+    if (expired) {
+        response->setTimerElapsedZone(std::move(engineZone));
+    } else {
+        response->setConfirmedZone(std::move(engineZone));
+    }
+    shared()->cpp->setAssistPosZoneChangeConfirmation(std::move(response));
+}
+
+std::vector<int32_t> VLVelnoraLib::getSelectNearbyEntityList(int32_t buildingId) {
+    std::vector<int32_t> ids;
+    forEachNearbyEntity(*shared()->cpp, buildingId, [&ids](const VelnoraCpp::EntityZoneDistance& entry) {
+        ids.push_back(entry.getEntityZone().getEntityId());
+    });
+    return ids;
+}
+
+std::vector<std::shared_ptr<EntityZoneDistance>> VLVelnoraLib::getSelectNearbyEntityZoneDistances(
+    int32_t buildingId) {
+    std::vector<std::shared_ptr<EntityZoneDistance>> distances;
+    forEachNearbyEntity(
+        *shared()->cpp, buildingId, [&distances](const VelnoraCpp::EntityZoneDistance& entry) {
+            const VelnoraCpp::EntityZone& zone = entry.getEntityZone();
+            distances.push_back(EntityZoneDistance::initWithZone_distance(
+                VLEntityZone::initWithPropertyId_buildingId_floorId_entityId(
+                    zone.getPropertyId(), zone.getBuildingId(), zone.getFloorId(), zone.getEntityId()),
+                static_cast<double>(entry.getDistance())));
+        });
+    return distances;
+}
+
+double VLVelnoraLib::getDistance_pos2(const VLMercator& pos1, const VLMercator& pos2) {
+    const float distance = shared()->cpp->getDistance(VelnoraCpp::Mercator(pos1.x(), pos1.y()),
+                                                      VelnoraCpp::Mercator(pos2.x(), pos2.y()));
+    return std::fabs(static_cast<double>(distance));
+}
+
+double VLVelnoraLib::getDistance_loc2(const VLLatLng& loc1, const VLLatLng& loc2) {
+    return static_cast<double>(shared()->cpp->getDistance(VelnoraCpp::LatLng(loc1.lat(), loc1.lng()),
+                                                          VelnoraCpp::LatLng(loc2.lat(), loc2.lng())));
+}
+
+bool VLVelnoraLib::isPoint_inPolygon(const VLMercator& point,
+                                     const std::vector<std::shared_ptr<VLMercator>>& polygon) {
+    return VelnoraCpp::MathCalc::pointInPolygon(VelnoraCpp::Mercator(point.x(), point.y()),
+                                                enginePolygon(polygon));
+}
+
+double VLVelnoraLib::getDistanceFromPoint_toPolygon(const VLMercator& point,
+                                                    const std::vector<std::shared_ptr<VLMercator>>& polygon) {
+    return static_cast<double>(VelnoraCpp::MathCalc::distFromPointToPolygon(
+        VelnoraCpp::Mercator(point.x(), point.y()), enginePolygon(polygon)));
+}
+
+double VLVelnoraLib::getTimestampMs() { return shared()->cpp->getTimestampMs(); }
+
+void VLVelnoraLib::addAlert(const std::string& alertJson) { shared()->cpp->addAlert(alertJson); }
+
+void VLVelnoraLib::deleteAlert_alertId(int32_t propertyId, const std::string& alertId) {
+    shared()->cpp->deleteAlert(propertyId, alertId);
+}
+
+void VLVelnoraLib::deleteAlerts(int32_t propertyId) { shared()->cpp->deleteAlerts(propertyId); }
+
+bool VLVelnoraLib::addGeofenceTrigger_geofenceTriggerBuilder(int32_t propertyId,
+                                                             const CppGeofenceTriggerBuilder& builder) {
+    auto trigger = triggerFor(kAddGeofenceTrigger, &builder);
+    return trigger && shared()->cpp->addGeofence(propertyId, std::move(trigger));
+}
+
+bool VLVelnoraLib::addGeofenceTriggers_geofenceTriggerBuilders(
+    int32_t propertyId, const std::vector<std::shared_ptr<CppGeofenceTriggerBuilder>>& builders) {
+    std::vector<std::shared_ptr<VelnoraCpp::GeofenceTrigger>> triggers;
+    triggers.reserve(builders.size());
+    for (const auto& builder : builders) {
+        auto trigger = triggerFor(kAddGeofenceTriggers, builder.get());
+        if (!trigger) return false;
+        triggers.push_back(std::move(trigger));
+    }
+    return shared()->cpp->addGeofences(propertyId, triggers);
+}
+
+bool VLVelnoraLib::removeGeofenceTrigger_geofenceId(int32_t propertyId, const std::string& geofenceId) {
+    return shared()->cpp->removeGeofence(propertyId, geofenceId);
+}
+
+bool VLVelnoraLib::removeAllGeofenceTriggers(int32_t propertyId) {
+    return shared()->cpp->removeAllGeofences(propertyId);
+}
 
 // Calibration, analytics and screen events.
 

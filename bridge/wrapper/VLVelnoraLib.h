@@ -16,11 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "bridge/calc/VLLatLng.h"
+#include "bridge/calc/VLMercator.h"
 #include "bridge/calc/VLMercatorZone.h"
+#include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLWifiDataBridge.h"
+#include "bridge/data/VLZone.h"
 #include "bridge/support/VLData.h"
+#include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "bridge/wrapper/VLVelnoraLibCppProperties.h"
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
@@ -103,6 +108,56 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // Routing, navigation and distance-and-time estimates.
 
     // Assisted positioning, geometry, alerts and geofence triggers.
+
+    // The user's own pick of their current location (engine input type 10, "User"), or a pick made with
+    // the camera (20, "AR"): the zone's ids and its x and y reach the engine with z 0 (the zone's z is
+    // not used). Ids are narrowed to 32 bits. The engine drops answers while it has no intake to feed.
+    void onSelectedCurrentLocation(const VLMercatorZone& zone);
+    void onSelectedCurrentLocationByAR(const VLMercatorZone& zone);
+    // The floor the user picked.
+    void setSelectedFloorEvent(int64_t floorId);
+    // The nearby entity the user picked.
+    void setSelectedNearbyEntity_buildingId_floorId_entity(int64_t propertyId, int64_t buildingId,
+                                                           int64_t floorId, int64_t entityId);
+    // The answer to a zone-change question: the zone (ids only) is the confirmed zone, or, when
+    // `expired`, the zone of a question that timed out unanswered; the other stays empty.
+    void setZoneChangeConfirmation_expired(const VLZone& zone, bool expired);
+    // Entity ids of the engine's nearby-entity list for the building, in the list's order; empty when
+    // the engine has no user position or no list.
+    std::vector<int32_t> getSelectNearbyEntityList(int32_t buildingId);
+    // The same list as entity zones with their distances (real metres).
+    std::vector<std::shared_ptr<EntityZoneDistance>> getSelectNearbyEntityZoneDistances(int32_t buildingId);
+
+    // The map distance between the x and y of two points (z not used); never negative.
+    double getDistance_pos2(const VLMercator& pos1, const VLMercator& pos2);
+    // The engine's distance between two geographic points.
+    double getDistance_loc2(const VLLatLng& loc1, const VLLatLng& loc2);
+    // Whether the point's x and y lie inside the polygon whose corners are given in order (null
+    // corners are skipped).
+    bool isPoint_inPolygon(const VLMercator& point, const std::vector<std::shared_ptr<VLMercator>>& polygon);
+    // The engine's distance from the point's x and y to that polygon.
+    double getDistanceFromPoint_toPolygon(const VLMercator& point,
+                                          const std::vector<std::shared_ptr<VLMercator>>& polygon);
+    // The engine's current Unix time, milliseconds.
+    double getTimestampMs();
+
+    // Alerts as the engine's alert manager reads them; nothing happens while the engine has none.
+    void addAlert(const std::string& alertJson);
+    void deleteAlert_alertId(int32_t propertyId, const std::string& alertId);
+    void deleteAlerts(int32_t propertyId);
+    // Converts the description, builds the trigger and answers whether the engine took it. A
+    // description whose property id does not fit 32 bits, or whose criterion converts to no engine
+    // criterion, is refused (false, logged) without calling the engine; one without a criterion is
+    // handed on as it is.
+    bool addGeofenceTrigger_geofenceTriggerBuilder(int32_t propertyId,
+                                                   const CppGeofenceTriggerBuilder& builder);
+    // All descriptions in one engine call, in order (an empty list is handed on too); refused as a whole
+    // when any of them would be refused on its own, or is null.
+    bool addGeofenceTriggers_geofenceTriggerBuilders(
+        int32_t propertyId, const std::vector<std::shared_ptr<CppGeofenceTriggerBuilder>>& builders);
+    // Whether the engine removed that geofence, or the property's geofences.
+    bool removeGeofenceTrigger_geofenceId(int32_t propertyId, const std::string& geofenceId);
+    bool removeAllGeofenceTriggers(int32_t propertyId);
 
     // Calibration sessions, analytics and screen events.
 

@@ -1,0 +1,8 @@
+#include "engine/triggers/models/BuildingLocationCriteria.h"
+
+namespace VelnoraCpp {
+
+BuildingLocationCriteria::Builder::Builder(int32_t buildingId)
+    : LocationCriteriaBuilder(std::make_shared<BuildingLocationCriteria>(buildingId)) {}
+
+}  // namespace VelnoraCpp

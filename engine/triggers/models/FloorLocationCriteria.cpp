@@ -1,0 +1,8 @@
+#include "engine/triggers/models/FloorLocationCriteria.h"
+
+namespace VelnoraCpp {
+
+FloorLocationCriteria::Builder::Builder(int32_t floorId)
+    : LocationCriteriaBuilder(std::make_shared<FloorLocationCriteria>(floorId)) {}
+
+}  // namespace VelnoraCpp

@@ -1,0 +1,8 @@
+#include "engine/triggers/models/PropertyLocationCriteria.h"
+
+namespace VelnoraCpp {
+
+PropertyLocationCriteria::Builder::Builder(int32_t propertyId)
+    : LocationCriteriaBuilder(std::make_shared<PropertyLocationCriteria>(propertyId)) {}
+
+}  // namespace VelnoraCpp
