@@ -1,6 +1,6 @@
-// The bridge's routing calls against the real facade and routing manager on the route test venue: a route
-// request answered through the route-request adapter, navigation started and stopped on the navigation
-// queue, the distance-and-time estimates in every form, and the snap and validity switches.
+// The bridge's routing calls against the real facade and routing manager on the route test venue: the
+// distance-and-time estimates in every form, which never touch the facade's routing manager, and the snap
+// and validity switches.
 
 #include <gtest/gtest.h>
 
@@ -9,118 +9,17 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
-#include "bridge/wrapper/VLVelnoraLib.h"
-#include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
-#include "engine/core/models/Position.h"
-#include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/core/models/BlueDotCriteria.h"
-#include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/RouteOptions.h"
-#include "engine/utils/tools/TimeHelper.h"
-#include "platform/DispatchQueue.h"
-#include "tests/bridge/route/RouteTestDoubles.h"
-#include "tests/engine/map-routing/route/RouteTestSupport.h"
-#include "tests/support/ThreadTestSupport.h"
+#include "tests/bridge/wrapper/RoutingCallsFixture.h"
 
-namespace Velnora {
+namespace Velnora::TestSupport {
 namespace {
 
-using VelnoraCpp::TestSupport::Gate;
-using VelnoraCpp::TestSupport::PlainSearchable;
-using VelnoraCpp::TestSupport::RecordingRouting;
-using VelnoraCpp::TestSupport::RouteTestVenue;
-using VelnoraCpp::TestSupport::waitUntil;
-
-constexpr int64_t kP = RouteTestVenue::kPropertyId;
-constexpr int64_t kB = RouteTestVenue::kBuildingId;
-constexpr int64_t kF1 = RouteTestVenue::kFloor1;
-// Entities of building 3's floor 1 (after its boundary, 3101): the corridor (centroid (126.5, 5)) and the
-// north branch (centroid (250, 30)).
-constexpr int64_t kCorridorEntity = 3102;
-constexpr int64_t kBranchEntity = 3103;
-
-class VLVelnoraLibRoutingTest : public VelnoraCpp::TestSupport::RouteVenueFixture {
-  protected:
-    void SetUp() override {
-        RouteVenueFixture::SetUp();
-        routing_ = std::make_shared<RecordingRouting>();
-        BridgeVelnoraCoreSyncApiRouting::install(routing_);
-        bridge_ = std::make_shared<VLVelnoraLib>();
-    }
-    void TearDown() override {
-        VLVelnoraLib::navigationQueue().waitIdle();
-        bridge_.reset();
-        DispatchQueue::resetForTesting();
-        BridgeVelnoraCoreSyncApiRouting::install(nullptr);
-        VelnoraCpp::AlgorithmParams::setBlueDotCriteria(nullptr);
-        VelnoraCpp::AlgorithmParams::try_snap_blue_dot_to_route.store(true);
-        RouteVenueFixture::TearDown();
-    }
-
-    static void placeUserAt(double x, double y) {
-        VelnoraCpp::Current::user_position.set(VelnoraCpp::Position(
-            static_cast<int32_t>(kP), static_cast<int32_t>(kB), static_cast<int32_t>(kF1), x, y, 3.0f,
-            VelnoraCpp::TimeHelper::unixTime_ms()));
-    }
-    static std::shared_ptr<VLMercatorZone> floor1(double x, double y, double z = 0.0) {
-        return std::make_shared<VLMercatorZone>(kP, kB, kF1, x, y, z);
-    }
-    size_t countOf(const std::string& entry) const {
-        size_t n = 0;
-        for (const auto& call : routing_->calls()) n += call.entry == entry ? 1 : 0;
-        return n;
-    }
-    bool waitFor(const std::string& entry, size_t count) const {
-        return waitUntil([&] { return countOf(entry) >= count; });
-    }
-    // A route from the user's position to (100, 5) on floor 1.
-    void requestCorridorRoute() const {
-        const auto options = std::make_shared<VLRouteOptions>(true, true, true, true, false);
-        const std::vector<std::shared_ptr<Searchable>> stops = {std::make_shared<PlainSearchable>(
-            "Hall", std::vector<std::shared_ptr<VLMercatorZone>>{floor1(100, 5)})};
-        bridge_->requestRoute(VLRouteRequest(options, stops, nullptr));
-    }
-    VelnoraCpp::RoutingManager& facadeRouting() const { return *bridge_->shared()->cpp->getRoutingManager(); }
-
-    std::shared_ptr<RecordingRouting> routing_;
-    std::shared_ptr<VLVelnoraLib> bridge_;
-    const VLRouteOptions options_{true, true, true, false, false};
-};
-
-TEST_F(VLVelnoraLibRoutingTest, RouteAnsweredThenNavigationStartsAndStopsInCallOrderAfterReturning) {
-    placeUserAt(0, 5);
-    requestCorridorRoute();
-    ASSERT_TRUE(waitFor("onRouteResponse", 1));
-    const auto answer = routing_->calls()[0].response;
-    ASSERT_NE(answer, nullptr);
-    ASSERT_TRUE(answer->routes().has_value()) << answer->error();
-    ASSERT_FALSE(answer->routes()->empty());
-
-    // The navigation queue is held: both calls return with the engine not yet asked.
-    Gate hold;
-    VLVelnoraLib::navigationQueue().async([&hold] { hold.wait(); });
-    bridge_->startNavigation();
-    EXPECT_EQ(countOf("onRoutingStatus"), 0u);
-    hold.open();
-    ASSERT_TRUE(waitFor("onRoutingStatus", 1));
-    const auto status = routing_->calls().back();
-    EXPECT_TRUE(status.flag);
-    ASSERT_NE(status.response, nullptr);
-    EXPECT_TRUE(status.response->routes().has_value());
-
-    // The engine drops route requests while navigating; once navigation is off, a request is answered.
-    bridge_->stopNavigation();
-    VLVelnoraLib::navigationQueue().waitIdle();
-    ASSERT_TRUE(waitUntil([&] {
-        requestCorridorRoute();
-        return waitUntil([&] { return countOf("onRouteResponse") >= 2; }, std::chrono::milliseconds(200));
-    }));
-}
+using VLVelnoraLibRoutingTest = RoutingCallsFixture;
 
 TEST_F(VLVelnoraLibRoutingTest, OneTargetEstimatesNeedTheUsersPosition) {
     VelnoraWaypoint waypoint(kP, kB, "Hall");
@@ -260,4 +159,4 @@ TEST_F(VLVelnoraLibRoutingTest, SnapSwitchAndBlueDotValidityReachTheEngine) {
 }
 
 }  // namespace
-}  // namespace Velnora
+}  // namespace Velnora::TestSupport
