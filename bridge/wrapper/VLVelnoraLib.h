@@ -124,7 +124,8 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // Switches navigation off. Returns at once; the engine is asked on the navigation queue.
     void stopNavigation();
     // The serial queue navigation starts and stops run on: one at a time, in the order they were asked
-    // for, so a quick start and stop never reach the engine the other way round.
+    // for, so a quick start and stop never reach the engine the other way round. (The routing manager
+    // itself still ignores a stop that comes before its own queue has switched navigation on.)
     static DispatchQueue& navigationQueue();
     // From the user's position to the nearest location of a searchable item (a search entity's entity
     // zones, another item's locations).
