@@ -12,6 +12,10 @@
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLGeofenceConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
+#include "bridge/converter/VLRouteDistanceTimeConverter.h"
+#include "bridge/converter/VLRouteOptionsConverter.h"
+#include "bridge/converter/VLRouteRequestConverter.h"
+#include "bridge/converter/WaypointHelper.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
@@ -29,6 +33,10 @@
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/map-routing/RoutingManager.h"
+#include "engine/map-routing/models/DistanceTime.h"
+#include "engine/map-routing/models/RouteRequest.h"
 #include "engine/triggers/models/GeofenceTrigger.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -327,6 +335,131 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
 // Map data.
 
 // Routing and navigation.
+
+namespace {
+
+// One estimate on a routing manager made for it and destroyed as soon as it has answered. The manager is
+// given the map data's routing provider, as the facade's own manager is.
+template <typename... Places>
+std::shared_ptr<VLRouteDistanceTime> estimateOnOwnManager(const VLRouteOptions& routeOptions,
+                                                          const Places&... places) {
+    const VelnoraCpp::RouteOptions options = VLRouteOptionsConverter::convertToRouteOptions(routeOptions);
+    std::shared_ptr<VelnoraCpp::DistanceTime> estimate;
+    {
+        VelnoraCpp::RoutingManager manager(VelnoraCpp::MapDataManager::getInstance());
+        estimate = manager.requestEstimate(places..., options);
+    }
+    return VLRouteDistanceTimeConverter::convertFromRouteDistanceTimePtr(estimate);
+}
+
+std::shared_ptr<VLRouteDistanceTime> estimateToWaypoint(const std::shared_ptr<VelnoraCpp::Waypoint>& waypoint,
+                                                        const VLRouteOptions& routeOptions) {
+    return waypoint ? estimateOnOwnManager(routeOptions, *waypoint) : nullptr;
+}
+
+// The point with its zone, ids narrowed; z as given.
+VelnoraCpp::MercatorZone enginePoint(int64_t propertyId, int64_t buildingId, int64_t floorId, double x,
+                                     double y, double z) {
+    return VelnoraCpp::MercatorZone(clampToInt32(propertyId), clampToInt32(buildingId), clampToInt32(floorId),
+                                    x, y, z);
+}
+
+// The entity's map-data location with its zone and z 0; none when the location is not held.
+std::optional<VelnoraCpp::MercatorZone> entityPoint(const VLEntityZone& entityZone) {
+    const std::shared_ptr<VLMercator> location = entityZone.getLocation();
+    if (!location) return std::nullopt;
+    return enginePoint(entityZone.propertyId(), entityZone.buildingId(), entityZone.floorId(), location->x(),
+                       location->y(), 0.0);
+}
+
+}  // namespace
+
+void VLVelnoraLib::requestRoute(const VLRouteRequest& request) {
+    const auto holder = shared();
+    VelnoraCpp::RoutingManager* routing = holder->cpp->getRoutingManager();
+    if (!routing) return;
+    auto engineRequest = std::make_shared<const VelnoraCpp::RouteRequest>(
+        VLRouteRequestConverter::convertToRouteRequest(request));
+    routing->requestRoute(std::move(engineRequest), holder->routingRequestCallback.get());
+}
+
+DispatchQueue& VLVelnoraLib::navigationQueue() {
+    // Never destroyed: a start or stop still queued at exit must not meet a queue that is being torn down.
+    static DispatchQueue* const queue = new DispatchQueue("VLVelnoraLib.navigation");
+    return *queue;
+}
+
+void VLVelnoraLib::startNavigation() {
+    // The task holds the bridge and its holder, so the facade and the route-status adapter outlive it.
+    navigationQueue().async([self = weak_from_this().lock(), holder = shared()] {
+        if (VelnoraCpp::RoutingManager* routing = holder->cpp->getRoutingManager())
+            routing->startNavigationMode(holder->routingStatusCallback.get());
+    });
+}
+
+void VLVelnoraLib::stopNavigation() {
+    navigationQueue().async([self = weak_from_this().lock(), holder = shared()] {
+        if (VelnoraCpp::RoutingManager* routing = holder->cpp->getRoutingManager())
+            routing->stopNavigationMode();
+    });
+}
+
+std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimate_routeOptions(
+    const Searchable& waypoint, const VLRouteOptions& routeOptions) {
+    return estimateToWaypoint(WaypointHelper::convertFrom(waypoint), routeOptions);
+}
+
+std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimate_routeOptions(
+    const VelnoraWaypoint& waypoint, const VLRouteOptions& routeOptions) {
+    return estimateToWaypoint(WaypointHelper::convertFrom(waypoint), routeOptions);
+}
+
+std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimateToEntityZone_routeOptions(
+    const VLEntityZone& entityZone, const VLRouteOptions& routeOptions) {
+    return estimateToWaypoint(WaypointHelper::convertFromEntityZone(entityZone), routeOptions);
+}
+
+std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimateToMercatorZone_routeOptions(
+    const VLMercatorZone& mercatorZone, const VLRouteOptions& routeOptions) {
+    return estimateOnOwnManager(
+        routeOptions,
+        enginePoint(mercatorZone.propertyId(), mercatorZone.buildingId(), mercatorZone.floorId(),
+                    mercatorZone.x(), mercatorZone.y(), mercatorZone.z()));
+}
+
+std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimate_destination_routeOptions(
+    const VLEntityZone& start, const VLEntityZone& destination, const VLRouteOptions& routeOptions) {
+    const auto from = entityPoint(start);
+    const auto to = entityPoint(destination);
+    if (!from || !to) return nullptr;
+    return estimateOnOwnManager(routeOptions, *from, *to);
+}
+
+std::shared_ptr<VLRouteDistanceTime>
+VLVelnoraLib::requestDistanceTimeEstimateBetweenMercatorZones_destination_routeOptions(
+    const VLMercatorZone& start, const VLMercatorZone& destination, const VLRouteOptions& routeOptions) {
+    return estimateOnOwnManager(
+        routeOptions,
+        enginePoint(start.propertyId(), start.buildingId(), start.floorId(), start.x(), start.y(), 0.0),
+        enginePoint(destination.propertyId(), destination.buildingId(), destination.floorId(),
+                    destination.x(), destination.y(), 0.0));
+}
+
+void VLVelnoraLib::enableSnapBlueDotToRoute(bool flag) {
+    if (const auto holder = shared(); holder && holder->cpp) holder->cpp->enableSnapBlueDotToRoute(flag);
+}
+
+bool VLVelnoraLib::isSnapBlueDotToRouteEnabled() {
+    const auto holder = shared();
+    return holder && holder->cpp && holder->cpp->isSnapBlueDotToRouteEnabled();
+}
+
+int64_t VLVelnoraLib::getValidBlueDotErrorType() {
+    const auto holder = shared();
+    if (!holder || !holder->cpp) return 0;
+    return static_cast<int64_t>(VLEnumConverter::convertFromValidBlueDotErrorType(
+        static_cast<int32_t>(holder->cpp->getValidBlueDotErrorType())));
+}
 
 // Assisted positioning, geometry, alerts and geofence triggers.
 

@@ -3,7 +3,8 @@
 // The host bridge: the one object through which the SDK layer drives the engine. A process-wide shared
 // instance holds the engine holder (the facade and one adapter per engine callback interface); set-up
 // wires the adapters into the facade and starts the engine in one mode. Every operation runs on its
-// caller's thread and calls the facade synchronously; the bridge has no lock and no queue of its own.
+// caller's thread and calls the facade synchronously, except navigation start and stop, which run in
+// order on the bridge's one serial queue; the bridge has no lock.
 //
 // This part of the bridge: creation, set-up, start and stop, the application's background and
 // foreground, the mode and version queries, the sensor availability, and the intake of motion samples,
@@ -20,16 +21,23 @@
 #include "bridge/calc/VLMercator.h"
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/Searchable.h"
 #include "bridge/data/VLBleDataBridge.h"
+#include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLRouteDistanceTime.h"
+#include "bridge/data/VLRouteOptions.h"
+#include "bridge/data/VLRouteRequest.h"
 #include "bridge/data/VLWifiDataBridge.h"
 #include "bridge/data/VLZone.h"
+#include "bridge/data/VelnoraWaypoint.h"
 #include "bridge/support/VLData.h"
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "bridge/wrapper/VLVelnoraLibCppProperties.h"
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "platform/AtomicSharedPtr.h"
+#include "platform/DispatchQueue.h"
 
 namespace Velnora {
 
@@ -106,6 +114,52 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // Map data: loading, parsing, listing and unloading.
 
     // Routing, navigation and distance-and-time estimates.
+    //
+    // Route answers and navigation events come back later through the holder's two routing adapters,
+    // which are handed to the facade's routing manager per call. Estimates are computed at once on the
+    // caller's thread, each on a routing manager of its own that lives only for that call, so they never
+    // touch the facade's manager (its caches, stored route or navigation). An estimate gives nothing when
+    // the engine cannot make one: no user position for the one-target forms, places in different
+    // properties, no path, or a target without a location.
+
+    // Asks the facade's routing manager for a route; the answer arrives through the route-request adapter.
+    void requestRoute(const VLRouteRequest& request);
+    // Switches navigation on along the delivered route, through the route-status adapter. Returns at once;
+    // the engine is asked on the navigation queue.
+    void startNavigation();
+    // Switches navigation off. Returns at once; the engine is asked on the navigation queue.
+    void stopNavigation();
+    // The serial queue navigation starts and stops run on: one at a time, in the order they were asked
+    // for, so a quick start and stop never reach the engine the other way round. (The routing manager
+    // itself still ignores a stop that comes before its own queue has switched navigation on.)
+    static DispatchQueue& navigationQueue();
+    // From the user's position to the nearest location of a searchable item (a search entity's entity
+    // zones, another item's locations).
+    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_routeOptions(
+        const Searchable& waypoint, const VLRouteOptions& routeOptions);
+    // From the user's position to the nearest of the waypoint's locations.
+    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_routeOptions(
+        const VelnoraWaypoint& waypoint, const VLRouteOptions& routeOptions);
+    // From the user's position to the entity.
+    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToEntityZone_routeOptions(
+        const VLEntityZone& entityZone, const VLRouteOptions& routeOptions);
+    // From the user's position to the point (its z included).
+    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToMercatorZone_routeOptions(
+        const VLMercatorZone& mercatorZone, const VLRouteOptions& routeOptions);
+    // Between the locations of two entities (each its map-data location with z 0); nothing when either
+    // entity's location is not in the held map data.
+    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_destination_routeOptions(
+        const VLEntityZone& start, const VLEntityZone& destination, const VLRouteOptions& routeOptions);
+    // Between two points; their z is not used.
+    std::shared_ptr<VLRouteDistanceTime>
+    requestDistanceTimeEstimateBetweenMercatorZones_destination_routeOptions(
+        const VLMercatorZone& start, const VLMercatorZone& destination, const VLRouteOptions& routeOptions);
+    // Whether the engine draws the blue dot on the active route; without a facade nothing happens and the
+    // query answers false.
+    void enableSnapBlueDotToRoute(bool flag);
+    bool isSnapBlueDotToRouteEnabled();
+    // The engine's blue-dot validity as the bridge numbers it (EnumValidBlueDotError); 0 without a facade.
+    int64_t getValidBlueDotErrorType();
 
     // Assisted positioning, geometry, alerts and geofence triggers.
 
