@@ -6,9 +6,10 @@
 // caller's thread and calls the facade synchronously, except navigation start and stop, which run in
 // order on the bridge's one serial queue; the bridge has no lock.
 //
-// This part of the bridge: creation, set-up, start and stop, the application's background and
-// foreground, the mode and version queries, the sensor availability, and the intake of motion samples,
-// fixes, Wi-Fi and beacon scans, the connected access point and peer advertisements.
+// Its operations, in groups: creation, set-up, start and stop, the application's background and
+// foreground, the mode and version queries and the sensor availability; the intake of motion samples,
+// fixes, Wi-Fi and beacon scans, the connected access point and peer advertisements; then map data,
+// routing, assisted positioning with geometry, alerts and geofences, and calibration with analytics.
 
 #include <atomic>
 #include <cstdint>
