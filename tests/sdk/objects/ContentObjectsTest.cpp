@@ -21,8 +21,8 @@ using VelnoraCpp::TestSupport::rect;
 using VelnoraCpp::TestSupport::VenueBuilder;
 using VelnoraCpp::TestSupport::ViewTestVenue;
 
-// The test venue (property kProperty 5, building kBuilding 12 "Tower" with floors 121 and 122) and, where a test gives it,
-// content for them; property 9 with buildings 30 and 31 and no content.
+// The test venue (property kProperty 5, building kBuilding 12 "Tower" with floors 121 and 122) and, where a
+// test gives it, content for them; property 9 with buildings 30 and 31 and no content.
 constexpr int64_t kOtherProperty = 9;
 constexpr int64_t kOtherBuilding = 30;
 // Wednesday 1 January 2025, 10:00 UTC.
