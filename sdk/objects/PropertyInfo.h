@@ -10,6 +10,10 @@
 // The content is looked up once, when the object is made: content handed to the manager later is not
 // seen, changes inside the record found are. The object never changes after construction and takes no
 // lock; any thread. It keeps the view and the content record alive.
+//
+// It is also the offline search's item of the property kind: named by `getName()`, at property level,
+// with no building, category, picture, locations or entities of its own; its match word and level cannot
+// be changed.
 
 #include <cstdint>
 #include <memory>
@@ -23,19 +27,20 @@
 #include "bridge/data/VLPropertyInfo.h"
 #include "sdk/content/CMSPropertyInfo.h"
 #include "sdk/content/WeeklyBusinessHours.h"
+#include "sdk/search/CMSSearchable.h"
 
 namespace Velnora {
 
 class BuildingInfo;
 
-class PropertyInfo {
+class PropertyInfo : public CMSSearchable {
   public:
     // The property as the engine holds it in memory, with its content; null when the engine has not
     // loaded it (the view has logged why).
     static std::shared_ptr<PropertyInfo> make(int64_t propertyId);
     // The property of `propertyInfo`, with its content. Null only for a null view.
     static std::shared_ptr<PropertyInfo> make(std::shared_ptr<VLPropertyInfo> propertyInfo);
-    virtual ~PropertyInfo() = default;
+    ~PropertyInfo() override = default;
 
     const std::shared_ptr<VLPropertyInfo>& cppPropertyInfo() const { return cppPropertyInfo_; }
     // The content found at construction; null when the manager had none.
@@ -85,7 +90,7 @@ class PropertyInfo {
     // Recents and favourites of the property's content record (favourites by entity id); without
     // content they do nothing and the recents test is false.
     virtual void addToRecents(bool isSearch) const;
-    virtual bool inRecents(bool forSearch) const;
+    bool inRecents(bool forSearch) const override;
     virtual void addToFavorites() const;
     virtual void removeFromFavorites() const;
     virtual int64_t getValidationType() const { return cppPropertyInfo_->getValidationType(); }
@@ -101,13 +106,38 @@ class PropertyInfo {
     int64_t defaultBuildingId() const { return getDefaultBuildingId(); }
 
     // Whether the engine lists more than one building.
-    bool isMultiBuilding() const;
+    bool isMultiBuilding() const override;
     double getMapToReal() const { return cppPropertyInfo_->mapToReal(); }
     std::shared_ptr<MapStyle> getMapTiles() const { return cppPropertyInfo_->getMapTiles(); }
     bool isPointWithinLooseBoundary(const VLMercator& mercator) const {
         return cppPropertyInfo_->isPointWithinLooseBoundary(mercator);
     }
     double getRadius() const { return cppPropertyInfo_->getRadius(); }
+
+    // The search face.
+    int64_t propertyId() const override { return propertyId_; }
+    int64_t buildingId() const override { return -1; }
+    std::string displayName() const override { return getName(); }
+    std::string categoryName() const override { return {}; }
+    std::string categoryUid() const override { return {}; }
+    std::string buildingName() const override { return {}; }
+    std::vector<std::shared_ptr<VLMercatorZone>> locations() const override { return {}; }
+    std::vector<std::shared_ptr<VLEntityZone>> entityZones() const override { return {}; }
+    // Always (Other, ""); setting it changes nothing.
+    SearchMatchWord matchWord() const override { return {SearchableItemType::Other, ""}; }
+    void setMatchWord(SearchMatchWord) override {}
+    std::vector<std::string> categoryTags() const override { return {}; }
+    std::vector<std::string> keywords() const override { return {}; }
+    std::vector<std::shared_ptr<VLSearchEntity>> entities() const override { return {}; }
+    // Always property level; setting it changes nothing.
+    VLDataType mapDataType() const override { return VLDataType::property; }
+    void setMapDataType(VLDataType) override {}
+    bool isBuilding() const override { return false; }
+    std::shared_ptr<const PlatformImage> image() const override { return nullptr; }
+    std::optional<std::string> imageBaseUrlString() const override { return getImageBaseUrl(); }
+    std::optional<std::string> imageIdString() const override { return getImageUid(); }
+    std::vector<std::string> categoryTagUids() const override { return {}; }
+    std::string toolTipName() const override { return {}; }
 
   protected:
     explicit PropertyInfo(std::shared_ptr<VLPropertyInfo> propertyInfo);

@@ -191,6 +191,32 @@ TEST_F(ContentObjectsTest, WithContentTheNamesTextsAndIdsComeFromIt) {
     EXPECT_EQ(PropertyInfo::make(kProperty)->getShortName(), "");
 }
 
+TEST_F(ContentObjectsTest, APropertyIsASearchItemOfThePropertyKind) {
+    addContent();
+    property_->setImageBaseUrl("https://images.example.test/");
+    const auto property = PropertyInfo::make(kProperty);
+    const CMSSearchable& item = *property;
+    EXPECT_EQ(item.propertyId(), kProperty);
+    EXPECT_EQ(item.buildingId(), -1);
+    EXPECT_EQ(item.entityId(), -1);
+    EXPECT_EQ(item.floorId(), -1);
+    EXPECT_EQ(item.displayName(), "Mall");
+    EXPECT_EQ(item.imageBaseUrlString(), "https://images.example.test/");
+    EXPECT_EQ(item.imageIdString(), "logo-5");
+    EXPECT_EQ(item.image(), nullptr);
+    EXPECT_FALSE(item.isBuilding());
+    EXPECT_FALSE(item.isMultiBuilding());
+    EXPECT_TRUE(item.keywords().empty());
+    EXPECT_TRUE(item.entities().empty());
+
+    property->setMatchWord({SearchableItemType::Name, "mall"});
+    property->setMapDataType(VLDataType::building);
+    EXPECT_EQ(item.matchWord(), (SearchMatchWord{SearchableItemType::Other, ""}));
+    EXPECT_EQ(item.mapDataType(), VLDataType::property);
+    property->addToRecents(true);
+    EXPECT_TRUE(item.inRecents(true));
+}
+
 TEST_F(ContentObjectsTest, ObjectsAreMadeOnlyForWhatTheEngineDescribes) {
     addContent();
     CMSManager::shared()->addProperty(std::make_shared<CMSPropertyInfo>(60, 6));
