@@ -4,6 +4,7 @@
 #include "bridge/data/VLBuildingPoints.h"
 #include "bridge/data/VLBuildingPolygons.h"
 #include "bridge/data/VLBuildingPolylines.h"
+#include "bridge/data/VLBuildingSearchEntities.h"
 #include "bridge/data/VLMapPolygon.h"
 #include "bridge/support/VLBridgeContent.h"
 #include "bridge/support/VLBridgeServices.h"
@@ -47,6 +48,10 @@ std::shared_ptr<VLBuildingPolylines> VLBuildingData::polylines() const {
 
 std::shared_ptr<VLBuildingPoints> VLBuildingData::points() const {
     return VLBuildingPoints::initWithBuildingId(buildingId());
+}
+
+std::shared_ptr<VLBuildingSearchEntities> VLBuildingData::searchEntities() const {
+    return VLBuildingSearchEntities::initWithBuildingId(buildingId());
 }
 
 std::shared_ptr<VLMapPolygon> VLBuildingData::boundingPolygon() const {

@@ -20,6 +20,7 @@ class VLBuildingEntities;
 class VLBuildingPoints;
 class VLBuildingPolygons;
 class VLBuildingPolylines;
+class VLBuildingSearchEntities;
 class VLMapPolygon;
 
 class VLBuildingData : public PlatformObject {
@@ -44,6 +45,9 @@ class VLBuildingData : public PlatformObject {
     std::shared_ptr<VLBuildingPolygons> polygons() const;
     std::shared_ptr<VLBuildingPolylines> polylines() const;
     std::shared_ptr<VLBuildingPoints> points() const;
+    // The building's search entities, a new list made by `initWithBuildingId` with this building's id;
+    // null when the manager no longer holds the data or no content layer gives the list.
+    std::shared_ptr<VLBuildingSearchEntities> searchEntities() const;
     // Always empty: the map data carries no layer styles.
     std::vector<std::shared_ptr<VLLayerStyle>> layerStyleWithFloorId(int64_t) const { return {}; }
     // The building's outline (VLMapPolygon::initWithBoundingBuildingId), or null.

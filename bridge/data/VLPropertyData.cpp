@@ -6,6 +6,8 @@
 #include "bridge/data/VLPropertyPoints.h"
 #include "bridge/data/VLPropertyPolygons.h"
 #include "bridge/data/VLPropertyPolylines.h"
+#include "bridge/data/VLPropertySearchEntities.h"
+#include "bridge/data/VLPropertySearchFilters.h"
 #include "bridge/utils/VLCachedMapData.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 
@@ -37,6 +39,14 @@ std::shared_ptr<VLPropertyPolylines> VLPropertyData::polylines() const {
 
 std::shared_ptr<VLPropertyPoints> VLPropertyData::points() const {
     return VLPropertyPoints::initWithPropertyId(propertyId());
+}
+
+std::shared_ptr<VLPropertySearchEntities> VLPropertyData::searchEntities() const {
+    return VLPropertySearchEntities::initWithPropertyId(propertyId());
+}
+
+std::shared_ptr<VLPropertySearchFilters> VLPropertyData::propertySearchFilters() const {
+    return VLPropertySearchFilters::initWithPropertyId(propertyId());
 }
 
 bool VLPropertyData::isPointInsideProperty(const VLMercator& point) const {

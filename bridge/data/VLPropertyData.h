@@ -23,6 +23,8 @@ class VLPropertyEntities;
 class VLPropertyPoints;
 class VLPropertyPolygons;
 class VLPropertyPolylines;
+class VLPropertySearchEntities;
+class VLPropertySearchFilters;
 
 class VLPropertyData : public PlatformObject {
   public:
@@ -43,6 +45,10 @@ class VLPropertyData : public PlatformObject {
     std::shared_ptr<VLPropertyPoints> points() const;
     // Always empty: the map data carries no layer styles.
     std::vector<std::shared_ptr<VLLayerStyle>> layerStyles() const { return {}; }
+    // The property's search entities and its search filters, each a new object made by
+    // `initWithPropertyId` with this property's id; null only when the manager no longer holds the data.
+    std::shared_ptr<VLPropertySearchEntities> searchEntities() const;
+    std::shared_ptr<VLPropertySearchFilters> propertySearchFilters() const;
     // Whether the point (x and y) lies inside the property's outline by the even-odd test; false without
     // an outline.
     bool isPointInsideProperty(const VLMercator& point) const;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "bridge/utils/VLHashCombine.h"
+
 namespace Velnora {
 
 std::shared_ptr<VLRouteNode> VLRouteNode::
@@ -48,6 +50,16 @@ std::shared_ptr<VLRouteNode> VLRouteNode::
 
 std::shared_ptr<VLRouteNode> VLRouteNode::initWithRouteNode(const VLRouteNode& node) {
     return std::shared_ptr<VLRouteNode>(new VLRouteNode(node));
+}
+
+bool VLRouteNode::isEqual(const PlatformObject* other) const {
+    const auto* node = dynamic_cast<const VLRouteNode*>(other);
+    return node != nullptr && node->nodeId_ == nodeId_ && node->instructionType_ == instructionType_ &&
+           node->x_ == x_ && node->y_ == y_ && node->entityZone_->buildingId() == entityZone_->buildingId();
+}
+
+size_t VLRouteNode::hash() const {
+    return VLHashCombine::of({nodeId_, instructionType_, entityZone_->buildingId()});
 }
 
 }  // namespace Velnora

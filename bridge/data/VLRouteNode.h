@@ -40,6 +40,12 @@ class VLRouteNode : public PlatformObject {
     // A copy of every field of `node`, sharing its zone, entity zone, landmark list and distance/time.
     static std::shared_ptr<VLRouteNode> initWithRouteNode(const VLRouteNode& node);
 
+    // Equal to a route node with the same node id and instruction type, exactly the same x and y, and an
+    // entity zone of the same building; the floor and the property take no part.
+    bool isEqual(const PlatformObject* other) const override;
+    // A hash of the node id, instruction type and building id, so that equal nodes hash alike.
+    size_t hash() const override;
+
     double x() const { return x_; }
     double y() const { return y_; }
     const std::shared_ptr<VLZone>& zone() const { return zone_; }

@@ -132,6 +132,46 @@ TEST(VLRouteValuesTest, NodesKeepTheirZonesAndShareOnCopy) {
     EXPECT_EQ(copy->instructionType(), 700);
 }
 
+TEST(VLRouteValuesTest, NodesCompareByIdInstructionPointAndBuilding) {
+    struct Case {
+        const char* change;
+        int32_t nodeId;
+        int32_t instructionType;
+        double x;
+        int64_t propertyId;
+        int64_t buildingId;
+        int64_t floorId;
+        bool equal;
+    };
+    const auto make = [](const Case& c) {
+        return VLRouteNode::
+            initWithX_y_entityZone_nodeId_mapDataType_landmarkEntityIds_mapRotationAngle_isKeyPoint_instructionType_transitionDestinationFloorId_distanceTime_cppLandmarkName(
+                c.x, 2.0, std::make_shared<VLEntityZone>(c.propertyId, c.buildingId, c.floorId, 9), c.nodeId,
+                2, {}, 0, false, c.instructionType, -1, nullptr, "");
+    };
+    const Case base{"nothing", 7, 300, 1.0, 1, 3, 31, true};
+    const Case cases[] = {
+        base,
+        {"floor and property", 7, 300, 1.0, 2, 3, 32, true},
+        {"building", 7, 300, 1.0, 1, 4, 31, false},
+        {"node id", 8, 300, 1.0, 1, 3, 31, false},
+        {"instruction", 7, 400, 1.0, 1, 3, 31, false},
+        {"x by a hair", 7, 300, 1.0000001, 1, 3, 31, false},
+    };
+    const auto reference = make(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto other = make(c);
+        EXPECT_EQ(reference->isEqual(other.get()), c.equal);
+        EXPECT_EQ(other->isEqual(reference.get()), c.equal);
+        if (c.equal) {
+            EXPECT_EQ(reference->hash(), other->hash());
+        }
+    }
+    EXPECT_FALSE(reference->isEqual(nullptr));
+    EXPECT_FALSE(reference->isEqual(reference->entityZone().get()));
+}
+
 TEST(VLRouteValuesTest, SegmentBoundsAndEnds) {
     const auto none = segment({});
     EXPECT_EQ(none->startNode(), nullptr);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLBuildingSearchEntities.h"
+#include "bridge/data/VLPropertyData.h"
 #include "bridge/data/VLPropertySearchEntities.h"
 #include "bridge/data/VLPropertySearchFilters.h"
 #include "tests/bridge/route/RouteTestDoubles.h"
@@ -180,6 +182,34 @@ TEST_F(VLSearchEntityTest, ListsAndFilters) {
     EXPECT_EQ(filters->propertyId(), kProperty);
     EXPECT_TRUE(filters->searchFilterDisplayOrder().empty());
     EXPECT_EQ(filters->dataType(), 0);
+}
+
+TEST_F(VLSearchEntityTest, DataViewsHandOutNewSearchListsOfTheirOwnIds) {
+    install();
+    ScopedSearchContent content;
+    const auto propertyData = VLPropertyData::initWithPropertyId(kProperty);
+    const auto buildingData = VLBuildingData::initWithBuildingId(kBuilding);
+    ASSERT_NE(propertyData, nullptr);
+    ASSERT_NE(buildingData, nullptr);
+
+    const auto propertyList = propertyData->searchEntities();
+    ASSERT_NE(propertyList, nullptr);
+    EXPECT_EQ(propertyList->propertyId(), kProperty);
+    EXPECT_NE(propertyData->searchEntities(), propertyList);
+    const auto filters = propertyData->propertySearchFilters();
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(filters->propertyId(), kProperty);
+
+    const auto buildingList = buildingData->searchEntities();
+    ASSERT_NE(buildingList, nullptr);
+    EXPECT_EQ(buildingList->buildingId(), kBuilding);
+    EXPECT_EQ(buildingList->propertyId(), kProperty);
+    EXPECT_NE(buildingData->searchEntities(), buildingList);
+
+    // Views made while the data was held answer null once the manager has dropped it.
+    VelnoraCpp::TestSupport::resetMapData();
+    EXPECT_EQ(propertyData->searchEntities(), nullptr);
+    EXPECT_EQ(buildingData->searchEntities(), nullptr);
 }
 
 }  // namespace
