@@ -1,0 +1,43 @@
+#pragma once
+
+// The content of one building: a content record (CMSEntityInfo) with the building's floors, keyed by
+// floor id, and its stores, keyed by entity id. Both maps are guarded by the record's own lock, so they
+// may be read and added to from any thread; readers get copies.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/utils/tools/Mutex.h"
+#include "sdk/content/CMSEntityInfo.h"
+#include "sdk/content/CMSFloorInfo.h"
+#include "sdk/content/CMSStoreInfo.h"
+
+namespace Velnora {
+
+class CMSBuildingInfo : public CMSEntityInfo {
+  public:
+    CMSBuildingInfo(int64_t entityId, int64_t propertyId, int64_t buildingId, int64_t floorId)
+        : CMSEntityInfo(entityId, propertyId, buildingId, floorId) {}
+    ~CMSBuildingInfo() override = default;
+
+    // Stores `floorInfo` under its floor id, replacing a floor stored under that id.
+    void addFloorInfo(const CMSFloorInfo& floorInfo);
+    // A copy of the floor stored under `floorId`; absent when there is none.
+    std::optional<CMSFloorInfo> getFloorInfo(int64_t floorId) const;
+    std::map<int64_t, CMSFloorInfo> floorInfoMap() const;
+
+    // Stores `storeInfo` under its entity id, replacing a store stored under that id; null is ignored.
+    void addStoreInfo(std::shared_ptr<CMSStoreInfo> storeInfo);
+    // The stores by entity id, in ascending id order.
+    std::map<int64_t, std::shared_ptr<CMSStoreInfo>> entityMap() const;
+
+  private:
+    // `mapsMutex_` guards the two maps below it.
+    mutable VelnoraCpp::Mutex mapsMutex_;
+    std::map<int64_t, CMSFloorInfo> floorInfoMap_ VL_GUARDED_BY(mapsMutex_);
+    std::map<int64_t, std::shared_ptr<CMSStoreInfo>> entityMap_ VL_GUARDED_BY(mapsMutex_);
+};
+
+}  // namespace Velnora

@@ -1,0 +1,25 @@
+#include "sdk/content/ContentSearchEntity.h"
+
+#include <algorithm>
+
+namespace Velnora {
+
+ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name,
+                                         std::vector<std::shared_ptr<CMSEntityInfo>> entities)
+    : mapDataType_(mapDataType), ids_(ids), name_(std::move(name)), entities_([&entities] {
+          std::erase(entities, nullptr);
+          return std::move(entities);
+      }()) {}
+
+std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {
+    switch (mapDataType_) {
+        case 1:
+            return std::make_shared<PropertySearchEntity>(ids_);
+        case 2:
+            return std::make_shared<BuildingSearchEntity>(ids_);
+        default:
+            return std::make_shared<ContentSearchEntity>(0, Ids{.floorId = ids_.floorId});
+    }
+}
+
+}  // namespace Velnora

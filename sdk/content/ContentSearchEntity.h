@@ -1,0 +1,69 @@
+#pragma once
+
+// The search entity behind one searchable place of the venue's content, as the content manager makes
+// it: its four ids, its level of map data, its name and the content records it stands for. Complete when
+// made and immutable afterwards; any thread. PropertySearchEntity and BuildingSearchEntity fix the level.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/support/VelnoraSearchEntity.h"
+#include "sdk/content/CMSEntityInfo.h"
+
+namespace Velnora {
+
+class ContentSearchEntity : public VelnoraSearchEntity {
+  public:
+    struct Ids {
+        int64_t propertyId = -1;
+        int64_t buildingId = -1;
+        int64_t floorId = -1;
+        int64_t entityId = -1;
+    };
+
+    // A search entity of level `mapDataType` (1 property, 2 building, 0 none) with the given ids, name and
+    // content records (null records are dropped).
+    ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name = std::nullopt,
+                        std::vector<std::shared_ptr<CMSEntityInfo>> entities = {});
+    ~ContentSearchEntity() override = default;
+
+    int64_t propertyId() const override { return ids_.propertyId; }
+    int64_t buildingId() const override { return ids_.buildingId; }
+    int64_t floorId() const override { return ids_.floorId; }
+    int64_t entityId() const override { return ids_.entityId; }
+    int64_t mapDataType() const override { return mapDataType_; }
+    std::shared_ptr<VelnoraSearchEntity> copy() const override;
+
+    // The content's name of the place; absent when the content does not know it.
+    const std::optional<std::string>& name() const { return name_; }
+    // The content records of the place, in the order they were added.
+    const std::vector<std::shared_ptr<CMSEntityInfo>>& entities() const { return entities_; }
+
+  private:
+    const int64_t mapDataType_;
+    const Ids ids_;
+    const std::optional<std::string> name_;
+    const std::vector<std::shared_ptr<CMSEntityInfo>> entities_;
+};
+
+// A search entity of a property's own map data (level 1).
+class PropertySearchEntity : public ContentSearchEntity {
+  public:
+    explicit PropertySearchEntity(Ids ids, std::optional<std::string> name = std::nullopt,
+                                  std::vector<std::shared_ptr<CMSEntityInfo>> entities = {})
+        : ContentSearchEntity(1, ids, std::move(name), std::move(entities)) {}
+};
+
+// A search entity of a building's map data (level 2).
+class BuildingSearchEntity : public ContentSearchEntity {
+  public:
+    explicit BuildingSearchEntity(Ids ids, std::optional<std::string> name = std::nullopt,
+                                  std::vector<std::shared_ptr<CMSEntityInfo>> entities = {})
+        : ContentSearchEntity(2, ids, std::move(name), std::move(entities)) {}
+};
+
+}  // namespace Velnora
