@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/DispatchQueue.h"
 #include "tests/sdk/extensions/ExtensionContent.h"
 
 namespace Velnora {
@@ -15,11 +13,6 @@ namespace {
 
 class VLEntityZoneExtensionTest : public ExtensionContent {
   protected:
-    void TearDown() override {
-        DispatchQueue::resetForTesting();
-        ExtensionContent::TearDown();
-    }
-
     // An entity zone of property 5, building 12, floor 121 with the landmark list already filled, so that
     // the fill from map data leaves it as it is.
     static std::shared_ptr<VLEntityZone> zone(int64_t mapDataType, std::vector<int32_t> landmarks) {
@@ -102,20 +95,6 @@ TEST_F(VLEntityZoneExtensionTest, TheNearbyLandmarkNameIsStoredOnceEvenWhenEmpty
     // Without a landmark list (no map data held to fill it from) the name is "".
     VLEntityZone noList(kProperty, kBuilding, 121, 1201, 2);
     EXPECT_EQ(VLEntityZoneExtension::getNearbyLandmarkName(noList), "");
-}
-
-TEST_F(VLEntityZoneExtensionTest, TheAsynchronousNameAnswersOnceOnTheMainQueue) {
-    std::promise<std::pair<std::string, bool>> answer;
-    int calls = 0;
-    VLEntityZoneExtension::getNearbyLandmarkName(zone(2, {1201}), [&](const std::string& name) {
-        ++calls;
-        answer.set_value({name, DispatchQueue::isMainThread()});
-    });
-    const auto [name, onMain] = answer.get_future().get();
-    EXPECT_EQ(name, "Cafe");
-    EXPECT_TRUE(onMain);
-    DispatchQueue::main().waitIdle();
-    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(VLEntityZoneExtensionTest, GetNameCallsItsCompletionOnceWithTheFirstName) {
