@@ -1,14 +1,19 @@
 #include "sdk/search/VLTagSearchFace.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformBundle.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/search/VLTagExtension.h"
 #include "tests/bridge/views/ViewTestVenue.h"
+#include "tests/platform/ImageBytes.h"
 
 namespace Velnora {
 namespace {
@@ -135,9 +140,21 @@ TEST_F(VLTagSearchFaceTest, TheMatchIsAlwaysByNameAndTheTypeIsTheTags) {
     EXPECT_TRUE(face.subcategoryUids().empty());
 }
 
-TEST_F(VLTagSearchFaceTest, ThePictureIsAbsentWhenTheSdkBundleHasNone) {
-    PlatformBundle::setFrameworkBundlePath(::testing::TempDir());
-    EXPECT_EQ(VLTagSearchFace(tagAt(kProperty, kBuilding, kFloor)).image(), nullptr);
+TEST_F(VLTagSearchFaceTest, ThePictureIsTheSdkBundlesGeneralTag) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("velnora-tag-bundle-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    PlatformBundle::setFrameworkBundlePath(root.string());
+    const VLTagSearchFace face(tagAt(kProperty, kBuilding, kFloor));
+    EXPECT_EQ(face.image(), nullptr);
+
+    const std::vector<uint8_t> png = test::pngBytes(3, 2);
+    std::ofstream(root / "GeneralTag.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const auto image = face.image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 3);
+    fs::remove_all(root);
 }
 
 }  // namespace
