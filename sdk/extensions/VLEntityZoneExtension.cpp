@@ -1,9 +1,8 @@
 #include "sdk/extensions/VLEntityZoneExtension.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <utility>
 
+#include "bridge/utils/VLIdText.h"
 #include "platform/DispatchQueue.h"
 
 namespace Velnora {
@@ -14,10 +13,8 @@ std::shared_ptr<VLZone> VLEntityZoneExtension::zoneValue(const VLEntityZone& sel
 }
 
 std::string VLEntityZoneExtension::getZoneString(const VLEntityZone& self) {
-    char text[96];
-    std::snprintf(text, sizeof(text), "%" PRId64 ":%" PRId64 ":%" PRId64 "=%" PRId64, self.propertyId(),
-                  self.buildingId(), self.floorId(), self.entityId());
-    return text;
+    return VLIdText::joined({self.propertyId(), self.buildingId(), self.floorId()}) + "=" +
+           std::to_string(self.entityId());
 }
 
 std::vector<int64_t> VLEntityZoneExtension::allNearbyLandmarks(const VLEntityZone& self) {
