@@ -1,7 +1,6 @@
 #include "bridge/data/VLSearchEntity.h"
 
 #include <cinttypes>
-#include <cstdio>
 #include <utility>
 
 #include "bridge/converter/VLPositionTypeConverter.h"
@@ -9,6 +8,7 @@
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/support/VLSearchEntityContent.h"
 #include "bridge/utils/VLCachedMapData.h"
+#include "bridge/utils/VLIdText.h"
 #include "bridge/utils/VLIdentifierRange.h"
 #include "engine/map-data/models/building/BuildingEntities.h"
 #include "engine/map-data/models/general/Entity.h"
@@ -141,10 +141,7 @@ int64_t VLSearchEntity::identifier() const {
 }
 
 std::string VLSearchEntity::idString() const {
-    char text[96];
-    std::snprintf(text, sizeof(text), "%" PRId64 ":%" PRId64 ":%" PRId64 ":%" PRId64, propertyId(),
-                  buildingId(), floorId(), identifier());
-    return text;
+    return VLIdText::joined({propertyId(), buildingId(), floorId(), identifier()});
 }
 
 }  // namespace Velnora

@@ -1,8 +1,8 @@
 #include "bridge/tag/VLTag.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <utility>
+
+#include "bridge/utils/VLIdText.h"
 
 namespace Velnora {
 
@@ -46,10 +46,7 @@ std::vector<std::shared_ptr<VLMercatorZone>> VLTag::locations() const {
 }
 
 std::string VLTag::idString() const {
-    char text[96];
-    std::snprintf(text, sizeof(text), "%" PRId64 ":%" PRId64 ":%" PRId64 ":%" PRId64, tagId_, propertyId(),
-                  buildingId(), floorId());
-    return text;
+    return VLIdText::joined({tagId_, propertyId(), buildingId(), floorId()});
 }
 
 }  // namespace Velnora

@@ -9,6 +9,10 @@
 
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/PlatformLocale.h"
+#include "sdk/objects/BuildingInfo.h"
+#include "sdk/objects/FloorInfo.h"
+#include "sdk/objects/PropertyInfo.h"
+#include "sdk/search/VLTagSearchFace.h"
 
 namespace Velnora {
 
@@ -18,6 +22,18 @@ namespace {
 std::string piece(std::optional<int32_t> value, char letter) {
     if (!value || *value <= 0) return {};
     return std::to_string(*value) + letter + ' ';
+}
+
+// The first building of the tag's property with the tag's building id; null when there is none. A tag
+// without a position has no property to look for, so no property object is asked for (and none logs).
+std::shared_ptr<BuildingInfo> buildingOf(const VLTag& tag) {
+    if (!tag.position()) return nullptr;
+    const auto property = PropertyInfo::make(tag.propertyId());
+    if (!property) return nullptr;
+    for (auto& building : property->getBuildingInfos()) {
+        if (building && building->getBuildingId() == tag.buildingId()) return building;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -60,6 +76,23 @@ std::string VLTagExtension::timeDescription(const VLTag& self) {
 
 void VLTagExtension::setTimeDescription(VLTag& self, std::string text) {
     self.setTimeStampDescription(std::move(text));
+}
+
+std::string VLTagExtension::buildingName(const VLTag& self) {
+    const auto building = buildingOf(self);
+    return building ? building->getName().value_or(std::string()) : "";
+}
+
+std::string VLTagExtension::floorName(const VLTag& self) {
+    const auto building = buildingOf(self);
+    const auto floor = building ? building->getFloor(self.floorId()) : nullptr;
+    return floor ? floor->getShortName() : "";
+}
+
+std::shared_ptr<VLMercator> VLTagExtension::location(const VLTag& self) {
+    const auto locations = VLTagSearchFace::locationsOf(self);
+    if (locations.empty()) return std::make_shared<VLMercator>();
+    return std::make_shared<VLMercator>(locations[0]->x(), locations[0]->y(), locations[0]->z());
 }
 
 }  // namespace Velnora

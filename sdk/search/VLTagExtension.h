@@ -31,6 +31,15 @@ class VLTagExtension {
     // The tag's time description, "" when it has none.
     static std::string timeDescription(const VLTag& self);
     static void setTimeDescription(VLTag& self, std::string text);
+    // The name of the tag's building: the first building of the tag's property (PropertyInfo) with the
+    // tag's building id; "" when the engine has not loaded the property, the tag has no position or
+    // no such building is found. A new PropertyInfo is made on every call.
+    static std::string buildingName(const VLTag& self);
+    // The short name of the tag's floor in that building; "" when either is not found.
+    static std::string floorName(const VLTag& self);
+    // A new point with the coordinates of the search face's first location: the position's point, or
+    // (0, 0, 0) without a position. Unlike the tag's own `location`, never null.
+    static std::shared_ptr<VLMercator> location(const VLTag& self);
 };
 
 }  // namespace Velnora

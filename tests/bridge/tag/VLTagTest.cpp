@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/converter/WaypointHelper.h"
+
 namespace Velnora {
 namespace {
 
@@ -76,6 +78,18 @@ TEST(VLTagTest, NameMatchWordAndTimeTextAreReplaceable) {
     EXPECT_EQ(tag->descriptionOfTimeStamp(), std::optional<std::string>("3d ago"));
     tag->setTimeStampDescription(std::nullopt);
     EXPECT_FALSE(tag->getTimeStampDescription().has_value());
+}
+
+TEST(VLTagTest, ARouteToATagGoesToItsPointUnderItsName) {
+    const auto tag = VLTag::initWithName_tagId_position("Gate", 12, positionAt(3, 40, 401, 10.5, -2.0, 7.0));
+    const auto up = WaypointHelper::convertTo(WaypointHelper::convertFrom(*tag));
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->getName(), "Gate");
+    EXPECT_FALSE(up->getEntityZones().has_value());
+    ASSERT_EQ(up->getLocations().size(), 1u);
+    EXPECT_EQ(up->getLocations()[0]->floorId(), 401);
+    EXPECT_DOUBLE_EQ(up->getLocations()[0]->x(), 10.5);
+    EXPECT_DOUBLE_EQ(up->getLocations()[0]->z(), 7.0);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ TEST_F(VLTagExtensionTest, TheTimeTextNamesOnlyTheLargestNonZeroUnit) {
         {-3 * 86400.0, "Just a moment ago"},
         {kNaN, "Just a moment ago"},
         {-std::numeric_limits<double>::infinity(), "Just a moment ago"},
+        {-1e300, "Just a moment ago"},
+        {1e12, "11574074d ago"},  // some 31,700 years
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ago_s);

@@ -1,0 +1,11 @@
+#include "sdk/extensions/VLPropertyDataExtension.h"
+
+#include "sdk/api/CoreApi.h"
+
+namespace Velnora {
+
+std::shared_ptr<PropertyInfo> VLPropertyDataExtension::getPropertyInfo(const VLPropertyData& self) {
+    return CoreApi::PropertyManager()->getInfo(self.propertyId());
+}
+
+}  // namespace Velnora
