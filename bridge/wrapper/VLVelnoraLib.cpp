@@ -350,7 +350,8 @@ bool VLVelnoraLib::deserializePropertyInfosSync() {
             if (images) {
                 const BridgeVelnoraCoreSyncApiImages::UrlMap urlMap{{*logo, *logo}};
                 images->removeImages(urlMap);
-                images->fetchPropertyInfoImagesFromServerAsync(urlMap, propertyId, 1);
+                images->fetchPropertyInfoImagesFromServerAsync(urlMap, propertyId,
+                                                               static_cast<int64_t>(VLDataType::property));
             }
         } else {
             VLBridgeServices::objcP(2, "-[VLVelnoraLib deserializePropertyInfosSync]",
