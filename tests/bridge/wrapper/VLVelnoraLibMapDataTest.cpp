@@ -17,9 +17,14 @@
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/core/Current.h"
+#include "engine/database/DatabaseManager.h"
+#include "engine/database/NetworkManager.h"
+#include "engine/map-routing/RoutingManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "tests/bridge/data/BridgeTestVenue.h"
 #include "tests/support/BridgeSyncApiDoubles.h"
+#include "tests/support/FakeMapHost.h"
+#include "tests/support/ManagerRegistry.h"
 #include "tests/support/MapDataCallDoubles.h"
 
 namespace Velnora {
@@ -209,6 +214,29 @@ TEST_F(VLVelnoraLibMapDataTest, LoadsRefreshContentAndPostOnlyWhenDataIsObtained
     EXPECT_EQ(log_.lines(),
               (std::vector<std::string>{"fetchPropertyInfo(5,false)", "postNotification(17)",
                                         "deserializeBuildingData(5,12)", "postNotification(16)"}));
+}
+
+TEST_F(VLVelnoraLibMapDataTest, LoadsDownloadWhatIsNotHeld) {
+    // The host's server holds the venue; nothing is in memory or in its store.
+    VelnoraCpp::TestSupport::FakeMapHost host;
+    host.serveVenue(venue_, {kBuilding}, 1);
+    VelnoraCpp::DatabaseManager database;
+    VelnoraCpp::NetworkManager network{5};
+    VelnoraCpp::RoutingManager routing{&manager()};
+    VelnoraCpp::TestSupport::ManagerRegistry managers{&database, &network, &routing};
+    database.setDatabaseCallback(&host);
+    network.setNetworkCallback(&host);
+    manager().setVelnoraManagers(&managers);
+
+    EXPECT_TRUE(bridge_->deserializePropertyDataSync(kProperty));
+    EXPECT_TRUE(bridge_->deserializeBuildingDataSync(kBuilding));
+    EXPECT_EQ(host.countCalls("downloadProperty(5)"), 1);
+    EXPECT_EQ(bridge_->getCachedPropertyIds(), (std::unordered_set<int32_t>{kProperty}));
+    EXPECT_NE(manager().getCachedBuildingDataUi(kBuilding), nullptr);
+    EXPECT_EQ(log_.lines(),
+              (std::vector<std::string>{"fetchPropertyInfo(5,false)", "postNotification(17)",
+                                        "deserializeBuildingData(5,12)", "postNotification(16)"}));
+    manager().reset();  // before the managers above go
 }
 
 TEST_F(VLVelnoraLibMapDataTest, UnloadingDropsHeldData) {
