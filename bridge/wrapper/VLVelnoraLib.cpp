@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "bridge/converter/VLBasicTypeConverter.h"
+#include "bridge/converter/VLDataResponseConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLGeofenceConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
@@ -16,6 +17,9 @@
 #include "bridge/converter/VLRouteOptionsConverter.h"
 #include "bridge/converter/VLRouteRequestConverter.h"
 #include "bridge/converter/WaypointHelper.h"
+#include "bridge/support/BridgeCMSManagerMapData.h"
+#include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiImages.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
@@ -333,6 +337,120 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
 }
 
 // Map data.
+
+namespace {
+
+void postCoreNotification(int64_t type) {
+    if (const auto notifications = BridgeVLCoreNotificationManager::installed())
+        notifications->postNotification(type);
+}
+
+}  // namespace
+
+std::unordered_map<int32_t, VLData> VLVelnoraLib::deserializePropertyInfosResponseSync(
+    const VLData& /*data*/) {
+    return {};
+}
+
+bool VLVelnoraLib::deserializePropertyInfosSync() {
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    const auto infos = maps ? maps->getPropertyInfos() : nullptr;
+    // An empty list is no property information either: nothing to refresh and nothing to announce.
+    if (!infos || infos->size() == 0) return false;
+    const auto content = BridgeCMSManagerMapData::installed();
+    const auto images = BridgeVelnoraCoreSyncApiImages::installed();
+    for (const auto& [propertyId, info] : *infos) {
+        if (!info) continue;
+        const std::optional<std::string> logo =
+            content ? content->getPropertyImageUid(propertyId) : std::nullopt;
+        if (logo && !logo->empty()) {
+            if (images) {
+                const BridgeVelnoraCoreSyncApiImages::UrlMap urlMap{{*logo, *logo}};
+                images->removeImages(urlMap);
+                images->fetchPropertyInfoImagesFromServerAsync(urlMap, propertyId,
+                                                               static_cast<int64_t>(VLDataType::property));
+            }
+        } else {
+            VLBridgeServices::objcP(2, "-[VLVelnoraLib deserializePropertyInfosSync]",
+                                    "%d do not have logoImageUid", propertyId);
+        }
+    }
+    postCoreNotification(BridgeVLCoreNotificationManager::kImageFetched);
+    return true;
+}
+
+std::vector<std::shared_ptr<VLPropertyInfo>> VLVelnoraLib::getPropertyInfos() {
+    std::vector<std::shared_ptr<VLPropertyInfo>> views;
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    const auto infos = maps ? maps->getPropertyInfos() : nullptr;
+    if (!infos) return views;
+    views.reserve(infos->size());
+    for (const auto& [propertyId, info] : *infos) {
+        if (info) views.push_back(std::make_shared<VLPropertyInfo>(info));
+    }
+    return views;
+}
+
+std::shared_ptr<VLParsedPropertyDataResponse> VLVelnoraLib::deserializePropertyDataResponseSync(
+    const VLData& data) {
+    VelnoraCpp::ByteArray bytes = VLBasicTypeConverter::convertToByteArray(data);
+    return VLDataResponseConverter::convertFromPropertyDataResponse(
+        shared()->cpp->deserializePropertyData(bytes));
+}
+
+bool VLVelnoraLib::deserializePropertyDataSync(int64_t propertyId) {
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    if (!maps || !maps->getOrDownloadPropertyData(clampToInt32(propertyId))) return false;
+    if (const auto content = BridgeCMSManagerMapData::installed())
+        content->fetchPropertyInfo(propertyId, false);
+    postCoreNotification(BridgeVLCoreNotificationManager::kPropertyDataDeserialized);
+    return true;
+}
+
+std::shared_ptr<VLParsedBuildingDataResponse> VLVelnoraLib::deserializeBuildingDataResponseSync(
+    const VLData& data) {
+    VelnoraCpp::ByteArray bytes = VLBasicTypeConverter::convertToByteArray(data);
+    return VLDataResponseConverter::convertFromBuildingDataResponse(
+        shared()->cpp->deserializeBuildingData(bytes));
+}
+
+bool VLVelnoraLib::deserializeBuildingDataSync(int64_t buildingId) {
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    const auto building = maps ? maps->getOrDownloadBuildingDataUi(clampToInt32(buildingId)) : nullptr;
+    if (!building) return false;
+    if (const auto content = BridgeCMSManagerMapData::installed())
+        content->deserializeBuildingData(building->getPropertyId(), buildingId);
+    postCoreNotification(BridgeVLCoreNotificationManager::kBuildingDataDeserialized);
+    return true;
+}
+
+std::string VLVelnoraLib::getCartoCSSFilerId(const VLData& data) {
+    VelnoraCpp::ByteArray bytes = VLBasicTypeConverter::convertToByteArray(data);
+    return VLBasicTypeConverter::convertFromString(shared()->cpp->deserializeCartoCssFilerId(bytes));
+}
+
+void VLVelnoraLib::unloadPropertyData(int64_t propertyId) {
+    if (VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager())
+        maps->unloadPropertyData(clampToInt32(propertyId));
+}
+
+void VLVelnoraLib::unloadBuildingData(int64_t buildingId) {
+    if (VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager())
+        maps->unloadBuildingData(clampToInt32(buildingId));
+}
+
+std::unordered_set<int32_t> VLVelnoraLib::getCachedPropertyIds() {
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    if (!maps) return {};
+    return VLBasicTypeConverter::convertFromHashSet(maps->getCachedPropertyIds());
+}
+
+std::shared_ptr<VLZone> VLVelnoraLib::findPropertyAndBuilding(const VLMercator& point) {
+    const VelnoraCpp::Mercator enginePoint(point.x(), point.y(), point.z());
+    const auto zone = shared()->cpp->findPropertyAndBuilding(enginePoint);
+    if (!zone) return nullptr;
+    return std::make_shared<VLZone>(zone->getPropertyId(), zone->getBuildingId(), zone->getFloorId());
+}
 
 // Routing and navigation.
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bridge/calc/VLLatLng.h"
@@ -26,6 +28,8 @@
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/data/VLPropertyInfo.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteOptions.h"
 #include "bridge/data/VLRouteRequest.h"
@@ -113,6 +117,43 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     std::shared_ptr<VLGPSLoc> getGpsLocation();
 
     // Map data: loading, parsing, listing and unloading.
+    //
+    // Identifiers handed to the engine are narrowed to 32 bits. After a load the content layer
+    // (BridgeCMSManagerMapData) refreshes the matching content and a core notification is posted
+    // (BridgeVLCoreNotificationManager); either is skipped while not installed.
+
+    // A new, empty map whatever `data` holds: property descriptions are not parsed from bytes here.
+    std::unordered_map<int32_t, VLData> deserializePropertyInfosResponseSync(const VLData& data);
+    // Takes the engine's property descriptions (loading the list when none is held). For each property
+    // with a logo image identifier the stored logo is dropped and fetched again; a property without one
+    // is logged at level 2. Then posts "image.fetched" once. False, posting nothing, when the engine has
+    // no description.
+    bool deserializePropertyInfosSync();
+    // One view per property description of the engine (loading the list when none is held), in the
+    // list's unspecified order; empty when there is none.
+    std::vector<std::shared_ptr<VLPropertyInfo>> getPropertyInfos();
+    // The serialised property-data response message parsed; null when the bytes do not parse.
+    std::shared_ptr<VLParsedPropertyDataResponse> deserializePropertyDataResponseSync(const VLData& data);
+    // Whether the property's data is in memory now: held, read from the store or downloaded (this may
+    // block for the download). When it is, the property's content is refreshed and
+    // "property.data.deserialized" posted.
+    bool deserializePropertyDataSync(int64_t propertyId);
+    // The serialised building-data response message parsed; null when the bytes do not parse.
+    std::shared_ptr<VLParsedBuildingDataResponse> deserializeBuildingDataResponseSync(const VLData& data);
+    // As deserializePropertyDataSync, for the building's display data: its content is refreshed (with
+    // the property the data names) and "building.data.deserialized" posted.
+    bool deserializeBuildingDataSync(int64_t buildingId);
+    // The file-storage identifier in a stored map-style file message (property or building); "" when the
+    // bytes are neither. Bytes that are not UTF-8 are replaced as VLBasicTypeConverter does.
+    std::string getCartoCSSFilerId(const VLData& data);
+    // Drop the property's, or the building's, data from the engine's memory.
+    void unloadPropertyData(int64_t propertyId);
+    void unloadBuildingData(int64_t buildingId);
+    // The properties whose data the engine holds in memory.
+    std::unordered_set<int32_t> getCachedPropertyIds();
+    // The property, building and floor (-1 when not found) of the first held property that contains the
+    // point; null when none does.
+    std::shared_ptr<VLZone> findPropertyAndBuilding(const VLMercator& point);
 
     // Routing, navigation and distance-and-time estimates.
     //

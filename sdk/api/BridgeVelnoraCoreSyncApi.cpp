@@ -1,6 +1,8 @@
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 
 #include "platform/AtomicSharedPtr.h"
+#include "sdk/files/VLImageFileManager.h"
+#include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
 
@@ -27,6 +29,7 @@ void BridgeVelnoraCoreSyncApi::install() {
     BridgeVelnoraCoreSyncApiEvents::install(api);
     BridgeVelnoraCoreSyncApiSensors::install(api);
     BridgeVelnoraCoreSyncApiRouting::install(api);
+    BridgeVelnoraCoreSyncApiImages::install(api);
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
@@ -38,6 +41,7 @@ void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiEvents::install(nullptr);
     BridgeVelnoraCoreSyncApiSensors::install(nullptr);
     BridgeVelnoraCoreSyncApiRouting::install(nullptr);
+    BridgeVelnoraCoreSyncApiImages::install(nullptr);
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 
@@ -297,6 +301,34 @@ void BridgeVelnoraCoreSyncApi::onRouteRecalculation(std::shared_ptr<VLRouteRespo
 
 void BridgeVelnoraCoreSyncApi::onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) {
     if (const auto handler = read(routingHandlers_).onDestinationReached) handler(std::move(waypoint));
+}
+
+// ---- Property images.
+
+void BridgeVelnoraCoreSyncApi::setImageHandlers(ImageHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    imageHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::removeImages(const UrlMap& urlMap) {
+    const auto handler = read(imageHandlers_).removeImages;
+    if (!handler) return;
+    // The identifiers come from the content server and name the files to delete.
+    UrlMap plain;
+    for (const auto& [key, name] : urlMap) {
+        if (VLImageFileManager::isSafeImageName(key) && VLImageFileManager::isSafeImageName(name)) {
+            plain.emplace(key, name);
+        } else {
+            VLPrint::p(VLPrint::Level::warning, __FILE__, "removeImages(urlMap:)", __LINE__,
+                       "Not an image name, nothing removed: %s", name.c_str());
+        }
+    }
+    if (!plain.empty()) handler(plain);
+}
+
+void BridgeVelnoraCoreSyncApi::fetchPropertyInfoImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId,
+                                                                      int64_t dataType) {
+    if (const auto handler = read(imageHandlers_).fetchImages) handler(urlMap, dataId, dataType);
 }
 
 }  // namespace Velnora

@@ -3,7 +3,8 @@
 // The SDK's side of the bridge's way up: the start-up outcome, the stored and downloadable map data that
 // the bridge's adapters ask for, the blue dot and its headings, the upload packages and the engine's
 // single events. `install` puts the shared instance into the bridge's slots
-// (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events);
+// (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events,
+// ...Images);
 // every entry then runs on the thread the bridge calls it on.
 //
 // - Start-up: success goes to the host's success handler and then starts location services; a failure
@@ -16,6 +17,9 @@
 //   leave the set without a call. A campaign content request is answered by the content handler, or
 //   with nothing.
 // - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
+// - Property images: removals and fetches go to the image handlers set with `setImageHandlers`, or
+//   nowhere. Image identifiers name files, so a removal hands on only the entries whose identifiers are
+//   plain image names (VLImageFileManager::isSafeImageName); the others are logged and dropped.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.
@@ -32,6 +36,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiAnalytics.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiEvents.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiHeading.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiImages.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiPositioning.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiRouting.h"
@@ -47,7 +52,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
                                        public BridgeVelnoraCoreSyncApiAnalytics,
                                        public BridgeVelnoraCoreSyncApiEvents,
                                        public BridgeVelnoraCoreSyncApiSensors,
-                                       public BridgeVelnoraCoreSyncApiRouting {
+                                       public BridgeVelnoraCoreSyncApiRouting,
+                                       public BridgeVelnoraCoreSyncApiImages {
   public:
     // The host application's receivers of the start-up outcome.
     struct StartupHandlers {
@@ -99,6 +105,13 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
         std::function<void(std::shared_ptr<VelnoraWaypoint>)> onDestinationReached;
     };
 
+    // The SDK's image file manager as the bridge reaches it: drops stored images, and fetches images in
+    // the background for a data item of a map-data level.
+    struct ImageHandlers {
+        std::function<void(const UrlMap&)> removeImages;
+        std::function<void(const UrlMap&, int64_t, int64_t)> fetchImages;
+    };
+
     // The process-wide instance, created on first use (thread-safe); never null.
     static std::shared_ptr<BridgeVelnoraCoreSyncApi> shared();
     // Installs the shared instance as the bridge's way up (idempotent; thread-safe).
@@ -124,6 +137,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setRoutingHandlers(RoutingHandlers handlers);
     // Replaces the SDK's analytics uploader (null: none).
     void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
+    // Replaces the image handlers.
+    void setImageHandlers(ImageHandlers handlers);
     // The properties near the user now, as the engine reported them.
     std::unordered_set<int32_t> nearbyProperties() const;
 
@@ -178,6 +193,10 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void onRouteRecalculation(std::shared_ptr<VLRouteResponse> newRouteResponse) override;
     void onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) override;
 
+    void removeImages(const UrlMap& urlMap) override;
+    void fetchPropertyInfoImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId,
+                                                int64_t dataType) override;
+
   private:
     // A copy of the member `field`, read under the lock.
     template <typename T>
@@ -201,6 +220,7 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     RoutingHandlers routingHandlers_;
     std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader_;
     std::unordered_set<int32_t> nearbyProperties_;
+    ImageHandlers imageHandlers_;
 };
 
 }  // namespace Velnora
