@@ -1,8 +1,10 @@
 #include "tools/velnora/EngineSession.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "bridge/calc/VLMercator.h"
@@ -18,6 +20,7 @@
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/SerialScheduler.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "platform/PlatformSandbox.h"
 #include "platform/UserDefaults.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/utility/VLSettingUtils.h"
@@ -51,6 +54,13 @@ EngineSession::EngineSession(VenueDirectory& venue, TrackRecorder& track, const 
                              const RecordingFiles& recordings)
     : venue_(venue), options_(options) {
     prepare();
+    // The bridge's platform files (the device's vendor identifier) go to a sandbox of the session's own,
+    // not into the folder the command runs in.
+    std::string sandbox = (std::filesystem::temp_directory_path() / "velnora-sandbox-XXXXXX").string();
+    if (::mkdtemp(sandbox.data()) != nullptr) {
+        sandbox_ = sandbox;
+        PlatformSandbox::setRoot(sandbox_);
+    }
     // The bridge's switches come from the SDK's settings, which stay in memory here: nothing is written.
     services_ = std::make_shared<ReplayBridgeServices>();
     VLBridgeServices::install(services_);
@@ -116,6 +126,11 @@ EngineSession::~EngineSession() {
         api->setHeadingHandlers({});
         api->setMapDataStore(nullptr);
         VLBridgeServices::install(nullptr);
+        if (!sandbox_.empty()) {
+            PlatformSandbox::reset();
+            std::error_code ignored;
+            std::filesystem::remove_all(sandbox_, ignored);
+        }
     }
     VelnoraCpp::EngineClock::waitUntilIdle();
     VelnoraCpp::SerialScheduler::setEnabled(false);

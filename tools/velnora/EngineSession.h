@@ -111,6 +111,7 @@ class EngineSession {
     std::shared_ptr<VLVelnoraLibTesting> bridge_;
     std::shared_ptr<ReplayBridgeServices> services_;
     std::shared_ptr<VenueMapDataStore> store_;
+    std::string sandbox_;  // the bridge's platform folder, removed at the end; empty when none was made
     std::chrono::steady_clock::time_point wallStart_;
     VelnoraCpp::EngineClock::time_point engineStart_;
 };
