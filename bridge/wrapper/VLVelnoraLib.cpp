@@ -11,15 +11,18 @@
 #include "bridge/converter/VLBasicTypeConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
+#include "engine/calibration/CalibrationManager.h"
 #include "engine/core/Version.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHocProp.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
+#include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformBundle.h"
@@ -320,5 +323,49 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
 // Assisted positioning, geometry, alerts and geofence triggers.
 
 // Calibration, analytics and screen events.
+
+void VLVelnoraLib::clearCalibrationMode() {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->clearCalibrationMode();
+}
+
+void VLVelnoraLib::setAnalyticsConfiguration(const VLData& configuration) {
+    if (!configuration) return;
+    // The adapter's interface takes writable bytes: it gets a copy, never the caller's buffer.
+    std::vector<char> bytes(configuration->begin(), configuration->end());
+    shared()->analytics->setConfiguration(bytes.data(), bytes.size());
+}
+
+void VLVelnoraLib::setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info) {
+    VelnoraCpp::VelnoraPositioningCpp& cpp = *shared()->cpp;
+    PlatformDevice& device = PlatformDevice::current();
+    cpp.setHardwareInfo(device.manufacturer(), info.modelName.value_or(""));
+    cpp.setMobileAppVersion(info.appName.value_or(""), info.appVersion.value_or(""));
+    const ScreenBounds bounds = device.mainScreenBounds();
+    // Whole points; a configured length that is not a number or does not fit gives 0 or the range's end.
+    cpp.setScreenResolution(VelnoraCpp::truncateToInt32(bounds.width),
+                            VelnoraCpp::truncateToInt32(bounds.height), 0);
+    setServiceProviders();
+}
+
+void VLVelnoraLib::setServiceProviders() {
+    std::vector<std::string> carriers;
+    for (const CellularProvider& provider : PlatformDevice::current().cellularProviders()) {
+        if (provider.carrierName) carriers.push_back(*provider.carrierName);
+    }
+    shared()->cpp->setServiceProviders(carriers);
+}
+
+void VLVelnoraLib::setAnalyticsLoginEmail(const std::string& email) { shared()->cpp->setLoginEmail(email); }
+
+void VLVelnoraLib::reportLocations(const std::vector<CLLocation>& locations) {
+    if (const auto api = BridgeVelnoraCoreSyncApiLocationReports::installed())
+        api->reportLocationUpdate(locations);
+}
+
+void VLVelnoraLib::reportError(const PlatformError& error) {
+    if (const auto api = BridgeVelnoraCoreSyncApiLocationReports::installed())
+        api->reportLocationUpdate(error);
+}
 
 }  // namespace Velnora

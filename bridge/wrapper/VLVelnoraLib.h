@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bridge/calc/VLMercatorZone.h"
+#include "bridge/data/VLAnalyticsSessionInfo.h"
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLWifiDataBridge.h"
@@ -25,6 +26,8 @@
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "platform/AtomicSharedPtr.h"
+#include "platform/CLLocation.h"
+#include "platform/PlatformError.h"
 
 namespace Velnora {
 
@@ -105,6 +108,26 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // Assisted positioning, geometry, alerts and geofence triggers.
 
     // Calibration sessions, analytics and screen events.
+
+    // Drops the engine's running calibration recording (the engine queues it); nothing happens when the
+    // engine was not started in calibration mode.
+    void clearCalibrationMode();
+    // Hands a copy of the bytes, when given, to the positioning-analytics adapter, which ignores them:
+    // no lasting effect.
+    void setAnalyticsConfiguration(const VLData& configuration);
+    // Tells the engine the session's facts: the device's maker (PlatformDevice) and model, the host
+    // application's name and version (an absent text as the empty one), the main screen's size in whole
+    // points with density 0, then the cellular providers (setServiceProviders).
+    void setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info);
+    // Tells the engine the carrier names of the device's cellular providers that name one, in the
+    // platform's order; an empty list on a device without cellular service.
+    void setServiceProviders();
+    // Tells the engine the user's login e-mail.
+    void setAnalyticsLoginEmail(const std::string& email);
+    // Pass the platform location service's reports on, unchanged, to the SDK layer
+    // (BridgeVelnoraCoreSyncApiLocationReports); nobody hears them while it has installed nothing.
+    void reportLocations(const std::vector<CLLocation>& locations);
+    void reportError(const PlatformError& error);
 
     // "a:b:cc:1:22:333" -> "0a:0b:cc:01:22": groups of one character get a leading "0", groups of two
     // stay, groups of any other length are dropped.

@@ -27,6 +27,7 @@ void BridgeVelnoraCoreSyncApi::install() {
     BridgeVelnoraCoreSyncApiEvents::install(api);
     BridgeVelnoraCoreSyncApiSensors::install(api);
     BridgeVelnoraCoreSyncApiRouting::install(api);
+    BridgeVelnoraCoreSyncApiLocationReports::install(api);
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
@@ -38,6 +39,7 @@ void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiEvents::install(nullptr);
     BridgeVelnoraCoreSyncApiSensors::install(nullptr);
     BridgeVelnoraCoreSyncApiRouting::install(nullptr);
+    BridgeVelnoraCoreSyncApiLocationReports::install(nullptr);
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 
@@ -297,6 +299,21 @@ void BridgeVelnoraCoreSyncApi::onRouteRecalculation(std::shared_ptr<VLRouteRespo
 
 void BridgeVelnoraCoreSyncApi::onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) {
     if (const auto handler = read(routingHandlers_).onDestinationReached) handler(std::move(waypoint));
+}
+
+// Location reports of the platform's location service.
+
+void BridgeVelnoraCoreSyncApi::setLocationReportHandlers(LocationReportHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    locationReportHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const std::vector<CLLocation>& locations) {
+    if (const auto handler = read(locationReportHandlers_).onLocations) handler(locations);
+}
+
+void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const PlatformError& error) {
+    if (const auto handler = read(locationReportHandlers_).onError) handler(error);
 }
 
 }  // namespace Velnora

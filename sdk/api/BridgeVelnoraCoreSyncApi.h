@@ -3,7 +3,8 @@
 // The SDK's side of the bridge's way up: the start-up outcome, the stored and downloadable map data that
 // the bridge's adapters ask for, the blue dot and its headings, the upload packages and the engine's
 // single events. `install` puts the shared instance into the bridge's slots
-// (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events);
+// (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events,
+// ...LocationReports);
 // every entry then runs on the thread the bridge calls it on.
 //
 // - Start-up: success goes to the host's success handler and then starts location services; a failure
@@ -16,6 +17,7 @@
 //   leave the set without a call. A campaign content request is answered by the content handler, or
 //   with nothing.
 // - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
+// - The platform's location reports (fixes and errors) go to the location-report handlers, or nowhere.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.
@@ -32,6 +34,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiAnalytics.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiEvents.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiHeading.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiPositioning.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiRouting.h"
@@ -47,7 +50,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
                                        public BridgeVelnoraCoreSyncApiAnalytics,
                                        public BridgeVelnoraCoreSyncApiEvents,
                                        public BridgeVelnoraCoreSyncApiSensors,
-                                       public BridgeVelnoraCoreSyncApiRouting {
+                                       public BridgeVelnoraCoreSyncApiRouting,
+                                       public BridgeVelnoraCoreSyncApiLocationReports {
   public:
     // The host application's receivers of the start-up outcome.
     struct StartupHandlers {
@@ -99,6 +103,12 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
         std::function<void(std::shared_ptr<VelnoraWaypoint>)> onDestinationReached;
     };
 
+    // The receivers of the platform's location reports: each batch of fixes, and each error.
+    struct LocationReportHandlers {
+        std::function<void(const std::vector<CLLocation>&)> onLocations;
+        std::function<void(const PlatformError&)> onError;
+    };
+
     // The process-wide instance, created on first use (thread-safe); never null.
     static std::shared_ptr<BridgeVelnoraCoreSyncApi> shared();
     // Installs the shared instance as the bridge's way up (idempotent; thread-safe).
@@ -124,6 +134,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setRoutingHandlers(RoutingHandlers handlers);
     // Replaces the SDK's analytics uploader (null: none).
     void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
+    // Replaces the receivers of the platform's location reports.
+    void setLocationReportHandlers(LocationReportHandlers handlers);
     // The properties near the user now, as the engine reported them.
     std::unordered_set<int32_t> nearbyProperties() const;
 
@@ -178,6 +190,9 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void onRouteRecalculation(std::shared_ptr<VLRouteResponse> newRouteResponse) override;
     void onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) override;
 
+    void reportLocationUpdate(const std::vector<CLLocation>& locations) override;
+    void reportLocationUpdate(const PlatformError& error) override;
+
   private:
     // A copy of the member `field`, read under the lock.
     template <typename T>
@@ -201,6 +216,7 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     RoutingHandlers routingHandlers_;
     std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader_;
     std::unordered_set<int32_t> nearbyProperties_;
+    LocationReportHandlers locationReportHandlers_;
 };
 
 }  // namespace Velnora
