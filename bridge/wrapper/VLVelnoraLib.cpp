@@ -2,19 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "bridge/converter/VLBasicTypeConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
+#include "bridge/converter/WaypointHelper.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
+#include "bridge/utils/VLIdentifierRange.h"
+#include "engine/analytics/MobileAnalyticsManager.h"
+#include "engine/analytics/models/AnalyticsBundleContent.h"
 #include "engine/calibration/CalibrationManager.h"
 #include "engine/core/Version.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHocProp.h"
@@ -366,6 +372,76 @@ void VLVelnoraLib::reportLocations(const std::vector<CLLocation>& locations) {
 void VLVelnoraLib::reportError(const PlatformError& error) {
     if (const auto api = BridgeVelnoraCoreSyncApiLocationReports::installed())
         api->reportLocationUpdate(error);
+}
+
+namespace {
+
+// The engine's form of the SDK bundle for one call: its property ids (an id beyond the engine's 32 bits
+// left out with an error line, as the waypoint conversion leaves out such places), categories, campaigns
+// and the waypoints its searchable items convert to. An absent bundle gives an empty one.
+std::shared_ptr<VelnoraCpp::AnalyticsBundleContent> engineBundle(
+    const std::shared_ptr<VLAnalyticsBundle>& bundle, const char* function) {
+    auto content = std::make_shared<VelnoraCpp::AnalyticsBundleContent>();
+    if (!bundle) return content;
+    for (const int64_t propertyId : bundle->propertyIds()) {
+        if (const std::optional<int32_t> id = VLIdentifierRange::narrow(propertyId)) {
+            content->addPropertyId(*id);
+        } else {
+            VLBridgeServices::objcP(3, function,
+                                    "property id %" PRId64 " lies outside the engine's id range; left out",
+                                    propertyId);
+        }
+    }
+    for (const std::string& category : bundle->categoryUIDs()) content->addCategory(category);
+    for (const std::string& feed : bundle->feedUIDs()) content->addCampaignId(feed);
+    for (const std::shared_ptr<Searchable>& item : bundle->waypoints()) {
+        if (item) content->addWaypoint(WaypointHelper::convertFrom(*item).get());
+    }
+    return content;
+}
+
+}  // namespace
+
+void VLVelnoraLib::updateScreen(const std::string& screenName) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager())
+        analytics->updateCurrentScreen(screenName, nullptr);
+}
+
+void VLVelnoraLib::updateScreen_bundleContent(const std::string& screenName,
+                                              const std::shared_ptr<VLAnalyticsBundle>& bundle) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager())
+        analytics->updateCurrentScreen(screenName,
+                                       engineBundle(bundle, "-[VLVelnoraLib updateScreen:bundleContent:]"));
+}
+
+void VLVelnoraLib::addSearchEvent_searchString_selectedString_bundle(
+    const std::string& searchBarId, const std::string& searchString, const std::string& selectedString,
+    const std::shared_ptr<VLAnalyticsBundle>& bundle) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addSearchEvent(
+            searchString, selectedString,
+            engineBundle(bundle, "-[VLVelnoraLib addSearchEvent:searchString:selectedString:bundle:]"),
+            searchBarId);
+    }
+}
+
+void VLVelnoraLib::addMarketingAnalyticsEvent_feedUID_interactionType(int64_t eventType,
+                                                                      const std::string& feedUID,
+                                                                      int64_t interactionType) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addMarketingAnalyticsEvent(
+            feedUID, static_cast<VelnoraCpp::MarketingEventType>(clampToInt32(eventType)),
+            static_cast<VelnoraCpp::MarketingInteractionType>(clampToInt32(interactionType)));
+    }
+}
+
+void VLVelnoraLib::addMapAnalyticsEvent_waypoint(int64_t actionType,
+                                                 const std::shared_ptr<Searchable>& waypoint) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addMapAnalyticsEvent(
+            waypoint ? WaypointHelper::convertFrom(*waypoint) : nullptr,
+            static_cast<VelnoraCpp::MapAnalyticsActionType>(clampToInt32(actionType)));
+    }
 }
 
 }  // namespace Velnora

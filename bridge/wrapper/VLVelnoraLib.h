@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "bridge/calc/VLMercatorZone.h"
+#include "bridge/data/Searchable.h"
+#include "bridge/data/VLAnalyticsBundle.h"
 #include "bridge/data/VLAnalyticsSessionInfo.h"
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
@@ -128,6 +130,23 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // (BridgeVelnoraCoreSyncApiLocationReports); nobody hears them while it has installed nothing.
     void reportLocations(const std::vector<CLLocation>& locations);
     void reportError(const PlatformError& error);
+    // The screen `screenName` is now shown; the engine's mobile analytics records it without content.
+    void updateScreen(const std::string& screenName);
+    // The screen `screenName` is now shown with the bundle's content (an absent bundle: no content).
+    void updateScreen_bundleContent(const std::string& screenName,
+                                    const std::shared_ptr<VLAnalyticsBundle>& bundle);
+    // The user searched `searchString` in the search bar `searchBarId` and picked `selectedString`; the
+    // bundle holds the content involved.
+    void addSearchEvent_searchString_selectedString_bundle(const std::string& searchBarId,
+                                                           const std::string& searchString,
+                                                           const std::string& selectedString,
+                                                           const std::shared_ptr<VLAnalyticsBundle>& bundle);
+    // The user interacted with the campaign `feedUID`; both kinds reach the engine unchanged (values
+    // beyond 32 bits as the range's end, which the engine records as an unknown kind).
+    void addMarketingAnalyticsEvent_feedUID_interactionType(int64_t eventType, const std::string& feedUID,
+                                                            int64_t interactionType);
+    // The user acted on the map item `waypoint` (absent: no item); the action kind as above.
+    void addMapAnalyticsEvent_waypoint(int64_t actionType, const std::shared_ptr<Searchable>& waypoint);
 
     // "a:b:cc:1:22:333" -> "0a:0b:cc:01:22": groups of one character get a leading "0", groups of two
     // stay, groups of any other length are dropped.

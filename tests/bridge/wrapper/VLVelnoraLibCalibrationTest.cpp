@@ -1,20 +1,30 @@
-// The bridge's calibration, analytics-session and location-report calls, against the real facade.
+// The bridge's calibration, analytics-session, screen and event, and location-report calls, against the
+// real facade.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "bridge/calc/VLMercatorZone.h"
+#include "bridge/data/VLAnalyticsBundle.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/core/Current.h"
+#include "engine/proto/MobileAnalyticsProto.pb.h"
+#include "engine/swig-bridge/MobileAnalyticsCallback.h"
 #include "platform/PlatformDevice.h"
+#include "tests/bridge/route/RouteTestDoubles.h"
 #include "tests/support/BridgeObjectSetUp.h"
 #include "tests/support/RecordingBridgeServices.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -57,6 +67,56 @@ class StdoutToFile {
     fs::path path_;
     int saved_ = -1;
 };
+
+// Keeps the mobile-analytics packages the engine hands over.
+class MobileAnalyticsRecorder : public VelnoraCpp::MobileAnalyticsCallback {
+  public:
+    void sendMobileAnalyticsPackage(int32_t,
+                                    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> packages) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [key, bytes] : packages) {
+            if (bytes) packages_.push_back(bytes->getCharArray());
+        }
+    }
+    size_t size() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return packages_.size();
+    }
+    MobileAnalyticsProto::MobileAnalyticsPackage last() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        MobileAnalyticsProto::MobileAnalyticsPackage package;
+        if (!packages_.empty())
+            package.ParseFromArray(packages_.back().data(), static_cast<int>(packages_.back().size()));
+        return package;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::vector<char>> packages_;
+};
+
+// Records what `calls` report through the bridge, while the engine's mobile analytics collects, and
+// returns the package it hands over when collection stops.
+template <typename Calls>
+MobileAnalyticsProto::MobileAnalyticsPackage recorded(VLVelnoraLib& bridge, MobileAnalyticsRecorder& host,
+                                                      Calls calls) {
+    VelnoraCpp::MobileAnalyticsManager* const analytics = bridge.shared()->cpp->getMobileAnalyticsManager();
+    EXPECT_NE(analytics, nullptr);
+    if (analytics == nullptr) return {};
+    analytics->setCallback(&host);
+    const size_t before = host.size();
+    analytics->setEnabled(true);
+    calls();
+    analytics->setEnabled(false);
+    EXPECT_TRUE(waitUntil([&] { return host.size() > before; }));
+    return host.last();
+}
+
+std::shared_ptr<Searchable> place(const std::string& name) {
+    return std::make_shared<VelnoraCpp::TestSupport::PlainSearchable>(
+        name, std::vector<std::shared_ptr<VLMercatorZone>>{
+                  std::make_shared<VLMercatorZone>(8, 80, 800, 1.0, 2.0, 0.0)});
+}
 
 class VLVelnoraLibCalibrationTest : public ::testing::Test {
   protected:
@@ -158,6 +218,80 @@ TEST_F(VLVelnoraLibCalibrationTest, ClearingReachesTheCalibrationManagerOnlyInCa
     EXPECT_TRUE(waitUntil([&] {
         return engineLog.text().find("CalibrationManager: clearCalibrationMode") != std::string::npos;
     }));
+}
+
+TEST_F(VLVelnoraLibCalibrationTest, ScreensAndSearchesReachTheEngineWithTheBundlesContent) {
+    MobileAnalyticsRecorder host;
+    VLVelnoraLib bridge;
+    setUpBridge(bridge, VLVelnoraLib::kModePositioning);
+    auto bundle = VLAnalyticsBundle::init();
+    for (int64_t id : {int64_t{4}, int64_t{4}, int64_t{9}, int64_t{1} << 40}) bundle->addPropertyId(id);
+    bundle->addcategoryUID("cat-1");
+    bundle->addfeedUID("feed-1");
+    bundle->addfeedUID("feed-1");
+    bundle->addWaypoint(place("Kiosk"));
+    bundle->addWaypoint(nullptr);
+
+    const MobileAnalyticsProto::MobileAnalyticsPackage package = recorded(bridge, host, [&] {
+        bridge.updateScreen("Home");
+        bridge.updateScreen_bundleContent("Directory", bundle);
+        bridge.updateScreen_bundleContent("Empty", nullptr);
+        bridge.addSearchEvent_searchString_selectedString_bundle("bar-7", "kio", "Kiosk", bundle);
+        bridge.addSearchEvent_searchString_selectedString_bundle("bar-7", "x", "", nullptr);
+    });
+    ASSERT_EQ(package.screenchangeevents_size(), 3);
+    EXPECT_EQ(package.screenchangeevents(0).currentscreen(), "Home");
+    EXPECT_FALSE(package.screenchangeevents(0).has_bundle());
+    EXPECT_FALSE(package.screenchangeevents(2).has_bundle());
+    const MobileAnalyticsProto::AnalyticsBundleContent& content = package.screenchangeevents(1).bundle();
+    // The repeated id once; the id beyond the engine's range left out.
+    std::vector<int32_t> ids(content.propertyids().begin(), content.propertyids().end());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(content.categories_size(), 1);
+    EXPECT_EQ(content.campaigns_size(), 1);
+    ASSERT_EQ(content.waypoints_size(), 1);
+    EXPECT_EQ(content.waypoints(0).name(), "Kiosk");
+    ASSERT_EQ(content.waypoints(0).mercatorzones_size(), 1);
+    EXPECT_EQ(content.waypoints(0).mercatorzones(0).floorid(), 800);
+
+    ASSERT_EQ(package.searchevents_size(), 2);
+    const MobileAnalyticsProto::SearchEvent& search = package.searchevents(0);
+    EXPECT_EQ(search.searchtype(), "bar-7");
+    EXPECT_EQ(search.searchstring(), "kio");
+    EXPECT_EQ(search.selectedstring(), "Kiosk");
+    EXPECT_EQ(search.currentscreen(), "Empty");
+    EXPECT_EQ(search.bundle().propertyids_size(), 2);
+    EXPECT_FALSE(package.searchevents(1).has_bundle());
+}
+
+TEST_F(VLVelnoraLibCalibrationTest, MarketingAndMapKindsReachTheEngineUnchanged) {
+    constexpr int64_t kBeyond = int64_t{1} << 40;
+    MobileAnalyticsRecorder host;
+    VLVelnoraLib bridge;
+    setUpBridge(bridge, VLVelnoraLib::kModePositioning);
+    const MobileAnalyticsProto::MobileAnalyticsPackage package = recorded(bridge, host, [&] {
+        bridge.addMarketingAnalyticsEvent_feedUID_interactionType(30, "feed-3", 30);
+        bridge.addMarketingAnalyticsEvent_feedUID_interactionType(kBeyond, "feed-4", -kBeyond);
+        bridge.addMapAnalyticsEvent_waypoint(40, place("Exit"));
+        bridge.addMapAnalyticsEvent_waypoint(kBeyond, nullptr);
+    });
+    ASSERT_EQ(package.marketinganalyticsevents_size(), 2);
+    EXPECT_EQ(package.marketinganalyticsevents(0).campaignid(), "feed-3");
+    EXPECT_EQ(package.marketinganalyticsevents(0).mobileeventtype(),
+              MobileAnalyticsProto::MOBILE_EVENT_TYPE_MARKETING_KIND_30);
+    EXPECT_EQ(package.marketinganalyticsevents(0).interactiontype(),
+              MobileAnalyticsProto::MARKETING_INTERACTION_TYPE_35);
+    // Kinds beyond 32 bits arrive as unknown ones.
+    EXPECT_EQ(package.marketinganalyticsevents(1).mobileeventtype(),
+              MobileAnalyticsProto::MOBILE_EVENT_TYPE_MARKETING);
+    EXPECT_EQ(package.marketinganalyticsevents(1).interactiontype(),
+              MobileAnalyticsProto::MARKETING_INTERACTION_TYPE_0);
+    ASSERT_EQ(package.mapanalyticsevents_size(), 2);
+    EXPECT_EQ(package.mapanalyticsevents(0).waypoint().name(), "Exit");
+    EXPECT_EQ(package.mapanalyticsevents(0).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_40);
+    EXPECT_FALSE(package.mapanalyticsevents(1).has_waypoint());
+    EXPECT_EQ(package.mapanalyticsevents(1).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_0);
 }
 
 }  // namespace
