@@ -12,6 +12,7 @@
 
 #include "bridge/converter/VLBasicTypeConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
+#include "bridge/converter/VLGroundTruthConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
 #include "bridge/converter/WaypointHelper.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
@@ -28,6 +29,10 @@
 #include "engine/data-sources/signals/wireless-rss/models/BleData.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
+#include "engine/map-data/models/building/BuildingBeaconInfos.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/NotificationCenter.h"
@@ -329,6 +334,56 @@ std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
 // Assisted positioning, geometry, alerts and geofence triggers.
 
 // Calibration, analytics and screen events.
+
+bool VLVelnoraLib::startCalibration(const VLZone& zone) {
+    const std::shared_ptr<VLVelnoraLibCppProperties> holder = shared();
+    VelnoraCpp::CalibrationManager* const calibration = holder->cpp->getCalibrationManager();
+    if (calibration == nullptr) return false;
+    const int32_t propertyId = clampToInt32(zone.propertyId());
+    if (holder->sensor) holder->sensor->startListening();
+    if (holder->wireless) {
+        holder->wireless->startListeningWifiConnectivity();
+        VelnoraCpp::MapDataManager* const mapData = VelnoraCpp::MapDataManager::getInstance();
+        if (const auto info = mapData->getCachedPropertyInfo(propertyId)) {
+            for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
+                const auto positioning = mapData->getCachedBuildingDataPos(buildingId);
+                const auto beacons = positioning ? positioning->getBuildingBeaconInfos() : nullptr;
+                if (beacons) holder->wireless->startListeningBle(beacons->getBestProximityUUIDs());
+            }
+        }
+    }
+    return calibration->start(propertyId, VelnoraCpp::CalibrationManager::DATA_CAPTURE);
+}
+
+void VLVelnoraLib::stopCalibration() {
+    const std::shared_ptr<VLVelnoraLibCppProperties> holder = shared();
+    VelnoraCpp::CalibrationManager* const calibration = holder->cpp->getCalibrationManager();
+    if (calibration == nullptr) return;
+    if (holder->sensor) holder->sensor->stopListening();
+    if (holder->wireless) {
+        holder->wireless->stopListeningWifiConnectivity();
+        holder->wireless->stopListeningBle();
+    }
+    calibration->stopRecording();
+}
+
+void VLVelnoraLib::processData() {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->processData();
+}
+
+void VLVelnoraLib::setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& positions) {
+    VelnoraCpp::CalibrationManager* const calibration = shared()->cpp->getCalibrationManager();
+    if (calibration == nullptr) return;
+    groundTruthEvents.clear();
+    VLGroundTruthConverter::convertGroundTruth(positions, groundTruthEvents);
+    calibration->setGroundTruth(VLGroundTruthConverter::getGroundTruthJSON(positions));
+}
+
+void VLVelnoraLib::addDescription(const std::string& description) {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->addDescription(description);
+}
 
 void VLVelnoraLib::clearCalibrationMode() {
     if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())

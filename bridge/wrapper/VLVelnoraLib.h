@@ -22,7 +22,9 @@
 #include "bridge/data/VLAnalyticsSessionInfo.h"
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLPosition.h"
 #include "bridge/data/VLWifiDataBridge.h"
+#include "bridge/data/VLZone.h"
 #include "bridge/support/VLData.h"
 #include "bridge/wrapper/VLVelnoraLibCppProperties.h"
 #include "engine/calibration/events/GroundTruthEvent.h"
@@ -111,6 +113,23 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
 
     // Calibration sessions, analytics and screen events.
 
+    // The calibration operations below do nothing (startCalibration answers false) when the engine was
+    // not started in calibration mode.
+    //
+    // Starts motion capture, Wi-Fi connectivity listening and, for each building of the zone's property
+    // whose cached positioning data has beacon information, beacon ranging of its best UUIDs (each such
+    // building replaces the list); then starts the engine's data-capture session for the property (its
+    // id narrowed to 32 bits) and answers whether it started.
+    bool startCalibration(const VLZone& zone);
+    // Stops motion capture, Wi-Fi connectivity listening and beacon ranging, then the engine's recording.
+    void stopCalibration();
+    // The engine hands the recording to the calibration adapter for upload (it waits for the engine).
+    void processData();
+    // The surveyor's marks: kept as engine ground-truth events in `groundTruthEvents` (replacing the
+    // earlier ones) and passed to the engine's recording as ground-truth JSON.
+    void setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& positions);
+    // A free-text note of the recording.
+    void addDescription(const std::string& description);
     // Drops the engine's running calibration recording (the engine queues it); nothing happens when the
     // engine was not started in calibration mode.
     void clearCalibrationMode();

@@ -14,18 +14,30 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/data/VLAnalyticsBundle.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/analytics/MobileAnalyticsManager.h"
+#include "engine/calibration/CalibrationManager.h"
 #include "engine/core/Current.h"
+#include "engine/map-data/models/building/BuildingData.h"
+#include "engine/map-data/models/building/BuildingDataCal.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/CalibrationProto.pb.h"
 #include "engine/proto/MobileAnalyticsProto.pb.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "engine/swig-bridge/CalibrationCallback.h"
 #include "engine/swig-bridge/MobileAnalyticsCallback.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/PlatformDevice.h"
 #include "tests/bridge/route/RouteTestDoubles.h"
 #include "tests/support/BridgeObjectSetUp.h"
+#include "tests/support/CallRecording.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/RecordingBridgeServices.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -116,6 +128,50 @@ std::shared_ptr<Searchable> place(const std::string& name) {
     return std::make_shared<VelnoraCpp::TestSupport::PlainSearchable>(
         name, std::vector<std::shared_ptr<VLMercatorZone>>{
                   std::make_shared<VLMercatorZone>(8, 80, 800, 1.0, 2.0, 0.0)});
+}
+
+// Surveyed venues in the map data: property 5 with building 7 (calibration data and beacon information)
+// and building 8 (calibration data only); property 6 with building 9 (calibration data only).
+void seedSurveyedVenues() {
+    VelnoraCpp::MapDataManager& mapData = *VelnoraCpp::MapDataManager::getInstance();
+    mapData.putPropertyInfo(5, VelnoraCpp::TestSupport::readPropertyInfo(
+                                   VelnoraCpp::TestSupport::propertyDescriptionJson(5, {{7, {}}, {8, {}}})));
+    mapData.putPropertyInfo(6, VelnoraCpp::TestSupport::readPropertyInfo(
+                                   VelnoraCpp::TestSupport::propertyDescriptionJson(6, {{9, {}}})));
+    PositioningProto::BuildingBeaconInfos beacons;
+    beacons.set_propertyid(5);
+    beacons.set_buildingid(7);
+    beacons.add_bestproximityuuids("f7826da64fa24e988024bc5b71e0893e");
+    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> positioning;
+    auto beaconBytes = std::make_shared<VelnoraCpp::ByteArray>();
+    beaconBytes->serializeToByteArray(beacons);
+    positioning.set(200, beaconBytes);
+    for (const int32_t buildingId : {7, 8, 9}) {
+        auto building = std::make_shared<VelnoraCpp::BuildingData>(buildingId, 1);
+        building->setCalibration(std::make_shared<VelnoraCpp::BuildingDataCal>(
+            building.get(), VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>()));
+        if (buildingId == 7)
+            building->setPositioning(
+                std::make_shared<VelnoraCpp::BuildingDataPos>(building.get(), positioning));
+        mapData.putBuildingData(buildingId, building);
+    }
+}
+
+// Keeps the calibration packages the engine hands over.
+class CalibrationRecorder : public VelnoraCpp::CalibrationCallback {
+  public:
+    void sendPackage(int32_t propertyId,
+                     VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> packages) override {
+        sent.add({propertyId, std::move(packages)});
+    }
+    VelnoraCpp::TestSupport::Recorded<std::pair<int32_t, VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>>>
+        sent;
+};
+
+std::shared_ptr<VLPosition> markAt(int64_t floorId, double x, double timestamp) {
+    return VLPosition::initWithZone_loc_accuracy_mercatorAccuracy_timestamp(
+        VLZone::initWithPropertyId_buildingId_floorId(5, 7, floorId), VLMercator::initWithX_y_z(x, 2.0, 0.0),
+        0.0, 0.0, timestamp);
 }
 
 class VLVelnoraLibCalibrationTest : public ::testing::Test {
@@ -292,6 +348,69 @@ TEST_F(VLVelnoraLibCalibrationTest, MarketingAndMapKindsReachTheEngineUnchanged)
     EXPECT_EQ(package.mapanalyticsevents(0).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_40);
     EXPECT_FALSE(package.mapanalyticsevents(1).has_waypoint());
     EXPECT_EQ(package.mapanalyticsevents(1).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_0);
+}
+
+TEST_F(VLVelnoraLibCalibrationTest, OutsideCalibrationModeTheSessionCallsDoNothing) {
+    VLVelnoraLib bridge;
+    setUpBridge(bridge, VLVelnoraLib::kModePositioning);
+    EXPECT_FALSE(bridge.startCalibration(VLZone(5, 7, 70)));
+    bridge.setGroundTruth({markAt(70, 1.0, 10.0)});
+    bridge.addDescription("ignored");
+    bridge.processData();
+    bridge.stopCalibration();
+    EXPECT_FALSE(bridge.shared()->sensor->isListening());
+    EXPECT_FALSE(bridge.shared()->wireless->listening().wifiConnectivity);
+    EXPECT_FALSE(bridge.shared()->wireless->listening().ble);
+    EXPECT_TRUE(bridge.groundTruthEvents.empty());
+}
+
+TEST_F(VLVelnoraLibCalibrationTest, ACalibrationSessionCapturesRangesKnownBeaconsAndHandsItsRecordingOver) {
+    VelnoraCpp::TestSupport::ScopedMapData mapData;
+    CalibrationRecorder host;
+    VLVelnoraLib bridge;
+    setUpBridge(bridge, VLVelnoraLib::kModeCalibration);
+    seedSurveyedVenues();
+    VelnoraCpp::CalibrationManager* const calibration = bridge.shared()->cpp->getCalibrationManager();
+    ASSERT_NE(calibration, nullptr);
+    calibration->registerObserver(&host);
+
+    // A property whose buildings have no beacon information: Wi-Fi connectivity but no ranging. (The
+    // engine's own start switches unfiltered beacon scanning on; waiting for it keeps it apart.)
+    ASSERT_TRUE(bridge.startCalibration(VLZone(6, 9, 90)));
+    VelnoraCpp::EngineClock::waitUntilIdle();
+    EXPECT_TRUE(bridge.shared()->sensor->isListening());
+    EXPECT_TRUE(bridge.shared()->wireless->listening().wifiConnectivity);
+    EXPECT_TRUE(bridge.shared()->wireless->rangedUuids().empty());
+
+    ASSERT_TRUE(bridge.startCalibration(VLZone(5, 7, 70)));
+    VelnoraCpp::EngineClock::waitUntilIdle();
+    EXPECT_EQ(bridge.shared()->wireless->rangedUuids(),
+              (std::vector<std::string>{"f7826da6-4fa2-4e98-8024-bc5b71e0893e"}));
+    bridge.setGroundTruth({markAt(70, 1.0, 10.0), nullptr});
+    bridge.setGroundTruth({markAt(71, 3.0, 20.0), markAt(72, 4.0, 30.0)});
+    ASSERT_EQ(bridge.groundTruthEvents.size(), 2u);
+    EXPECT_EQ(bridge.groundTruthEvents[0]->getFloorId(), 71);
+    bridge.addDescription("atrium");
+    bridge.stopCalibration();
+    EXPECT_FALSE(bridge.shared()->sensor->isListening());
+    EXPECT_FALSE(bridge.shared()->wireless->listening().wifiConnectivity);
+    EXPECT_FALSE(bridge.shared()->wireless->listening().ble);
+    bridge.processData();
+
+    const auto sent = host.sent.all();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, 5);
+    const std::shared_ptr<VelnoraCpp::ByteArray> bytes = sent[0].second.get(3);
+    ASSERT_NE(bytes, nullptr);
+    const std::vector<char> raw = bytes->getCharArray();
+    CalibrationProto::DataCapturePackage package;
+    ASSERT_TRUE(package.ParseFromArray(raw.data(), static_cast<int>(raw.size())));
+    EXPECT_EQ(package.propertyid(), 5);
+    EXPECT_EQ(package.notes(), "atrium");
+    ASSERT_EQ(package.groundtruthevents_size(), 3);
+    EXPECT_EQ(package.groundtruthevents(2).floorid(), 72);
+    EXPECT_DOUBLE_EQ(package.groundtruthevents(2).systemtime_ms(), 30.0);
+    calibration->unRegisterObserver(&host);
 }
 
 }  // namespace
