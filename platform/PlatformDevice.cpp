@@ -25,8 +25,7 @@ using VelnoraCpp::debugLog;
 using VelnoraCpp::MutexLock;
 
 constexpr char kVendorIdentifierFile[] = "vendor-identifier";
-constexpr char kFirmwareVendorFile[] = "/sys/devices/virtual/dmi/id/sys_vendor";
-constexpr char kUnknownManufacturer[] = "unknown";
+constexpr char kDefaultManufacturer[] = "Apple";
 
 std::string trimmed(std::string text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -109,12 +108,6 @@ std::string kernelRelease() {
     return names.release;
 }
 
-std::string firmwareVendor() {
-    const auto text = readWholeFile(kFirmwareVendorFile);
-    std::string vendor = text ? trimmed(*text) : std::string();
-    return vendor.empty() ? std::string(kUnknownManufacturer) : vendor;
-}
-
 }  // namespace
 
 PlatformDevice& PlatformDevice::current() {
@@ -170,7 +163,7 @@ void PlatformDevice::setCellularProviders(std::vector<CellularProvider> provider
 
 std::string PlatformDevice::manufacturer() const {
     MutexLock lock(mutex_);
-    return manufacturer_ ? *manufacturer_ : firmwareVendor();
+    return manufacturer_ ? *manufacturer_ : std::string(kDefaultManufacturer);
 }
 
 void PlatformDevice::setManufacturer(std::string manufacturer) {

@@ -51,7 +51,8 @@ class PlatformDevice {
     std::vector<CellularProvider> cellularProviders() const;
     void setCellularProviders(std::vector<CellularProvider> providers);
 
-    // The device maker's name; by default the machine's firmware vendor text, or "unknown".
+    // The device maker's name, as the engine's analytics record it; by default "Apple", the maker of the
+    // platform this SDK declares itself as to the engine (device type 2).
     std::string manufacturer() const;
     void setManufacturer(std::string manufacturer);
 

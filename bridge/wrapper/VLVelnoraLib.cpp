@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "bridge/converter/VLBasicTypeConverter.h"
 #include "bridge/converter/VLDataResponseConverter.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/converter/VLGeofenceConverter.h"
+#include "bridge/converter/VLGroundTruthConverter.h"
 #include "bridge/converter/VLPositionTypeConverter.h"
 #include "bridge/converter/VLRouteDistanceTimeConverter.h"
 #include "bridge/converter/VLRouteOptionsConverter.h"
@@ -20,9 +23,14 @@
 #include "bridge/support/BridgeCMSManagerMapData.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiImages.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
+#include "bridge/utils/VLIdentifierRange.h"
+#include "engine/analytics/MobileAnalyticsManager.h"
+#include "engine/analytics/models/AnalyticsBundleContent.h"
+#include "engine/calibration/CalibrationManager.h"
 #include "engine/core/AssistPosInputType.h"
 #include "engine/core/Version.h"
 #include "engine/core/models/EntityZone.h"
@@ -37,12 +45,16 @@
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/BuildingBeaconInfos.h"
+#include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/triggers/models/GeofenceTrigger.h"
 #include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformBundle.h"
@@ -750,5 +762,169 @@ bool VLVelnoraLib::removeAllGeofenceTriggers(int32_t propertyId) {
 }
 
 // Calibration, analytics and screen events.
+
+bool VLVelnoraLib::startCalibration(const VLZone& zone) {
+    const std::shared_ptr<VLVelnoraLibCppProperties> holder = shared();
+    VelnoraCpp::CalibrationManager* const calibration = holder->cpp->getCalibrationManager();
+    if (calibration == nullptr) return false;
+    const int32_t propertyId = clampToInt32(zone.propertyId());
+    if (holder->sensor) holder->sensor->startListening();
+    if (holder->wireless) {
+        holder->wireless->startListeningWifiConnectivity();
+        VelnoraCpp::MapDataManager* const mapData = VelnoraCpp::MapDataManager::getInstance();
+        if (const auto info = mapData->getCachedPropertyInfo(propertyId)) {
+            for (const auto& [buildingId, building] : info->getBuildingInfoMap()) {
+                const auto positioning = mapData->getCachedBuildingDataPos(buildingId);
+                const auto beacons = positioning ? positioning->getBuildingBeaconInfos() : nullptr;
+                if (beacons) holder->wireless->startListeningBle(beacons->getBestProximityUUIDs());
+            }
+        }
+    }
+    return calibration->start(propertyId, VelnoraCpp::CalibrationManager::DATA_CAPTURE);
+}
+
+void VLVelnoraLib::stopCalibration() {
+    const std::shared_ptr<VLVelnoraLibCppProperties> holder = shared();
+    VelnoraCpp::CalibrationManager* const calibration = holder->cpp->getCalibrationManager();
+    if (calibration == nullptr) return;
+    if (holder->sensor) holder->sensor->stopListening();
+    if (holder->wireless) {
+        holder->wireless->stopListeningWifiConnectivity();
+        holder->wireless->stopListeningBle();
+    }
+    calibration->stopRecording();
+}
+
+void VLVelnoraLib::processData() {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->processData();
+}
+
+void VLVelnoraLib::setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& positions) {
+    VelnoraCpp::CalibrationManager* const calibration = shared()->cpp->getCalibrationManager();
+    if (calibration == nullptr) return;
+    groundTruthEvents.clear();
+    VLGroundTruthConverter::convertGroundTruth(positions, groundTruthEvents);
+    calibration->setGroundTruth(VLGroundTruthConverter::getGroundTruthJSON(positions));
+}
+
+void VLVelnoraLib::addDescription(const std::string& description) {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->addDescription(description);
+}
+
+void VLVelnoraLib::clearCalibrationMode() {
+    if (VelnoraCpp::CalibrationManager* calibration = shared()->cpp->getCalibrationManager())
+        calibration->clearCalibrationMode();
+}
+
+void VLVelnoraLib::setAnalyticsConfiguration(const VLData& configuration) {
+    if (!configuration) return;
+    // The adapter's interface takes writable bytes: it gets a copy, never the caller's buffer.
+    std::vector<char> bytes(configuration->begin(), configuration->end());
+    shared()->analytics->setConfiguration(bytes.data(), bytes.size());
+}
+
+void VLVelnoraLib::setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info) {
+    VelnoraCpp::VelnoraPositioningCpp& cpp = *shared()->cpp;
+    PlatformDevice& device = PlatformDevice::current();
+    cpp.setHardwareInfo(device.manufacturer(), info.modelName.value_or(""));
+    cpp.setMobileAppVersion(info.appName.value_or(""), info.appVersion.value_or(""));
+    const ScreenBounds bounds = device.mainScreenBounds();
+    // Whole points; a configured length that is not a number or does not fit gives 0 or the range's end.
+    cpp.setScreenResolution(VelnoraCpp::truncateToInt32(bounds.width),
+                            VelnoraCpp::truncateToInt32(bounds.height), 0);
+    setServiceProviders();
+}
+
+void VLVelnoraLib::setServiceProviders() {
+    std::vector<std::string> carriers;
+    for (const CellularProvider& provider : PlatformDevice::current().cellularProviders()) {
+        if (provider.carrierName) carriers.push_back(*provider.carrierName);
+    }
+    shared()->cpp->setServiceProviders(carriers);
+}
+
+void VLVelnoraLib::setAnalyticsLoginEmail(const std::string& email) { shared()->cpp->setLoginEmail(email); }
+
+void VLVelnoraLib::reportLocations(const std::vector<CLLocation>& locations) {
+    if (const auto api = BridgeVelnoraCoreSyncApiLocationReports::installed())
+        api->reportLocationUpdate(locations);
+}
+
+void VLVelnoraLib::reportError(const PlatformError& error) {
+    if (const auto api = BridgeVelnoraCoreSyncApiLocationReports::installed())
+        api->reportLocationUpdate(error);
+}
+
+namespace {
+
+// The engine's form of the SDK bundle for one call: its property ids (an id beyond the engine's 32 bits
+// left out with an error line, as the waypoint conversion leaves out such places), categories, campaigns
+// and the waypoints its searchable items convert to. An absent bundle gives an empty one.
+std::shared_ptr<VelnoraCpp::AnalyticsBundleContent> engineBundle(
+    const std::shared_ptr<VLAnalyticsBundle>& bundle, const char* function) {
+    auto content = std::make_shared<VelnoraCpp::AnalyticsBundleContent>();
+    if (!bundle) return content;
+    for (const int64_t propertyId : bundle->propertyIds()) {
+        if (const std::optional<int32_t> id = VLIdentifierRange::narrow(propertyId)) {
+            content->addPropertyId(*id);
+        } else {
+            VLBridgeServices::objcP(3, function,
+                                    "property id %" PRId64 " lies outside the engine's id range; left out",
+                                    propertyId);
+        }
+    }
+    for (const std::string& category : bundle->categoryUIDs()) content->addCategory(category);
+    for (const std::string& feed : bundle->feedUIDs()) content->addCampaignId(feed);
+    for (const std::shared_ptr<Searchable>& item : bundle->waypoints()) {
+        if (item) content->addWaypoint(WaypointHelper::convertFrom(*item).get());
+    }
+    return content;
+}
+
+}  // namespace
+
+void VLVelnoraLib::updateScreen(const std::string& screenName) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager())
+        analytics->updateCurrentScreen(screenName, nullptr);
+}
+
+void VLVelnoraLib::updateScreen_bundleContent(const std::string& screenName,
+                                              const std::shared_ptr<VLAnalyticsBundle>& bundle) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager())
+        analytics->updateCurrentScreen(screenName,
+                                       engineBundle(bundle, "-[VLVelnoraLib updateScreen:bundleContent:]"));
+}
+
+void VLVelnoraLib::addSearchEvent_searchString_selectedString_bundle(
+    const std::string& searchBarId, const std::string& searchString, const std::string& selectedString,
+    const std::shared_ptr<VLAnalyticsBundle>& bundle) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addSearchEvent(
+            searchString, selectedString,
+            engineBundle(bundle, "-[VLVelnoraLib addSearchEvent:searchString:selectedString:bundle:]"),
+            searchBarId);
+    }
+}
+
+void VLVelnoraLib::addMarketingAnalyticsEvent_feedUID_interactionType(int64_t eventType,
+                                                                      const std::string& feedUID,
+                                                                      int64_t interactionType) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addMarketingAnalyticsEvent(
+            feedUID, static_cast<VelnoraCpp::MarketingEventType>(clampToInt32(eventType)),
+            static_cast<VelnoraCpp::MarketingInteractionType>(clampToInt32(interactionType)));
+    }
+}
+
+void VLVelnoraLib::addMapAnalyticsEvent_waypoint(int64_t actionType,
+                                                 const std::shared_ptr<Searchable>& waypoint) {
+    if (VelnoraCpp::MobileAnalyticsManager* analytics = shared()->cpp->getMobileAnalyticsManager()) {
+        analytics->addMapAnalyticsEvent(
+            waypoint ? WaypointHelper::convertFrom(*waypoint) : nullptr,
+            static_cast<VelnoraCpp::MapAnalyticsActionType>(clampToInt32(actionType)));
+    }
+}
 
 }  // namespace Velnora

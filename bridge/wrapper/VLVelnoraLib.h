@@ -25,10 +25,13 @@
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/Searchable.h"
+#include "bridge/data/VLAnalyticsBundle.h"
+#include "bridge/data/VLAnalyticsSessionInfo.h"
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/data/VLPosition.h"
 #include "bridge/data/VLPropertyInfo.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteOptions.h"
@@ -42,7 +45,9 @@
 #include "engine/calibration/events/GroundTruthEvent.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "platform/AtomicSharedPtr.h"
+#include "platform/CLLocation.h"
 #include "platform/DispatchQueue.h"
+#include "platform/PlatformError.h"
 
 namespace Velnora {
 
@@ -256,6 +261,60 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     bool removeAllGeofenceTriggers(int32_t propertyId);
 
     // Calibration sessions, analytics and screen events.
+
+    // The calibration operations below do nothing (startCalibration answers false) when the engine was
+    // not started in calibration mode.
+    //
+    // Starts motion capture, Wi-Fi connectivity listening and, for each building of the zone's property
+    // whose cached positioning data has beacon information, beacon ranging of its best UUIDs (each such
+    // building replaces the list); then starts the engine's data-capture session for the property (its
+    // id narrowed to 32 bits) and answers whether it started.
+    bool startCalibration(const VLZone& zone);
+    // Stops motion capture, Wi-Fi connectivity listening and beacon ranging, then the engine's recording.
+    void stopCalibration();
+    // The engine hands the recording to the calibration adapter for upload (it waits for the engine).
+    void processData();
+    // The surveyor's marks: kept as engine ground-truth events in `groundTruthEvents` (replacing the
+    // earlier ones) and passed to the engine's recording as ground-truth JSON.
+    void setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& positions);
+    // A free-text note of the recording.
+    void addDescription(const std::string& description);
+    // Drops the engine's running calibration recording (the engine queues it); nothing happens when the
+    // engine was not started in calibration mode.
+    void clearCalibrationMode();
+    // Hands a copy of the bytes, when given, to the positioning-analytics adapter, which ignores them:
+    // no lasting effect.
+    void setAnalyticsConfiguration(const VLData& configuration);
+    // Tells the engine the session's facts: the device's maker (PlatformDevice) and model, the host
+    // application's name and version (an absent text as the empty one), the main screen's size in whole
+    // points with density 0, then the cellular providers (setServiceProviders).
+    void setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info);
+    // Tells the engine the carrier names of the device's cellular providers that name one, in the
+    // platform's order; an empty list on a device without cellular service.
+    void setServiceProviders();
+    // Tells the engine the user's login e-mail.
+    void setAnalyticsLoginEmail(const std::string& email);
+    // Pass the platform location service's reports on, unchanged, to the SDK layer
+    // (BridgeVelnoraCoreSyncApiLocationReports); nobody hears them while it has installed nothing.
+    void reportLocations(const std::vector<CLLocation>& locations);
+    void reportError(const PlatformError& error);
+    // The screen `screenName` is now shown; the engine's mobile analytics records it without content.
+    void updateScreen(const std::string& screenName);
+    // The screen `screenName` is now shown with the bundle's content (an absent bundle: no content).
+    void updateScreen_bundleContent(const std::string& screenName,
+                                    const std::shared_ptr<VLAnalyticsBundle>& bundle);
+    // The user searched `searchString` in the search bar `searchBarId` and picked `selectedString`; the
+    // bundle holds the content involved.
+    void addSearchEvent_searchString_selectedString_bundle(const std::string& searchBarId,
+                                                           const std::string& searchString,
+                                                           const std::string& selectedString,
+                                                           const std::shared_ptr<VLAnalyticsBundle>& bundle);
+    // The user interacted with the campaign `feedUID`; both kinds reach the engine unchanged (values
+    // beyond 32 bits as the range's end, which the engine records as an unknown kind).
+    void addMarketingAnalyticsEvent_feedUID_interactionType(int64_t eventType, const std::string& feedUID,
+                                                            int64_t interactionType);
+    // The user acted on the map item `waypoint` (absent: no item); the action kind as above.
+    void addMapAnalyticsEvent_waypoint(int64_t actionType, const std::shared_ptr<Searchable>& waypoint);
 
     // "a:b:cc:1:22:333" -> "0a:0b:cc:01:22": groups of one character get a leading "0", groups of two
     // stay, groups of any other length are dropped.

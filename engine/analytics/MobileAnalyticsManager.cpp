@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/analytics/AnalyticsSessionManager.h"
+#include "engine/analytics/models/AnalyticsBundleContent.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -99,15 +100,82 @@ void MobileAnalyticsManager::sendPackage() {
     debugLog.d("%s package sent", kLogTag);
 }
 
+template <typename Record>
+void MobileAnalyticsManager::postWhileEnabled(const char* tag, Record record) {
+    getExecutor()->enqueueWork(
+        tag,
+        [this, record = std::move(record)] {
+            if (enabled_.load()) record();
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void MobileAnalyticsManager::updateCurrentScreen(const std::string& screenName,
+                                                 std::shared_ptr<AnalyticsBundleContent> bundle) {
+    debugLog.d("%s updateCurrentScreen -> %s -> hasBundle? %s", kLogTag, screenName.c_str(),
+               bundle != nullptr ? "Yes" : "No");
+    const double time = TimeHelper::unixTime_ms();
+    getExecutor()->enqueueWork(
+        kTaskUpdateScreen,
+        [this, screenName, bundle = std::move(bundle), time] {
+            // The screen is tracked also while off: events recorded later carry it.
+            currentScreen_ = screenName;
+            if (enabled_.load()) container_.addScreenChangeEvent(time, currentScreen_, bundle);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
 void MobileAnalyticsManager::onImmediateBackgroundEvent(bool isForeground) {
     debugLog.d("%s onImmediateBackgroundEvent: %s", kLogTag, isForeground ? "Foreground" : "Background");
     const double time = TimeHelper::unixTime_ms();
+    postWhileEnabled(kTaskForegroundBackground, [this, isForeground, time] {
+        container_.addForegroundBackgroundEvent(isForeground, time, currentScreen_);
+    });
+}
+
+void MobileAnalyticsManager::addSearchEvent(const std::string& searchString,
+                                            const std::string& selectedString,
+                                            std::shared_ptr<AnalyticsBundleContent> bundle,
+                                            const std::string& searchBarId) {
+    debugLog.d("%s addSearchEvent -> search_string %s -> selected_string: %s -> search_bar_id: %s", kLogTag,
+               searchString.c_str(), selectedString.c_str(), searchBarId.c_str());
+    const double time = TimeHelper::unixTime_ms();
     getExecutor()->enqueueWork(
-        kTaskForegroundBackground,
-        [this, isForeground, time] {
-            if (enabled_.load()) container_.addForegroundBackgroundEvent(isForeground, time, currentScreen_);
+        kTaskSearch,
+        [this, searchString, selectedString, bundle = std::move(bundle), searchBarId, time] {
+            if (enabled_.load()) {
+                container_.addSearchEvent(time, currentScreen_, searchBarId, searchString, selectedString,
+                                          bundle);
+            }
+            // Trigger criteria may depend on what the user searched: they hear every search.
+            notify_MobileSearchEventListener(
+                std::make_shared<const MobileSearchEvent>(searchString, selectedString, searchBarId));
         },
         SerialExecutionQueue::CRITICAL);
+}
+
+void MobileAnalyticsManager::notify_MobileSearchEventListener(
+    const std::shared_ptr<const MobileSearchEvent>& event) {
+    broadcast([&event](MobileSearchEventListener& listener) { listener.onMobileSearchEvent(event); });
+}
+
+void MobileAnalyticsManager::addMarketingAnalyticsEvent(const std::string& campaignId,
+                                                        MarketingEventType eventType,
+                                                        MarketingInteractionType interactionType) {
+    debugLog.d("%s addMarketingAnalyticsEvent: campaign_id: %s", kLogTag, campaignId.c_str());
+    const double time = TimeHelper::unixTime_ms();
+    postWhileEnabled(kTaskMarketing, [this, campaignId, eventType, interactionType, time] {
+        container_.addMarketingAnalyticsEvent(time, currentScreen_, campaignId, eventType, interactionType);
+    });
+}
+
+void MobileAnalyticsManager::addMapAnalyticsEvent(std::shared_ptr<Waypoint> waypoint,
+                                                  MapAnalyticsActionType actionType) {
+    debugLog.d("%s addMapAnalyticsEvent", kLogTag);
+    const double time = TimeHelper::unixTime_ms();
+    postWhileEnabled(kTaskMap, [this, waypoint = std::move(waypoint), actionType, time] {
+        container_.addMapAnalyticsEvent(time, currentScreen_, waypoint, actionType);
+    });
 }
 
 void MobileAnalyticsManager::addRoutingRequestEvent(std::shared_ptr<const RouteRequest> request) {

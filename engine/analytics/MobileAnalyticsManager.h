@@ -9,25 +9,30 @@
 #include "engine/analytics/BundleRegistration.h"
 #include "engine/analytics/models/IRoutingAnalyticsManager.h"
 #include "engine/analytics/models/MobileAnalyticsContainer.h"
+#include "engine/analytics/models/MobileSearchEventListener.h"
 #include "engine/data-sources/background/OnImmediateBackgroundListener.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/Observable.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
 
 namespace VelnoraCpp {
 
+class AnalyticsBundleContent;
 class IVelnoraManagers;
 class MobileAnalyticsCallback;
 class RouteOptions;
 class RouteRequest;
 class Waypoint;
 
-// Records what the user does in the host application as analytics events: the application's moves
-// between foreground and background go into the mobile-analytics package (MobileAnalyticsContainer), which
+// Records what the user does in the host application as analytics events: the screens shown, searches,
+// marketing interactions, map actions and the application's moves between foreground and background go
+// into the mobile-analytics package (MobileAnalyticsContainer), which
 // is handed to the host's callback every 120 s once it has reached 10000 bytes and whenever collection
 // stops; the routing requests that the routing manager reports are kept as RoutingRequestEvent records.
 // Collection runs from `setEnabled(true)` to `setEnabled(false)`; while it runs the manager is registered
-// as immediate-background listener with the intake the service manager hands it.
+// as immediate-background listener with the intake the service manager hands it. Every search is also
+// relayed to the search-event listeners registered on the manager's observable, collection on or off.
 //
 // Threads: the operations run their checks and copies on the caller's thread (any thread) and post a task
 // of priority 0 on the manager's serial queue ("MobileAnalyticsManager:"); the tasks run in posting order,
@@ -39,6 +44,7 @@ class Waypoint;
 // destroyed, stops collection (sending the package) and then lets the queue run empty, so every event
 // reported before it is recorded.
 class MobileAnalyticsManager : public IRoutingAnalyticsManager,
+                               public Observable<MobileSearchEventListener>,
                                public OnImmediateBackgroundListener,
                                private SerialExecutionQueueProvider {
   public:
@@ -50,7 +56,11 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager,
     static constexpr char kTaskStartCollection[] = "234";
     static constexpr char kTaskStopCollection[] = "456";
     static constexpr char kTaskTimer[] = "345";
+    static constexpr char kTaskUpdateScreen[] = "16";
     static constexpr char kTaskForegroundBackground[] = "17";
+    static constexpr char kTaskSearch[] = "19";
+    static constexpr char kTaskMarketing[] = "21";
+    static constexpr char kTaskMap[] = "22";
     static constexpr char kTaskRoutingRequest[] = "23";
 
     // One recorded route request: when it was reported and what it asked for. Its own copies, taken on
@@ -99,8 +109,20 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager,
     // `setEnabled(false)`.
     void stopAnalyticsCollection();
 
+    // Task "16": the screen `screenName` becomes the current one (also while off, so later events carry
+    // it); while on, a screen-change event with the bundle (may be null) at the time of the call.
+    void updateCurrentScreen(const std::string& screenName, std::shared_ptr<AnalyticsBundleContent> bundle);
     // Task "17": while on, a foreground (true) or background (false) event at the time of the call.
     void onImmediateBackgroundEvent(bool isForeground) override;
+    // Task "19": while on, a search event (the search bar's id as its search type, the bundle may be
+    // null); then, on or off, the search reaches every search-event listener, on the queue's thread.
+    void addSearchEvent(const std::string& searchString, const std::string& selectedString,
+                        std::shared_ptr<AnalyticsBundleContent> bundle, const std::string& searchBarId);
+    // Task "21": while on, an event of the user's interaction with the campaign `campaignId`.
+    void addMarketingAnalyticsEvent(const std::string& campaignId, MarketingEventType eventType,
+                                    MarketingInteractionType interactionType);
+    // Task "22": while on, an event of the map action on `waypoint` (may be null).
+    void addMapAnalyticsEvent(std::shared_ptr<Waypoint> waypoint, MapAnalyticsActionType actionType);
 
     // Logs at debug level, stamps the current time, copies the request's start waypoint, destinations and
     // options, and posts task "23", which records the event when recording is on. A null request records
@@ -114,6 +136,12 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager,
     // Serialises the package (emptying it) and hands it to the host keyed by the current property. On the
     // queue only.
     void sendPackage();
+    // Broadcasts the search to the registered search-event listeners, skipping those being destroyed.
+    // From the search task only.
+    void notify_MobileSearchEventListener(const std::shared_ptr<const MobileSearchEvent>& event);
+    // Posts `record` as task `tag` (priority 0); it runs only while recording is on.
+    template <typename Record>
+    void postWhileEnabled(const char* tag, Record record);
 
     std::atomic<bool> enabled_{false};
     std::atomic<bool> beingDestroyed_{false};

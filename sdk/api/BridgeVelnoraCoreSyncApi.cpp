@@ -30,6 +30,7 @@ void BridgeVelnoraCoreSyncApi::install() {
     BridgeVelnoraCoreSyncApiSensors::install(api);
     BridgeVelnoraCoreSyncApiRouting::install(api);
     BridgeVelnoraCoreSyncApiImages::install(api);
+    BridgeVelnoraCoreSyncApiLocationReports::install(api);
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
@@ -42,6 +43,7 @@ void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiSensors::install(nullptr);
     BridgeVelnoraCoreSyncApiRouting::install(nullptr);
     BridgeVelnoraCoreSyncApiImages::install(nullptr);
+    BridgeVelnoraCoreSyncApiLocationReports::install(nullptr);
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 
@@ -329,6 +331,21 @@ void BridgeVelnoraCoreSyncApi::removeImages(const UrlMap& urlMap) {
 void BridgeVelnoraCoreSyncApi::fetchPropertyInfoImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId,
                                                                       int64_t dataType) {
     if (const auto handler = read(imageHandlers_).fetchImages) handler(urlMap, dataId, dataType);
+}
+
+// Location reports of the platform's location service.
+
+void BridgeVelnoraCoreSyncApi::setLocationReportHandlers(LocationReportHandlers handlers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    locationReportHandlers_ = std::move(handlers);
+}
+
+void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const std::vector<CLLocation>& locations) {
+    if (const auto handler = read(locationReportHandlers_).onLocations) handler(locations);
+}
+
+void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const PlatformError& error) {
+    if (const auto handler = read(locationReportHandlers_).onError) handler(error);
 }
 
 }  // namespace Velnora

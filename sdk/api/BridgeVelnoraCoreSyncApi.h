@@ -4,7 +4,7 @@
 // the bridge's adapters ask for, the blue dot and its headings, the upload packages and the engine's
 // single events. `install` puts the shared instance into the bridge's slots
 // (BridgeVelnoraCoreSyncApiStartup, ...MapData, ...Positioning, ...Heading, ...Analytics, ...Events,
-// ...Images);
+// ...Images, ...LocationReports);
 // every entry then runs on the thread the bridge calls it on.
 //
 // - Start-up: success goes to the host's success handler and then starts location services; a failure
@@ -20,6 +20,7 @@
 // - Property images: removals and fetches go to the image handlers set with `setImageHandlers`, or
 //   nowhere. Image identifiers name files, so a removal hands on only the entries whose identifiers are
 //   plain image names (VLImageFileManager::isSafeImageName); the others are logged and dropped.
+// - The platform's location reports (fixes and errors) go to the location-report handlers, or nowhere.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.
@@ -37,6 +38,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiEvents.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiHeading.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiImages.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiPositioning.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiRouting.h"
@@ -53,7 +55,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
                                        public BridgeVelnoraCoreSyncApiEvents,
                                        public BridgeVelnoraCoreSyncApiSensors,
                                        public BridgeVelnoraCoreSyncApiRouting,
-                                       public BridgeVelnoraCoreSyncApiImages {
+                                       public BridgeVelnoraCoreSyncApiImages,
+                                       public BridgeVelnoraCoreSyncApiLocationReports {
   public:
     // The host application's receivers of the start-up outcome.
     struct StartupHandlers {
@@ -112,6 +115,12 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
         std::function<void(const UrlMap&, int64_t, int64_t)> fetchImages;
     };
 
+    // The receivers of the platform's location reports: each batch of fixes, and each error.
+    struct LocationReportHandlers {
+        std::function<void(const std::vector<CLLocation>&)> onLocations;
+        std::function<void(const PlatformError&)> onError;
+    };
+
     // The process-wide instance, created on first use (thread-safe); never null.
     static std::shared_ptr<BridgeVelnoraCoreSyncApi> shared();
     // Installs the shared instance as the bridge's way up (idempotent; thread-safe).
@@ -139,6 +148,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
     // Replaces the image handlers.
     void setImageHandlers(ImageHandlers handlers);
+    // Replaces the receivers of the platform's location reports.
+    void setLocationReportHandlers(LocationReportHandlers handlers);
     // The properties near the user now, as the engine reported them.
     std::unordered_set<int32_t> nearbyProperties() const;
 
@@ -196,6 +207,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void removeImages(const UrlMap& urlMap) override;
     void fetchPropertyInfoImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId,
                                                 int64_t dataType) override;
+    void reportLocationUpdate(const std::vector<CLLocation>& locations) override;
+    void reportLocationUpdate(const PlatformError& error) override;
 
   private:
     // A copy of the member `field`, read under the lock.
@@ -221,6 +234,7 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader_;
     std::unordered_set<int32_t> nearbyProperties_;
     ImageHandlers imageHandlers_;
+    LocationReportHandlers locationReportHandlers_;
 };
 
 }  // namespace Velnora

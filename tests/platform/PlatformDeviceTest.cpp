@@ -100,7 +100,7 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(device().systemVersion(), names.release);
-    EXPECT_FALSE(device().manufacturer().empty());
+    EXPECT_EQ(device().manufacturer(), "Apple");
     EXPECT_EQ(device().mainScreenBounds().width, 0.0);
     EXPECT_TRUE(device().cellularProviders().empty());
 
@@ -125,7 +125,7 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
 
     device().reset();
     EXPECT_EQ(device().systemVersion(), names.release);
-    EXPECT_NE(device().manufacturer(), "Maker");
+    EXPECT_EQ(device().manufacturer(), "Apple");
     EXPECT_EQ(device().mainScreenBounds().height, 0.0);
     EXPECT_TRUE(device().cellularProviders().empty());
     const auto identifier = device().identifierForVendor();

@@ -10,6 +10,30 @@
 
 namespace VelnoraCpp::TestSupport {
 
+std::string propertyDescriptionJson(
+    int32_t propertyId,
+    const std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>>& floorsByBuilding) {
+    std::string buildings;
+    for (const auto& [buildingId, floors] : floorsByBuilding) {
+        std::string floorMap;
+        for (const auto& [floorId, number] : floors) {
+            floorMap +=
+                (floorMap.empty() ? "" : ",") +
+                ("\"" + std::to_string(floorId) + "\":{\"floorNumber\":" + std::to_string(number) + "}");
+        }
+        buildings += (buildings.empty() ? "" : ",") +
+                     ("\"" + std::to_string(buildingId) +
+                      R"(":{"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
+                      R"("centroid":{"x":0,"y":0},"defaultFloorId":-1,"floorInfoMap":{)" +
+                      floorMap + "}}");
+    }
+    return R"({"propertyId":)" + std::to_string(propertyId) +
+           R"(,"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
+           R"("centroid":{"x":0,"y":0},"southWestMostPoint":{"x":0,"y":0},"northEastMostPoint":{"x":10,"y":10},)"
+           R"("inclination_Deg":0,"declination_Deg":0,"magIntensity_uT":0,"buildingInfoMap":{)" +
+           buildings + "}}";
+}
+
 void resetMapData() { MapDataManager::getInstance()->reset(); }
 
 std::shared_ptr<PropertyInfo> installVenueDescription(const VenueBuilder& venue) {

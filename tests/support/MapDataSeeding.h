@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
@@ -22,6 +25,12 @@ class VenueBuilder;
 namespace VelnoraCpp::TestSupport {
 
 using Synthetic::VenueBuilder;
+
+// The JSON description of property `propertyId` with a building of its own for each entry of
+// `floorsByBuilding` (building id -> floor id -> floor number), for readPropertyInfo.
+std::string propertyDescriptionJson(
+    int32_t propertyId,
+    const std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>>& floorsByBuilding);
 
 // Empties the map-data manager: MapDataManager::reset().
 void resetMapData();

@@ -4,11 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/analytics/models/MapAnalyticsActionType.h"
+#include "engine/analytics/models/MarketingEventType.h"
+#include "engine/analytics/models/MarketingInteractionType.h"
 #include "engine/proto/MobileAnalyticsProto.pb.h"
 
 namespace VelnoraCpp {
 
+class AnalyticsBundleContent;
 class ByteArray;
+class Waypoint;
 
 // The mobile-analytics package under construction: one MobileAnalyticsProto::MobileAnalyticsPackage whose
 // header (time, session, property) is written only when it is serialised, so that its size between two
@@ -21,6 +26,21 @@ class MobileAnalyticsContainer {
     // Appends a foreground (event type 40) or background (20) event of kind 50 at `time` (Unix ms) on the
     // screen `screen`.
     void addForegroundBackgroundEvent(bool isForeground, const double& time, const std::string& screen);
+    // Appends a screen-change event (kind 250) with the bundle's content, when it holds any.
+    void addScreenChangeEvent(const double& time, const std::string& screen,
+                              const std::shared_ptr<AnalyticsBundleContent>& bundle);
+    // Appends a search event (kind 300): the search bar's id as search type, the text searched for, the
+    // result picked, and the bundle's content when it holds any.
+    void addSearchEvent(const double& time, const std::string& screen, const std::string& searchType,
+                        const std::string& searchString, const std::string& selectedString,
+                        const std::shared_ptr<AnalyticsBundleContent>& bundle);
+    // Appends a marketing event of the campaign; its kind and interaction type come from convertEnum.
+    void addMarketingAnalyticsEvent(const double& time, const std::string& screen,
+                                    const std::string& campaignId, MarketingEventType eventType,
+                                    MarketingInteractionType interactionType);
+    // Appends a map event (kind 100) with the waypoint, when given, and the converted action type.
+    void addMapAnalyticsEvent(const double& time, const std::string& screen,
+                              const std::shared_ptr<Waypoint>& waypoint, MapAnalyticsActionType actionType);
 
     // The package's encoded size in bytes; 0 when it is empty.
     int32_t getSize() const;
@@ -28,7 +48,24 @@ class MobileAnalyticsContainer {
     // new byte array and empties it.
     std::shared_ptr<ByteArray> serializeAndClear();
 
+    // The package's records of the engine's values: event kinds 10, 20 and 30 as 160, 170 and 180, any
+    // other as 150; interactions 10 as 10, 20 as 30, 30 as 35, 40 to 100 unchanged, any other as 0; the
+    // map actions unchanged, any other as 0.
+    static MobileAnalyticsProto::MobileEventType convertEnum(MarketingEventType eventType);
+    static MobileAnalyticsProto::MarketingInteractionType convertEnum(
+        MarketingInteractionType interactionType);
+    static MobileAnalyticsProto::MapAnalyticsActionType convertEnum(MapAnalyticsActionType actionType);
+
   private:
+    // Appends the waypoint's message (its name and its locations as zones) to `list`.
+    static void addWaypointProtoToList(
+        const Waypoint& waypoint, google::protobuf::RepeatedPtrField<MobileAnalyticsProto::Waypoint>* list);
+    // Writes the waypoint's name and locations into `message`.
+    static void addWaypoint(const Waypoint& waypoint, MobileAnalyticsProto::Waypoint* message);
+    // Writes the bundle's ids, categories, campaigns and non-null waypoints into `message`.
+    static void addBundle(const AnalyticsBundleContent& bundle,
+                          MobileAnalyticsProto::AnalyticsBundleContent* message);
+
     MobileAnalyticsProto::MobileAnalyticsPackage package_;
 };
 

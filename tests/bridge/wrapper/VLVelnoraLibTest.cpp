@@ -17,11 +17,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformDevice.h"
 #include "platform/PlatformSandbox.h"
+#include "tests/support/BridgeObjectSetUp.h"
 
 namespace Velnora {
 namespace {
 
 namespace fs = std::filesystem;
+using VelnoraCpp::TestSupport::setUpBridge;
 
 // Every line recorded; the testing switch as the test sets it.
 class Services final : public VLBridgeServices {
@@ -71,11 +73,6 @@ class VLVelnoraLibTest : public ::testing::Test {
         PlatformSandbox::reset();
         fs::remove_all(root_);
     }
-    static void setUp(VLVelnoraLib& bridge, int64_t mode) {
-        bridge
-            .setup_operationMode_dataCaptureID_DataCaptureByteArray_mercatorZoneUserPath_SimulatorspeedModifier(
-                0, mode, -1, nullptr, std::nullopt, 0.0f);
-    }
 
     fs::path root_;
     std::shared_ptr<Services> services_ = std::make_shared<Services>();
@@ -87,7 +84,7 @@ TEST_F(VLVelnoraLibTest, SetUpStartsSatelliteCaptureGivesTheEngineItsFolderAndRe
     EXPECT_EQ(bridge.getClibVersion(), VelnoraCpp::Version::cppVersion());
     EXPECT_FALSE(bridge.shared()->wireless->listening().gpsCellular);
 
-    setUp(bridge, VLVelnoraLib::kModePositioning);
+    setUpBridge(bridge, VLVelnoraLib::kModePositioning);
     EXPECT_TRUE(bridge.shared()->wireless->listening().gpsCellular);
     const std::string folder = (root_ / "Library" / "cppFiles").string() + "/";
     EXPECT_TRUE(fs::is_directory(folder));
@@ -102,7 +99,7 @@ TEST_F(VLVelnoraLibTest, SetUpStartsSatelliteCaptureGivesTheEngineItsFolderAndRe
               lines.end());
 
     // A second set-up leaves one registration per transition: posting reaches the engine once each.
-    setUp(bridge, VLVelnoraLib::kModePositioning);
+    setUpBridge(bridge, VLVelnoraLib::kModePositioning);
     NotificationCenter::defaultCenter().post(UIApplicationDidEnterBackgroundNotification);
     NotificationCenter::defaultCenter().post(UIApplicationWillEnterForegroundNotification);
     bridge.stopLocationServices();
@@ -125,7 +122,7 @@ TEST_F(VLVelnoraLibTest, TheModeDecidesHowTheEngineStarts) {
                         std::make_shared<VLMercatorZone>(1, 2, 3, 0, 0, 0)},
                     1.0f);
         } else {
-            setUp(bridge, c.mode);
+            setUpBridge(bridge, c.mode);
         }
         EXPECT_EQ(bridge.getSdkMode(), c.sdkMode) << c.mode;
     }

@@ -1,5 +1,6 @@
 // The mobile-analytics manager: routing-request events recorded in call order while recording is on,
-// from copies taken at the call, and the foreground and background moves in the package it hands over.
+// from copies taken at the call; the foreground and background moves, screens, searches, marketing and
+// map events in the package it hands over; searches relayed to the search-event listeners.
 #include "engine/analytics/MobileAnalyticsManager.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analytics/models/AnalyticsBundleContent.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -127,6 +129,72 @@ TEST(MobileAnalyticsManagerTest, ForegroundAndBackgroundMovesGoIntoThePackageHan
     EXPECT_TRUE(package.backgroundevents(1).has_currentscreen());
     EXPECT_DOUBLE_EQ(package.backgroundevents(1).unixtime_ms() - package.backgroundevents(0).unixtime_ms(),
                      250.0);
+    Current::resetForTesting();
+}
+
+// Keeps the searches relayed to it.
+class SearchListener : public MobileSearchEventListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void onMobileSearchEvent(std::shared_ptr<const MobileSearchEvent> event) override { events.add(event); }
+    TestSupport::Recorded<std::shared_ptr<const MobileSearchEvent>> events;
+};
+
+TEST(MobileAnalyticsManagerTest, ScreenSearchMarketingAndMapEventsCarryTheScreenCurrentWhenTheyRun) {
+    Current::resetForTesting();
+    ManualClock clock(1.0e12);
+    TestSupport::RecordingMobileAnalyticsCallback host;
+    SearchListener listener;
+    MobileAnalyticsManager manager;
+    manager.setCallback(&host);
+    manager.registerObserver(&listener);
+    // While off the screen is still tracked and searches still reach the listeners; nothing is recorded.
+    manager.updateCurrentScreen("Home", nullptr);
+    manager.addSearchEvent("caf", "Cafe", nullptr, "top-bar");
+    manager.addMapAnalyticsEvent(nullptr, MAP_ANALYTICS_ACTION_TYPE_10);
+    manager.setEnabled(true);
+    const double enabledAt = TimeHelper::unixTime_ms();
+    manager.addMarketingAnalyticsEvent("feed-1", MARKETING_EVENT_TYPE_30, MARKETING_INTERACTION_TYPE_30);
+    clock.advance(std::chrono::milliseconds(40));
+    auto bundle = std::make_shared<AnalyticsBundleContent>();
+    bundle->addPropertyId(3);
+    bundle->addPropertyId(3);
+    manager.updateCurrentScreen("Directory", bundle);
+    manager.addSearchEvent("shoe", "Shoe Shop", bundle, "directory-bar");
+    manager.addMapAnalyticsEvent(placeNamed("Shoe Shop", 2.0), MAP_ANALYTICS_ACTION_TYPE_40);
+    manager.setEnabled(false);
+    EngineClock::waitUntilIdle();
+
+    const std::vector<std::shared_ptr<const MobileSearchEvent>> searches = listener.events.all();
+    ASSERT_EQ(searches.size(), 2u);
+    EXPECT_EQ(searches[0]->getSearchString(), "caf");
+    EXPECT_EQ(searches[0]->getSelectedString(), "Cafe");
+    EXPECT_EQ(searches[0]->getSearchBarId(), "top-bar");
+    EXPECT_EQ(searches[1]->getSearchBarId(), "directory-bar");
+
+    const std::vector<TestSupport::UploadedPackage> packages = host.packages();
+    ASSERT_EQ(packages.size(), 1u);
+    MobileAnalyticsProto::MobileAnalyticsPackage package;
+    ASSERT_TRUE(TestSupport::parse(packages[0], package));
+    ASSERT_EQ(package.marketinganalyticsevents_size(), 1);
+    EXPECT_EQ(package.marketinganalyticsevents(0).currentscreen(), "Home");
+    EXPECT_DOUBLE_EQ(package.marketinganalyticsevents(0).unixtime_ms(), enabledAt);
+    EXPECT_EQ(package.marketinganalyticsevents(0).mobileeventtype(),
+              MobileAnalyticsProto::MOBILE_EVENT_TYPE_MARKETING_KIND_30);
+    EXPECT_EQ(package.marketinganalyticsevents(0).interactiontype(),
+              MobileAnalyticsProto::MARKETING_INTERACTION_TYPE_35);
+    ASSERT_EQ(package.screenchangeevents_size(), 1);
+    EXPECT_EQ(package.screenchangeevents(0).currentscreen(), "Directory");
+    EXPECT_DOUBLE_EQ(package.screenchangeevents(0).unixtime_ms(), enabledAt + 40.0);
+    ASSERT_EQ(package.screenchangeevents(0).bundle().propertyids_size(), 1);
+    ASSERT_EQ(package.searchevents_size(), 1);
+    EXPECT_EQ(package.searchevents(0).currentscreen(), "Directory");
+    EXPECT_EQ(package.searchevents(0).searchtype(), "directory-bar");
+    EXPECT_EQ(package.searchevents(0).selectedstring(), "Shoe Shop");
+    ASSERT_EQ(package.mapanalyticsevents_size(), 1);
+    EXPECT_EQ(package.mapanalyticsevents(0).waypoint().name(), "Shoe Shop");
+    EXPECT_EQ(package.mapanalyticsevents(0).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_40);
+    manager.unRegisterObserver(&listener);
     Current::resetForTesting();
 }
 

@@ -14,11 +14,13 @@
 
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "tests/support/MapDataFixture.h"
+#include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 
 namespace VelnoraCpp {
 namespace {
 
+using TestSupport::propertyDescriptionJson;
 using TestSupport::readPropertyInfo;
 using TestSupport::TestBuildingDataUI;
 using TestSupport::TestBuildingInfo;
@@ -137,35 +139,9 @@ TEST_F(MapDataManagerTest, EntityLookUpsAndNearbyLandmarksOfPropertyAndBuilding)
     EXPECT_EQ(noBuildingEntities.getEntity(20), nullptr);
 }
 
-// Property `propertyId` with a building of its own for each entry of `floorsByBuilding`
-// (building id -> floor id -> floor number).
-std::string propertyJson(
-    int32_t propertyId,
-    const std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>>& floorsByBuilding) {
-    std::string buildings;
-    for (const auto& [buildingId, floors] : floorsByBuilding) {
-        std::string floorMap;
-        for (const auto& [floorId, number] : floors) {
-            floorMap +=
-                (floorMap.empty() ? "" : ",") +
-                ("\"" + std::to_string(floorId) + "\":{\"floorNumber\":" + std::to_string(number) + "}");
-        }
-        buildings += (buildings.empty() ? "" : ",") +
-                     ("\"" + std::to_string(buildingId) +
-                      R"(":{"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
-                      R"("centroid":{"x":0,"y":0},"defaultFloorId":-1,"floorInfoMap":{)" +
-                      floorMap + "}}");
-    }
-    return R"({"propertyId":)" + std::to_string(propertyId) +
-           R"(,"positioningMode":"MODE_POSITIONING","maxRootVersions":{"MODE_POSITIONING":1},)"
-           R"("centroid":{"x":0,"y":0},"southWestMostPoint":{"x":0,"y":0},"northEastMostPoint":{"x":10,"y":10},)"
-           R"("inclination_Deg":0,"declination_Deg":0,"magIntensity_uT":0,"buildingInfoMap":{)" +
-           buildings + "}}";
-}
-
 TEST_F(MapDataManagerTest, BuildingAndFloorLookUpsGoThroughTheHeldDescriptions) {
     ::testing::internal::CaptureStdout();
-    const auto info = readPropertyInfo(propertyJson(5, {{7, {{70, 0}, {72, 2}}}, {0, {{1, 0}}}}));
+    const auto info = readPropertyInfo(propertyDescriptionJson(5, {{7, {{70, 0}, {72, 2}}}, {0, {{1, 0}}}}));
     ::testing::internal::GetCapturedStdout();
     ASSERT_NE(info, nullptr);
     manager().putPropertyInfo(5, info);
@@ -211,8 +187,8 @@ TEST_F(MapDataManagerTest, BuildingAndFloorLookUpsGoThroughTheHeldDescriptions) 
 
 TEST_F(MapDataManagerTest, ANewerDescriptionKeepsTheIdentifiersOfDroppedBuildings) {
     ::testing::internal::CaptureStdout();
-    const auto first = readPropertyInfo(propertyJson(5, {{7, {{70, 0}}}, {8, {{80, 0}}}}));
-    const auto newer = readPropertyInfo(propertyJson(5, {{8, {{80, 1}}}}));
+    const auto first = readPropertyInfo(propertyDescriptionJson(5, {{7, {{70, 0}}}, {8, {{80, 0}}}}));
+    const auto newer = readPropertyInfo(propertyDescriptionJson(5, {{8, {{80, 1}}}}));
     ::testing::internal::GetCapturedStdout();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(newer, nullptr);

@@ -1,0 +1,140 @@
+// The calibration manager's sessions: a start needs calibration mode, a known property and calibration
+// data of one of its buildings; processing hands the recording's package, with the property, to every
+// receiver; ground truth and notes reach the recording; a cleared or refused session sends nothing.
+#include "engine/calibration/CalibrationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Current.h"
+#include "engine/map-data/models/building/BuildingData.h"
+#include "engine/map-data/models/building/BuildingDataCal.h"
+#include "engine/map-data/modules/MapDataManager.h"
+#include "tests/engine/calibration/CalibrationPackages.h"
+#include "tests/support/CallRecording.h"
+#include "tests/support/MapDataSeeding.h"
+
+namespace VelnoraCpp {
+namespace {
+
+using TestSupport::dataCapturePackage;
+
+constexpr int32_t kSurveyed = 5;  // building 7 has calibration data
+// Building 9 has none. The calibration data a manager keeps from an earlier property lets a start go on.
+constexpr int32_t kUnsurveyed = 6;
+constexpr int32_t kSdkModeCalibration = 2;
+
+class RecordingCalibrationCallback : public CalibrationCallback {
+  public:
+    void sendPackage(int32_t propertyId, HashMap<int32_t, ByteArray> packages) override {
+        sent.add({propertyId, std::move(packages)});
+    }
+    TestSupport::Recorded<std::pair<int32_t, HashMap<int32_t, ByteArray>>> sent;
+};
+
+class CalibrationManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Current::resetForTesting();
+        Current::sdk_mode.store(kSdkModeCalibration);
+        MapDataManager& mapData = *MapDataManager::getInstance();
+        ::testing::internal::CaptureStdout();
+        mapData.putPropertyInfo(kSurveyed, TestSupport::readPropertyInfo(TestSupport::propertyDescriptionJson(
+                                               kSurveyed, {{7, {{70, 0}}}})));
+        mapData.putPropertyInfo(kUnsurveyed,
+                                TestSupport::readPropertyInfo(
+                                    TestSupport::propertyDescriptionJson(kUnsurveyed, {{9, {{90, 0}}}})));
+        ::testing::internal::GetCapturedStdout();
+        auto building = std::make_shared<BuildingData>(7, 1);
+        building->setCalibration(
+            std::make_shared<BuildingDataCal>(building.get(), HashMap<int32_t, ByteArray>()));
+        mapData.putBuildingData(7, building);
+    }
+    void TearDown() override { Current::resetForTesting(); }
+
+    // What the manager logs while `run` runs.
+    template <typename Run>
+    std::string logOf(Run run) {
+        ::testing::internal::CaptureStdout();
+        run();
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    TestSupport::ScopedMapData mapData_;
+    RecordingCalibrationCallback host_;
+};
+
+TEST_F(CalibrationManagerTest, ASessionHandsItsPackageWithMarksAndNoteToTheReceivers) {
+    CalibrationManager manager(nullptr);
+    manager.registerObserver(&host_);
+    ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
+    EXPECT_EQ(Current::property_id.load(), kSurveyed);
+    const std::string log = logOf([&] {
+        manager.setGroundTruth("[]");
+        manager.setGroundTruth(R"([{"timestamp":5,"x":1,"y":2,"pId":5,"bId":7,"fId":70}])");
+        manager.addDescription("lobby");
+        manager.stopRecording();
+        manager.processData();
+        // Processing empties the recording: a second one hands over an empty package.
+        manager.processData();
+    });
+    EXPECT_NE(log.find("CalibrationManager: setGroundTruth failed due to failed ground_truth deserializing"),
+              std::string::npos);
+
+    const auto sent = host_.sent.all();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].first, kSurveyed);
+    const CalibrationProto::DataCapturePackage package = dataCapturePackage(sent[0].second);
+    EXPECT_EQ(package.propertyid(), kSurveyed);
+    ASSERT_EQ(package.groundtruthevents_size(), 1);
+    EXPECT_EQ(package.groundtruthevents(0).floorid(), 70);
+    EXPECT_EQ(package.notes(), "lobby");
+    EXPECT_TRUE(TestSupport::onlyEntry(sent[1].second, 3).empty());
+    manager.unRegisterObserver(&host_);
+}
+
+TEST_F(CalibrationManagerTest, RefusedStartsLeaveNoRecording) {
+    struct Case {
+        int32_t sdkMode;
+        int32_t propertyId;
+        int32_t mode;
+        // Whether a session runs before the refused start (which then drops it).
+        bool running;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {1, kSurveyed, CalibrationManager::DATA_CAPTURE, false, ""},
+        {kSdkModeCalibration, 99, CalibrationManager::DATA_CAPTURE, true,
+         "Start Calibration Failed due to null property_info"},
+        {kSdkModeCalibration, kUnsurveyed, CalibrationManager::DATA_CAPTURE, false,
+         "Start Calibration Failed due to no building calibration data"},
+        {kSdkModeCalibration, kSurveyed, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.propertyId);
+        CalibrationManager manager(nullptr);
+        manager.registerObserver(&host_);
+        if (c.running) {
+            ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
+        }
+        Current::sdk_mode.store(c.sdkMode);
+        bool started = true;
+        const std::string log = logOf([&] { started = manager.start(c.propertyId, c.mode); });
+        Current::sdk_mode.store(kSdkModeCalibration);
+        EXPECT_FALSE(started);
+        if (!c.line.empty()) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+        const std::string processed = logOf([&] { manager.processData(); });
+        EXPECT_NE(processed.find("package not sent (due to no calibration mode)"), std::string::npos);
+        manager.unRegisterObserver(&host_);
+    }
+    EXPECT_TRUE(host_.sent.all().empty());
+}
+
+}  // namespace
+}  // namespace VelnoraCpp
