@@ -97,6 +97,8 @@ std::optional<DistanceUnit> VLSettingUtils::distanceUnitFromRaw(std::string_view
 
 std::shared_ptr<VLSettingUtils> VLSettingUtils::shared() { return VLSharedInstance<VLSettingUtils>::get(); }
 
+VLSettingUtils& VLSettingUtils::current() { return VLSharedInstance<VLSettingUtils>::current(); }
+
 void VLSettingUtils::resetSharedForTesting() { VLSharedInstance<VLSettingUtils>::reset(); }
 
 VLSettingUtils::VLSettingUtils() { registerDefaults(); }
