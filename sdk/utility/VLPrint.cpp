@@ -9,19 +9,27 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/utility/VLSettingUtils.h"
 
-// Design: the lock of standard output (the one every stdio call on it takes) stands for the logger's
-// serial queue. The date is taken and the line written while it is held, so lines come out whole and in
-// the order the calls took the lock; the settings reads and the abort decision happen on the calling
-// thread outside it.
+// Design: one process-wide mutex stands for the logger's serial queue. The date is taken and the line
+// written while it is held, so lines come out whole and in the order the calls took the lock; the
+// settings reads and the abort decision happen on the calling thread outside it. The line goes out in
+// three stdio writes under the lock of standard output, so no other writer of standard output comes
+// between them either (that lock alone would do, but the thread sanitizer does not see it).
 
 namespace Velnora {
 
 namespace {
+
+std::mutex& writeMutex() {
+    // Never destroyed, so lines logged during static destruction still serialise.
+    static std::mutex* const mutex = new std::mutex();
+    return *mutex;
+}
 
 bool isPrintable(VLPrint::Level level) {
     switch (level) {
@@ -34,7 +42,7 @@ bool isPrintable(VLPrint::Level level) {
     }
 }
 
-// Holds the lock of standard output, which stands for the logger's serial queue (see "Design").
+// Holds the lock of standard output.
 class StdoutLock {
   public:
     StdoutLock() { flockfile(stdout); }
@@ -44,7 +52,7 @@ class StdoutLock {
 };
 
 // The end of the line being written (from the caller's location to the line feed): one buffer for the
-// process, used under the lock of standard output. It only grows, so a line costs no allocation once the
+// process, used under the write mutex. It only grows, so a line costs no allocation once the
 // buffer has held an end as long.
 class LineEnd {
   public:
@@ -70,7 +78,7 @@ constexpr VLPrint::Level kLevels[] = {VLPrint::Level::verbose, VLPrint::Level::d
 
 // The start of a line of `level` up to its message, "Velnora Log: <date> |<mark>|: ", for the second
 // that `unixTime_ms` falls in (the second `dateText` writes). Lines come many to a second, so the last
-// second's texts are kept; called under the lock of standard output only.
+// second's texts are kept; called under the write mutex only.
 std::string_view lineStartOf(double unixTime_ms, VLPrint::Level level) {
     struct Second {
         double second = std::nan("");
@@ -100,24 +108,24 @@ std::string_view lineStartOf(double unixTime_ms, VLPrint::Level level) {
     return last->starts[index];
 }
 
-// Writes "<prefix><date> |<mark>|: <message><tail>" and a line feed, whole, under the lock of standard
-// output: the start and the end straight from their kept texts, the message
-// formatted straight into the stream. Then aborts after an error line when the settings ask for it.
-// Standard output keeps its own buffering (by line on a terminal); an error line is flushed at once,
-// since the process may end right after it. Callers check `isPrintable` first, so that a disabled line
-// costs no formatting.
+// Writes "<prefix><date> |<mark>|: <message><tail>" and a line feed, whole, under the write mutex: the start
+// and the end straight from their kept texts, the message formatted straight into the stream. Then aborts
+// after an error line when the settings ask for it. Standard output keeps its own buffering (by line on a
+// terminal); an error line is flushed at once, since the process may end right after it. Callers check
+// `isPrintable` first, so that a disabled line costs no formatting.
 template <typename AppendTail>
 void writeLine(VLPrint::Level level, const char* format, va_list args, AppendTail appendTail)
     __attribute__((format(printf, 2, 0)));
 template <typename AppendTail>
 void writeLine(VLPrint::Level level, const char* format, va_list args, AppendTail appendTail) {
     {
-        StdoutLock lock;
+        std::lock_guard<std::mutex> lock(writeMutex());
         static LineEnd* const end = new LineEnd();
         end->clear();
         appendTail(*end);
         end->append("\n");
         const std::string_view start = lineStartOf(VelnoraCpp::TimeHelper::unixTime_ms(), level);
+        const StdoutLock stdoutLock;
         fwrite_unlocked(start.data(), 1, start.size(), stdout);
         if (format != nullptr) std::vfprintf(stdout, format, args);
         fwrite_unlocked(end->text().data(), 1, end->text().size(), stdout);

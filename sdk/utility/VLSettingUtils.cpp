@@ -7,7 +7,6 @@
 
 #include "sdk/utility/OperationMode.h"
 #include "sdk/utility/VLPrint.h"
-#include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
 
@@ -18,7 +17,7 @@ using DistanceUnit = VLSettingUtils::DistanceUnit;
 
 struct KeyEntry {
     Key key;
-    const char* raw;
+    std::string_view raw;
     // The registered default of a boolean key, or nothing when none is registered.
     std::optional<bool> defaultValue;
 };
@@ -97,7 +96,6 @@ std::optional<DistanceUnit> VLSettingUtils::distanceUnitFromRaw(std::string_view
 
 std::shared_ptr<VLSettingUtils> VLSettingUtils::shared() { return VLSharedInstance<VLSettingUtils>::get(); }
 
-VLSettingUtils& VLSettingUtils::current() { return VLSharedInstance<VLSettingUtils>::current(); }
 
 void VLSettingUtils::resetSharedForTesting() { VLSharedInstance<VLSettingUtils>::reset(); }
 
@@ -106,7 +104,7 @@ VLSettingUtils::VLSettingUtils() { registerDefaults(); }
 void VLSettingUtils::registerDefaults() {
     UserDefaults::Values defaults;
     for (const auto& entry : kKeys) {
-        if (entry.defaultValue) defaults[entry.raw] = *entry.defaultValue;
+        if (entry.defaultValue) defaults[std::string(entry.raw)] = *entry.defaultValue;
     }
     defaults[keyText(Key::distanceUnits)] = std::string(raw(DistanceUnit::automatic));
     store().registerDefaults(defaults);
