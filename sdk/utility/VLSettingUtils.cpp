@@ -96,7 +96,6 @@ std::optional<DistanceUnit> VLSettingUtils::distanceUnitFromRaw(std::string_view
 
 std::shared_ptr<VLSettingUtils> VLSettingUtils::shared() { return VLSharedInstance<VLSettingUtils>::get(); }
 
-
 void VLSettingUtils::resetSharedForTesting() { VLSharedInstance<VLSettingUtils>::reset(); }
 
 VLSettingUtils::VLSettingUtils() { registerDefaults(); }
