@@ -98,7 +98,15 @@ void UserDefaults::open(const std::string& path) {
     }
     VelnoraCpp::MutexLock lock(mutex_);
     path_ = path;
-    stored_ = Table(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
+    clearStored();
+    for (auto& [key, value] : loaded) entries_[key].stored = std::move(value);
+}
+
+void UserDefaults::clearStored() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        it->second.stored.reset();
+        it = it->second.registered ? std::next(it) : entries_.erase(it);
+    }
 }
 
 std::string UserDefaults::filePath() const {
@@ -107,9 +115,11 @@ std::string UserDefaults::filePath() const {
 }
 
 const UserDefaults::Value* UserDefaults::find(std::string_view key) const {
-    if (const auto found = stored_.find(key); found != stored_.end()) return &found->second;
-    if (const auto found = registered_.find(key); found != registered_.end()) return &found->second;
-    return nullptr;
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return nullptr;
+    const Entry& entry = found->second;
+    if (entry.stored) return &*entry.stored;
+    return entry.registered ? &*entry.registered : nullptr;
 }
 
 bool UserDefaults::boolForKey(std::string_view key) const {
@@ -147,30 +157,36 @@ std::optional<UserDefaults::Value> UserDefaults::objectForKey(std::string_view k
 
 void UserDefaults::set(const std::string& key, Value value) {
     VelnoraCpp::MutexLock lock(mutex_);
-    stored_[key] = std::move(value);
+    entries_[key].stored = std::move(value);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     VelnoraCpp::MutexLock lock(mutex_);
-    if (const auto found = stored_.find(key); found != stored_.end()) stored_.erase(found);
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return;
+    found->second.stored.reset();
+    if (!found->second.registered) entries_.erase(found);
 }
 
 void UserDefaults::registerDefaults(const Values& defaults) {
     VelnoraCpp::MutexLock lock(mutex_);
-    for (const auto& [key, value] : defaults) registered_[key] = value;
+    for (const auto& [key, value] : defaults) entries_[key].registered = value;
 }
 
 bool UserDefaults::synchronize() {
     VelnoraCpp::MutexLock lock(mutex_);
     if (path_.empty()) return false;
-    return AtomicFile::write(path_, serialize(Values(stored_.begin(), stored_.end())), "UserDefaults");
+    Values stored;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.stored) stored.emplace(key, *entry.stored);
+    }
+    return AtomicFile::write(path_, serialize(stored), "UserDefaults");
 }
 
 void UserDefaults::reset() {
     VelnoraCpp::MutexLock lock(mutex_);
     path_.clear();
-    stored_.clear();
-    registered_.clear();
+    entries_.clear();
 }
 
 std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) {

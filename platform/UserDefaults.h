@@ -84,14 +84,20 @@ class UserDefaults {
     // written in the order of the changes they hold.
     mutable VelnoraCpp::Mutex mutex_;
     std::string path_ VL_GUARDED_BY(mutex_);
-    // Hashed by key (every settings read looks a key up here); `Values` keeps the file's sorted order.
+    // Both layers of one key, so that a read is one hashed lookup (every settings read, among them the
+    // logger's at every line, comes here). An entry holds at least one of the two.
+    struct Entry {
+        std::optional<Value> stored;
+        std::optional<Value> registered;
+    };
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
     };
-    using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
-    Table stored_ VL_GUARDED_BY(mutex_);
-    Table registered_ VL_GUARDED_BY(mutex_);
+    using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+    // Drops every stored value, keeping the registered defaults.
+    void clearStored() VL_REQUIRES(mutex_);
+    Table entries_ VL_GUARDED_BY(mutex_);
 };
 
 // Keys of the settings the replays read.

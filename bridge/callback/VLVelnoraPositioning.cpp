@@ -74,10 +74,10 @@ void VLVelnoraPositioning::onPositionChange(std::shared_ptr<VelnoraCpp::Position
         auto real = makePosition(*position, position->getX(), position->getY());
         copyVariances(*position, *real);
         current->setEncrypted(makeKeptCopy(*position));
-        const auto api = BridgeVelnoraCoreSyncApiPositioning::installed();
-        if (!api) return;
+        BridgeVelnoraCoreSyncApiPositioning* const api = BridgeVelnoraCoreSyncApiPositioning::current();
+        if (api == nullptr) return;
         api->onPositionChange(real);
-        const auto services = VLBridgeServices::installed();
+        const VLBridgeServices* const services = VLBridgeServices::current();
         if (services && services->postLiveLocationEnabled()) api->onPostLiveLocation(real);
     });
 }
@@ -95,7 +95,7 @@ void VLVelnoraPositioning::onPositionAnimationEvent(std::shared_ptr<VelnoraCpp::
         // The SDK's frame keeps the variances of a new position (0); only the kept copy has the engine's.
         auto real = makePosition(*position, position->getX(), position->getY());
         current->setEncrypted(makeKeptCopy(*position));
-        if (const auto api = BridgeVelnoraCoreSyncApiPositioning::installed())
+        if (auto* const api = BridgeVelnoraCoreSyncApiPositioning::current())
             api->onPositionAnimation(real, animationBegins);
     });
 }
@@ -103,8 +103,7 @@ void VLVelnoraPositioning::onPositionAnimationEvent(std::shared_ptr<VelnoraCpp::
 void VLVelnoraPositioning::setPositionVisibility(bool visible) {
     // One compare-and-swap: of concurrent callers with the same value, exactly one forwards it.
     if (!visibilityFlag_->compareTo_andSetValue(!visible, visible)) return;
-    if (const auto api = BridgeVelnoraCoreSyncApiPositioning::installed())
-        api->setPositionVisibility(visible);
+    if (auto* const api = BridgeVelnoraCoreSyncApiPositioning::current()) api->setPositionVisibility(visible);
 }
 
 void VLVelnoraPositioning::waitIdle() { queue_.waitIdle(); }

@@ -36,6 +36,11 @@ class BridgeVelnoraCoreSyncApiPositioning {
     static std::shared_ptr<BridgeVelnoraCoreSyncApiPositioning> installed() {
         return VLServiceSlot<BridgeVelnoraCoreSyncApiPositioning>::installed();
     }
+    // The installed entries, or null, borrowed without a reference count: valid for the rest of the
+    // process (see VLServiceSlot).
+    static BridgeVelnoraCoreSyncApiPositioning* current() {
+        return VLServiceSlot<BridgeVelnoraCoreSyncApiPositioning>::current();
+    }
 };
 
 }  // namespace Velnora

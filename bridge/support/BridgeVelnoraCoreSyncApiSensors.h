@@ -27,6 +27,11 @@ class BridgeVelnoraCoreSyncApiSensors {
     static std::shared_ptr<BridgeVelnoraCoreSyncApiSensors> installed() {
         return VLServiceSlot<BridgeVelnoraCoreSyncApiSensors>::installed();
     }
+    // The installed entry, or null, borrowed without a reference count (read for every sample): valid
+    // for the rest of the process (see VLServiceSlot).
+    static BridgeVelnoraCoreSyncApiSensors* current() {
+        return VLServiceSlot<BridgeVelnoraCoreSyncApiSensors>::current();
+    }
 };
 
 }  // namespace Velnora

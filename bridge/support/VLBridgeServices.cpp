@@ -16,8 +16,12 @@ std::shared_ptr<const VLBridgeServices> VLBridgeServices::installed() {
     return VLServiceSlot<const VLBridgeServices>::installed();
 }
 
+const VLBridgeServices* VLBridgeServices::current() {
+    return VLServiceSlot<const VLBridgeServices>::current();
+}
+
 void VLBridgeServices::objcP(int64_t l, const char* f, const char* format, ...) {
-    const std::shared_ptr<const VLBridgeServices> services = installed();
+    const VLBridgeServices* const services = current();
     if (!services || !services->isLogEnabled(l)) return;
     va_list args;
     va_start(args, format);

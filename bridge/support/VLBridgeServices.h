@@ -26,11 +26,14 @@ class VLBridgeServices {
     virtual bool debugDrawTrajectory() const = 0;
     virtual bool postLiveLocationEnabled() const = 0;
 
-    // Installs `services` for the whole process (null uninstalls). Thread-safe; calls already running keep
-    // the services they started with.
+    // Installs `services` for the whole process (null uninstalls) and keeps it alive until the process
+    // ends. Thread-safe; calls already running keep the services they started with.
     static void install(std::shared_ptr<const VLBridgeServices> services);
     // The installed services, or null.
     static std::shared_ptr<const VLBridgeServices> installed();
+    // The installed services, or null, borrowed without a reference count or a lock: valid for the rest
+    // of the process (every services object ever installed is kept alive, see VLServiceSlot).
+    static const VLBridgeServices* current();
 
     // Logs a printf-formatted line through the installed services when its level is enabled: the bridge's
     // classes log through this, with their method's full name ("-[VLZone type]") as `f`. Outside text goes

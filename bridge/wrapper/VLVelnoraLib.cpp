@@ -119,11 +119,14 @@ void VLVelnoraLib::resetSharedInstanceForTesting() {
 
 VLVelnoraLib::VLVelnoraLib() {
     VLBridgeServices::objcP(1, "-[VLVelnoraLib init]", "%s", "===");
-    shared_.store(std::make_shared<VLVelnoraLibCppProperties>());
+    auto properties = std::make_shared<VLVelnoraLibCppProperties>();
+    properties_.store(properties.get(), std::memory_order_release);
+    shared_.store(std::move(properties));
 }
 
 VLVelnoraLib::~VLVelnoraLib() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    properties_.store(nullptr, std::memory_order_release);
     shared_.store(nullptr);
     groundTruthEvents.clear();
 }
@@ -256,10 +259,11 @@ void VLVelnoraLib::addSensorData_values_accuracy(int32_t type, const std::vector
     // Motion samples come at 100 Hz per sensor: the single-precision copy reuses one buffer per thread.
     thread_local std::vector<float> samples;
     samples.assign(values.begin(), values.end());
-    if (const auto api = BridgeVelnoraCoreSyncApiSensors::installed())
+    if (BridgeVelnoraCoreSyncApiSensors* const api = BridgeVelnoraCoreSyncApiSensors::current())
         api->onSensorAccuracyChanged(type, accuracy);
-    shared()->cpp->addSensorData(static_cast<VelnoraCpp::Common::SensorType>(type), timestamp_ns, samples,
-                                 accuracy);
+    properties_.load(std::memory_order_acquire)
+        ->cpp->addSensorData(static_cast<VelnoraCpp::Common::SensorType>(type), timestamp_ns, samples,
+                             accuracy);
 }
 
 void VLVelnoraLib::addWifiData(const std::vector<VLWifiDataBridge>& scan) {

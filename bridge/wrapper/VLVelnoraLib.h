@@ -330,6 +330,10 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
 
   private:
     AtomicSharedPtr<VLVelnoraLibCppProperties> shared_;
+    // What `shared_` holds, for the motion intake's per-sample calls (no lock, no reference count): set
+    // with it in the constructor and cleared first in the destructor, so it is valid while this object
+    // lives.
+    std::atomic<VLVelnoraLibCppProperties*> properties_{nullptr};
     std::atomic<bool> observingLifecycle_{false};
 };
 

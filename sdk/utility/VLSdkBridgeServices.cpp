@@ -14,15 +14,15 @@ void VLSdkBridgeServices::log(int64_t l, const char* f, const char* message) con
 }
 
 bool VLSdkBridgeServices::debugTestModuleEnable() const {
-    return VLSettingUtils::shared()->debugTestModuleEnable();
+    return VLSettingUtils::current().debugTestModuleEnable();
 }
 
 bool VLSdkBridgeServices::debugDrawTrajectory() const {
-    return VLSettingUtils::shared()->debugDrawTrajectory();
+    return VLSettingUtils::current().debugDrawTrajectory();
 }
 
 bool VLSdkBridgeServices::postLiveLocationEnabled() const {
-    return VLSettingUtils::shared()->postLiveLocationEnabled();
+    return VLSettingUtils::current().postLiveLocationEnabled();
 }
 
 void VLSdkBridgeServices::install() {

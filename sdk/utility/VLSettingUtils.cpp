@@ -7,7 +7,6 @@
 
 #include "sdk/utility/OperationMode.h"
 #include "sdk/utility/VLPrint.h"
-#include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
 
@@ -18,7 +17,7 @@ using DistanceUnit = VLSettingUtils::DistanceUnit;
 
 struct KeyEntry {
     Key key;
-    const char* raw;
+    std::string_view raw;
     // The registered default of a boolean key, or nothing when none is registered.
     std::optional<bool> defaultValue;
 };
@@ -104,7 +103,7 @@ VLSettingUtils::VLSettingUtils() { registerDefaults(); }
 void VLSettingUtils::registerDefaults() {
     UserDefaults::Values defaults;
     for (const auto& entry : kKeys) {
-        if (entry.defaultValue) defaults[entry.raw] = *entry.defaultValue;
+        if (entry.defaultValue) defaults[std::string(entry.raw)] = *entry.defaultValue;
     }
     defaults[keyText(Key::distanceUnits)] = std::string(raw(DistanceUnit::automatic));
     store().registerDefaults(defaults);

@@ -18,6 +18,7 @@
 
 #include "bridge/calc/VLMercatorZone.h"
 #include "platform/UserDefaults.h"
+#include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
 
@@ -78,6 +79,9 @@ class VLSettingUtils {
     // The shared instance, made on first use (once, also under concurrent first use); making it
     // registers the defaults with the store.
     static std::shared_ptr<VLSettingUtils> shared();
+    // The shared instance (made on first use as `shared` makes it), borrowed without a reference count
+    // or a lock: valid for the rest of the process. For reads made very often (the logger's switches).
+    static VLSettingUtils& current() { return VLSharedInstance<VLSettingUtils>::current(); }
     // Drops the shared instance, so the next `shared` makes a new one as a process start would (the
     // in-memory fields start again from their initial values). For tests.
     static void resetSharedForTesting();

@@ -85,6 +85,24 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyWhileNothingIsStoredAndAreN
     EXPECT_EQ(*onDisk, (UserDefaults::Values{{"written", std::string("x")}}));
 }
 
+TEST_F(UserDefaultsTest, OpeningAFileReplacesTheStoredValuesAndKeepsTheDefaults) {
+    writeFile(R"({"fromFile": 7, "both": false})");
+    defaults().registerDefaults({{"both", true}, {"registered", true}});
+    defaults().set("dropped", true);
+    defaults().set("registered", false);
+    defaults().open(path_);
+    EXPECT_EQ(defaults().integerForKey("fromFile"), 7);
+    EXPECT_FALSE(defaults().boolForKey("both")) << "the file's value over the default";
+    EXPECT_FALSE(defaults().objectForKey("dropped").has_value());
+    EXPECT_TRUE(defaults().boolForKey("registered")) << "the default again once nothing is stored";
+
+    // Removing a key that holds only a default keeps the default.
+    defaults().removeObjectForKey("registered");
+    EXPECT_TRUE(defaults().boolForKey("registered"));
+    defaults().removeObjectForKey("both");
+    EXPECT_TRUE(defaults().boolForKey("both"));
+}
+
 TEST_F(UserDefaultsTest, SynchronizeKeepsEveryTypeAcrossAReopenInAPrivateFile) {
     // A file left readable by others is replaced by a private one.
     writeFile("{}");

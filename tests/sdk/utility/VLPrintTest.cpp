@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,8 @@ using Level = VLPrint::Level;
 // 17 May 2024 09:03:41.750 UTC.
 constexpr double kNow_ms = 1715936621750.0;
 const std::string kPrefix = "Velnora Log: 2024-05-17 09:03:41 +0000 |";
+// Longer than any buffer the logger starts with.
+const std::string kLong(5000, 'L');
 
 class VLPrintTest : public SdkSettingsFixture {
   protected:
@@ -60,6 +63,10 @@ TEST_F(VLPrintTest, LinesHaveTheExactFormOfEachEntry) {
          kPrefix + "\u26A0\uFE0F|: x [Objective-C: File/Function: -[A b]]\n"},
         {"outside text is never a format", [] { VLPrint::objcP(2, "%s%n", "%s", "100%d"); },
          kPrefix + "\u26A0\uFE0F|: 100%d [Objective-C: File/Function: %s%n]\n"},
+        {"long texts",
+         [] { VLPrint::p(Level::warning, kLong.c_str(), kLong.c_str(), 99, "%s", kLong.c_str()); },
+         kPrefix + "\u26A0\uFE0F|: " + kLong + " [File: " + kLong + ", Function: " + kLong +
+             ", Line#: 99]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +75,36 @@ TEST_F(VLPrintTest, LinesHaveTheExactFormOfEachEntry) {
     const std::string engineLine = captured([] { VLPrint::cppPrint("engine text"); });
     EXPECT_EQ(engineLine.rfind(kPrefix + "\U0001F6AB|: engine text [File: ", 0), 0u) << engineLine;
     EXPECT_NE(engineLine.find("VLPrint.cpp, Function: cppPrint(_:), Line#: 15]\n"), std::string::npos);
+}
+
+TEST_F(VLPrintTest, EachLineCarriesTheSecondOfItsOwnTime) {
+    // Lines come in the order a moving clock gives, also backwards and across second boundaries.
+    static double now_ms = 0.0;
+    VelnoraCpp::TimeHelper::setClock([] { return now_ms; });
+    struct Case {
+        double time_ms;
+        const char* date;
+    };
+    const Case cases[] = {
+        {1715936621000.0, "2024-05-17 09:03:41"},
+        {1715936621998.9, "2024-05-17 09:03:41"},
+        {1715936621999.999, "2024-05-17 09:03:41"},
+        {1715936622000.0, "2024-05-17 09:03:42"},
+        {1715936621500.0, "2024-05-17 09:03:41"},
+        {-1.0, "1969-12-31 23:59:59"},
+        {std::nan(""), "1970-01-01 00:00:00"},
+        {1715936622000.5, "2024-05-17 09:03:42"},
+        {1e300, "1970-01-01 00:00:00"},
+        {1715936622999.0, "2024-05-17 09:03:42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time_ms);
+        now_ms = c.time_ms;
+        EXPECT_EQ(captured([] { VLPrint::p(Level::warning, "F", "f()", 1, "m"); }),
+                  std::string("Velnora Log: ") + c.date +
+                      " +0000 |\u26A0\uFE0F|: m [File: F, Function: f(), Line#: 1]\n");
+        EXPECT_EQ(VLPrint::dateText(c.time_ms), std::string(c.date) + " +0000");
+    }
 }
 
 TEST_F(VLPrintTest, VerboseAndDebugFollowTheirSettingsWarningAndErrorAlwaysWrite) {

@@ -126,6 +126,21 @@ TEST_F(VLSettingUtilsTest, WritesGoToDiskAtOnceAndOutliveARestart) {
     EXPECT_TRUE(s->startTutorial()) << "defaults registered again";
 }
 
+TEST_F(VLSettingUtilsTest, TheBorrowedInstanceIsTheSharedOneAndOutlivesAReset) {
+    // The first use through the borrowed read makes the instance, which registers the defaults.
+    VLSettingUtils& borrowed = VLSettingUtils::current();
+    EXPECT_TRUE(borrowed.dLogEnable());
+    EXPECT_EQ(&borrowed, VLSettingUtils::shared().get());
+
+    borrowed.setEnableLocationServices(false);
+    VLSettingUtils::resetSharedForTesting();
+    EXPECT_FALSE(borrowed.enableLocationServices()) << "the dropped instance still lives";
+    VLSettingUtils& fresh = VLSettingUtils::current();
+    EXPECT_NE(&fresh, &borrowed);
+    EXPECT_TRUE(fresh.enableLocationServices());
+    EXPECT_EQ(&fresh, VLSettingUtils::shared().get());
+}
+
 TEST_F(VLSettingUtilsTest, EnvironmentWritesBothSwitches) {
     struct Case {
         VLSettingUtils::Environment environment;
