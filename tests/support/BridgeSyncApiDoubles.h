@@ -77,8 +77,17 @@ class ScriptedMapDataStore : public Velnora::BridgeVelnoraCoreSyncApiMapData {
     enum class DownloadEnd { STORES, FAILS, HELD, STORES_ON_ANOTHER_THREAD };
 
     explicit ScriptedMapDataStore(CallLog& log) : log_(log) {}
-    ~ScriptedMapDataStore() override {
-        for (std::thread& thread : threads_) thread.join();
+    ~ScriptedMapDataStore() override { joinDownloadThreads(); }
+
+    // Waits for the download threads started so far. A slot keeps what was installed in it for the whole
+    // process, so a fixture calls this at its end rather than waiting for the store's destruction.
+    void joinDownloadThreads() {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads.swap(threads_);
+        }
+        for (std::thread& thread : threads) thread.join();
     }
 
     // The engine's items as the store keeps them.

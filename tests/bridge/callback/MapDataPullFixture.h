@@ -54,6 +54,7 @@ class MapDataPullFixture : public VelnoraCpp::TestSupport::MapDataFixture {
         serve(highest_);
     }
     void TearDown() override {
+        store_->joinDownloadThreads();
         MapDataFixture::TearDown();
         BridgeVelnoraCoreSyncApiMapData::install(nullptr);
         VLBridgeServices::install(nullptr);
