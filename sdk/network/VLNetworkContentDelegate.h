@@ -26,6 +26,7 @@ namespace Velnora {
 
 class CMSCategoryTree;
 struct EntitiesResponse;
+struct GlobalCategoriesResponse2;
 struct PropertyCategoriesResponse;
 
 class VLNetworkContentDelegate {
@@ -49,10 +50,10 @@ class VLNetworkContentDelegate {
     // content manager, then calls `completion` with it (never null) before returning.
     virtual void extractPropertyCategories(int64_t propertyId, const PropertyCategoriesResponse& data,
                                            const TreeCompletion& completion) = 0;
-    // Builds the global category tree from a global category reply (the keys of a category reply), makes it
-    // the content manager's global tree and returns it (never null).
+    // Builds the global category tree from a global category reply, makes it the content manager's global
+    // tree and returns it (never null).
     virtual std::shared_ptr<CMSCategoryTree> installGlobalCategories(
-        const PropertyCategoriesResponse& data) = 0;
+        const GlobalCategoriesResponse2& data) = 0;
     // Turns the entities of a building content reply into the building's stores in the content manager;
     // `completion` gets false at once when the reply has no entity list, else true once the stores were
     // handed over.
