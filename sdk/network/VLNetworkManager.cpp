@@ -153,13 +153,14 @@ void VLNetworkManager::setSharedForTesting(std::shared_ptr<VLNetworkManager> man
     state.manager = std::move(manager);
 }
 
-VLNetworkManager::VLNetworkManager()
+VLNetworkManager::VLNetworkManager(double retryInterval_s)
     : status_(VLNetworkStatus::shared()),
       retryStatus_(std::make_unique<VLNetworkRetryStatus>()),
       requestFactory_(std::make_unique<VLNetworkRequestFactory>()),
       url_(std::make_unique<VLUrlManager>()),
       marketingBaseURL_(kMarketingBaseURL),
-      lastPostTime_(nowSeconds()) {}
+      lastPostTime_(nowSeconds()),
+      retryInterval_s_(retryInterval_s) {}
 
 VLNetworkManager::~VLNetworkManager() = default;
 
@@ -203,8 +204,9 @@ std::string VLNetworkManager::getLanguageCode() {
 // Retries.
 
 VLNetworkRetryManager& VLNetworkManager::retry() {
-    std::call_once(retryOnce_,
-                   [this] { retry_ = std::make_unique<VLNetworkRetryManager>(weak_from_this()); });
+    std::call_once(retryOnce_, [this] {
+        retry_ = std::make_unique<VLNetworkRetryManager>(weak_from_this(), retryInterval_s_);
+    });
     return *retry_;
 }
 

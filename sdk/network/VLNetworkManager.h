@@ -189,8 +189,9 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
 
   protected:
     // Takes the shared progress registry, a new retry-policy store, request factory and URL manager, and
-    // the current time as the last post time. Sends nothing and touches no file.
-    VLNetworkManager();
+    // the current time as the last post time; the retry timer, once made, ticks every `retryInterval_s`
+    // seconds. Sends nothing and touches no file.
+    explicit VLNetworkManager(double retryInterval_s = 15.0);
 
   private:
     // Stores the list's base-map tile identifier under kBaseMapTilesKey, or removes the key.
@@ -222,6 +223,7 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     double lastPostTime_;  // guarded by lastPostMutex_
     const std::string baseFolderName_ = "PropertyProto";
     const std::string zipFileName_ = "Backup.zip";
+    const double retryInterval_s_;
     // Last, so that the retry timer stops before the rest goes.
     std::once_flag retryOnce_;
     std::unique_ptr<VLNetworkRetryManager> retry_;
