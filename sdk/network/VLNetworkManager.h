@@ -4,7 +4,9 @@
 // fetches with their JSON file cache, the live-position and push-token posts and the retry hooks. The
 // system uses one network client, `shared()`: the orchestrator, the content manager and the retry timer
 // all reach the same object, so retry policies and the retry timer exist once per process. Subclasses
-// (tests) may replace the virtual operations; internal calls go through them.
+// (tests) may replace the virtual operations; internal calls go through them. An instance is always held
+// by a std::shared_ptr (`shared()`, or std::make_shared for a subclass): reply handlers reach it through a
+// weak reference, so a reply that arrives after it has gone is dropped.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. The fields
 // set at construction never change; `lastPostTime` is guarded by its own mutex and the retry manager
