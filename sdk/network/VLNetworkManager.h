@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRetryManager.h"
@@ -221,8 +222,8 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     const std::unique_ptr<VLNetworkRequestFactory> requestFactory_;
     const std::unique_ptr<VLUrlManager> url_;
     const std::string marketingBaseURL_;
-    mutable std::mutex lastPostMutex_;
-    double lastPostTime_;  // guarded by lastPostMutex_
+    mutable VelnoraCpp::Mutex lastPostMutex_;
+    double lastPostTime_ VL_GUARDED_BY(lastPostMutex_);
     const std::string baseFolderName_ = "PropertyProto";
     const std::string zipFileName_ = "Backup.zip";
     const double retryInterval_s_;
