@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "engine/utils/tools/EngineClock.h"
+#include "tests/platform/Overlap.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
 namespace {
 
+using TestSupport::Overlap;
 using VelnoraCpp::TestSupport::Gate;
 using VelnoraCpp::TestSupport::kLongWait;
 using VelnoraCpp::TestSupport::waitUntil;
-
-// Counts the tasks inside a section at once and the most seen together.
-struct Overlap {
-    std::atomic<int> active{0};
-    std::atomic<int> most{0};
-    void enter() {
-        const int now = ++active;
-        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-        }
-    }
-    void leave() { --active; }
-};
 
 class DispatchQueueThreadsTest : public ::testing::Test {
   protected:
