@@ -20,9 +20,9 @@
 // submit to any queue, their own included. Each worker thread records the state it serves in a
 // thread-local pointer, which answers `isCurrent`.
 //
-// Workers: every live worker is waiting for a task, running one, or starting (made, not yet waiting),
-// so `live - waiting - running` workers are about to take a pending task. A submission adds a worker
-// while more tasks are pending than waiting and starting workers can take, up to `maxThreads`. The
+// Workers: every live worker is running a task or is free (waiting for one, or made and not yet
+// waiting), so `live - running` workers are about to take a pending task. A submission adds a worker
+// while more tasks are pending than free workers can take, up to `maxThreads`. The
 // worker threads are kept in `threads` until joined by the destructor; a worker that ends early (idle
 // too long, or beyond a lowered maximum) detaches itself and leaves `threads` in the same locked step in
 // which it sees that the queue is not stopping, so the destructor never looks for it.
@@ -51,9 +51,8 @@ struct DispatchQueue::State {
     std::deque<Task> pending VL_GUARDED_BY(mutex);
     // Tasks taken from `pending` and not yet finished.
     int running VL_GUARDED_BY(mutex) = 0;
-    // Workers that have not left their loop, and those of them blocked waiting for a task.
+    // Workers that have not left their loop.
     int live VL_GUARDED_BY(mutex) = 0;
-    int waiting VL_GUARDED_BY(mutex) = 0;
     ThreadLimits limits VL_GUARDED_BY(mutex);
     // The worker threads not yet joined or detached, by id.
     std::map<std::thread::id, std::thread> threads VL_GUARDED_BY(mutex);
@@ -126,9 +125,10 @@ class DispatchQueue::Worker {
 
     // Adds workers while more tasks are pending than idle or starting workers can take.
     static void grow(const std::shared_ptr<State>& state) VL_REQUIRES(state->mutex) {
-        while (state->live<state->limits.maxThreads&& static_cast<int>(state->pending.size())> state->live -
-               state->running) {
-            if (!start(state)) return;
+        for (;;) {
+            const int pending = static_cast<int>(state->pending.size());
+            const int free = state->live - state->running;
+            if (state->live >= state->limits.maxThreads || pending <= free || !start(state)) return;
         }
     }
 
@@ -141,14 +141,12 @@ class DispatchQueue::Worker {
                 return !state.pending.empty() || state.stopping || state.live > state.limits.maxThreads;
             };
             bool timedOut = false;
-            ++state.waiting;
             if (state.limits.idleLifetime.count() > 0 && state.live > state.limits.minThreads) {
                 timedOut = !VelnoraCpp::EngineClock::waitFor(state.work, state.mutex,
                                                              state.limits.idleLifetime, hasWork);
             } else {
                 state.work.wait(state.mutex, hasWork);
             }
-            --state.waiting;
             if (state.stopping) {
                 if (state.pending.empty()) break;
             } else if (state.live > state.limits.maxThreads ||
