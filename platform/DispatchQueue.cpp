@@ -22,10 +22,10 @@
 //
 // Workers: every live worker is running a task or is free (waiting for one, or made and not yet
 // waiting), so `live - running` workers are about to take a pending task. A submission adds a worker
-// while more tasks are pending than free workers can take, up to `maxThreads`. The
-// worker threads are kept in `threads` until joined by the destructor; a worker that ends early (idle
-// too long, or beyond a lowered maximum) detaches itself and leaves `threads` in the same locked step in
-// which it sees that the queue is not stopping, so the destructor never looks for it.
+// while more tasks are pending than free workers can take, up to `maxThreads`. The worker threads are
+// kept in `threads` until joined by the destructor; a worker that ends early (idle too long, or beyond
+// a lowered maximum) detaches itself and leaves `threads` in the same locked step in which it sees that
+// the queue is not stopping, so the destructor never looks for it.
 //
 // Every task is a unit of engine-clock work from the moment it is submitted until it has run and its
 // function object is gone (its worker carries the unit while it runs, so a wait on the engine clock inside
