@@ -12,15 +12,8 @@
 namespace Velnora {
 namespace {
 
-class ContentFetchThreadsTest : public test::NetworkTest {
+class ContentFetchThreadsTest : public test::ContentClientTest<test::FakeServers> {
   protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        content_ = std::make_shared<test::RecordingContent>();
-        VLNetworkContentDelegate::install(content_);
-        servers_ = std::make_unique<test::FakeServers>();  // before the client takes the server roots
-        manager_ = VLNetworkManager::shared();
-    }
     // Runs the category-tree fetch of `propertyId` and waits for its completion, which must come once.
     void fetchTree(int64_t propertyId) {
         auto calls = std::make_shared<std::atomic<int>>(0);
@@ -29,18 +22,15 @@ class ContentFetchThreadsTest : public test::NetworkTest {
             if (calls->fetch_add(1) == 0) done->set_value();
         });
         done->get_future().wait();
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
         EXPECT_EQ(calls->load(), 1);
     }
     void writeCategoryFile(int64_t propertyId) {
         PropertyCategoriesResponse reply;
         reply.syncId = "file";
         manager_->writePropertyCategoriesToFile(propertyId, reply);
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
     }
-    std::shared_ptr<test::RecordingContent> content_;
-    std::unique_ptr<test::FakeServers> servers_;
-    std::shared_ptr<VLNetworkManager> manager_;
 };
 
 TEST_F(ContentFetchThreadsTest, MatchingSyncIdentifiersBuildTheTreeFromItsFileWithoutAsking) {
@@ -89,7 +79,7 @@ TEST_F(ContentFetchThreadsTest, GlobalCategoriesAskForTheSortedListAndFallBackTo
     };
     manager_->cmsFetchGlobalCategories({5, 78, 12, 7}, completion);
     second->get_future().wait();
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     const auto requests = servers.requests("/cms/categories/");
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].query, "properties=5,7,12,;");
