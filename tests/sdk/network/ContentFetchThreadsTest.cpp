@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdk/models/PropertyCategoriesResponse.h"
@@ -101,6 +102,37 @@ TEST_F(ContentFetchThreadsTest, GlobalCategoriesAskForTheSortedListAndFallBackTo
         EXPECT_EQ(tree, nullptr);
     });
     EXPECT_EQ(once, 1);
+}
+
+// A content side that holds each started category-tree fetch until the test ends it.
+class HeldCategoryFetches : public test::RecordingContent {
+  public:
+    void fetchPropertyCategoryTree(int64_t, std::function<void()> finished) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back(std::move(finished));
+    }
+    std::vector<std::function<void()>> take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::move(held_);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> held_;
+};
+
+TEST_F(ContentFetchThreadsTest, TheCategoryFanOutEntersTheCallersGroupOncePerPropertyAndReturnsAtOnce) {
+    auto held = std::make_shared<HeldCategoryFetches>();
+    VLNetworkContentDelegate::install(held);
+    auto group = std::make_shared<DispatchGroup>();
+    manager_->cmsFetchPropertyCategories({1, 2, 3}, group);
+    std::vector<std::function<void()>> finishers = held->take();
+    ASSERT_EQ(finishers.size(), 3U);  // all started, none finished, and the call has returned
+    std::thread finishing([&finishers] {
+        for (const auto& finished : finishers) finished();
+    });
+    group->wait();
+    finishing.join();
 }
 
 }  // namespace
