@@ -6,8 +6,8 @@
 
 #include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
-#include "platform/AtomicSharedPtr.h"
 #include "sdk/utility/VLPrint.h"
+#include "sdk/utility/VLSharedInstance.h"
 
 // The orchestrator's state, its shared instance and the bounded work of the estimates and the
 // nearby-entity lists. Its other operations live beside it, one source per group: ...Routing.cpp,
@@ -20,38 +20,19 @@ namespace Velnora {
 
 namespace {
 
-AtomicSharedPtr<VelnoraCoreSyncApi>& sharedSlot() {
-    // Never destroyed, so a bridge entry running during static destruction still finds an instance.
-    static auto* const slot = new AtomicSharedPtr<VelnoraCoreSyncApi>(nullptr);
-    return *slot;
-}
-
-VelnoraCpp::Mutex& creationMutex() {
-    static auto* const mutex = new VelnoraCpp::Mutex();
-    return *mutex;
-}
-
 // The constructor is protected, so the shared instance is made through this small subclass.
 class SharedVelnoraCoreSyncApi final : public VelnoraCoreSyncApi {};
-
-std::shared_ptr<VelnoraCoreSyncApi> makeInstance() { return std::make_shared<SharedVelnoraCoreSyncApi>(); }
 
 }  // namespace
 
 VelnoraCoreSyncApi::VelnoraCoreSyncApi() = default;
 
 std::shared_ptr<VelnoraCoreSyncApi> VelnoraCoreSyncApi::shared() {
-    if (auto instance = sharedSlot().load()) return instance;
-    VelnoraCpp::MutexLock lock(creationMutex());
-    if (auto instance = sharedSlot().load()) return instance;
-    auto instance = makeInstance();
-    sharedSlot().store(instance);
-    return instance;
+    return VLSharedInstance<SharedVelnoraCoreSyncApi>::get();
 }
 
 void VelnoraCoreSyncApi::resetSharedForTesting() {
-    VelnoraCpp::MutexLock lock(creationMutex());
-    sharedSlot().store(makeInstance());
+    VLSharedInstance<SharedVelnoraCoreSyncApi>::reset();
     VLCurrentOperationMode::set(OperationMode::Positioning);
 }
 

@@ -110,6 +110,11 @@ class OrchestratorFixture : public ::testing::Test {
         Velnora::VelnoraCoreSyncApi::resetSharedForTesting();
     }
 
+    // A route request with default options, no destination and no start entity.
+    static std::shared_ptr<Velnora::VLRouteRequest> routeRequest() {
+        return Velnora::VLRouteRequest::initWithRouteOptions_destinations_startEntity(
+            std::make_shared<Velnora::VLRouteOptions>(), {}, nullptr);
+    }
     static std::shared_ptr<Velnora::VelnoraCoreSyncApi> api() {
         return Velnora::VelnoraCoreSyncApi::shared();
     }

@@ -15,11 +15,6 @@ using VelnoraCpp::TestSupport::OrchestratorFixture;
 using VelnoraCpp::TestSupport::RecordingRoutingCallbacks;
 using Lines = std::vector<std::string>;
 
-std::shared_ptr<VLRouteRequest> request() {
-    return VLRouteRequest::initWithRouteOptions_destinations_startEntity(std::make_shared<VLRouteOptions>(),
-                                                                         {}, nullptr);
-}
-
 std::shared_ptr<VLRouteResponse> success() {
     return VLRouteResponse::initWithPropertyId_routes_alertIds(3, {}, {});
 }
@@ -60,8 +55,8 @@ class VelnoraCoreSyncApiRoutingTest : public OrchestratorFixture {
 };
 
 TEST_F(VelnoraCoreSyncApiRoutingTest, EveryResponseGoesToTheCallbackOfTheLatestRequest) {
-    const auto first = request();
-    const auto second = request();
+    const auto first = routeRequest();
+    const auto second = routeRequest();
     api()->requestRoute(first, a_);
     api()->requestRoute(second, b_);
     const auto answerToFirst = success();
@@ -85,7 +80,7 @@ TEST_F(VelnoraCoreSyncApiRoutingTest, AFailedResponseReportsItsErrorTypeTextAndA
         {"two alerts in their order", {"b", "a"}, "A onError 3 Corridor closed [b][a]"},
         {"no alert", {}, "A onError 3 Corridor closed "},
     };
-    api()->requestRoute(request(), a_);
+    api()->requestRoute(routeRequest(), a_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         api()->onRouteResponseInternal(
@@ -99,7 +94,7 @@ TEST_F(VelnoraCoreSyncApiRoutingTest, AnswersAndEventsWithoutAStoredCallbackAreD
     api()->onRouteResponseInternal(success());
     deliverEveryNavigationEvent();
     // A request callback is no status callback: events still have nowhere to go.
-    api()->requestRoute(request(), a_);
+    api()->requestRoute(routeRequest(), a_);
     deliverEveryNavigationEvent();
     EXPECT_EQ(calls(), (Lines{"requestRoute"}));
 }
