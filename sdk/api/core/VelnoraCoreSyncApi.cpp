@@ -55,7 +55,7 @@ bool VelnoraCoreSyncApi::isCalibration() {
     return isCalibrationMode;
 }
 
-int64_t VelnoraCoreSyncApi::languageType() {
+VLLanguageType VelnoraCoreSyncApi::languageType() {
     VelnoraCpp::MutexLock lock(mutex_);
     return _languageType;
 }

@@ -34,6 +34,7 @@
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLLanguageType.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteNode.h"
@@ -103,8 +104,8 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual bool hasInit();
     // Whether the SDK was set up in calibration mode.
     virtual bool isCalibration();
-    // The content language the SDK was set up with (1 English until then).
-    virtual int64_t languageType();
+    // The content language the SDK was set up with (English until then).
+    virtual VLLanguageType languageType();
     // The engine's current mode.
     virtual EnumSdkMode getSdkMode();
     // The latest satellite or cellular fix of the platform capture; null before the first.
@@ -244,7 +245,7 @@ class VelnoraCoreSyncApi : public PlatformObject,
     mutable VelnoraCpp::Mutex mutex_;
     std::shared_ptr<CoreGeofenceCallback> coreGofenceCallback VL_GUARDED_BY(mutex_);
     bool isCalibrationMode VL_GUARDED_BY(mutex_) = false;
-    int64_t _languageType VL_GUARDED_BY(mutex_) = 1;
+    VLLanguageType _languageType VL_GUARDED_BY(mutex_) = VLLanguageType::english;
     std::shared_ptr<RoutingRequestCallback> routingRequestCallback VL_GUARDED_BY(mutex_);
     std::shared_ptr<VLRouteRequest> currentRoutingRequest VL_GUARDED_BY(mutex_);
     std::shared_ptr<RoutingStatusCallback> routingStatusCallback VL_GUARDED_BY(mutex_);
