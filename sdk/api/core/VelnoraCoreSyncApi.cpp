@@ -55,11 +55,6 @@ bool VelnoraCoreSyncApi::isCalibration() {
     return isCalibrationMode;
 }
 
-VLLanguageType VelnoraCoreSyncApi::languageType() {
-    VelnoraCpp::MutexLock lock(mutex_);
-    return _languageType;
-}
-
 EnumSdkMode VelnoraCoreSyncApi::getSdkMode() {
     return static_cast<EnumSdkMode>(VLVelnoraLib::sharedInstance()->getSdkMode());
 }

@@ -34,7 +34,6 @@
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
-#include "bridge/data/VLLanguageType.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteNode.h"
@@ -83,8 +82,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The process-wide instance, created on first use (thread-safe); never null. Creating it touches
     // neither the bridge nor any store.
     static std::shared_ptr<VelnoraCoreSyncApi> shared();
-    // Tests only: replaces the shared instance by a new one in its initial state and sets the current
-    // operation mode back to `Positioning`. Work still queued by the old one runs against the old one.
+    // Tests only: drops the shared instance, so that the next `shared` makes a new one in its initial
+    // state, and sets the current operation mode back to `Positioning`. Work still queued by the old
+    // instance runs against the old one.
     static void resetSharedForTesting();
     // Tests only: runs the estimates and nearby-entity lists of this instance on `queue` instead of the
     // global user-initiated queue (null: back to it).
@@ -104,8 +104,6 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual bool hasInit();
     // Whether the SDK was set up in calibration mode.
     virtual bool isCalibration();
-    // The content language the SDK was set up with (English until then).
-    virtual VLLanguageType languageType();
     // The engine's current mode.
     virtual EnumSdkMode getSdkMode();
     // The latest satellite or cellular fix of the platform capture; null before the first.
@@ -245,7 +243,6 @@ class VelnoraCoreSyncApi : public PlatformObject,
     mutable VelnoraCpp::Mutex mutex_;
     std::shared_ptr<CoreGeofenceCallback> coreGofenceCallback VL_GUARDED_BY(mutex_);
     bool isCalibrationMode VL_GUARDED_BY(mutex_) = false;
-    VLLanguageType _languageType VL_GUARDED_BY(mutex_) = VLLanguageType::english;
     std::shared_ptr<RoutingRequestCallback> routingRequestCallback VL_GUARDED_BY(mutex_);
     std::shared_ptr<VLRouteRequest> currentRoutingRequest VL_GUARDED_BY(mutex_);
     std::shared_ptr<RoutingStatusCallback> routingStatusCallback VL_GUARDED_BY(mutex_);

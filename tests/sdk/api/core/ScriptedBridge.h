@@ -104,9 +104,15 @@ class ScriptedBridge : public Velnora::VLVelnoraLib {
         return routeRequests_;
     }
 
-    int64_t getSdkMode() override { return add("getSdkMode"), 4; }
+    int64_t getSdkMode() override {
+        add("getSdkMode");
+        return 4;
+    }
     void enableBackgroundIndicator(bool flag) override { add(flag ? "indicator on" : "indicator off"); }
-    std::shared_ptr<Velnora::VLGPSLoc> getGpsLocation() override { return add("getGpsLocation"), nullptr; }
+    std::shared_ptr<Velnora::VLGPSLoc> getGpsLocation() override {
+        add("getGpsLocation");
+        return nullptr;
+    }
     std::shared_ptr<Velnora::VLZone> findPropertyAndBuilding(const Velnora::VLMercator& point) override {
         add("findPropertyAndBuilding " + xy(point.x(), point.y()));
         return zone_.load();
@@ -149,7 +155,10 @@ class ScriptedBridge : public Velnora::VLVelnoraLib {
                         xy(destination.x(), destination.y()));
     }
     void enableSnapBlueDotToRoute(bool flag) override { add(flag ? "snap on" : "snap off"); }
-    bool isSnapBlueDotToRouteEnabled() override { return add("isSnapBlueDotToRouteEnabled"), true; }
+    bool isSnapBlueDotToRouteEnabled() override {
+        add("isSnapBlueDotToRouteEnabled");
+        return true;
+    }
 
     void onSelectedCurrentLocation(const Velnora::VLMercatorZone& zone) override {
         add("selected location " + xy(zone.x(), zone.y()));

@@ -44,7 +44,6 @@ TEST_F(VelnoraCoreSyncApiTest, ConcurrentFirstUsesGetOneInstanceAndAResetStartsA
 TEST_F(VelnoraCoreSyncApiTest, ANewOrchestratorStartsUnsetUpInPositioningAndTouchesNoBridge) {
     EXPECT_FALSE(api()->hasInit());
     EXPECT_FALSE(api()->isCalibration());
-    EXPECT_EQ(api()->languageType(), VLLanguageType::english);
     EXPECT_EQ(api()->getCurrentMode(), OperationMode::Positioning);
     api()->setCurrentMode(OperationMode::Calibration);
     EXPECT_EQ(api()->getCurrentMode(), OperationMode::Calibration);
