@@ -1,10 +1,10 @@
 #include "sdk/store/VLCoreDataController.h"
 
 // Design: one SQLite connection, `database_`, guarded by `mutex_`, which every operation holds from its
-// first statement to its last, so operations on different threads run one after the other and a read
-// never sees a write half done. Each write is one transaction; an exception inside it rolls it back
-// (SQLite::Transaction's destructor) and is logged. The connection runs in WAL mode with foreign keys
-// on: file and language rows belong to their owner row and are deleted with it.
+// first statement to its last (through `read` and `write`), so operations on different threads run one
+// after the other and a read never sees a write half done. Each write is one transaction; an exception
+// inside it rolls it back (SQLite::Transaction's destructor) and is logged. The connection runs in WAL mode
+// with foreign keys on: file and language rows belong to their owner row and are deleted with it.
 //
 // Tables mirror the record kinds: "Property" and "Building" (owners), "DataObject" (one file of an
 // owner: `propertyRow` or `buildingRow` names the owner row), "Language" (one language file of an owner),
@@ -448,8 +448,11 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::getBuildingLanguage(int64
 
 VLCoreDataController::Versions VLCoreDataController::ownerVersion(Owner owner, int64_t ownerId,
                                                                   std::optional<int64_t> languageId) {
-    const OwnerColumns c = columnsOf(owner == Owner::property);
-    return read("getPropertyVersion(propertyId:languageId:)", Versions{}, [&](SQLite::Database& db) {
+    const bool property = owner == Owner::property;
+    const OwnerColumns c = columnsOf(property);
+    const char* function = property ? "getPropertyVersion(propertyId:languageId:)"
+                                    : "getBuildingVersion(buildingId:languageId:)";
+    return read(function, Versions{}, [&](SQLite::Database& db) {
         Versions versions;
         SQLite::Statement query(db, std::string("SELECT id, version FROM ") + c.table + " WHERE " +
                                         c.idColumn + " = ? ORDER BY id LIMIT 1");
