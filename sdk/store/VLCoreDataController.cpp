@@ -268,7 +268,7 @@ void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_
 
 }  // namespace
 
-// --- Instance -----------------------------------------------------------------------------------------
+// ----- Instance -----
 
 namespace {
 std::mutex& sharedMutex() {
@@ -361,7 +361,7 @@ Result VLCoreDataController::read(const char* function, Result empty, Work work)
     }
 }
 
-// --- Reads for the engine ---------------------------------------------------------------------------
+// ----- Reads for the engine -----
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerData(Owner owner, int64_t ownerId,
                                                                  const char* function) {
@@ -479,7 +479,7 @@ VLCoreDataController::Versions VLCoreDataController::getBuildingVersion(int64_t 
     return ownerVersion(Owner::building, buildingId, languageId);
 }
 
-// --- Property descriptions and categories --------------------------------------------------------------
+// ----- Property descriptions and categories -----
 
 void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData>& infos) {
     constexpr char kFunction[] = "insertOrUpdateProperty(infos:)";
@@ -581,7 +581,7 @@ void VLCoreDataController::insertOrUpdateCategory(const VLData& data) {
     });
 }
 
-// --- Getting map data in ----------------------------------------------------------------------------------
+// ----- Getting map data in -----
 
 namespace {
 
@@ -759,7 +759,7 @@ void VLCoreDataController::insertOrUpdateBuilding(const VLParsedDataResponse& da
     insertOrUpdateOwner(Owner::building, data);
 }
 
-// --- Download state -------------------------------------------------------------------------------------
+// ----- Download state -----
 
 bool VLCoreDataController::ownerDownloaded(Owner owner, int64_t ownerId) {
     const bool property = owner == Owner::property;
@@ -825,8 +825,7 @@ bool VLCoreDataController::isPropertyDownloadedInternal(int64_t propertyId) {
 
 bool VLCoreDataController::isPropertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
 
-// --- Removal
-// ------------------------------------------------------------------------------------------------
+// ----- Removal -----
 
 void VLCoreDataController::removeAllRows(const char* entityName) {
     write("removeAllDataFromEntity(entityName:)", [&](SQLite::Database& db) {
@@ -869,7 +868,7 @@ void VLCoreDataController::removeBuildingData(int64_t buildingId) {
     });
 }
 
-// --- Style data -------------------------------------------------------------------------------------------
+// ----- Style data -----
 
 VLData VLCoreDataController::styleData(Owner owner, int64_t ownerId, int64_t code, const char* function) {
     const bool property = owner == Owner::property;
@@ -920,7 +919,7 @@ VLData VLCoreDataController::getBuildingCartoCSSData(int64_t buildingId) {
                      "getBuildingCartoCSSData(buildingId:)");
 }
 
-// --- Marketing content --------------------------------------------------------------------------------
+// ----- Marketing content -----
 
 std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_t contentType,
                                                                           int64_t dataType, int64_t dataId,
@@ -940,7 +939,7 @@ std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_
                 });
 }
 
-// --- Analytics packages -----------------------------------------------------------------------------------
+// ----- Analytics packages -----
 
 void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId,
                                                         int32_t type) {

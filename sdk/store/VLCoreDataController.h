@@ -68,7 +68,8 @@ class VLCoreDataController {
     // Whether the store is open.
     bool isOpen() const;
 
-    // --- Reads for the engine -------------------------------------------------------------------------
+    // ----- Reads for the engine -----
+
     // Every stored file of the property except its description (code -1000), keyed by data-type code,
     // each unzipped; never null, empty when nothing is stored or the store is closed. A payload that
     // does not unzip or whose file cannot be read gives no entry (and removes an earlier entry of its
@@ -86,7 +87,8 @@ class VLCoreDataController {
     // `getPropertyData` of property 1, where the global category tree is kept (under -3000).
     std::shared_ptr<VLObjectDataMap> getGlobalCategories();
 
-    // --- Property descriptions and categories -----------------------------------------------------------
+    // ----- Property descriptions and categories -----
+
     // Replaces the stored property descriptions: every property row whose id is not a key of `infos` is
     // deleted with everything under it; each key gets (a row with version -1 when new, and) one
     // description holding its bytes. Sets `propertyInfosUpdated` once the replacement has been saved.
@@ -102,7 +104,8 @@ class VLCoreDataController {
     // Stores the global category tree (compressed bytes) in the row of property 1, replacing the last.
     void insertOrUpdateCategory(const VLData& data);
 
-    // --- Getting map data in ------------------------------------------------------------------------------
+    // ----- Getting map data in -----
+
     // Records a property's file list: the property row (which must exist) takes the list's version and
     // size, and each listed file of language code 0 or less gets its row (by data-type code), set back
     // to not downloaded without payload. Without a property row nothing is written.
@@ -124,10 +127,10 @@ class VLCoreDataController {
     // "<Documents>/<fileName>"; nothing is created or tested.
     static std::string getFilePath(const std::string& fileName);
 
-    // --- Download state
-    // ------------------------------------------------------------------------------------- Whether the
-    // property has at least one file besides its description and all of them are downloaded; a true answer is
-    // remembered until `propertyDataHasUpdate`.
+    // ----- Download state -----
+
+    // Whether the property has at least one file besides its description and all of them are
+    // downloaded; a true answer is remembered until `propertyDataHasUpdate`.
     bool propertyDataDownloaded(int64_t propertyId);
     // Whether the building row exists and all its files are downloaded (a row without files counts);
     // remembered as for a property.
@@ -142,9 +145,9 @@ class VLCoreDataController {
     // Language files are never recorded as a whole: always false.
     bool isPropertyLanguageDownloaded(int64_t propertyId);
 
-    // --- Removal
-    // -------------------------------------------------------------------------------------------- Delete
-    // every property (building) row with everything under it; a failure is logged.
+    // ----- Removal -----
+
+    // Delete every property (building) row with everything under it; a failure is logged.
     void removeAllPropertyData();
     void removeAllBuildingData();
     // Sets the property's version to -1 and deletes its files (all but its description) and language
@@ -153,19 +156,21 @@ class VLCoreDataController {
     // Deletes the building row with its files and language files.
     void removeBuildingData(int64_t buildingId);
 
-    // --- Style data
-    // ----------------------------------------------------------------------------------------- The
-    // property's (building's) map-style reference file (code 120, 480), unzipped; null when there is none, it
-    // cannot be read or it does not unzip.
+    // ----- Style data -----
+
+    // The property's (building's) map-style reference file (code 120, 480), unzipped; null when there is
+    // none, it cannot be read or it does not unzip.
     VLData getPropertyCartoCSSData(int64_t propertyId);
     VLData getBuildingCartoCSSData(int64_t buildingId);
 
-    // --- Marketing content ------------------------------------------------------------------------------
+    // ----- Marketing content -----
+
     // The version of the cached content of these four keys; nothing when none is cached.
     std::optional<int64_t> fetchMarketingContentVersion(int64_t contentType, int64_t dataType, int64_t dataId,
                                                         const std::string& licenceId);
 
-    // --- Analytics packages -----------------------------------------------------------------------------
+    // ----- Analytics packages -----
+
     // Records a saved package file, unsent, stamped now.
     void saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId, int32_t type);
     // Marks the first package row of `filePath` sent, stamped now.
@@ -174,9 +179,9 @@ class VLCoreDataController {
     // "status", "timstamp" and "sentTimestamp" (the two dates only when set).
     std::vector<PackageDescription> fetchAnalyticsPackages();
 
-    // --- Flag
-    // ----------------------------------------------------------------------------------------------- Whether
-    // the property descriptions may be handed out in this process; false at first.
+    // ----- Flag -----
+
+    // Whether the property descriptions may be handed out in this process; false at first.
     bool propertyInfosUpdated() const { return propertyInfosUpdated_.load(); }
     void setPropertyInfosUpdated(bool updated) { propertyInfosUpdated_.store(updated); }
     bool isPropertyInfosUpdatedInternal() const { return propertyInfosUpdated(); }
