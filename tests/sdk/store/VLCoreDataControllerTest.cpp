@@ -271,6 +271,29 @@ TEST_F(Reads, EachStoredPayloadGivesItsEntryOrNothing) {
     }
 }
 
+TEST_F(Reads, OfTwoFilesWithOneCodeTheLastDecidesAndACorruptLastOneLeavesNoEntry) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    const Bytes good = gzip(bytesOf("good"));
+    SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE);
+    const auto addFile = [&db](int64_t type, const Bytes& data) {
+        SQLite::Statement insert(
+            db,
+            "INSERT INTO DataObject (propertyRow, type, data, downloaded) SELECT id, ?, ?, 1 "
+            "FROM Property WHERE propertyId = 5");
+        insert.bind(1, static_cast<int64_t>(type));
+        insert.bind(2, data.data(), static_cast<int>(data.size()));
+        insert.exec();
+    };
+    addFile(600, good);
+    addFile(600, bytesOf("corrupt"));
+    addFile(700, bytesOf("corrupt"));
+    addFile(700, good);
+    const std::shared_ptr<VLObjectDataMap> data = store().getPropertyData(5);
+    EXPECT_EQ(entry(data, 600), nullptr);
+    ASSERT_NE(entry(data, 700), nullptr);
+    EXPECT_EQ(*entry(data, 700), bytesOf("good"));
+}
+
 TEST_F(Reads, APropertyWithOnlyItsDescriptionGivesAnEmptyMapAndIsNotDownloaded) {
     store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
     const std::string log =
@@ -317,6 +340,7 @@ TEST_F(Reads, StyleDataIsUnzippedFromTheRowOrItsFileAndNothingOtherwise) {
     EXPECT_EQ(*store().getPropertyCartoCSSData(5), bytesOf("style"));
     EXPECT_EQ(*store().getBuildingCartoCSSData(34), plain);
     EXPECT_EQ(store().getBuildingCartoCSSData(35), nullptr);
+    EXPECT_TRUE(store().getBuildingData(35)->getDataMap().empty());  // its file is not in Documents
     const std::string log = captureStdout([] { EXPECT_EQ(store().getPropertyCartoCSSData(6), nullptr); });
     EXPECT_NE(log.find("Error in getPropertyCartoCSSData: "), std::string::npos);
     const std::string none = captureStdout([] { EXPECT_EQ(store().getPropertyCartoCSSData(9), nullptr); });
@@ -391,11 +415,17 @@ TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     store().saveAnalyticsPackageInternal("/docs/Analytics/a", 5, 4);
     store().saveAnalyticsPackageInternal("/docs/Analytics/b", 5, 1);
     store().saveAnalyticsPackageInternal("/docs/Analytics/c", 6, 4);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
     store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/a");
+    store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/d");  // the same path twice: one row marked
     store().updateAnalyticsPackageAsSentInternal("/other/Analytics/c");  // another path: no change
 
-    const std::vector<VLCoreDataController::PackageDescription> packages = store().fetchAnalyticsPackages();
-    ASSERT_EQ(packages.size(), 2u);
+    std::vector<VLCoreDataController::PackageDescription> packages = store().fetchAnalyticsPackages();
+    ASSERT_EQ(packages.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(packages[0].at("path")), "/docs/Analytics/d");
+    EXPECT_EQ(std::get<int64_t>(packages[0].at("status")) + std::get<int64_t>(packages[1].at("status")), 1);
+    packages.erase(packages.begin(), packages.begin() + 2);
     EXPECT_EQ(std::get<std::string>(packages[0].at("path")), "/docs/Analytics/c");
     EXPECT_EQ(std::get<int64_t>(packages[0].at("status")), 0);
     EXPECT_EQ(packages[0].count("sentTimestamp"), 0u);
