@@ -212,6 +212,22 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void deleteAlertFromCpp(int64_t propertyId, const std::string& alertId);
     virtual void deleteAllAlertsFromCppForProperty(int64_t propertyId);
 
+    // Operations the host's controllers reach (see VelnoraCoreSyncApiControllers.cpp).
+
+    // The engine's alert trigger and marketing-campaign trigger: both handed to the trigger-event
+    // listeners (GeofenceController) with the property and trigger identifiers; the alert and campaign
+    // identifiers are not passed on.
+    virtual void onVelnoraAlertEventInternal(int64_t propertyId, const std::string& triggerId,
+                                             const std::string& alertId);
+    virtual void onVelnoraMarketingEventInternal(int64_t propertyId, const std::string& triggerId,
+                                                 const std::string& campaignId);
+    // Posts the push-notification token and the application's package name through the network client;
+    // returns at once.
+    virtual void postUserFirebaseToken(const std::string& firebaseToken, const std::string& appPackageName);
+    // The host application's version: the main bundle's short version, ".", and its build version
+    // ("2.4" and "17" give "2.4.17"); the empty text when either is missing.
+    virtual std::string getAppVersion();
+
   protected:
     // Every field at its initial value; see `shared`.
     VelnoraCoreSyncApi();

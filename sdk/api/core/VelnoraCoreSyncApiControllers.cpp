@@ -1,0 +1,38 @@
+// The orchestrator's operations that the host's controllers reach: trigger events handed to the
+// trigger-event listeners, the push-token post and the application's version.
+
+#include <optional>
+#include <string>
+
+#include "platform/PlatformBundle.h"
+#include "sdk/api/controllers/GeofenceController.h"
+#include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkManager.h"
+
+namespace Velnora {
+
+void VelnoraCoreSyncApi::onVelnoraAlertEventInternal(int64_t propertyId, const std::string& triggerId,
+                                                     const std::string& /*alertId*/) {
+    GeofenceController::shared()->onGeofenceEvent(propertyId, triggerId);
+}
+
+void VelnoraCoreSyncApi::onVelnoraMarketingEventInternal(int64_t propertyId, const std::string& triggerId,
+                                                         const std::string& /*campaignId*/) {
+    GeofenceController::shared()->onGeofenceEvent(propertyId, triggerId);
+}
+
+void VelnoraCoreSyncApi::postUserFirebaseToken(const std::string& firebaseToken,
+                                               const std::string& appPackageName) {
+    VLNetworkManager::shared()->postUserFirebaseToken(firebaseToken, appPackageName);
+}
+
+std::string VelnoraCoreSyncApi::getAppVersion() {
+    const std::shared_ptr<const PlatformBundle> bundle = PlatformBundle::mainBundle();
+    if (!bundle) return "";
+    const std::optional<std::string> shortVersion = bundle->infoString("CFBundleShortVersionString");
+    const std::optional<std::string> build = bundle->infoString("CFBundleVersion");
+    if (!shortVersion || !build) return "";
+    return *shortVersion + "." + *build;
+}
+
+}  // namespace Velnora
