@@ -53,6 +53,7 @@
 #include "sdk/api/controllers/RoutingStatusCallback.h"
 #include "sdk/api/core/CoreGeofenceCallback.h"
 #include "sdk/api/core/CoreGeofenceInterface.h"
+#include "sdk/api/delegates/LocMarketingDelegateManager.h"
 #include "sdk/utility/OperationMode.h"
 
 namespace Velnora {
@@ -227,6 +228,14 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The host application's version: the main bundle's short version, ".", and its build version
     // ("2.4" and "17" give "2.4.17"); the empty text when either is missing.
     virtual std::string getAppVersion();
+    // The host's marketing-content providers (a provider added twice stands twice; a removal takes out the
+    // first entry that is the provider).
+    virtual void addLocMarketingDelegate(std::shared_ptr<LocMarketingEventListener> delegate);
+    virtual void removeLocMarketingDelegate(const std::shared_ptr<LocMarketingEventListener>& delegate);
+    const LocMarketingDelegateManager& locMarketingDelegates() const { return locMarketingDelegateManager; }
+
+  private:
+    LocMarketingDelegateManager locMarketingDelegateManager;
 
   protected:
     // Every field at its initial value; see `shared`.

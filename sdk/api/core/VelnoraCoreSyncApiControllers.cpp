@@ -1,8 +1,10 @@
 // The orchestrator's operations that the host's controllers reach: trigger events handed to the
-// trigger-event listeners, the push-token post and the application's version.
+// trigger-event listeners, the push-token post, the application's version and the marketing-content
+// providers.
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/PlatformBundle.h"
 #include "sdk/api/controllers/GeofenceController.h"
@@ -33,6 +35,15 @@ std::string VelnoraCoreSyncApi::getAppVersion() {
     const std::optional<std::string> build = bundle->infoString("CFBundleVersion");
     if (!shortVersion || !build) return "";
     return *shortVersion + "." + *build;
+}
+
+void VelnoraCoreSyncApi::addLocMarketingDelegate(std::shared_ptr<LocMarketingEventListener> delegate) {
+    locMarketingDelegateManager.addDelegate(std::move(delegate));
+}
+
+void VelnoraCoreSyncApi::removeLocMarketingDelegate(
+    const std::shared_ptr<LocMarketingEventListener>& delegate) {
+    locMarketingDelegateManager.removeDelegate(delegate);
 }
 
 }  // namespace Velnora
