@@ -1,15 +1,12 @@
 // The orchestrator's operations that the host's controllers reach: trigger events handed to the
-// trigger-event listeners, the push-token post, the application's version and the marketing-content
-// providers.
+// trigger-event listeners, and the application's version.
 
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/PlatformBundle.h"
 #include "sdk/api/controllers/GeofenceController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
-#include "sdk/network/VLNetworkManager.h"
 
 namespace Velnora {
 
@@ -23,11 +20,6 @@ void VelnoraCoreSyncApi::onVelnoraMarketingEventInternal(int64_t propertyId, con
     GeofenceController::shared()->onGeofenceEvent(propertyId, triggerId);
 }
 
-void VelnoraCoreSyncApi::postUserFirebaseToken(const std::string& firebaseToken,
-                                               const std::string& appPackageName) {
-    VLNetworkManager::shared()->postUserFirebaseToken(firebaseToken, appPackageName);
-}
-
 std::string VelnoraCoreSyncApi::getAppVersion() {
     const std::shared_ptr<const PlatformBundle> bundle = PlatformBundle::mainBundle();
     if (!bundle) return "";
@@ -35,15 +27,6 @@ std::string VelnoraCoreSyncApi::getAppVersion() {
     const std::optional<std::string> build = bundle->infoString("CFBundleVersion");
     if (!shortVersion || !build) return "";
     return *shortVersion + "." + *build;
-}
-
-void VelnoraCoreSyncApi::addLocMarketingDelegate(std::shared_ptr<LocMarketingEventListener> delegate) {
-    locMarketingDelegateManager.addDelegate(std::move(delegate));
-}
-
-void VelnoraCoreSyncApi::removeLocMarketingDelegate(
-    const std::shared_ptr<LocMarketingEventListener>& delegate) {
-    locMarketingDelegateManager.removeDelegate(delegate);
 }
 
 }  // namespace Velnora

@@ -140,6 +140,7 @@ TEST_F(GeofenceAndAlertControllersTest, AlertDelegatesStandInTheControllersOwnHo
     alerts()->addListener(delegate);
     alerts()->removeListener(std::make_shared<NoAlerts>());
     EXPECT_EQ(AlertsManager::shared()->alertDelegates().count(), 2u);
+    EXPECT_EQ(api()->alertDelegateManager().count(), 0u);
     alerts()->removeListener(delegate);
     EXPECT_EQ(AlertsManager::shared()->alertDelegates().count(), 1u);
     // A new controller (as after a restart of the SDK) starts with a holder of its own.
@@ -160,7 +161,10 @@ TEST_F(GeofenceAndAlertControllersTest, ThePushTokenIsPostedWithThePackageName) 
     VLServerRoots roots;
     roots.productionAnalyticsRoot = server.url("/");
     VLUrlManager::setServerRoots(roots);
+    // A new network client takes the roots; the orchestrator and the controller are made again around it.
     VLNetworkManager::setSharedForTesting(nullptr);
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    AlertsManager::resetSharedForTesting();
 
     alerts()->sendFirebaseToken("token-1", "com.example.host");
     EXPECT_TRUE(VelnoraCpp::TestSupport::waitUntil([&] {
