@@ -33,6 +33,7 @@
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLEvent.h"
 #include "bridge/data/VLGPSLoc.h"
@@ -336,6 +337,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The host application's version: the main bundle's short version, ".", and its build version
     // ("2.4" and "17" give "2.4.17"); the empty text when either is missing.
     virtual std::string getAppVersion();
+    // A view of the building's map data while the engine holds it loaded; null (after the view's error
+    // line) when it does not.
+    virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
 
   protected:
     // Every field at its initial value; see `shared`.

@@ -1,5 +1,5 @@
 // The orchestrator's operations that the host's controllers reach: trigger events handed to the
-// trigger-event listeners, and the application's version.
+// trigger-event listeners, the application's version and the view of a loaded building.
 
 #include <optional>
 #include <string>
@@ -27,6 +27,10 @@ std::string VelnoraCoreSyncApi::getAppVersion() {
     const std::optional<std::string> build = bundle->infoString("CFBundleVersion");
     if (!shortVersion || !build) return "";
     return *shortVersion + "." + *build;
+}
+
+std::shared_ptr<VLBuildingData> VelnoraCoreSyncApi::buildingData(int64_t buildingId) {
+    return VLBuildingData::initWithBuildingId(buildingId);
 }
 
 }  // namespace Velnora
