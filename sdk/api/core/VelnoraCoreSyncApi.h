@@ -33,6 +33,7 @@
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLEvent.h"
 #include "bridge/data/VLGPSLoc.h"
@@ -328,6 +329,22 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The engine removes one alert, or every alert, of the property.
     virtual void deleteAlertFromCpp(int64_t propertyId, const std::string& alertId);
     virtual void deleteAllAlertsFromCppForProperty(int64_t propertyId);
+
+    // Operations the host's controllers reach (see VelnoraCoreSyncApiControllers.cpp).
+
+    // The engine's alert trigger and marketing-campaign trigger: both handed to the trigger-event
+    // listeners (GeofenceController) with the property and trigger identifiers; the alert and campaign
+    // identifiers are not passed on.
+    virtual void onVelnoraAlertEventInternal(int64_t propertyId, const std::string& triggerId,
+                                             const std::string& alertId);
+    virtual void onVelnoraMarketingEventInternal(int64_t propertyId, const std::string& triggerId,
+                                                 const std::string& campaignId);
+    // The host application's version: the main bundle's short version, ".", and its build version
+    // ("2.4" and "17" give "2.4.17"); the empty text when either is missing.
+    virtual std::string getAppVersion();
+    // A view of the building's map data while the engine holds it loaded; null (after the view's error
+    // line) when it does not.
+    virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
 
   protected:
     // Every field at its initial value; see `shared`.
