@@ -288,6 +288,11 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void getSelectNearbyEntityList(int64_t buildingId, NearbyEntityListCompletion completion);
     virtual void getSelectNearbyEntityZoneDistances(int64_t buildingId,
                                                     NearbyEntityZoneDistancesCompletion completion);
+    // The engine's questions to the user, handed to the assisted-positioning manager: confirm a change
+    // of zone, or pick one of the nearby entities.
+    virtual void requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
+                                               std::shared_ptr<VLZone> newZone);
+    virtual void requestSelectNearbyEntityList(std::vector<int64_t> entities);
     // The user's answers to the engine's questions, passed to the engine on the caller's thread.
     virtual void setSelectedNearbyEntity(int64_t propertyId, int64_t buildingId, int64_t floorId,
                                          int64_t entityId);

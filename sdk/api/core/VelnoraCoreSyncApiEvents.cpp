@@ -143,6 +143,15 @@ void VelnoraCoreSyncApi::onMarketing(std::shared_ptr<VLEvent> event) {
     marketingDelegateManager_.onMarketing(event);
 }
 
+void VelnoraCoreSyncApi::requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
+                                                       std::shared_ptr<VLZone> newZone) {
+    _assistedPositioningManager.requestZoneChangeConfirmation(std::move(prevZone), std::move(newZone));
+}
+
+void VelnoraCoreSyncApi::requestSelectNearbyEntityList(std::vector<int64_t> entities) {
+    _assistedPositioningManager.requestSelectNearbyEntityList(std::move(entities));
+}
+
 VLNetworkStatus& VelnoraCoreSyncApi::networkStatus() { return network->status(); }
 
 VLAssistedPositioningManager& VelnoraCoreSyncApi::assistedPositioningManager() {

@@ -10,6 +10,7 @@
 
 #include "bridge/support/VLPositionCopyTransform.h"
 #include "sdk/api/VLCoreNotificationManager.h"
+#include "sdk/api/VLInitDelegateManager.h"
 #include "sdk/api/listeners/FusedUserHeadingChangeListenerManager.h"
 #include "sdk/api/listeners/NearbyPropertiesListenersManager.h"
 #include "sdk/api/listeners/PhoneHeadingAccuracyChangeListenerManager.h"
@@ -21,6 +22,7 @@
 #include "sdk/api/listeners/SensorAccuracyObserversManager.h"
 #include "sdk/api/listeners/UserHeadingChangeListenerManager.h"
 #include "sdk/api/listeners/ValidBlueDotCallbackListenerManager.h"
+#include "sdk/store/VLCoreDataController.h"
 #include "tests/sdk/api/core/OrchestratorFixture.h"
 
 namespace Velnora {
@@ -215,6 +217,39 @@ TEST_F(VelnoraCoreSyncApiEventsTest, MarketingContentIsTheFirstProvidersAnswer) 
     EXPECT_EQ(api()->onVelnoraMarketingEventInternal(7), std::nullopt);
     // The second provider is asked only when the first has no answer.
     EXPECT_EQ(calls(), (Lines{"content asked 7", "content asked 8", "content asked 8"}));
+}
+
+class RecordingInitDelegate : public VLInitDelegate {
+  public:
+    explicit RecordingInitDelegate(CallLog& log) : log_(log) {}
+    void initSuccess(const std::shared_ptr<VLBuildingData>& buildingData) override {
+        log_.add(buildingData ? "init success with data" : "init success");
+    }
+    void initFailed() override { log_.add("init failed"); }
+    void initCurrentPosition() override { log_.add("init current position"); }
+    void initFloorChange() override { log_.add("init floor change"); }
+
+  private:
+    CallLog& log_;
+};
+
+TEST_F(VelnoraCoreSyncApiEventsTest, TheInitialisationDelegateIsHeldWeaklyAndSuccessAlwaysPostsNearBuilding) {
+    VLCoreDataController::resetForTesting();
+    VLInitDelegateManager& manager = api()->initDelegateManager();
+    auto delegate = std::make_shared<RecordingInitDelegate>(bridge_->log);
+    manager.setDelegate(delegate);
+    manager.initFailed();
+    EXPECT_TRUE(VLCoreDataController::shared().propertyInfosUpdated());
+    manager.initCurrentPosition();
+    manager.initFloorChange();
+    manager.initSuccess(nullptr);
+    // Once the host has let the delegate go, nothing reaches it, but success still posts.
+    delegate.reset();
+    manager.initSuccess(nullptr);
+    manager.initFailed();
+    EXPECT_EQ(calls(), (Lines{"init failed", "init current position", "init floor change", "init success"}));
+    EXPECT_EQ(nearBuildingPosts(), 2);
+    VLCoreDataController::resetForTesting();
 }
 
 }  // namespace
