@@ -117,6 +117,15 @@ void VLVelnoraLib::resetSharedInstanceForTesting() {
     }
 }
 
+void VLVelnoraLib::setSharedInstanceForTesting(std::shared_ptr<VLVelnoraLib> instance) {
+    {
+        SharedState& state = sharedState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        instance.swap(state.instance);
+    }
+    // The replaced instance (now in `instance`) is released here, outside the lock.
+}
+
 VLVelnoraLib::VLVelnoraLib() {
     VLBridgeServices::objcP(1, "-[VLVelnoraLib init]", "%s", "===");
     auto properties = std::make_shared<VLVelnoraLibCppProperties>();
@@ -345,6 +354,11 @@ void VLVelnoraLib::enableBackgroundIndicator(bool flag) {
 
 void VLVelnoraLib::resumeBleIfNeeded() {
     if (const auto holder = shared(); holder->bleAdsHoc) holder->bleAdsHoc->resumeListeningIfNeeded();
+}
+
+std::shared_ptr<VLPosition> VLVelnoraLib::getEncryptedPosition() {
+    const auto holder = shared();
+    return holder->positioning ? holder->positioning->currentState()->encrypted() : nullptr;
 }
 
 std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
