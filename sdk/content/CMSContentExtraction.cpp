@@ -168,14 +168,13 @@ bool bySortOrder(const std::shared_ptr<CMSCategory>& a, const std::shared_ptr<CM
     return a->sortOrder() < b->sortOrder();
 }
 
-}  // namespace
-
-std::shared_ptr<CMSCategoryTree> CMSContentExtraction::buildCategoryTree(
-    int64_t propertyId, const PropertyCategoriesResponse& data) {
+// Fills `tree` from a category reply (a property's or the global one, which share their keys).
+template <class Reply>
+std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTree> tree, const Reply& data,
+                                                  const std::optional<std::string>& imageBaseUrl) {
     const Languages languages;
-    auto tree = std::make_shared<CMSCategoryTree>(propertyId);
     tree->setSyncId(data.syncId);
-    tree->setImageBaseUrl(data.imageBaseUrl);
+    tree->setImageBaseUrl(imageBaseUrl);
 
     std::vector<std::string> rootIds;
     rootIds.reserve(data.roots.size());
@@ -189,9 +188,9 @@ std::shared_ptr<CMSCategoryTree> CMSContentExtraction::buildCategoryTree(
         if (entry.name.empty() || entry.categoryId.empty()) continue;
         if (!find(entry.name, languages.user) && !find(entry.name, languages.fallback)) continue;
         const std::string* nameKey = find(entry.name, languages.fallback);
-        auto category = std::make_shared<CMSCategory>(entry.categoryId, plainText(entry.name, languages),
-                                                      nameKey ? *nameKey : std::string(), data.imageBaseUrl,
-                                                      entry.iconImage);
+        auto category =
+            std::make_shared<CMSCategory>(entry.categoryId, plainText(entry.name, languages),
+                                          nameKey ? *nameKey : std::string(), imageBaseUrl, entry.iconImage);
         category->setChildrenUids(entry.subCategories.value_or(std::vector<std::string>()));
         category->setIsRoot(rootSet.count(entry.categoryId) > 0);
         firstById.emplace(entry.categoryId, category);
@@ -232,6 +231,21 @@ std::shared_ptr<CMSCategoryTree> CMSContentExtraction::buildCategoryTree(
     tree->setRoots(std::move(roots));
     tree->setCategories(std::move(branches));
     return tree;
+}
+
+}  // namespace
+
+std::shared_ptr<CMSCategoryTree> CMSContentExtraction::buildCategoryTree(
+    int64_t propertyId, const PropertyCategoriesResponse& data) {
+    return fillCategoryTree(std::make_shared<CMSCategoryTree>(propertyId), data, data.imageBaseUrl);
+}
+
+std::shared_ptr<CMSCategoryTree> CMSContentExtraction::buildGlobalCategoryTree(
+    const GlobalCategoriesResponse2& data) {
+    VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__,
+               "Global Categories Process: Found GlobalCategoriesResponse2 for global categories");
+    return fillCategoryTree(std::make_shared<CMSCategoryTree>(), data,
+                            std::optional<std::string>(data.imageBaseUrl));
 }
 
 void CMSContentExtraction::extractPropertyCategories(int64_t propertyId,

@@ -16,6 +16,7 @@
 #include "sdk/content/CMSCategoryTree.h"
 #include "sdk/content/CMSStoreInfo.h"
 #include "sdk/models/EntitiesResponse.h"
+#include "sdk/models/GlobalCategoriesResponse2.h"
 #include "sdk/models/PropertyCategoriesResponse.h"
 
 namespace Velnora {
@@ -40,6 +41,8 @@ class CMSContentExtraction {
     // The tree `extractPropertyCategories` installs, built without installing it.
     static std::shared_ptr<CMSCategoryTree> buildCategoryTree(int64_t propertyId,
                                                               const PropertyCategoriesResponse& data);
+    // The global category tree built from the global category reply by the same rules, not installed.
+    static std::shared_ptr<CMSCategoryTree> buildGlobalCategoryTree(const GlobalCategoriesResponse2& data);
     // The stores `extractBuildingData` hands over, one per entity of `data` in order (none without a list).
     static std::vector<std::shared_ptr<CMSStoreInfo>> buildStores(const EntitiesResponse& data);
 };

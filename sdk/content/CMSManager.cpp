@@ -7,6 +7,7 @@
 #include "platform/PlatformLocale.h"
 #include "sdk/content/ContentSearchEntities.h"
 #include "sdk/content/ContentSearchEntity.h"
+#include "sdk/network/VLNetworkManager.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -54,6 +55,19 @@ void CMSManager::addProperty(std::shared_ptr<CMSPropertyInfo> propertyInfo) {
     const int64_t propertyId = propertyInfo->propertyId();
     VelnoraCpp::MutexLock hold(mutex_);
     propertyInfoMap_[propertyId] = std::move(propertyInfo);
+}
+
+void CMSManager::addProperty(const PropertyDO& propertyDO) {
+    auto property = std::make_shared<CMSPropertyInfo>(propertyDO.entityId, propertyDO.propertyId);
+    property->setSyncId(propertyDO.syncId.value_or(std::string()));
+    addProperty(std::move(property));
+}
+
+void CMSManager::fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished) {
+    VLNetworkManager::shared()->cmsFetchPropertyCategoryTree(
+        propertyId, [finished = std::move(finished)](const std::shared_ptr<CMSCategoryTree>&) {
+            if (finished) finished();
+        });
 }
 
 std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfo(int64_t propertyId) const {

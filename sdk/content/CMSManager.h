@@ -10,6 +10,7 @@
 // (CMSEntityInfo). What a look-up returns is the record the manager holds, shared, not a copy.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "sdk/content/CMSFloorInfo.h"
 #include "sdk/content/CMSPropertyInfo.h"
 #include "sdk/content/CMSStoreInfo.h"
+#include "sdk/persistence/PropertyDO.h"
 
 namespace Velnora {
 
@@ -43,6 +45,9 @@ class CMSManager {
     // Stores `propertyInfo` under its property id, replacing an earlier record (holders of that one keep
     // it); null is ignored.
     void addProperty(std::shared_ptr<CMSPropertyInfo> propertyInfo);
+    // Builds the property's record from its content-store row (its ids and sync identifier) and stores it
+    // as `addProperty` does.
+    void addProperty(const PropertyDO& propertyDO);
     // The property's content record, or null when none was handed in.
     std::shared_ptr<CMSPropertyInfo> getPropertyInfo(int64_t propertyId) const;
     // The property's buildings by building id; empty without a record.
@@ -67,6 +72,10 @@ class CMSManager {
     // Nothing happens without that building or with no stores.
     void addStores(int64_t propertyId, int64_t buildingId,
                    const std::vector<std::shared_ptr<CMSStoreInfo>>& stores);
+
+    // Starts the download of the property's category tree through the network client (which installs the
+    // tree it builds here) and calls `finished` once when it has ended, whatever it got.
+    static void fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished);
 
     // The language content is chosen in: the current locale's language code, else the default one.
     static std::string getLanguageCode();

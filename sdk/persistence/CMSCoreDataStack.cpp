@@ -20,7 +20,7 @@ namespace {
 // save replaces the old rows instead of adding beside them.
 constexpr const char* kSchema[] = {
     "PRAGMA foreign_keys = ON",
-    "CREATE TABLE IF NOT EXISTS PropertyDO (propertyId INTEGER PRIMARY KEY, syncId TEXT)",
+    "CREATE TABLE IF NOT EXISTS PropertyDO (propertyId INTEGER PRIMARY KEY, entityId INTEGER, syncId TEXT)",
     "CREATE TABLE IF NOT EXISTS PropertyCategoryDO (rowId INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL "
     "UNIQUE, syncId TEXT, imageBaseUrl TEXT)",
     "CREATE TABLE IF NOT EXISTS CategoryDO (rowId INTEGER PRIMARY KEY, treeRow INTEGER NOT NULL REFERENCES "

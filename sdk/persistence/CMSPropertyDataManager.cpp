@@ -28,10 +28,13 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
         propertyId,
         [&](SQLite::Database& database, int32_t id) {
             SQLite::Statement insert(database,
-                                     "INSERT INTO PropertyDO (propertyId, syncId) VALUES (?, ?) ON CONFLICT "
-                                     "(propertyId) DO UPDATE SET syncId = excluded.syncId");
+                                     "INSERT INTO PropertyDO (propertyId, entityId, syncId) VALUES (?, ?, ?) ON "
+                                     "CONFLICT (propertyId) DO UPDATE SET entityId = excluded.entityId, syncId = "
+                                     "excluded.syncId");
             insert.bind(1, id);
-            insert.bind(2, jsonResponse.syncId);
+            const int64_t entityId = jsonResponse.info ? jsonResponse.info->entityId : 0;
+            insert.bind(2, CMSCoreDataStack::storedId(entityId).value_or(0));
+            insert.bind(3, jsonResponse.syncId);
             insert.exec();
         },
         error);
@@ -51,7 +54,7 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
         if (const auto id = CMSCoreDataStack::storedId(propertyId)) ids.push_back(*id);
     }
     if (ids.empty()) return rows;
-    std::string query = "SELECT propertyId, syncId FROM PropertyDO WHERE propertyId IN (";
+    std::string query = "SELECT propertyId, entityId, syncId FROM PropertyDO WHERE propertyId IN (";
     for (std::size_t index = 0; index < ids.size(); ++index) query += index == 0 ? "?" : ", ?";
     query += ")";
     std::string error;
@@ -63,7 +66,8 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
             while (select.executeStep()) {
                 PropertyDO row;
                 row.propertyId = select.getColumn(0).getInt();
-                if (!select.getColumn(1).isNull()) row.syncId = select.getColumn(1).getString();
+                row.entityId = select.getColumn(1).getInt();
+                if (!select.getColumn(2).isNull()) row.syncId = select.getColumn(2).getString();
                 rows.push_back(std::move(row));
             }
         },

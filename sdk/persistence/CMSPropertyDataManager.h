@@ -20,7 +20,8 @@ class CMSPropertyDataManager {
     static std::shared_ptr<CMSPropertyDataManager> shared();
     virtual ~CMSPropertyDataManager() = default;
 
-    // Stores the property row of `propertyId` with the reply's sync identifier, replacing an earlier one.
+    // Stores the property row of `propertyId` with the entity id of the reply's information record and the
+    // reply's sync identifier, replacing an earlier one.
     // False, logged, when the write fails or the id does not fit the store.
     virtual bool saveProperty(int64_t propertyId, const EntitiesResponse& jsonResponse);
     // The stored rows of the properties in `propertyIds` (only `propertyId` and `syncId` read); empty,

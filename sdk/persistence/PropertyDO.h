@@ -1,7 +1,7 @@
 #pragma once
 
-// A property row of the content store: the property and the sync identifier of the content version it
-// was saved from.
+// A property row of the content store: the property, the entity that describes it and the sync
+// identifier of the content version it was saved from.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@ namespace Velnora {
 
 struct PropertyDO {
     int32_t propertyId = 0;
+    int32_t entityId = 0;
     std::optional<std::string> syncId;
 };
 
