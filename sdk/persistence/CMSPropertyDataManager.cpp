@@ -27,10 +27,11 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
     const bool saved = CMSCoreDataStack::shared()->writeForId(
         propertyId,
         [&](SQLite::Database& database, int32_t id) {
-            SQLite::Statement insert(database,
-                                     "INSERT INTO PropertyDO (propertyId, entityId, syncId) VALUES (?, ?, ?) ON "
-                                     "CONFLICT (propertyId) DO UPDATE SET entityId = excluded.entityId, syncId = "
-                                     "excluded.syncId");
+            SQLite::Statement insert(
+                database,
+                "INSERT INTO PropertyDO (propertyId, entityId, syncId) VALUES (?, ?, ?) ON "
+                "CONFLICT (propertyId) DO UPDATE SET entityId = excluded.entityId, syncId = "
+                "excluded.syncId");
             insert.bind(1, id);
             const int64_t entityId = jsonResponse.info ? jsonResponse.info->entityId : 0;
             insert.bind(2, CMSCoreDataStack::storedId(entityId).value_or(0));
