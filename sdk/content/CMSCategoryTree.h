@@ -5,6 +5,10 @@
 // root categories and its other (branch) categories, each list in the producer's order. Every field is
 // read and replaced whole under its own lock, so a tree may be used from any thread; readers get copies
 // of the lists (the categories themselves are shared).
+//
+// The graph view (`tree`) and the POI-category result are built on their first read and kept: changing
+// the lists afterwards does not rebuild them. The tree owns the graph's categories, which link each
+// other weakly.
 
 #include <cstdint>
 #include <memory>
@@ -13,11 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/utils/tools/Mutex.h"
 #include "platform/PlatformObject.h"
 #include "sdk/content/CMSCategory.h"
 #include "sdk/utility/VLAtomicValue.h"
 
 namespace Velnora {
+
+class PoiCategoriesResult;
+class iCategory;
 
 class CMSCategoryTree : public PlatformObject {
   public:
@@ -39,6 +47,12 @@ class CMSCategoryTree : public PlatformObject {
     std::optional<std::string> imageBaseUrl() const { return imageBaseUrl_.get(); }
     void setImageBaseUrl(std::optional<std::string> url) { imageBaseUrl_.set(std::move(url)); }
 
+    // Every category of the tree as a graph category linked to its parents and children (roots sorted
+    // 1, 2, ... in root order, branches 0; a branch replaces a root of the same id).
+    std::vector<std::shared_ptr<iCategory>> tree() const;
+    // The POI-category result of the tree's property.
+    std::shared_ptr<PoiCategoriesResult> poiCategoriesResult() const;
+
     Categories roots() const { return roots_.get(); }
     void setRoots(Categories roots) { roots_.set(std::move(roots)); }
     Categories categories() const { return categories_.get(); }
@@ -51,6 +65,10 @@ class CMSCategoryTree : public PlatformObject {
     VLAtomicValue<std::optional<std::string>> imageBaseUrl_{std::nullopt};
     VLAtomicValue<Categories> roots_{Categories{}};
     VLAtomicValue<Categories> categories_{Categories{}};
+    // `viewsMutex_` guards the two views below it.
+    mutable VelnoraCpp::Mutex viewsMutex_;
+    mutable std::optional<std::vector<std::shared_ptr<iCategory>>> tree_ VL_GUARDED_BY(viewsMutex_);
+    mutable std::shared_ptr<PoiCategoriesResult> poiCategoriesResult_ VL_GUARDED_BY(viewsMutex_);
 };
 
 }  // namespace Velnora

@@ -13,7 +13,7 @@
 #include "platform/PlatformLocale.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/models/JsonDecoder.h"
-#include "tests/sdk/utility/SdkSettingsFixture.h"
+#include "tests/sdk/content/ContentFixture.h"
 
 namespace Velnora {
 namespace {
@@ -21,32 +21,14 @@ namespace {
 constexpr int64_t kProperty = 7;
 constexpr int64_t kBuilding = 21;
 
-template <class T>
-T decode(const std::string& json) {
-    DecodeResult<T> result = JsonDecoder::decode<T>(json);
-    EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().description());
-    return result.ok() ? std::move(result).value() : T{};
-}
-
 std::vector<std::string> uids(const CMSCategoryTree::Categories& categories) {
     std::vector<std::string> result;
     for (const auto& category : categories) result.push_back(category->categoryUid());
     return result;
 }
 
-class CMSContentExtractionTest : public SdkSettingsFixture {
+class CMSContentExtractionTest : public ContentFixture {
   protected:
-    void SetUp() override {
-        SdkSettingsFixture::SetUp();
-        CMSManager::resetSharedForTesting();
-        PlatformLocale::setCurrentIdentifier("en_US");
-    }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        PlatformLocale::setCurrentIdentifier(std::nullopt);
-        SdkSettingsFixture::TearDown();
-    }
-
     // Property 7 with building 21 (free rotation off), so that stores handed over are kept.
     std::shared_ptr<CMSBuildingInfo> holdBuilding() {
         auto property = std::make_shared<CMSPropertyInfo>(70, kProperty);

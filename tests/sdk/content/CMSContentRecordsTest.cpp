@@ -14,7 +14,7 @@
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/CMSStoreInfo.h"
 #include "sdk/models/JsonDecoder.h"
-#include "tests/sdk/utility/SdkSettingsFixture.h"
+#include "tests/sdk/content/ContentFixture.h"
 
 namespace Velnora {
 namespace {
@@ -94,18 +94,7 @@ TEST(CMSContentRecordsTest, AbsentPeriodsLeaveTheDailyHoursAndEmptyOnesClearThem
     EXPECT_TRUE(store.getOpeningHours()->empty());
 }
 
-class CMSManagerContentTest : public SdkSettingsFixture {
-  protected:
-    void SetUp() override {
-        SdkSettingsFixture::SetUp();
-        CMSManager::resetSharedForTesting();
-    }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        PlatformLocale::setCurrentIdentifier(std::nullopt);
-        SdkSettingsFixture::TearDown();
-    }
-};
+using CMSManagerContentTest = ContentFixture;
 
 TEST_F(CMSManagerContentTest, LanguageCodeComesFromTheLocale) {
     const std::pair<const char*, const char*> cases[] = {

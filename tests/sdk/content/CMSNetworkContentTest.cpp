@@ -17,36 +17,25 @@
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/models/PropertyCategoriesResponse.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
-#include "tests/sdk/utility/SdkSettingsFixture.h"
+#include "tests/sdk/content/ContentFixture.h"
 
 namespace Velnora {
 namespace {
 
-template <class T>
-T decode(const std::string& json) {
-    DecodeResult<T> result = JsonDecoder::decode<T>(json);
-    EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().description());
-    return result.ok() ? std::move(result).value() : T{};
-}
-
-class CMSNetworkContentTest : public SdkSettingsFixture {
+class CMSNetworkContentTest : public ContentFixture {
   protected:
     void SetUp() override {
-        SdkSettingsFixture::SetUp();
+        ContentFixture::SetUp();
         PlatformSandbox::setRoot((folder_ / "sandbox").string());
-        PlatformLocale::setCurrentIdentifier("en_US");
         CMSCoreDataStack::resetSharedForTesting();
-        CMSManager::resetSharedForTesting();
         VLNetworkContentDelegate::install(std::make_shared<CMSNetworkContent>());
         content_ = VLNetworkContentDelegate::installed();
     }
     void TearDown() override {
         VLNetworkContentDelegate::install(nullptr);
-        CMSManager::resetSharedForTesting();
         CMSCoreDataStack::resetSharedForTesting();
-        PlatformLocale::setCurrentIdentifier(std::nullopt);
         PlatformSandbox::reset();
-        SdkSettingsFixture::TearDown();
+        ContentFixture::TearDown();
     }
     std::shared_ptr<VLNetworkContentDelegate> content_;
 };

@@ -19,6 +19,7 @@
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
+#include "tests/support/ReplyJson.h"
 
 namespace Velnora {
 
@@ -62,9 +63,7 @@ class ContentStoreFixture : public SdkSettingsFixture {
 
     template <class T>
     static T decode(const std::string& json) {
-        DecodeResult<T> result = JsonDecoder::decode<T>(json);
-        EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().description());
-        return result.ok() ? std::move(result).value() : T{};
+        return VelnoraCpp::TestSupport::decodeReply<T>(json);
     }
 
     // The first column of every row `query` gives, as text ("null" for a null), read through a

@@ -1,0 +1,43 @@
+#include "sdk/content/CMSCategoryTree.h"
+
+#include <map>
+
+#include "sdk/content/category/Category.h"
+#include "sdk/content/category/PropertyCategoriesResult.h"
+
+namespace Velnora {
+
+std::vector<std::shared_ptr<iCategory>> CMSCategoryTree::tree() const {
+    VelnoraCpp::MutexLock hold(viewsMutex_);
+    if (tree_) return *tree_;
+    std::map<std::string, std::shared_ptr<Category>> byId;
+    const Categories rootList = roots();
+    for (std::size_t position = 0; position < rootList.size(); ++position) {
+        byId[rootList[position]->categoryUid()] =
+            std::make_shared<Category>(*rootList[position], static_cast<int64_t>(position) + 1);
+    }
+    for (const auto& category : categories())
+        byId[category->categoryUid()] = std::make_shared<Category>(*category);
+    for (const auto& [id, parent] : byId) {
+        for (const std::string& childId : parent->children()) {
+            const auto child = byId.find(childId);
+            if (child == byId.end()) continue;
+            parent->addChild(child->second);
+            child->second->addParent(parent);
+        }
+    }
+    std::vector<std::shared_ptr<iCategory>> graph;
+    graph.reserve(byId.size());
+    for (const auto& [id, category] : byId) graph.push_back(category);
+    tree_ = graph;
+    return graph;
+}
+
+std::shared_ptr<PoiCategoriesResult> CMSCategoryTree::poiCategoriesResult() const {
+    VelnoraCpp::MutexLock hold(viewsMutex_);
+    if (!poiCategoriesResult_)
+        poiCategoriesResult_ = std::make_shared<PropertyCategoriesResult>(propertyId());
+    return poiCategoriesResult_;
+}
+
+}  // namespace Velnora
