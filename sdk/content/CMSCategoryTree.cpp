@@ -1,8 +1,10 @@
 #include "sdk/content/CMSCategoryTree.h"
 
+#include <algorithm>
 #include <map>
 
 #include "sdk/content/category/Category.h"
+#include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PropertyCategoriesResult.h"
 
 namespace Velnora {
@@ -31,6 +33,27 @@ std::vector<std::shared_ptr<iCategory>> CMSCategoryTree::tree() const {
     for (const auto& [id, category] : byId) graph.push_back(category);
     tree_ = graph;
     return graph;
+}
+
+std::shared_ptr<CategoryNode> CMSCategoryTree::treeNode() const {
+    VelnoraCpp::MutexLock hold(viewsMutex_);
+    if (treeNode_) return treeNode_;
+    auto top = std::make_shared<CategoryNode>(std::make_shared<Category>("", "Roots", iCategoryType::Other),
+                                              NodeType::Other);
+    const Categories branches = categories();
+    for (const auto& root : roots()) {
+        auto rootNode = std::make_shared<CategoryNode>(std::make_shared<Category>(*root), NodeType::Root);
+        const std::vector<std::string> children = root->childrenUids();
+        for (const auto& branch : branches) {
+            if (std::find(children.begin(), children.end(), branch->categoryUid()) == children.end())
+                continue;
+            rootNode->addChild(
+                std::make_shared<CategoryNode>(std::make_shared<Category>(*branch), NodeType::Branch));
+        }
+        top->addChild(rootNode);
+    }
+    treeNode_ = top;
+    return top;
 }
 
 std::shared_ptr<PoiCategoriesResult> CMSCategoryTree::poiCategoriesResult() const {

@@ -6,8 +6,8 @@
 // read and replaced whole under its own lock, so a tree may be used from any thread; readers get copies
 // of the lists (the categories themselves are shared).
 //
-// The graph view (`tree`) and the POI-category result are built on their first read and kept: changing
-// the lists afterwards does not rebuild them. The tree owns the graph's categories, which link each
+// The graph view (`tree`), the node tree and the POI-category result are built on their first read and kept:
+// changing the lists afterwards does not rebuild them. The tree owns the graph's categories, which link each
 // other weakly.
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 
 namespace Velnora {
 
+class CategoryNode;
 class PoiCategoriesResult;
 class iCategory;
 
@@ -50,6 +51,9 @@ class CMSCategoryTree : public PlatformObject {
     // Every category of the tree as a graph category linked to its parents and children (roots sorted
     // 1, 2, ... in root order, branches 0; a branch replaces a root of the same id).
     std::vector<std::shared_ptr<iCategory>> tree() const;
+    // The node tree: a top node "Roots" (empty id, kind Other), one node per root below it in root order,
+    // and below each root one node per branch category it names as a child, in branch order.
+    std::shared_ptr<CategoryNode> treeNode() const;
     // The POI-category result of the tree's property.
     std::shared_ptr<PoiCategoriesResult> poiCategoriesResult() const;
 
@@ -65,10 +69,11 @@ class CMSCategoryTree : public PlatformObject {
     VLAtomicValue<std::optional<std::string>> imageBaseUrl_{std::nullopt};
     VLAtomicValue<Categories> roots_{Categories{}};
     VLAtomicValue<Categories> categories_{Categories{}};
-    // `viewsMutex_` guards the two views below it.
+    // `viewsMutex_` guards the three views below it.
     mutable VelnoraCpp::Mutex viewsMutex_;
     mutable std::optional<std::vector<std::shared_ptr<iCategory>>> tree_ VL_GUARDED_BY(viewsMutex_);
     mutable std::shared_ptr<PoiCategoriesResult> poiCategoriesResult_ VL_GUARDED_BY(viewsMutex_);
+    mutable std::shared_ptr<CategoryNode> treeNode_ VL_GUARDED_BY(viewsMutex_);
 };
 
 }  // namespace Velnora

@@ -40,6 +40,15 @@ PoiCategoriesResult::Categories PropertyCategoriesResult::tree() {
     return *tree_;
 }
 
+std::shared_ptr<CategoryNode> PropertyCategoriesResult::treeNode() {
+    VelnoraCpp::MutexLock hold(mutex_);
+    if (!treeNode_) {
+        const auto categoryTree = CMSManager::shared()->getPropertyCategoryTree(propertyId_);
+        treeNode_ = categoryTree ? categoryTree->treeNode() : nullptr;
+    }
+    return *treeNode_;
+}
+
 void PropertyCategoriesResult::setTree(Categories tree) {
     VelnoraCpp::MutexLock hold(mutex_);
     tree_ = std::move(tree);

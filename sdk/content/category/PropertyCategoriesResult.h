@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/utils/tools/Mutex.h"
+#include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PoiCategoriesResult.h"
 
 namespace Velnora {
@@ -22,6 +23,9 @@ class PropertyCategoriesResult : public PoiCategoriesResult {
     // The property's graph categories: those of its tree's `tree`, or none without a tree; read once.
     Categories tree();
     void setTree(Categories tree);
+
+    // The top node of the property's tree's node tree, or null without a tree; read once.
+    std::shared_ptr<CategoryNode> treeNode();
 
     Categories getAllCategories() override { return tree(); }
     // The root categories by ascending sort order.
@@ -39,6 +43,7 @@ class PropertyCategoriesResult : public PoiCategoriesResult {
     const int64_t propertyId_;
     VelnoraCpp::Mutex mutex_;
     std::optional<Categories> tree_ VL_GUARDED_BY(mutex_);
+    std::optional<std::shared_ptr<CategoryNode>> treeNode_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

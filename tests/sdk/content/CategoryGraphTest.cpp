@@ -11,6 +11,7 @@
 #include "sdk/content/CMSContentExtraction.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/category/Category.h"
+#include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PropertyCategoriesResult.h"
 #include "sdk/models/JsonDecoder.h"
 #include "tests/sdk/content/ContentFixture.h"
@@ -95,6 +96,41 @@ TEST_F(CategoryGraphTest, ResultsAnswerFromThePropertysTree) {
     EXPECT_TRUE(result->getDescendantCategories("missing").empty());
 }
 
+TEST_F(CategoryGraphTest, TheNodeTreeHasRootsAndTheirBranchesAndSearchesInPreOrder) {
+    installTree();
+    const auto tree = CMSManager::shared()->getPropertyCategoryTree(5);
+    const auto top = tree->treeNode();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(PropertyCategoriesResult(5).treeNode(), top);
+    EXPECT_EQ(top->nodeType(), NodeType::Other);
+    EXPECT_EQ(top->value()->name(), "Roots");
+    EXPECT_EQ(top->findById(""), top);
+    const auto rootNodes = top->childNodes();
+    ASSERT_EQ(rootNodes.size(), 2u);
+    EXPECT_EQ(rootNodes[0]->value()->id(), "R1");
+    EXPECT_EQ(rootNodes[0]->parent(), top);
+    // Only branch categories are nested, one level: R1 names B1 and B2; R2 (a root named by B1) is not.
+    EXPECT_EQ(ids(rootNodes[0]->childCategories()), (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_TRUE(rootNodes[1]->childNodes().empty());
+    EXPECT_EQ(top->findById("B2")->nodeType(), NodeType::Branch);
+    EXPECT_EQ(top->find(Category("B1", "other name", iCategoryType::Other))->value()->name(), "Coffee");
+    EXPECT_EQ(top->findByName("coffee").size(), 0u);
+    EXPECT_EQ(top->findByName("Coffee").size(), 1u);
+    // A node cannot be hung below itself or its own descendants.
+    EXPECT_FALSE(rootNodes[0]->addChild(top));
+    EXPECT_FALSE(top->addChild(top));
+}
+
+TEST_F(CategoryGraphTest, ChildCategoriesAreReadOnce) {
+    auto node = std::make_shared<CategoryNode>(std::make_shared<Category>("a", "A", iCategoryType::Root),
+                                               NodeType::Root);
+    EXPECT_TRUE(node->childCategories().empty());
+    EXPECT_TRUE(node->addChild(std::make_shared<CategoryNode>(
+        std::make_shared<Category>("b", "B", iCategoryType::Branch), NodeType::Branch)));
+    EXPECT_TRUE(node->childCategories().empty());
+    EXPECT_EQ(node->childNodes().size(), 1u);
+}
+
 TEST_F(CategoryGraphTest, AResultReadBeforeTheTreeStaysEmpty) {
     PropertyCategoriesResult early(5);
     EXPECT_TRUE(early.getAllCategories().empty());
@@ -103,6 +139,7 @@ TEST_F(CategoryGraphTest, AResultReadBeforeTheTreeStaysEmpty) {
     EXPECT_EQ(early.findById("R1"), nullptr);
     EXPECT_EQ(PropertyCategoriesResult(5).getAllCategories().size(), 4u);
     EXPECT_TRUE(PropertyCategoriesResult(-1).getAllCategories().empty());
+    EXPECT_EQ(PropertyCategoriesResult(-1).treeNode(), nullptr);
 }
 
 }  // namespace
