@@ -73,4 +73,9 @@ void CMSNetworkContent::saveStore(int64_t propertyId, int64_t buildingId, const 
     CMSBuildingDataManager::shared()->saveStore(propertyId, buildingId, data, completion);
 }
 
+std::optional<std::string> CMSNetworkContent::fetchBuildingSyncId(int64_t propertyId, int64_t buildingId) {
+    const auto record = CMSBuildingDataManager::shared()->fetchSyncId(propertyId, buildingId);
+    return record ? record->syncId : std::nullopt;
+}
+
 }  // namespace Velnora

@@ -35,6 +35,7 @@ class CMSNetworkContent : public VLNetworkContentDelegate {
                                 const FlagCompletion& completion) override;
     void saveStore(int64_t propertyId, int64_t buildingId, const EntitiesResponse& data,
                    const FlagCompletion& completion) override;
+    std::optional<std::string> fetchBuildingSyncId(int64_t propertyId, int64_t buildingId) override;
 };
 
 }  // namespace Velnora

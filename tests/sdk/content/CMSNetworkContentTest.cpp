@@ -74,6 +74,16 @@ TEST_F(CMSNetworkContentTest, CategoryRepliesBecomeTreesAndStoredTrees) {
     EXPECT_EQ(saved, std::vector<bool>{true});
     EXPECT_EQ(content_->fetchCategorySyncId(7), "c7");
 
+    EXPECT_FALSE(content_->fetchBuildingSyncId(7, 2).has_value());
+    content_->saveStore(
+        7, 2,
+        decode<EntitiesResponse>(
+            R"({"syncId":"b7","imageBaseUrl":"u","info":{"entityId":1,"buildingId":2,"floorId":0,)"
+            R"("holidayOpeningHours":[],"propertyId":7,"longName":{}},"entities":[{"entityId":3,)"
+            R"("buildingId":2,"floorId":0,"holidayOpeningHours":[],"propertyId":7,"longName":{}}]})"),
+        nullptr);
+    EXPECT_EQ(content_->fetchBuildingSyncId(7, 2), "b7");
+
     const auto global = content_->installGlobalCategories(decode<GlobalCategoriesResponse2>(
         R"({"syncId":"g","imageBaseUrl":"https://g/","roots":[],"categories":[{"name":{"en":"G"},"categoryId":"G"}]})"));
     ASSERT_TRUE(global);
