@@ -1,22 +1,13 @@
 #include "sdk/content/CMSEntityInfo.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "sdk/models/ShortestNumberText.h"
 #include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
 
 namespace {
-
-// The shortest text that reads back as `value`, with ".0" after a whole number ("45.0").
-std::string rotationText(float value) {
-    char buffer[32];
-    auto [end, status] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    std::string text(buffer, status == std::errc() ? end : buffer);
-    if (text.find_first_of(".eEna") == std::string::npos) text += ".0";
-    return text;
-}
 
 // One daily period per server period: opening and closing day as sent, hour and minute of each time.
 CMSEntityInfo::Periods dailyPeriods(const std::vector<PeriodInfo>& periods) {
@@ -49,7 +40,7 @@ void CMSEntityInfo::setIconRotation(std::optional<float> value) {
     // Logged at debug level: an error line here would end the process under the error-abort setting for
     // every store built with a rotation.
     VLPrint::p(VLPrint::Level::debug, __FILE__, "iconRotation", __LINE__, "Set Rotation of %s to %s",
-               longName().c_str(), rotationText(value.value_or(0)).c_str());
+               longName().c_str(), shortestNumberText(value.value_or(0.0f)).c_str());
 }
 
 void CMSEntityInfo::setBusinessHours(std::optional<std::vector<PeriodInfo>> value) {

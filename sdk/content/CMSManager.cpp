@@ -8,6 +8,7 @@
 #include "sdk/content/ContentSearchEntities.h"
 #include "sdk/content/ContentSearchEntity.h"
 #include "sdk/network/VLNetworkManager.h"
+#include "sdk/persistence/CMSDestinationInstructionsManager.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -137,6 +138,18 @@ void CMSManager::addStores(int64_t propertyId, int64_t buildingId,
         store->setFreeRotation(freeRotation);
         building->addStoreInfo(store);
     }
+}
+
+std::optional<DestinationInstructionsEntity> CMSManager::fetchDestinationInstructionEntity(
+    int64_t propertyId) {
+    return CMSDestinationInstructionsManager::shared()->getDestinationInstructionEntityFromDB(propertyId);
+}
+
+std::optional<RoutingMessageEntity> CMSManager::fetchEntityFromDestinationInstructions(int64_t entityId,
+                                                                                       int64_t buildingId,
+                                                                                       int64_t propertyId) {
+    return CMSDestinationInstructionsManager::shared()->fetchEntityFromDestinationInstructions(
+        entityId, buildingId, propertyId);
 }
 
 std::string CMSManager::getLanguageCode() {

@@ -27,6 +27,8 @@
 #include "sdk/content/CMSFloorInfo.h"
 #include "sdk/content/CMSPropertyInfo.h"
 #include "sdk/content/CMSStoreInfo.h"
+#include "sdk/models/DestinationInstructionsEntity.h"
+#include "sdk/models/RoutingMessageEntity.h"
 #include "sdk/persistence/PropertyDO.h"
 
 namespace Velnora {
@@ -76,6 +78,13 @@ class CMSManager {
     // Starts the download of the property's category tree through the network client (which installs the
     // tree it builds here) and calls `finished` once when it has ended, whatever it got.
     static void fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished);
+
+    // The property's destination instructions from the content store; nothing without them.
+    static std::optional<DestinationInstructionsEntity> fetchDestinationInstructionEntity(int64_t propertyId);
+    // The start and end messages of the entity in the building, from the property's stored instructions.
+    static std::optional<RoutingMessageEntity> fetchEntityFromDestinationInstructions(int64_t entityId,
+                                                                                      int64_t buildingId,
+                                                                                      int64_t propertyId);
 
     // The language content is chosen in: the current locale's language code, else the default one.
     static std::string getLanguageCode();

@@ -5,6 +5,7 @@
 #include "sdk/content/CMSContentExtraction.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/persistence/CMSBuildingDataManager.h"
+#include "sdk/persistence/CMSDestinationInstructionsManager.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 #include "sdk/persistence/CMSPropertyDataManager.h"
 
@@ -76,6 +77,10 @@ void CMSNetworkContent::saveStore(int64_t propertyId, int64_t buildingId, const 
 std::optional<std::string> CMSNetworkContent::fetchBuildingSyncId(int64_t propertyId, int64_t buildingId) {
     const auto record = CMSBuildingDataManager::shared()->fetchSyncId(propertyId, buildingId);
     return record ? record->syncId : std::nullopt;
+}
+
+bool CMSNetworkContent::saveDestinationInstructions(int64_t propertyId, const std::string& jsonText) {
+    return CMSDestinationInstructionsManager::shared()->saveDestinationInstructionsToDB(propertyId, jsonText);
 }
 
 }  // namespace Velnora

@@ -36,6 +36,7 @@ class CMSNetworkContent : public VLNetworkContentDelegate {
     void saveStore(int64_t propertyId, int64_t buildingId, const EntitiesResponse& data,
                    const FlagCompletion& completion) override;
     std::optional<std::string> fetchBuildingSyncId(int64_t propertyId, int64_t buildingId) override;
+    bool saveDestinationInstructions(int64_t propertyId, const std::string& jsonText) override;
 };
 
 }  // namespace Velnora

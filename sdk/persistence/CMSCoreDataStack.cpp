@@ -45,6 +45,8 @@ constexpr const char* kSchema[] = {
     "styleUseIcon INTEGER, styleUseText INTEGER, mobileSettingFreeRotation INTEGER)",
     "CREATE TABLE IF NOT EXISTS StoreSubcategoryDO (storeRow INTEGER NOT NULL REFERENCES StoreDO(rowId) ON "
     "DELETE CASCADE, languageCode TEXT, idString TEXT, nameString TEXT)",
+    "CREATE TABLE IF NOT EXISTS DestinationInstructionDO (propertyId INTEGER PRIMARY KEY, jsonString TEXT, "
+    "syncId TEXT, createdDate TEXT)",
     "CREATE TABLE IF NOT EXISTS StoreHoursDO (propertyId INTEGER, buildingId INTEGER, entityId INTEGER, "
     "floorId INTEGER, openingDayOfWeek INTEGER, openingHour INTEGER, openingMinute INTEGER, "
     "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",

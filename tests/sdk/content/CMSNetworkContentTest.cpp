@@ -84,6 +84,12 @@ TEST_F(CMSNetworkContentTest, CategoryRepliesBecomeTreesAndStoredTrees) {
         nullptr);
     EXPECT_EQ(content_->fetchBuildingSyncId(7, 2), "b7");
 
+    EXPECT_TRUE(content_->saveDestinationInstructions(
+        7, R"({"PropertyId":7,"BuildingRoutingMessages":[{"BuildingId":2,"RoutingMessages":[)"
+           R"({"EntityId":3,"StartMsg":"Go","EndMsg":"Here"}]}]})"));
+    EXPECT_EQ(CMSManager::fetchDestinationInstructionEntity(7)->propertyId, 7);
+    EXPECT_EQ(CMSManager::fetchEntityFromDestinationInstructions(3, 2, 7)->endMsg, "Here");
+
     const auto global = content_->installGlobalCategories(decode<GlobalCategoriesResponse2>(
         R"({"syncId":"g","imageBaseUrl":"https://g/","roots":[],"categories":[{"name":{"en":"G"},"categoryId":"G"}]})"));
     ASSERT_TRUE(global);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdk/persistence/CMSBuildingDataManager.h"
+#include "sdk/persistence/CMSDestinationInstructionsManager.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 #include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
@@ -186,6 +187,30 @@ TEST_F(ContentStoreTest, PropertyNotificationsOnlyWhenUpdated) {
     CMSBuildingDataManager::shared()->postNotification(6, true);
     CMSPropertyCategoryDataManager::shared()->postNotification(7, true);
     EXPECT_EQ(*calls_, (Strings{"notify 23 5", "notify 23 6", "notify 21 7"}));
+}
+
+TEST_F(ContentStoreTest, DestinationInstructionsAreKeptAsSentAndMatchedOnDemand) {
+    auto manager = CMSDestinationInstructionsManager::shared();
+    EXPECT_FALSE(manager->getDestinationInstructionEntityFromDB(4).has_value());
+    const std::string first = R"({"PropertyId":4,"BuildingRoutingMessages":[
+        {"BuildingId":2,"RoutingMessages":[{"EntityId":9,"StartMsg":"a","EndMsg":"b"},{"EntityId":9,"StartMsg":"c","EndMsg":"d"}]},
+        {"BuildingId":2,"RoutingMessages":[{"EntityId":8,"StartMsg":"e","EndMsg":"f"}]}]})";
+    EXPECT_TRUE(manager->saveDestinationInstructionsToDB(4, first));
+    const auto message = manager->fetchEntityFromDestinationInstructions(9, 2, 4);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->startMsg, "a");  // the first message of the entity wins
+    EXPECT_FALSE(
+        manager->fetchEntityFromDestinationInstructions(8, 2, 4).has_value());  // only the first group
+    EXPECT_FALSE(manager->fetchEntityFromDestinationInstructions(9, 3, 4).has_value());
+
+    // A later document replaces the text and keeps the row; one that does not decode answers nothing.
+    EXPECT_TRUE(manager->saveDestinationInstructionsToDB(4, R"({"PropertyId":4})"));
+    EXPECT_EQ(column("SELECT syncId || ':' || jsonString FROM DestinationInstructionDO"),
+              (Strings{R"(1:{"PropertyId":4})"}));
+    EXPECT_FALSE(manager->getDestinationInstructionEntityFromDB(4).has_value());
+    const auto date = column("SELECT createdDate FROM DestinationInstructionDO");
+    ASSERT_EQ(date.size(), 1u);
+    EXPECT_NE(date[0].find('.'), std::string::npos);
 }
 
 TEST_F(ContentStoreTest, AnUnopenableStoreFailsReadsAndWritesWithoutCrashing) {
