@@ -4,8 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformLocale.h"
 #include "sdk/content/ContentSearchEntities.h"
 #include "sdk/content/ContentSearchEntity.h"
+#include "sdk/network/VLNetworkManager.h"
+#include "sdk/persistence/CMSDestinationInstructionsManager.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -53,6 +56,19 @@ void CMSManager::addProperty(std::shared_ptr<CMSPropertyInfo> propertyInfo) {
     const int64_t propertyId = propertyInfo->propertyId();
     VelnoraCpp::MutexLock hold(mutex_);
     propertyInfoMap_[propertyId] = std::move(propertyInfo);
+}
+
+void CMSManager::addProperty(const PropertyDO& propertyDO) {
+    auto property = std::make_shared<CMSPropertyInfo>(propertyDO.entityId, propertyDO.propertyId);
+    property->setSyncId(propertyDO.syncId.value_or(std::string()));
+    addProperty(std::move(property));
+}
+
+void CMSManager::fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished) {
+    VLNetworkManager::shared()->cmsFetchPropertyCategoryTree(
+        propertyId, [finished = std::move(finished)](const std::shared_ptr<CMSCategoryTree>&) {
+            if (finished) finished();
+        });
 }
 
 std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfo(int64_t propertyId) const {
@@ -103,6 +119,7 @@ std::shared_ptr<CMSCategoryTree> CMSManager::getPropertyCategoryTree(int64_t pro
 }
 
 void CMSManager::setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMSCategoryTree> tree) {
+    if (const auto property = getPropertyInfo(propertyId)) property->setCategoryTree(tree);
     VelnoraCpp::MutexLock hold(mutex_);
     if (tree) {
         propertyCategoryMap_[propertyId] = std::move(tree);
@@ -110,6 +127,37 @@ void CMSManager::setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMS
         propertyCategoryMap_.erase(propertyId);
     }
 }
+
+void CMSManager::addStores(int64_t propertyId, int64_t buildingId,
+                           const std::vector<std::shared_ptr<CMSStoreInfo>>& stores) {
+    const auto building = getBuildingInfo(propertyId, buildingId, std::nullopt);
+    if (!building || stores.empty()) return;
+    const bool freeRotation = building->freeRotation();
+    for (const auto& store : stores) {
+        if (!store) continue;
+        store->setFreeRotation(freeRotation);
+        building->addStoreInfo(store);
+    }
+}
+
+std::optional<DestinationInstructionsEntity> CMSManager::fetchDestinationInstructionEntity(
+    int64_t propertyId) {
+    return CMSDestinationInstructionsManager::shared()->getDestinationInstructionEntityFromDB(propertyId);
+}
+
+std::optional<RoutingMessageEntity> CMSManager::fetchEntityFromDestinationInstructions(int64_t entityId,
+                                                                                       int64_t buildingId,
+                                                                                       int64_t propertyId) {
+    return CMSDestinationInstructionsManager::shared()->fetchEntityFromDestinationInstructions(
+        entityId, buildingId, propertyId);
+}
+
+std::string CMSManager::getLanguageCode() {
+    return PlatformLocale::languageCode(PlatformLocale::currentIdentifier())
+        .value_or(getDefaultLanguageCode());
+}
+
+std::string CMSManager::getDefaultLanguageCode() { return "en"; }
 
 std::string CMSManager::getFloorName(int64_t propertyId, int64_t buildingId, int64_t floorId) {
     const auto floor = shared()->getFloorInfo(propertyId, buildingId, floorId);

@@ -10,11 +10,13 @@
 // (CMSEntityInfo). What a look-up returns is the record the manager holds, shared, not a copy.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/support/VelnoraSearchEntity.h"
@@ -25,6 +27,9 @@
 #include "sdk/content/CMSFloorInfo.h"
 #include "sdk/content/CMSPropertyInfo.h"
 #include "sdk/content/CMSStoreInfo.h"
+#include "sdk/models/DestinationInstructionsEntity.h"
+#include "sdk/models/RoutingMessageEntity.h"
+#include "sdk/persistence/PropertyDO.h"
 
 namespace Velnora {
 
@@ -42,6 +47,9 @@ class CMSManager {
     // Stores `propertyInfo` under its property id, replacing an earlier record (holders of that one keep
     // it); null is ignored.
     void addProperty(std::shared_ptr<CMSPropertyInfo> propertyInfo);
+    // Builds the property's record from its content-store row (its ids and sync identifier) and stores it
+    // as `addProperty` does.
+    void addProperty(const PropertyDO& propertyDO);
     // The property's content record, or null when none was handed in.
     std::shared_ptr<CMSPropertyInfo> getPropertyInfo(int64_t propertyId) const;
     // The property's buildings by building id; empty without a record.
@@ -58,8 +66,30 @@ class CMSManager {
     void setCategoryTreeGlobal(std::shared_ptr<CMSCategoryTree> tree);
     // The property's category tree, or null.
     std::shared_ptr<CMSCategoryTree> getPropertyCategoryTree(int64_t propertyId) const;
-    // Sets (or, with null, drops) the property's category tree.
+    // Gives the tree to the property's record when there is one, then sets (or, with null, drops) the
+    // property's category tree, also for a property without a record.
     void setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMSCategoryTree> tree);
+    // Adds `stores` to the property's building `buildingId` (its record found by building id), in order,
+    // each taking the building's free-rotation setting and replacing a store of the same entity id.
+    // Nothing happens without that building or with no stores.
+    void addStores(int64_t propertyId, int64_t buildingId,
+                   const std::vector<std::shared_ptr<CMSStoreInfo>>& stores);
+
+    // Starts the download of the property's category tree through the network client (which installs the
+    // tree it builds here) and calls `finished` once when it has ended, whatever it got.
+    static void fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished);
+
+    // The property's destination instructions from the content store; nothing without them.
+    static std::optional<DestinationInstructionsEntity> fetchDestinationInstructionEntity(int64_t propertyId);
+    // The start and end messages of the entity in the building, from the property's stored instructions.
+    static std::optional<RoutingMessageEntity> fetchEntityFromDestinationInstructions(int64_t entityId,
+                                                                                      int64_t buildingId,
+                                                                                      int64_t propertyId);
+
+    // The language content is chosen in: the current locale's language code, else the default one.
+    static std::string getLanguageCode();
+    // The default content language, "en".
+    static std::string getDefaultLanguageCode();
 
     // The floor's content long name; "" when the content has no such floor.
     static std::string getFloorName(int64_t propertyId, int64_t buildingId, int64_t floorId);

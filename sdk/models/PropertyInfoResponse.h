@@ -10,7 +10,7 @@
 
 #include "sdk/models/BuildingInfoResponse.h"
 #include "sdk/models/JsonField.h"
-#include "sdk/models/MapStyle.h"
+#include "sdk/models/MapStyleFile.h"
 #include "sdk/models/jsonMercator.h"
 
 namespace Velnora {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "sdk/models/JsonField.h"
-#include "sdk/models/MapStyle.h"
+#include "sdk/models/MapStyleFile.h"
 #include "sdk/models/PropertyInfoResponse.h"
 
 namespace Velnora {

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(content_cache_extraction SOURCES content_cache_extraction.cpp)
+target_link_libraries(content_cache_extraction PRIVATE velnora_sdk_content)

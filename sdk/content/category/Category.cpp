@@ -1,0 +1,123 @@
+#include "sdk/content/category/Category.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Velnora {
+
+namespace {
+
+// Whether a category with `id` is among `links`, or among their own links one level further (`next`).
+template <class Next>
+bool withinTwoLevels(const std::vector<std::shared_ptr<iCategory>>& links, const std::string& id, Next next) {
+    for (const auto& linked : links) {
+        if (linked->id() == id) return true;
+        for (const auto& further : next(*linked)) {
+            if (further->id() == id) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Category::Category(std::string id, std::string name, iCategoryType type)
+    : id_(std::move(id)), name_(std::move(name)), type_(type) {}
+
+Category::Category(std::string id, std::string name, iCategoryType type, std::vector<std::string> children,
+                   const std::string& imageId, const std::string& imageBaseUrl, int64_t sortOrder)
+    : Category(std::move(id), std::move(name), type) {
+    children_ = std::move(children);
+    sortOrder_ = sortOrder;
+    if (!imageId.empty() && !imageBaseUrl.empty()) iconUrl_ = imageBaseUrl + imageId;
+}
+
+Category::Category(const CMSCategory& category, int64_t sortOrder)
+    : Category(category.categoryUid(), category.name(),
+               category.isRoot() ? iCategoryType::Root : iCategoryType::Branch, category.childrenUids(),
+               category.imageId().value_or(""), category.imageBaseUrl().value_or(""), sortOrder) {}
+
+std::string Category::iconUrl() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return iconUrl_;
+}
+
+void Category::setIconUrl(std::string iconUrl) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    iconUrl_ = std::move(iconUrl);
+}
+
+int64_t Category::sortOrder() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return sortOrder_;
+}
+
+void Category::setSortOrder(int64_t sortOrder) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    sortOrder_ = sortOrder;
+}
+
+std::vector<std::string> Category::parents() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return parents_;
+}
+
+std::vector<std::string> Category::children() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return children_;
+}
+
+std::vector<std::shared_ptr<iCategory>> Category::alive(const Links& links) {
+    std::vector<std::shared_ptr<iCategory>> result;
+    result.reserve(links.size());
+    for (const auto& link : links) {
+        if (auto category = link.lock()) result.push_back(std::move(category));
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<iCategory>> Category::getParentCategories() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return alive(parentCategories_);
+}
+
+std::vector<std::shared_ptr<iCategory>> Category::getChildCategories() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return alive(childCategories_);
+}
+
+bool Category::isParentOf(const iCategory& category) const {
+    const auto ids = children();
+    return std::find(ids.begin(), ids.end(), category.id()) != ids.end();
+}
+
+bool Category::isChildOf(const iCategory& category) const {
+    const auto ids = parents();
+    return std::find(ids.begin(), ids.end(), category.id()) != ids.end();
+}
+
+bool Category::isAncestorOf(const iCategory& category) const {
+    return withinTwoLevels(getChildCategories(), category.id(),
+                           [](const iCategory& linked) { return linked.getChildCategories(); });
+}
+
+bool Category::isDescendantOf(const iCategory& category) const {
+    return withinTwoLevels(getParentCategories(), category.id(),
+                           [](const iCategory& linked) { return linked.getParentCategories(); });
+}
+
+void Category::addParent(const std::shared_ptr<iCategory>& category) {
+    if (!category) return;
+    VelnoraCpp::MutexLock hold(mutex_);
+    parents_.push_back(category->id());
+    parentCategories_.push_back(category);
+}
+
+void Category::addChild(const std::shared_ptr<iCategory>& category) {
+    if (!category) return;
+    VelnoraCpp::MutexLock hold(mutex_);
+    children_.push_back(category->id());
+    childCategories_.push_back(category);
+}
+
+}  // namespace Velnora

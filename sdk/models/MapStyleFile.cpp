@@ -1,0 +1,26 @@
+#include "sdk/models/MapStyleFile.h"
+
+#include "sdk/models/JsonDecoder.h"
+#include "sdk/models/JsonEncoder.h"
+
+namespace Velnora {
+
+bool MapStyleFile::decode(JsonDecoder& decoder, MapStyleFile& out) {
+    std::string filerId;
+    std::optional<std::string> fileName;
+    if (!decoder.expectObject() || !decoder.required("filerId", filerId) ||
+        !decoder.optional("fileName", fileName)) {
+        return false;
+    }
+    out.initializeWithFilerId_fileName(std::move(filerId), std::move(fileName));
+    return true;
+}
+
+nlohmann::json MapStyleFile::encode() const {
+    nlohmann::json object = nlohmann::json::object();
+    JsonEncoder::put(object, "filerId", filerId());
+    JsonEncoder::putIfPresent(object, "fileName", fileName());
+    return object;
+}
+
+}  // namespace Velnora

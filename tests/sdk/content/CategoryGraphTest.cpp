@@ -1,0 +1,146 @@
+// The category graph of a content tree and the POI-category answers built on it: kinds, icon addresses,
+// sort orders, links two levels deep, and the answers for a property without a tree.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformLocale.h"
+#include "sdk/content/CMSContentExtraction.h"
+#include "sdk/content/CMSManager.h"
+#include "sdk/content/category/Category.h"
+#include "sdk/content/category/CategoryNode.h"
+#include "sdk/content/category/PropertyCategoriesResult.h"
+#include "sdk/models/JsonDecoder.h"
+#include "tests/sdk/content/ContentFixture.h"
+
+namespace Velnora {
+namespace {
+
+std::vector<std::string> ids(const PoiCategoriesResult::Categories& categories) {
+    std::vector<std::string> result;
+    for (const auto& category : categories) result.push_back(category->id());
+    return result;
+}
+
+class CategoryGraphTest : public ContentFixture {
+  protected:
+    // Roots R1 and R2; R1 names B1 and B2 as children, B2 names B1; B1 names R2.
+    void installTree() {
+        const auto reply = decode<PropertyCategoriesResponse>(std::string(
+            R"({"syncId":"s","imageBaseUrl":"https://i/","roots":[{"name":{"en":"x"},"categoryId":"R1"},)"
+            R"({"name":{"en":"x"},"categoryId":"R2"}],"categories":[)"
+            R"({"name":{"en":"Food Court"},"categoryId":"R1","iconImage":"r1.png","subCategories":["B1","B2"]},)"
+            R"({"name":{"en":"Shops"},"categoryId":"R2"},)"
+            R"({"name":{"en":"Coffee"},"categoryId":"B1","subCategories":["R2"]},)"
+            R"({"name":{"en":"Tea"},"categoryId":"B2","subCategories":["B1"]}]})"));
+        CMSContentExtraction::extractPropertyCategories(5, reply, nullptr);
+    }
+};
+
+TEST_F(CategoryGraphTest, GraphCategoriesTakeKindIconAndTheTreesSortOrder) {
+    CMSCategory root("r", "Root", "Root", "https://i/", "r.png");
+    root.setIsRoot(true);
+    root.setSortOrder(9);
+    const Category fromRoot(root, 3);
+    EXPECT_EQ(fromRoot.type(), iCategoryType::Root);
+    EXPECT_EQ(fromRoot.iconUrl(), "https://i/r.png");
+    EXPECT_EQ(fromRoot.sortOrder(), 3);
+    const Category noBase(CMSCategory("b", "B", "B", std::nullopt, "b.png"));
+    EXPECT_EQ(noBase.type(), iCategoryType::Branch);
+    EXPECT_EQ(noBase.iconUrl(), "");
+    EXPECT_EQ(Category("a", "one", iCategoryType::Other), Category("a", "two", iCategoryType::Root));
+}
+
+TEST_F(CategoryGraphTest, LinksGoOneWayPerCallAndTwoLevelsDeep) {
+    auto a = std::make_shared<Category>("A", "A", iCategoryType::Branch);
+    auto b = std::make_shared<Category>("B", "B", iCategoryType::Branch);
+    auto c = std::make_shared<Category>("C", "C", iCategoryType::Branch);
+    auto d = std::make_shared<Category>("D", "D", iCategoryType::Branch);
+    a->addChild(b);
+    EXPECT_TRUE(a->isParentOf(*b));
+    EXPECT_TRUE(a->isAncestorOf(*b));
+    EXPECT_FALSE(b->isChildOf(*a));
+    EXPECT_FALSE(b->isDescendantOf(*a));
+    b->addParent(a);
+    EXPECT_TRUE(b->isDescendantOf(*a));
+    b->addChild(c);
+    c->addChild(d);
+    EXPECT_TRUE(a->isAncestorOf(*c));
+    EXPECT_FALSE(a->isAncestorOf(*d));  // three levels down
+    std::weak_ptr<Category> weakA = a;
+    a.reset();
+    EXPECT_TRUE(weakA.expired());  // a child's link does not keep its parent
+    EXPECT_TRUE(b->getParentCategories().empty());
+}
+
+TEST_F(CategoryGraphTest, ResultsAnswerFromThePropertysTree) {
+    installTree();
+    const auto tree = CMSManager::shared()->getPropertyCategoryTree(5);
+    ASSERT_TRUE(tree);
+    const auto result = tree->poiCategoriesResult();
+    EXPECT_EQ(result, tree->poiCategoriesResult());
+    EXPECT_EQ(ids(result->getAllCategories()), (std::vector<std::string>{"B1", "B2", "R1", "R2"}));
+    EXPECT_EQ(ids(result->getRootCategories()), (std::vector<std::string>{"R1", "R2"}));
+    EXPECT_EQ(result->findById("R1")->sortOrder(), 1);
+    EXPECT_EQ(result->findById("r1"), nullptr);
+    EXPECT_EQ(result->findById("R1")->iconUrl(), "https://i/r1.png");
+    EXPECT_EQ(ids(result->findByName("COURT")), (std::vector<std::string>{"R1"}));
+    EXPECT_TRUE(result->findByName("").empty());
+    EXPECT_EQ(ids(result->getChildCategories("R1")), (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_EQ(ids(result->getDescendantCategories("R1")), (std::vector<std::string>{"B1", "B2", "R2", "B1"}));
+    EXPECT_EQ(ids(result->getParentCategories("B1")), (std::vector<std::string>{"B2", "R1"}));
+    EXPECT_EQ(ids(result->getAncestorCategories("B1")), (std::vector<std::string>{"B2", "R1", "R1"}));
+    EXPECT_TRUE(result->getDescendantCategories("missing").empty());
+}
+
+TEST_F(CategoryGraphTest, TheNodeTreeHasRootsAndTheirBranchesAndSearchesInPreOrder) {
+    installTree();
+    const auto tree = CMSManager::shared()->getPropertyCategoryTree(5);
+    const auto top = tree->treeNode();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(PropertyCategoriesResult(5).treeNode(), top);
+    EXPECT_EQ(top->nodeType(), NodeType::Other);
+    EXPECT_EQ(top->value()->name(), "Roots");
+    EXPECT_EQ(top->findById(""), top);
+    const auto rootNodes = top->childNodes();
+    ASSERT_EQ(rootNodes.size(), 2u);
+    EXPECT_EQ(rootNodes[0]->value()->id(), "R1");
+    EXPECT_EQ(rootNodes[0]->parent(), top);
+    // Only branch categories are nested, one level: R1 names B1 and B2; R2 (a root named by B1) is not.
+    EXPECT_EQ(ids(rootNodes[0]->childCategories()), (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_TRUE(rootNodes[1]->childNodes().empty());
+    EXPECT_EQ(top->findById("B2")->nodeType(), NodeType::Branch);
+    EXPECT_EQ(top->find(Category("B1", "other name", iCategoryType::Other))->value()->name(), "Coffee");
+    EXPECT_EQ(top->findByName("coffee").size(), 0u);
+    EXPECT_EQ(top->findByName("Coffee").size(), 1u);
+    // A node cannot be hung below itself or its own descendants.
+    EXPECT_FALSE(rootNodes[0]->addChild(top));
+    EXPECT_FALSE(top->addChild(top));
+}
+
+TEST_F(CategoryGraphTest, ChildCategoriesAreReadOnce) {
+    auto node = std::make_shared<CategoryNode>(std::make_shared<Category>("a", "A", iCategoryType::Root),
+                                               NodeType::Root);
+    EXPECT_TRUE(node->childCategories().empty());
+    EXPECT_TRUE(node->addChild(std::make_shared<CategoryNode>(
+        std::make_shared<Category>("b", "B", iCategoryType::Branch), NodeType::Branch)));
+    EXPECT_TRUE(node->childCategories().empty());
+    EXPECT_EQ(node->childNodes().size(), 1u);
+}
+
+TEST_F(CategoryGraphTest, AResultReadBeforeTheTreeStaysEmpty) {
+    PropertyCategoriesResult early(5);
+    EXPECT_TRUE(early.getAllCategories().empty());
+    installTree();
+    EXPECT_TRUE(early.getAllCategories().empty());
+    EXPECT_EQ(early.findById("R1"), nullptr);
+    EXPECT_EQ(PropertyCategoriesResult(5).getAllCategories().size(), 4u);
+    EXPECT_TRUE(PropertyCategoriesResult(-1).getAllCategories().empty());
+    EXPECT_EQ(PropertyCategoriesResult(-1).treeNode(), nullptr);
+}
+
+}  // namespace
+}  // namespace Velnora
