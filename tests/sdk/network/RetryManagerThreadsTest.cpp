@@ -42,7 +42,7 @@ class RetryManagerThreadsTest : public test::NetworkTest {
     // Stops the timer and lets the synchronisations it started end.
     void settle() {
         sync_->retry().stopRetry();
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
     }
     std::shared_ptr<ScriptedSync> sync_;
 };
@@ -79,7 +79,7 @@ TEST_F(RetryManagerThreadsTest, ATickWhileASyncRunsStartsNoOther) {
     ASSERT_TRUE(eventually([&] { return sync_->runs == 1; }));
     for (int tick = 0; tick < 3; ++tick) sync_->retry().retry();  // the first run still hangs
     release = true;
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 1);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 4);  // only the tick that started a run consumed one
 }
@@ -87,7 +87,7 @@ TEST_F(RetryManagerThreadsTest, ATickWhileASyncRunsStartsNoOther) {
 TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTicksOnce) {
     VLNetworkRetryManager& retry = sync_->retry();
     retry.retry();  // no policy: nothing starts
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 0);
 
     sync_->createRetryPolicy(true, false, -1, std::nullopt, std::nullopt, VLRequestType::propertyInfo,
@@ -96,7 +96,7 @@ TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTick
                              nullptr);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), -1);
     sync_->createRetryPolicy(true, true, 4, std::nullopt, std::nullopt, VLRequestType::propertyInfo, nullptr);
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 1);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 3);
 
@@ -110,6 +110,40 @@ TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTick
     EXPECT_EQ(sync_->retryStatus().retryPolicy(VLRequestType::buildingData, 9)->retryTimes, 2);
     sync_->createRetryPolicy(true, false, 2, 9, 1, VLRequestType::CMSAlerts, nullptr);  // ignored kind
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 3);
+}
+
+// A client whose background synchronisation start waits until the test has dropped its own reference,
+// so that the timer's tick holds the last one.
+class LastReferenceInTick : public VLNetworkManager {
+  public:
+    LastReferenceInTick(std::atomic<bool>& entered, std::atomic<bool>& release, std::atomic<bool>& destroyed)
+        : VLNetworkManager(0.05), entered_(entered), release_(release), destroyed_(destroyed) {}
+    ~LastReferenceInTick() override { destroyed_ = true; }
+    void getPropertyInfosAsync(FlagCompletion completion) override {
+        entered_ = true;
+        while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (completion) completion(false);
+    }
+
+  private:
+    std::atomic<bool>& entered_;
+    std::atomic<bool>& release_;
+    std::atomic<bool>& destroyed_;
+};
+
+TEST_F(RetryManagerThreadsTest, ATickThatDropsTheLastReferenceEndsTheClientSafely) {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> destroyed{false};
+    auto client = std::make_shared<LastReferenceInTick>(entered, release, destroyed);
+    client->createRetryPolicy(true, false, 1, std::nullopt, std::nullopt, VLRequestType::propertyInfo,
+                              nullptr);
+    client->setup();
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    client.reset();  // the tick now holds the only reference
+    EXPECT_FALSE(destroyed.load());
+    release = true;
+    EXPECT_TRUE(eventually([&] { return destroyed.load(); }));
 }
 
 TEST_F(RetryManagerThreadsTest, RestartingTheTimerReplacesIt) {
