@@ -37,6 +37,7 @@ using VelnoraCpp::TestSupport::VenueBuilder;
 
 constexpr int64_t kProperty = 12;
 constexpr int64_t kBuilding = 34;
+constexpr int64_t kOtherProperty = 13;  // no venue description: no building lists
 
 // The gzip payload the server sends for file `id`, whose stored content is "content of <id>".
 Bytes payloadOf(const std::string& id) { return gzip(bytesOf("content of " + id)); }
@@ -78,17 +79,19 @@ class FileDownloader : public StoreFixture {
         store().insertOrUpdateProperty({{kProperty, dataOf(bytesOf("{}"))}});
 
         httplib::Server& http = server_.server();
-        http.Post("/v4.7/api/MapData/PropertyFiles/",
-                  [this](const httplib::Request&, httplib::Response& res) {
-                      Gate* hold = nullptr;
-                      {
-                          std::lock_guard<std::mutex> lock(servers_.mutex);
-                          hold = servers_.holdPropertyList;
-                      }
-                      if (hold != nullptr) hold->wait();
-                      std::lock_guard<std::mutex> lock(servers_.mutex);
-                      res.set_content(servers_.propertyReply, "application/json");
-                  });
+        http.Post("/v4.7/api/MapData/PropertyFiles/", [this](const httplib::Request& req,
+                                                             httplib::Response& res) {
+            Gate* hold = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(servers_.mutex);
+                hold = servers_.holdPropertyList;
+            }
+            if (hold != nullptr) hold->wait();
+            std::lock_guard<std::mutex> lock(servers_.mutex);
+            const nlohmann::json asked = nlohmann::json::parse(req.body, nullptr, false);
+            const bool other = asked.is_object() && asked.value("mapDataId", 0) == kOtherProperty;
+            res.set_content(other ? propertyList({{600, "e1"}}) : servers_.propertyReply, "application/json");
+        });
         http.Post("/v4.7/api/MapData/BuildingListFiles/",
                   [this](const httplib::Request& req, httplib::Response& res) {
                       std::lock_guard<std::mutex> lock(servers_.mutex);
@@ -300,6 +303,31 @@ TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
         EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/MapData/a1.pb"));
         EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/a1.pb"));
     }
+}
+
+TEST_F(FileDownloader, TwoPropertiesDownloadingTogetherEachCompleteOnceWithEveryFileStored) {
+    serveAll();
+    serve("e1", zipOf({{"e1.pb", payloadOf("e1")}}));
+    // The stored property list holds both.
+    store().insertOrUpdateProperty(
+        {{kProperty, dataOf(bytesOf("{}"))}, {kOtherProperty, dataOf(bytesOf("{}"))}});
+    std::atomic<int> completions[2] = {0, 0};
+    Gate done[2];
+    const int64_t properties[2] = {kProperty, kOtherProperty};
+    for (int i = 0; i < 2; ++i) {
+        VLFileDownloader::shared().downloadPropertyData(properties[i], nullptr, [&completions, &done, i] {
+            if (++completions[i] == 1) done[i].open();
+        });
+    }
+    ASSERT_TRUE(done[0].wait());
+    ASSERT_TRUE(done[1].wait());
+    EXPECT_EQ(completions[0].load(), 1);
+    EXPECT_EQ(completions[1].load(), 1);
+    EXPECT_EQ(pendingCount(), 0u);
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 700), "content of b2");
+    EXPECT_EQ(stored(store().getBuildingData(kBuilding), 1700), "content of c3");
+    EXPECT_EQ(stored(store().getPropertyData(kOtherProperty), 600), "content of e1");
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(kOtherProperty, VLRequestType::propertyData), 75);
 }
 
 TEST_F(FileDownloader, AFileIdThatIsNotAPlainNameIsNeverAskedFor) {
