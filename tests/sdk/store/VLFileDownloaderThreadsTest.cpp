@@ -2,7 +2,6 @@
 // lists) and the file-storage service (zip archives of file sets), with the store in a scratch sandbox.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLFileDownloader.h"
+#include "tests/sdk/store/DownloaderTestSupport.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -37,28 +37,7 @@ using VelnoraCpp::TestSupport::VenueBuilder;
 
 constexpr int64_t kProperty = 12;
 constexpr int64_t kBuilding = 34;
-
-// A zip archive holding `entries` (name, bytes) in order.
-Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        EXPECT_GE(zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    EXPECT_EQ(zip_source_open(buffer), 0);
-    zip_source_seek(buffer, 0, SEEK_END);
-    Bytes out(static_cast<size_t>(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    zip_source_read(buffer, out.data(), out.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return out;
-}
+constexpr int64_t kOtherProperty = 13;  // no venue description: no building lists
 
 // The gzip payload the server sends for file `id`, whose stored content is "content of <id>".
 Bytes payloadOf(const std::string& id) { return gzip(bytesOf("content of " + id)); }
@@ -100,17 +79,19 @@ class FileDownloader : public StoreFixture {
         store().insertOrUpdateProperty({{kProperty, dataOf(bytesOf("{}"))}});
 
         httplib::Server& http = server_.server();
-        http.Post("/v4.7/api/MapData/PropertyFiles/",
-                  [this](const httplib::Request&, httplib::Response& res) {
-                      Gate* hold = nullptr;
-                      {
-                          std::lock_guard<std::mutex> lock(servers_.mutex);
-                          hold = servers_.holdPropertyList;
-                      }
-                      if (hold != nullptr) hold->wait();
-                      std::lock_guard<std::mutex> lock(servers_.mutex);
-                      res.set_content(servers_.propertyReply, "application/json");
-                  });
+        http.Post("/v4.7/api/MapData/PropertyFiles/", [this](const httplib::Request& req,
+                                                             httplib::Response& res) {
+            Gate* hold = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(servers_.mutex);
+                hold = servers_.holdPropertyList;
+            }
+            if (hold != nullptr) hold->wait();
+            std::lock_guard<std::mutex> lock(servers_.mutex);
+            const nlohmann::json asked = nlohmann::json::parse(req.body, nullptr, false);
+            const bool other = asked.is_object() && asked.value("mapDataId", 0) == kOtherProperty;
+            res.set_content(other ? propertyList({{600, "e1"}}) : servers_.propertyReply, "application/json");
+        });
         http.Post("/v4.7/api/MapData/BuildingListFiles/",
                   [this](const httplib::Request& req, httplib::Response& res) {
                       std::lock_guard<std::mutex> lock(servers_.mutex);
@@ -129,10 +110,7 @@ class FileDownloader : public StoreFixture {
             res.set_content(std::string(found->second.begin(), found->second.end()), "application/zip");
         });
         server_.start();
-        VLServerRoots roots;
-        roots.productionPositioningRoot = server_.url("/");
-        roots.productionFilterDataRoot = server_.url("/api/v1/");
-        VLUrlManager::setServerRoots(roots);
+        pointMapDataRootsAt(server_.url(""));
     }
     void TearDown() override {
         server_.stop();
@@ -200,6 +178,9 @@ class FileDownloader : public StoreFixture {
 
 TEST_F(FileDownloader, ListsFilesOfThePropertyAndItsVersionedBuildingsAndStoresEveryArchive) {
     serveAll();
+    // The caller records its own stages in the same registry entry first; that entry does not count as
+    // a download already running.
+    VLNetworkStatus::shared().updateProgress(kProperty, 50, VLRequestType::propertyData);
     const std::vector<float> reports = download();
 
     EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "content of a1");
@@ -322,6 +303,31 @@ TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
         EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/MapData/a1.pb"));
         EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/a1.pb"));
     }
+}
+
+TEST_F(FileDownloader, TwoPropertiesDownloadingTogetherEachCompleteOnceWithEveryFileStored) {
+    serveAll();
+    serve("e1", zipOf({{"e1.pb", payloadOf("e1")}}));
+    // The stored property list holds both.
+    store().insertOrUpdateProperty(
+        {{kProperty, dataOf(bytesOf("{}"))}, {kOtherProperty, dataOf(bytesOf("{}"))}});
+    std::atomic<int> completions[2] = {0, 0};
+    Gate done[2];
+    const int64_t properties[2] = {kProperty, kOtherProperty};
+    for (int i = 0; i < 2; ++i) {
+        VLFileDownloader::shared().downloadPropertyData(properties[i], nullptr, [&completions, &done, i] {
+            if (++completions[i] == 1) done[i].open();
+        });
+    }
+    ASSERT_TRUE(done[0].wait());
+    ASSERT_TRUE(done[1].wait());
+    EXPECT_EQ(completions[0].load(), 1);
+    EXPECT_EQ(completions[1].load(), 1);
+    EXPECT_EQ(pendingCount(), 0u);
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 700), "content of b2");
+    EXPECT_EQ(stored(store().getBuildingData(kBuilding), 1700), "content of c3");
+    EXPECT_EQ(stored(store().getPropertyData(kOtherProperty), 600), "content of e1");
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(kOtherProperty, VLRequestType::propertyData), 75);
 }
 
 TEST_F(FileDownloader, AFileIdThatIsNotAPlainNameIsNeverAskedFor) {
