@@ -1,0 +1,90 @@
+#include "sdk/search/VLSearchEntityExtension.h"
+
+#include <optional>
+
+#include "sdk/content/CMSManager.h"
+
+namespace Velnora {
+
+namespace {
+
+constexpr int64_t kPropertyLevel = 1;
+constexpr int64_t kBuildingLevel = 2;
+
+}  // namespace
+
+std::shared_ptr<CMSEntityInfo> VLSearchEntityExtension::entityInfo(const VLSearchEntity& self) {
+    if (auto cached = self.getCMSEntity()) return cached;
+    std::shared_ptr<CMSEntityInfo> found;
+    if (self.dataType() == kPropertyLevel) {
+        found = CMSManager::getEntityForProperty(self.propertyId(), self.searchEntityId());
+    } else if (self.dataType() == kBuildingLevel) {
+        found = CMSManager::getEntityForBuilding(self.propertyId(), self.buildingId(), self.searchEntityId());
+    }
+    // The slot is an atomic cache of the entity, which is always made non-const (through its shared
+    // pointer factories), so writing it through a const reference is sound.
+    if (found) const_cast<VLSearchEntity&>(self).setCMSEntity(found);
+    return found;
+}
+
+std::string VLSearchEntityExtension::entityName(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->longName() : entityNameEnglish(self);
+}
+
+std::string VLSearchEntityExtension::nickName(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->shortName() : "";
+}
+
+std::string VLSearchEntityExtension::entityNameEnglish(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->englishName() : "";
+}
+
+int64_t VLSearchEntityExtension::entityIdentifier(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->entityId() : -1;
+}
+
+std::vector<std::string> VLSearchEntityExtension::keywords(const VLSearchEntity& self) {
+    std::vector<std::string> words{nickName(self)};
+    if (const auto info = entityInfo(self)) {
+        for (auto& keyword : info->keywords()) words.push_back(std::move(keyword));
+    }
+    return words;
+}
+
+std::string VLSearchEntityExtension::logoImageBaseUrl(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->imageBaseUrl().value_or("") : "";
+}
+
+std::string VLSearchEntityExtension::logoImageUid(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info ? info->iconImage().value_or("") : "";
+}
+
+std::shared_ptr<VLEntityZone> VLSearchEntityExtension::entityZone(const VLSearchEntity& self) {
+    return std::make_shared<VLEntityZone>(self.propertyId(), self.buildingId(), self.floorId(),
+                                          self.searchEntityId(), self.dataType());
+}
+
+std::string VLSearchEntityExtension::buildingName(const VLSearchEntity& self) {
+    if (self.buildingId() < 0) return "";
+    const auto building =
+        CMSManager::shared()->getBuildingInfo(self.propertyId(), self.buildingId(), std::nullopt);
+    return building ? building->longName() : "";
+}
+
+bool VLSearchEntityExtension::isFavorite(const VLSearchEntity& self) {
+    const auto info = entityInfo(self);
+    return info && CMSManager::isFavorite(*info, true);
+}
+
+bool VLSearchEntityExtension::inRecents(const VLSearchEntity& self, bool forSearch) {
+    const auto info = entityInfo(self);
+    return info && CMSManager::inRecents(*info, forSearch);
+}
+
+}  // namespace Velnora
