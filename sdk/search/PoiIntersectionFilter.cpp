@@ -12,6 +12,16 @@ bool contains(const std::vector<T>& values, const T& value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// A group of entities has no floor of its own (-1), so it is on a listed floor when one of its members
+// is; otherwise no floor condition could ever hold for a property's groups.
+bool onListedFloor(const ISearchable& searchable, const std::vector<int64_t>& floorIds) {
+    if (contains(floorIds, searchable.floorId())) return true;
+    const auto members = searchable.entities();
+    return std::any_of(members.begin(), members.end(), [&floorIds](const auto& member) {
+        return member && contains(floorIds, member->floorId());
+    });
+}
+
 }  // namespace
 
 PoiIntersectionFilter::PoiIntersectionFilter(std::vector<int64_t> buildings, std::vector<int64_t> floors,
@@ -74,7 +84,7 @@ std::shared_ptr<PoiIntersectionFilter> PoiIntersectionFilter::build() { return w
 bool PoiIntersectionFilter::matchFound(const ISearchable& searchable) const {
     const auto taken = lists();
     if (!taken->buildingIds.empty() && !contains(taken->buildingIds, searchable.buildingId())) return false;
-    if (!taken->floorIds.empty() && !contains(taken->floorIds, searchable.floorId())) return false;
+    if (!taken->floorIds.empty() && !onListedFloor(searchable, taken->floorIds)) return false;
     if (taken->categoryIds.empty() || contains(taken->categoryIds, searchable.categoryUid())) return true;
     const auto subcategories = searchable.subcategoryUids();
     return std::any_of(subcategories.begin(), subcategories.end(),

@@ -40,8 +40,9 @@ class PoiIntersectionFilter : public std::enable_shared_from_this<PoiIntersectio
     // This term, shared; null only for a term not held by a shared pointer.
     std::shared_ptr<PoiIntersectionFilter> build();
 
-    // Whether the item is in one of the buildings, on one of the floors, and has one of the categories as
-    // its category uid or among its sub-category uids. The conditions are tested in that order and the
+    // Whether the item is in one of the buildings, on one of the floors (its own floor, or that of one of
+    // the search entities it stands for, as a group's members), and has one of the categories as its
+    // category uid or among its sub-category uids. The conditions are tested in that order and the
     // first that fails ends the test; a member of the item is read only when its condition is reached
     // and its list is not empty, and the sub-category uids only when the category uid did not match.
     bool matchFound(const ISearchable& searchable) const;

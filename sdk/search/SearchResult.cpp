@@ -83,8 +83,9 @@ double jaro(const Characters& s, const Characters& t) {
     const auto ls = static_cast<int64_t>(s.size());
     const auto lt = static_cast<int64_t>(t.size());
     if (ls == 0 && lt == 0) return 1.0;
-    // Not clamped: a window of -1 (the longer text has one character) lets nothing match.
-    const int64_t window = std::max(ls, lt) / 2 - 1;
+    // Clamped at 0, so that two equal one-character texts match each other (unclamped, the window of -1
+    // would let nothing match and give them a similarity of 0).
+    const int64_t window = std::max<int64_t>(0, std::max(ls, lt) / 2 - 1);
     std::vector<bool> sMatched(static_cast<size_t>(ls), false);
     std::vector<bool> tMatched(static_cast<size_t>(lt), false);
     int64_t matches = 0;

@@ -28,8 +28,9 @@ class SearchResult {
     // scores above 0.6 and the best score of its category name, category tags and keywords. Each word
     // (stop words and empty words dropped, brackets removed) is scored against the whole lower-cased text.
     double getMaxMatchWeight(const std::string& input, const ISearchable& searchable) const;
-    // The Jaro similarity of `s` and `t` (UTF-8), between 0 and 1. Lengths and positions count
-    // user-perceived characters and canonically equivalent characters are equal; no case folding.
+    // The Jaro similarity of `s` and `t` (UTF-8), between 0 and 1; 1 for equal texts. Lengths and
+    // positions count user-perceived characters and canonically equivalent characters are equal; no case
+    // folding.
     static double jaroTest(const std::string& s, const std::string& t);
 
   private:

@@ -25,6 +25,7 @@ struct FakeSearchable : ISearchable {
     std::vector<std::string> words;
     SearchMatchWord match{SearchableItemType::Name, ""};
     VLDataType type = VLDataType::none;
+    std::vector<std::shared_ptr<VLSearchEntity>> members;
     // How often the category uid and the sub-category uids were read.
     mutable int categoryUidReads = 0;
     mutable int subcategoryReads = 0;
@@ -57,7 +58,7 @@ struct FakeSearchable : ISearchable {
     }
     std::vector<std::string> categoryTags() const override { return tags; }
     std::vector<std::string> keywords() const override { return words; }
-    std::vector<std::shared_ptr<VLSearchEntity>> entities() const override { return {}; }
+    std::vector<std::shared_ptr<VLSearchEntity>> entities() const override { return members; }
     VLDataType mapDataType() const override { return type; }
     void setMapDataType(VLDataType value) override { type = value; }
     bool isBuilding() const override { return false; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/content/ContentSearchEntity.h"
 #include "tests/sdk/search/FakeSearchable.h"
 
 namespace Velnora {
@@ -20,6 +21,16 @@ FakeSearchable item(int64_t building, int64_t floor, std::string categoryUid,
     made.floor = floor;
     made.categoryUidText = std::move(categoryUid);
     made.subcategories = std::move(subcategories);
+    return made;
+}
+
+// A group in `building` (its own floor -1) of entities on `floors`.
+FakeSearchable group(int64_t building, const std::vector<int64_t>& floors) {
+    FakeSearchable made = item(building, -1, "c");
+    for (int64_t floor : floors) {
+        made.members.push_back(VLSearchEntity::initWithSearchEntity(std::make_shared<BuildingSearchEntity>(
+            ContentSearchEntity::Ids{5, building, floor, 1200 + floor})));
+    }
     return made;
 }
 
@@ -45,8 +56,10 @@ TEST(PoiIntersectionFilterTest, AllThreeConditionsMustHoldAndEmptyListsSetNone) 
          false,
          0,
          0},
-        {"a group's floor -1 fails a floor list without -1", {}, {4}, {}, item(2, -1, "c"), false, 0, 0},
+        {"an item's floor -1 fails a floor list without -1", {}, {4}, {}, item(2, -1, "c"), false, 0, 0},
         {"unless the list holds -1", {}, {4, -1}, {}, item(2, -1, "c"), true, 0, 0},
+        {"a group is on the floors of its members", {}, {4}, {}, group(2, {3, 4}), true, 0, 0},
+        {"and on no other", {}, {5}, {}, group(2, {3, 4}), false, 0, 0},
         {"a sub-category uid matches the category list",
          {},
          {},

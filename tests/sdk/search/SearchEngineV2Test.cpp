@@ -24,7 +24,8 @@ TEST(SearchResultTest, JaroSimilarityCountsUserPerceivedCharacters) {
         {"martha", "marhta", 17.0 / 18.0},
         {"dixon", "dicksonx", 23.0 / 30.0},
         {"ab", "ab", 1.0},
-        {"a", "a", 0.0},  // the window is -1 when the longer text has one character
+        {"a", "a", 1.0},  // the window is clamped at 0
+        {"a", "b", 0.0},
         {"", "", 1.0},
         {"", "abc", 0.0},
         {"abc", "", 0.0},
@@ -33,7 +34,8 @@ TEST(SearchResultTest, JaroSimilarityCountsUserPerceivedCharacters) {
         {"caf\u00e9", "cafe\u0301", 1.0},
         // A flag is one character of two code points: alone it is a one-character text, and beside "x"
         // it makes a two-character one.
-        {"\U0001F1E8\U0001F1E6", "\U0001F1E8\U0001F1E6", 0.0},
+        {"\U0001F1E8\U0001F1E6", "\U0001F1E8\U0001F1E6", 1.0},
+        {"\U0001F1E8\U0001F1E6", "\U0001F1E8\U0001F1E7", 0.0},
         {"\U0001F1E8\U0001F1E6x", "\U0001F1E8\U0001F1E6x", 1.0},
         {"xy", "x\U0001F1E8\U0001F1E6", 2.0 / 3.0},
         // Malformed UTF-8 reads as replacement characters rather than failing.
@@ -72,6 +74,7 @@ TEST(SearchResultTest, WeightIsTheBetterOfTheNameMeanAndTheBestOtherWord) {
          0.751984126984127},
         {"a lower-case stop word is dropped", "shoes", "the shoe store", "", {}, {}, 0.7730158730158729},
         {"a keyword alone carries the item, in any letter case", "gelato", "Zzz", "", {}, {"GELATO"}, 1.0},
+        {"a one-letter text finds its one-letter name", "b", "B", "", {}, {}, 1.0},
         {"category tags count without the 0.6 cut", "shoes", "Qqq", "", {"store"}, {}, 0.7333333333333334},
         {"no name score passes and nothing else is given", "shoes", "Qqq", "", {}, {}, 0.0},
         {"brackets are removed before scoring", "food", "(Food)", "", {}, {}, 1.0},
