@@ -21,8 +21,8 @@ std::shared_ptr<CMSEntityInfo> VLSearchEntityExtension::entityInfo(const VLSearc
     } else if (self.dataType() == kBuildingLevel) {
         found = CMSManager::getEntityForBuilding(self.propertyId(), self.buildingId(), self.searchEntityId());
     }
-    // The slot is an atomic cache of the entity, which is always made non-const (through its shared
-    // pointer factories), so writing it through a const reference is sound.
+    // The slots are atomic caches of the entity, which is always made non-const (through its shared
+    // pointer factories), so writing them through a const reference is sound.
     if (found) const_cast<VLSearchEntity&>(self).setCMSEntity(found);
     return found;
 }
@@ -68,6 +68,15 @@ std::string VLSearchEntityExtension::logoImageUid(const VLSearchEntity& self) {
 std::shared_ptr<VLEntityZone> VLSearchEntityExtension::entityZone(const VLSearchEntity& self) {
     return std::make_shared<VLEntityZone>(self.propertyId(), self.buildingId(), self.floorId(),
                                           self.searchEntityId(), self.dataType());
+}
+
+std::shared_ptr<VLZoneLabel> VLSearchEntityExtension::zoneLabel(const VLSearchEntity& self) {
+    std::string longName = entityName(self);
+    if (!self.searchZoneLabel()) {
+        const_cast<VLSearchEntity&>(self).setSearchZoneLabel(std::make_shared<VLZoneLabel>(
+            self.propertyId(), self.buildingId(), self.floorId(), std::move(longName), nickName(self)));
+    }
+    return self.searchZoneLabel();
 }
 
 std::string VLSearchEntityExtension::buildingName(const VLSearchEntity& self) {

@@ -4,7 +4,7 @@
 // through the content manager by the entity's level and ids and kept in the entity's slot once found,
 // and the names, identifier, keywords, logo, zone, building name, favourite and recents answers read
 // from it. Without a content record each answers as said: "", -1, false or a bare value. Any thread;
-// nothing but the found record is cached.
+// nothing but the found record and the first zone label is cached.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLSearchEntity.h"
+#include "bridge/data/VLZoneLabel.h"
 #include "sdk/content/CMSEntityInfo.h"
 
 namespace Velnora {
@@ -38,6 +39,9 @@ class VLSearchEntityExtension {
     static std::string logoImageUid(const VLSearchEntity& self);
     // A new zone of the entity's property, building and floor ids, its search-entity id and its level.
     static std::shared_ptr<VLEntityZone> entityZone(const VLSearchEntity& self);
+    // The entity's zone label, made once from its ids, its content name and its short name ("" without a
+    // record) and kept in the entity's slot; later content changes do not rebuild it.
+    static std::shared_ptr<VLZoneLabel> zoneLabel(const VLSearchEntity& self);
     // The long name of the entity's building in the content; "" for a building id below 0 (without
     // asking the content) or a building the content does not hold.
     static std::string buildingName(const VLSearchEntity& self);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/data/VLZoneLabel.h"
+#include "bridge/support/VLSearchEntityContent.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/ContentSearchEntity.h"
+#include "sdk/search/BridgeSearchEntityContent.h"
 #include "sdk/search/VLSearchEntitySearchFace.h"
 
 namespace Velnora {
@@ -34,7 +37,10 @@ class SearchEntityTest : public ::testing::Test {
         property->addBuildingInfo(tower_);
         CMSManager::shared()->addProperty(property);
     }
-    void TearDown() override { CMSManager::resetSharedForTesting(); }
+    void TearDown() override {
+        VLSearchEntityContent::install(nullptr);
+        CMSManager::resetSharedForTesting();
+    }
 
     static std::shared_ptr<VLSearchEntity> store(int64_t entityId, int64_t buildingId = kBuilding) {
         return VLSearchEntity::initWithSearchEntity(std::make_shared<BuildingSearchEntity>(
@@ -88,6 +94,33 @@ TEST_F(SearchEntityTest, AnEntityWithoutContentAnswersEmpty) {
     EXPECT_EQ(face.mapDataType(), VLDataType::building);
     // A property-level entity outside any building asks the content for no building name.
     EXPECT_EQ(VLSearchEntitySearchFace(building(120, -1)).buildingName(), "");
+}
+
+TEST_F(SearchEntityTest, TheBridgeReadsAnEntitysContentOnceInstalled) {
+    const auto entity = store(1202);
+    EXPECT_EQ(entity->name(), "");
+    EXPECT_EQ(entity->identifier(), 1202);  // the search entity's own id while nothing is installed
+
+    BridgeSearchEntityContent::install();
+    stores_[1]->setShortName("C2");
+    EXPECT_EQ(entity->name(), "Cafe");
+    EXPECT_EQ(entity->identifier(), 1202);
+    EXPECT_EQ(entity->categoryName(), "");
+    EXPECT_EQ(entity->idString(), "5:12:121:1202");
+    ASSERT_EQ(entity->entityZones().size(), 1u);
+    EXPECT_EQ(entity->entityZones()[0]->mapDataType(), 2);
+    const auto labels = entity->zoneLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->longName(), "Cafe");
+    EXPECT_EQ(labels[0]->shortName(), "C2");
+    // The label is made once.
+    stores_[1]->setLongName("Renamed");
+    EXPECT_EQ(entity->zoneLabels()[0], labels[0]);
+    EXPECT_EQ(entity->name(), "Renamed");
+
+    // Without content the identifier is -1.
+    EXPECT_EQ(store(9999)->identifier(), -1);
+    VLSearchEntityContent::install(nullptr);
 }
 
 TEST_F(SearchEntityTest, OnlyAPropertyLevelItemInABuildingIsABuilding) {
