@@ -33,10 +33,11 @@ function(velnora_collect_libraries dir out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Sets `out` to the find_dependency() call that provides the outside target `name`, empty when `name` is
-# none of the known packages' targets. ICU's components are added by the caller.
+# Sets `out` to the find_dependency() call that provides the outside target `name` (a namespaced name, or
+# a package's target of a plain name such as SQLiteCpp), empty when no known package provides it. ICU's
+# components are added by the caller.
 function(velnora_package_of name out)
-    string(REGEX REPLACE "::.*" "" namespace "${name}")
+    string(REGEX REPLACE "::.*" "" key "${name}")
     set(calls
         "Threads=Threads"
         "Eigen3=Eigen3 3.3 NO_MODULE"
@@ -54,8 +55,8 @@ function(velnora_package_of name out)
     set(call "")
     foreach(entry IN LISTS calls)
         string(REPLACE "=" ";" pair "${entry}")
-        list(GET pair 0 key)
-        if(key STREQUAL namespace)
+        list(GET pair 0 package_key)
+        if(package_key STREQUAL key)
             list(GET pair 1 call)
         endif()
     endforeach()
@@ -63,9 +64,12 @@ function(velnora_package_of name out)
 endfunction()
 
 set(velnora_products velnora_base velnora_warnings)
-foreach(area engine platform bridge sdk)
+foreach(area engine platform bridge)
     velnora_collect_libraries("${PROJECT_SOURCE_DIR}/${area}" velnora_products)
 endforeach()
+set(velnora_sdk_libraries "")
+velnora_collect_libraries("${PROJECT_SOURCE_DIR}/sdk" velnora_sdk_libraries)
+list(APPEND velnora_products ${velnora_sdk_libraries})
 if(VELNORA_SHARED_ENGINE)
     # The shared engine holds every area's objects; the area archives are only its ingredients.
     get_property(engine_parts GLOBAL PROPERTY VELNORA_ENGINE_AREAS)
@@ -75,8 +79,6 @@ if(VELNORA_SHARED_ENGINE)
 endif()
 
 # The umbrella target a host links: every SDK library.
-set(velnora_sdk_libraries ${velnora_products})
-list(FILTER velnora_sdk_libraries INCLUDE REGEX "^velnora_sdk_")
 add_library(velnora_sdk INTERFACE)
 target_link_libraries(velnora_sdk INTERFACE ${velnora_sdk_libraries})
 add_library(Velnora::sdk ALIAS velnora_sdk)
@@ -103,13 +105,16 @@ foreach(target IN LISTS velnora_products)
     if(NOT links)
         continue()
     endif()
-    string(REGEX MATCHALL "[A-Za-z0-9_.+-]+::[A-Za-z0-9_.+-]+" outside "${links}")
-    foreach(name IN LISTS outside)
+    string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)?" names "${links}")
+    foreach(name IN LISTS names)
         if(name MATCHES "^Velnora::")
             continue()
         endif()
         velnora_package_of("${name}" call)
-        if(NOT call)
+        if(NOT call AND NOT name MATCHES "::")
+            # Our own targets, generator-expression words and plain system libraries.
+            continue()
+        elseif(NOT call)
             message(WARNING "The installed package cannot find ${name}, which ${target} links: add its "
                             "package to velnora_package_of in cmake/VelnoraInstall.cmake")
         elseif(call STREQUAL "ICU")
