@@ -40,6 +40,8 @@ CartoCSSUtility::CartoCSSUtility(FilerRepository& repository) : repository_(repo
 
 void CartoCSSUtility::downloadCartoCssFiles(const std::vector<std::string>& filerIds, Progress progress,
                                             Callback callback) {
+    if (!progress) progress = [](float) {};
+    if (!callback) callback = [](bool) {};
     if (filerIds.empty()) {
         progress(1.0f);
         callback(false);

@@ -30,7 +30,7 @@ class CartoCSSUtility {
     // the count of ids; then `callback` runs once, on a worker of the global user-initiated queue, with
     // whether every package is stored. Progress calls come from that worker (packages already stored)
     // and from the main queue (downloads), so two of them may arrive out of count order. An empty list
-    // calls `progress` with 1 and `callback` with false before returning. Both callables are required.
+    // calls `progress` with 1 and `callback` with false before returning. An empty callable is not called.
     void downloadCartoCssFiles(const std::vector<std::string>& filerIds, Progress progress,
                                Callback callback);
 

@@ -64,6 +64,7 @@ TEST_F(CartoCSSUtilityTest, EmptyListReportsAllDoneThenFalseBeforeReturning) {
         {}, [&calls](float value) { calls.push_back("progress " + std::to_string(value)); },
         [&calls](bool result) { calls.push_back(result ? "true" : "false"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"progress 1.000000", "false"}));
+    utility_.downloadCartoCssFiles({}, nullptr, nullptr);  // empty callables are not called
 }
 
 TEST_F(CartoCSSUtilityTest, StoredPackagesReportThirdsThenTrueOnTheWorker) {
