@@ -56,11 +56,11 @@ void perform(const Request& request) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        if (request.body) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body->size()));
-        }
+        // Without a body the request still declares an empty one, so no server waits for one.
+        const char* body = request.body ? request.body->data() : "";
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
     }
     if (!request.contentType.empty()) {
         headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
