@@ -20,7 +20,7 @@ using VelnoraCpp::MutexLock;
 struct NotificationCenter::Registration {
     const void* observer = nullptr;
     std::string name;
-    Handler handler;
+    InfoHandler handler;
     bool removed = false;
     int calls = 0;
 };
@@ -37,6 +37,10 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, Handler handler) {
+    addObserver(observer, name, [handler = std::move(handler)](const Notification&) { handler(); });
+}
+
+void NotificationCenter::addObserver(const void* observer, const std::string& name, InfoHandler handler) {
     auto registration = std::make_shared<Registration>();
     registration->observer = observer;
     registration->name = name;
@@ -45,11 +49,17 @@ void NotificationCenter::addObserver(const void* observer, const std::string& na
     registrations_.push_back(std::move(registration));
 }
 
-void NotificationCenter::removeObserver(const void* observer) {
+void NotificationCenter::removeObserver(const void* observer) { removeRegistrations(observer, nullptr); }
+
+void NotificationCenter::removeObserver(const void* observer, const std::string& name) {
+    removeRegistrations(observer, &name);
+}
+
+void NotificationCenter::removeRegistrations(const void* observer, const std::string* name) {
     MutexLock lock(mutex_);
     std::vector<std::shared_ptr<Registration>> removed;
     std::erase_if(registrations_, [&](const std::shared_ptr<Registration>& registration) {
-        if (registration->observer != observer) return false;
+        if (registration->observer != observer || (name && registration->name != *name)) return false;
         registration->removed = true;
         removed.push_back(registration);
         return true;
@@ -62,7 +72,8 @@ void NotificationCenter::removeObserver(const void* observer) {
     });
 }
 
-void NotificationCenter::post(const std::string& name) {
+void NotificationCenter::post(const std::string& name, std::optional<NotificationUserInfo> userInfo) {
+    const Notification notification{name, std::move(userInfo)};
     std::vector<std::shared_ptr<Registration>> matching;
     {
         MutexLock lock(mutex_);
@@ -78,7 +89,7 @@ void NotificationCenter::post(const std::string& name) {
         }
         tCalling.push_back(registration.get());
         try {
-            registration->handler();
+            registration->handler(notification);
         } catch (const std::exception& error) {
             VelnoraCpp::debugLog.e("NotificationCenter: an observer of %s threw: %s", name.c_str(),
                                    error.what());

@@ -2,8 +2,9 @@
 
 // The platform's notification centre: observers register a function for a notification name and
 // `post` calls every function registered for that name, synchronously on the posting thread, in the
-// order of registration. An observer is any address that identifies it (usually `this`); it may
-// register the same name more than once, and is then called once per registration.
+// order of registration. A post may carry a user-information map (see Notification.h), which the
+// functions that take the notification receive unchanged. An observer is any address that identifies it
+// (usually `this`); it may register the same name more than once, and is then called once per registration.
 //
 // - Threads: every operation may be called from any thread, also from inside an observer's function
 //   (an observer may post, register, or remove itself or others while it is being called).
@@ -16,10 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/utils/tools/Mutex.h"
+#include "platform/Notification.h"
 
 namespace Velnora {
 
@@ -33,6 +36,8 @@ inline constexpr char UIApplicationWillEnterForegroundNotification[] =
 class NotificationCenter {
   public:
     using Handler = std::function<void()>;
+    // A function that receives the notification, with its name and user information.
+    using InfoHandler = std::function<void(const Notification&)>;
 
     NotificationCenter() = default;
     NotificationCenter(const NotificationCenter&) = delete;
@@ -43,18 +48,25 @@ class NotificationCenter {
 
     // Registers `handler` of `observer` for the notification `name`, whoever posts it.
     void addObserver(const void* observer, const std::string& name, Handler handler);
+    // The same for a function that receives the notification itself.
+    void addObserver(const void* observer, const std::string& name, InfoHandler handler);
     // Removes every registration of `observer`, for all names; waits for its calls running on other
     // threads to end.
     void removeObserver(const void* observer);
-    // Calls the handlers registered for `name` at the time of the call, on this thread; a handler
-    // removed meanwhile is skipped.
-    void post(const std::string& name);
+    // Removes the registrations of `observer` for `name` only, waiting as the removal above does.
+    void removeObserver(const void* observer, const std::string& name);
+    // Calls the handlers registered for `name` at the time of the call, on this thread, each with the
+    // notification of `name` and `userInfo`; a handler removed meanwhile is skipped.
+    void post(const std::string& name, std::optional<NotificationUserInfo> userInfo = std::nullopt);
 
     // Forgets every registration (tests call it so that their order never matters).
     void reset();
 
   private:
     struct Registration;
+
+    // Removes the registrations of `observer` that `name` matches (every one when `name` is null).
+    void removeRegistrations(const void* observer, const std::string* name);
 
     VelnoraCpp::Mutex mutex_;
     // In registration order. `mutex_` also guards each registration's `removed` and `calls`.

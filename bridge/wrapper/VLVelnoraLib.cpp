@@ -117,6 +117,15 @@ void VLVelnoraLib::resetSharedInstanceForTesting() {
     }
 }
 
+void VLVelnoraLib::setSharedInstanceForTesting(std::shared_ptr<VLVelnoraLib> instance) {
+    {
+        SharedState& state = sharedState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        instance.swap(state.instance);
+    }
+    // The replaced instance (now in `instance`) is released here, outside the lock.
+}
+
 VLVelnoraLib::VLVelnoraLib() {
     VLBridgeServices::objcP(1, "-[VLVelnoraLib init]", "%s", "===");
     auto properties = std::make_shared<VLVelnoraLibCppProperties>();

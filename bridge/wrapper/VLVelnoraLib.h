@@ -10,6 +10,8 @@
 // foreground, the mode and version queries and the sensor availability; the intake of motion samples,
 // fixes, Wi-Fi and beacon scans, the connected access point and peer advertisements; then map data,
 // routing, assisted positioning with geometry, alerts and geofences, and calibration with analytics.
+// The operations the SDK's orchestrator calls are virtual, so that a test can put a subclass in the
+// shared instance's place (setSharedInstanceForTesting) to record the calls and script the answers.
 
 #include <atomic>
 #include <cstdint>
@@ -66,6 +68,9 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     static std::shared_ptr<VLVelnoraLib> sharedInstance();
     // Drops the shared instance (tests only; no other thread may use it meanwhile).
     static void resetSharedInstanceForTesting();
+    // Makes `instance` the shared instance (tests only: a test's subclass that records the calls made on
+    // the bridge and scripts their answers); null drops it as resetSharedInstanceForTesting does.
+    static void setSharedInstanceForTesting(std::shared_ptr<VLVelnoraLib> instance);
 
     // Makes the engine holder (the facade and every adapter); nothing is registered or started.
     VLVelnoraLib();
@@ -93,7 +98,7 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     void pause();
     void resume();
     // The engine's current mode, as the bridge numbers it.
-    int64_t getSdkMode();
+    virtual int64_t getSdkMode();
     // The engine's version text.
     std::string getClibVersion();
     // Tells the engine which motion sensors the device lacks.
@@ -116,10 +121,10 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // One peer advertisement; nothing is forwarded without a payload.
     void onBleAdHocDataReady_txPower_rxPower_data(const std::string& sender, int64_t txPower, int64_t rxPower,
                                                   const VLData& data);
-    void enableBackgroundIndicator(bool flag);
+    virtual void enableBackgroundIndicator(bool flag);
     void resumeBleIfNeeded();
     // The latest platform fix, or nothing before the first.
-    std::shared_ptr<VLGPSLoc> getGpsLocation();
+    virtual std::shared_ptr<VLGPSLoc> getGpsLocation();
 
     // Map data: loading, parsing, listing and unloading.
     //
@@ -158,7 +163,7 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     std::unordered_set<int32_t> getCachedPropertyIds();
     // The property, building and floor (-1 when not found) of the first held property that contains the
     // point; null when none does.
-    std::shared_ptr<VLZone> findPropertyAndBuilding(const VLMercator& point);
+    virtual std::shared_ptr<VLZone> findPropertyAndBuilding(const VLMercator& point);
 
     // Routing, navigation and distance-and-time estimates.
     //
@@ -170,41 +175,41 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // properties, no path, or a target without a location.
 
     // Asks the facade's routing manager for a route; the answer arrives through the route-request adapter.
-    void requestRoute(const VLRouteRequest& request);
+    virtual void requestRoute(const VLRouteRequest& request);
     // Switches navigation on along the delivered route, through the route-status adapter. Returns at once;
     // the engine is asked on the navigation queue.
-    void startNavigation();
+    virtual void startNavigation();
     // Switches navigation off. Returns at once; the engine is asked on the navigation queue.
-    void stopNavigation();
+    virtual void stopNavigation();
     // The serial queue navigation starts and stops run on: one at a time, in the order they were asked
     // for, so a quick start and stop never reach the engine the other way round. (The routing manager
     // itself still ignores a stop that comes before its own queue has switched navigation on.)
     static DispatchQueue& navigationQueue();
     // From the user's position to the nearest location of a searchable item (a search entity's entity
     // zones, another item's locations).
-    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_routeOptions(
+    virtual std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_routeOptions(
         const Searchable& waypoint, const VLRouteOptions& routeOptions);
     // From the user's position to the nearest of the waypoint's locations.
     std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_routeOptions(
         const VelnoraWaypoint& waypoint, const VLRouteOptions& routeOptions);
     // From the user's position to the entity.
-    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToEntityZone_routeOptions(
+    virtual std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToEntityZone_routeOptions(
         const VLEntityZone& entityZone, const VLRouteOptions& routeOptions);
     // From the user's position to the point (its z included).
-    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToMercatorZone_routeOptions(
+    virtual std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimateToMercatorZone_routeOptions(
         const VLMercatorZone& mercatorZone, const VLRouteOptions& routeOptions);
     // Between the locations of two entities (each its map-data location with z 0); nothing when either
     // entity's location is not in the held map data.
-    std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_destination_routeOptions(
+    virtual std::shared_ptr<VLRouteDistanceTime> requestDistanceTimeEstimate_destination_routeOptions(
         const VLEntityZone& start, const VLEntityZone& destination, const VLRouteOptions& routeOptions);
     // Between two points; their z is not used.
-    std::shared_ptr<VLRouteDistanceTime>
+    virtual std::shared_ptr<VLRouteDistanceTime>
     requestDistanceTimeEstimateBetweenMercatorZones_destination_routeOptions(
         const VLMercatorZone& start, const VLMercatorZone& destination, const VLRouteOptions& routeOptions);
     // Whether the engine draws the blue dot on the active route; without a facade nothing happens and the
     // query answers false.
-    void enableSnapBlueDotToRoute(bool flag);
-    bool isSnapBlueDotToRouteEnabled();
+    virtual void enableSnapBlueDotToRoute(bool flag);
+    virtual bool isSnapBlueDotToRouteEnabled();
     // The engine's blue-dot validity as the bridge numbers it (EnumValidBlueDotError); 0 without a facade.
     int64_t getValidBlueDotErrorType();
 
@@ -213,26 +218,27 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // The user's own pick of their current location (engine input type 10, "User"), or a pick made with
     // the camera (20, "AR"): the zone's ids and its x and y reach the engine with z 0 (the zone's z is
     // not used). Ids are narrowed to 32 bits. The engine drops answers while it has no intake to feed.
-    void onSelectedCurrentLocation(const VLMercatorZone& zone);
-    void onSelectedCurrentLocationByAR(const VLMercatorZone& zone);
+    virtual void onSelectedCurrentLocation(const VLMercatorZone& zone);
+    virtual void onSelectedCurrentLocationByAR(const VLMercatorZone& zone);
     // The floor the user picked.
-    void setSelectedFloorEvent(int64_t floorId);
+    virtual void setSelectedFloorEvent(int64_t floorId);
     // The nearby entity the user picked.
-    void setSelectedNearbyEntity_buildingId_floorId_entity(int64_t propertyId, int64_t buildingId,
-                                                           int64_t floorId, int64_t entityId);
+    virtual void setSelectedNearbyEntity_buildingId_floorId_entity(int64_t propertyId, int64_t buildingId,
+                                                                   int64_t floorId, int64_t entityId);
     // The answer to a zone-change question: the zone (ids only) is the confirmed zone, or, when
     // `expired`, the zone of a question that timed out unanswered; the other stays empty.
-    void setZoneChangeConfirmation_expired(const VLZone& zone, bool expired);
+    virtual void setZoneChangeConfirmation_expired(const VLZone& zone, bool expired);
     // Entity ids of the engine's nearby-entity list for the building, in the list's order; empty when
     // the engine has no user position or no list.
-    std::vector<int32_t> getSelectNearbyEntityList(int32_t buildingId);
+    virtual std::vector<int32_t> getSelectNearbyEntityList(int32_t buildingId);
     // The same list as entity zones with their distances (real metres).
-    std::vector<std::shared_ptr<EntityZoneDistance>> getSelectNearbyEntityZoneDistances(int32_t buildingId);
+    virtual std::vector<std::shared_ptr<EntityZoneDistance>> getSelectNearbyEntityZoneDistances(
+        int32_t buildingId);
 
     // The map distance between the x and y of two points (z not used); never negative.
-    double getDistance_pos2(const VLMercator& pos1, const VLMercator& pos2);
+    virtual double getDistance_pos2(const VLMercator& pos1, const VLMercator& pos2);
     // The engine's distance between two geographic points.
-    double getDistance_loc2(const VLLatLng& loc1, const VLLatLng& loc2);
+    virtual double getDistance_loc2(const VLLatLng& loc1, const VLLatLng& loc2);
     // Whether the point's x and y lie inside the polygon whose corners are given in order (null
     // corners are skipped).
     bool isPoint_inPolygon(const VLMercator& point, const std::vector<std::shared_ptr<VLMercator>>& polygon);
@@ -243,22 +249,22 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     double getTimestampMs();
 
     // Alerts as the engine's alert manager reads them; nothing happens while the engine has none.
-    void addAlert(const std::string& alertJson);
-    void deleteAlert_alertId(int32_t propertyId, const std::string& alertId);
-    void deleteAlerts(int32_t propertyId);
+    virtual void addAlert(const std::string& alertJson);
+    virtual void deleteAlert_alertId(int32_t propertyId, const std::string& alertId);
+    virtual void deleteAlerts(int32_t propertyId);
     // Converts the description, builds the trigger and answers whether the engine took it. A
     // description whose property id does not fit 32 bits, or whose criterion converts to no engine
     // criterion, is refused (false, logged) without calling the engine; one without a criterion is
     // handed on as it is.
-    bool addGeofenceTrigger_geofenceTriggerBuilder(int32_t propertyId,
-                                                   const CppGeofenceTriggerBuilder& builder);
+    virtual bool addGeofenceTrigger_geofenceTriggerBuilder(int32_t propertyId,
+                                                           const CppGeofenceTriggerBuilder& builder);
     // All descriptions in one engine call, in order (an empty list is handed on too); refused as a whole
     // when any of them would be refused on its own, or is null.
-    bool addGeofenceTriggers_geofenceTriggerBuilders(
+    virtual bool addGeofenceTriggers_geofenceTriggerBuilders(
         int32_t propertyId, const std::vector<std::shared_ptr<CppGeofenceTriggerBuilder>>& builders);
     // Whether the engine removed that geofence, or the property's geofences.
-    bool removeGeofenceTrigger_geofenceId(int32_t propertyId, const std::string& geofenceId);
-    bool removeAllGeofenceTriggers(int32_t propertyId);
+    virtual bool removeGeofenceTrigger_geofenceId(int32_t propertyId, const std::string& geofenceId);
+    virtual bool removeAllGeofenceTriggers(int32_t propertyId);
 
     // Calibration sessions, analytics and screen events.
 

@@ -1,5 +1,8 @@
 #include "sdk/network/NetworkUtils.h"
 
+#include "platform/TextFile.h"
+#include "sdk/utility/VLPrint.h"
+
 #include <curl/curl.h>
 
 #include <condition_variable>
@@ -22,6 +25,11 @@ constexpr long kTransferTimeout_s = 120;
 struct Request {
     std::string url;
     NetworkUtils::DataCompletion completion;
+    // "GET" sends no body; any other method sends `body` (when it has one) with `contentType`.
+    std::string method = "GET";
+    std::optional<std::string> body;
+    std::string contentType;
+    bool followRedirects = true;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
@@ -42,11 +50,27 @@ void perform(const Request& request) {
     }
     std::vector<uint8_t> body;
     char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        // Without a body the request still declares an empty one, so no server waits for one.
+        const char* body = request.body ? request.body->data() : "";
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+    }
+    if (!request.contentType.empty()) {
+        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+        // No "Expect: 100-continue" round trip before a body.
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -63,6 +87,7 @@ void perform(const Request& request) {
     curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
     HTTPURLResponse response{status, effective != nullptr ? effective : request.url};
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     if (result != CURLE_OK) {
         request.completion(
             std::nullopt, std::nullopt,
@@ -141,7 +166,68 @@ void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
                    NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + url});
         return;
     }
-    session().add(Request{url, std::move(completion)});
+    Request request;
+    request.url = url;
+    request.completion = std::move(completion);
+    session().add(std::move(request));
+}
+
+void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& method,
+                                    std::optional<std::string> body, DataCompletion completion) {
+    if (!completion) return;
+    if (!isValidURL(url)) {
+        completion(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    Request request;
+    request.url = url;
+    request.completion = std::move(completion);
+    request.method = method;
+    // Only a POST carries the body; every method names the JSON content type.
+    if (method == "POST") request.body = std::move(body);
+    request.contentType = kJsonContentType;
+    // A redirected POST would be resent as a GET without its body; the caller sees the redirect instead.
+    request.followRedirects = false;
+    session().add(std::move(request));
+}
+
+std::string NetworkUtils::jsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string NetworkUtils::normalizedUtf8(const std::vector<uint8_t>& bytes) {
+    return repairUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void NetworkUtils::logDecodingFailure(std::string_view prefix, const DecodingError& error) {
+    const std::string& path = error.codingPath;
+    const size_t cut = path.find_last_of('.');
+    const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
+    const std::string head(prefix);
+    std::string line;
+    switch (error.kind) {
+        case DecodingErrorKind::dataCorrupted:
+            VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__, "%sContext: %s", head.c_str(),
+                       error.description().c_str());
+            return;
+        case DecodingErrorKind::keyNotFound:
+            line = "Key '" + last + "' not found: ";
+            break;
+        case DecodingErrorKind::valueNotFound:
+            line = "Value '" + last + "' not found: ";
+            break;
+        case DecodingErrorKind::typeMismatch:
+            line = "Type '" + last + "' mismatch: ";
+            break;
+    }
+    VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__, "%s%s%s", head.c_str(), line.c_str(),
+               error.debugDescription.c_str());
+    VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__, "%scodingPath: %s", head.c_str(),
+               path.c_str());
+}
+
+bool NetworkUtils::checkForSuccess(std::optional<int64_t> statusCode) {
+    return statusCode && *statusCode >= 200 && *statusCode < 300;
 }
 
 bool NetworkUtils::isValidURL(const std::string& url) {

@@ -1,14 +1,21 @@
 #pragma once
 
-// The SDK's plain HTTP GET: a request runs on the process's HTTP session (worker threads of its own) and
-// its completion is called once, on one of those threads, with what came back. TLS certificates and host
-// names are always verified; only http and https addresses are fetched, also through redirects.
+// The SDK's HTTP transport: a plain GET and the JSON requests of the servers. A request runs on the
+// process's HTTP session (worker threads of its own) and its completion is called once, on one of those
+// threads, with what came back. TLS certificates and host names are always verified; only http and https
+// addresses are fetched. Every transfer has a connect time-out (15 s) and a total time-out (120 s), so
+// every wait on a completion ends.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/models/JsonDecoder.h"
 
 namespace Velnora {
 
@@ -41,6 +48,67 @@ class NetworkUtils {
     // connection, a refused certificate, a timeout, an address that is not valid, a body above
     // kMaxBodyBytes, or the session closing before the request ran).
     static void getData(const std::string& url, DataCompletion completion);
+
+    // The content type of every JSON request.
+    static constexpr char kJsonContentType[] = "application/json; charset=utf-8";
+
+    // Sends `body` (JSON text) to `url` with `method` and returns at once. The body goes only with the
+    // method "POST" (compared exactly); every method carries "Content-Type" kJsonContentType. Redirects
+    // are not followed. `completion` runs once: on a session thread with what came back as `getData`
+    // describes, or at once on the caller's thread with three nothings when `url` is not valid.
+    static void requestJsonAsync(const std::string& url, const std::string& method,
+                                 std::optional<std::string> body, DataCompletion completion);
+
+    // Called with the decoded reply (or nothing), the transfer's error (or nothing) and the HTTP response
+    // (or nothing).
+    template <class Model>
+    using ModelHandler = std::function<void(std::optional<Model> model, std::optional<NetworkError> error,
+                                            std::optional<HTTPURLResponse> response)>;
+
+    // Sends `parameters` as the JSON body of a request to `url` with `method` (the body goes with "POST"
+    // only, as `requestJsonAsync` says) and returns at once. `handler` runs once on a session thread: a
+    // 2xx reply is decoded as `Model` (after invalid UTF-8 has become U+FFFD) and handed over, or, when it
+    // does not decode, logged by failure kind and answered with no model; any other status gets no model
+    // and the response; no HTTP answer gets the error. An address that is not valid calls it at once, on
+    // the caller's thread, with three nothings.
+    template <class Model>
+    static void requestPostAsync(const std::string& url, const std::string& method,
+                                 const nlohmann::json& parameters, ModelHandler<Model> handler) {
+        if (!handler) return;
+        requestJsonAsync(url, method, jsonText(parameters),
+                         [handler = std::move(handler)](std::optional<std::vector<uint8_t>> data,
+                                                        std::optional<HTTPURLResponse> response,
+                                                        std::optional<NetworkError> error) {
+                             if (error || !data || !response) {
+                                 handler(std::nullopt, std::move(error), std::move(response));
+                                 return;
+                             }
+                             if (!checkForSuccess(response->statusCode)) {
+                                 handler(std::nullopt, std::nullopt, std::move(response));
+                                 return;
+                             }
+                             DecodeResult<Model> decoded = JsonDecoder::decode<Model>(normalizedUtf8(*data));
+                             if (!decoded) {
+                                 logDecodingFailure("VLNetworkUtils - requestPostAsync - ", decoded.error());
+                                 handler(std::nullopt, std::nullopt, std::move(response));
+                                 return;
+                             }
+                             handler(std::move(decoded).toOptional(), std::nullopt, std::move(response));
+                         });
+    }
+
+    // Compact JSON text of `value`; text that is not valid UTF-8 is written with U+FFFD in its place.
+    static std::string jsonText(const nlohmann::json& value);
+    // `bytes` as UTF-8 text, each invalid sequence replaced by U+FFFD.
+    static std::string normalizedUtf8(const std::vector<uint8_t>& bytes);
+    // Logs a decoding failure at warning level, each line starting with `prefix`: "Context: <context>"
+    // for corrupted data; "Key '<key>' not found: ", "Value '<name>' not found: " or
+    // "Type '<name>' mismatch: " with the description, then "codingPath: <path>". `<key>` and `<name>` are
+    // the last component of the coding path.
+    static void logDecodingFailure(std::string_view prefix, const DecodingError& error);
+
+    // Whether an HTTP status counts as success: present and from 200 to 299.
+    static bool checkForSuccess(std::optional<int64_t> statusCode);
 
     // Whether `url` is an absolute http or https address with a host.
     static bool isValidURL(const std::string& url);

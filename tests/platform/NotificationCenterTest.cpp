@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,45 @@ TEST_F(NotificationCenterTest, ThrowingHandlerIsLoggedAndTheOthersStillRun) {
     center_.post(kOther);
     EXPECT_EQ(calls_, (std::vector<std::string>{"b"}));
     center_.removeObserver(&a_);  // its call ended, although it threw: the removal does not wait
+}
+
+TEST_F(NotificationCenterTest, PostedMapReachesEveryHandlerUnchangedAndKeyFormsStayApart) {
+    std::vector<Notification> received;
+    center_.addObserver(&a_, kOther, [&](const Notification& n) { received.push_back(n); });
+    center_.addObserver(&b_, kOther, [&] { calls_.push_back("b"); });  // the plain form still works
+
+    center_.post(kOther, NotificationUserInfo{{int64_t{3}, std::string("three")},
+                                              {std::string("3"), 3.5},
+                                              {std::string("ids"), std::vector<int64_t>{1, 2}}});
+    center_.post(kOther, NotificationUserInfo{});
+    center_.post(kOther);
+
+    EXPECT_EQ(calls_, (std::vector<std::string>{"b", "b", "b"}));
+    ASSERT_EQ(received.size(), 3u);
+    const Notification& first = received[0];
+    EXPECT_EQ(first.name, kOther);
+    ASSERT_TRUE(first.value<std::string>(int64_t{3}));
+    EXPECT_EQ(*first.value<std::string>(int64_t{3}), "three");
+    ASSERT_TRUE(first.value<double>(std::string("3")));
+    EXPECT_EQ(*first.value<double>(std::string("3")), 3.5);
+    EXPECT_EQ(*first.value<std::vector<int64_t>>(std::string("ids")), (std::vector<int64_t>{1, 2}));
+    // The wrong type, a missing key and a missing map all read as nothing.
+    EXPECT_FALSE(first.value<int64_t>(std::string("3")));
+    EXPECT_FALSE(first.value<std::string>(int64_t{4}));
+    ASSERT_TRUE(received[1].userInfo);
+    EXPECT_TRUE(received[1].userInfo->empty());
+    EXPECT_FALSE(received[2].userInfo);
+    EXPECT_FALSE(received[2].value<std::string>(int64_t{3}));
+}
+
+TEST_F(NotificationCenterTest, RemovingOneNameKeepsTheObserversOtherNames) {
+    center_.addObserver(&a_, kOther, [&] { calls_.push_back("a-other"); });
+    center_.addObserver(&a_, UIApplicationDidEnterBackgroundNotification, [&] { calls_.push_back("a-bg"); });
+    center_.addObserver(&b_, kOther, [&] { calls_.push_back("b-other"); });
+    center_.removeObserver(&a_, kOther);
+    center_.post(kOther);
+    center_.post(UIApplicationDidEnterBackgroundNotification);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"b-other", "a-bg"}));
 }
 
 TEST_F(NotificationCenterTest, DefaultCenterIsOneInstance) {

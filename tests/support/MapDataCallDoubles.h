@@ -79,6 +79,10 @@ class RecordingCoreNotifications : public Velnora::BridgeVLCoreNotificationManag
     void postNotification(int64_t type) override {
         log_.add("postNotification(" + std::to_string(type) + ")");
     }
+    void postNotificationWithInfo(int64_t type,
+                                  std::optional<Velnora::NotificationUserInfo> userInfo) override {
+        log_.add("postNotificationWithInfo(" + std::to_string(type) + (userInfo ? ",map)" : ")"));
+    }
 
   private:
     CallLog& log_;

@@ -60,7 +60,7 @@ TEST_F(CoreNotificationsAndImagesTest, BridgeTypesArriveLaterOnTheMainQueueUnder
     });
     notifications->postNotification(14);
     notifications->postNotification(17);
-    notifications->postNotification(15);  // not a type the bridge posts: no name, nothing delivered
+    notifications->postNotification(13);  // not a type: no name, nothing delivered
     DispatchQueue::main().waitIdle();
 
     EXPECT_EQ(seenDuringPost, 0u);

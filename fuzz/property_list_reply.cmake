@@ -1,0 +1,2 @@
+velnora_add_fuzzer(property_list_reply SOURCES property_list_reply.cpp)
+target_link_libraries(property_list_reply PRIVATE velnora_sdk_network)

@@ -1,0 +1,254 @@
+#pragma once
+
+// The SDK layer's orchestrator: one object, reached through its shared instance, that forwards the host's
+// requests to the host bridge (VLVelnoraLib::sharedInstance(), looked up at every call) and hands what the
+// engine answers back to the host's callbacks. The public controllers call its operations on the host's
+// thread; the bridge's entries call its `...Internal` operations on the thread that raised the event.
+// Every operation is virtual, so that a test can stand in for one.
+//
+// Threads and callbacks:
+// - Route answers, navigation events and triggered geofences reach the stored host callback on the
+//   thread that delivers them (the engine's routing or geofence worker); nothing hops to the main thread.
+//   A callback is stored before the bridge is asked, so an answer that comes at once finds it.
+// - Distance-time estimates and nearby-entity lists run their bridge call on a worker of the global
+//   user-initiated queue, at most ten at once per kind (two separate bounds, so one kind never holds up
+//   the other; further requests wait for a slot, none fails), and call their completion exactly once, on
+//   the main queue, in a later turn than the request, also when the answer is empty.
+// - Identifiers reach the engine as 32-bit integers. One outside that range would address another place,
+//   so it is refused: logged, nothing reaches the bridge, and the operation answers false, nothing or an
+//   empty list (a completion still runs once).
+// - A null argument where the bridge needs an object is handled the same way, without the log line.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include "bridge/calc/VLLatLng.h"
+#include "bridge/calc/VLMercator.h"
+#include "bridge/calc/VLMercatorZone.h"
+#include "bridge/converter/VLEnumConverter.h"
+#include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/VLEntityZone.h"
+#include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLRoute.h"
+#include "bridge/data/VLRouteDistanceTime.h"
+#include "bridge/data/VLRouteNode.h"
+#include "bridge/data/VLRouteOptions.h"
+#include "bridge/data/VLRouteRequest.h"
+#include "bridge/data/VLRouteResponse.h"
+#include "bridge/data/VLRouteSegment.h"
+#include "bridge/data/VLRouteUserProgress.h"
+#include "bridge/data/VLSearchEntity.h"
+#include "bridge/data/VLZone.h"
+#include "bridge/data/VelnoraWaypoint.h"
+#include "bridge/triggers/CppGeofenceTriggerBuilder.h"
+#include "engine/utils/tools/Mutex.h"
+#include "platform/DispatchQueue.h"
+#include "platform/PlatformObject.h"
+#include "sdk/api/controllers/RoutingRequestCallback.h"
+#include "sdk/api/controllers/RoutingStatusCallback.h"
+#include "sdk/api/core/CoreGeofenceCallback.h"
+#include "sdk/api/core/CoreGeofenceInterface.h"
+#include "sdk/utility/OperationMode.h"
+
+namespace Velnora {
+
+class VLVelnoraLib;
+
+class VelnoraCoreSyncApi : public PlatformObject,
+                           public CoreGeofenceInterface,
+                           public std::enable_shared_from_this<VelnoraCoreSyncApi> {
+  public:
+    // The versions the positioning-data server's path and the property-information request carry.
+    static constexpr int64_t systemVersion = 4;
+    static constexpr int64_t apiVersion = 7;
+    // The key-value store key of the map-data version the stored data was written with.
+    static constexpr char kUserDatabaseVersionKey[] = "DATABASE_VERSION";
+    // How many estimates, and how many nearby-entity lists, may be inside the bridge at once.
+    static constexpr std::ptrdiff_t kConcurrentBridgeCalls = 10;
+
+    // Called with the estimate, or null when the engine finds none.
+    using DistanceTimeCompletion = std::function<void(std::shared_ptr<VLRouteDistanceTime>)>;
+    // Called with the entity identifiers near the user, in the engine's order.
+    using NearbyEntityListCompletion = std::function<void(std::vector<int64_t>)>;
+    // Called with the entities near the user and their distances, in the engine's order.
+    using NearbyEntityZoneDistancesCompletion =
+        std::function<void(std::vector<std::shared_ptr<EntityZoneDistance>>)>;
+
+    // The process-wide instance, created on first use (thread-safe); never null. Creating it touches
+    // neither the bridge nor any store.
+    static std::shared_ptr<VelnoraCoreSyncApi> shared();
+    // Tests only: drops the shared instance, so that the next `shared` makes a new one in its initial
+    // state, and sets the current operation mode back to `Positioning`. Work still queued by the old
+    // instance runs against the old one.
+    static void resetSharedForTesting();
+    // Tests only: runs the estimates and nearby-entity lists of this instance on `queue` instead of the
+    // global user-initiated queue (null: back to it).
+    void setWorkQueueForTesting(std::shared_ptr<DispatchQueue> queue);
+
+    ~VelnoraCoreSyncApi() override = default;
+    VelnoraCoreSyncApi(const VelnoraCoreSyncApi&) = delete;
+    VelnoraCoreSyncApi& operator=(const VelnoraCoreSyncApi&) = delete;
+
+    // State.
+
+    // The current operation mode: `Positioning` until set; setting only stores it (the engine's mode is
+    // fixed when the engine is set up).
+    virtual OperationMode getCurrentMode();
+    virtual void setCurrentMode(OperationMode mode);
+    // Whether the SDK has been set up; once true, it stays true.
+    virtual bool hasInit();
+    // Whether the SDK was set up in calibration mode.
+    virtual bool isCalibration();
+    // The engine's current mode.
+    virtual EnumSdkMode getSdkMode();
+    // The latest satellite or cellular fix of the platform capture; null before the first.
+    virtual std::shared_ptr<VLGPSLoc> gpsPosition();
+    // Whether the engine draws the blue dot on the active route.
+    virtual void enableSnapBlueDotToRoute(bool enable);
+    virtual bool isSnapBlueDotToRouteEnabled();
+
+    // Routing and navigation.
+
+    // Stores the request and its callback (replacing the earlier pair), then asks the engine for the
+    // route; the answer goes later to the callback stored when it arrives. Returns at once.
+    virtual void requestRoute(std::shared_ptr<VLRouteRequest> request,
+                              std::shared_ptr<RoutingRequestCallback> routingRequestCallback);
+    // Stores the route and the callback (replacing the earlier pair), shows the background location
+    // indicator and starts the engine's navigation of its latest successful route. Returns at once.
+    virtual void startNavigation(std::shared_ptr<VLRoute> route,
+                                 std::shared_ptr<RoutingStatusCallback> routingStatusCallback);
+    // The same without storing anything: events go to the status callback already stored.
+    virtual void startNavigation();
+    // Hides the background location indicator and stops the engine's navigation; the status callback
+    // stays stored.
+    virtual void stopNavigation();
+
+    // The engine's route answer: the stored request callback's onSuccess when it succeeded, else its
+    // onError with the error type, text and alert identifiers. Dropped when no callback is stored.
+    virtual void onRouteResponseInternal(std::shared_ptr<VLRouteResponse> response);
+    // The engine's navigation events, each passed unchanged to the stored status callback's operation of
+    // the same meaning; dropped when no status callback is stored.
+    virtual void onRouteInstructionInternal(std::shared_ptr<VLRouteNode> nextKeyPoint,
+                                            std::shared_ptr<VLRouteNode> afterNextKeyPoint);
+    virtual void onUserProgressAlongRouteInternal(std::shared_ptr<VLRouteUserProgress> routeUserProgress);
+    virtual void onRouteSegmentReachedInternal(std::shared_ptr<VLRouteSegment> currentSegment,
+                                               std::vector<std::shared_ptr<VLRouteSegment>> visitedSegments,
+                                               std::vector<std::shared_ptr<VLRouteSegment>> upcomingSegments);
+    virtual void onRoutingStatusInternal(bool isRoutingModeOn,
+                                         std::shared_ptr<VLRouteResponse> latestRouteResponse);
+    virtual void onRouteRecalculationInternal(std::shared_ptr<VLRouteResponse> newRouteResponse);
+    virtual void onDestinationReachedInternal(std::shared_ptr<VelnoraWaypoint> waypoint);
+
+    // Distance and time estimates (see the header comment for threads and bounds). No route is kept.
+
+    // From the user's position to the search entity.
+    virtual void requestDistanceTimeEstimate(std::shared_ptr<VLSearchEntity> searchEntity,
+                                             std::shared_ptr<VLRouteOptions> routeOptions,
+                                             DistanceTimeCompletion completion);
+    // From the user's position to the map point.
+    virtual void requestDistanceTimeEstimate(std::shared_ptr<VLMercatorZone> mercatorZone,
+                                             std::shared_ptr<VLRouteOptions> routeOptions,
+                                             DistanceTimeCompletion completion);
+    // From the user's position to the entity.
+    virtual void requestDistanceTimeEstimate(std::shared_ptr<VLEntityZone> entityZone,
+                                             std::shared_ptr<VLRouteOptions> routeOptions,
+                                             DistanceTimeCompletion completion);
+    // Between the locations of two search entities.
+    virtual void requestDistanceTimeEstimate(std::shared_ptr<VLSearchEntity> start,
+                                             std::shared_ptr<VLSearchEntity> destination,
+                                             std::shared_ptr<VLRouteOptions> routeOptions,
+                                             DistanceTimeCompletion completion);
+    // Between two map points.
+    virtual void requestDistanceTimeEstimate(std::shared_ptr<VLMercatorZone> startZone,
+                                             std::shared_ptr<VLMercatorZone> destinationZone,
+                                             std::shared_ptr<VLRouteOptions> routeOptions,
+                                             DistanceTimeCompletion completion);
+
+    // Nearby entities, assisted positioning and location queries.
+
+    // The engine's selectable entities near the user in the building (see the header comment).
+    virtual void getSelectNearbyEntityList(int64_t buildingId, NearbyEntityListCompletion completion);
+    virtual void getSelectNearbyEntityZoneDistances(int64_t buildingId,
+                                                    NearbyEntityZoneDistancesCompletion completion);
+    // The user's answers to the engine's questions, passed to the engine on the caller's thread.
+    virtual void setSelectedNearbyEntity(int64_t propertyId, int64_t buildingId, int64_t floorId,
+                                         int64_t entityId);
+    virtual void setSelectedFloor(int64_t floorId);
+    virtual void setZoneChangeConfirmation(std::shared_ptr<VLZone> zone, bool expired);
+    // The user placed themself on the map, by hand or through the camera view.
+    virtual void onSelectedCurrentLocation(std::shared_ptr<VLMercatorZone> location);
+    virtual void onSelectedCurrentLocationByAR(std::shared_ptr<VLMercatorZone> location);
+    // The property, building and floor containing the point; null when none does.
+    virtual std::shared_ptr<VLZone> findPropertyAndBuilding(std::shared_ptr<VLMercator> point);
+    // The engine's distance in metres between two map points (x and y only; never negative), or
+    // between two geographic points.
+    virtual double distance(const VLMercator& m1, const VLMercator& m2);
+    virtual double distance(const VLLatLng& l1, const VLLatLng& l2);
+
+    // Geofences and alerts (CoreGeofenceInterface: the engine's answer, false for a refused argument).
+
+    bool addGeofenceTrigger(int64_t propertyId,
+                            std::shared_ptr<CppGeofenceTriggerBuilder> geofenceTriggerBuilder) override;
+    bool addGeofenceTriggers(
+        int64_t propertyId,
+        std::vector<std::shared_ptr<CppGeofenceTriggerBuilder>> geofenceTriggerBuilders) override;
+    bool removeGeofenceTrigger(int64_t propertyId, const std::string& geofenceId) override;
+    bool removeAllGeofenceTriggers(int64_t propertyId) override;
+    void setGeofenceCallback(std::shared_ptr<CoreGeofenceCallback> coreGeofenceCallback) override;
+    // A triggered geofence: passed unchanged to the stored geofence callback; lost when none is stored.
+    virtual void onGeofenceTriggered(int64_t propertyId, const std::string& geofenceId);
+    // The engine's geofence event; does what onGeofenceTriggered does.
+    virtual void onVelnoraGeofenceEventInternal(int64_t propertyId, const std::string& geofenceId);
+    // Logs, then removes every alert of the property in the engine (deleteAllAlertsFromCppForProperty).
+    virtual void removeAllAlertsForProperty(int64_t id);
+    // The engine adds the alert the JSON text describes.
+    virtual void addAlertToCpp(const std::string& json);
+    // The engine removes one alert, or every alert, of the property.
+    virtual void deleteAlertFromCpp(int64_t propertyId, const std::string& alertId);
+    virtual void deleteAllAlertsFromCppForProperty(int64_t propertyId);
+
+  protected:
+    // Every field at its initial value; see `shared`.
+    VelnoraCoreSyncApi();
+
+  private:
+    // Runs `bridgeCall` on the work queue while holding a slot of `slots` (waiting for one first), then
+    // schedules `complete` on the main queue. The slot is given back also when the call throws.
+    void runBounded(std::counting_semaphore<>& slots, std::function<void()> bridgeCall,
+                    std::function<void()> complete);
+    // An estimate: `call` asked of the bridge through runBounded on `dte_semaphore`.
+    void estimate(std::function<std::shared_ptr<VLRouteDistanceTime>(VLVelnoraLib&)> call,
+                  DistanceTimeCompletion completion);
+    // A nearby-entity list: `bridgeCall` with the building's engine id through runBounded on `semaphore`,
+    // then `complete`; for an id outside the engine's range only `complete`, on the main queue.
+    void nearbyEntities(const char* function, int64_t buildingId, std::function<void(int32_t)> bridgeCall,
+                        std::function<void()> complete);
+    // `id` as the engine's 32-bit identifier; nothing, with an error line naming `function` and `what`,
+    // when it lies outside that range.
+    static std::optional<int32_t> engineId(const char* function, const char* what, int64_t id);
+    std::shared_ptr<RoutingRequestCallback> storedRequestCallback() const;
+    std::shared_ptr<RoutingStatusCallback> storedStatusCallback() const;
+
+    // Bounds the nearby-entity lists, and the distance-time estimates.
+    std::counting_semaphore<> semaphore{kConcurrentBridgeCalls};
+    std::counting_semaphore<> dte_semaphore{kConcurrentBridgeCalls};
+
+    // Guards the members below it. Never held while the bridge or a host callback runs: callbacks are
+    // read under it and called after it is released, so they may call back in.
+    mutable VelnoraCpp::Mutex mutex_;
+    std::shared_ptr<CoreGeofenceCallback> coreGofenceCallback VL_GUARDED_BY(mutex_);
+    bool isCalibrationMode VL_GUARDED_BY(mutex_) = false;
+    std::shared_ptr<RoutingRequestCallback> routingRequestCallback VL_GUARDED_BY(mutex_);
+    std::shared_ptr<VLRouteRequest> currentRoutingRequest VL_GUARDED_BY(mutex_);
+    std::shared_ptr<RoutingStatusCallback> routingStatusCallback VL_GUARDED_BY(mutex_);
+    std::shared_ptr<VLRoute> currentRoute VL_GUARDED_BY(mutex_);
+    bool isInitialized VL_GUARDED_BY(mutex_) = false;
+    std::shared_ptr<DispatchQueue> workQueueForTesting_ VL_GUARDED_BY(mutex_);
+};
+
+}  // namespace Velnora

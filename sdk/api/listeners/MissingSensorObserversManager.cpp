@@ -1,0 +1,10 @@
+#include "sdk/api/listeners/MissingSensorObserversManager.h"
+
+namespace Velnora {
+
+void MissingSensorObserversManager::notifyValueChanged(EnumSensorType sensorType) {
+    notifyDelegates(
+        [sensorType](MissingSensorsListener& listener) { listener.sensorNotAvailable(sensorType); });
+}
+
+}  // namespace Velnora

@@ -1,0 +1,54 @@
+#pragma once
+
+// The process-wide registry of per-property download state: for the request types `propertyInfo` and
+// `propertyData` one integer per property identifier, a progress percentage or -1 (an update is
+// available). Every progress change posts core notification 15 ("data.download") through the bridge's
+// notification seam. `buildingData` keeps no table: both questions answer true for it; every other type
+// answers false and nothing.
+//
+// Threads: every operation may be called from any thread; the tables are guarded by one mutex, which is
+// released before a notification is posted. `finishedDownload` removes the entry and then reports 100 as
+// two steps, so a report from another thread may fall between them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "sdk/network/VLRequestType.h"
+
+namespace Velnora {
+
+class VLNetworkStatus {
+  public:
+    // The one registry, made on first use.
+    static VLNetworkStatus& shared();
+    // Empties both tables (tests call it so that their order never matters).
+    void resetForTesting();
+
+    // True when the type's table has a value other than -1 for `id`; true for `buildingData`.
+    bool isDownloading(int64_t id, VLRequestType type) const;
+    // True when the type's table holds -1 for `id`; true for `buildingData`.
+    bool hasUpdate(int64_t id, VLRequestType type) const;
+    // The value recorded for `id`, or nothing (always nothing for types without a table).
+    std::optional<int64_t> getProgress(int64_t id, VLRequestType type) const;
+    // Records `progress` for `id` and posts notification 15: without user information for
+    // `propertyInfo`; for `propertyData` with the data id under the text key "com.velnora.core.data.id"
+    // and the request type and progress under their enumerator keys. Other types: nothing.
+    void updateProgress(int64_t id, int64_t progress, VLRequestType type);
+    // Removes the entry of `id`, then reports progress 100 for it (so 100 stays recorded).
+    void finishedDownload(int64_t id, VLRequestType type);
+
+  private:
+    VLNetworkStatus() = default;
+    using Table = std::map<int64_t, int64_t>;
+    Table* table(VLRequestType type);
+    const Table* table(VLRequestType type) const;
+
+    mutable std::mutex mutex_;
+    Table downloadingPropertyInfo_;  // guarded by mutex_
+    Table downloadingPropertyData_;  // guarded by mutex_
+};
+
+}  // namespace Velnora

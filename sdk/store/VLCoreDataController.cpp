@@ -1,0 +1,997 @@
+#include "sdk/store/VLCoreDataController.h"
+
+// Design: one SQLite connection, `database_`, guarded by `mutex_`, which every operation holds from its
+// first statement to its last (through `read` and `write`), so operations on different threads run one
+// after the other and a read never sees a write half done. Each write is one transaction; an exception
+// inside it rolls it back (SQLite::Transaction's destructor) and is logged. The connection runs in WAL mode
+// with foreign keys on: file and language rows belong to their owner row and are deleted with it.
+//
+// Tables mirror the record kinds: "Property" and "Building" (owners), "DataObject" (one file of an
+// owner: `propertyRow` or `buildingRow` names the owner row), "Language" (one language file of an owner),
+// "Content" and "Analytics". Schema version 1 is recorded in `PRAGMA user_version`.
+//
+// The status maps are guarded by `statusMutex_`, taken only briefly and never together with `mutex_`.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "bridge/data/VLBuildingInfo.h"
+#include "bridge/data/VLPropertyInfo.h"
+#include "engine/utils/tools/TimeHelper.h"
+#include "platform/AtomicFile.h"
+#include "platform/PlatformSandbox.h"
+#include "platform/TextFile.h"
+#include "sdk/store/FileSentType.h"
+#include "sdk/store/VLBuildingDataType.h"
+#include "sdk/store/VLPropertyDataType.h"
+#include "sdk/utility/VLPrint.h"
+
+namespace Velnora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDatabaseFileName[] = "DataModel.sqlite";
+constexpr size_t kMaxPayloadInRow = 10000;
+constexpr int kSchemaVersion = 1;
+constexpr int64_t kCalibrationPackage = 4;
+
+constexpr char kSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS Property (
+    id INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS PropertyByPropertyId ON Property(propertyId);
+CREATE TABLE IF NOT EXISTS Building (
+    id INTEGER PRIMARY KEY, buildingId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS BuildingByBuildingId ON Building(buildingId);
+CREATE TABLE IF NOT EXISTS DataObject (
+    id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    type INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0,
+    propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS DataObjectByProperty ON DataObject(propertyRow);
+CREATE INDEX IF NOT EXISTS DataObjectByBuilding ON DataObject(buildingRow);
+CREATE INDEX IF NOT EXISTS DataObjectByDataId ON DataObject(dataId);
+CREATE TABLE IF NOT EXISTS Language (
+    id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    languageCode INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS LanguageByProperty ON Language(propertyRow);
+CREATE INDEX IF NOT EXISTS LanguageByBuilding ON Language(buildingRow);
+CREATE TABLE IF NOT EXISTS Content (
+    id INTEGER PRIMARY KEY, contentType INTEGER NOT NULL, dataType INTEGER NOT NULL,
+    dataId INTEGER NOT NULL, licenceId TEXT, version INTEGER NOT NULL DEFAULT 0, data BLOB);
+CREATE TABLE IF NOT EXISTS Analytics (
+    id INTEGER PRIMARY KEY, objectFilePath TEXT, propertyId INTEGER NOT NULL DEFAULT 0,
+    dataType INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, timestamp REAL,
+    sentTimestamp REAL);
+)sql";
+
+using Bytes = std::vector<uint8_t>;
+
+// `bytes` inflated, accepting a gzip or a zlib header; nothing on any inflate error or when the input
+// ends before the stream does. Empty input gives empty output.
+std::optional<Bytes> gunzip(const uint8_t* bytes, size_t size) {
+    Bytes out;
+    if (size == 0) return out;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(bytes);
+    int status = Z_OK;
+    uint8_t chunk[16384];
+    // The input is fed in pieces that fit zlib's 32-bit counter.
+    size_t remaining = size;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (remaining == 0) break;
+            const auto piece = static_cast<uInt>(std::min<size_t>(remaining, 1u << 30));
+            stream.avail_in = piece;
+            remaining -= piece;
+        }
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+// Whether `name` names a file directly inside a folder: not empty, no separator, no NUL, not "." or
+// "..". File identifiers come from the server and become file names in Documents.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::optional<Bytes> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The bytes of property `propertyId`'s description as text when they are UTF-8; otherwise nothing, after a
+// warning line (the description is corrupt).
+std::optional<std::string> utf8Text(const Bytes& bytes, int64_t propertyId, const char* function) {
+    std::string text(bytes.begin(), bytes.end());
+    if (repairUtf8(text) == text) return text;
+    VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
+               "description of property %lld is not UTF-8 text; left out",
+               static_cast<long long>(propertyId));
+    return std::nullopt;
+}
+
+VLData blobOf(const SQLite::Column& column) {
+    const auto* begin = static_cast<const uint8_t*>(column.getBlob());
+    return std::make_shared<const Bytes>(begin, begin + column.getBytes());
+}
+
+// What a file or language row contributes to a read.
+struct Payload {
+    enum class Kind {
+        // Neither bytes in the row nor a readable payload file: no entry.
+        absent,
+        // Bytes that do not unzip: no entry, and an earlier entry of the same key goes.
+        corrupt,
+        unzipped,
+    };
+    Kind kind = Kind::absent;
+    Bytes bytes;
+};
+
+// The row's payload: its `data` when present, else the file named by its `dataId`, unzipped.
+Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
+    std::optional<Bytes> unzipped;
+    if (!data.isNull()) {
+        unzipped = gunzip(static_cast<const uint8_t*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
+    } else if (!dataId.isNull() && isPlainFileName(dataId.getString())) {
+        const std::optional<Bytes> file =
+            readWholeFile(VLCoreDataController::getFilePath(dataId.getString()));
+        if (!file) return {};
+        unzipped = gunzip(file->data(), file->size());
+    } else {
+        return {};
+    }
+    if (!unzipped) return {Payload::Kind::corrupt, {}};
+    return {Payload::Kind::unzipped, std::move(*unzipped)};
+}
+
+// Puts what the row contributes into `result` under `key`; a corrupt payload is logged and skipped.
+void addPayload(VLObjectDataMap::DataMap& result, int32_t key, const SQLite::Column& data,
+                const SQLite::Column& dataId, const char* function) {
+    Payload payload = payloadOf(data, dataId);
+    if (payload.kind == Payload::Kind::unzipped) {
+        result[key] = std::make_shared<const Bytes>(std::move(payload.bytes));
+    } else if (payload.kind == Payload::Kind::corrupt) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
+                   "stored payload of code %d does not unzip; skipped", static_cast<int>(key));
+        result.erase(key);
+    }
+}
+
+std::shared_ptr<VLObjectDataMap> makeMap(VLObjectDataMap::DataMap map) {
+    return VLObjectDataMap::initWithDataMap(std::make_shared<const VLObjectDataMap::DataMap>(std::move(map)));
+}
+
+// The owner row's table, id column and the file rows' owner column.
+struct OwnerColumns {
+    const char* table;
+    const char* idColumn;
+    const char* rowColumn;
+};
+
+OwnerColumns columnsOf(bool property) {
+    return property ? OwnerColumns{"Property", "propertyId", "propertyRow"}
+                    : OwnerColumns{"Building", "buildingId", "buildingRow"};
+}
+
+// The row id of the first owner row with that id, or nothing.
+std::optional<int64_t> ownerRow(SQLite::Database& db, bool property, int64_t ownerId) {
+    const OwnerColumns c = columnsOf(property);
+    SQLite::Statement query(
+        db, std::string("SELECT id FROM ") + c.table + " WHERE " + c.idColumn + " = ? ORDER BY id LIMIT 1");
+    query.bind(1, static_cast<int64_t>(ownerId));
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+// As `ownerRow`; a missing row is logged at error level as `missingText` followed by the id.
+std::optional<int64_t> ownerRowOrLog(SQLite::Database& db, bool property, int64_t ownerId,
+                                     const char* function, const char* missingText) {
+    const std::optional<int64_t> row = ownerRow(db, property, ownerId);
+    if (!row) {
+        VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld", missingText,
+                   static_cast<long long>(ownerId));
+    }
+    return row;
+}
+
+// The owner row with that id, created (with the id and the given version) when missing.
+int64_t ownerRowOrNew(SQLite::Database& db, bool property, int64_t ownerId, int64_t version) {
+    if (const std::optional<int64_t> row = ownerRow(db, property, ownerId)) return *row;
+    const OwnerColumns c = columnsOf(property);
+    SQLite::Statement insert(
+        db, std::string("INSERT INTO ") + c.table + " (" + c.idColumn + ", version) VALUES (?, ?)");
+    insert.bind(1, static_cast<int64_t>(ownerId));
+    insert.bind(2, static_cast<int64_t>(version));
+    insert.exec();
+    return db.getLastInsertRowid();
+}
+
+// Binds `bytes` as a blob; zero bytes are an empty blob, not NULL (SQLite takes a null pointer for NULL).
+void bindBlob(SQLite::Statement& statement, int index, const Bytes& bytes) {
+    static const uint8_t kNoByte = 0;
+    statement.bind(index, bytes.empty() ? &kNoByte : bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Binds `data` as a blob, or NULL when there is none.
+void bindBytes(SQLite::Statement& statement, int index, const VLData& data) {
+    if (data) {
+        bindBlob(statement, index, *data);
+    } else {
+        statement.bind(index);
+    }
+}
+
+// Replaces the owner row's files of `type` by one file holding `data` with version `version`.
+void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_t type, const VLData& data,
+                        int64_t version) {
+    const OwnerColumns c = columnsOf(property);
+    SQLite::Statement remove(
+        db, std::string("DELETE FROM DataObject WHERE ") + c.rowColumn + " = ? AND type = ?");
+    remove.bind(1, static_cast<int64_t>(row));
+    remove.bind(2, static_cast<int64_t>(type));
+    remove.exec();
+    SQLite::Statement insert(db, std::string("INSERT INTO DataObject (") + c.rowColumn +
+                                     ", type, data, version) VALUES (?, ?, ?, ?)");
+    insert.bind(1, static_cast<int64_t>(row));
+    insert.bind(2, static_cast<int64_t>(type));
+    bindBytes(insert, 3, data);
+    insert.bind(4, static_cast<int64_t>(version));
+    insert.exec();
+}
+
+}  // namespace
+
+// ----- Instance -----
+
+namespace {
+std::mutex& sharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unique_ptr<VLCoreDataController>& sharedSlot() {
+    static std::unique_ptr<VLCoreDataController> slot;
+    return slot;
+}
+}  // namespace
+
+VLCoreDataController::VLCoreDataController() = default;
+VLCoreDataController::~VLCoreDataController() = default;
+
+VLCoreDataController& VLCoreDataController::shared() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    std::unique_ptr<VLCoreDataController>& slot = sharedSlot();
+    if (!slot) slot.reset(new VLCoreDataController());
+    return *slot;
+}
+
+void VLCoreDataController::resetForTesting() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    sharedSlot().reset(new VLCoreDataController());
+}
+
+void VLCoreDataController::initCoreData() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (database_) return;
+    const std::string path = getFilePath(kDatabaseFileName);
+    try {
+        std::error_code error;
+        fs::create_directories(PlatformSandbox::documentsDirectory(), error);
+        auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db->exec("PRAGMA journal_mode = WAL");
+        db->exec("PRAGMA foreign_keys = ON");
+        const int version = db->execAndGet("PRAGMA user_version").getInt();
+        if (version > kSchemaVersion) {
+            VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__,
+                       "Error migrating store: schema version %d is newer than %d", version, kSchemaVersion);
+            return;
+        }
+        SQLite::Transaction transaction(*db);
+        db->exec(kSchema);
+        db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        transaction.commit();
+        database_ = std::move(db);
+    } catch (const std::exception& error) {
+        VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__, "Error migrating store: %s",
+                   error.what());
+    }
+}
+
+bool VLCoreDataController::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return database_ != nullptr;
+}
+
+std::string VLCoreDataController::getFilePath(const std::string& fileName) {
+    return (fs::path(PlatformSandbox::documentsDirectory()) / fileName).string();
+}
+
+template <typename Work>
+bool VLCoreDataController::write(const char* function, Work work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!database_) return false;
+    try {
+        SQLite::Transaction transaction(*database_);
+        if (!work(*database_)) return false;
+        transaction.commit();
+        return true;
+    } catch (const std::exception& error) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
+                   "Cannot save instances to database, %s", error.what());
+        return false;
+    }
+}
+
+template <typename Result, typename Work>
+Result VLCoreDataController::read(const char* function, Result empty, Work work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!database_) return empty;
+    try {
+        return work(*database_);
+    } catch (const std::exception& error) {
+        VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "Cannot read the store: %s",
+                   error.what());
+        return empty;
+    }
+}
+
+// ----- Reads for the engine -----
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerData(Owner owner, int64_t ownerId,
+                                                                 const char* function) {
+    const bool property = owner == Owner::property;
+    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
+        VLObjectDataMap::DataMap result;
+        const std::optional<int64_t> row =
+            ownerRowOrLog(db, property, ownerId, function,
+                          property ? "Cannot get property data model from propertyId: "
+                                   : "Cannot get fetch building with buildingId: ");
+        if (!row) return result;
+        SQLite::Statement query(db, std::string("SELECT type, data, dataId FROM DataObject WHERE ") +
+                                        columnsOf(property).rowColumn + " = ? AND type <> ? ORDER BY id");
+        query.bind(1, static_cast<int64_t>(*row));
+        // A building's files are all handed on; -1000 only marks a property's description.
+        query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+        while (query.executeStep()) {
+            addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
+                       query.getColumn(2), function);
+        }
+        return result;
+    }));
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyData(int64_t propertyId) {
+    return ownerData(Owner::property, propertyId, "getPropertyData(propertyId:)");
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getBuildingData(int64_t buildingId) {
+    return ownerData(Owner::building, buildingId, "getBuildingData(buildingId:)");
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getGlobalCategories() { return getPropertyData(1); }
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner, int64_t ownerId,
+                                                                     int64_t languageCode,
+                                                                     const char* function) {
+    const bool property = owner == Owner::property;
+    const auto id = static_cast<long long>(ownerId);
+    const auto code = static_cast<long long>(languageCode);
+    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
+        VLObjectDataMap::DataMap result;
+        const std::optional<int64_t> row = ownerRowOrLog(
+            db, property, ownerId, function,
+            property ? "Cannot get data for propertyId: " : "Cannot get building  data for buildingId: ");
+        if (!row) return result;
+        SQLite::Statement query(db, std::string("SELECT languageCode, data, dataId, version, downloaded FROM "
+                                                "Language WHERE ") +
+                                        columnsOf(property).rowColumn +
+                                        " = ? AND languageCode = ? ORDER BY id LIMIT 1");
+        query.bind(1, static_cast<int64_t>(*row));
+        query.bind(2, static_cast<int64_t>(languageCode));
+        if (!query.executeStep()) {
+            VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld%s%lld",
+                       property ? "Cannot get property language data model from propertyId: "
+                                : "Cannot get building language data model from buildingId: ",
+                       id, property ? ", lanugageCode: " : ", languageCode: ", code);
+            return result;
+        }
+        if (property) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                       "Retrieved property language data model for propertyId: %lld, language: %lld - "
+                       "Language(languageCode: %lld, version: %lld, downloaded: %d)",
+                       id, code, code, static_cast<long long>(query.getColumn(3).getInt64()),
+                       query.getColumn(4).getInt());
+        }
+        addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
+                   query.getColumn(2), function);
+        return result;
+    }));
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyLanguage(int64_t propertyId,
+                                                                           int64_t languageCode) {
+    return ownerLanguage(Owner::property, propertyId, languageCode,
+                         "getPropertyLanguage(propertyId:languageCode:)");
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getBuildingLanguage(int64_t buildingId,
+                                                                           int64_t languageCode) {
+    return ownerLanguage(Owner::building, buildingId, languageCode,
+                         "getBuildingLanguage(buildingId:languageCode:)");
+}
+
+VLCoreDataController::Versions VLCoreDataController::ownerVersion(Owner owner, int64_t ownerId,
+                                                                  std::optional<int64_t> languageId) {
+    const bool property = owner == Owner::property;
+    const OwnerColumns c = columnsOf(property);
+    const char* function = property ? "getPropertyVersion(propertyId:languageId:)"
+                                    : "getBuildingVersion(buildingId:languageId:)";
+    return read(function, Versions{}, [&](SQLite::Database& db) {
+        Versions versions;
+        SQLite::Statement query(db, std::string("SELECT id, version FROM ") + c.table + " WHERE " +
+                                        c.idColumn + " = ? ORDER BY id LIMIT 1");
+        query.bind(1, static_cast<int64_t>(ownerId));
+        if (!query.executeStep()) return versions;
+        versions.first = query.getColumn(1).getInt64();
+        if (!languageId) return versions;
+        SQLite::Statement language(db, std::string("SELECT version FROM Language WHERE ") + c.rowColumn +
+                                           " = ? AND languageCode = ? ORDER BY id LIMIT 1");
+        language.bind(1, static_cast<int64_t>(query.getColumn(0).getInt64()));
+        language.bind(2, static_cast<int64_t>(*languageId));
+        if (language.executeStep()) versions.second = language.getColumn(0).getInt64();
+        return versions;
+    });
+}
+
+VLCoreDataController::Versions VLCoreDataController::getPropertyVersion(int64_t propertyId,
+                                                                        std::optional<int64_t> languageId) {
+    return ownerVersion(Owner::property, propertyId, languageId);
+}
+
+VLCoreDataController::Versions VLCoreDataController::getBuildingVersion(int64_t buildingId,
+                                                                        std::optional<int64_t> languageId) {
+    return ownerVersion(Owner::building, buildingId, languageId);
+}
+
+// ----- Property descriptions and categories -----
+
+void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData>& infos) {
+    constexpr char kFunction[] = "insertOrUpdateProperty(infos:)";
+    const bool saved = write(kFunction, [&](SQLite::Database& db) {
+        std::vector<std::pair<int64_t, int64_t>> rows;  // (row id, property id)
+        {
+            SQLite::Statement all(db, "SELECT id, propertyId FROM Property ORDER BY id");
+            while (all.executeStep())
+                rows.emplace_back(all.getColumn(0).getInt64(), all.getColumn(1).getInt64());
+        }
+        for (const auto& [row, propertyId] : rows) {
+            VLPrint::p(VLPrint::Level::verbose, __FILE__, kFunction, __LINE__,
+                       "Core Data : Attempting to save %lld", static_cast<long long>(propertyId));
+            if (infos.count(propertyId) != 0) continue;
+            SQLite::Statement remove(db, "DELETE FROM Property WHERE id = ?");
+            remove.bind(1, static_cast<int64_t>(row));
+            remove.exec();
+        }
+        for (const auto& [propertyId, bytes] : infos) {
+            const int64_t row = ownerRowOrNew(db, true, propertyId, -1);
+            replaceFilesOfType(db, true, row, VLPropertyDataType::PropertyInfo, bytes, -1);
+        }
+        return true;
+    });
+    if (!saved) return;
+    propertyInfosUpdated_.store(true);
+}
+
+std::optional<std::map<int64_t, VLData>> VLCoreDataController::storedDescriptions(const char* function) {
+    if (!isOpen()) {
+        VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "Do not have managedObjectContext");
+        return std::nullopt;
+    }
+    using Descriptions = std::optional<std::map<int64_t, VLData>>;
+    return read(function, Descriptions{}, [](SQLite::Database& db) {
+        std::map<int64_t, VLData> descriptions;
+        SQLite::Statement query(
+            db,
+            "SELECT p.propertyId, d.data FROM Property p JOIN DataObject d ON d.propertyRow = "
+            "p.id WHERE d.type = ? AND d.data IS NOT NULL ORDER BY d.id");
+        query.bind(1, static_cast<int64_t>(VLPropertyDataType::PropertyInfo));
+        while (query.executeStep()) descriptions[query.getColumn(0).getInt64()] = blobOf(query.getColumn(1));
+        return Descriptions(std::move(descriptions));
+    });
+}
+
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyInfos() {
+    if (!propertyInfosUpdated()) return nullptr;
+    const std::optional<std::map<int64_t, VLData>> descriptions = storedDescriptions("getPropertyInfos()");
+    if (!descriptions) return nullptr;
+    VLObjectDataMap::DataMap result;
+    for (const auto& [propertyId, bytes] : *descriptions) result[static_cast<int32_t>(propertyId)] = bytes;
+    return makeMap(std::move(result));
+}
+
+std::optional<std::vector<std::string>> VLCoreDataController::getPropertyInfoJsonList() {
+    constexpr char kFunction[] = "getPropertyInfoJsonList()";
+    if (!propertyInfosUpdated()) return std::nullopt;
+    const std::optional<std::map<int64_t, VLData>> descriptions = storedDescriptions(kFunction);
+    if (!descriptions) return std::nullopt;
+    std::vector<std::string> list;
+    for (const auto& [propertyId, bytes] : *descriptions) {
+        std::optional<std::string> text = utf8Text(*bytes, propertyId, kFunction);
+        if (text) list.push_back(std::move(*text));
+    }
+    return list;
+}
+
+std::optional<std::string> VLCoreDataController::getPropertyInfoJson(int64_t propertyId) {
+    constexpr char kFunction[] = "getPropertyInfoJson(propertyId:)";
+    if (!isOpen()) {
+        VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__, "Do not have managedObjectContext");
+        return std::nullopt;
+    }
+    return read(kFunction, std::optional<std::string>{},
+                [&](SQLite::Database& db) -> std::optional<std::string> {
+                    SQLite::Statement query(
+                        db,
+                        "SELECT d.data FROM DataObject d WHERE d.propertyRow = (SELECT id FROM Property "
+                        "WHERE propertyId = ? ORDER BY id LIMIT 1) AND d.type = ? AND d.data IS NOT NULL "
+                        "ORDER BY d.id LIMIT 1");
+                    query.bind(1, static_cast<int64_t>(propertyId));
+                    query.bind(2, static_cast<int64_t>(VLPropertyDataType::PropertyInfo));
+                    if (!query.executeStep()) {
+                        VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__,
+                                   "Cannot get property data model from propertyId: %lld",
+                                   static_cast<long long>(propertyId));
+                        return std::nullopt;
+                    }
+                    return utf8Text(*blobOf(query.getColumn(0)), propertyId, kFunction);
+                });
+}
+
+void VLCoreDataController::insertOrUpdateCategory(const VLData& data) {
+    write("insertOrUpdateCategory(data:)", [&](SQLite::Database& db) {
+        const int64_t row = ownerRowOrNew(db, true, 1, -1);
+        replaceFilesOfType(db, true, row, VLPropertyDataType::CategoryTree, data, -1);
+        return true;
+    });
+}
+
+// ----- Getting map data in -----
+
+namespace {
+
+// Points the owner row's file of `type` (an existing one, or a new one) at a newly listed file: not
+// downloaded, no payload in the row.
+void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, int64_t version,
+              const std::string& dataId, int64_t downloadSize,
+              std::optional<std::pair<int64_t, int64_t>> ids) {
+    const OwnerColumns c = columnsOf(property);
+    SQLite::Statement find(db, std::string("SELECT id FROM DataObject WHERE ") + c.rowColumn +
+                                   " = ? AND type = ? ORDER BY id LIMIT 1");
+    find.bind(1, static_cast<int64_t>(row));
+    find.bind(2, static_cast<int64_t>(type));
+    int64_t fileRow = 0;
+    if (find.executeStep()) {
+        fileRow = find.getColumn(0).getInt64();
+    } else {
+        SQLite::Statement insert(
+            db, std::string("INSERT INTO DataObject (") + c.rowColumn + ", type) VALUES (?, ?)");
+        insert.bind(1, static_cast<int64_t>(row));
+        insert.bind(2, static_cast<int64_t>(type));
+        insert.exec();
+        fileRow = db.getLastInsertRowid();
+    }
+    SQLite::Statement update(
+        db,
+        "UPDATE DataObject SET dataId = ?, downloaded = 0, downloadSize = ?, version = ?, "
+        "data = NULL, propertyId = COALESCE(?, propertyId), "
+        "buildingId = COALESCE(?, buildingId) WHERE id = ?");
+    update.bind(1, dataId);
+    update.bind(2, static_cast<int64_t>(static_cast<int32_t>(downloadSize)));
+    update.bind(3, static_cast<int64_t>(version));
+    if (ids) {
+        update.bind(4, static_cast<int64_t>(static_cast<int32_t>(ids->first)));
+        if (ids->second != 0) {
+            update.bind(5, static_cast<int64_t>(static_cast<int32_t>(ids->second)));
+        } else {
+            update.bind(5);
+        }
+    } else {
+        update.bind(4);
+        update.bind(5);
+    }
+    update.bind(6, static_cast<int64_t>(fileRow));
+    update.exec();
+}
+
+}  // namespace
+
+void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
+    constexpr char kFunction[] = "storePropertyFiles(propertyId:propertyData:)";
+    write(kFunction, [&](SQLite::Database& db) {
+        const std::optional<int64_t> row = ownerRow(db, true, propertyId);
+        if (!row) return false;
+        SQLite::Statement update(db, "UPDATE Property SET version = ?, totalDownloadSize = ? WHERE id = ?");
+        update.bind(1, static_cast<int64_t>(propertyData.version));
+        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(propertyData.totalDownloadSize)));
+        update.bind(3, static_cast<int64_t>(*row));
+        update.exec();
+        for (const VLMapDataItem& item : propertyData.dataItems) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__,
+                       "Property(%lld) Data File: %s version:%lld languageCode:%lld",
+                       static_cast<long long>(propertyId), item.dataId.c_str(),
+                       static_cast<long long>(item.itemDataVersion),
+                       static_cast<long long>(item.languageCode));
+            if (item.languageCode > 0) continue;
+            listFile(db, true, *row, item.itemDataType, item.itemDataVersion, item.dataId,
+                     item.totalDownloadSize, std::make_pair(propertyId, int64_t{0}));
+        }
+        return true;
+    });
+}
+
+void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t buildingId,
+                                                 const BuildingDataListItemResponse& buildingData) {
+    constexpr char kFunction[] = "storeBuildingFileList(propertyId:buildingId:buildingData:)";
+    write(kFunction, [&](SQLite::Database& db) {
+        const int64_t row = ownerRowOrNew(db, false, buildingId, 0);
+        SQLite::Statement update(db, "UPDATE Building SET version = ?, totalDownloadSize = ? WHERE id = ?");
+        update.bind(1, static_cast<int64_t>(buildingData.version));
+        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(buildingData.totalSizeKb)));
+        update.bind(3, static_cast<int64_t>(row));
+        update.exec();
+        for (const BuildingDataItemResponse& item : buildingData.dataItems) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__,
+                       "Building(%lld) | Type: %lld | Filer: %s | Size: %lld",
+                       static_cast<long long>(buildingId), static_cast<long long>(item.itemDataType),
+                       item.filerId.c_str(), static_cast<long long>(item.sizeKb));
+            listFile(db, false, row, item.itemDataType, buildingData.version, item.filerId, item.sizeKb,
+                     std::make_pair(propertyId, buildingId));
+        }
+        return true;
+    });
+}
+
+std::vector<DownloadFileInfo> VLCoreDataController::getDataFilesToDownload() {
+    return read("getDataFilesToDownload()", std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
+        std::vector<DownloadFileInfo> files;
+        SQLite::Statement query(db,
+                                "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject "
+                                "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
+        while (query.executeStep()) {
+            const int64_t propertyId = query.getColumn(2).getInt64();
+            const int64_t buildingId = query.getColumn(3).getInt64();
+            std::string group;
+            if (propertyId > 0) {
+                group = std::to_string(propertyId);
+                if (buildingId > 0) group += ":" + std::to_string(buildingId);
+            }
+            files.push_back(DownloadFileInfo{std::move(group), query.getColumn(0).getString(),
+                                             query.getColumn(1).getInt64(), -1});
+        }
+        return files;
+    });
+}
+
+void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
+                                              const std::vector<uint8_t>& data) {
+    constexpr char kFunction[] = "updateDownloadData(file:data:)";
+    const char* table = file.languageCode > 0 ? "Language" : "DataObject";
+    write(kFunction, [&](SQLite::Database& db) {
+        SQLite::Statement count(db, std::string("SELECT COUNT(*) FROM ") + table + " WHERE dataId = ?");
+        count.bind(1, file.fileID);
+        if (!count.executeStep() || count.getColumn(0).getInt64() == 0) return false;
+        const bool inRow = data.size() <= kMaxPayloadInRow;
+        if (!inRow) {
+            // The file is complete under its name before the rows that say it is downloaded are
+            // committed; a crash between the two leaves the rows pending and the file is fetched again.
+            if (!isPlainFileName(file.fileID)) {
+                VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__,
+                           "not a payload file name: %s", file.fileID.c_str());
+                return false;
+            }
+            const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+            if (!AtomicFile::write(getFilePath(file.fileID), bytes, "map-data payload")) return false;
+        }
+        SQLite::Statement update(
+            db, std::string("UPDATE ") + table + " SET downloaded = 1, data = ? WHERE dataId = ?");
+        if (inRow) {
+            bindBlob(update, 1, data);
+        } else {
+            update.bind(1);
+        }
+        update.bind(2, file.fileID);
+        update.exec();
+        return true;
+    });
+}
+
+void VLCoreDataController::insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data) {
+    const bool property = owner == Owner::property;
+    write(property ? "insertOrUpdateProperty(data:)" : "insertOrUpdateBuilding(data:)",
+          [&](SQLite::Database& db) {
+              const int64_t row = ownerRowOrNew(db, property, data.dataId(), data.version());
+              const OwnerColumns c = columnsOf(property);
+              SQLite::Statement update(db,
+                                       std::string("UPDATE ") + c.table + " SET version = ? WHERE id = ?");
+              update.bind(1, static_cast<int64_t>(data.version()));
+              update.bind(2, static_cast<int64_t>(row));
+              update.exec();
+              for (const std::shared_ptr<VLParsedDataItem>& item : data.dataItems()) {
+                  if (!item || !item->compressedData()) continue;
+                  replaceFilesOfType(db, property, row, item->dataType(), item->compressedData(),
+                                     item->dataVersion());
+              }
+              return true;
+          });
+}
+
+void VLCoreDataController::insertOrUpdateProperty(const VLParsedDataResponse& data) {
+    insertOrUpdateOwner(Owner::property, data);
+}
+
+void VLCoreDataController::insertOrUpdateBuilding(const VLParsedDataResponse& data) {
+    insertOrUpdateOwner(Owner::building, data);
+}
+
+// ----- Download state -----
+
+bool VLCoreDataController::ownerDownloaded(Owner owner, int64_t ownerId) {
+    const bool property = owner == Owner::property;
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        const auto& status = property ? propertyDownloadedStatus_ : buildingDownloadedStatus_;
+        const auto found = status.find(ownerId);
+        if (found != status.end() && found->second) return true;
+    }
+    const bool downloaded =
+        read(property ? "propertyDataDownloaded(propertyId:)" : "buildingDataDownloaded(buildingId:)", false,
+             [&](SQLite::Database& db) {
+                 const std::optional<int64_t> row = ownerRow(db, property, ownerId);
+                 if (!row) return false;
+                 SQLite::Statement query(db, std::string("SELECT COUNT(*), COALESCE(SUM(downloaded = 0), 0) "
+                                                         "FROM DataObject WHERE ") +
+                                                 columnsOf(property).rowColumn + " = ? AND type <> ?");
+                 query.bind(1, static_cast<int64_t>(*row));
+                 query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+                 if (!query.executeStep()) return false;
+                 const int64_t files = query.getColumn(0).getInt64();
+                 const int64_t pending = query.getColumn(1).getInt64();
+                 // A property needs at least one file besides its description; a building row without
+                 // files counts as downloaded.
+                 return pending == 0 && (files > 0 || !property);
+             });
+    if (downloaded) {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
+    }
+    return downloaded;
+}
+
+bool VLCoreDataController::propertyDataDownloaded(int64_t propertyId) {
+    return ownerDownloaded(Owner::property, propertyId);
+}
+
+bool VLCoreDataController::buildingDataDownloaded(int64_t buildingId) {
+    return ownerDownloaded(Owner::building, buildingId);
+}
+
+void VLCoreDataController::propertyDataHasUpdate(int64_t propertyId) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    propertyDownloadedStatus_[propertyId] = false;
+}
+
+void VLCoreDataController::buildingDataHasUpdate(int64_t buildingId) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    buildingDownloadedStatus_[buildingId] = false;
+}
+
+bool VLCoreDataController::isPropertyDownloadedInternal(int64_t propertyId) {
+    const std::shared_ptr<VLPropertyInfo> info = VLPropertyInfo::initWithPropertyId(propertyId);
+    if (!info) return false;
+    bool downloaded = propertyDataDownloaded(propertyId);
+    for (const std::shared_ptr<VLBuildingInfo>& building : info->buildingInfos()) {
+        if (!downloaded) break;
+        if (!building || building->getBuildingDataMaxVersion() < 0) continue;
+        downloaded = buildingDataDownloaded(building->buildingId());
+    }
+    return downloaded;
+}
+
+bool VLCoreDataController::isPropertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
+
+// ----- Removal -----
+
+void VLCoreDataController::removeAllRows(const char* entityName) {
+    write("removeAllDataFromEntity(entityName:)", [&](SQLite::Database& db) {
+        db.exec(std::string("DELETE FROM ") + entityName);
+        return true;
+    });
+}
+
+void VLCoreDataController::removeAllPropertyData() { removeAllRows("Property"); }
+
+void VLCoreDataController::removeAllBuildingData() { removeAllRows("Building"); }
+
+void VLCoreDataController::removePropertyData(int64_t propertyId) {
+    write("removePropertyData(propertyId:)", [&](SQLite::Database& db) {
+        const std::optional<int64_t> row = ownerRow(db, true, propertyId);
+        if (!row) return false;
+        SQLite::Statement version(db, "UPDATE Property SET version = -1 WHERE id = ?");
+        version.bind(1, static_cast<int64_t>(*row));
+        version.exec();
+        SQLite::Statement files(db, "DELETE FROM DataObject WHERE propertyRow = ? AND type <> ?");
+        files.bind(1, static_cast<int64_t>(*row));
+        files.bind(2, static_cast<int64_t>(VLPropertyDataType::PropertyInfo));
+        files.exec();
+        SQLite::Statement languages(db, "DELETE FROM Language WHERE propertyRow = ?");
+        languages.bind(1, static_cast<int64_t>(*row));
+        languages.exec();
+        return true;
+    });
+}
+
+void VLCoreDataController::removeBuildingData(int64_t buildingId) {
+    write("removeBuildingData(buildingId:)", [&](SQLite::Database& db) {
+        const std::optional<int64_t> row = ownerRow(db, false, buildingId);
+        if (!row) return false;
+        // The building's file and language rows go with it.
+        SQLite::Statement remove(db, "DELETE FROM Building WHERE id = ?");
+        remove.bind(1, static_cast<int64_t>(*row));
+        remove.exec();
+        return true;
+    });
+}
+
+// ----- Style data -----
+
+VLData VLCoreDataController::styleData(Owner owner, int64_t ownerId, int64_t code, const char* function) {
+    const bool property = owner == Owner::property;
+    return read(function, VLData{}, [&](SQLite::Database& db) {
+        VLData answer;
+        const std::optional<int64_t> row =
+            ownerRowOrLog(db, property, ownerId, function,
+                          property ? "Cannot get property data model from propertyId: "
+                                   : "Cannot get fetch building with buildingId: ");
+        if (!row) return answer;
+        SQLite::Statement query(db, std::string("SELECT propertyId, buildingId, type, data, dataId FROM "
+                                                "DataObject WHERE ") +
+                                        columnsOf(property).rowColumn + " = ? AND type = ? ORDER BY id");
+        query.bind(1, static_cast<int64_t>(*row));
+        query.bind(2, static_cast<int64_t>(code));
+        while (query.executeStep()) {
+            const SQLite::Column data = query.getColumn(3);
+            const std::string size = data.isNull() ? "nil" : std::to_string(data.getBytes()) + " bytes";
+            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                       "%s%lld - BuildingId: %lld - Type: %lld - Data: %s",
+                       property ? "Get Property Data - PropertyId: " : "Get Building Data - PropertyId: ",
+                       static_cast<long long>(query.getColumn(0).getInt64()),
+                       static_cast<long long>(query.getColumn(1).getInt64()),
+                       static_cast<long long>(query.getColumn(2).getInt64()), size.c_str());
+            Payload payload = payloadOf(data, query.getColumn(4));
+            if (payload.kind == Payload::Kind::absent) continue;
+            if (payload.kind == Payload::Kind::corrupt) {
+                VLPrint::p(
+                    VLPrint::Level::warning, __FILE__, function, __LINE__, "%s%s",
+                    property ? "Error in getPropertyCartoCSSData: " : "Error in getBuildingCartoCSSData: ",
+                    "the style data is not gzip or zlib data");
+                answer = nullptr;
+                continue;
+            }
+            answer = std::make_shared<const Bytes>(std::move(payload.bytes));
+        }
+        return answer;
+    });
+}
+
+VLData VLCoreDataController::getPropertyCartoCSSData(int64_t propertyId) {
+    return styleData(Owner::property, propertyId, VLPropertyDataType::PropertyCartoCssZipFile,
+                     "getPropertyCartoCSSData(propertyId:)");
+}
+
+VLData VLCoreDataController::getBuildingCartoCSSData(int64_t buildingId) {
+    return styleData(Owner::building, buildingId, VLBuildingDataType::BuildingCartoCssZipFile,
+                     "getBuildingCartoCSSData(buildingId:)");
+}
+
+// ----- Marketing content -----
+
+std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_t contentType,
+                                                                          int64_t dataType, int64_t dataId,
+                                                                          const std::string& licenceId) {
+    return read("fetchMarketingContentVersion(contentType:dataType:dataId:licenceId:)",
+                std::optional<int64_t>{}, [&](SQLite::Database& db) -> std::optional<int64_t> {
+                    SQLite::Statement query(
+                        db,
+                        "SELECT version FROM Content WHERE contentType = ? AND dataType = ? AND dataId = ? "
+                        "AND licenceId = ? ORDER BY id LIMIT 1");
+                    query.bind(1, static_cast<int64_t>(contentType));
+                    query.bind(2, static_cast<int64_t>(dataType));
+                    query.bind(3, static_cast<int64_t>(dataId));
+                    query.bind(4, licenceId);
+                    if (!query.executeStep()) return std::nullopt;
+                    return query.getColumn(0).getInt64();
+                });
+}
+
+// ----- Analytics packages -----
+
+void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId,
+                                                        int32_t type) {
+    write("saveAnalyticsPackageInternal(filePath:propertyId:type:)", [&](SQLite::Database& db) {
+        SQLite::Statement insert(db,
+                                 "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, "
+                                 "timestamp) VALUES (?, ?, ?, ?, ?)");
+        insert.bind(1, filePath);
+        insert.bind(2, static_cast<int64_t>(propertyId));
+        insert.bind(3, static_cast<int64_t>(type));
+        insert.bind(4, static_cast<int>(FileSentType::unsent));
+        insert.bind(5, VelnoraCpp::TimeHelper::unixTime_ms());
+        insert.exec();
+        return true;
+    });
+}
+
+void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::string& filePath) {
+    write("updateAnalyticsPackageAsSentInternal(filePath:)", [&](SQLite::Database& db) {
+        SQLite::Statement update(
+            db,
+            "UPDATE Analytics SET status = ?, sentTimestamp = ? WHERE id = (SELECT id FROM "
+            "Analytics WHERE objectFilePath = ? ORDER BY id LIMIT 1)");
+        update.bind(1, static_cast<int>(FileSentType::sent));
+        update.bind(2, VelnoraCpp::TimeHelper::unixTime_ms());
+        update.bind(3, filePath);
+        update.exec();
+        return true;
+    });
+}
+
+std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackages() {
+    return read("fetchAnalyticsPackages()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
+        std::vector<PackageDescription> packages;
+        SQLite::Statement query(
+            db,
+            "SELECT objectFilePath, dataType, propertyId, status, timestamp, sentTimestamp FROM "
+            "Analytics WHERE dataType = ? AND objectFilePath IS NOT NULL "
+            "ORDER BY timestamp DESC, id DESC");
+        query.bind(1, static_cast<int64_t>(kCalibrationPackage));
+        while (query.executeStep()) {
+            PackageDescription package{
+                {"path", query.getColumn(0).getString()},
+                {"type", static_cast<int64_t>(static_cast<int32_t>(query.getColumn(1).getInt64()))},
+                {"propertyId", query.getColumn(2).getInt64()},
+                {"status", static_cast<int64_t>(static_cast<int16_t>(query.getColumn(3).getInt64()))}};
+            if (!query.getColumn(4).isNull()) package["timstamp"] = query.getColumn(4).getDouble();
+            if (!query.getColumn(5).isNull()) package["sentTimestamp"] = query.getColumn(5).getDouble();
+            packages.push_back(std::move(package));
+        }
+        return packages;
+    });
+}
+
+}  // namespace Velnora

@@ -1,0 +1,226 @@
+#pragma once
+
+// The SDK's map-data store: one row per property and per building, under each of them one row per
+// map-data file (the payload gzip-compressed in the row, or, above 10,000 bytes, in the file
+// Documents/<dataId>), the per-language files, the property descriptions, the global category tree,
+// cached marketing content and one row per analytics package waiting for upload. The engine's data
+// pulls are answered from it by data-type code, unzipped.
+//
+// The store is the SQLite file "DataModel.sqlite" in the sandbox's Documents folder, opened by
+// `initCoreData`. Before that, and after a failed open, every operation does nothing and gives its
+// empty result. Every write runs in one transaction, so a crash (or a kill) leaves the rows as they
+// were before the write or as the write left them; a payload file is written to a temporary file and
+// renamed over its name before the rows that name it are marked downloaded.
+//
+// Threads: every operation may be called from any thread and blocks until its work is done; calls are
+// serialised on the store's connection. Nothing is cached between calls apart from the two
+// downloaded-status maps and the property-description flag. No exception leaves an operation: a
+// failure is logged and gives the empty result.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bridge/data/VLObjectDataMap.h"
+#include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/support/VLData.h"
+#include "sdk/store/BuildingDataListItemResponse.h"
+#include "sdk/store/DownloadFileInfo.h"
+#include "sdk/store/VLMapDataResponse.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace Velnora {
+
+class VLCoreDataController {
+  public:
+    // (stored data version of the property or building, stored version of the language file asked for).
+    using Versions = std::pair<std::optional<int64_t>, std::optional<int64_t>>;
+    // A value of an analytics package description: texts, integers, and dates as Unix milliseconds.
+    using PackageValue = std::variant<std::string, int64_t, double>;
+    using PackageDescription = std::map<std::string, PackageValue>;
+
+    // The process-wide store, created on first use (thread-safe); it is not opened until `initCoreData`.
+    static VLCoreDataController& shared();
+    static VLCoreDataController& sharedInstance() { return shared(); }
+    // For tests: closes the shared store and replaces it by a new, unopened one with empty status maps
+    // and the flag false. No other thread may be inside the store meanwhile.
+    static void resetForTesting();
+
+    ~VLCoreDataController();
+    VLCoreDataController(const VLCoreDataController&) = delete;
+    VLCoreDataController& operator=(const VLCoreDataController&) = delete;
+
+    // Opens (or creates) the store file, creating the Documents folder when it is missing. A file that
+    // is not a store, or cannot be opened, is logged ("Error migrating store: ...") and leaves the store
+    // closed. Does nothing when the store is already open.
+    void initCoreData();
+    // Whether the store is open.
+    bool isOpen() const;
+
+    // ----- Reads for the engine -----
+
+    // Every stored file of the property except its description (code -1000), keyed by data-type code,
+    // each unzipped; never null, empty when nothing is stored or the store is closed. A payload that
+    // does not unzip or whose file cannot be read gives no entry (and removes an earlier entry of its
+    // code).
+    std::shared_ptr<VLObjectDataMap> getPropertyData(int64_t propertyId);
+    // Every stored file of the building, as `getPropertyData`.
+    std::shared_ptr<VLObjectDataMap> getBuildingData(int64_t buildingId);
+    // The property's language file of `languageCode`, unzipped, keyed by the code (at most one entry).
+    std::shared_ptr<VLObjectDataMap> getPropertyLanguage(int64_t propertyId, int64_t languageCode);
+    std::shared_ptr<VLObjectDataMap> getBuildingLanguage(int64_t buildingId, int64_t languageCode);
+    // The property's stored data version and, when `languageId` is given, the version of its language
+    // file of that code; both absent when the property has no row or the store is closed.
+    Versions getPropertyVersion(int64_t propertyId, std::optional<int64_t> languageId = std::nullopt);
+    Versions getBuildingVersion(int64_t buildingId, std::optional<int64_t> languageId = std::nullopt);
+    // `getPropertyData` of property 1, where the global category tree is kept (under -3000).
+    std::shared_ptr<VLObjectDataMap> getGlobalCategories();
+
+    // ----- Property descriptions and categories -----
+
+    // Replaces the stored property descriptions: every property row whose id is not a key of `infos` is
+    // deleted with everything under it; each key gets (a row with version -1 when new, and) one
+    // description holding its bytes. Sets `propertyInfosUpdated` once the replacement has been saved.
+    void insertOrUpdateProperty(const std::map<int64_t, VLData>& infos);
+    // The stored descriptions by property id; nothing while `propertyInfosUpdated` is false.
+    std::shared_ptr<VLObjectDataMap> getPropertyInfos();
+    // The stored descriptions as UTF-8 texts, in no defined order (a description that is not UTF-8 is
+    // logged and left out); nothing while `propertyInfosUpdated` is false, and nothing, after the error
+    // line "Do not have managedObjectContext", when the store is closed.
+    std::optional<std::vector<std::string>> getPropertyInfoJsonList();
+    // One property's description as UTF-8 text, whatever the flag; nothing when it is not stored.
+    std::optional<std::string> getPropertyInfoJson(int64_t propertyId);
+    // Stores the global category tree (compressed bytes) in the row of property 1, replacing the last.
+    void insertOrUpdateCategory(const VLData& data);
+
+    // ----- Getting map data in -----
+
+    // Records a property's file list: the property row (which must exist) takes the list's version and
+    // size, and each listed file of language code 0 or less gets its row (by data-type code), set back
+    // to not downloaded without payload. Without a property row nothing is written.
+    void storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData);
+    // Records one building's file list, creating the building row when it is missing.
+    void storeBuildingFileList(int64_t propertyId, int64_t buildingId,
+                               const BuildingDataListItemResponse& buildingData);
+    // Every map-data file not yet downloaded, of every owner.
+    std::vector<DownloadFileInfo> getDataFilesToDownload();
+    // Records a downloaded file's bytes in every row that names `file.fileID` (language rows when
+    // `file.languageCode` is above 0) and marks them downloaded: up to 10,000 bytes in the rows, more in
+    // the file Documents/<fileID>. A file identifier that is not a plain file name, or a file that
+    // cannot be written, is logged and leaves the rows not downloaded.
+    void updateDownloadData(const DownloadFileInfo& file, const std::vector<uint8_t>& data);
+    // Stores a parsed property (or building) response: the row (created when missing) takes its version
+    // and each item with bytes replaces the stored files of its code.
+    void insertOrUpdateProperty(const VLParsedDataResponse& data);
+    void insertOrUpdateBuilding(const VLParsedDataResponse& data);
+    // "<Documents>/<fileName>"; nothing is created or tested.
+    static std::string getFilePath(const std::string& fileName);
+
+    // ----- Download state -----
+
+    // Whether the property has at least one file besides its description and all of them are
+    // downloaded; a true answer is remembered until `propertyDataHasUpdate`.
+    bool propertyDataDownloaded(int64_t propertyId);
+    // Whether the building row exists and all its files are downloaded (a row without files counts);
+    // remembered as for a property.
+    bool buildingDataDownloaded(int64_t buildingId);
+    // Forget a remembered true answer, so the next test reads the rows again.
+    void propertyDataHasUpdate(int64_t propertyId);
+    void buildingDataHasUpdate(int64_t buildingId);
+    // Whether the engine holds the property's description, its files are downloaded and so are those of
+    // each of its buildings whose data max version is 0 or more.
+    bool isPropertyDownloadedInternal(int64_t propertyId);
+    bool isPropertyDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    // Language files are never recorded as a whole: always false.
+    bool isPropertyLanguageDownloaded(int64_t propertyId);
+
+    // ----- Removal -----
+
+    // Delete every property (building) row with everything under it; a failure is logged.
+    void removeAllPropertyData();
+    void removeAllBuildingData();
+    // Sets the property's version to -1 and deletes its files (all but its description) and language
+    // files; the row stays. Payload files in Documents stay.
+    void removePropertyData(int64_t propertyId);
+    // Deletes the building row with its files and language files.
+    void removeBuildingData(int64_t buildingId);
+
+    // ----- Style data -----
+
+    // The property's (building's) map-style reference file (code 120, 480), unzipped; null when there is
+    // none, it cannot be read or it does not unzip.
+    VLData getPropertyCartoCSSData(int64_t propertyId);
+    VLData getBuildingCartoCSSData(int64_t buildingId);
+
+    // ----- Marketing content -----
+
+    // The version of the cached content of these four keys; nothing when none is cached.
+    std::optional<int64_t> fetchMarketingContentVersion(int64_t contentType, int64_t dataType, int64_t dataId,
+                                                        const std::string& licenceId);
+
+    // ----- Analytics packages -----
+
+    // Records a saved package file, unsent, stamped now.
+    void saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId, int32_t type);
+    // Marks the first package row of `filePath` sent, stamped now.
+    void updateAnalyticsPackageAsSentInternal(const std::string& filePath);
+    // The calibration packages (kind 4), newest first, each with "path", "type", "propertyId",
+    // "status", "timstamp" and "sentTimestamp" (the two dates only when set).
+    std::vector<PackageDescription> fetchAnalyticsPackages();
+
+    // ----- Flag -----
+
+    // Whether the property descriptions may be handed out in this process; false at first.
+    bool propertyInfosUpdated() const { return propertyInfosUpdated_.load(); }
+    void setPropertyInfosUpdated(bool updated) { propertyInfosUpdated_.store(updated); }
+    bool isPropertyInfosUpdatedInternal() const { return propertyInfosUpdated(); }
+
+  private:
+    VLCoreDataController();
+
+    // Runs `work(database)` on the open store in one transaction, committed when `work` returns true;
+    // true when it was committed. Nothing runs while the store is closed; an exception rolls the
+    // transaction back and is logged with `function`.
+    template <typename Work>
+    bool write(const char* function, Work work);
+    // `work(database)` on the open store; `empty` while it is closed or when `work` throws (logged).
+    template <typename Result, typename Work>
+    Result read(const char* function, Result empty, Work work);
+
+    enum class Owner { property, building };
+    // Every stored property description (property id to bytes); nothing, after the error line "Do not
+    // have managedObjectContext", while the store is closed.
+    std::optional<std::map<int64_t, VLData>> storedDescriptions(const char* function);
+    std::shared_ptr<VLObjectDataMap> ownerData(Owner owner, int64_t ownerId, const char* function);
+    std::shared_ptr<VLObjectDataMap> ownerLanguage(Owner owner, int64_t ownerId, int64_t languageCode,
+                                                   const char* function);
+    Versions ownerVersion(Owner owner, int64_t ownerId, std::optional<int64_t> languageId);
+    bool ownerDownloaded(Owner owner, int64_t ownerId);
+    void insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data);
+    VLData styleData(Owner owner, int64_t ownerId, int64_t code, const char* function);
+    void removeAllRows(const char* entityName);
+
+    // Guards `database_`; held for the whole of every operation that reads or writes the store.
+    mutable std::mutex mutex_;
+    std::unique_ptr<SQLite::Database> database_;
+
+    // Guards the two status maps; never held while `mutex_` is taken.
+    mutable std::mutex statusMutex_;
+    std::unordered_map<int64_t, bool> propertyDownloadedStatus_;
+    std::unordered_map<int64_t, bool> buildingDownloadedStatus_;
+
+    std::atomic<bool> propertyInfosUpdated_{false};
+};
+
+}  // namespace Velnora

@@ -1,0 +1,146 @@
+// The decoder's failures: their kind and coding path, for bad bytes and for each way a value can fail,
+// and its number rules.
+
+#include "sdk/models/JsonDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "sdk/models/EntitiesResponse.h"
+#include "sdk/models/JsonEncoder.h"
+#include "sdk/models/StyleInformation.h"
+#include "sdk/models/VLPropertyList.h"
+
+namespace Velnora {
+namespace {
+
+struct FailureCase {
+    const char* name;
+    std::string json;
+    DecodingErrorKind kind;
+    const char* codingPath;
+};
+
+// A content reply with one valid entity followed by the entity under test.
+std::string replyWithSecondEntity(const std::string& entity) {
+    return R"({"syncId":"s","imageBaseUrl":"u","entities":[)"
+           R"({"entityId":1,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{}},)" +
+           entity + "]}";
+}
+
+TEST(JsonDecoderTest, EachFailureHasItsKindAndThePathOfTheValue) {
+    const FailureCase cases[] = {
+        {"empty bytes", "", DecodingErrorKind::dataCorrupted, ""},
+        {"truncated bytes", R"({"syncId":"s","imageBa)", DecodingErrorKind::dataCorrupted, ""},
+        {"not an object", "[1,2]", DecodingErrorKind::typeMismatch, ""},
+        {"deeply nested arrays", std::string(200000, '[') + std::string(200000, ']'),
+         DecodingErrorKind::typeMismatch, ""},
+        {"missing required key", R"({"syncId":"s"})", DecodingErrorKind::keyNotFound, "imageBaseUrl"},
+        {"null required key", R"({"syncId":null,"imageBaseUrl":"u"})", DecodingErrorKind::valueNotFound,
+         "syncId"},
+        {"number for a text", R"({"syncId":5,"imageBaseUrl":"u"})", DecodingErrorKind::typeMismatch,
+         "syncId"},
+        {"entity without holidays",
+         replyWithSecondEntity(R"({"entityId":1,"buildingId":2,"floorId":3,"propertyId":4,"longName":{}})"),
+         DecodingErrorKind::keyNotFound, "entities[1].holidayOpeningHours"},
+        {"null name in a map",
+         replyWithSecondEntity(
+             R"({"entityId":1,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{"en":null}})"),
+         DecodingErrorKind::valueNotFound, "entities[1].longName.en"},
+        {"identifier as digits text",
+         replyWithSecondEntity(
+             R"({"entityId":"12","buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{}})"),
+         DecodingErrorKind::typeMismatch, "entities[1].entityId"},
+        {"fraction for an integer",
+         replyWithSecondEntity(
+             R"({"entityId":1.5,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{}})"),
+         DecodingErrorKind::dataCorrupted, "entities[1].entityId"},
+        {"integer beyond 64 bits",
+         replyWithSecondEntity(
+             R"({"entityId":18446744073709551615,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{}})"),
+         DecodingErrorKind::dataCorrupted, "entities[1].entityId"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeResult<EntitiesResponse> result = JsonDecoder::decode<EntitiesResponse>(c.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind, c.kind) << result.error().description();
+        EXPECT_EQ(result.error().codingPath, c.codingPath);
+    }
+}
+
+TEST(JsonDecoderTest, IdentifierKeysAreSignedDecimalIntegersOnly) {
+    struct KeyCase {
+        const char* key;
+        bool decodes;
+        std::int64_t id;
+    };
+    const KeyCase cases[] = {{"12", true, 12},  {"-3", true, -3},
+                             {"+5", true, 5},   {"007", true, 7},
+                             {"1a", false, 0},  {"", false, 0},
+                             {"+-5", false, 0}, {" 5", false, 0},
+                             {"-", false, 0},   {"99999999999999999999", false, 0}};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string json = std::string(R"({"propertyMap":{")") + c.key + R"(":{}}})";
+        DecodeResult<VLPropertyList> result = JsonDecoder::decode<VLPropertyList>(json);
+        ASSERT_EQ(result.ok(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(result->propertyMap->count(c.id), 1u);
+        } else {
+            EXPECT_EQ(result.error().kind, DecodingErrorKind::dataCorrupted);
+            EXPECT_EQ(result.error().codingPath, std::string("propertyMap.") + c.key);
+        }
+    }
+}
+
+TEST(JsonDecoderTest, NumbersFollowTheirFieldsRange) {
+    // An integral number with a fraction or exponent is an integer; a float field refuses what a float
+    // cannot hold and keeps the nearest float otherwise.
+    auto floors =
+        JsonDecoder::decode<BuildingInfoResponse>(R"({"defaultFloorId":3.0,"maxRootVersions":{"M":7e0}})");
+    ASSERT_TRUE(floors.ok());
+    EXPECT_EQ(floors->defaultFloorId, 3);
+    EXPECT_EQ(floors->maxRootVersions->at("M"), 7);
+
+    auto style = JsonDecoder::decode<StyleInformation>(R"({"rotation":0.1,"size":-2})");
+    ASSERT_TRUE(style.ok());
+    EXPECT_EQ(style->rotation, 0.1f);
+    EXPECT_EQ(style->size, -2.0f);
+
+    auto tooLarge = JsonDecoder::decode<StyleInformation>(R"({"rotation":1e39})");
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().kind, DecodingErrorKind::dataCorrupted);
+    EXPECT_EQ(tooLarge.error().codingPath, "rotation");
+
+    auto notNumbers = JsonDecoder::decode<StyleInformation>(R"({"location":[1,"2"]})");
+    ASSERT_FALSE(notNumbers.ok());
+    EXPECT_EQ(notNumbers.error().codingPath, "location[1]");
+}
+
+TEST(JsonDecoderTest, EncodingRefusesNumbersThatAreNotFinite) {
+    StyleInformation style;
+    style.rotation = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(JsonEncoder::encode(style).has_value());
+    style.rotation = 90.0f;
+    style.location = std::vector<double>{std::numeric_limits<double>::infinity()};
+    EXPECT_FALSE(JsonEncoder::encode(style).has_value());
+    style.location = std::vector<double>{1.5, -2.25};
+    auto text = JsonEncoder::encode(style);
+    ASSERT_TRUE(text.has_value());
+    auto back = JsonDecoder::decode<StyleInformation>(*text);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), style);
+}
+
+TEST(JsonDecoderTest, ATextThatIsNotUtf8IsAnEncodingFailureNotACrash) {
+    CategoryInfo category;
+    category.id = "\xff\xfe";
+    EXPECT_FALSE(JsonEncoder::encode(category).has_value());
+}
+
+}  // namespace
+}  // namespace Velnora

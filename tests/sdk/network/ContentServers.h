@@ -1,0 +1,175 @@
+#pragma once
+
+// Doubles for the network client's content road: the content side (scripted stored sync identifiers, every
+// other call recorded), the map-data store, and the servers on loopback (property list, latest sync
+// identifiers, property content, category trees, global categories), each request recorded.
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/sdk/network/LoopbackServer.h"
+#include "tests/sdk/network/NetworkTestSupport.h"
+
+namespace Velnora::test {
+
+// Content side of the synchronisation: stored sync identifiers by script, every other call recorded.
+class RecordingContent : public VLNetworkContentDelegate {
+  public:
+    std::vector<StoredSyncId> stored;
+    // The sync identifiers of the held property content and of the stored categories, for every property.
+    std::optional<std::string> contentSyncId;
+    std::optional<std::string> categorySyncId;
+
+    void extractPropertyCategories(int64_t propertyId, const PropertyCategoriesResponse&,
+                                   const TreeCompletion& completion) override {
+        record("extract " + std::to_string(propertyId));
+        if (completion) completion(nullptr);
+    }
+    std::shared_ptr<CMSCategoryTree> installGlobalCategories(const GlobalCategoriesResponse2&) override {
+        record("global");
+        return nullptr;
+    }
+    void extractBuildingData(int64_t, int64_t, const EntitiesResponse&,
+                             const FlagCompletion& completion) override {
+        if (completion) completion(true);
+    }
+    void addStoredProperties(const std::vector<int64_t>& propertyIds) override {
+        std::string ids;
+        for (const int64_t id : propertyIds) ids += " " + std::to_string(id);
+        record("load" + ids);
+    }
+    void fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished) override {
+        VLNetworkManager::shared()->cmsFetchPropertyCategoryTree(
+            propertyId, [finished = std::move(finished)](std::shared_ptr<CMSCategoryTree>) { finished(); });
+    }
+    std::optional<std::string> propertyContentSyncId(int64_t) override { return contentSyncId; }
+    std::vector<StoredSyncId> fetchSyncIds(const std::vector<int64_t>&) override { return stored; }
+    std::optional<std::string> fetchCategorySyncId(int64_t) override { return categorySyncId; }
+    void saveProperty(int64_t propertyId, const EntitiesResponse&) override {
+        record("save " + std::to_string(propertyId));
+    }
+    void savePropertyCategories(int64_t propertyId, const PropertyCategoriesResponse&,
+                                const FlagCompletion& completion) override {
+        record("save categories " + std::to_string(propertyId));
+        if (completion) completion(true);
+    }
+    void saveStore(int64_t, int64_t, const EntitiesResponse&, const FlagCompletion& completion) override {
+        if (completion) completion(true);
+    }
+
+    std::vector<std::string> calls() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+
+  private:
+    void record(std::string call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+class RecordingStore : public VLNetworkMapDataStore {
+  public:
+    void insertOrUpdateProperty(const std::map<int64_t, std::string>& infos) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        stored.push_back(infos);
+    }
+    std::mutex mutex;
+    std::vector<std::map<int64_t, std::string>> stored;
+};
+
+// The servers on loopback: the property list, the latest sync identifiers, property content, category
+// trees and global categories, each request recorded with its path, query and body.
+class FakeServers {
+  public:
+    struct Request {
+        std::string path;
+        std::string query;
+        std::string body;
+    };
+
+    std::string propertyList =
+        R"({"baseMapTiles":{"filerId":"tiles-7"},"propertyMap":{)"
+        R"("1":{"propertyId":1,"name":"One"},"2":{"propertyId":2},"3":{"propertyId":3}}})";
+    std::string categoryReply = R"({"syncId":"c","roots":[],"categories":[]})";
+    std::string globalReply = R"({"syncId":"g","imageBaseUrl":"https://i/","roots":[],"categories":[]})";
+    std::map<std::string, std::string> latestSyncIds = {{"1", "s-1"}, {"2", "s-2"}, {"3", "new"}};
+
+    FakeServers() {
+        httplib::Server& http = server_.server();
+        http.Post("/v4.7/api/MapData/PropertyList/",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      record(req);
+                      res.set_content(propertyList, "application/json");
+                  });
+        http.Post(R"(/api/v1/cms/property/(\d+)/sync)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      record(req);
+                      res.set_content(nlohmann::json{{"syncId", latestSyncIds[req.matches[1]]}}.dump(),
+                                      "application/json");
+                  });
+        http.Post("/api/v1/cms/properties", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("[]", "application/json");
+        });
+        http.Post(R"(/api/v1/cms/property/(\d+)/categories)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      record(req);
+                      res.set_content(categoryReply, "application/json");
+                  });
+        http.Post("/api/v1/cms/categories/", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(globalReply, "application/json");
+        });
+        server_.start();
+        pointRootsHere();
+    }
+    // The server stops before the members its handlers use go (a late global-categories request).
+    ~FakeServers() { server_.stop(); }
+
+    // Points every server root at this server.
+    void pointRootsHere() const {
+        VLServerRoots roots;
+        roots.productionPositioningRoot = server_.url("/");
+        roots.cmsProductionRoot = server_.url("/api/");
+        VLUrlManager::setServerRoots(roots);
+    }
+    // The property category-tree requests (paths ending in "/categories").
+    size_t categoryTreeRequests() const {
+        size_t count = 0;
+        for (const Request& r : requests("/categories")) {
+            if (r.path.size() >= 11 && r.path.compare(r.path.size() - 11, 11, "/categories") == 0) ++count;
+        }
+        return count;
+    }
+    // Ends the server, so every request is refused from now on.
+    void stop() { server_.stop(); }
+
+    std::vector<Request> requests(const std::string& pathPart) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Request> found;
+        for (const Request& r : requests_) {
+            if (r.path.find(pathPart) != std::string::npos) found.push_back(r);
+        }
+        return found;
+    }
+
+  private:
+    void record(const httplib::Request& req) {
+        std::string query;
+        for (const auto& [key, value] : req.params) query += key + "=" + value + ";";
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(Request{req.path, query, req.body});
+    }
+    test::LoopbackServer server_;
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace Velnora::test

@@ -1,0 +1,452 @@
+#include "sdk/store/VLCoreDataController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "bridge/data/VLParsedDataResponse.h"
+#include "sdk/store/VLBuildingDataType.h"
+#include "sdk/store/VLPropertyDataType.h"
+#include "tests/sdk/store/StoreTestSupport.h"
+
+namespace Velnora::StoreTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<VLParsedDataResponse> parsedResponse(int64_t ownerId, int64_t version,
+                                                     const std::vector<std::pair<int64_t, VLData>>& items) {
+    VLParsedDataResponse::Items parsed;
+    for (const auto& [type, data] : items) {
+        parsed.push_back(VLParsedDataItem::initWithDataId_dataType_dataVersion_compressedData(ownerId, type,
+                                                                                              version, data));
+    }
+    return VLParsedDataResponse::initWithDataId_version_dataItems(ownerId, version, std::move(parsed));
+}
+
+VLMapDataItem propertyFile(int64_t type, const std::string& dataId, int64_t languageCode = 0) {
+    VLMapDataItem item;
+    item.itemDataType = type;
+    item.itemDataVersion = 7;
+    item.languageCode = languageCode;
+    item.dataId = dataId;
+    item.totalDownloadSize = 99;
+    return item;
+}
+
+BuildingDataListItemResponse buildingList(int64_t buildingId, int64_t version,
+                                          const std::vector<std::pair<int64_t, std::string>>& files) {
+    BuildingDataListItemResponse list;
+    list.buildingId = buildingId;
+    list.version = version;
+    list.totalSizeKb = 12;
+    for (const auto& [type, filerId] : files) list.dataItems.push_back({type, filerId, 3});
+    return list;
+}
+
+std::string captureStdout(const std::function<void()>& action) {
+    ::testing::internal::CaptureStdout();
+    action();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+using StoreBeforeOpen = StoreFixture;
+
+TEST_F(StoreBeforeOpen, EveryOperationGivesItsEmptyResultAndTouchesNothing) {
+    VLCoreDataController::resetForTesting();  // a store never opened
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
+    store().saveAnalyticsPackageInternal("/a", 5, 4);
+    store().setPropertyInfosUpdated(true);
+
+    EXPECT_TRUE(store().getPropertyData(5)->getDataMap().empty());
+    EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty());
+    EXPECT_EQ(store().getPropertyVersion(5, 1), VLCoreDataController::Versions{});
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+    EXPECT_TRUE(store().fetchAnalyticsPackages().empty());
+    EXPECT_EQ(store().getPropertyCartoCSSData(5), nullptr);
+    const std::string log =
+        captureStdout([] { EXPECT_FALSE(store().getPropertyInfoJsonList().has_value()); });
+    EXPECT_NE(log.find("Do not have managedObjectContext"), std::string::npos);
+
+    // Opening now finds what the file held before: nothing was written while closed.
+    store().initCoreData();
+    EXPECT_FALSE(store().getPropertyInfoJson(5).has_value());
+}
+
+TEST_F(StoreBeforeOpen, AFileThatIsNotAStoreLeavesTheStoreClosed) {
+    VLCoreDataController::resetForTesting();
+    {
+        std::ofstream garbage(databasePath(), std::ios::binary | std::ios::trunc);
+        garbage << std::string(4096, '\x5a');
+    }
+    const std::string log = captureStdout([] { store().initCoreData(); });
+    EXPECT_FALSE(store().isOpen());
+    EXPECT_NE(log.find("Error migrating store: "), std::string::npos);
+    EXPECT_TRUE(store().getPropertyData(1)->getDataMap().empty());
+}
+
+using PropertyInfos = StoreFixture;
+
+TEST_F(PropertyInfos, ReplacementKeepsListedPropertiesWithTheirFilesAndDeletesTheOthers) {
+    store().insertOrUpdateProperty(
+        {{5, dataOf(bytesOf(R"({"id":5})"))}, {6, dataOf(bytesOf(R"({"id":6})"))}});
+    store().insertOrUpdateProperty(*parsedResponse(5, 3, {{600, dataOf(gzip(bytesOf("polygons")))}}));
+    store().insertOrUpdateProperty(*parsedResponse(6, 3, {{600, dataOf(gzip(bytesOf("other")))}}));
+
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf(R"({"id":5,"v":2})"))}, {7, dataOf(bytesOf("{}"))}});
+
+    EXPECT_EQ(store().getPropertyInfoJson(5), R"({"id":5,"v":2})");
+    EXPECT_EQ(*entry(store().getPropertyData(5), 600), bytesOf("polygons"));
+    EXPECT_EQ(store().getPropertyVersion(5).first, 3);
+    EXPECT_FALSE(store().getPropertyInfoJson(6).has_value());
+    EXPECT_TRUE(store().getPropertyData(6)->getDataMap().empty());
+    EXPECT_EQ(store().getPropertyVersion(7).first, -1);
+
+    const std::vector<std::string> list = *store().getPropertyInfoJsonList();
+    EXPECT_EQ(std::multiset<std::string>(list.begin(), list.end()),
+              (std::multiset<std::string>{R"({"id":5,"v":2})", "{}"}));
+}
+
+TEST_F(PropertyInfos, TheListWaitsForTheFlagWhileOneDescriptionIsReadFromTheStoreAtOnce) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf(R"({"id":5})"))}});
+    EXPECT_TRUE(store().propertyInfosUpdated());
+    reopen();  // a new process: the flag starts false, the file keeps the rows
+    EXPECT_FALSE(store().propertyInfosUpdated());
+    EXPECT_FALSE(store().getPropertyInfoJsonList().has_value());
+    EXPECT_EQ(store().getPropertyInfos(), nullptr);
+    EXPECT_EQ(store().getPropertyInfoJson(5), R"({"id":5})");
+    store().setPropertyInfosUpdated(true);
+    EXPECT_EQ(*store().getPropertyInfoJsonList(), std::vector<std::string>{R"({"id":5})"});
+}
+
+TEST_F(PropertyInfos, ADescriptionThatIsNotUtf8IsLeftOutOfTheTextsButKeptAsBytes) {
+    const Bytes notUtf8{'{', 0xC3, 0x28, '}'};
+    store().insertOrUpdateProperty({{5, dataOf(notUtf8)}, {6, dataOf(bytesOf("{}"))}});
+    EXPECT_EQ(*store().getPropertyInfoJsonList(), std::vector<std::string>{"{}"});
+    EXPECT_FALSE(store().getPropertyInfoJson(5).has_value());
+    EXPECT_EQ(*entry(store().getPropertyInfos(), 5), notUtf8);
+}
+
+TEST_F(PropertyInfos, GlobalCategoriesLiveInPropertyOneAndGoWhenItLeavesTheList) {
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("first tree"))));
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
+    EXPECT_EQ(store().getGlobalCategories()->getDataMap().size(), 1u);
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    EXPECT_EQ(store().getPropertyVersion(1).first, -1);
+
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty());
+}
+
+using FileLists = StoreFixture;
+
+TEST_F(FileLists, APropertyFileListNeedsThePropertyRowAndSkipsLanguageFiles) {
+    VLMapDataResponse list;
+    list.version = 4;
+    list.totalDownloadSize = 745;
+    list.dataItems = {propertyFile(600, "poly"), propertyFile(700, "lines", -1), propertyFile(200, "fr", 1)};
+    store().storePropertyFiles(5, list);
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    store().storePropertyFiles(5, list);
+    store().storePropertyFiles(5, list);  // listing again reuses the rows
+    std::multiset<std::string> ids;
+    for (const DownloadFileInfo& file : store().getDataFilesToDownload()) {
+        ids.insert(file.fileID);
+        EXPECT_EQ(file.groupID, "5");
+        EXPECT_EQ(file.downloadSize, 99);
+        EXPECT_EQ(file.languageCode, -1);
+    }
+    EXPECT_EQ(ids, (std::multiset<std::string>{"poly", "lines"}));
+    EXPECT_EQ(store().getPropertyVersion(5).first, 4);
+}
+
+TEST_F(FileLists, GroupKeysNameThePropertyAndTheBuildingOnlyWhenThePropertyIsKnown) {
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "a"}}));
+    store().storeBuildingFileList(0, 35, buildingList(35, 9, {{1700, "b"}}));
+    store().insertOrUpdateProperty({{12, dataOf(bytesOf("{}"))}});
+    VLMapDataResponse list;
+    list.dataItems = {propertyFile(600, "c")};
+    store().storePropertyFiles(12, list);
+
+    std::map<std::string, std::string> groups;
+    for (const DownloadFileInfo& file : store().getDataFilesToDownload()) groups[file.fileID] = file.groupID;
+    EXPECT_EQ(groups, (std::map<std::string, std::string>{{"a", "12:34"}, {"b", ""}, {"c", "12"}}));
+    EXPECT_EQ(store().getBuildingVersion(34).first, 9);
+}
+
+TEST_F(FileLists, PayloadsUpToTenThousandBytesStayInTheRowLargerOnesGoToDocuments) {
+    struct Case {
+        const char* fileId;
+        size_t size;
+        bool inFile;
+    };
+    const Case cases[] = {{"small", 10000, false}, {"large", 10001, true}};
+    std::vector<std::pair<int64_t, std::string>> files;
+    for (size_t i = 0; i < std::size(cases); ++i) files.emplace_back(1700 + 100 * i, cases[i].fileId);
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, files));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fileId);
+        // Stored (level 0) gzip of a pattern, padded to exactly the size of the case.
+        Bytes plain(cases[i].size - 18 - 5 * (cases[i].size / 65000 + 1), static_cast<uint8_t>('a' + i));
+        Bytes payload = gzip(plain, 0);
+        ASSERT_EQ(payload.size(), cases[i].size);
+        store().updateDownloadData({"12:34", cases[i].fileId, 3, -1}, payload);
+        EXPECT_EQ(fs::exists(VLCoreDataController::getFilePath(cases[i].fileId)), cases[i].inFile);
+        EXPECT_EQ(*entry(store().getBuildingData(34), 1700 + 100 * i), plain);
+    }
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+    EXPECT_TRUE(store().buildingDataDownloaded(34));
+}
+
+TEST_F(FileLists, OneDownloadMarksEveryOwnerOfTheFileAndAnUnknownFileChangesNothing) {
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "shared"}}));
+    store().storeBuildingFileList(12, 35, buildingList(35, 9, {{1700, "shared"}, {800, "other"}}));
+    store().updateDownloadData({"", "unknown", 1, -1}, gzip(bytesOf("x")));
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 3u);
+    store().updateDownloadData({"12:34", "shared", 1, -1}, gzip(bytesOf("x")));
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);
+    EXPECT_EQ(*entry(store().getBuildingData(35), 1700), bytesOf("x"));
+}
+
+TEST_F(FileLists, AFileIdThatIsNotAPlainNameIsNeverWrittenOutsideDocuments) {
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "../escaped"}}));
+    store().updateDownloadData({"12:34", "../escaped", 1, -1}, Bytes(20000, 7));
+    EXPECT_FALSE(fs::exists(folder_.path() / "escaped"));
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);  // still to download
+}
+
+using Reads = StoreFixture;
+
+TEST_F(Reads, EachStoredPayloadGivesItsEntryOrNothing) {
+    struct Case {
+        const char* name;
+        int64_t type;
+        VLData stored;
+        VLData expected;
+    };
+    const Case cases[] = {
+        {"gzip", 600, dataOf(gzip(bytesOf("polygons"))), dataOf(bytesOf("polygons"))},
+        {"zlib header", 700, dataOf([] {
+             Bytes out(64);
+             uLongf size = out.size();
+             compress(out.data(), &size, reinterpret_cast<const Bytef*>("lines"), 5);
+             out.resize(size);
+             return out;
+         }()),
+         dataOf(bytesOf("lines"))},
+        {"zero bytes", 500, dataOf(Bytes{}), dataOf(Bytes{})},
+        {"not compressed", 400, dataOf(bytesOf("plain text")), nullptr},
+        {"truncated gzip", 200, dataOf([] {
+             Bytes whole = gzip(bytesOf("entities entities entities"));
+             whole.resize(whole.size() - 6);
+             return whole;
+         }()),
+         nullptr},
+        {"unnamed code", 4242, dataOf(gzip(bytesOf("new kind"))), dataOf(bytesOf("new kind"))},
+    };
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    std::vector<std::pair<int64_t, VLData>> items;
+    for (const Case& c : cases) items.emplace_back(c.type, c.stored);
+    store().insertOrUpdateProperty(*parsedResponse(5, 2, items));
+
+    const std::shared_ptr<VLObjectDataMap> data = store().getPropertyData(5);
+    EXPECT_EQ(entry(data, VLPropertyDataType::PropertyInfo), nullptr);  // the description is not a file
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VLData got = entry(data, static_cast<int32_t>(c.type));
+        if (!c.expected) {
+            EXPECT_EQ(got, nullptr);
+        } else {
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, *c.expected);
+        }
+    }
+}
+
+TEST_F(Reads, OfTwoFilesWithOneCodeTheLastDecidesAndACorruptLastOneLeavesNoEntry) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    const Bytes good = gzip(bytesOf("good"));
+    SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE);
+    const auto addFile = [&db](int64_t type, const Bytes& data) {
+        SQLite::Statement insert(
+            db,
+            "INSERT INTO DataObject (propertyRow, type, data, downloaded) SELECT id, ?, ?, 1 "
+            "FROM Property WHERE propertyId = 5");
+        insert.bind(1, static_cast<int64_t>(type));
+        insert.bind(2, data.data(), static_cast<int>(data.size()));
+        insert.exec();
+    };
+    addFile(600, good);
+    addFile(600, bytesOf("corrupt"));
+    addFile(700, bytesOf("corrupt"));
+    addFile(700, good);
+    const std::shared_ptr<VLObjectDataMap> data = store().getPropertyData(5);
+    EXPECT_EQ(entry(data, 600), nullptr);
+    ASSERT_NE(entry(data, 700), nullptr);
+    EXPECT_EQ(*entry(data, 700), bytesOf("good"));
+}
+
+TEST_F(Reads, APropertyWithOnlyItsDescriptionGivesAnEmptyMapAndIsNotDownloaded) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    const std::string log =
+        captureStdout([] { EXPECT_TRUE(store().getPropertyData(5)->getDataMap().empty()); });
+    EXPECT_EQ(log, "");
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    const std::string missing =
+        captureStdout([] { EXPECT_TRUE(store().getPropertyData(8)->getDataMap().empty()); });
+    EXPECT_NE(missing.find("Cannot get property data model from propertyId: 8"), std::string::npos);
+    EXPECT_EQ(store().getPropertyVersion(8), VLCoreDataController::Versions{});
+}
+
+TEST_F(Reads, LanguageFilesAnswerByCodeAndTheirVersionOnlyWhenACodeIsAsked) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateProperty(*parsedResponse(5, 3, {{600, dataOf(gzip(bytesOf("p")))}}));
+    const Bytes french = gzip(bytesOf("bonjour"));
+    SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE);
+    SQLite::Statement insert(db,
+                             "INSERT INTO Language (propertyRow, languageCode, version, data, downloaded) "
+                             "SELECT id, 2, 11, ?, 1 FROM Property WHERE propertyId = 5");
+    insert.bind(1, french.data(), static_cast<int>(french.size()));
+    insert.exec();
+    db.exec(
+        "INSERT INTO Language (propertyRow, languageCode, version) SELECT id, 3, 12 FROM Property "
+        "WHERE propertyId = 5");
+
+    EXPECT_EQ(*entry(store().getPropertyLanguage(5, 2), 2), bytesOf("bonjour"));
+    EXPECT_TRUE(store().getPropertyLanguage(5, 3)->getDataMap().empty());  // no payload
+    EXPECT_EQ(store().getPropertyVersion(5, 3), (VLCoreDataController::Versions{3, 12}));
+    EXPECT_EQ(store().getPropertyVersion(5), (VLCoreDataController::Versions{3, std::nullopt}));
+    EXPECT_EQ(store().getPropertyVersion(5, 4), (VLCoreDataController::Versions{3, std::nullopt}));
+    EXPECT_FALSE(store().isPropertyLanguageDownloaded(5));
+}
+
+TEST_F(Reads, StyleDataIsUnzippedFromTheRowOrItsFileAndNothingOtherwise) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}, {6, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateProperty(*parsedResponse(5, 3, {{120, dataOf(gzip(bytesOf("style")))}}));
+    store().insertOrUpdateProperty(*parsedResponse(6, 3, {{120, dataOf(bytesOf("not gzip"))}}));
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{480, "bstyle"}}));
+    store().storeBuildingFileList(5, 35, buildingList(35, 9, {{480, "missing"}}));
+    Bytes plain(12000, 's');
+    store().updateDownloadData({"5:34", "bstyle", 1, -1}, gzip(plain, 0));
+
+    EXPECT_EQ(*store().getPropertyCartoCSSData(5), bytesOf("style"));
+    EXPECT_EQ(*store().getBuildingCartoCSSData(34), plain);
+    EXPECT_EQ(store().getBuildingCartoCSSData(35), nullptr);
+    EXPECT_TRUE(store().getBuildingData(35)->getDataMap().empty());  // its file is not in Documents
+    const std::string log = captureStdout([] { EXPECT_EQ(store().getPropertyCartoCSSData(6), nullptr); });
+    EXPECT_NE(log.find("Error in getPropertyCartoCSSData: "), std::string::npos);
+    const std::string none = captureStdout([] { EXPECT_EQ(store().getPropertyCartoCSSData(9), nullptr); });
+    EXPECT_NE(none.find("Cannot get property data model from propertyId: 9"), std::string::npos);
+}
+
+using DownloadState = StoreFixture;
+
+TEST_F(DownloadState, APositiveAnswerIsRememberedUntilTheOwnerHasAnUpdate) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    VLMapDataResponse list;
+    list.dataItems = {propertyFile(600, "poly")};
+    store().storePropertyFiles(5, list);
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
+    EXPECT_TRUE(store().propertyDataDownloaded(5));
+
+    store().storePropertyFiles(5, list);  // listed anew: not downloaded in the rows
+    EXPECT_TRUE(store().propertyDataDownloaded(5));
+    store().propertyDataHasUpdate(5);
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {}));
+    EXPECT_TRUE(store().buildingDataDownloaded(34));  // a building row without files counts
+    EXPECT_FALSE(store().buildingDataDownloaded(99));
+    // The engine holds no description of the property, so it is not downloaded as a whole.
+    EXPECT_FALSE(store().isPropertyDownloadedInternal(5));
+}
+
+using Removal = StoreFixture;
+
+TEST_F(Removal, RemovingAPropertysDataKeepsItsRowAndDescription) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf(R"({"id":5})"))}});
+    VLMapDataResponse list;
+    list.version = 4;
+    list.dataItems = {propertyFile(600, "poly")};
+    store().storePropertyFiles(5, list);
+    store().removePropertyData(5);
+    store().removePropertyData(77);  // unknown: nothing happens
+
+    EXPECT_EQ(store().getPropertyVersion(5).first, -1);
+    EXPECT_EQ(store().getPropertyInfoJson(5), R"({"id":5})");
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+}
+
+TEST_F(Removal, RemovingABuildingTakesItsFilesAndLeavesTheOtherOwnersOfTheSameFile) {
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "shared"}}));
+    store().storeBuildingFileList(5, 35, buildingList(35, 9, {{1700, "shared"}}));
+    store().removeBuildingData(34);
+    EXPECT_EQ(store().getBuildingVersion(34).first, std::nullopt);
+    ASSERT_EQ(store().getDataFilesToDownload().size(), 1u);
+    EXPECT_EQ(store().getDataFilesToDownload()[0].groupID, "5:35");
+}
+
+TEST_F(Removal, RemovingAllRowsOfAKindTakesEverythingUnderThem) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    VLMapDataResponse list;
+    list.dataItems = {propertyFile(600, "poly")};
+    store().storePropertyFiles(5, list);
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "b"}}));
+
+    store().removeAllPropertyData();
+    EXPECT_FALSE(store().getPropertyInfoJson(5).has_value());
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);
+    store().removeAllBuildingData();
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+}
+
+using StoredExtras = StoreFixture;
+
+TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
+    store().saveAnalyticsPackageInternal("/docs/Analytics/a", 5, 4);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/b", 5, 1);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/c", 6, 4);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
+    store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
+    store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/a");
+    store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/d");  // the same path twice: one row marked
+    store().updateAnalyticsPackageAsSentInternal("/other/Analytics/c");  // another path: no change
+
+    std::vector<VLCoreDataController::PackageDescription> packages = store().fetchAnalyticsPackages();
+    ASSERT_EQ(packages.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(packages[0].at("path")), "/docs/Analytics/d");
+    EXPECT_EQ(std::get<int64_t>(packages[0].at("status")) + std::get<int64_t>(packages[1].at("status")), 1);
+    packages.erase(packages.begin(), packages.begin() + 2);
+    EXPECT_EQ(std::get<std::string>(packages[0].at("path")), "/docs/Analytics/c");
+    EXPECT_EQ(std::get<int64_t>(packages[0].at("status")), 0);
+    EXPECT_EQ(packages[0].count("sentTimestamp"), 0u);
+    EXPECT_EQ(packages[0].count("timstamp"), 1u);
+    EXPECT_EQ(std::get<std::string>(packages[1].at("path")), "/docs/Analytics/a");
+    EXPECT_EQ(std::get<int64_t>(packages[1].at("status")), 1);
+    EXPECT_EQ(std::get<int64_t>(packages[1].at("type")), 4);
+    EXPECT_EQ(std::get<int64_t>(packages[1].at("propertyId")), 5);
+    EXPECT_GE(std::get<double>(packages[1].at("sentTimestamp")),
+              std::get<double>(packages[1].at("timstamp")));
+}
+
+TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
+    execute(
+        "INSERT INTO Content (contentType, dataType, dataId, licenceId, version) VALUES (3, 1, 5, 'key', 8)");
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key"), 8);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key2"), std::nullopt);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 2, 5, "key"), std::nullopt);
+    // A key is compared as a whole text, never as a pattern.
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "%"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
