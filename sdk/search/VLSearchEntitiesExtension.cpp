@@ -26,6 +26,7 @@ VLSearchEntitiesExtension::SearchEntities wrapped(const Entities& places) {
     for (const auto& place : places) {
         if (auto entity = VLSearchEntity::initWithSearchEntity(place)) entities.push_back(std::move(entity));
     }
+    VLSearchEntityExtension::attachEntityInfos(entities);
     return entities;
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/search/VLSearchEntityExtension.h"
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "sdk/content/CMSManager.h"
 
@@ -25,6 +27,37 @@ std::shared_ptr<CMSEntityInfo> VLSearchEntityExtension::entityInfo(const VLSearc
     // pointer factories), so writing them through a const reference is sound.
     if (found) const_cast<VLSearchEntity&>(self).setCMSEntity(found);
     return found;
+}
+
+void VLSearchEntityExtension::attachEntityInfos(
+    const std::vector<std::shared_ptr<VLSearchEntity>>& entities) {
+    // The content manager hands a level's records as a copy of its map, so each map is read once here.
+    std::map<int64_t, std::map<int64_t, std::shared_ptr<CMSBuildingInfo>>> propertyRecords;
+    std::map<std::pair<int64_t, int64_t>, std::map<int64_t, std::shared_ptr<CMSStoreInfo>>> buildingRecords;
+    const auto manager = CMSManager::shared();
+    for (const auto& entity : entities) {
+        if (!entity || entity->getCMSEntity()) continue;
+        std::shared_ptr<CMSEntityInfo> found;
+        if (entity->dataType() == kPropertyLevel) {
+            auto [records, added] = propertyRecords.try_emplace(entity->propertyId());
+            if (added) {
+                if (const auto property = manager->getPropertyInfo(entity->propertyId()))
+                    records->second = property->buildingEntityMap();
+            }
+            const auto it = records->second.find(entity->searchEntityId());
+            if (it != records->second.end()) found = it->second;
+        } else if (entity->dataType() == kBuildingLevel) {
+            auto [records, added] = buildingRecords.try_emplace({entity->propertyId(), entity->buildingId()});
+            if (added) {
+                if (const auto building =
+                        manager->getBuildingInfo(entity->propertyId(), entity->buildingId(), std::nullopt))
+                    records->second = building->entityMap();
+            }
+            const auto it = records->second.find(entity->searchEntityId());
+            if (it != records->second.end()) found = it->second;
+        }
+        if (found) entity->setCMSEntity(found);
+    }
 }
 
 std::string VLSearchEntityExtension::entityName(const VLSearchEntity& self) {

@@ -24,6 +24,9 @@ class VLSearchEntityExtension {
     // entity for level 1, the building's store for level 2, none for another level. A found record is
     // kept in the entity's slot; an absent one is looked up again on the next call.
     static std::shared_ptr<CMSEntityInfo> entityInfo(const VLSearchEntity& self);
+    // entityInfo for each of `entities` (null ones skipped), with one read of the content manager's
+    // records per property and building instead of one per entity.
+    static void attachEntityInfos(const std::vector<std::shared_ptr<VLSearchEntity>>& entities);
 
     // The record's long name, else "".
     static std::string entityName(const VLSearchEntity& self);
