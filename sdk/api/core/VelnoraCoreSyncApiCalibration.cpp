@@ -49,14 +49,6 @@ std::vector<VLCoreDataController::PackageDescription> VelnoraCoreSyncApi::fetchA
     return VLCoreDataController::shared().fetchAnalyticsPackages();
 }
 
-std::string VelnoraCoreSyncApi::getAppVersion() {
-    const std::optional<std::string> shortVersion = mainBundleText("CFBundleShortVersionString");
-    if (!shortVersion) return {};
-    const std::optional<std::string> buildVersion = mainBundleText("CFBundleVersion");
-    if (!buildVersion) return {};
-    return *shortVersion + "." + *buildVersion;
-}
-
 void VelnoraCoreSyncApi::setDefaultAnalyticsSession() {
     setAnalyticsSession(AnalyticsSessionInfo(mainBundleText("CFBundleIdentifier").value_or(""),
                                              getAppVersion(), PlatformDevice::current().modelName(), "", ""));
@@ -71,7 +63,7 @@ void VelnoraCoreSyncApi::setAnalyticsEmail(const std::string& email) {
 }
 
 void VelnoraCoreSyncApi::registerTestingModuleDelegate(std::shared_ptr<VLTestingModuleDelegate> delegate) {
-    testingModuleDelegateManager.setDelegate(delegate);
+    testingModuleDelegateManager().setDelegate(delegate);
 }
 
 }  // namespace Velnora

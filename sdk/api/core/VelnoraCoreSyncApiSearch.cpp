@@ -29,21 +29,18 @@ namespace Velnora {
 
 namespace {
 
-// The parsed map data of a loaded property or building, null when the engine does not hold it. These
-// are the answers of the property and building controllers' caches, which read the same views.
+// The parsed map data of a loaded property, null when the engine does not hold it: what the property
+// controller's cache answers. (A loaded building's is the orchestrator's buildingData.)
 std::shared_ptr<VLPropertyData> cachedPropertyData(int64_t propertyId) {
     return VLPropertyData::initWithPropertyId(propertyId);
 }
 
-std::shared_ptr<VLBuildingData> cachedBuildingData(int64_t buildingId) {
-    return VLBuildingData::initWithBuildingId(buildingId);
-}
-
-// The items `readLevel` gives for the property level, then for each loaded building of the property in
-// its order, without those `nameOf` names empty, sorted by that name (byte order of the UTF-8 texts,
-// which is code-point order). Empty for a property the engine has no information for.
-template <typename Items, typename ReadLevel, typename NameOf>
-Items collectSortedByName(int64_t propertyId, ReadLevel readLevel, NameOf nameOf) {
+// The items `readLevel` gives for the property level, then for each building of the property in its
+// order that `buildingData` gives, without those `nameOf` names empty, sorted by that name (byte order
+// of the UTF-8 texts, which is code-point order). Empty for a property the engine has no information
+// for.
+template <typename Items, typename BuildingData, typename ReadLevel, typename NameOf>
+Items collectSortedByName(int64_t propertyId, BuildingData buildingData, ReadLevel readLevel, NameOf nameOf) {
     Items items;
     const auto property = PropertyInfo::make(propertyId);
     if (!property) return items;
@@ -54,7 +51,7 @@ Items collectSortedByName(int64_t propertyId, ReadLevel readLevel, NameOf nameOf
         if (const auto list = data->searchEntities()) append(readLevel(*list));
     for (const auto& building : property->getBuildingInfos()) {
         if (!building) continue;
-        if (const auto data = cachedBuildingData(building->getBuildingId()))
+        if (const auto data = buildingData(building->getBuildingId()))
             if (const auto list = data->searchEntities()) append(readLevel(*list));
     }
 
@@ -88,9 +85,10 @@ std::shared_ptr<VLSearchEntity> getPropertyEntity(int64_t propertyId, int64_t en
     return list ? VLSearchEntitiesExtension::searchEntity(*list, entityId) : nullptr;
 }
 
-std::shared_ptr<VLSearchEntity> getBuildingEntity(int64_t buildingId, int64_t entityId) {
+std::shared_ptr<VLSearchEntity> getBuildingEntity(VelnoraCoreSyncApi& api, int64_t buildingId,
+                                                  int64_t entityId) {
     if (buildingId <= 0) return nullptr;
-    const auto data = cachedBuildingData(buildingId);
+    const auto data = api.buildingData(buildingId);
     const auto list = data ? data->searchEntities() : nullptr;
     return list ? VLSearchEntitiesExtension::searchEntity(*list, entityId) : nullptr;
 }
@@ -99,13 +97,15 @@ std::shared_ptr<VLSearchEntity> getBuildingEntity(int64_t buildingId, int64_t en
 
 VelnoraCoreSyncApi::SearchEntities VelnoraCoreSyncApi::getSearchEntities(int64_t propertyId) {
     return collectSortedByName<SearchEntities>(
-        propertyId, [](const auto& list) { return VLSearchEntitiesExtension::searchEntities(list); },
+        propertyId, [this](int64_t id) { return buildingData(id); },
+        [](const auto& list) { return VLSearchEntitiesExtension::searchEntities(list); },
         [](const VLSearchEntity& entity) { return entity.name(); });
 }
 
 VelnoraCoreSyncApi::SearchEntityGroups VelnoraCoreSyncApi::getSearchEntitiesGrouped(int64_t propertyId) {
     return collectSortedByName<SearchEntityGroups>(
-        propertyId, [](const auto& list) { return VLSearchEntitiesExtension::searchEntitiesGrouped(list); },
+        propertyId, [this](int64_t id) { return buildingData(id); },
+        [](const auto& list) { return VLSearchEntitiesExtension::searchEntitiesGrouped(list); },
         [](const SearchEntity& group) { return group.groupName(); });
 }
 
@@ -131,7 +131,7 @@ std::shared_ptr<VLSearchEntity> VelnoraCoreSyncApi::getEntity(int64_t propertyId
                "getEntity - propertyId: %" PRId64 ", buildingId: %" PRId64 ", entityId: %" PRId64, propertyId,
                buildingId, entityId);
     if (buildingId > 0) {
-        if (auto entity = getBuildingEntity(buildingId, entityId)) return entity;
+        if (auto entity = getBuildingEntity(*this, buildingId, entityId)) return entity;
         VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__,
                    "getEntity request propertyId: %" PRId64 ", buildingId: %" PRId64 ", entityId: %" PRId64
                    " not found in building. Checking property-level instead",
