@@ -284,7 +284,8 @@ void BridgeVelnoraCoreSyncApi::onVelnoraGeofenceEvent(int32_t propertyId, std::s
 
 void BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId, std::string triggerId,
                                                        std::string campaignId) {
-    if (const auto handler = read(eventHandlers_).onTriggerEvent) handler(propertyId, triggerId, campaignId);
+    if (!handled(read(eventHandlers_).onTriggerEvent, propertyId, triggerId, campaignId))
+        orchestrator()->onVelnoraMarketingEventInternal(propertyId, triggerId, campaignId);
 }
 
 std::optional<std::string> BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId) {
@@ -294,7 +295,8 @@ std::optional<std::string> BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int
 
 void BridgeVelnoraCoreSyncApi::onVelnoraAlertEvent(int32_t propertyId, std::string triggerId,
                                                    std::string alertId) {
-    if (const auto handler = read(eventHandlers_).onTriggerEvent) handler(propertyId, triggerId, alertId);
+    if (!handled(read(eventHandlers_).onTriggerEvent, propertyId, triggerId, alertId))
+        orchestrator()->onVelnoraAlertEventInternal(propertyId, triggerId, alertId);
 }
 
 void BridgeVelnoraCoreSyncApi::onSensorAccuracyChanged(int32_t type, int32_t newValue) {

@@ -12,8 +12,7 @@
 //   set-up controller, the host's listener managers and stored callbacks. A tool that drives the engine
 //   without the SDK's host side (the replay) may set its own handler for an entry instead: a handler
 //   that is set receives the entry in the orchestrator's place (a start-up success handler is followed
-//   by the starter of location services, when one is set). Campaign and alert triggers reach only a
-//   handler.
+//   by the starter of location services, when one is set).
 // - Map data: every entry is answered by the SDK's map-data store set with `setMapDataStore`. With no
 //   store set nothing is stored (nothing, null, -1, false) and a download fails at once, calling its
 //   completion once.

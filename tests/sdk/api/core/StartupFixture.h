@@ -92,10 +92,13 @@ class StartupFixture : public OrchestratorFixture {
         Velnora::VLSettingUtils::resetSharedForTesting();
     }
 
-    // The framework's information dictionary: "VLDatabaseVersion" = `version`, or no such key.
-    void frameworkDatabaseVersion(const std::optional<std::string>& version) {
+    // The framework's information dictionary: "VLDatabaseVersion" = the JSON value `json`, or no such key.
+    void frameworkDatabaseVersionJson(const std::optional<std::string>& json) {
         std::ofstream(framework_ / "Info.json")
-            << (version ? "{\"VLDatabaseVersion\": \"" + *version + "\"}" : std::string("{}"));
+            << (json ? "{\"VLDatabaseVersion\": " + *json + "}" : std::string("{}"));
+    }
+    void frameworkDatabaseVersion(const std::string& version) {
+        frameworkDatabaseVersionJson("\"" + version + "\"");
     }
     static Velnora::VLCoreDataController& store() { return Velnora::VLCoreDataController::shared(); }
     // Opens the store and stores the description of kStoredProperty.

@@ -90,15 +90,24 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     setUp(OperationMode::Positioning);
     EXPECT_EQ(calls().front(), "store open kept");
 
-    // A new framework version wipes again and is recorded; a framework without one, with the empty
-    // text stored, removes nothing.
+    // A new framework version wipes again and is recorded.
     frameworkDatabaseVersion("4");
     restartLog();
     setUp(OperationMode::Positioning);
     EXPECT_EQ(calls().front(), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "4");
 
-    frameworkDatabaseVersion(std::nullopt);
+    // A framework dictionary without the key answers the version this build ships.
+    frameworkDatabaseVersionJson(std::nullopt);
+    storeAProperty();
+    restartLog();
+    setUp(OperationMode::Positioning);
+    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(storedDatabaseVersion(), PlatformBundle::kFrameworkDatabaseVersion);
+
+    // A version that is not a text compares as the empty text: with the empty text stored, nothing is
+    // removed.
+    frameworkDatabaseVersionJson("7");
     api()->setDatabaseVersionOnClient("");
     storeAProperty();
     restartLog();
