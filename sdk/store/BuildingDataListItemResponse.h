@@ -1,11 +1,14 @@
 #pragma once
 
-// The positioning-data server's file list of one building, as the map-data store records it. Plain
-// records; reading them from the reply's JSON belongs to the downloader.
+// The positioning-data server's file lists of buildings, as the map-data store records them. Plain
+// records read from the reply's JSON: every key is required, written exactly as the member's name.
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "sdk/models/JsonField.h"
 
 namespace Velnora {
 
@@ -16,6 +19,13 @@ struct BuildingDataItemResponse {
     // The file's identifier on the file-storage service.
     std::string filerId;
     int64_t sizeKb = 0;
+
+    // The JSON keys in decoding order.
+    static constexpr auto jsonFields() {
+        return std::tuple{jsonField("itemDataType", &BuildingDataItemResponse::itemDataType),
+                          jsonField("filerId", &BuildingDataItemResponse::filerId),
+                          jsonField("sizeKb", &BuildingDataItemResponse::sizeKb)};
+    }
 };
 
 struct BuildingDataListItemResponse {
@@ -24,6 +34,24 @@ struct BuildingDataListItemResponse {
     int64_t version = 0;
     int64_t totalSizeKb = 0;
     std::vector<BuildingDataItemResponse> dataItems;
+
+    // The JSON keys in decoding order.
+    static constexpr auto jsonFields() {
+        return std::tuple{jsonField("buildingId", &BuildingDataListItemResponse::buildingId),
+                          jsonField("version", &BuildingDataListItemResponse::version),
+                          jsonField("totalSizeKb", &BuildingDataListItemResponse::totalSizeKb),
+                          jsonField("dataItems", &BuildingDataListItemResponse::dataItems)};
+    }
+};
+
+// The reply to the building file-lists request: one entry per building, in the server's order.
+struct BuildingDataListResponse {
+    std::vector<BuildingDataListItemResponse> buildingDataItems;
+
+    // The JSON keys in decoding order.
+    static constexpr auto jsonFields() {
+        return std::tuple{jsonField("buildingDataItems", &BuildingDataListResponse::buildingDataItems)};
+    }
 };
 
 }  // namespace Velnora

@@ -110,13 +110,6 @@ std::optional<Bytes> gunzip(const uint8_t* bytes, size_t size) {
     return out;
 }
 
-// Whether `name` names a file directly inside a folder: not empty, no separator, no NUL, not "." or
-// "..". File identifiers come from the server and become file names in Documents.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 std::optional<Bytes> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -159,7 +152,7 @@ Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
     std::optional<Bytes> unzipped;
     if (!data.isNull()) {
         unzipped = gunzip(static_cast<const uint8_t*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
-    } else if (!dataId.isNull() && isPlainFileName(dataId.getString())) {
+    } else if (!dataId.isNull() && VLCoreDataController::isPlainFileName(dataId.getString())) {
         const std::optional<Bytes> file =
             readWholeFile(VLCoreDataController::getFilePath(dataId.getString()));
         if (!file) return {};
@@ -330,6 +323,11 @@ bool VLCoreDataController::isOpen() const {
 
 std::string VLCoreDataController::getFilePath(const std::string& fileName) {
     return (fs::path(PlatformSandbox::documentsDirectory()) / fileName).string();
+}
+
+bool VLCoreDataController::isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 template <typename Work>
@@ -710,7 +708,7 @@ void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
         if (!inRow) {
             // The file is complete under its name before the rows that say it is downloaded are
             // committed; a crash between the two leaves the rows pending and the file is fetched again.
-            if (!isPlainFileName(file.fileID)) {
+            if (!VLCoreDataController::isPlainFileName(file.fileID)) {
                 VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__,
                            "not a payload file name: %s", file.fileID.c_str());
                 return false;

@@ -126,6 +126,9 @@ class VLCoreDataController {
     void insertOrUpdateBuilding(const VLParsedDataResponse& data);
     // "<Documents>/<fileName>"; nothing is created or tested.
     static std::string getFilePath(const std::string& fileName);
+    // Whether `name` names a file directly inside a folder: not empty, no separator, no NUL, not "." or
+    // "..". File identifiers come from the server and become file names.
+    static bool isPlainFileName(const std::string& name);
 
     // ----- Download state -----
 

@@ -1,11 +1,15 @@
 #pragma once
 
 // The positioning-data server's file list of one property, as the map-data store records it: one item
-// per map-data file. Plain records; reading them from the reply's JSON belongs to the downloader.
+// per map-data file. Plain records read from the reply's JSON: every key is required, written exactly as
+// the member's name.
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "sdk/models/JsonField.h"
 
 namespace Velnora {
 
@@ -21,6 +25,17 @@ struct VLMapDataItem {
     std::string dataId;
     int64_t sizeKb = 0;
     int64_t totalDownloadSize = 0;
+
+    // The JSON keys in decoding order.
+    static constexpr auto jsonFields() {
+        return std::tuple{jsonField("mapDataId", &VLMapDataItem::mapDataId),
+                          jsonField("itemDataType", &VLMapDataItem::itemDataType),
+                          jsonField("itemDataVersion", &VLMapDataItem::itemDataVersion),
+                          jsonField("languageCode", &VLMapDataItem::languageCode),
+                          jsonField("dataId", &VLMapDataItem::dataId),
+                          jsonField("sizeKb", &VLMapDataItem::sizeKb),
+                          jsonField("totalDownloadSize", &VLMapDataItem::totalDownloadSize)};
+    }
 };
 
 struct VLMapDataResponse {
@@ -29,6 +44,14 @@ struct VLMapDataResponse {
     // The version of the property's map data that the files make up.
     int64_t version = 0;
     int64_t totalDownloadSize = 0;
+
+    // The JSON keys in decoding order.
+    static constexpr auto jsonFields() {
+        return std::tuple{jsonField("dataItems", &VLMapDataResponse::dataItems),
+                          jsonField("mapDataId", &VLMapDataResponse::mapDataId),
+                          jsonField("version", &VLMapDataResponse::version),
+                          jsonField("totalDownloadSize", &VLMapDataResponse::totalDownloadSize)};
+    }
 };
 
 }  // namespace Velnora

@@ -1,0 +1,343 @@
+// The map-data downloader against a loopback server that plays both the positioning-data server (file
+// lists) and the file-storage service (zip archives of file sets), with the store in a scratch sandbox.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sdk/network/VLNetworkStatus.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/store/VLFileDownloader.h"
+#include "tests/sdk/store/StoreTestSupport.h"
+#include "tests/support/MapDataSeeding.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "tests/support/VenueBuilder.h"
+
+// After the venue headers: the server's system headers define `_res`, a name the matrix library uses.
+#include "tests/sdk/network/LoopbackServer.h"
+
+namespace Velnora::StoreTest {
+namespace {
+
+namespace fs = std::filesystem;
+using VelnoraCpp::TestSupport::Gate;
+using VelnoraCpp::TestSupport::installVenueDescription;
+using VelnoraCpp::TestSupport::rect;
+using VelnoraCpp::TestSupport::ScopedMapData;
+using VelnoraCpp::TestSupport::VenueBuilder;
+
+constexpr int64_t kProperty = 12;
+constexpr int64_t kBuilding = 34;
+
+// A zip archive holding `entries` (name, bytes) in order.
+Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        EXPECT_GE(zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    EXPECT_EQ(zip_source_open(buffer), 0);
+    zip_source_seek(buffer, 0, SEEK_END);
+    Bytes out(static_cast<size_t>(zip_source_tell(buffer)));
+    zip_source_seek(buffer, 0, SEEK_SET);
+    zip_source_read(buffer, out.data(), out.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return out;
+}
+
+// The gzip payload the server sends for file `id`, whose stored content is "content of <id>".
+Bytes payloadOf(const std::string& id) { return gzip(bytesOf("content of " + id)); }
+
+std::string propertyList(const std::vector<std::pair<int, std::string>>& files) {
+    std::string items;
+    for (const auto& [type, id] : files) {
+        if (!items.empty()) items += ",";
+        items += R"({"mapDataId":12,"itemDataType":)" + std::to_string(type) +
+                 R"(,"itemDataVersion":3,"languageCode":0,"dataId":")" + id +
+                 R"(","sizeKb":1,"totalDownloadSize":1})";
+    }
+    return R"({"mapDataId":12,"version":3,"totalDownloadSize":2,"dataItems":[)" + items + "]}";
+}
+
+// What the loopback server answers and what it saw; every member is guarded by `mutex`.
+struct Servers {
+    std::mutex mutex;
+    std::string propertyReply = propertyList({{600, "a1"}, {700, "b2"}});
+    std::string buildingReply = R"({"buildingDataItems":[{"buildingId":34,"version":9,"totalSizeKb":1,)"
+                                R"("dataItems":[{"itemDataType":1700,"filerId":"c3","sizeKb":1}]}]})";
+    // The archive answered for a file-set "id" parameter; any other gets 404.
+    std::map<std::string, Bytes> archives;
+    std::vector<std::string> buildingBodies;
+    std::vector<std::string> fileSetTargets;  // the raw request targets
+    Gate* holdPropertyList = nullptr;         // when set, the property list waits for it
+};
+
+class FileDownloader : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        VLNetworkStatus::shared().resetForTesting();
+        VenueBuilder venue(kProperty);
+        venue.boundary(rect(0.0, 0.0, 300.0, 300.0));
+        venue.building(kBuilding).outline(rect(0.0, 0.0, 50.0, 50.0)).version(2).floor(1);
+        venue.building(35).outline(rect(100.0, 0.0, 150.0, 50.0)).version(-1).floor(1);
+        ASSERT_NE(installVenueDescription(venue), nullptr);
+        store().insertOrUpdateProperty({{kProperty, dataOf(bytesOf("{}"))}});
+
+        httplib::Server& http = server_.server();
+        http.Post("/v4.7/api/MapData/PropertyFiles/",
+                  [this](const httplib::Request&, httplib::Response& res) {
+                      Gate* hold = nullptr;
+                      {
+                          std::lock_guard<std::mutex> lock(servers_.mutex);
+                          hold = servers_.holdPropertyList;
+                      }
+                      if (hold != nullptr) hold->wait();
+                      std::lock_guard<std::mutex> lock(servers_.mutex);
+                      res.set_content(servers_.propertyReply, "application/json");
+                  });
+        http.Post("/v4.7/api/MapData/BuildingListFiles/",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      std::lock_guard<std::mutex> lock(servers_.mutex);
+                      servers_.buildingBodies.push_back(req.body);
+                      res.set_content(servers_.buildingReply, "application/json");
+                  });
+        http.Get("/api/v1/storage/fileset", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(servers_.mutex);
+            servers_.fileSetTargets.push_back(req.target);
+            const auto found = servers_.archives.find(req.get_param_value("id"));
+            if (req.get_param_value("key") != VLFileDownloader::downloadKey() ||
+                found == servers_.archives.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(std::string(found->second.begin(), found->second.end()), "application/zip");
+        });
+        server_.start();
+        VLServerRoots roots;
+        roots.productionPositioningRoot = server_.url("/");
+        roots.productionFilterDataRoot = server_.url("/api/v1/");
+        VLUrlManager::setServerRoots(roots);
+    }
+    void TearDown() override {
+        server_.stop();
+        VLUrlManager::resetServerRootsForTesting();
+        VLNetworkStatus::shared().resetForTesting();
+        StoreFixture::TearDown();
+    }
+
+    // What the server saw, read under its lock.
+    std::vector<std::string> fileSetTargets() {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        return servers_.fileSetTargets;
+    }
+    std::vector<std::string> buildingBodies() {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        return servers_.buildingBodies;
+    }
+
+    void serve(const std::string& ids, Bytes archive) {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        servers_.archives[ids] = std::move(archive);
+    }
+    // The usual archives: the property's two files, the building's one.
+    void serveAll() {
+        serve("a1|b2", zipOf({{"a1.pb", payloadOf("a1")}, {"b2.bin", payloadOf("b2")}}));
+        serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));
+    }
+
+    // Runs one download of kProperty to its end; returns the progress reports it made.
+    std::vector<float> download() {
+        auto reports = std::make_shared<std::vector<float>>();
+        auto completions = std::make_shared<std::atomic<int>>(0);
+        Gate done;
+        VLFileDownloader::shared().downloadPropertyData(
+            kProperty, [reports](float fraction) { reports->push_back(fraction); },
+            [completions, &done] {
+                if (++*completions == 1) done.open();
+            });
+        EXPECT_TRUE(done.wait());
+        EXPECT_EQ(completions->load(), 1);
+        return *reports;
+    }
+
+    std::optional<int64_t> registry() const {
+        return VLNetworkStatus::shared().getProgress(kProperty, VLRequestType::propertyData);
+    }
+    static std::string stored(const std::shared_ptr<VLObjectDataMap>& map, int32_t code) {
+        const VLData data = entry(map, code);
+        return data ? std::string(data->begin(), data->end()) : "<none>";
+    }
+    static size_t pendingCount() { return store().getDataFilesToDownload().size(); }
+    fs::path mapData() const { return fs::path(PlatformSandbox::documentsDirectory()) / "MapData"; }
+    std::vector<std::string> namesIn(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScopedMapData mapData_;
+    test::LoopbackServer server_;
+    Servers servers_;
+};
+
+TEST_F(FileDownloader, ListsFilesOfThePropertyAndItsVersionedBuildingsAndStoresEveryArchive) {
+    serveAll();
+    const std::vector<float> reports = download();
+
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "content of a1");
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 700), "content of b2");
+    EXPECT_EQ(stored(store().getBuildingData(kBuilding), 1700), "content of c3");
+    EXPECT_EQ(pendingCount(), 0u);
+    EXPECT_TRUE(store().isPropertyDownloadedInternal(kProperty));
+
+    // Building 35 has no data version: the file-list request names building 34 alone.
+    ASSERT_EQ(buildingBodies().size(), 1u);
+    const nlohmann::json body = nlohmann::json::parse(buildingBodies()[0]);
+    ASSERT_EQ(body.at("Buildings").size(), 1u);
+    EXPECT_EQ(body.at("Buildings")[0].dump().find("35"), std::string::npos);
+
+    // One request per group, the identifiers joined by an encoded "|".
+    std::vector<std::string> targets = fileSetTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets[0], "/api/v1/storage/fileset?key=100&id=a1%7Cb2");
+    EXPECT_EQ(targets[1], "/api/v1/storage/fileset?key=100&id=c3");
+
+    // A report after each of the three files and one at the end, rising to 1.
+    EXPECT_EQ(reports, (std::vector<float>{1.0f / 3, 2.0f / 3, 1.0f, 1.0f}));
+    EXPECT_EQ(registry(), 75);
+    EXPECT_EQ(namesIn(mapData()), std::vector<std::string>{"Extracts"});  // archives removed
+    EXPECT_TRUE(namesIn(mapData() / "Extracts").empty());
+}
+
+TEST_F(FileDownloader, ASecondCallWhileThePropertyDownloadsCompletesAtOnceWithoutProgress) {
+    serveAll();
+    Gate release;
+    {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        servers_.holdPropertyList = &release;
+    }
+    Gate firstDone;
+    VLFileDownloader::shared().downloadPropertyData(kProperty, nullptr, [&firstDone] { firstDone.open(); });
+
+    bool secondProgressed = false;
+    bool secondCompleted = false;
+    VLFileDownloader::shared().downloadPropertyData(
+        kProperty, [&secondProgressed](float) { secondProgressed = true; },
+        [&secondCompleted] { secondCompleted = true; });
+    EXPECT_TRUE(secondCompleted);  // on the caller's thread, before returning
+    EXPECT_FALSE(firstDone.isOpen());
+
+    release.open();
+    ASSERT_TRUE(firstDone.wait());
+    EXPECT_FALSE(secondProgressed);
+    EXPECT_EQ(pendingCount(), 0u);
+
+    // Once finished, the property downloads again: the lists set every file back to pending.
+    EXPECT_EQ(download().back(), 1.0f);
+    EXPECT_EQ(fileSetTargets().size(), 4u);
+}
+
+TEST_F(FileDownloader, FailedListsStillRunThePassAndNothingPendingReportsOneWithoutTouchingFolders) {
+    {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        servers_.propertyReply = R"({"mapDataId":12,"version":3,"dataItems":[]})";  // no totalDownloadSize
+        servers_.buildingReply = R"({"buildingDataItems":[{"buildingId":"34"}]})";
+    }
+    EXPECT_EQ(download(), std::vector<float>{1.0f});
+    EXPECT_EQ(registry(), 75);
+    EXPECT_FALSE(fs::exists(mapData()));
+    EXPECT_TRUE(fileSetTargets().empty());
+}
+
+TEST_F(FileDownloader, AFailedGroupStaysPendingAndIsFetchedByTheNextPass) {
+    serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));  // the property's group gets 404
+    const std::vector<float> reports = download();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_LT(reports.back(), 1.0f);
+    EXPECT_FLOAT_EQ(reports.back(), 1.0f / 3);
+    EXPECT_EQ(registry(), 58);  // 50 + 8.33, cut toward zero
+    EXPECT_EQ(pendingCount(), 2u);
+
+    serveAll();
+    EXPECT_EQ(download().back(), 1.0f);
+    EXPECT_EQ(pendingCount(), 0u);
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "content of a1");
+}
+
+// Archives from the file-storage service that must not store the files they name, each with what it
+// leaves behind in the "MapData" folder.
+struct BadArchive {
+    const char* what;
+    Bytes archive;
+    std::vector<std::string> leftInExtracts;
+    bool archiveStays;
+};
+
+TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
+    const std::vector<BadArchive> cases = {
+        {"not a zip archive", bytesOf("<html>maintenance</html>"), {}, true},
+        {"entries of other names",
+         zipOf({{"c4.pb", payloadOf("c4")}, {"a1x.pb", payloadOf("a1")}}),
+         {"a1x.pb", "c4.pb"},
+         false},
+        {"entries outside the top level",
+         zipOf({{"../a1.pb", payloadOf("a1")}, {"sub/b2.pb", payloadOf("b2")}}),
+         {},
+         false},
+    };
+    for (const BadArchive& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        serve("a1|b2", bad.archive);
+        serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));
+        download();
+        EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "<none>");
+        EXPECT_EQ(pendingCount(), 2u);
+        EXPECT_EQ(namesIn(mapData() / "Extracts"), bad.leftInExtracts);
+        std::vector<std::string> archives = namesIn(mapData());
+        archives.erase(std::remove(archives.begin(), archives.end(), "Extracts"), archives.end());
+        EXPECT_EQ(archives.size(), bad.archiveStays ? 1u : 0u);
+        if (bad.archiveStays && !archives.empty()) {
+            EXPECT_EQ(archives[0].rfind(std::to_string(kProperty) + "_", 0), 0u) << archives[0];
+            fs::remove(mapData() / archives[0]);
+        }
+        EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/MapData/a1.pb"));
+        EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/a1.pb"));
+    }
+}
+
+TEST_F(FileDownloader, AFileIdThatIsNotAPlainNameIsNeverAskedFor) {
+    serveAll();
+    {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        servers_.propertyReply = propertyList({{600, "a1"}, {700, "../b2"}});
+    }
+    serve("a1", zipOf({{"a1.pb", payloadOf("a1")}}));
+    download();
+    EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "content of a1");
+    for (const std::string& target : fileSetTargets())
+        EXPECT_EQ(target.find(".."), std::string::npos) << target;
+    ASSERT_EQ(pendingCount(), 1u);
+    EXPECT_EQ(store().getDataFilesToDownload()[0].fileID, "../b2");
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
