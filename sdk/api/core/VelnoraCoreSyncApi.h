@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <semaphore>
@@ -34,6 +35,7 @@
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLObjectDataMap.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteNode.h"
@@ -48,11 +50,16 @@
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "engine/utils/tools/Mutex.h"
 #include "platform/DispatchQueue.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformObject.h"
 #include "sdk/api/controllers/RoutingRequestCallback.h"
 #include "sdk/api/controllers/RoutingStatusCallback.h"
 #include "sdk/api/core/CoreGeofenceCallback.h"
 #include "sdk/api/core/CoreGeofenceInterface.h"
+#include "sdk/content/CMSCategoryTree.h"
+#include "sdk/network/VLRequestType.h"
+#include "sdk/objects/BuildingInfo.h"
+#include "sdk/objects/PropertyInfo.h"
 #include "sdk/utility/OperationMode.h"
 
 namespace Velnora {
@@ -212,6 +219,126 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void deleteAlertFromCpp(int64_t propertyId, const std::string& alertId);
     virtual void deleteAllAlertsFromCppForProperty(int64_t propertyId);
 
+    // Property data downloads and stored information (see VelnoraCoreSyncApiDownloads.cpp and
+    // VelnoraCoreSyncApiInformation.cpp).
+    //
+    // Each operation runs on its caller's thread and forwards to one service: the network client
+    // (VLNetworkManager::shared(), looked up at every call), the download-progress registry
+    // (VLNetworkStatus), the map-data store (VLCoreDataController::shared()), the content manager, the
+    // image store or the bridge. A version the store cannot give is answered as -1; the registry entries
+    // written here are those of request type `propertyData`.
+
+    // Called with a map-data download's share done, 0 to 1.
+    using PropertyDownloadProgress = std::function<void(float)>;
+    using FlagCompletion = std::function<void(bool)>;
+    using CategoryTreeCompletion = std::function<void(std::shared_ptr<CMSCategoryTree>)>;
+
+    // The whole download of a property, blocking until every stage has ended (never on the main thread):
+    // its content, then its map-data files, then its map-style files. The property's `propertyData`
+    // percentage moves 1, 5, 5 to 45 as its buildings' content arrives, 50, 50 to 75 with the map-data
+    // files, 75 to 100 with the style files, then stays at 100, marked finished. Only the map-data stage
+    // calls `progress` (with its share, on the downloader's threads). `completed` runs once, on the
+    // caller's thread, also when every stage failed.
+    virtual void downloadPropertyData(int64_t propertyId, PropertyDownloadProgress progress,
+                                      std::function<void()> completed);
+    // The property's content, blocking: the property's own (fetched again only when its sync identifier
+    // changed), then every building's, at most kConcurrentBuildingFetches at once. `completed` runs once
+    // on the caller's thread.
+    virtual void downloadPropertyCMSData(int64_t propertyId, std::function<void()> completed);
+    // The map-style file-storage identifiers stored for the property: key -1 for the property's own
+    // style file, a building's identifier for each building of the property's content that has one.
+    // Places without stored style data have no entry; a parsed identifier may be "".
+    virtual std::map<int64_t, std::string> getFilerIdsForProperty(int64_t propertyId);
+    // The current wall-clock time in whole milliseconds since 1970.
+    virtual int64_t getCurrentMillis();
+    // The network client's retry policy, every argument passed on unchanged.
+    virtual void createRetryPolicy(bool override, bool retryNow, int64_t retryTimes,
+                                   std::optional<int64_t> id, std::optional<int64_t> language,
+                                   std::optional<VLRequestType> type, FlagCompletion completion);
+    // The property-list and content synchronisation, blocking; true when a list was processed. Never to be
+    // called on the main thread (the synchronisation then answers false at once).
+    virtual bool downloadPropertyAndCategorySync();
+    virtual bool downloadPropertyInfoSyncInternal();
+    // The same synchronisation on a global queue; `completion` (when given) gets its result there.
+    virtual void downloadPropertyInfoAsync(FlagCompletion completion);
+    // Fetches the property's category tree; the tree, or null, goes to `completion` when one is given.
+    virtual void fetchCategoryTreeForProperty(int64_t propertyId, CategoryTreeCompletion completion);
+    // The stored version of the property's map data, and of its file of language `languageType`.
+    virtual int64_t propertyVersionInternal(int64_t propertyId);
+    virtual int64_t languageVersionForPropertyDataInternal(int64_t propertyId, int64_t languageType);
+
+    // Content objects and views: null when the engine (or the content manager) has none.
+    virtual std::vector<std::shared_ptr<PropertyInfo>> propertyInfos();
+    virtual std::shared_ptr<PropertyInfo> propertyInfo(int64_t propertyId);
+    virtual std::shared_ptr<BuildingInfo> buildingInfo(int64_t buildingId);
+    virtual std::shared_ptr<const PlatformImage> image(const std::string& id);
+    virtual std::shared_ptr<const PlatformImage> imageWithSize(const std::string& stringId, double width,
+                                                               double height);
+    virtual std::shared_ptr<CMSCategoryTree> globalCategoryTree();
+    virtual std::shared_ptr<CMSCategoryTree> propertyCategoryTree(int64_t propertyId);
+
+    // Download status and update marks. Marking an update records -1 in the registry (no download
+    // running) and makes the store fetch the property or building again on the next request.
+    virtual std::optional<int64_t> propertyDownloadProgress(int64_t propertyId);
+    virtual bool isDownloadingProperty(int64_t propertyId);
+    virtual void propertyHasUpdate(int64_t propertyId);
+    virtual void buildingHasUpdate(int64_t buildingId);
+    virtual bool isPropertyDownloaded(int64_t propertyId);
+    virtual bool isPropertyLanguageDownloaded(int64_t propertyId);
+
+    // Stored and parsed map data: the store removes, the engine unloads or parses. Parsing the property
+    // list ignores `propertyId`.
+    virtual void removePropertyData(int64_t propertyId);
+    virtual void removeBuildingData(int64_t buildingId);
+    virtual void unloadPropertyData(int64_t propertyId);
+    virtual void unloadBuildingData(int64_t buildingId);
+    virtual bool deserializePropertyInfosSync(int64_t propertyId);
+    virtual bool deserializePropertyDataSync(int64_t propertyId);
+    virtual bool deserializeBuildingDataSync(int64_t buildingId);
+
+    // The engine's pulls of stored data, answered by the map-data store.
+    virtual int64_t buildingVersionInternal(int64_t buildingId);
+    virtual int64_t languageVersionForBuildingDataInternal(int64_t buildingId, int64_t languageType);
+    virtual std::optional<std::vector<std::string>> jsonDataForPropertyInfosInternal();
+    virtual std::optional<std::string> jsonDataForPropertyInfoInternal(int64_t propertyId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyInfos();
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyDataInternal(int64_t propertyId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForBuildingDataInternal(int64_t buildingId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyLanguageInternal(int64_t propertyId,
+                                                                                      int64_t languageId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDatamapForBuildingLanguageInternal(int64_t buildingId,
+                                                                                      int64_t languageId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForGlobalCategoriesInternal();
+    // The version of the marketing content cached under these keys, or -1.
+    virtual int64_t versionForMarketingContent(int64_t contentType, int64_t dataType, int64_t dataId,
+                                               const std::string& licenceId);
+
+    // How many building content requests one content download runs at once.
+    static constexpr int kConcurrentBuildingFetches = 5;
+
+  protected:
+    // The services behind the stages of a property download, one call each.
+    // The property's content, blocking; fetched again only when the server's sync identifier changed.
+    virtual void fetchPropertyContent(int64_t propertyId);
+    // One building's content; `complete` runs once with whether it arrived.
+    virtual void fetchBuildingContentAsync(int64_t propertyId, int64_t buildingId, FlagCompletion complete);
+    // The property's map-data files; returns at once, `completed` runs once at the end.
+    virtual void downloadPropertyFiles(int64_t propertyId, PropertyDownloadProgress progress,
+                                       std::function<void()> completed);
+    // The map-style files; returns at once, `progress` gets the share done, `callback` runs once at the end.
+    virtual void downloadStyleFiles(const std::vector<std::string>& filerIds,
+                                    PropertyDownloadProgress progress, FlagCompletion callback);
+
+  private:
+    // One content download's buildings and how many of them have answered.
+    struct BuildingCounts {
+        int64_t total = 1;
+        int64_t current = 0;
+    };
+    // Every update of a download's building counts runs as one block here.
+    DispatchQueue serialQueueCount{"serial_queue_cmsdownload_count"};
+
+  public:
   protected:
     // Every field at its initial value; see `shared`.
     VelnoraCoreSyncApi();

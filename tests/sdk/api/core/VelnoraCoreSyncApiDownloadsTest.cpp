@@ -1,0 +1,209 @@
+// A property download through the orchestrator, with its stages (content, building content, map-data
+// files, map-style files) answered by test doubles on threads of their own, and the property's
+// percentages read from the progress notifications the registry posts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/VLCoreNotificationObjKey.h"
+#include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkStatus.h"
+#include "tests/bridge/views/ViewTestVenue.h"
+
+namespace Velnora {
+namespace {
+
+using VelnoraCpp::TestSupport::installVenueDescription;
+using VelnoraCpp::TestSupport::rect;
+using VelnoraCpp::TestSupport::VenueBuilder;
+using VelnoraCpp::TestSupport::ViewTestVenue;
+
+constexpr int64_t kDownloadedProperty = 9;  // not the venue's own property
+constexpr auto kLongWait = std::chrono::seconds(20);
+
+// The `propertyData` percentages posted for kDownloadedProperty, in posting order.
+class ProgressNotifications : public BridgeVLCoreNotificationManager {
+  public:
+    void postNotification(int64_t) override {}
+    void postNotificationWithInfo(int64_t, std::optional<NotificationUserInfo> userInfo) override {
+        if (!userInfo) return;
+        const auto id = userInfo->find(NotificationKey{std::string("com.velnora.core.data.id")});
+        const auto progress = userInfo->find(notificationKey(VLCoreNotificationObjKey::progress));
+        if (id == userInfo->end() || progress == userInfo->end()) return;
+        if (std::any_cast<int64_t>(id->second) != kDownloadedProperty) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_.push_back(std::any_cast<int64_t>(progress->second));
+    }
+    std::vector<int64_t> values() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return values_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<int64_t> values_;
+};
+
+// The orchestrator with scripted stages. Building fetches answer on threads of their own and are held
+// until as many are waiting as may run at once (or every building not yet answered is waiting), so the
+// most that were ever in at once is the bound the download kept. The map-data stage reports the
+// fractions 0, 0.5 and 1; the style stage reports the fractions 0.5 and 1.
+class StagedOrchestrator : public VelnoraCoreSyncApi {
+  public:
+    ~StagedOrchestrator() override {
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    int buildingCount = 0;
+    std::vector<std::vector<std::string>> styleRequests;
+    int contentFetches = 0;
+
+    int peakInside() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return peak_;
+    }
+
+  protected:
+    void fetchPropertyContent(int64_t) override { ++contentFetches; }
+
+    void fetchBuildingContentAsync(int64_t, int64_t, FlagCompletion complete) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        peak_ = std::max(peak_, ++inside_);
+        threads_.emplace_back([this, complete = std::move(complete)] {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait_for(lock, kLongWait, [this] {
+                    return released_ > 0 ||
+                           inside_ >= std::min(kConcurrentBuildingFetches, buildingCount - answered_);
+                });
+                if (released_ == 0) released_ = inside_;
+                --released_;
+                --inside_;
+                ++answered_;
+                changed_.notify_all();
+            }
+            complete(false);
+        });
+    }
+
+    void downloadPropertyFiles(int64_t propertyId, PropertyDownloadProgress progress,
+                               std::function<void()> completed) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        threads_.emplace_back([propertyId, progress = std::move(progress), completed = std::move(completed)] {
+            for (float fraction : {0.0f, 0.5f, 1.0f}) {
+                VLNetworkStatus::shared().updateProgress(propertyId, 50 + static_cast<int64_t>(25 * fraction),
+                                                         VLRequestType::propertyData);
+                if (progress) progress(fraction);
+            }
+            completed();
+        });
+    }
+
+    void downloadStyleFiles(const std::vector<std::string>& filerIds, PropertyDownloadProgress progress,
+                            FlagCompletion callback) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        styleRequests.push_back(filerIds);
+        threads_.emplace_back([progress = std::move(progress), callback = std::move(callback)] {
+            progress(0.5f);
+            progress(1.0f);
+            callback(false);
+        });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> threads_;
+    int inside_ = 0;
+    int peak_ = 0;
+    int answered_ = 0;
+    int released_ = 0;
+};
+
+class PropertyDownload : public ViewTestVenue {
+  protected:
+    void SetUp() override {
+        ViewTestVenue::SetUp();
+        VLNetworkStatus::shared().resetForTesting();
+        BridgeVLCoreNotificationManager::install(notifications_);
+    }
+    void TearDown() override {
+        BridgeVLCoreNotificationManager::install(nullptr);
+        VLNetworkStatus::shared().resetForTesting();
+        ViewTestVenue::TearDown();
+    }
+    // Describes property kDownloadedProperty to the engine with `buildings` buildings, 30, 31, ... (none:
+    // not described), then runs its download on a thread of its own (a download blocks its caller);
+    // answers how often `completed` was called.
+    int download(int buildings) {
+        if (buildings > 0) {
+            VenueBuilder property(kDownloadedProperty);
+            property.boundary(rect(0.0, 0.0, 1000.0, 100.0));
+            for (int i = 0; i < buildings; ++i) {
+                property.building(30 + i).outline(rect(i * 60.0, 0.0, i * 60.0 + 50.0, 50.0)).floor(1);
+            }
+            EXPECT_NE(installVenueDescription(property), nullptr);
+        }
+        orchestrator_.buildingCount = buildings;
+        int completed = 0;
+        std::thread caller([&] {
+            orchestrator_.downloadPropertyData(
+                kDownloadedProperty, [this](float fraction) { progressCalls_.push_back(fraction); },
+                [&completed] { ++completed; });
+        });
+        caller.join();
+        return completed;
+    }
+
+    std::shared_ptr<ProgressNotifications> notifications_ = std::make_shared<ProgressNotifications>();
+    StagedOrchestrator orchestrator_;
+    std::vector<float> progressCalls_;
+};
+
+TEST_F(PropertyDownload, ThreeBuildingsMoveThePercentageThroughEveryStageInOrderAndEndFinished) {
+    EXPECT_EQ(download(3), 1);
+
+    // Every building failed, yet each stage ran and ended; the registry holds 100, finished.
+    EXPECT_EQ(notifications_->values(),
+              (std::vector<int64_t>{1, 5, 18, 31, 45, 50, 50, 62, 75, 87, 100, 100, 100, 100}));
+    EXPECT_EQ(orchestrator_.contentFetches, 1);
+    EXPECT_EQ(progressCalls_, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(kDownloadedProperty, VLRequestType::propertyData), 100);
+    // No style data is stored, so the style stage gets an empty list and still ends.
+    ASSERT_EQ(orchestrator_.styleRequests.size(), 1u);
+    EXPECT_TRUE(orchestrator_.styleRequests[0].empty());
+}
+
+TEST_F(PropertyDownload, BuildingContentRunsFiveAtOnceAtMost) {
+    EXPECT_EQ(download(7), 1);
+
+    EXPECT_EQ(orchestrator_.peakInside(), VelnoraCoreSyncApi::kConcurrentBuildingFetches);
+    const std::vector<int64_t> values = notifications_->values();
+    ASSERT_GE(values.size(), 10u);
+    // 5 + k/7 x 40 for k = 1..7, then 50.
+    EXPECT_EQ(std::vector<int64_t>(values.begin() + 2, values.begin() + 10),
+              (std::vector<int64_t>{10, 16, 22, 27, 33, 39, 45, 50}));
+}
+
+TEST_F(PropertyDownload, APropertyTheEngineDoesNotKnowGoesFromFiveStraightToFifty) {
+    EXPECT_EQ(download(0), 1);
+
+    const std::vector<int64_t> values = notifications_->values();
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(std::vector<int64_t>(values.begin(), values.begin() + 3), (std::vector<int64_t>{1, 5, 50}));
+    EXPECT_EQ(values.back(), 100);
+}
+
+}  // namespace
+}  // namespace Velnora

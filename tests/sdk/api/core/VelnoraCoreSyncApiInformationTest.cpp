@@ -1,0 +1,94 @@
+// The orchestrator's stored-data operations against a real map-data store in a scratch sandbox: the
+// engine's version pulls, the update marks with the progress registry, and the data maps.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "bridge/data/VLParsedDataResponse.h"
+#include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkStatus.h"
+#include "tests/sdk/store/StoreTestSupport.h"
+
+namespace Velnora {
+namespace {
+
+using StoreTest::bytesOf;
+using StoreTest::dataOf;
+using StoreTest::entry;
+using StoreTest::gzip;
+
+std::shared_ptr<VLParsedDataResponse> stored(int64_t ownerId, int64_t version) {
+    VLParsedDataResponse::Items items{VLParsedDataItem::initWithDataId_dataType_dataVersion_compressedData(
+        ownerId, 600, version, dataOf(gzip(bytesOf("polygons"))))};
+    return VLParsedDataResponse::initWithDataId_version_dataItems(ownerId, version, std::move(items));
+}
+
+class StoredInformation : public StoreTest::StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        VLNetworkStatus::shared().resetForTesting();
+    }
+    void TearDown() override {
+        VLNetworkStatus::shared().resetForTesting();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        StoreFixture::TearDown();
+    }
+    static VelnoraCoreSyncApi& api() { return *VelnoraCoreSyncApi::shared(); }
+};
+
+TEST_F(StoredInformation, VersionsTheStoreCannotGiveAreAnsweredAsInvalid) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateBuilding(*stored(12, 8));
+
+    EXPECT_EQ(api().propertyVersionInternal(5), 3);
+    EXPECT_EQ(api().buildingVersionInternal(12), 8);
+    // Stored, but without a file of that language.
+    EXPECT_EQ(api().languageVersionForPropertyDataInternal(5, 2), -1);
+    EXPECT_EQ(api().languageVersionForBuildingDataInternal(12, 2), -1);
+    // Never stored.
+    EXPECT_EQ(api().propertyVersionInternal(6), -1);
+    EXPECT_EQ(api().buildingVersionInternal(13), -1);
+    EXPECT_EQ(api().languageVersionForBuildingDataInternal(13, 1), -1);
+    EXPECT_EQ(api().versionForMarketingContent(1, 2, 5, "key"), -1);
+}
+
+TEST_F(StoredInformation, AnUpdateMarkRecordsThatNoDownloadRuns) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateBuilding(*stored(12, 8));
+    VLNetworkStatus::shared().updateProgress(5, 40, VLRequestType::propertyData);
+    ASSERT_TRUE(api().isDownloadingProperty(5));
+
+    api().propertyHasUpdate(5);
+    api().buildingHasUpdate(12);
+
+    EXPECT_FALSE(api().isDownloadingProperty(5));
+    EXPECT_EQ(api().propertyDownloadProgress(5), -1);
+    // The registry keeps no building entries.
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(12, VLRequestType::buildingData), std::nullopt);
+}
+
+TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesArePropertyOnes) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
+
+    EXPECT_EQ(*entry(api().objectDataMapForPropertyDataInternal(5), 600), bytesOf("polygons"));
+    EXPECT_TRUE(api().objectDataMapForBuildingDataInternal(12)->getDataMap().empty());
+    EXPECT_TRUE(api().objectDataMapForPropertyLanguageInternal(5, 1)->getDataMap().empty());
+    const auto global = api().objectDataMapForGlobalCategoriesInternal()->getDataMap();
+    const auto propertyOne = api().objectDataMapForPropertyDataInternal(1)->getDataMap();
+    ASSERT_EQ(global.size(), 1u);
+    ASSERT_EQ(propertyOne.size(), 1u);
+    EXPECT_EQ(global.begin()->first, propertyOne.begin()->first);
+    EXPECT_EQ(*global.begin()->second, *propertyOne.begin()->second);
+
+    api().removePropertyData(5);
+    EXPECT_TRUE(api().objectDataMapForPropertyDataInternal(5)->getDataMap().empty());
+    EXPECT_EQ(api().propertyVersionInternal(5), -1);
+}
+
+}  // namespace
+}  // namespace Velnora
