@@ -15,11 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "bridge/support/VLCoreNotificationObjKey.h"
+#include "engine/proto/PositioningProto.pb.h"
+#include "platform/PlatformSandbox.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/network/VLNetworkStatus.h"
+#include "sdk/store/VLBuildingDataType.h"
+#include "sdk/store/VLCoreDataController.h"
+#include "sdk/store/VLPropertyDataType.h"
 #include "tests/bridge/views/ViewTestVenue.h"
+#include "tests/sdk/store/StoreTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Velnora {
 namespace {
@@ -203,6 +211,68 @@ TEST_F(PropertyDownload, APropertyTheEngineDoesNotKnowGoesFromFiveStraightToFift
     ASSERT_GE(values.size(), 3u);
     EXPECT_EQ(std::vector<int64_t>(values.begin(), values.begin() + 3), (std::vector<int64_t>{1, 5, 50}));
     EXPECT_EQ(values.back(), 100);
+}
+
+// The download with map-style files stored for the property and its buildings, in a store of its own.
+class StyledPropertyDownload : public PropertyDownload {
+  protected:
+    void SetUp() override {
+        PropertyDownload::SetUp();
+        PlatformSandbox::setRoot(folder_.string());
+        VLCoreDataController::resetForTesting();
+        VLCoreDataController::shared().initCoreData();
+    }
+    void TearDown() override {
+        VLCoreDataController::resetForTesting();
+        PlatformSandbox::reset();
+        PropertyDownload::TearDown();
+    }
+    // Stores the style reference file naming `filerId` for the property or a building.
+    static void storeStyle(bool property, int64_t ownerId, const std::string& filerId) {
+        std::string bytes;
+        if (property) {
+            PositioningProto::PropertyCartoCssZipFile file;
+            file.set_propertyid(static_cast<int32_t>(ownerId));
+            file.set_filerid(filerId);
+            bytes = file.SerializeAsString();
+        } else {
+            PositioningProto::BuildingCartoCssZipFile file;
+            file.set_buildingid(static_cast<int32_t>(ownerId));
+            file.set_filerid(filerId);
+            bytes = file.SerializeAsString();
+        }
+        const int64_t code = property ? VLPropertyDataType::PropertyCartoCssZipFile
+                                      : VLBuildingDataType::BuildingCartoCssZipFile;
+        VLParsedDataResponse::Items items{
+            VLParsedDataItem::initWithDataId_dataType_dataVersion_compressedData(
+                ownerId, code, 1, StoreTest::dataOf(StoreTest::gzip(StoreTest::bytesOf(bytes))))};
+        const auto response =
+            VLParsedDataResponse::initWithDataId_version_dataItems(ownerId, 1, std::move(items));
+        if (property) {
+            VLCoreDataController::shared().insertOrUpdateProperty(*response);
+        } else {
+            VLCoreDataController::shared().insertOrUpdateBuilding(*response);
+        }
+    }
+
+    VelnoraCpp::TestSupport::ScratchFolder folder_{"velnora-styles"};
+};
+
+TEST_F(StyledPropertyDownload, StyleFilesAreAskedForOnceEachWhateverHowManyPlacesShareThem) {
+    storeStyle(true, kDownloadedProperty, "style-9");
+    storeStyle(false, 30, "shared");
+    storeStyle(false, 31, "shared");
+    // Building 32 has no style file.
+
+    EXPECT_EQ(download(3), 1);
+
+    EXPECT_EQ(orchestrator_.getFilerIdsForProperty(kDownloadedProperty),
+              (std::map<int64_t, std::string>{{-1, "style-9"}, {30, "shared"}, {31, "shared"}}));
+    ASSERT_EQ(orchestrator_.styleRequests.size(), 1u);
+    std::vector<std::string> asked = orchestrator_.styleRequests[0];
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"shared", "style-9"}));
+    EXPECT_EQ(notifications_->values().back(), 100);
 }
 
 }  // namespace
