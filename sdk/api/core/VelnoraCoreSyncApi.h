@@ -33,9 +33,11 @@
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLObjectDataMap.h"
+#include "bridge/data/VLPropertyData.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteNode.h"
@@ -271,6 +273,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual std::vector<std::shared_ptr<PropertyInfo>> propertyInfos();
     virtual std::shared_ptr<PropertyInfo> propertyInfo(int64_t propertyId);
     virtual std::shared_ptr<BuildingInfo> buildingInfo(int64_t buildingId);
+    // The engine's parsed map data: null until the engine has parsed it, even when its files are stored.
+    virtual std::shared_ptr<VLPropertyData> propertyData(int64_t propertyId);
+    virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
     virtual std::shared_ptr<const PlatformImage> image(const std::string& id);
     virtual std::shared_ptr<const PlatformImage> imageWithSize(const std::string& stringId, double width,
                                                                double height);

@@ -40,6 +40,14 @@ std::shared_ptr<BuildingInfo> VelnoraCoreSyncApi::buildingInfo(int64_t buildingI
     return BuildingInfo::make(buildingId);
 }
 
+std::shared_ptr<VLPropertyData> VelnoraCoreSyncApi::propertyData(int64_t propertyId) {
+    return VLPropertyData::initWithPropertyId(propertyId);
+}
+
+std::shared_ptr<VLBuildingData> VelnoraCoreSyncApi::buildingData(int64_t buildingId) {
+    return VLBuildingData::initWithBuildingId(buildingId);
+}
+
 std::shared_ptr<const PlatformImage> VelnoraCoreSyncApi::image(const std::string& id) {
     return VLImageFileManager().getImage(id);
 }

@@ -1,5 +1,6 @@
-// The orchestrator's stored-data operations against a real map-data store in a scratch sandbox: the
-// engine's version pulls, the update marks with the progress registry, and the data maps.
+// The orchestrator's stored-data operations against a real map-data store in a scratch sandbox (the
+// engine's version pulls, the update marks with the progress registry, the data maps), and its content
+// objects and views over the engine's test venue.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/CMSManager.h"
 #include "sdk/network/VLNetworkStatus.h"
+#include "tests/bridge/views/ViewTestVenue.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 
 namespace Velnora {
@@ -88,6 +92,50 @@ TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesAreProp
     api().removePropertyData(5);
     EXPECT_TRUE(api().objectDataMapForPropertyDataInternal(5)->getDataMap().empty());
     EXPECT_EQ(api().propertyVersionInternal(5), -1);
+}
+
+class ContentViews : public VelnoraCpp::TestSupport::ViewTestVenue {
+  protected:
+    void SetUp() override {
+        ViewTestVenue::SetUp();
+        CMSManager::resetSharedForTesting();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+    }
+    void TearDown() override {
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        CMSManager::resetSharedForTesting();
+        ViewTestVenue::TearDown();
+    }
+    static VelnoraCoreSyncApi& api() { return *VelnoraCoreSyncApi::shared(); }
+};
+
+TEST_F(ContentViews, EveryDescribedPropertyIsListedInTheEnginesOrderAndParsedDataWaitsForTheParse) {
+    using VelnoraCpp::TestSupport::rect;
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(venue_), nullptr);
+    VelnoraCpp::TestSupport::VenueBuilder other(9);
+    other.boundary(rect(300.0, 0.0, 600.0, 300.0));
+    other.building(30).outline(rect(300.0, 0.0, 350.0, 50.0)).floor(1);
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(other), nullptr);
+
+    std::vector<int64_t> listed;
+    for (const auto& info : api().propertyInfos()) listed.push_back(info->getPropertyId());
+    std::vector<int64_t> engine;
+    for (const auto& view : VLVelnoraLib::sharedInstance()->getPropertyInfos())
+        engine.push_back(view->propertyId());
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed, engine);
+
+    ASSERT_NE(api().propertyInfo(9), nullptr);
+    ASSERT_NE(api().buildingInfo(30), nullptr);
+    EXPECT_EQ(api().buildingInfo(30)->getBuildingId(), 30);
+    EXPECT_EQ(api().propertyInfo(77), nullptr);
+    EXPECT_EQ(api().buildingInfo(77), nullptr);
+    // Described, not parsed.
+    EXPECT_EQ(api().buildingData(kBuilding), nullptr);
+    install();
+    ASSERT_NE(api().buildingData(kBuilding), nullptr);
+    EXPECT_EQ(api().buildingData(kBuilding)->buildingId(), kBuilding);
+    EXPECT_EQ(api().propertyData(9), nullptr);
 }
 
 }  // namespace
