@@ -1,6 +1,7 @@
 // A property download through the orchestrator, with its stages (content, building content, map-data
 // files, map-style files) answered by test doubles on threads of their own, and the property's
-// percentages read from the progress notifications the registry posts.
+// percentages read from the progress notifications the registry posts; and the requests the
+// orchestrator hands to the network client.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/store/VLBuildingDataType.h"
 #include "sdk/store/VLCoreDataController.h"
@@ -273,6 +275,64 @@ TEST_F(StyledPropertyDownload, StyleFilesAreAskedForOnceEachWhateverHowManyPlace
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"shared", "style-9"}));
     EXPECT_EQ(notifications_->values().back(), 100);
+}
+
+// A network client that writes each request it gets as one line and answers at once.
+class RecordingNetwork : public VLNetworkManager {
+  public:
+    std::vector<std::string> calls;
+    std::shared_ptr<CMSCategoryTree> tree = std::make_shared<CMSCategoryTree>(7);
+
+    void createRetryPolicy(bool override, bool retryNow, int64_t retryTimes, std::optional<int64_t> id,
+                           std::optional<int64_t> language, std::optional<VLRequestType> type,
+                           FlagCompletion completion) override {
+        calls.push_back("retry " + std::to_string(override) + std::to_string(retryNow) + " " +
+                        std::to_string(retryTimes) + " " + (id ? std::to_string(*id) : "-") + " " +
+                        (language ? std::to_string(*language) : "-") + " " +
+                        (type ? std::to_string(static_cast<int64_t>(*type)) : "-"));
+        if (completion) completion(true);
+    }
+    bool getPropertyAndCategorySync() override {
+        calls.push_back("sync");
+        return true;
+    }
+    bool getPropertyInfosSync() override {
+        calls.push_back("infos");
+        return false;
+    }
+    void getPropertyInfosAsync(FlagCompletion completion) override {
+        calls.push_back("infos async");
+        if (completion) completion(true);
+    }
+    void cmsFetchPropertyCategoryTree(int64_t propertyId, TreeCompletion completion) override {
+        calls.push_back("tree " + std::to_string(propertyId));
+        completion(tree);
+    }
+};
+
+TEST(NetworkRequests, ArePassedOnUnchangedAndACategoryTreeIsFetchedAlsoWithoutACallback) {
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    auto network = std::make_shared<RecordingNetwork>();
+    VLNetworkManager::setSharedForTesting(network);
+    VelnoraCoreSyncApi& api = *VelnoraCoreSyncApi::shared();
+    std::vector<std::string> answers;
+
+    api.createRetryPolicy(true, false, -1, 12, 2, VLRequestType::buildingData,
+                          [&answers](bool ok) { answers.push_back(ok ? "retry true" : "retry false"); });
+    api.createRetryPolicy(false, true, 3, std::nullopt, std::nullopt, std::nullopt, nullptr);
+    EXPECT_TRUE(api.downloadPropertyAndCategorySync());
+    EXPECT_FALSE(api.downloadPropertyInfoSyncInternal());
+    api.downloadPropertyInfoAsync(nullptr);
+    api.fetchCategoryTreeForProperty(7, nullptr);
+    api.fetchCategoryTreeForProperty(8, [&answers, &network](std::shared_ptr<CMSCategoryTree> tree) {
+        answers.push_back(tree == network->tree ? "the tree" : "another tree");
+    });
+
+    EXPECT_EQ(network->calls, (std::vector<std::string>{"retry 10 -1 12 2 2", "retry 01 3 - - -", "sync",
+                                                        "infos", "infos async", "tree 7", "tree 8"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"retry true", "the tree"}));
+    VLNetworkManager::setSharedForTesting(nullptr);
+    VelnoraCoreSyncApi::resetSharedForTesting();
 }
 
 }  // namespace
