@@ -3,9 +3,15 @@
 // The platform's task queues: first-in, first-out lists of tasks run by worker threads of their own.
 // A queue with one worker is serial (its tasks run one at a time, in the order they were submitted);
 // with more workers it is concurrent (tasks start in submission order but may run at the same time and
-// end in any order). The process has three global concurrent queues, one per priority class, and one
+// end in any order). The process has four global concurrent queues, one per priority class, and one
 // main queue, a serial queue whose worker is the process's main thread as far as the SDK is concerned.
 //
+// - Elastic queues: a queue made with `ThreadLimits` (the global queues among them) adds a worker
+//   whenever a task is pending and every worker is busy, up to its maximum, so a task that blocks its
+//   worker (on a semaphore, a group, a download) never holds up the tasks behind it; a worker beyond the
+//   minimum that has had nothing to run for the idle lifetime ends. The phone platform grows its global
+//   queues in the same way; it differs in its limits and in not promising them. Priority classes are
+//   separate queues here, not priorities of the threads.
 // - Threads: any thread may submit to any queue. A task that throws is logged and dropped; the worker
 //   goes on with the next task.
 // - `sync` called on one of the queue's own workers runs the task there and then, ahead of the tasks
@@ -17,12 +23,11 @@
 //   destroyed by one of its own tasks lets that worker finish the pending tasks after the destructor
 //   has returned.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace Velnora {
 
@@ -31,15 +36,35 @@ enum class DispatchQos : int64_t {
     High = 0,
     Default = 1,
     UserInitiated = 2,
+    Background = 3,
 };
 
 class DispatchQueue {
   public:
     using Task = std::function<void()>;
 
+    // How many workers an elastic queue has: `minThreads` (0 or more) from the start and for its whole
+    // life; more while tasks wait and every worker is busy, up to `maxThreads` (at least 1 and at least
+    // `minThreads`); a worker beyond the minimum ends once it has had no task for `idleLifetime` of
+    // engine time (never when it is zero).
+    struct ThreadLimits {
+        int minThreads = 0;
+        int maxThreads = 1;
+        std::chrono::nanoseconds idleLifetime{0};
+    };
+
+    // The most workers a global queue runs at once; tasks beyond wait for a worker to become free.
+    static constexpr int kGlobalQueueMaxThreads = 64;
+    // The workers a global queue keeps when idle.
+    static constexpr int kGlobalQueueMinThreads = 2;
+    // How long an extra worker of a global queue stays without a task before it ends.
+    static constexpr std::chrono::seconds kIdleThreadLifetime{10};
+
     // A queue named `label` (used in log lines) with `threads` workers, at least one; the default of one
     // makes a serial queue. The workers start at once.
     explicit DispatchQueue(std::string label, int threads = 1);
+    // An elastic queue named `label` with the worker limits `limits` (clamped to the ranges above).
+    DispatchQueue(std::string label, ThreadLimits limits);
     // Runs the pending tasks, then ends and joins the workers (see the header comment for a queue
     // destroyed by its own task).
     ~DispatchQueue();
@@ -47,7 +72,8 @@ class DispatchQueue {
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
 
-    // The process-wide concurrent queue of priority class `qos` (two workers), created on first use.
+    // The process-wide elastic concurrent queue of priority class `qos`, created on first use: two
+    // workers when idle, up to `kGlobalQueueMaxThreads`.
     static DispatchQueue& global(DispatchQos qos);
     // The process-wide main queue (serial), created on first use.
     static DispatchQueue& main();
@@ -66,6 +92,12 @@ class DispatchQueue {
     // where waiting would never end.
     void waitIdle();
 
+    // Changes the most workers of an elastic queue (at least 1). A lower limit ends the extra workers as
+    // they finish their current tasks; none is interrupted. Ignored for a queue of fixed size.
+    void setMaxThreads(int maxThreads);
+    // The workers alive now, for logs and tests: a changing count on an elastic queue.
+    int threadCount() const;
+
     // True on one of this queue's worker threads.
     bool isCurrent() const;
     // The name given at construction.
@@ -73,9 +105,11 @@ class DispatchQueue {
 
   private:
     struct State;
+    class Worker;
+
+    DispatchQueue(std::string label, ThreadLimits limits, bool elastic);
 
     std::shared_ptr<State> state_;
-    std::vector<std::thread> workers_;
 };
 
 }  // namespace Velnora

@@ -34,10 +34,12 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-enum class JsonText { found, missing, unreadable };
+constexpr char kFrameworkInfoDatabaseVersionKey[] = "VLDatabaseVersion";
 
-// The text under `key` of the JSON object in `file`: missing when there is no such file, key or text;
-// unreadable when the file is not a JSON object.
+enum class JsonText { found, missing, notText, unreadable };
+
+// The text under `key` of the JSON object in `file`: missing when there is no such file or key; notText
+// when the key holds another kind of value; unreadable when the file is not a JSON object.
 JsonText textOfJsonFile(const fs::path& file, const std::string& key, std::string& text) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return JsonText::missing;
@@ -47,7 +49,8 @@ JsonText textOfJsonFile(const fs::path& file, const std::string& key, std::strin
     if (document.HasParseError() || !document.IsObject()) return JsonText::unreadable;
     // Looked up by name: comparing RapidJSON's iterators is ambiguous in C++20.
     const rapidjson::Value member(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-    if (!document.HasMember(member) || !document[member].IsString()) return JsonText::missing;
+    if (!document.HasMember(member)) return JsonText::missing;
+    if (!document[member].IsString()) return JsonText::notText;
     text.assign(document[member].GetString(), document[member].GetStringLength());
     return JsonText::found;
 }
@@ -65,8 +68,11 @@ std::optional<std::string> PlatformBundle::infoString(const std::string& key) co
         VelnoraCpp::debugLog.e("PlatformBundle: the information dictionary of %s is not a JSON object",
                                path_.c_str());
     }
-    if (result != JsonText::found) return std::nullopt;
-    return text;
+    if (result == JsonText::found) return text;
+    if (result != JsonText::notText && framework_ && key == kFrameworkInfoDatabaseVersionKey) {
+        return std::string(kFrameworkDatabaseVersion);
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<const PlatformImage> PlatformBundle::imageNamed(const std::string& name) const {
@@ -82,9 +88,13 @@ std::shared_ptr<const PlatformImage> PlatformBundle::imageNamed(const std::strin
 }
 
 std::shared_ptr<const PlatformBundle> PlatformBundle::bundleWithPath(const std::string& path) {
+    return bundleAt(path, false);
+}
+
+std::shared_ptr<const PlatformBundle> PlatformBundle::bundleAt(const std::string& path, bool framework) {
     std::error_code error;
     if (path.empty() || !fs::is_directory(path, error)) return nullptr;
-    return std::shared_ptr<const PlatformBundle>(new PlatformBundle(path));
+    return std::shared_ptr<const PlatformBundle>(new PlatformBundle(path, framework));
 }
 
 std::shared_ptr<const PlatformBundle> PlatformBundle::frameworkBundle() {
@@ -94,7 +104,7 @@ std::shared_ptr<const PlatformBundle> PlatformBundle::frameworkBundle() {
         VelnoraCpp::MutexLock lock(state.mutex);
         path = state.path;
     }
-    return bundleWithPath(path.value_or(PlatformResources::resourceDirectory()));
+    return bundleAt(path.value_or(PlatformResources::resourceDirectory()), true);
 }
 
 void PlatformBundle::setFrameworkBundlePath(std::string path) {

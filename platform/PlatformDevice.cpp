@@ -7,6 +7,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,13 @@ std::string kernelRelease() {
     return names.release;
 }
 
+// The machine field up to its first NUL (or its whole length when it holds none).
+std::string machineName() {
+    utsname names{};
+    if (uname(&names) != 0) return std::string();
+    return std::string(names.machine, strnlen(names.machine, sizeof(names.machine)));
+}
+
 }  // namespace
 
 PlatformDevice& PlatformDevice::current() {
@@ -139,6 +147,17 @@ std::string PlatformDevice::systemVersion() const {
 void PlatformDevice::setSystemVersion(std::string version) {
     MutexLock lock(mutex_);
     systemVersion_ = std::move(version);
+}
+
+std::string PlatformDevice::modelName() const {
+    static const std::string machine = machineName();
+    MutexLock lock(mutex_);
+    return modelName_ ? *modelName_ : machine;
+}
+
+void PlatformDevice::setModelName(std::string name) {
+    MutexLock lock(mutex_);
+    modelName_ = std::move(name);
 }
 
 ScreenBounds PlatformDevice::mainScreenBounds() const {
@@ -188,6 +207,7 @@ void PlatformDevice::reset() {
     vendorIdentifierRoot_.clear();
     sandboxVendorIdentifier_.reset();
     systemVersion_.reset();
+    modelName_.reset();
     mainScreenBounds_ = ScreenBounds{};
     cellularProviders_.clear();
     manufacturer_.reset();

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the platform tells about the device: the vendor identifier of this installation, the system
-// version, the main screen's bounds, the cellular providers and the manufacturer. Each value has a
-// default read from the machine and may be replaced (by a host that knows better, or a test); `reset`
-// brings the defaults back. Process-wide; every operation may be called from any thread.
+// version, the hardware model, the main screen's bounds, the cellular providers and the manufacturer. Each
+// value has a default read from the machine and may be replaced (by a host that knows better, or a test);
+// `reset` brings the defaults back. Process-wide; every operation may be called from any thread.
 
 #include <optional>
 #include <string>
@@ -43,6 +43,12 @@ class PlatformDevice {
     std::string systemVersion() const;
     void setSystemVersion(std::string version);
 
+    // The hardware machine identifier (on the phone a text such as "iPhone15,2"); by default the machine
+    // field of the system's uname information up to its first NUL byte ("x86_64", "aarch64"), read once
+    // per process, or the empty text when the system does not tell it.
+    std::string modelName() const;
+    void setModelName(std::string name);
+
     // The main screen's bounds in points; by default an empty rectangle (no screen).
     ScreenBounds mainScreenBounds() const;
     void setMainScreenBounds(ScreenBounds bounds);
@@ -73,6 +79,7 @@ class PlatformDevice {
     std::string vendorIdentifierRoot_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> sandboxVendorIdentifier_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> systemVersion_ VL_GUARDED_BY(mutex_);
+    std::optional<std::string> modelName_ VL_GUARDED_BY(mutex_);
     ScreenBounds mainScreenBounds_ VL_GUARDED_BY(mutex_);
     std::vector<CellularProvider> cellularProviders_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> manufacturer_ VL_GUARDED_BY(mutex_);

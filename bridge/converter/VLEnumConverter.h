@@ -54,8 +54,13 @@ enum class EnumSdkMode : int64_t {
 // Start-up failure codes.
 enum class EnumSdkError : int64_t { noError = 0, missingCallback = 1, networkError = 2 };
 
-// Start-up status updates.
-enum class EnumSdkUpdate : int64_t { noUpdate = 0, fetchingPropertyList = 19 };
+// Start-up status updates. `dataCapturePackageUnavailable` is the SDK's own: the data-capture package
+// asked for could not be fetched or unpacked, so the engine starts in positioning mode instead.
+enum class EnumSdkUpdate : int64_t {
+    noUpdate = 0,
+    fetchingPropertyList = 19,
+    dataCapturePackageUnavailable = 90
+};
 
 // Whether the blue dot may be shown, and if not, why; `unknown` for an engine value the table does not
 // know.

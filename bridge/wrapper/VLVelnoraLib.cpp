@@ -356,6 +356,11 @@ void VLVelnoraLib::resumeBleIfNeeded() {
     if (const auto holder = shared(); holder->bleAdsHoc) holder->bleAdsHoc->resumeListeningIfNeeded();
 }
 
+std::shared_ptr<VLPosition> VLVelnoraLib::getEncryptedPosition() {
+    const auto holder = shared();
+    return holder->positioning ? holder->positioning->currentState()->encrypted() : nullptr;
+}
+
 std::shared_ptr<VLGPSLoc> VLVelnoraLib::getGpsLocation() {
     const auto holder = shared();
     return holder->wireless ? holder->wireless->getLatestGpsLoc() : nullptr;

@@ -85,14 +85,15 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // and `simulatorspeedModifier`), anything else positioning. `languageType` is accepted and not
     // used. The outcome arrives later through the initialisation adapter. A repeated set-up repeats the
     // engine's set-up but registers for the application's lifecycle only once.
-    void setup_operationMode_dataCaptureID_DataCaptureByteArray_mercatorZoneUserPath_SimulatorspeedModifier(
+    virtual void
+    setup_operationMode_dataCaptureID_DataCaptureByteArray_mercatorZoneUserPath_SimulatorspeedModifier(
         int64_t languageType, int64_t operationMode, int32_t dataCaptureID,
         const VLData& dataCaptureByteArray,
         const std::optional<std::vector<std::shared_ptr<VLMercatorZone>>>& mercatorZoneUserPath,
         float simulatorspeedModifier);
     // The engine's private folder "<Library>/cppFiles/", created when missing; "" when it cannot be.
     std::string createTheCppFolder();
-    void startLocationServices();
+    virtual void startLocationServices();
     void stopLocationServices();
     // The application went to the background, or came back.
     void pause();
@@ -125,6 +126,9 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     void resumeBleIfNeeded();
     // The latest platform fix, or nothing before the first.
     virtual std::shared_ptr<VLGPSLoc> getGpsLocation();
+    // The positioning adapter's transformed copy of the latest position handed up
+    // (VLPositionCopyTransform); null before the first.
+    virtual std::shared_ptr<VLPosition> getEncryptedPosition();
 
     // Map data: loading, parsing, listing and unloading.
     //

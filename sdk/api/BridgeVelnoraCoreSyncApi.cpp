@@ -1,8 +1,12 @@
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 
 #include "platform/AtomicSharedPtr.h"
+#include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/utility/VLPrint.h"
+
+#include <set>
+#include <utility>
 
 namespace Velnora {
 
@@ -13,6 +17,20 @@ AtomicSharedPtr<BridgeVelnoraCoreSyncApi>& sharedSlot() {
     static auto* const slot =
         new AtomicSharedPtr<BridgeVelnoraCoreSyncApi>(std::make_shared<BridgeVelnoraCoreSyncApi>());
     return *slot;
+}
+
+// Calls `handler` with `args` when it is set; false when it is not.
+template <typename Handler, typename... Args>
+bool handled(const Handler& handler, Args&&... args) {
+    if (!handler) return false;
+    handler(std::forward<Args>(args)...);
+    return true;
+}
+
+std::shared_ptr<VelnoraCoreSyncApi> orchestrator() { return VelnoraCoreSyncApi::shared(); }
+
+std::set<int64_t> propertySet(const std::unordered_set<int32_t>& ids) {
+    return std::set<int64_t>(ids.begin(), ids.end());
 }
 
 }  // namespace
@@ -113,16 +131,21 @@ void BridgeVelnoraCoreSyncApi::onSDKSuccess() {
         std::lock_guard<std::mutex> lock(mutex_);
         start = startLocationServices_;
     }
-    if (const auto onSuccess = handlers().onSuccess) onSuccess();
+    const auto onSuccess = handlers().onSuccess;
+    if (!onSuccess) {
+        orchestrator()->onSDKSuccessInternal();
+        return;
+    }
+    onSuccess();
     if (start) start();
 }
 
 void BridgeVelnoraCoreSyncApi::onSDKFailure(EnumSdkError errorCode) {
-    if (const auto onFailure = handlers().onFailure) onFailure(errorCode);
+    if (!handled(handlers().onFailure, errorCode)) orchestrator()->onSDKFailureInternal(errorCode);
 }
 
 void BridgeVelnoraCoreSyncApi::onSDKStatusUpdate(EnumSdkUpdate update) {
-    if (const auto onStatusUpdate = handlers().onStatusUpdate) onStatusUpdate(update);
+    if (!handled(handlers().onStatusUpdate, update)) orchestrator()->onSDKStatusUpdateInternal(update);
 }
 
 std::optional<std::vector<std::string>> BridgeVelnoraCoreSyncApi::jsonDataForPropertyInfos() {
@@ -175,37 +198,44 @@ void BridgeVelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, std::fun
 }
 
 void BridgeVelnoraCoreSyncApi::onPositionChange(std::shared_ptr<VLPosition> position) {
-    if (const auto handler = read(positionHandlers_).onPositionChange) handler(std::move(position));
+    if (!handled(read(positionHandlers_).onPositionChange, position))
+        orchestrator()->onPositionChangeInternal(std::move(position));
 }
 
 void BridgeVelnoraCoreSyncApi::onPostLiveLocation(std::shared_ptr<VLPosition> position) {
-    if (const auto handler = read(positionHandlers_).onPostLiveLocation) handler(std::move(position));
+    if (!handled(read(positionHandlers_).onPostLiveLocation, position))
+        orchestrator()->onPostLiveLocationInternal(std::move(position));
 }
 
 void BridgeVelnoraCoreSyncApi::onPositionAnimation(std::shared_ptr<VLPosition> position,
                                                    bool animationBegins) {
-    if (const auto handler = read(positionHandlers_).onPositionAnimation)
-        handler(std::move(position), animationBegins);
+    if (!handled(read(positionHandlers_).onPositionAnimation, position, animationBegins))
+        orchestrator()->onPositionAnimationInternal(std::move(position), animationBegins);
 }
 
 void BridgeVelnoraCoreSyncApi::setPositionVisibility(bool visible) {
-    if (const auto handler = read(positionHandlers_).setPositionVisibility) handler(visible);
+    if (!handled(read(positionHandlers_).setPositionVisibility, visible))
+        orchestrator()->setPositionVisibilityInternal(visible);
 }
 
 void BridgeVelnoraCoreSyncApi::onPhoneHeadingChanged(double headingRad) {
-    if (const auto handler = read(headingHandlers_).onPhoneHeadingChanged) handler(headingRad);
+    if (!handled(read(headingHandlers_).onPhoneHeadingChanged, headingRad))
+        orchestrator()->onPhoneHeadingChangedInternal(headingRad);
 }
 
 void BridgeVelnoraCoreSyncApi::onUserHeadingChanged(double headingRad) {
-    if (const auto handler = read(headingHandlers_).onUserHeadingChanged) handler(headingRad);
+    if (!handled(read(headingHandlers_).onUserHeadingChanged, headingRad))
+        orchestrator()->onUserHeadingChangedInternal(headingRad);
 }
 
 void BridgeVelnoraCoreSyncApi::onFusedUserHeadingChanged(double headingRad) {
-    if (const auto handler = read(headingHandlers_).onFusedUserHeadingChanged) handler(headingRad);
+    if (!handled(read(headingHandlers_).onFusedUserHeadingChanged, headingRad))
+        orchestrator()->onFusedUserHeadingChangedInternal(headingRad);
 }
 
 void BridgeVelnoraCoreSyncApi::onPhoneHeadingAccuracyChanged(VLConfidence accuracy) {
-    if (const auto handler = read(headingHandlers_).onPhoneHeadingAccuracyChanged) handler(accuracy);
+    if (!handled(read(headingHandlers_).onPhoneHeadingAccuracyChanged, accuracy))
+        orchestrator()->onPhoneHeadingAccuracyChangedInternal(accuracy);
 }
 
 void BridgeVelnoraCoreSyncApi::saveAnalyticsData(VLData data, int32_t propertyId, int64_t type) {
@@ -213,7 +243,8 @@ void BridgeVelnoraCoreSyncApi::saveAnalyticsData(VLData data, int32_t propertyId
 }
 
 void BridgeVelnoraCoreSyncApi::onValidBlueDotStateChange(EnumValidBlueDotError error) {
-    if (const auto handler = read(eventHandlers_).onValidBlueDotStateChange) handler(error);
+    if (!handled(read(eventHandlers_).onValidBlueDotStateChange, error))
+        orchestrator()->onValidBlueDotStateChangeInternal(error);
 }
 
 void BridgeVelnoraCoreSyncApi::addNearbyProperties(std::unordered_set<int32_t> propertyIds) {
@@ -221,26 +252,34 @@ void BridgeVelnoraCoreSyncApi::addNearbyProperties(std::unordered_set<int32_t> p
         std::lock_guard<std::mutex> lock(mutex_);
         nearbyProperties_.insert(propertyIds.begin(), propertyIds.end());
     }
-    if (const auto handler = read(eventHandlers_).onNearbyPropertiesAdded) handler(propertyIds);
+    if (!handled(read(eventHandlers_).onNearbyPropertiesAdded, propertyIds))
+        orchestrator()->addNearbyPropertiesInternal(propertySet(propertyIds));
 }
 
 void BridgeVelnoraCoreSyncApi::removeNearbyProperties(std::unordered_set<int32_t> propertyIds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const int32_t id : propertyIds) nearbyProperties_.erase(id);
+    bool toTool = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const int32_t id : propertyIds) nearbyProperties_.erase(id);
+        toTool = static_cast<bool>(eventHandlers_.onNearbyPropertiesAdded);
+    }
+    if (!toTool) orchestrator()->removeNearbyPropertiesInternal(propertySet(propertyIds));
 }
 
 void BridgeVelnoraCoreSyncApi::requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
                                                              std::shared_ptr<VLZone> newZone) {
-    if (const auto handler = read(eventHandlers_).requestZoneChangeConfirmation)
-        handler(std::move(prevZone), std::move(newZone));
+    if (!handled(read(eventHandlers_).requestZoneChangeConfirmation, prevZone, newZone))
+        orchestrator()->requestZoneChangeConfirmation(std::move(prevZone), std::move(newZone));
 }
 
 void BridgeVelnoraCoreSyncApi::requestSelectNearbyEntityList(std::vector<int32_t> ids) {
-    if (const auto handler = read(eventHandlers_).requestSelectNearbyEntityList) handler(ids);
+    if (!handled(read(eventHandlers_).requestSelectNearbyEntityList, ids))
+        orchestrator()->requestSelectNearbyEntityList(std::vector<int64_t>(ids.begin(), ids.end()));
 }
 
 void BridgeVelnoraCoreSyncApi::onVelnoraGeofenceEvent(int32_t propertyId, std::string geofenceId) {
-    if (const auto handler = read(eventHandlers_).onGeofenceEvent) handler(propertyId, geofenceId);
+    if (!handled(read(eventHandlers_).onGeofenceEvent, propertyId, geofenceId))
+        orchestrator()->onVelnoraGeofenceEventInternal(propertyId, geofenceId);
 }
 
 void BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId, std::string triggerId,
@@ -250,7 +289,7 @@ void BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId, std::
 
 std::optional<std::string> BridgeVelnoraCoreSyncApi::onVelnoraMarketingEvent(int32_t propertyId) {
     const auto handler = read(eventHandlers_).campaignContent;
-    return handler ? handler(propertyId) : std::nullopt;
+    return handler ? handler(propertyId) : orchestrator()->onVelnoraMarketingEventInternal(propertyId);
 }
 
 void BridgeVelnoraCoreSyncApi::onVelnoraAlertEvent(int32_t propertyId, std::string triggerId,
@@ -261,48 +300,52 @@ void BridgeVelnoraCoreSyncApi::onVelnoraAlertEvent(int32_t propertyId, std::stri
 void BridgeVelnoraCoreSyncApi::onSensorAccuracyChanged(int32_t type, int32_t newValue) {
     const EnumSensorType sensor = VLEnumConverter::convertFromSensorType(type);
     if (sensor == EnumSensorType::unknown) return;
-    if (const auto handler = read(sensorHandlers_).onSensorAccuracyChanged) handler(sensor, newValue);
+    if (!handled(read(sensorHandlers_).onSensorAccuracyChanged, sensor, newValue))
+        orchestrator()->onSensorAccuracyChangedInternal(static_cast<int64_t>(sensor), newValue);
 }
 
 void BridgeVelnoraCoreSyncApi::onRouteResponse(std::shared_ptr<VLRouteResponse> response) {
-    if (const auto handler = read(routingHandlers_).onRouteResponse) handler(std::move(response));
+    if (!handled(read(routingHandlers_).onRouteResponse, response))
+        orchestrator()->onRouteResponseInternal(std::move(response));
 }
 
 void BridgeVelnoraCoreSyncApi::onRoutingStatus(bool isRoutingModeOn,
                                                std::shared_ptr<VLRouteResponse> latestRouteResponse) {
-    if (const auto handler = read(routingHandlers_).onRoutingStatus)
-        handler(isRoutingModeOn, std::move(latestRouteResponse));
+    if (!handled(read(routingHandlers_).onRoutingStatus, isRoutingModeOn, latestRouteResponse))
+        orchestrator()->onRoutingStatusInternal(isRoutingModeOn, std::move(latestRouteResponse));
 }
 
 void BridgeVelnoraCoreSyncApi::onRouteSegmentReached(
     std::shared_ptr<VLRouteSegment> currentSegment,
     std::vector<std::shared_ptr<VLRouteSegment>> visitedSegments,
     std::vector<std::shared_ptr<VLRouteSegment>> upcomingSegments) {
-    if (const auto handler = read(routingHandlers_).onRouteSegmentReached) {
-        handler(std::move(currentSegment), std::move(visitedSegments), std::move(upcomingSegments));
+    if (!handled(read(routingHandlers_).onRouteSegmentReached, currentSegment, visitedSegments,
+                 upcomingSegments)) {
+        orchestrator()->onRouteSegmentReachedInternal(std::move(currentSegment), std::move(visitedSegments),
+                                                      std::move(upcomingSegments));
     }
 }
 
 void BridgeVelnoraCoreSyncApi::onUserProgressAlongRoute(
     std::shared_ptr<VLRouteUserProgress> routeUserProgress) {
-    if (const auto handler = read(routingHandlers_).onUserProgressAlongRoute)
-        handler(std::move(routeUserProgress));
+    if (!handled(read(routingHandlers_).onUserProgressAlongRoute, routeUserProgress))
+        orchestrator()->onUserProgressAlongRouteInternal(std::move(routeUserProgress));
 }
 
 void BridgeVelnoraCoreSyncApi::onRouteInstruction(std::shared_ptr<VLRouteNode> nextKeyPoint,
                                                   std::shared_ptr<VLRouteNode> afterNextKeyPoint) {
-    if (const auto handler = read(routingHandlers_).onRouteInstruction) {
-        handler(std::move(nextKeyPoint), std::move(afterNextKeyPoint));
-    }
+    if (!handled(read(routingHandlers_).onRouteInstruction, nextKeyPoint, afterNextKeyPoint))
+        orchestrator()->onRouteInstructionInternal(std::move(nextKeyPoint), std::move(afterNextKeyPoint));
 }
 
 void BridgeVelnoraCoreSyncApi::onRouteRecalculation(std::shared_ptr<VLRouteResponse> newRouteResponse) {
-    if (const auto handler = read(routingHandlers_).onRouteRecalculation)
-        handler(std::move(newRouteResponse));
+    if (!handled(read(routingHandlers_).onRouteRecalculation, newRouteResponse))
+        orchestrator()->onRouteRecalculationInternal(std::move(newRouteResponse));
 }
 
 void BridgeVelnoraCoreSyncApi::onDestinationReached(std::shared_ptr<VelnoraWaypoint> waypoint) {
-    if (const auto handler = read(routingHandlers_).onDestinationReached) handler(std::move(waypoint));
+    if (!handled(read(routingHandlers_).onDestinationReached, waypoint))
+        orchestrator()->onDestinationReachedInternal(std::move(waypoint));
 }
 
 // ---- Property images.
@@ -341,11 +384,13 @@ void BridgeVelnoraCoreSyncApi::setLocationReportHandlers(LocationReportHandlers 
 }
 
 void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const std::vector<CLLocation>& locations) {
-    if (const auto handler = read(locationReportHandlers_).onLocations) handler(locations);
+    if (!handled(read(locationReportHandlers_).onLocations, locations))
+        orchestrator()->reportLocationUpdateInternal(locations);
 }
 
 void BridgeVelnoraCoreSyncApi::reportLocationUpdate(const PlatformError& error) {
-    if (const auto handler = read(locationReportHandlers_).onError) handler(error);
+    if (!handled(read(locationReportHandlers_).onError, error))
+        orchestrator()->reportLocationUpdateInternal(error);
 }
 
 }  // namespace Velnora

@@ -7,20 +7,22 @@
 // ...Images, ...LocationReports);
 // every entry then runs on the thread the bridge calls it on.
 //
-// - Start-up: success goes to the host's success handler and then starts location services; a failure
-//   or a status update goes to the host's handler. A handler not set is skipped.
+// - Start-up, blue dot, headings, events, sensor accuracy, routing and location reports go to the
+//   SDK's orchestrator (VelnoraCoreSyncApi::shared()), whose ...Internal operations hand them to the
+//   set-up controller, the host's listener managers and stored callbacks. A tool that drives the engine
+//   without the SDK's host side (the replay) may set its own handler for an entry instead: a handler
+//   that is set receives the entry in the orchestrator's place (a start-up success handler is followed
+//   by the starter of location services, when one is set). Campaign and alert triggers reach only a
+//   handler.
 // - Map data: every entry is answered by the SDK's map-data store set with `setMapDataStore`. With no
 //   store set nothing is stored (nothing, null, -1, false) and a download fails at once, calling its
 //   completion once.
-// - Blue dot, headings and events: each goes to the host's handler for it (a handler not set is
-//   skipped). Added nearby properties join the nearby-property set and go to the host; removed ones
-//   leave the set without a call. A campaign content request is answered by the content handler, or
-//   with nothing.
+// - Nearby properties: added ones join the nearby-property set, removed ones leave it, whoever receives
+//   the entry.
 // - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
 // - Property images: removals and fetches go to the image handlers set with `setImageHandlers`, or
 //   nowhere. Image identifiers name files, so a removal hands on only the entries whose identifiers are
 //   plain image names (VLImageFileManager::isSafeImageName); the others are logged and dropped.
-// - The platform's location reports (fixes and errors) go to the location-report handlers, or nowhere.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.

@@ -16,6 +16,14 @@ class LoadedPropertyController : public PropertyControllerInterface {
 
 }  // namespace
 
+std::shared_ptr<SetupController> CoreApi::SetupManager() { return SetupController::shared(); }
+
+void CoreApi::initialize(std::shared_ptr<CoreInitCallback> callback) {
+    SetupManager()->initialize(std::move(callback));
+}
+
+bool CoreApi::hasInit() { return SetupManager()->hasInit(); }
+
 std::shared_ptr<PropertyControllerInterface> CoreApi::PropertyManager() {
     if (auto installed = VLServiceSlot<PropertyControllerInterface>::installed()) return installed;
     static const auto builtIn = std::make_shared<LoadedPropertyController>();

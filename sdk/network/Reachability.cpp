@@ -15,14 +15,14 @@ Reachability& Reachability::shared() {
 }
 
 void Reachability::setProbe(Probe probe) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     probe_ = std::move(probe);
 }
 
 IsReachable Reachability::checkReachable() const {
     Probe probe;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        VelnoraCpp::MutexLock lock(mutex_);
         probe = probe_;
     }
     if (!probe) return IsReachable::probeUnavailable;

@@ -10,8 +10,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
+
+#include "engine/utils/tools/Mutex.h"
 
 namespace Velnora {
 
@@ -45,8 +46,8 @@ class Reachability {
 
   private:
     Reachability() = default;
-    mutable std::mutex mutex_;
-    Probe probe_;  // guarded by mutex_
+    mutable VelnoraCpp::Mutex mutex_;
+    Probe probe_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

@@ -165,7 +165,7 @@ VLNetworkManager::VLNetworkManager(double retryInterval_s)
 VLNetworkManager::~VLNetworkManager() = default;
 
 double VLNetworkManager::lastPostTime() const {
-    std::lock_guard<std::mutex> lock(lastPostMutex_);
+    VelnoraCpp::MutexLock lock(lastPostMutex_);
     return lastPostTime_;
 }
 
@@ -173,7 +173,7 @@ void VLNetworkManager::postLivePosition(const VLPosition& pos) {
     if (!VLSettingUtils::shared()->postLiveLocationEnabled()) return;
     const double now = nowSeconds();
     {
-        std::lock_guard<std::mutex> lock(lastPostMutex_);
+        VelnoraCpp::MutexLock lock(lastPostMutex_);
         if (!(now - lastPostTime_ > kLivePositionInterval_s)) return;
         lastPostTime_ = now;
     }

@@ -4,7 +4,9 @@
 // fetches with their JSON file cache, the live-position and push-token posts and the retry hooks. The
 // system uses one network client, `shared()`: the orchestrator, the content manager and the retry timer
 // all reach the same object, so retry policies and the retry timer exist once per process. Subclasses
-// (tests) may replace the virtual operations; internal calls go through them.
+// (tests) may replace the virtual operations; internal calls go through them. An instance is always held
+// by a std::shared_ptr (`shared()`, or std::make_shared for a subclass): reply handlers reach it through a
+// weak reference, so a reply that arrives after it has gone is dropped.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. The fields
 // set at construction never change; `lastPostTime` is guarded by its own mutex and the retry manager
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRetryManager.h"
@@ -219,8 +222,8 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     const std::unique_ptr<VLNetworkRequestFactory> requestFactory_;
     const std::unique_ptr<VLUrlManager> url_;
     const std::string marketingBaseURL_;
-    mutable std::mutex lastPostMutex_;
-    double lastPostTime_;  // guarded by lastPostMutex_
+    mutable VelnoraCpp::Mutex lastPostMutex_;
+    double lastPostTime_ VL_GUARDED_BY(lastPostMutex_);
     const std::string baseFolderName_ = "PropertyProto";
     const std::string zipFileName_ = "Backup.zip";
     const double retryInterval_s_;

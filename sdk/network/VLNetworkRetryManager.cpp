@@ -45,56 +45,56 @@ void VLNetworkRetryManager::createRetryPolicy(bool override, int64_t retryTimes,
     }
 }
 
+void VLNetworkRetryManager::finish(std::thread thread) {
+    if (!thread.joinable()) return;
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();  // called from a tick: the thread ends once the tick returns
+    else
+        thread.join();
+}
+
 void VLNetworkRetryManager::startRetry() {
     std::thread previous;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++generation_;
-        running_ = true;
-        previous = std::move(thread_);
-        thread_ = std::thread([this, generation = generation_] { run(generation); });
+        std::lock_guard<std::mutex> lock(timer_->mutex);
+        ++timer_->generation;
+        timer_->running = true;
+        previous = std::move(timer_->thread);
+        timer_->thread = std::thread(run, timer_, timer_->generation, core_, retryInterval_s_);
     }
-    wake_.notify_all();
-    if (previous.joinable()) {
-        if (previous.get_id() == std::this_thread::get_id())
-            previous.detach();  // a tick restarting the timer: its own thread ends after the tick
-        else
-            previous.join();
-    }
+    timer_->wake.notify_all();
+    finish(std::move(previous));
 }
 
 void VLNetworkRetryManager::stopRetry() {
     std::thread stopped;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++generation_;
-        running_ = false;
-        stopped = std::move(thread_);
+        std::lock_guard<std::mutex> lock(timer_->mutex);
+        ++timer_->generation;
+        timer_->running = false;
+        stopped = std::move(timer_->thread);
     }
-    wake_.notify_all();
-    if (!stopped.joinable()) return;
-    if (stopped.get_id() == std::this_thread::get_id())
-        stopped.detach();
-    else
-        stopped.join();
+    timer_->wake.notify_all();
+    finish(std::move(stopped));
 }
 
 bool VLNetworkRetryManager::isRunning() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return running_;
+    std::lock_guard<std::mutex> lock(timer_->mutex);
+    return timer_->running;
 }
 
-void VLNetworkRetryManager::run(uint64_t generation) {
-    const auto interval = std::chrono::duration<double>(retryInterval_s_);
-    auto next = std::chrono::steady_clock::now() +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval);
-    std::unique_lock<std::mutex> lock(mutex_);
+void VLNetworkRetryManager::run(std::shared_ptr<Timer> timer, uint64_t generation,
+                                std::weak_ptr<VLNetworkManager> core, double interval_s) {
+    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(interval_s));
+    auto next = std::chrono::steady_clock::now() + interval;
+    std::unique_lock<std::mutex> lock(timer->mutex);
     while (true) {
-        if (wake_.wait_until(lock, next, [&] { return generation_ != generation; })) return;
+        if (timer->wake.wait_until(lock, next, [&] { return timer->generation != generation; })) return;
         lock.unlock();
-        retry();
+        if (const auto owner = core.lock()) owner->retry().retry();
         lock.lock();
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval);
+        next += interval;
         const auto now = std::chrono::steady_clock::now();
         if (next < now) next = now;  // a long tick does not make the ticks bunch up afterwards
     }

@@ -9,9 +9,9 @@
 // so a hanging server never piles up blocked runs. Policies for property-data and building-data
 // downloads are stored but no tick acts on them.
 //
-// Threads: every operation may be called from any thread. `mutex_` guards the timer state below it; it
-// is never held while a tick runs. The owner is reached through a weak reference, so a tick after the
-// owner has gone does nothing.
+// Threads: every operation may be called from any thread. The timer's mutex guards its state and is never
+// held while a tick runs. The owner is reached through a weak reference, so a tick after the owner has gone
+// does nothing.
 
 #include <atomic>
 #include <condition_variable>
@@ -61,20 +61,27 @@ class VLNetworkRetryManager {
     bool isRunning() const;
 
   private:
-    void run(uint64_t generation);
+    // The timer's state, shared with its thread, which may outlive this manager by one tick (a tick that
+    // drops the last reference to the owner ends the manager on the timer's own thread).
+    struct Timer {
+        std::mutex mutex;
+        std::condition_variable wake;
+        // Each start makes a new generation; a timer thread ends when its generation is no longer current.
+        uint64_t generation = 0;  // guarded by mutex
+        bool running = false;     // guarded by mutex
+        std::thread thread;       // guarded by mutex
+    };
+    // The timer thread's loop: a tick every `interval_s` through the owner's retry manager.
+    static void run(std::shared_ptr<Timer> timer, uint64_t generation, std::weak_ptr<VLNetworkManager> core,
+                    double interval_s);
+    // Ends the running timer thread (joined, or detached when it is the calling thread).
+    static void finish(std::thread thread);
 
     const std::weak_ptr<VLNetworkManager> core_;
     const double retryInterval_s_;
-    // True from the moment a tick starts a synchronisation until that synchronisation has answered.
     // Shared with the synchronisation's completion, which may outlive this manager.
     const std::shared_ptr<std::atomic<bool>> retryRunPending_ = std::make_shared<std::atomic<bool>>(false);
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    // Each start makes a new generation; a timer thread ends when its generation is no longer current.
-    uint64_t generation_ = 0;  // guarded by mutex_
-    bool running_ = false;     // guarded by mutex_
-    std::thread thread_;       // guarded by mutex_
+    const std::shared_ptr<Timer> timer_ = std::make_shared<Timer>();
 };
 
 }  // namespace Velnora

@@ -11,31 +11,30 @@ bool isActive(int64_t count) { return count > 0 || count == -1; }
 }  // namespace
 
 int64_t VLNetworkRetryStatus::propertyInfo() const {
-    std::lock_guard<std::mutex> lock(infoMutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     return propertyInfo_;
 }
 
 void VLNetworkRetryStatus::overrideRetryPolicyForInfo(int64_t retryTimes) {
-    std::lock_guard<std::mutex> lock(infoMutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     propertyInfo_ = retryTimes;
 }
 
 void VLNetworkRetryStatus::tryAddingRetryPolicyForInfo(int64_t retryTimes) {
-    std::lock_guard<std::mutex> lock(infoMutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     if (!isActive(propertyInfo_)) propertyInfo_ = retryTimes;
 }
 
-std::pair<VLNetworkRetryStatus::Table*, std::mutex*> VLNetworkRetryStatus::table(VLRequestType type) {
-    if (type == VLRequestType::propertyData) return {&propertyData_, &propertyDataMutex_};
-    if (type == VLRequestType::buildingData) return {&buildingData_, &buildingDataMutex_};
-    return {nullptr, nullptr};
+VLNetworkRetryStatus::Table* VLNetworkRetryStatus::table(VLRequestType type) {
+    if (type == VLRequestType::propertyData) return &propertyData_;
+    if (type == VLRequestType::buildingData) return &buildingData_;
+    return nullptr;
 }
 
-std::pair<const VLNetworkRetryStatus::Table*, std::mutex*> VLNetworkRetryStatus::table(
-    VLRequestType type) const {
-    if (type == VLRequestType::propertyData) return {&propertyData_, &propertyDataMutex_};
-    if (type == VLRequestType::buildingData) return {&buildingData_, &buildingDataMutex_};
-    return {nullptr, nullptr};
+const VLNetworkRetryStatus::Table* VLNetworkRetryStatus::table(VLRequestType type) const {
+    if (type == VLRequestType::propertyData) return &propertyData_;
+    if (type == VLRequestType::buildingData) return &buildingData_;
+    return nullptr;
 }
 
 void VLNetworkRetryStatus::storePolicy(VLRequestType type, const VLNetworkDataRetryDetail& retryDetail,
@@ -45,9 +44,9 @@ void VLNetworkRetryStatus::storePolicy(VLRequestType type, const VLNetworkDataRe
                    "Please call overrideRetryPolicyForInfo instead.");
         return;
     }
-    auto [policies, mutex] = table(type);
+    VelnoraCpp::MutexLock lock(mutex_);
+    Table* policies = table(type);
     if (policies == nullptr) return;
-    std::lock_guard<std::mutex> lock(*mutex);
     if (replace)
         (*policies)[retryDetail.id] = retryDetail;
     else
@@ -69,21 +68,21 @@ void VLNetworkRetryStatus::removeRetryPolicy(VLRequestType type, std::optional<i
         overrideRetryPolicyForInfo(0);
         return;
     }
-    auto [policies, mutex] = table(type);
+    VelnoraCpp::MutexLock lock(mutex_);
+    Table* policies = table(type);
     if (policies == nullptr) return;
-    std::lock_guard<std::mutex> lock(*mutex);
     policies->erase(id.value_or(0));
 }
 
 void VLNetworkRetryStatus::retry(std::optional<int64_t> id, VLRequestType type) {
     if (type == VLRequestType::propertyInfo) {
-        std::lock_guard<std::mutex> lock(infoMutex_);
+        VelnoraCpp::MutexLock lock(mutex_);
         if (propertyInfo_ > 0) --propertyInfo_;
         return;
     }
-    auto [policies, mutex] = table(type);
+    VelnoraCpp::MutexLock lock(mutex_);
+    Table* policies = table(type);
     if (policies == nullptr) return;
-    std::lock_guard<std::mutex> lock(*mutex);
     auto found = policies->find(id.value_or(0));
     if (found == policies->end() || found->second.retryTimes == -1) return;
     if (found->second.retryTimes == 0)
@@ -94,9 +93,9 @@ void VLNetworkRetryStatus::retry(std::optional<int64_t> id, VLRequestType type) 
 
 std::optional<VLNetworkDataRetryDetail> VLNetworkRetryStatus::retryPolicy(VLRequestType type,
                                                                           int64_t id) const {
-    auto [policies, mutex] = table(type);
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Table* policies = table(type);
     if (policies == nullptr) return std::nullopt;
-    std::lock_guard<std::mutex> lock(*mutex);
     auto found = policies->find(id);
     if (found == policies->end()) return std::nullopt;
     return found->second;

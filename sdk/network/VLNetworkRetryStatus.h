@@ -4,14 +4,13 @@
 // policies of property-data and building-data downloads. A count is active when it is positive or -1
 // (retry until success); a count below -1 never reaches 0 but does not count as active.
 //
-// Threads: every operation may be called from any thread; the count and each table are guarded by
-// their own mutex, and no lock is held while another is taken.
+// Threads: every operation may be called from any thread; `mutex_` guards the count and both tables.
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/network/VLNetworkDataRetryDetail.h"
 #include "sdk/network/VLRequestType.h"
 
@@ -36,8 +35,8 @@ class VLNetworkRetryStatus {
     void tryAddingRetryPolicy(VLRequestType type, const VLNetworkDataRetryDetail& retryDetail);
     // `propertyInfo`: sets the count to 0. Data types: removes the policy of `id` (0 when none is given).
     void removeRetryPolicy(VLRequestType type, std::optional<int64_t> id);
-    // Consumes one retry. `propertyInfo`: a positive count goes down by one, any other stays. Data types: no
-    // policy or -1, nothing; 0, the policy is removed; else its count goes down by one.
+    // Consumes one retry. `propertyInfo`: a positive count goes down by one, any other stays. Data types:
+    // no policy or -1, nothing; 0, the policy is removed; else its count goes down by one.
     void retry(std::optional<int64_t> id, VLRequestType type);
 
     // The stored policy of `id` for a data type, or nothing.
@@ -45,17 +44,15 @@ class VLNetworkRetryStatus {
 
   private:
     using Table = std::map<int64_t, VLNetworkDataRetryDetail>;
-    // The table of a data type with its mutex; null for the other types.
-    std::pair<Table*, std::mutex*> table(VLRequestType type);
-    std::pair<const Table*, std::mutex*> table(VLRequestType type) const;
+    // The table of a data type; null for the other types.
+    Table* table(VLRequestType type) VL_REQUIRES(mutex_);
+    const Table* table(VLRequestType type) const VL_REQUIRES(mutex_);
     void storePolicy(VLRequestType type, const VLNetworkDataRetryDetail& retryDetail, bool replace);
 
-    mutable std::mutex infoMutex_;
-    int64_t propertyInfo_ = 0;  // guarded by infoMutex_
-    mutable std::mutex propertyDataMutex_;
-    Table propertyData_;  // guarded by propertyDataMutex_
-    mutable std::mutex buildingDataMutex_;
-    Table buildingData_;  // guarded by buildingDataMutex_
+    mutable VelnoraCpp::Mutex mutex_;
+    int64_t propertyInfo_ VL_GUARDED_BY(mutex_) = 0;
+    Table propertyData_ VL_GUARDED_BY(mutex_);
+    Table buildingData_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

@@ -18,7 +18,7 @@ VLNetworkStatus& VLNetworkStatus::shared() {
 }
 
 void VLNetworkStatus::resetForTesting() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     downloadingPropertyInfo_.clear();
     downloadingPropertyData_.clear();
 }
@@ -48,7 +48,7 @@ bool VLNetworkStatus::hasUpdate(int64_t id, VLRequestType type) const {
 }
 
 std::optional<int64_t> VLNetworkStatus::getProgress(int64_t id, VLRequestType type) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    VelnoraCpp::MutexLock lock(mutex_);
     const Table* values = table(type);
     if (values == nullptr) return std::nullopt;
     auto found = values->find(id);
@@ -58,7 +58,7 @@ std::optional<int64_t> VLNetworkStatus::getProgress(int64_t id, VLRequestType ty
 
 void VLNetworkStatus::updateProgress(int64_t id, int64_t progress, VLRequestType type) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        VelnoraCpp::MutexLock lock(mutex_);
         Table* values = table(type);
         if (values == nullptr) return;
         (*values)[id] = progress;
@@ -77,7 +77,7 @@ void VLNetworkStatus::updateProgress(int64_t id, int64_t progress, VLRequestType
 
 void VLNetworkStatus::finishedDownload(int64_t id, VLRequestType type) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        VelnoraCpp::MutexLock lock(mutex_);
         Table* values = table(type);
         if (values == nullptr) return;
         values->erase(id);

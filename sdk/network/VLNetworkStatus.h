@@ -6,16 +6,16 @@
 // notification seam. `buildingData` keeps no table: both questions answer true for it; every other type
 // answers false and nothing.
 //
-// Threads: every operation may be called from any thread; the tables are guarded by one mutex, which is
-// released before a notification is posted. `finishedDownload` removes the entry and then reports 100 as
+// Threads: every operation may be called from any thread; `mutex_` guards both tables and is released
+// before a notification is posted. `finishedDownload` removes the entry and then reports 100 as
 // two steps, so a report from another thread may fall between them.
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/network/VLRequestType.h"
 
 namespace Velnora {
@@ -43,12 +43,12 @@ class VLNetworkStatus {
   private:
     VLNetworkStatus() = default;
     using Table = std::map<int64_t, int64_t>;
-    Table* table(VLRequestType type);
-    const Table* table(VLRequestType type) const;
+    Table* table(VLRequestType type) VL_REQUIRES(mutex_);
+    const Table* table(VLRequestType type) const VL_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    Table downloadingPropertyInfo_;  // guarded by mutex_
-    Table downloadingPropertyData_;  // guarded by mutex_
+    mutable VelnoraCpp::Mutex mutex_;
+    Table downloadingPropertyInfo_ VL_GUARDED_BY(mutex_);
+    Table downloadingPropertyData_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

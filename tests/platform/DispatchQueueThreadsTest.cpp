@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "engine/utils/tools/EngineClock.h"
+#include "tests/platform/Overlap.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
 namespace {
 
+using TestSupport::Overlap;
 using VelnoraCpp::TestSupport::Gate;
+using VelnoraCpp::TestSupport::kLongWait;
+using VelnoraCpp::TestSupport::waitUntil;
 
 class DispatchQueueThreadsTest : public ::testing::Test {
   protected:
@@ -40,28 +46,110 @@ TEST_F(DispatchQueueThreadsTest, SerialQueueRunsOneTaskAtATimeInSubmissionOrder)
     EXPECT_EQ(mostActive, 1);
 }
 
-TEST_F(DispatchQueueThreadsTest, EachGlobalQueueRunsTwoTasksAtTheSameTime) {
-    for (const DispatchQos qos : {DispatchQos::High, DispatchQos::Default, DispatchQos::UserInitiated}) {
+// Each task waits on a semaphore that only the task after it releases, so every task but the last holds
+// its worker until the last one has started: the queue must grow past its idle size to finish them.
+TEST_F(DispatchQueueThreadsTest, GlobalQueueTasksBlockedOnLaterTasksOfTheSameQueueAllFinish) {
+    constexpr int kTasks = 24;
+    for (const DispatchQos qos :
+         {DispatchQos::High, DispatchQos::Default, DispatchQos::UserInitiated, DispatchQos::Background}) {
         SCOPED_TRACE(static_cast<int>(qos));
         DispatchQueue& queue = DispatchQueue::global(qos);
-        // Each task waits for the other to have started: both finish only when they overlap.
-        auto first = std::make_shared<Gate>();
-        auto second = std::make_shared<Gate>();
-        std::atomic<bool> firstSawSecond{false};
-        std::atomic<bool> secondSawFirst{false};
-        queue.async([&, first, second] {
-            first->open();
-            firstSawSecond = second->wait();
-        });
-        queue.async([&, first, second] {
-            second->open();
-            secondSawFirst = first->wait();
-        });
+        std::vector<std::unique_ptr<std::binary_semaphore>> signals;
+        for (int i = 0; i < kTasks; ++i) signals.push_back(std::make_unique<std::binary_semaphore>(0));
+        std::atomic<int> released{0};
+        for (int i = 0; i < kTasks; ++i) {
+            queue.async([&, i] {
+                if (i > 0) signals[static_cast<size_t>(i - 1)]->release();
+                if (i + 1 == kTasks || signals[static_cast<size_t>(i)]->try_acquire_for(kLongWait))
+                    ++released;
+            });
+        }
         queue.waitIdle();
-        EXPECT_TRUE(firstSawSecond);
-        EXPECT_TRUE(secondSawFirst);
+        EXPECT_EQ(released, kTasks);
         EXPECT_EQ(&DispatchQueue::global(qos), &queue);
     }
+}
+
+TEST_F(DispatchQueueThreadsTest, GlobalQueueRunsAtMostItsLimitAtOnceAndTheRestAfterwards) {
+    constexpr int kLimit = DispatchQueue::kGlobalQueueMaxThreads;
+    DispatchQueue& queue = DispatchQueue::global(DispatchQos::Background);
+    Gate release;
+    Overlap overlap;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < kLimit + 8; ++i) {
+        queue.async([&] {
+            overlap.enter();
+            release.wait();
+            overlap.leave();
+            ++finished;
+        });
+    }
+    ASSERT_TRUE(waitUntil([&] { return overlap.active == kLimit; }));
+    EXPECT_EQ(queue.threadCount(), kLimit);
+    release.open();
+    queue.waitIdle();
+    EXPECT_EQ(finished, kLimit + 8);
+    EXPECT_EQ(overlap.most, kLimit);
+}
+
+// Idle extra workers wait out their lifetime on the engine clock, so a manual clock decides when they end.
+TEST_F(DispatchQueueThreadsTest, ExtraGlobalWorkersEndOnceIdleForTheirLifetime) {
+    DispatchQueue::resetForTesting();
+    VelnoraCpp::ManualClock clock(1000.0);
+    DispatchQueue& queue = DispatchQueue::global(DispatchQos::UserInitiated);
+    EXPECT_EQ(queue.threadCount(), DispatchQueue::kGlobalQueueMinThreads);
+    Gate release;
+    std::atomic<int> started{0};
+    for (int i = 0; i < 6; ++i) {
+        queue.async([&] {
+            ++started;
+            release.wait();
+        });
+    }
+    // Six tasks running at once: six workers, each idle from the moment its task ends.
+    ASSERT_TRUE(waitUntil([&] { return started == 6; }));
+    release.open();
+    queue.waitIdle();
+    // The clock has not moved: no worker has been idle for its lifetime yet.
+    EXPECT_EQ(queue.threadCount(), 6);
+    clock.advance(DispatchQueue::kIdleThreadLifetime + std::chrono::seconds(1));
+    EXPECT_TRUE(waitUntil([&] { return queue.threadCount() == DispatchQueue::kGlobalQueueMinThreads; }));
+    // The workers kept still serve the queue.
+    std::atomic<bool> ran{false};
+    queue.sync([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DispatchQueueThreadsTest, ElasticQueueFollowsALoweredAndRaisedLimit) {
+    DispatchQueue queue("elastic", DispatchQueue::ThreadLimits{0, 4, std::chrono::hours(1)});
+    EXPECT_EQ(queue.threadCount(), 0);
+    Overlap overlap;
+    std::atomic<int> ran{0};
+    const auto blockedUntil = [&](const std::shared_ptr<Gate>& release) {
+        return [&overlap, &ran, release] {
+            overlap.enter();
+            release->wait();
+            overlap.leave();
+            ++ran;
+        };
+    };
+    auto release = std::make_shared<Gate>();
+    for (int i = 0; i < 4; ++i) queue.async(blockedUntil(release));
+    ASSERT_TRUE(waitUntil([&] { return overlap.active == 4; }));
+    // Lowered while four run: none is stopped, and the extra workers end as their tasks finish.
+    queue.setMaxThreads(1);
+    release->open();
+    queue.waitIdle();
+    EXPECT_TRUE(waitUntil([&] { return queue.threadCount() == 1; }));
+    overlap.most = 0;
+    auto second = std::make_shared<Gate>();
+    for (int i = 0; i < 3; ++i) queue.async(blockedUntil(second));
+    queue.setMaxThreads(3);
+    ASSERT_TRUE(waitUntil([&] { return overlap.active == 3; }));
+    second->open();
+    queue.waitIdle();
+    EXPECT_EQ(ran, 7);
+    EXPECT_EQ(overlap.most, 3);
 }
 
 TEST_F(DispatchQueueThreadsTest, AsyncReturnsWhileItsTaskIsStillWaiting) {

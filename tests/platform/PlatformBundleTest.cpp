@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Velnora {
 namespace {
@@ -71,17 +73,61 @@ TEST_F(PlatformBundleTest, TextsFallBackToTheDefaultValueOrTheKey) {
     EXPECT_EQ(french->localizedString("Turn Right", "", "../fr.lproj/Localizable"), "Turn Right");
 }
 
-TEST_F(PlatformBundleTest, InformationDictionaryTextsOnly) {
+TEST_F(PlatformBundleTest, InformationDictionaryAnswersTextsOnly) {
     const auto bundle = PlatformBundle::bundleWithPath(root_.string());
     ASSERT_NE(bundle, nullptr);
     EXPECT_FALSE(bundle->infoString("CFBundleIdentifier").has_value());  // no Info.json yet
-    std::ofstream(root_ / "Info.json")
-        << R"({"CFBundleIdentifier": "com.example.mall", "CFBundleVersion": 12})";
-    EXPECT_EQ(bundle->infoString("CFBundleIdentifier"), "com.example.mall");
-    EXPECT_FALSE(bundle->infoString("CFBundleVersion").has_value());  // not a text
-    EXPECT_FALSE(bundle->infoString("CFBundleShortVersionString").has_value());
+    std::ofstream(root_ / "Info.json") << R"({"CFBundleShortVersionString": "4.2", "CFBundleVersion": "118",
+        "CFBundleIdentifier": "com.example.mall", "VLDatabaseVersion": "9", "Build": 12, "Name": null})";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"CFBundleShortVersionString", "4.2"},
+        {"CFBundleVersion", "118"},
+        {"CFBundleIdentifier", "com.example.mall"},
+        {"VLDatabaseVersion", "9"},
+        {"Build", std::nullopt},  // not a text
+        {"Name", std::nullopt},
+        {"Missing", std::nullopt},
+    };
+    for (const auto& [key, expected] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(bundle->infoString(key), expected);
+    }
     std::ofstream(root_ / "Info.json") << R"({"CFBundleIdentifier": )";
     EXPECT_FALSE(bundle->infoString("CFBundleIdentifier").has_value());
+}
+
+// The SDK's own bundle may share the application's folder: its built-in database version answers
+// unless the folder's information dictionary holds that key itself.
+TEST_F(PlatformBundleTest, FrameworkBundleAnswersItsBuiltInDatabaseVersionUnlessItsFileHoldsTheKey) {
+    PlatformBundle::setFrameworkBundlePath(root_.string());
+    const std::optional<std::string> builtIn = PlatformBundle::kFrameworkDatabaseVersion;
+    struct Case {
+        const char* name;
+        const char* infoJson;  // null: no Info.json
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no dictionary", nullptr, builtIn},
+        {"dictionary without the key", R"({"CFBundleIdentifier": "com.example.mall"})", builtIn},
+        {"unreadable dictionary", R"({"VLDatabaseVersion": )", builtIn},
+        {"the file's text", R"({"VLDatabaseVersion": "7"})", "7"},
+        {"the file's number", R"({"VLDatabaseVersion": 7})", std::nullopt},
+        {"the file's null", R"({"VLDatabaseVersion": null})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(root_ / "Info.json");
+        if (c.infoJson != nullptr) std::ofstream(root_ / "Info.json") << c.infoJson;
+        const auto framework = PlatformBundle::frameworkBundle();
+        ASSERT_NE(framework, nullptr);
+        EXPECT_EQ(framework->infoString("VLDatabaseVersion"), c.expected);
+        EXPECT_FALSE(framework->infoString("CFBundleVersion").has_value());
+    }
+    // Only the framework bundle has built-in entries.
+    fs::remove(root_ / "Info.json");
+    EXPECT_FALSE(PlatformBundle::bundleWithPath(root_.string())->infoString("VLDatabaseVersion").has_value());
+    PlatformBundle::setFrameworkBundlePath((root_ / "missing").string());
+    EXPECT_EQ(PlatformBundle::frameworkBundle(), nullptr);
 }
 
 }  // namespace

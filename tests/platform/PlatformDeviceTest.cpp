@@ -100,18 +100,22 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(device().systemVersion(), names.release);
+    EXPECT_EQ(device().modelName(), names.machine);
+    EXPECT_FALSE(device().modelName().empty());
     EXPECT_EQ(device().manufacturer(), "Apple");
     EXPECT_EQ(device().mainScreenBounds().width, 0.0);
     EXPECT_TRUE(device().cellularProviders().empty());
 
     device().setIdentifierForVendor(std::nullopt);
     device().setSystemVersion("17.4.1");
+    device().setModelName("iPhone15,2");
     device().setMainScreenBounds({0.0, 0.0, 390.0, 844.0});
     device().setCellularProviders({{"Carrier A"}, {std::nullopt}});
     device().setManufacturer("Maker");
 
     EXPECT_EQ(device().identifierForVendor(), std::nullopt);
     EXPECT_EQ(device().systemVersion(), "17.4.1");
+    EXPECT_EQ(device().modelName(), "iPhone15,2");
     EXPECT_EQ(device().mainScreenBounds().width, 390.0);
     EXPECT_EQ(device().mainScreenBounds().height, 844.0);
     const auto providers = device().cellularProviders();
@@ -125,6 +129,7 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
 
     device().reset();
     EXPECT_EQ(device().systemVersion(), names.release);
+    EXPECT_EQ(device().modelName(), names.machine);
     EXPECT_EQ(device().manufacturer(), "Apple");
     EXPECT_EQ(device().mainScreenBounds().height, 0.0);
     EXPECT_TRUE(device().cellularProviders().empty());

@@ -25,7 +25,8 @@ class SharedVelnoraCoreSyncApi final : public VelnoraCoreSyncApi {};
 
 }  // namespace
 
-VelnoraCoreSyncApi::VelnoraCoreSyncApi() = default;
+VelnoraCoreSyncApi::VelnoraCoreSyncApi()
+    : network(VLNetworkManager::shared()), bleDeviceManager_(std::make_unique<VLBleDeviceManager>()) {}
 
 std::shared_ptr<VelnoraCoreSyncApi> VelnoraCoreSyncApi::shared() {
     return VLSharedInstance<SharedVelnoraCoreSyncApi>::get();

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <semaphore>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
+#include "bridge/data/VLEvent.h"
 #include "bridge/data/VLGPSLoc.h"
+#include "bridge/data/VLLanguageType.h"
 #include "bridge/data/VLObjectDataMap.h"
+#include "bridge/data/VLPosition.h"
 #include "bridge/data/VLPropertyData.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
@@ -51,17 +55,28 @@
 #include "bridge/data/VelnoraWaypoint.h"
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "engine/utils/tools/Mutex.h"
+#include "platform/CLLocation.h"
 #include "platform/DispatchQueue.h"
+#include "platform/PlatformError.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformObject.h"
+#include "sdk/api/VLInitDelegateManager.h"
 #include "sdk/api/controllers/RoutingRequestCallback.h"
 #include "sdk/api/controllers/RoutingStatusCallback.h"
 #include "sdk/api/core/CoreGeofenceCallback.h"
 #include "sdk/api/core/CoreGeofenceInterface.h"
+#include "sdk/api/delegates/LocMarketingDelegateManager.h"
+#include "sdk/api/delegates/VLMarketingDelegateManager.h"
+#include "sdk/api/delegates/VLTestingModuleDelegateManager.h"
+#include "sdk/api/delegates/VelnoraAlertDelegateManager.h"
 #include "sdk/content/CMSCategoryTree.h"
+#include "sdk/files/VLImageFileManager.h"
+#include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLRequestType.h"
 #include "sdk/objects/BuildingInfo.h"
 #include "sdk/objects/PropertyInfo.h"
+#include "sdk/platform-services/VLAssistedPositioningManager.h"
+#include "sdk/platform-services/VLBleDeviceManager.h"
 #include "sdk/utility/OperationMode.h"
 
 namespace Velnora {
@@ -79,6 +94,14 @@ class VelnoraCoreSyncApi : public PlatformObject,
     static constexpr char kUserDatabaseVersionKey[] = "DATABASE_VERSION";
     // How many estimates, and how many nearby-entity lists, may be inside the bridge at once.
     static constexpr std::ptrdiff_t kConcurrentBridgeCalls = 10;
+
+    // Called once with the recorded data-capture package (gzip bytes), or nothing when there is none.
+    using DataCapturePackageCompletion = std::function<void(std::optional<std::vector<uint8_t>>)>;
+    // Asks the positioning-data server for the data-capture package of an identifier; the completion
+    // runs once, on a thread other than the caller's.
+    using DataCapturePackageSource = std::function<void(int64_t dataCaptureId, DataCapturePackageCompletion)>;
+    // The largest unpacked data-capture package accepted; a larger one counts as not unpackable.
+    static constexpr size_t kMaxDataCapturePackageBytes = size_t{256} << 20;
 
     // Called with the estimate, or null when the engine finds none.
     using DistanceTimeCompletion = std::function<void(std::shared_ptr<VLRouteDistanceTime>)>;
@@ -99,9 +122,98 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // global user-initiated queue (null: back to it).
     void setWorkQueueForTesting(std::shared_ptr<DispatchQueue> queue);
 
+    // Replaces where the data-capture start-up fetches its package (null: nowhere, so that start-up
+    // falls back to positioning).
+    void setDataCapturePackageSource(DataCapturePackageSource source);
+
     ~VelnoraCoreSyncApi() override = default;
     VelnoraCoreSyncApi(const VelnoraCoreSyncApi&) = delete;
     VelnoraCoreSyncApi& operator=(const VelnoraCoreSyncApi&) = delete;
+
+    // Start-up.
+
+    // Sets the SDK up in `operationMode` and starts the engine, on the caller's thread, which it blocks
+    // until done (in data-capture mode also while the package is fetched): opens the map-data store,
+    // wipes it when the framework's map-data version differs from the stored one (then records the
+    // framework's), starts the engine through the bridge, the network client's retry timer and the
+    // Bluetooth recheck timer, marks the SDK set up and calls `finished` when given. The engine reports
+    // its start-up later (onSDKSuccessInternal and the two beside it).
+    //
+    // In data-capture mode a package that cannot be fetched or unpacked (gzip, at most
+    // kMaxDataCapturePackageBytes unpacked) starts the engine in positioning mode; that is logged as a
+    // warning and told to the host as the status update `dataCapturePackageUnavailable`.
+    virtual void setUp(VLLanguageType languageType, OperationMode operationMode,
+                       std::function<void()> finished);
+    // The framework bundle's "VLDatabaseVersion" text; empty when it has none.
+    virtual std::string databaseVersionOnServer();
+    // The map-data version the stored data was written with (kUserDatabaseVersionKey); empty when none.
+    // Setting it stores it and writes the key-value store to disk at once.
+    virtual std::string databaseVersionOnClient();
+    virtual void setDatabaseVersionOnClient(const std::string& version);
+    // The language the SDK was set up with (English before).
+    VLLanguageType languageType() const;
+
+    // The engine's start-up outcome, passed to the set-up controller; after a success the engine's
+    // location services are started, after the controller has told the host.
+    virtual void onSDKSuccessInternal();
+    virtual void onSDKFailureInternal(EnumSdkError errorCode);
+    virtual void onSDKStatusUpdateInternal(EnumSdkUpdate update);
+
+    // Owned services.
+
+    // The network client's download-progress registry.
+    virtual VLNetworkStatus& networkStatus();
+    virtual VLAssistedPositioningManager& assistedPositioningManager();
+    VLBleDeviceManager& bleDeviceManager() { return *bleDeviceManager_; }
+    VLInitDelegateManager& initDelegateManager() { return initDelegateManager_; }
+    VLTestingModuleDelegateManager& testingModuleDelegateManager() { return testingModuleDelegateManager_; }
+    VLMarketingDelegateManager& marketingDelegateManager() { return marketingDelegateManager_; }
+    VelnoraAlertDelegateManager& alertDelegateManager() { return alertDelegateManager_; }
+    // The host's marketing-content providers, asked in order by onVelnoraMarketingEventInternal.
+    virtual void addLocMarketingDelegate(std::shared_ptr<LocMarketingEventListener> delegate);
+    virtual void removeLocMarketingDelegate(const std::shared_ptr<LocMarketingEventListener>& delegate);
+
+    // Engine events, each handed to the shared listener manager of its kind on the caller's thread.
+
+    virtual void onPositionChangeInternal(std::shared_ptr<VLPosition> position);
+    virtual void onPositionAnimationInternal(std::shared_ptr<VLPosition> position, bool animationBegins);
+    virtual void setPositionVisibilityInternal(bool visible);
+    virtual void onPhoneHeadingChangedInternal(double headingRad);
+    virtual void onPhoneHeadingAccuracyChangedInternal(VLConfidence accuracy);
+    virtual void onUserHeadingChangedInternal(double headingRad);
+    virtual void onFusedUserHeadingChangedInternal(double headingRad);
+    virtual void onValidBlueDotStateChangeInternal(EnumValidBlueDotError error);
+    // The properties near the user gained, or lost, `propertyIds`: the orchestrator's set and the
+    // manager's are updated, then one "nearBuilding" notification is posted (also for an empty set).
+    virtual void addNearbyPropertiesInternal(const std::set<int64_t>& propertyIds);
+    virtual void removeNearbyPropertiesInternal(const std::set<int64_t>& propertyIds);
+    // The nearby properties as the listener manager keeps them.
+    virtual std::set<int64_t> getNearbyProperties();
+    // The nearby properties as the engine reported them to the orchestrator.
+    std::set<int64_t> nearbyPropertyList() const;
+    // The first marketing content a registered provider answers for the property; nothing when none does.
+    virtual std::optional<std::string> onVelnoraMarketingEventInternal(int64_t propertyId);
+    // The platform's location reports; the SDK does nothing with them.
+    virtual void reportLocationUpdateInternal(const std::vector<CLLocation>& locations);
+    virtual void reportLocationUpdateInternal(const PlatformError& error);
+    // A property's download completed: told to the property-completion listeners.
+    virtual void onPropertyCompletion(int64_t propertyId);
+    // The bridge's transformed copy of the latest position; null before the first.
+    virtual std::shared_ptr<VLPosition> encryptedPosition();
+    // The latest position: the copy taken back through VLPositionCopyTransform's inverse (x and y; the
+    // zone, z, accuracies and time unchanged); null before the first.
+    virtual std::shared_ptr<VLPosition> currentPosition();
+
+    // Forwards.
+
+    // Tells the observers of that sensor type its new accuracy; a type outside EnumSensorType's known
+    // sensors (1 to 5) is dropped.
+    virtual void onSensorAccuracyChangedInternal(int64_t type, int64_t newValue);
+    // Posts the live position through the network client (which throttles and checks the setting).
+    virtual void onPostLiveLocationInternal(std::shared_ptr<VLPosition> position);
+    virtual void postUserFirebaseToken(const std::string& firebaseToken, const std::string& appPackageName);
+    // Hands the marketing event to the host's marketing delegate.
+    virtual void onMarketing(std::shared_ptr<VLEvent> event);
 
     // State.
 
@@ -184,6 +296,11 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void getSelectNearbyEntityList(int64_t buildingId, NearbyEntityListCompletion completion);
     virtual void getSelectNearbyEntityZoneDistances(int64_t buildingId,
                                                     NearbyEntityZoneDistancesCompletion completion);
+    // The engine's questions to the user, handed to the assisted-positioning manager: confirm a change
+    // of zone, or pick one of the nearby entities.
+    virtual void requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
+                                               std::shared_ptr<VLZone> newZone);
+    virtual void requestSelectNearbyEntityList(std::vector<int64_t> entities);
     // The user's answers to the engine's questions, passed to the engine on the caller's thread.
     virtual void setSelectedNearbyEntity(int64_t propertyId, int64_t buildingId, int64_t floorId,
                                          int64_t entityId);
@@ -220,6 +337,22 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The engine removes one alert, or every alert, of the property.
     virtual void deleteAlertFromCpp(int64_t propertyId, const std::string& alertId);
     virtual void deleteAllAlertsFromCppForProperty(int64_t propertyId);
+
+    // Operations the host's controllers reach (see VelnoraCoreSyncApiControllers.cpp).
+
+    // The engine's alert trigger and marketing-campaign trigger: both handed to the trigger-event
+    // listeners (GeofenceController) with the property and trigger identifiers; the alert and campaign
+    // identifiers are not passed on.
+    virtual void onVelnoraAlertEventInternal(int64_t propertyId, const std::string& triggerId,
+                                             const std::string& alertId);
+    virtual void onVelnoraMarketingEventInternal(int64_t propertyId, const std::string& triggerId,
+                                                 const std::string& campaignId);
+    // The host application's version: the main bundle's short version, ".", and its build version
+    // ("2.4" and "17" give "2.4.17"); the empty text when either is missing.
+    virtual std::string getAppVersion();
+    // A view of the building's map data while the engine holds it loaded; null (after the view's error
+    // line) when it does not.
+    virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
 
     // Property data downloads and stored information (see VelnoraCoreSyncApiDownloads.cpp and
     // VelnoraCoreSyncApiInformation.cpp).
@@ -273,9 +406,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual std::vector<std::shared_ptr<PropertyInfo>> propertyInfos();
     virtual std::shared_ptr<PropertyInfo> propertyInfo(int64_t propertyId);
     virtual std::shared_ptr<BuildingInfo> buildingInfo(int64_t buildingId);
-    // The engine's parsed map data: null until the engine has parsed it, even when its files are stored.
+    // The engine's parsed property data: null until the engine has parsed it, even when its files are
+    // stored (buildingData is its building twin).
     virtual std::shared_ptr<VLPropertyData> propertyData(int64_t propertyId);
-    virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
     virtual std::shared_ptr<const PlatformImage> image(const std::string& id);
     virtual std::shared_ptr<const PlatformImage> imageWithSize(const std::string& stringId, double width,
                                                                double height);
@@ -348,6 +481,10 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // Every field at its initial value; see `shared`.
     VelnoraCoreSyncApi();
 
+    // The data-capture branch of the set-up: fetches the package, waits for it, and starts the engine
+    // in data-capture mode with the unpacked bytes, or in positioning mode when there are none.
+    virtual void setUpDataCapture(VLLanguageType languageType);
+
   private:
     // Runs `bridgeCall` on the work queue while holding a slot of `slots` (waiting for one first), then
     // schedules `complete` on the main queue. The slot is given back also when the call throws.
@@ -369,6 +506,15 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // Bounds the nearby-entity lists, and the distance-time estimates.
     std::counting_semaphore<> semaphore{kConcurrentBridgeCalls};
     std::counting_semaphore<> dte_semaphore{kConcurrentBridgeCalls};
+    const VLImageFileManager imageFileManager{};
+    VLAssistedPositioningManager _assistedPositioningManager;
+    const std::shared_ptr<VLNetworkManager> network;
+    const std::unique_ptr<VLBleDeviceManager> bleDeviceManager_;
+    VLInitDelegateManager initDelegateManager_;
+    VLTestingModuleDelegateManager testingModuleDelegateManager_;
+    VLMarketingDelegateManager marketingDelegateManager_;
+    LocMarketingDelegateManager locMarketingDelegateManager_;
+    VelnoraAlertDelegateManager alertDelegateManager_;
 
     // Guards the members below it. Never held while the bridge or a host callback runs: callbacks are
     // read under it and called after it is released, so they may call back in.
@@ -380,6 +526,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     std::shared_ptr<RoutingStatusCallback> routingStatusCallback VL_GUARDED_BY(mutex_);
     std::shared_ptr<VLRoute> currentRoute VL_GUARDED_BY(mutex_);
     bool isInitialized VL_GUARDED_BY(mutex_) = false;
+    VLLanguageType _languageType VL_GUARDED_BY(mutex_) = VLLanguageType::english;
+    std::set<int64_t> nearbyPropertyList_ VL_GUARDED_BY(mutex_);
+    DataCapturePackageSource dataCapturePackageSource_ VL_GUARDED_BY(mutex_);
     std::shared_ptr<DispatchQueue> workQueueForTesting_ VL_GUARDED_BY(mutex_);
 };
 

@@ -192,24 +192,19 @@ void VelnoraCoreSyncApi::downloadStyleFiles(const std::vector<std::string>& file
 void VelnoraCoreSyncApi::createRetryPolicy(bool override, bool retryNow, int64_t retryTimes,
                                            std::optional<int64_t> id, std::optional<int64_t> language,
                                            std::optional<VLRequestType> type, FlagCompletion completion) {
-    VLNetworkManager::shared()->createRetryPolicy(override, retryNow, retryTimes, id, language, type,
-                                                  std::move(completion));
+    network->createRetryPolicy(override, retryNow, retryTimes, id, language, type, std::move(completion));
 }
 
-bool VelnoraCoreSyncApi::downloadPropertyAndCategorySync() {
-    return VLNetworkManager::shared()->getPropertyAndCategorySync();
-}
+bool VelnoraCoreSyncApi::downloadPropertyAndCategorySync() { return network->getPropertyAndCategorySync(); }
 
-bool VelnoraCoreSyncApi::downloadPropertyInfoSyncInternal() {
-    return VLNetworkManager::shared()->getPropertyInfosSync();
-}
+bool VelnoraCoreSyncApi::downloadPropertyInfoSyncInternal() { return network->getPropertyInfosSync(); }
 
 void VelnoraCoreSyncApi::downloadPropertyInfoAsync(FlagCompletion completion) {
-    VLNetworkManager::shared()->getPropertyInfosAsync(std::move(completion));
+    network->getPropertyInfosAsync(std::move(completion));
 }
 
 void VelnoraCoreSyncApi::fetchCategoryTreeForProperty(int64_t propertyId, CategoryTreeCompletion completion) {
-    VLNetworkManager::shared()->cmsFetchPropertyCategoryTree(
+    network->cmsFetchPropertyCategoryTree(
         propertyId, [completion = std::move(completion)](std::shared_ptr<CMSCategoryTree> tree) {
             if (completion) completion(std::move(tree));
         });

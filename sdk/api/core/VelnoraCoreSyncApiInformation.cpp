@@ -3,7 +3,6 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
-#include "sdk/files/VLImageFileManager.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/store/VLCoreDataController.h"
 
@@ -44,17 +43,13 @@ std::shared_ptr<VLPropertyData> VelnoraCoreSyncApi::propertyData(int64_t propert
     return VLPropertyData::initWithPropertyId(propertyId);
 }
 
-std::shared_ptr<VLBuildingData> VelnoraCoreSyncApi::buildingData(int64_t buildingId) {
-    return VLBuildingData::initWithBuildingId(buildingId);
-}
-
 std::shared_ptr<const PlatformImage> VelnoraCoreSyncApi::image(const std::string& id) {
-    return VLImageFileManager().getImage(id);
+    return imageFileManager.getImage(id);
 }
 
 std::shared_ptr<const PlatformImage> VelnoraCoreSyncApi::imageWithSize(const std::string& stringId,
                                                                        double width, double height) {
-    return VLImageFileManager().getImageWithSize(stringId, width, height);
+    return imageFileManager.getImageWithSize(stringId, width, height);
 }
 
 std::shared_ptr<CMSCategoryTree> VelnoraCoreSyncApi::globalCategoryTree() {
@@ -68,20 +63,20 @@ std::shared_ptr<CMSCategoryTree> VelnoraCoreSyncApi::propertyCategoryTree(int64_
 // Download status and update marks.
 
 std::optional<int64_t> VelnoraCoreSyncApi::propertyDownloadProgress(int64_t propertyId) {
-    return VLNetworkStatus::shared().getProgress(propertyId, VLRequestType::propertyData);
+    return networkStatus().getProgress(propertyId, VLRequestType::propertyData);
 }
 
 bool VelnoraCoreSyncApi::isDownloadingProperty(int64_t propertyId) {
-    return VLNetworkStatus::shared().isDownloading(propertyId, VLRequestType::propertyData);
+    return networkStatus().isDownloading(propertyId, VLRequestType::propertyData);
 }
 
 void VelnoraCoreSyncApi::propertyHasUpdate(int64_t propertyId) {
-    VLNetworkStatus::shared().updateProgress(propertyId, -1, VLRequestType::propertyData);
+    networkStatus().updateProgress(propertyId, -1, VLRequestType::propertyData);
     store().propertyDataHasUpdate(propertyId);
 }
 
 void VelnoraCoreSyncApi::buildingHasUpdate(int64_t buildingId) {
-    VLNetworkStatus::shared().updateProgress(buildingId, -1, VLRequestType::buildingData);
+    networkStatus().updateProgress(buildingId, -1, VLRequestType::buildingData);
     store().buildingDataHasUpdate(buildingId);
 }
 

@@ -17,12 +17,13 @@ class VLDeepLinkDelegate {
         std::string name;
         std::optional<std::string> value;
     };
-    // Called once with true when the link was handled.
+    // Told whether the link was handled; may be empty (the caller wants no answer).
     using Completion = std::function<void(bool handled)>;
 
     virtual ~VLDeepLinkDelegate() = default;
 
-    // Processes a link of `path` (a DeepLinkConcern path) with its query items.
+    // Processes a link of `path` (a DeepLinkConcern path) with its query items (named by DeepLinkParameter
+    // names), when it has any.
     virtual void processDeepLink(const std::string& path, const std::optional<std::vector<QueryItem>>& params,
                                  Completion completion) = 0;
     // Processes the whole URL `uri`.

@@ -8,6 +8,8 @@
 
 #include "bridge/callback/VLVelnoraDatabase.h"
 #include "bridge/callback/VLVelnoraInitialization.h"
+#include "sdk/api/SetupController.h"
+#include "tests/sdk/api/core/ScriptedBridge.h"
 #include "tests/support/BridgeSyncApiDoubles.h"
 
 namespace Velnora {
@@ -64,13 +66,24 @@ TEST_F(BridgeVelnoraCoreSyncApiTest, EngineFailureReachesTheHostConvertedAndStar
     EXPECT_EQ(log_.lines(), (Lines{"host failure 2"}));
 }
 
-TEST_F(BridgeVelnoraCoreSyncApiTest, StartupWithoutHandlersStillStartsLocationServicesOnSuccess) {
+TEST_F(BridgeVelnoraCoreSyncApiTest, StartupWithoutHandlersGoesToTheOrchestratorWhichStartsLocationServices) {
+    // The orchestrator starts location services through the shared bridge; the tool's starter is only
+    // for a tool's own success handler.
+    const auto bridge = std::make_shared<VelnoraCpp::TestSupport::ScriptedBridge>();
+    VLVelnoraLib::setSharedInstanceForTesting(bridge);
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    SetupController::resetSharedForTesting();
     BridgeVelnoraCoreSyncApi::shared()->setLocationServicesStarter(
         [this] { log_.add("start location services"); });
     initialization_.onStatusUpdate(VelnoraCpp::SDK_NO_UPDATE);
     initialization_.onFailure(VelnoraCpp::SDK_MISSING_CALLBACK);
+    EXPECT_TRUE(bridge->log.lines().empty());
     initialization_.onSuccess();
-    EXPECT_EQ(log_.lines(), (Lines{"start location services"}));
+    EXPECT_EQ(bridge->log.lines(), (Lines{"startLocationServices"}));
+    EXPECT_TRUE(log_.lines().empty());
+    VLVelnoraLib::setSharedInstanceForTesting(nullptr);
+    SetupController::resetSharedForTesting();
+    VelnoraCoreSyncApi::resetSharedForTesting();
 }
 
 TEST_F(BridgeVelnoraCoreSyncApiTest, WithoutAStoreNothingIsStoredAndADownloadEndsAtOnce) {

@@ -74,6 +74,13 @@ TEST(ListenerListThreadsTest, ARemovedListenerLivesUntilTheNotificationsUsingItH
     list.forEach([](Counter& c) { c.hit(); });
     EXPECT_EQ(blocker->calls.load(), 2);
     EXPECT_EQ(list.size(), 1u);
+
+    // With no notification running, a removal releases the listener at once.
+    std::weak_ptr<CountingListener> watchBlocker = blocker;
+    list.remove(blocker.get());
+    blocker.reset();
+    EXPECT_TRUE(watchBlocker.expired());
+    EXPECT_EQ(list.size(), 0u);
 }
 
 TEST(ListenerListThreadsTest, OverlappingNotificationsReachEveryStandingListenerWhileOthersComeAndGo) {

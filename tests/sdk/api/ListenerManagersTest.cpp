@@ -214,9 +214,12 @@ TEST_F(ListenerManagersTest, DuplicatesAreCalledPerEntryAndRemovalTakesTheFirstI
         const RecorderPtr a = recorder("a");
         const RecorderPtr b = recorder("b");
         const RecorderPtr stranger = recorder("stranger");
+        c.notify();  // a kept value from before the registrations is not told to them
+        log_.clear();
         c.add(a);
         c.add(b);
         c.add(a);
+        EXPECT_TRUE(log_.empty());
         EXPECT_EQ(notified(c), (Lines{suffix("a"), suffix("b"), suffix("a")}));
         c.remove(stranger);
         c.remove(a);

@@ -104,8 +104,18 @@ TEST_F(ContentFileCacheTest, EmptyTruncatedOrForeignFilesGiveNothing) {
                                    R"({"syncId":5,"roots":[],"categories":[]})", "\xff\xfe garbage"}) {
         SCOPED_TRACE(text);
         std::ofstream(documents() / "7_PropertyCategories.json", std::ios::trunc) << text;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(manager_->readPropertyCategoriesFromFile(7).has_value());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("Property Categories:[7]:Reading. Retrieving data from " +
+                           (documents() / "7_PropertyCategories.json").string() + " failed with error : "),
+                  std::string::npos);
+        EXPECT_NE(log.find(" for Property:7"), std::string::npos);
     }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager_->readPropertyCategoriesFromFile(9).has_value());  // a missing file is a failed read
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Property Categories:[9]:Reading."),
+              std::string::npos);
     EXPECT_FALSE(manager_->readJson(3, "en").has_value());
     std::ofstream(documents() / "3_en.json") << "raw bytes";
     EXPECT_EQ(manager_->readJson(3, "en"), "raw bytes");

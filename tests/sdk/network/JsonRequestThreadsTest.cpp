@@ -180,6 +180,7 @@ TEST_F(JsonRequestThreadsTest, LivePositionsArePostedOnlyWhenOnAndMoreThanFiveSe
     VLNetworkManager::setSharedForTesting(nullptr);
     const auto manager = VLNetworkManager::shared();
     EXPECT_EQ(manager->lastPostTime(), 1000.0);
+    EXPECT_FALSE(VLSettingUtils::shared()->postLiveLocationEnabled());  // off until the user turns it on
 
     VLPosition position(VLZone::initWithPropertyId_buildingId_floorId(3, 30, 300),
                         VLMercator::initWithX_y_z(10.5, -20.25, 0.0), 1.0, 2.0, 1'234.5);

@@ -112,6 +112,40 @@ TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTick
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 3);
 }
 
+// A client whose background synchronisation start waits until the test has dropped its own reference,
+// so that the timer's tick holds the last one.
+class LastReferenceInTick : public VLNetworkManager {
+  public:
+    LastReferenceInTick(std::atomic<bool>& entered, std::atomic<bool>& release, std::atomic<bool>& destroyed)
+        : VLNetworkManager(0.05), entered_(entered), release_(release), destroyed_(destroyed) {}
+    ~LastReferenceInTick() override { destroyed_ = true; }
+    void getPropertyInfosAsync(FlagCompletion completion) override {
+        entered_ = true;
+        while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (completion) completion(false);
+    }
+
+  private:
+    std::atomic<bool>& entered_;
+    std::atomic<bool>& release_;
+    std::atomic<bool>& destroyed_;
+};
+
+TEST_F(RetryManagerThreadsTest, ATickThatDropsTheLastReferenceEndsTheClientSafely) {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> destroyed{false};
+    auto client = std::make_shared<LastReferenceInTick>(entered, release, destroyed);
+    client->createRetryPolicy(true, false, 1, std::nullopt, std::nullopt, VLRequestType::propertyInfo,
+                              nullptr);
+    client->setup();
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    client.reset();  // the tick now holds the only reference
+    EXPECT_FALSE(destroyed.load());
+    release = true;
+    EXPECT_TRUE(eventually([&] { return destroyed.load(); }));
+}
+
 TEST_F(RetryManagerThreadsTest, RestartingTheTimerReplacesIt) {
     VLNetworkRetryManager& retry = sync_->retry();
     EXPECT_EQ(retry.RETRY_DURATION_SHORT(), 0.05);

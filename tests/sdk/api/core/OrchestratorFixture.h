@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,11 +119,19 @@ class OrchestratorFixture : public ::testing::Test {
     static std::shared_ptr<Velnora::VelnoraCoreSyncApi> api() {
         return Velnora::VelnoraCoreSyncApi::shared();
     }
-    std::vector<std::string> calls() const { return bridge_->log.lines(); }
+    // The log's lines since the last restartLog (all of them before the first).
+    std::vector<std::string> calls() const {
+        std::vector<std::string> lines = bridge_->log.lines();
+        lines.erase(lines.begin(),
+                    lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, lines.size())));
+        return lines;
+    }
+    void restartLog() { mark_ = bridge_->log.lines().size(); }
 
     const std::shared_ptr<ScriptedBridge> bridge_ = std::make_shared<ScriptedBridge>();
     const std::shared_ptr<Velnora::DispatchQueue> workers_ =
         std::make_shared<Velnora::DispatchQueue>("orchestrator-test-workers", kWorkers);
+    size_t mark_ = 0;
 };
 
 }  // namespace VelnoraCpp::TestSupport

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,35 @@ class ScriptedBridge : public Velnora::VLVelnoraLib {
         return geofenceResult_;
     }
 
+    // Start-up: one line "setup <language> <mode> <id> <package bytes or -> <path size or -> <speed>",
+    // with the package's bytes kept for setupPackage().
+    void setup_operationMode_dataCaptureID_DataCaptureByteArray_mercatorZoneUserPath_SimulatorspeedModifier(
+        int64_t languageType, int64_t operationMode, int32_t dataCaptureID, const Velnora::VLData& bytes,
+        const std::optional<std::vector<std::shared_ptr<Velnora::VLMercatorZone>>>& path,
+        float speed) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            setupPackage_ = bytes;
+        }
+        if (onSetup) onSetup();
+        add("setup " + std::to_string(languageType) + " " + std::to_string(operationMode) + " " +
+            std::to_string(dataCaptureID) + " " + (bytes ? std::to_string(bytes->size()) : "-") + " " +
+            (path ? std::to_string(path->size()) : "-") + " " + std::to_string(speed));
+    }
+    void startLocationServices() override { add("startLocationServices"); }
+    std::shared_ptr<Velnora::VLPosition> getEncryptedPosition() override { return encrypted_.load(); }
+    // The package bytes of the last set-up.
+    Velnora::VLData setupPackage() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return setupPackage_;
+    }
+    // What getEncryptedPosition answers.
+    void answerEncryptedPosition(std::shared_ptr<Velnora::VLPosition> position) {
+        encrypted_.store(std::move(position));
+    }
+    // Runs inside every set-up call, before its line is written (set it before the set-up).
+    std::function<void()> onSetup;
+
   private:
     void add(std::string line) { log.add(std::move(line)); }
     std::shared_ptr<Velnora::VLRouteDistanceTime> estimate(std::string line) {
@@ -244,6 +275,8 @@ class ScriptedBridge : public Velnora::VLVelnoraLib {
 
     Velnora::AtomicSharedPtr<Velnora::VLRouteDistanceTime> estimate_;
     Velnora::AtomicSharedPtr<Velnora::VLZone> zone_;
+    Velnora::AtomicSharedPtr<Velnora::VLPosition> encrypted_;
+    Velnora::VLData setupPackage_;
     std::atomic<bool> geofenceResult_{true};
     std::mutex mutex_;
     std::vector<int32_t> nearbyIds_;

@@ -1,0 +1,80 @@
+#include "sdk/api/SetupController.h"
+
+#include <mutex>
+#include <utility>
+
+#include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/network/VLNetworkManager.h"
+#include "sdk/utility/VLSharedInstance.h"
+
+namespace Velnora {
+
+namespace {
+
+// The constructor is protected, so the shared instance is made through this small subclass.
+class SharedSetupController final : public SetupController {};
+
+}  // namespace
+
+SetupController::SetupController() : positioningSyncApi(VelnoraCoreSyncApi::shared()) {}
+
+std::shared_ptr<SetupController> SetupController::shared() {
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] {
+        // The synchronisation's status messages reach whichever controller is shared at that moment.
+        VLNetworkManager::setStatusMessageHandler(
+            [](int64_t messageType) { SetupController::shared()->setStatusMessage(messageType); });
+    });
+    return VLSharedInstance<SharedSetupController>::get();
+}
+
+void SetupController::resetSharedForTesting() { VLSharedInstance<SharedSetupController>::reset(); }
+
+std::shared_ptr<CoreInitCallback> SetupController::callback() const {
+    VelnoraCpp::MutexLock lock(mutex_);
+    return callback_;
+}
+
+void SetupController::initialize(std::shared_ptr<CoreInitCallback> callback) {
+    bool setUpAgain = false;
+    {
+        VelnoraCpp::MutexLock lock(mutex_);
+        callback_ = std::move(callback);
+        setUpAgain = startFailed_;
+        startFailed_ = false;
+    }
+    if (hasInit() && !setUpAgain) {
+        handleFailure(EnumSdkError::noError);
+        return;
+    }
+    const auto internal = VelnoraCoreApi::shared();
+    positioningSyncApi->setUp(internal->bestLocalizedLanguage(), internal->currentMode(), [] {});
+}
+
+void SetupController::handleSuccess() {
+    {
+        VelnoraCpp::MutexLock lock(mutex_);
+        startFailed_ = false;
+    }
+    if (const auto held = callback()) held->onSuccess();
+}
+
+void SetupController::handleFailure(EnumSdkError errorCode) {
+    if (errorCode != EnumSdkError::noError) {
+        VelnoraCpp::MutexLock lock(mutex_);
+        startFailed_ = true;
+    }
+    if (const auto held = callback()) held->onFailure(errorCode);
+}
+
+void SetupController::handleStatusUpdate(EnumSdkUpdate update) {
+    if (const auto held = callback()) held->onStatusUpdate(update);
+}
+
+void SetupController::setStatusMessage(int64_t messageType) {
+    if (const auto held = callback()) held->onStatusMessage(messageType);
+}
+
+bool SetupController::hasInit() { return positioningSyncApi->hasInit(); }
+
+}  // namespace Velnora
