@@ -358,9 +358,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // VelnoraCoreSyncApiInformation.cpp).
     //
     // Each operation runs on its caller's thread and forwards to one service: the network client
-    // (VLNetworkManager::shared(), looked up at every call), the download-progress registry
-    // (VLNetworkStatus), the map-data store (VLCoreDataController::shared()), the content manager, the
-    // image store or the bridge. A version the store cannot give is answered as -1; the registry entries
+    // (`network`), the download-progress registry (`networkStatus`), the map-data store
+    // (VLCoreDataController::shared()), the content manager, the image store (`imageFileManager`) or the
+    // bridge. A version the store cannot give is answered as -1; the registry entries
     // written here are those of request type `propertyData`.
 
     // Called with a map-data download's share done, 0 to 1.

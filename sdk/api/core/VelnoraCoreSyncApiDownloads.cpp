@@ -130,20 +130,21 @@ void VelnoraCoreSyncApi::downloadPropertyCMSData(int64_t propertyId, std::functi
     recordProgress(propertyId, 5);
 
     if (std::shared_ptr<PropertyInfo> info = PropertyInfo::make(propertyId)) {
-        const std::vector<std::shared_ptr<BuildingInfo>> buildings = info->getBuildingInfos();
+        std::vector<int64_t> buildingIds;
+        for (const std::shared_ptr<BuildingInfo>& building : info->getBuildingInfos()) {
+            if (building) buildingIds.push_back(building->getBuildingId());
+        }
         // This download's own pair of counters, so that a second download running at the same time
         // neither moves its percentages nor leaves it dividing by a count it set to 0.
         auto counts = std::make_shared<BuildingCounts>();
         serialQueueCount.sync([&] {
-            counts->total = static_cast<int64_t>(buildings.size());
+            counts->total = static_cast<int64_t>(buildingIds.size());
             counts->current = 0;
         });
         // At most kConcurrentBuildingFetches requests at once; each worker waits for its answer.
         // Destroying the queue runs every fetch to its end.
         DispatchQueue fetches("VelnoraCoreSyncApi-buildingContent", kConcurrentBuildingFetches);
-        for (const std::shared_ptr<BuildingInfo>& building : buildings) {
-            if (!building) continue;
-            const int64_t buildingId = building->getBuildingId();
+        for (const int64_t buildingId : buildingIds) {
             fetches.async([this, propertyId, buildingId, counts] {
                 std::latch answered(1);
                 fetchBuildingContentAsync(
