@@ -42,7 +42,7 @@ using VelnoraCpp::TestSupport::ViewTestVenue;
 constexpr int64_t kDownloadedProperty = 9;  // not the venue's own property
 constexpr auto kLongWait = std::chrono::seconds(20);
 
-// The `propertyData` percentages posted for kDownloadedProperty, in posting order.
+// The `propertyData` percentages posted per property, in posting order.
 class ProgressNotifications : public BridgeVLCoreNotificationManager {
   public:
     void postNotification(int64_t) override {}
@@ -51,18 +51,17 @@ class ProgressNotifications : public BridgeVLCoreNotificationManager {
         const auto id = userInfo->find(NotificationKey{std::string("com.velnora.core.data.id")});
         const auto progress = userInfo->find(notificationKey(VLCoreNotificationObjKey::progress));
         if (id == userInfo->end() || progress == userInfo->end()) return;
-        if (std::any_cast<int64_t>(id->second) != kDownloadedProperty) return;
         std::lock_guard<std::mutex> lock(mutex_);
-        values_.push_back(std::any_cast<int64_t>(progress->second));
+        values_[std::any_cast<int64_t>(id->second)].push_back(std::any_cast<int64_t>(progress->second));
     }
-    std::vector<int64_t> values() {
+    std::vector<int64_t> values(int64_t propertyId = kDownloadedProperty) {
         std::lock_guard<std::mutex> lock(mutex_);
-        return values_;
+        return values_[propertyId];
     }
 
   private:
     std::mutex mutex_;
-    std::vector<int64_t> values_;
+    std::map<int64_t, std::vector<int64_t>> values_;
 };
 
 // The orchestrator with scripted stages. Building fetches answer on threads of their own and are held
@@ -155,8 +154,9 @@ class PropertyDownload : public ViewTestVenue {
     }
     // Describes property kDownloadedProperty to the engine with `buildings` buildings, 30, 31, ... (none:
     // not described), then runs its download on a thread of its own (a download blocks its caller);
-    // answers how often `completed` was called.
-    int download(int buildings) {
+    // answers how often `completed` was called. Unless told otherwise, the fake holds building answers
+    // for this property's buildings.
+    int download(int buildings, bool holdThisPropertysBuildings = true) {
         if (buildings > 0) {
             VenueBuilder property(kDownloadedProperty);
             property.boundary(rect(0.0, 0.0, 1000.0, 100.0));
@@ -165,7 +165,7 @@ class PropertyDownload : public ViewTestVenue {
             }
             EXPECT_NE(installVenueDescription(property), nullptr);
         }
-        orchestrator_.buildingCount = buildings;
+        if (holdThisPropertysBuildings) orchestrator_.buildingCount = buildings;
         int completed = 0;
         std::thread caller([&] {
             orchestrator_.downloadPropertyData(
@@ -204,6 +204,32 @@ TEST_F(PropertyDownload, BuildingContentRunsFiveAtOnceAtMost) {
     // 5 + k/7 x 40 for k = 1..7, then 50.
     EXPECT_EQ(std::vector<int64_t>(values.begin() + 2, values.begin() + 10),
               (std::vector<int64_t>{10, 16, 22, 27, 33, 39, 45, 50}));
+}
+
+TEST_F(PropertyDownload, TwoDownloadsAtOnceKeepTheirOwnBuildingCounts) {
+    VenueBuilder second(10);
+    second.boundary(rect(0.0, 200.0, 1000.0, 300.0));
+    second.building(40).outline(rect(0.0, 200.0, 50.0, 250.0)).floor(1);
+    second.building(41).outline(rect(60.0, 200.0, 110.0, 250.0)).floor(1);
+    ASSERT_NE(installVenueDescription(second), nullptr);
+    // The fake holds the building answers until all five buildings of both downloads are waiting, so
+    // both downloads have counted their buildings before the first answer.
+    orchestrator_.buildingCount = 5;
+    int secondCompleted = 0;
+    std::thread other([&] { orchestrator_.downloadPropertyData(10, nullptr, [&] { ++secondCompleted; }); });
+
+    EXPECT_EQ(download(3, false), 1);
+    other.join();
+
+    EXPECT_EQ(secondCompleted, 1);
+    const std::vector<int64_t> first = notifications_->values();
+    const std::vector<int64_t> again = notifications_->values(10);
+    ASSERT_GE(first.size(), 6u);
+    ASSERT_GE(again.size(), 5u);
+    EXPECT_EQ(std::vector<int64_t>(first.begin(), first.begin() + 6),
+              (std::vector<int64_t>{1, 5, 18, 31, 45, 50}));
+    EXPECT_EQ(std::vector<int64_t>(again.begin(), again.begin() + 5),
+              (std::vector<int64_t>{1, 5, 25, 45, 50}));
 }
 
 TEST_F(PropertyDownload, APropertyTheEngineDoesNotKnowGoesFromFiveStraightToFifty) {
