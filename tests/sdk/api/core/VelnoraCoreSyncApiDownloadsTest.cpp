@@ -156,7 +156,7 @@ class PropertyDownload : public ViewTestVenue {
     // not described), then runs its download on a thread of its own (a download blocks its caller);
     // answers how often `completed` was called. Unless told otherwise, the fake holds building answers
     // for this property's buildings.
-    int download(int buildings, bool holdThisPropertysBuildings = true) {
+    int download(int buildings, bool holdOwnBuildings = true) {
         if (buildings > 0) {
             VenueBuilder property(kDownloadedProperty);
             property.boundary(rect(0.0, 0.0, 1000.0, 100.0));
@@ -165,7 +165,7 @@ class PropertyDownload : public ViewTestVenue {
             }
             EXPECT_NE(installVenueDescription(property), nullptr);
         }
-        if (holdThisPropertysBuildings) orchestrator_.buildingCount = buildings;
+        if (holdOwnBuildings) orchestrator_.buildingCount = buildings;
         int completed = 0;
         std::thread caller([&] {
             orchestrator_.downloadPropertyData(
