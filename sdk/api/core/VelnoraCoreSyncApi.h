@@ -71,6 +71,7 @@
 #include "sdk/api/delegates/VelnoraAlertDelegateManager.h"
 #include "sdk/content/CMSCategoryTree.h"
 #include "sdk/files/VLImageFileManager.h"
+#include "sdk/models/CMSOnlineSearchResultInfo.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLRequestType.h"
 #include "sdk/objects/BuildingInfo.h"
@@ -398,6 +399,14 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void downloadPropertyInfoAsync(FlagCompletion completion);
     // Fetches the property's category tree; the tree, or null, goes to `completion` when one is given.
     virtual void fetchCategoryTreeForProperty(int64_t propertyId, CategoryTreeCompletion completion);
+    // The network client's content requests, arguments and completions passed on unchanged: the
+    // property's metadata, its destination instructions (stored by the client), and one page of the
+    // property's keyword search (the result, or nothing on failure).
+    virtual void downloadPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion);
+    virtual void cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion);
+    virtual void cmsOnlineSearch(int64_t propertyId, const std::string& text, const std::string& lang,
+                                 int64_t page, int64_t limit,
+                                 std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion);
     // The stored version of the property's map data, and of its file of language `languageType`.
     virtual int64_t propertyVersionInternal(int64_t propertyId);
     virtual int64_t languageVersionForPropertyDataInternal(int64_t propertyId, int64_t languageType);

@@ -172,12 +172,10 @@ void VelnoraCoreSyncApi::fetchPropertyContent(int64_t propertyId) {
 
 void VelnoraCoreSyncApi::fetchBuildingContentAsync(int64_t propertyId, int64_t buildingId,
                                                    FlagCompletion complete) {
-    // The content manager has no building fetch yet: the building's content stays as it is stored.
-    VLPrint::p(VLPrint::Level::warning, __FILE__,
-               "fetchBuildingContentAsync(propertyId:buildingId:complete:)", __LINE__,
-               "No building content fetch for property %" PRId64 " - building %" PRId64, propertyId,
-               buildingId);
-    if (complete) complete(false);
+    // The content manager's asynchronous building fetch is this blocking network call, run on the
+    // download's worker.
+    const bool fetched = network->cmsFetchBuildingData(propertyId, buildingId, true);
+    if (complete) complete(fetched);
 }
 
 void VelnoraCoreSyncApi::downloadPropertyFiles(int64_t propertyId, PropertyDownloadProgress progress,
@@ -209,6 +207,20 @@ void VelnoraCoreSyncApi::fetchCategoryTreeForProperty(int64_t propertyId, Catego
         propertyId, [completion = std::move(completion)](std::shared_ptr<CMSCategoryTree> tree) {
             if (completion) completion(std::move(tree));
         });
+}
+
+void VelnoraCoreSyncApi::downloadPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion) {
+    network->getPropertyMetaDataAsync(propertyId, std::move(completion));
+}
+
+void VelnoraCoreSyncApi::cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion) {
+    network->cmsGetDestinationInstruction(propertyId, std::move(completion));
+}
+
+void VelnoraCoreSyncApi::cmsOnlineSearch(
+    int64_t propertyId, const std::string& text, const std::string& lang, int64_t page, int64_t limit,
+    std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion) {
+    network->cmsOnlineSearch(propertyId, text, lang, page, limit, std::move(completion));
 }
 
 }  // namespace Velnora

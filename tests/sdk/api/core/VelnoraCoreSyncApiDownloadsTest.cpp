@@ -303,37 +303,69 @@ TEST_F(StyledPropertyDownload, StyleFilesAreAskedForOnceEachWhateverHowManyPlace
     EXPECT_EQ(notifications_->values().back(), 100);
 }
 
-// A network client that writes each request it gets as one line and answers at once.
+// A network client that writes each request it gets as one line and answers at once; of the buildings,
+// those with even identifiers have content.
 class RecordingNetwork : public VLNetworkManager {
   public:
-    std::vector<std::string> calls;
+    std::vector<std::string> calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
     std::shared_ptr<CMSCategoryTree> tree = std::make_shared<CMSCategoryTree>(7);
 
     void createRetryPolicy(bool override, bool retryNow, int64_t retryTimes, std::optional<int64_t> id,
                            std::optional<int64_t> language, std::optional<VLRequestType> type,
                            FlagCompletion completion) override {
-        calls.push_back("retry " + std::to_string(override) + std::to_string(retryNow) + " " +
-                        std::to_string(retryTimes) + " " + (id ? std::to_string(*id) : "-") + " " +
-                        (language ? std::to_string(*language) : "-") + " " +
-                        (type ? std::to_string(static_cast<int64_t>(*type)) : "-"));
+        add("retry " + std::to_string(override) + std::to_string(retryNow) + " " +
+            std::to_string(retryTimes) + " " + (id ? std::to_string(*id) : "-") + " " +
+            (language ? std::to_string(*language) : "-") + " " +
+            (type ? std::to_string(static_cast<int64_t>(*type)) : "-"));
         if (completion) completion(true);
     }
     bool getPropertyAndCategorySync() override {
-        calls.push_back("sync");
+        add("sync");
         return true;
     }
     bool getPropertyInfosSync() override {
-        calls.push_back("infos");
+        add("infos");
         return false;
     }
     void getPropertyInfosAsync(FlagCompletion completion) override {
-        calls.push_back("infos async");
+        add("infos async");
         if (completion) completion(true);
     }
     void cmsFetchPropertyCategoryTree(int64_t propertyId, TreeCompletion completion) override {
-        calls.push_back("tree " + std::to_string(propertyId));
+        add("tree " + std::to_string(propertyId));
         completion(tree);
     }
+    bool cmsFetchBuildingData(int64_t propertyId, int64_t buildingId, bool syncCheck) override {
+        add("building " + std::to_string(propertyId) + " " + std::to_string(buildingId) + " " +
+            std::to_string(syncCheck));
+        return buildingId % 2 == 0;
+    }
+    void getPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion) override {
+        add("metadata " + std::to_string(propertyId));
+        if (completion) completion(true);
+    }
+    void cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion) override {
+        add("instructions " + std::to_string(propertyId));
+        if (completion) completion(false);
+    }
+    void cmsOnlineSearch(int64_t propertyId, const std::string& text, const std::string& lang, int64_t page,
+                         int64_t limit,
+                         std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion) override {
+        add("search " + std::to_string(propertyId) + " " + text + " " + lang + " " + std::to_string(page) +
+            " " + std::to_string(limit));
+        if (completion) completion(std::nullopt);
+    }
+
+  private:
+    void add(std::string call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
 };
 
 TEST(NetworkRequests, ArePassedOnUnchangedAndACategoryTreeIsFetchedAlsoWithoutACallback) {
@@ -354,11 +386,61 @@ TEST(NetworkRequests, ArePassedOnUnchangedAndACategoryTreeIsFetchedAlsoWithoutAC
         answers.push_back(tree == network->tree ? "the tree" : "another tree");
     });
 
-    EXPECT_EQ(network->calls, (std::vector<std::string>{"retry 10 -1 12 2 2", "retry 01 3 - - -", "sync",
-                                                        "infos", "infos async", "tree 7", "tree 8"}));
-    EXPECT_EQ(answers, (std::vector<std::string>{"retry true", "the tree"}));
+    api.downloadPropertyMetaDataAsync(
+        7, [&answers](bool ok) { answers.push_back(ok ? "meta true" : "meta false"); });
+    api.cmsGetDestinationInstruction(
+        7, [&answers](bool ok) { answers.push_back(ok ? "dest true" : "dest false"); });
+    api.cmsOnlineSearch(7, "cafe & co", "fr", 2, 20, [&answers](std::optional<CMSOnlineSearchResultInfo> r) {
+        answers.push_back(r ? "a result" : "no result");
+    });
+
+    EXPECT_EQ(network->calls(),
+              (std::vector<std::string>{"retry 10 -1 12 2 2", "retry 01 3 - - -", "sync", "infos",
+                                        "infos async", "tree 7", "tree 8", "metadata 7", "instructions 7",
+                                        "search 7 cafe & co fr 2 20"}));
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"retry true", "the tree", "meta true", "dest false", "no result"}));
     VLNetworkManager::setSharedForTesting(nullptr);
     VelnoraCoreSyncApi::resetSharedForTesting();
+}
+
+// The orchestrator with its own content stages and scripted map-data and style stages that end at once.
+class FilesAndStylesAtOnce : public VelnoraCoreSyncApi {
+  protected:
+    void downloadPropertyFiles(int64_t, PropertyDownloadProgress, std::function<void()> completed) override {
+        completed();
+    }
+    void downloadStyleFiles(const std::vector<std::string>&, PropertyDownloadProgress progress,
+                            FlagCompletion callback) override {
+        progress(1.0f);
+        callback(true);
+    }
+};
+
+TEST_F(PropertyDownload, BuildingContentIsFetchedFromTheNetworkClientAlwaysCheckingTheServer) {
+    auto network = std::make_shared<RecordingNetwork>();
+    VLNetworkManager::setSharedForTesting(network);
+    FilesAndStylesAtOnce orchestrator;
+    VenueBuilder property(kDownloadedProperty);
+    property.boundary(rect(0.0, 0.0, 1000.0, 100.0));
+    for (int i = 0; i < 3; ++i)
+        property.building(30 + i).outline(rect(i * 60.0, 0.0, i * 60.0 + 50.0, 50.0)).floor(1);
+    ASSERT_NE(installVenueDescription(property), nullptr);
+
+    int completed = 0;
+    std::thread caller(
+        [&] { orchestrator.downloadPropertyData(kDownloadedProperty, nullptr, [&] { ++completed; }); });
+    caller.join();
+
+    EXPECT_EQ(completed, 1);
+    std::vector<std::string> calls = network->calls();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"building 9 30 1", "building 9 31 1", "building 9 32 1"}));
+    const std::vector<int64_t> values = notifications_->values();
+    ASSERT_GE(values.size(), 6u);
+    EXPECT_EQ(std::vector<int64_t>(values.begin(), values.begin() + 6),
+              (std::vector<int64_t>{1, 5, 18, 31, 45, 50}));
+    VLNetworkManager::setSharedForTesting(nullptr);
 }
 
 }  // namespace
