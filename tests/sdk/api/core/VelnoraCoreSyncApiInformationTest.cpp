@@ -136,6 +136,9 @@ TEST_F(ContentViews, EveryDescribedPropertyIsListedInTheEnginesOrderAndParsedDat
     ASSERT_NE(api().buildingData(kBuilding), nullptr);
     EXPECT_EQ(api().buildingData(kBuilding)->buildingId(), kBuilding);
     EXPECT_EQ(api().propertyData(9), nullptr);
+    // Parsing the property list takes the engine's descriptions whatever identifier is given.
+    EXPECT_TRUE(api().deserializePropertyInfosSync(9));
+    EXPECT_TRUE(api().deserializePropertyInfosSync(-12345));
 }
 
 }  // namespace
