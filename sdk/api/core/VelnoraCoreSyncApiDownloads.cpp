@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <latch>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -104,11 +105,22 @@ void VelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, PropertyDownlo
                "VelnoraCoreSyncApi - downloadPropertyData - uniqueFilerIds: %s for propertyId: %" PRId64,
                listText(uniqueFilerIds).c_str(), propertyId);
 
+    // The style files' shares may arrive out of order from different threads; the percentage only
+    // grows, so a share below one already recorded is dropped.
+    struct StyleProgress {
+        std::mutex mutex;
+        int64_t highest = 75;
+    };
+    auto styleProgress = std::make_shared<StyleProgress>();
     std::latch stylesDone(1);
     downloadStyleFiles(
         uniqueFilerIds,
-        [propertyId](float fraction) {
-            recordProgress(propertyId, 75 + static_cast<int64_t>(25 * std::clamp(fraction, 0.0f, 1.0f)));
+        [propertyId, styleProgress](float fraction) {
+            const int64_t value = 75 + static_cast<int64_t>(25 * std::clamp(fraction, 0.0f, 1.0f));
+            std::lock_guard<std::mutex> lock(styleProgress->mutex);
+            if (value < styleProgress->highest) return;
+            styleProgress->highest = value;
+            recordProgress(propertyId, value);
             if (fraction >= 1) markFinished(propertyId);
         },
         [this, propertyId, start, &stylesDone](bool) {

@@ -75,6 +75,8 @@ class StagedOrchestrator : public VelnoraCoreSyncApi {
     }
 
     int buildingCount = 0;
+    // The style stage reports 1 before 0.5 and 1.
+    bool styleSharesOutOfOrder = false;
     std::vector<std::vector<std::string>> styleRequests;
     int contentFetches = 0;
 
@@ -123,7 +125,8 @@ class StagedOrchestrator : public VelnoraCoreSyncApi {
                             FlagCompletion callback) override {
         std::lock_guard<std::mutex> lock(mutex_);
         styleRequests.push_back(filerIds);
-        threads_.emplace_back([progress = std::move(progress), callback = std::move(callback)] {
+        threads_.emplace_back([this, progress = std::move(progress), callback = std::move(callback)] {
+            if (styleSharesOutOfOrder) progress(1.0f);
             progress(0.5f);
             progress(1.0f);
             callback(false);
@@ -230,6 +233,16 @@ TEST_F(PropertyDownload, TwoDownloadsAtOnceKeepTheirOwnBuildingCounts) {
               (std::vector<int64_t>{1, 5, 18, 31, 45, 50}));
     EXPECT_EQ(std::vector<int64_t>(again.begin(), again.begin() + 5),
               (std::vector<int64_t>{1, 5, 25, 45, 50}));
+}
+
+TEST_F(PropertyDownload, StyleSharesArrivingOutOfOrderNeverMoveThePercentageBack) {
+    orchestrator_.styleSharesOutOfOrder = true;
+    EXPECT_EQ(download(1), 1);
+
+    const std::vector<int64_t> values = notifications_->values();
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(std::count(values.begin(), values.end(), 87), 0);
+    EXPECT_EQ(values.back(), 100);
 }
 
 TEST_F(PropertyDownload, APropertyTheEngineDoesNotKnowGoesFromFiveStraightToFifty) {
