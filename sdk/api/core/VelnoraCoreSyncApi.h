@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <semaphore>
@@ -39,7 +40,9 @@
 #include "bridge/data/VLEvent.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLLanguageType.h"
+#include "bridge/data/VLObjectDataMap.h"
 #include "bridge/data/VLPosition.h"
+#include "bridge/data/VLPropertyData.h"
 #include "bridge/data/VLRoute.h"
 #include "bridge/data/VLRouteDistanceTime.h"
 #include "bridge/data/VLRouteNode.h"
@@ -57,6 +60,7 @@
 #include "platform/CLLocation.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformError.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformObject.h"
 #include "sdk/analytics/AnalyticsSessionInfo.h"
 #include "sdk/api/VLInitDelegateManager.h"
@@ -69,8 +73,13 @@
 #include "sdk/api/delegates/VLTestingModuleDelegate.h"
 #include "sdk/api/delegates/VLTestingModuleDelegateManager.h"
 #include "sdk/api/delegates/VelnoraAlertDelegateManager.h"
+#include "sdk/content/CMSCategoryTree.h"
 #include "sdk/files/VLImageFileManager.h"
+#include "sdk/models/CMSOnlineSearchResultInfo.h"
 #include "sdk/network/VLNetworkManager.h"
+#include "sdk/network/VLRequestType.h"
+#include "sdk/objects/BuildingInfo.h"
+#include "sdk/objects/PropertyInfo.h"
 #include "sdk/platform-services/VLAssistedPositioningManager.h"
 #include "sdk/platform-services/VLBleDeviceManager.h"
 #include "sdk/search/CMSSearchable.h"
@@ -416,6 +425,137 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // Hands the developer-visualisation delegate to testingModuleDelegateManager() (held weakly).
     virtual void registerTestingModuleDelegate(std::shared_ptr<VLTestingModuleDelegate> delegate);
 
+    // Property data downloads and stored information (see VelnoraCoreSyncApiDownloads.cpp and
+    // VelnoraCoreSyncApiInformation.cpp).
+    //
+    // Each operation runs on its caller's thread and forwards to one service: the network client
+    // (`network`), the download-progress registry (`networkStatus`), the map-data store
+    // (VLCoreDataController::shared()), the content manager, the image store (`imageFileManager`) or the
+    // bridge. A version the store cannot give is answered as -1; the registry entries
+    // written here are those of request type `propertyData`.
+
+    // Called with a map-data download's share done, 0 to 1.
+    using PropertyDownloadProgress = std::function<void(float)>;
+    using FlagCompletion = std::function<void(bool)>;
+    using CategoryTreeCompletion = std::function<void(std::shared_ptr<CMSCategoryTree>)>;
+
+    // The whole download of a property, blocking until every stage has ended (never on the main thread):
+    // its content, then its map-data files, then its map-style files. The property's `propertyData`
+    // percentage moves 1, 5, 5 to 45 as its buildings' content arrives, 50, 50 to 75 with the map-data
+    // files, 75 to 100 with the style files, then stays at 100, marked finished. Only the map-data stage
+    // calls `progress` (with its share, on the downloader's threads). `completed` runs once, on the
+    // caller's thread, also when every stage failed.
+    virtual void downloadPropertyData(int64_t propertyId, PropertyDownloadProgress progress,
+                                      std::function<void()> completed);
+    // The property's content, blocking: the property's own (fetched again only when its sync identifier
+    // changed), then every building's, at most kConcurrentBuildingFetches at once. `completed` runs once
+    // on the caller's thread.
+    virtual void downloadPropertyCMSData(int64_t propertyId, std::function<void()> completed);
+    // The map-style file-storage identifiers stored for the property: key -1 for the property's own
+    // style file, a building's identifier for each building of the property's content that has one.
+    // Places without stored style data have no entry; a parsed identifier may be "".
+    virtual std::map<int64_t, std::string> getFilerIdsForProperty(int64_t propertyId);
+    // The current wall-clock time in whole milliseconds since 1970.
+    virtual int64_t getCurrentMillis();
+    // The network client's retry policy, every argument passed on unchanged.
+    virtual void createRetryPolicy(bool override, bool retryNow, int64_t retryTimes,
+                                   std::optional<int64_t> id, std::optional<int64_t> language,
+                                   std::optional<VLRequestType> type, FlagCompletion completion);
+    // The property-list and content synchronisation, blocking; true when a list was processed. Never to be
+    // called on the main thread (the synchronisation then answers false at once).
+    virtual bool downloadPropertyAndCategorySync();
+    virtual bool downloadPropertyInfoSyncInternal();
+    // The same synchronisation on a global queue; `completion` (when given) gets its result there.
+    virtual void downloadPropertyInfoAsync(FlagCompletion completion);
+    // Fetches the property's category tree; the tree, or null, goes to `completion` when one is given.
+    virtual void fetchCategoryTreeForProperty(int64_t propertyId, CategoryTreeCompletion completion);
+    // The network client's content requests, arguments and completions passed on unchanged: the
+    // property's metadata, its destination instructions (stored by the client), and one page of the
+    // property's keyword search (the result, or nothing on failure).
+    virtual void downloadPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion);
+    virtual void cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion);
+    virtual void cmsOnlineSearch(int64_t propertyId, const std::string& text, const std::string& lang,
+                                 int64_t page, int64_t limit,
+                                 std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion);
+    // The stored version of the property's map data, and of its file of language `languageType`.
+    virtual int64_t propertyVersionInternal(int64_t propertyId);
+    virtual int64_t languageVersionForPropertyDataInternal(int64_t propertyId, int64_t languageType);
+
+    // Content objects and views: null when the engine (or the content manager) has none.
+    virtual std::vector<std::shared_ptr<PropertyInfo>> propertyInfos();
+    virtual std::shared_ptr<PropertyInfo> propertyInfo(int64_t propertyId);
+    virtual std::shared_ptr<BuildingInfo> buildingInfo(int64_t buildingId);
+    // The engine's parsed property data: null until the engine has parsed it, even when its files are
+    // stored (buildingData is its building twin).
+    virtual std::shared_ptr<VLPropertyData> propertyData(int64_t propertyId);
+    virtual std::shared_ptr<const PlatformImage> image(const std::string& id);
+    virtual std::shared_ptr<const PlatformImage> imageWithSize(const std::string& stringId, double width,
+                                                               double height);
+    virtual std::shared_ptr<CMSCategoryTree> globalCategoryTree();
+    virtual std::shared_ptr<CMSCategoryTree> propertyCategoryTree(int64_t propertyId);
+
+    // Download status and update marks. Marking an update records -1 in the registry (no download
+    // running) and makes the store fetch the property or building again on the next request.
+    virtual std::optional<int64_t> propertyDownloadProgress(int64_t propertyId);
+    virtual bool isDownloadingProperty(int64_t propertyId);
+    virtual void propertyHasUpdate(int64_t propertyId);
+    virtual void buildingHasUpdate(int64_t buildingId);
+    virtual bool isPropertyDownloaded(int64_t propertyId);
+    virtual bool isPropertyLanguageDownloaded(int64_t propertyId);
+
+    // Stored and parsed map data: the store removes, the engine unloads or parses. Parsing the property
+    // list ignores `propertyId`.
+    virtual void removePropertyData(int64_t propertyId);
+    virtual void removeBuildingData(int64_t buildingId);
+    virtual void unloadPropertyData(int64_t propertyId);
+    virtual void unloadBuildingData(int64_t buildingId);
+    virtual bool deserializePropertyInfosSync(int64_t propertyId);
+    virtual bool deserializePropertyDataSync(int64_t propertyId);
+    virtual bool deserializeBuildingDataSync(int64_t buildingId);
+
+    // The engine's pulls of stored data, answered by the map-data store.
+    virtual int64_t buildingVersionInternal(int64_t buildingId);
+    virtual int64_t languageVersionForBuildingDataInternal(int64_t buildingId, int64_t languageType);
+    virtual std::optional<std::vector<std::string>> jsonDataForPropertyInfosInternal();
+    virtual std::optional<std::string> jsonDataForPropertyInfoInternal(int64_t propertyId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyInfos();
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyDataInternal(int64_t propertyId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForBuildingDataInternal(int64_t buildingId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyLanguageInternal(int64_t propertyId,
+                                                                                      int64_t languageId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDatamapForBuildingLanguageInternal(int64_t buildingId,
+                                                                                      int64_t languageId);
+    virtual std::shared_ptr<VLObjectDataMap> objectDataMapForGlobalCategoriesInternal();
+    // The version of the marketing content cached under these keys, or -1.
+    virtual int64_t versionForMarketingContent(int64_t contentType, int64_t dataType, int64_t dataId,
+                                               const std::string& licenceId);
+
+    // How many building content requests one content download runs at once.
+    static constexpr int kConcurrentBuildingFetches = 5;
+
+  protected:
+    // The services behind the stages of a property download, one call each.
+    // The property's content, blocking; fetched again only when the server's sync identifier changed.
+    virtual void fetchPropertyContent(int64_t propertyId);
+    // One building's content; `complete` runs once with whether it arrived.
+    virtual void fetchBuildingContentAsync(int64_t propertyId, int64_t buildingId, FlagCompletion complete);
+    // The property's map-data files; returns at once, `completed` runs once at the end.
+    virtual void downloadPropertyFiles(int64_t propertyId, PropertyDownloadProgress progress,
+                                       std::function<void()> completed);
+    // The map-style files; returns at once, `progress` gets the share done, `callback` runs once at the end.
+    virtual void downloadStyleFiles(const std::vector<std::string>& filerIds,
+                                    PropertyDownloadProgress progress, FlagCompletion callback);
+
+  private:
+    // One content download's buildings and how many of them have answered.
+    struct BuildingCounts {
+        int64_t total = 1;
+        int64_t current = 0;
+    };
+    // Every update of a download's building counts runs as one block here.
+    DispatchQueue serialQueueCount{"serial_queue_cmsdownload_count"};
+
+  public:
   protected:
     // Every field at its initial value; see `shared`.
     VelnoraCoreSyncApi();

@@ -1,0 +1,145 @@
+// The orchestrator's stored-data operations against a real map-data store in a scratch sandbox (the
+// engine's version pulls, the update marks with the progress registry, the data maps), and its content
+// objects and views over the engine's test venue.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
+#include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/CMSManager.h"
+#include "sdk/network/VLNetworkStatus.h"
+#include "tests/bridge/views/ViewTestVenue.h"
+#include "tests/sdk/store/StoreTestSupport.h"
+
+namespace Velnora {
+namespace {
+
+using StoreTest::bytesOf;
+using StoreTest::dataOf;
+using StoreTest::entry;
+using StoreTest::gzip;
+
+std::shared_ptr<VLParsedDataResponse> stored(int64_t ownerId, int64_t version) {
+    VLParsedDataResponse::Items items{VLParsedDataItem::initWithDataId_dataType_dataVersion_compressedData(
+        ownerId, 600, version, dataOf(gzip(bytesOf("polygons"))))};
+    return VLParsedDataResponse::initWithDataId_version_dataItems(ownerId, version, std::move(items));
+}
+
+class StoredInformation : public StoreTest::StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        VLNetworkStatus::shared().resetForTesting();
+    }
+    void TearDown() override {
+        VLNetworkStatus::shared().resetForTesting();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        StoreFixture::TearDown();
+    }
+    static VelnoraCoreSyncApi& api() { return *VelnoraCoreSyncApi::shared(); }
+};
+
+TEST_F(StoredInformation, VersionsTheStoreCannotGiveAreAnsweredAsInvalid) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateBuilding(*stored(12, 8));
+
+    EXPECT_EQ(api().propertyVersionInternal(5), 3);
+    EXPECT_EQ(api().buildingVersionInternal(12), 8);
+    // Stored, but without a file of that language.
+    EXPECT_EQ(api().languageVersionForPropertyDataInternal(5, 2), -1);
+    EXPECT_EQ(api().languageVersionForBuildingDataInternal(12, 2), -1);
+    // Never stored.
+    EXPECT_EQ(api().propertyVersionInternal(6), -1);
+    EXPECT_EQ(api().buildingVersionInternal(13), -1);
+    EXPECT_EQ(api().languageVersionForBuildingDataInternal(13, 1), -1);
+    EXPECT_EQ(api().versionForMarketingContent(1, 2, 5, "key"), -1);
+}
+
+TEST_F(StoredInformation, AnUpdateMarkRecordsThatNoDownloadRuns) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateBuilding(*stored(12, 8));
+    VLNetworkStatus::shared().updateProgress(5, 40, VLRequestType::propertyData);
+    ASSERT_TRUE(api().isDownloadingProperty(5));
+
+    api().propertyHasUpdate(5);
+    api().buildingHasUpdate(12);
+
+    EXPECT_FALSE(api().isDownloadingProperty(5));
+    EXPECT_EQ(api().propertyDownloadProgress(5), -1);
+    // The registry keeps no building entries.
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(12, VLRequestType::buildingData), std::nullopt);
+}
+
+TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesArePropertyOnes) {
+    store().insertOrUpdateProperty(*stored(5, 3));
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
+
+    EXPECT_EQ(*entry(api().objectDataMapForPropertyDataInternal(5), 600), bytesOf("polygons"));
+    EXPECT_TRUE(api().objectDataMapForBuildingDataInternal(12)->getDataMap().empty());
+    EXPECT_TRUE(api().objectDataMapForPropertyLanguageInternal(5, 1)->getDataMap().empty());
+    const auto global = api().objectDataMapForGlobalCategoriesInternal()->getDataMap();
+    const auto propertyOne = api().objectDataMapForPropertyDataInternal(1)->getDataMap();
+    ASSERT_EQ(global.size(), 1u);
+    ASSERT_EQ(propertyOne.size(), 1u);
+    EXPECT_EQ(global.begin()->first, propertyOne.begin()->first);
+    EXPECT_EQ(*global.begin()->second, *propertyOne.begin()->second);
+
+    api().removePropertyData(5);
+    EXPECT_TRUE(api().objectDataMapForPropertyDataInternal(5)->getDataMap().empty());
+    EXPECT_EQ(api().propertyVersionInternal(5), -1);
+}
+
+class ContentViews : public VelnoraCpp::TestSupport::ViewTestVenue {
+  protected:
+    void SetUp() override {
+        ViewTestVenue::SetUp();
+        CMSManager::resetSharedForTesting();
+        VelnoraCoreSyncApi::resetSharedForTesting();
+    }
+    void TearDown() override {
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        CMSManager::resetSharedForTesting();
+        ViewTestVenue::TearDown();
+    }
+    static VelnoraCoreSyncApi& api() { return *VelnoraCoreSyncApi::shared(); }
+};
+
+TEST_F(ContentViews, EveryDescribedPropertyIsListedInTheEnginesOrderAndParsedDataWaitsForTheParse) {
+    using VelnoraCpp::TestSupport::rect;
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(venue_), nullptr);
+    VelnoraCpp::TestSupport::VenueBuilder other(9);
+    other.boundary(rect(300.0, 0.0, 600.0, 300.0));
+    other.building(30).outline(rect(300.0, 0.0, 350.0, 50.0)).floor(1);
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(other), nullptr);
+
+    std::vector<int64_t> listed;
+    for (const auto& info : api().propertyInfos()) listed.push_back(info->getPropertyId());
+    std::vector<int64_t> engine;
+    for (const auto& view : VLVelnoraLib::sharedInstance()->getPropertyInfos())
+        engine.push_back(view->propertyId());
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed, engine);
+
+    ASSERT_NE(api().propertyInfo(9), nullptr);
+    ASSERT_NE(api().buildingInfo(30), nullptr);
+    EXPECT_EQ(api().buildingInfo(30)->getBuildingId(), 30);
+    EXPECT_EQ(api().propertyInfo(77), nullptr);
+    EXPECT_EQ(api().buildingInfo(77), nullptr);
+    // Described, not parsed.
+    EXPECT_EQ(api().buildingData(kBuilding), nullptr);
+    install();
+    ASSERT_NE(api().buildingData(kBuilding), nullptr);
+    EXPECT_EQ(api().buildingData(kBuilding)->buildingId(), kBuilding);
+    EXPECT_EQ(api().propertyData(9), nullptr);
+    // Parsing the property list takes the engine's descriptions whatever identifier is given.
+    EXPECT_TRUE(api().deserializePropertyInfosSync(9));
+    EXPECT_TRUE(api().deserializePropertyInfosSync(-12345));
+}
+
+}  // namespace
+}  // namespace Velnora
