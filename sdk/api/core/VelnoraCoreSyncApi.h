@@ -33,6 +33,7 @@
 #include "bridge/calc/VLMercatorZone.h"
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/data/EntityZoneDistance.h"
+#include "bridge/data/VLAnalyticsSessionInfo.h"
 #include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLEvent.h"
@@ -136,6 +137,11 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // warning and told to the host as the status update `dataCapturePackageUnavailable`.
     virtual void setUp(VLLanguageType languageType, OperationMode operationMode,
                        std::function<void()> finished);
+    // Hands the engine the analytics session of this application: its bundle identifier (empty when it
+    // has none), its version (getAppVersion) and the device's model name.
+    virtual void setDefaultAnalyticsSession();
+    // Hands the engine the fields of an analytics session for its analytics packages.
+    virtual void setAnalyticsSession(const VLAnalyticsSessionInfo& sessionInfo);
     // The framework bundle's "VLDatabaseVersion" text; empty when it has none.
     virtual std::string databaseVersionOnServer();
     // The map-data version the stored data was written with (kUserDatabaseVersionKey); empty when none.

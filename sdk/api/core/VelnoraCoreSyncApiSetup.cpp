@@ -7,6 +7,7 @@
 #include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
+#include "platform/PlatformDevice.h"
 #include "platform/UserDefaults.h"
 #include "sdk/api/SetupController.h"
 #include "sdk/api/VelnoraCoreApi.h"
@@ -120,6 +121,7 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
     }
 
     const EnumSdkMode mode = VelnoraCoreApi::shared()->bestOperationMode(operationMode);
+    setDefaultAnalyticsSession();
     if (operationMode == OperationMode::DataCapture && mode == EnumSdkMode::dataCapture) {
         setUpDataCapture(languageType);
     } else if (operationMode == OperationMode::LocationSimulator && mode == EnumSdkMode::simulator) {
@@ -187,6 +189,19 @@ void VelnoraCoreSyncApi::setUpDataCapture(VLLanguageType languageType) {
                dataCaptureId);
     setUpPositioning(languageType, VLVelnoraLib::kModePositioning);
     onSDKStatusUpdateInternal(EnumSdkUpdate::dataCapturePackageUnavailable);
+}
+
+void VelnoraCoreSyncApi::setDefaultAnalyticsSession() {
+    const std::shared_ptr<const PlatformBundle> bundle = PlatformBundle::mainBundle();
+    VLAnalyticsSessionInfo session;
+    session.appName = bundle ? bundle->infoString("CFBundleIdentifier").value_or("") : "";
+    session.appVersion = getAppVersion();
+    session.modelName = PlatformDevice::current().modelName();
+    setAnalyticsSession(session);
+}
+
+void VelnoraCoreSyncApi::setAnalyticsSession(const VLAnalyticsSessionInfo& sessionInfo) {
+    VLVelnoraLib::sharedInstance()->setAnalyticsSessionInfo(sessionInfo);
 }
 
 void VelnoraCoreSyncApi::onSDKSuccessInternal() {

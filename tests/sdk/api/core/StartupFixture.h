@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/PlatformBundle.h"
+#include "platform/PlatformDevice.h"
 #include "platform/UserDefaults.h"
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/SetupController.h"
@@ -61,6 +62,8 @@ class RecordingInitCallback : public Velnora::CoreInitCallback {
 class StartupFixture : public OrchestratorFixture {
   protected:
     static constexpr int64_t kStoredProperty = 5;
+    // The bridge's line for the analytics session of the test application (no main bundle).
+    static constexpr char kSession[] = "analytics session [] [] [TestPhone1,1]";
 
     void SetUp() override {
         Velnora::UserDefaults::standard().reset();
@@ -68,6 +71,7 @@ class StartupFixture : public OrchestratorFixture {
         Velnora::VLSettingUtils::resetSharedForTesting();
         Velnora::VLCoreDataController::resetForTesting();
         Velnora::VLActivityManager::resetForTesting();
+        Velnora::PlatformDevice::current().setModelName("TestPhone1,1");
         std::filesystem::create_directories(framework_);
         Velnora::PlatformBundle::setFrameworkBundlePath(framework_.string());
         Velnora::VLNetworkManager::setSharedForTesting(network_);

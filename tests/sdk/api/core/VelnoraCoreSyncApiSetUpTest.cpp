@@ -57,7 +57,8 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, EachModeStartsTheEngineOnceBetweenTheStoreAn
         VLSettingUtils::shared()->simulatorSpeedModifier = std::nullopt;
         EXPECT_FALSE(api()->hasInit());
         setUp(c.mode);
-        EXPECT_EQ(calls(), (Lines{"store open wiped", c.setupLine, "network setup", "finished set up"}));
+        EXPECT_EQ(calls(),
+                  (Lines{kSession, "store open wiped", c.setupLine, "network setup", "finished set up"}));
         EXPECT_EQ(api()->isCalibration(), c.calibration);
         EXPECT_TRUE(api()->bleDeviceManager().isRecheckTimerRunning());
         EXPECT_FALSE(VLActivityManager::shared().isAnimating());
@@ -72,7 +73,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSimulatorGetsTheStoredPathAndSpeedAndAnAb
         std::vector<std::shared_ptr<VLMercatorZone>>{std::make_shared<VLMercatorZone>(3, 30, 300, 10, 20, 0),
                                                      std::make_shared<VLMercatorZone>(3, 30, 300, 11, 21, 0)};
     api()->setUp(VLLanguageType::french, OperationMode::LocationSimulator, nullptr);
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 2 5 -1 - 2 2.500000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 2 5 -1 - 2 2.500000", "network setup"}));
     EXPECT_TRUE(api()->hasInit());
     EXPECT_EQ(api()->languageType(), VLLanguageType::french);
 }
@@ -81,20 +82,20 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     ASSERT_FALSE(storedDatabaseVersion().has_value());
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "3");
 
     // The same framework version again: nothing is removed.
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open kept");
+    EXPECT_EQ(calls().at(1), "store open kept");
 
     // A new framework version wipes again and is recorded.
     frameworkDatabaseVersion("4");
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "4");
 
     // A framework dictionary without the key answers the version this build ships.
@@ -102,7 +103,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), PlatformBundle::kFrameworkDatabaseVersion);
 
     // A version that is not a text compares as the empty text: with the empty text stored, nothing is
@@ -112,7 +113,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open kept");
+    EXPECT_EQ(calls().at(1), "store open kept");
     EXPECT_EQ(storedDatabaseVersion(), "");
 }
 
@@ -121,8 +122,8 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, ADataCapturePackageIsUnpackedForTheEngine) {
     for (size_t i = 0; i < recording.size(); ++i) recording[i] = static_cast<uint8_t>(i * 7 % 251);
     answerDataCapture(gzip(recording));
     setUp(OperationMode::DataCapture);
-    EXPECT_EQ(calls(), (Lines{"fetch package 4242", "store open wiped", "setup 1 4 4242 100000 - 0.000000",
-                              "network setup", "finished set up"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "fetch package 4242", "store open wiped",
+                              "setup 1 4 4242 100000 - 0.000000", "network setup", "finished set up"}));
     ASSERT_NE(bridge_->setupPackage(), nullptr);
     EXPECT_EQ(*bridge_->setupPackage(), recording);
 }
@@ -149,16 +150,16 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, AMissingOrUnusablePackageStartsPositioningAn
         VelnoraCoreApi::shared()->setCurrentMode(OperationMode::DataCapture);
         restartLog();
         CoreApi::initialize(callback("host"));
-        EXPECT_EQ(calls(), (Lines{"fetch package 4242", "store open wiped", "setup 1 1 -1 - - 0.000000",
-                                  "host onStatusUpdate 90", "network setup"}));
+        EXPECT_EQ(calls(), (Lines{kSession, "fetch package 4242", "store open wiped",
+                                  "setup 1 1 -1 - - 0.000000", "host onStatusUpdate 90", "network setup"}));
         EXPECT_TRUE(CoreApi::hasInit());
     }
 }
 
 TEST_F(VelnoraCoreSyncApiSetUpTest, WithoutAPackageSourceDataCaptureStartsPositioning) {
     setUp(OperationMode::DataCapture);
-    EXPECT_EQ(calls(),
-              (Lines{"store open wiped", "setup 1 1 -1 - - 0.000000", "network setup", "finished set up"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup",
+                              "finished set up"}));
 }
 
 class CoreApiStartTest : public StartupFixture {};
@@ -170,7 +171,7 @@ TEST_F(CoreApiStartTest, TheFirstInitializeSetsUpInThePreferredLanguageAndARepea
     EXPECT_FALSE(CoreApi::hasInit());
     CoreApi::initialize(callback("first"));
     EXPECT_TRUE(CoreApi::hasInit());
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 2 1 -1 - - 0.000000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 2 1 -1 - - 0.000000", "network setup"}));
 
     restartLog();
     CoreApi::initialize(callback("second"));
@@ -193,7 +194,7 @@ TEST_F(CoreApiStartTest, AReportedStartFailureStartsNothingAndLetsTheHostStartAg
 
     restartLog();
     CoreApi::initialize(callback("retry"));
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 1 1 -1 - - 0.000000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup"}));
 
     // Once the engine has started, a further start is refused again.
     api()->onSDKSuccessInternal();
