@@ -156,6 +156,15 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, AMissingOrUnusablePackageStartsPositioningAn
     }
 }
 
+TEST_F(VelnoraCoreSyncApiSetUpTest, ADataCaptureIdBeyondTheEnginesRangeStartsPositioning) {
+    const int64_t beyond = int64_t{1} << 32;
+    DeveloperSettings::shared()->setDataCaptureIDValue(beyond);
+    answerDataCapture(gzip(std::vector<uint8_t>(10, 'x')));
+    setUp(OperationMode::DataCapture);
+    EXPECT_EQ(calls(), (Lines{kSession, "fetch package " + std::to_string(beyond), "store open wiped",
+                              "setup 1 1 -1 - - 0.000000", "network setup", "finished set up"}));
+}
+
 TEST_F(VelnoraCoreSyncApiSetUpTest, WithoutAPackageSourceDataCaptureStartsPositioning) {
     setUp(OperationMode::DataCapture);
     EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup",
