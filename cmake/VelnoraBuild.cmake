@@ -26,6 +26,8 @@ if(VELNORA_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+include(GNUInstallDirs)
+
 find_package(Threads REQUIRED)
 find_package(RapidJSON REQUIRED)
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
@@ -35,11 +37,18 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Flags for our own code; generated code links velnora_base only.
+# Includes are written from the repository root, which the install keeps as include/.
 add_library(velnora_base INTERFACE)
-target_include_directories(velnora_base INTERFACE "${PROJECT_SOURCE_DIR}")
+target_include_directories(velnora_base INTERFACE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>"
+                                                  "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 target_include_directories(velnora_base SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 target_link_libraries(velnora_base INTERFACE Threads::Threads Eigen3::Eigen Boost::headers
                       protobuf::libprotobuf-lite)
+# A host linking an installed sanitized build needs the sanitizers' runtimes; in the tree the link options
+# above already apply to every target.
+if(VELNORA_SANITIZE)
+    target_link_options(velnora_base INTERFACE "$<INSTALL_INTERFACE:-fsanitize=${VELNORA_SANITIZE}>")
+endif()
 
 add_custom_target(velnora_concurrency_tests)
 

@@ -1,23 +1,99 @@
 #pragma once
 
-// One category of the venue's content (shops, food, a service), known by its unique id. Immutable; any
-// thread.
+// One category of the venue's content (shops, food, a service), known by its unique id: its name in the
+// user's language and in English, its images, the ids of its children and the place a tree gives it
+// (root flag, parent, display order).
+//
+// The parent is held weakly: a tree's lists own every category, and a reply in which two categories name
+// each other as children must not make a pair that keeps itself alive. `parentCategory` is therefore
+// null once the parent is gone. Every field is guarded by the record's lock, so a record may be read and
+// written from any thread; producers fill it before they hand it on.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/utils/tools/Mutex.h"
 #include "platform/PlatformObject.h"
+#include "sdk/content/GuardedFields.h"
 
 namespace Velnora {
 
-class CMSCategory : public PlatformObject {
+class CMSCategory : public PlatformObject, protected GuardedFields {
   public:
-    explicit CMSCategory(std::string categoryUid) : categoryUid_(std::move(categoryUid)) {}
+    // A category with `isRoot` false, `sortOrder` -1, no parent and no children.
+    explicit CMSCategory(std::string categoryUid, std::string name = {}, std::string nameKey = {},
+                         std::optional<std::string> imageBaseUrl = std::nullopt,
+                         std::optional<std::string> imageId = std::nullopt)
+        : categoryUid_(std::move(categoryUid)),
+          name_(std::move(name)),
+          nameKey_(std::move(nameKey)),
+          imageBaseUrl_(std::move(imageBaseUrl)),
+          imageId_(std::move(imageId)) {}
     ~CMSCategory() override = default;
 
     const std::string& categoryUid() const { return categoryUid_; }
+    // The name in the user's language.
+    const std::string& name() const { return name_; }
+    // The name in the default language "en", "" when there is none: the category's language-free key.
+    const std::string& nameKey() const { return nameKey_; }
+    // The owning property; -1 while none was set.
+    int64_t propertyId() const { return read(propertyId_).value_or(-1); }
+    void setPropertyId(std::optional<int64_t> value) { write(propertyId_, value); }
+
+    std::optional<std::string> categoryKey() const { return read(categoryKey_); }
+    void setCategoryKey(std::optional<std::string> value) { write(categoryKey_, std::move(value)); }
+    std::optional<std::string> imageBaseUrl() const { return read(imageBaseUrl_); }
+    void setImageBaseUrl(std::optional<std::string> value) { write(imageBaseUrl_, std::move(value)); }
+    std::optional<std::string> imageId() const { return read(imageId_); }
+    void setImageId(std::optional<std::string> value) { write(imageId_, std::move(value)); }
+    std::optional<std::string> selectedImageId() const { return read(selectedImageId_); }
+    void setSelectedImageId(std::optional<std::string> value) { write(selectedImageId_, std::move(value)); }
+    // The image id inherited from the parent. Setting it also sets `imageId` when that is absent.
+    std::optional<std::string> rootImageId() const { return read(rootImageId_); }
+    void setRootImageId(std::optional<std::string> value);
+    std::optional<std::string> selectedRootImageId() const { return read(selectedRootImageId_); }
+    void setSelectedRootImageId(std::optional<std::string> value) {
+        write(selectedRootImageId_, std::move(value));
+    }
+    // The ids of the child categories, in the producer's order.
+    std::vector<std::string> childrenUids() const { return read(childrenUids_); }
+    void setChildrenUids(std::vector<std::string> value) { write(childrenUids_, std::move(value)); }
+    std::vector<std::string> parentUids() const { return read(parentUids_); }
+    void setParentUids(std::vector<std::string> value) { write(parentUids_, std::move(value)); }
+    // True for a top-level category of its tree.
+    bool isRoot() const { return read(isRoot_); }
+    void setIsRoot(bool value) { write(isRoot_, value); }
+    // The display position among its siblings; -1 while none was assigned.
+    int64_t sortOrder() const { return read(sortOrder_); }
+    void setSortOrder(int64_t value) { write(sortOrder_, value); }
+    // The parent category while something else keeps it alive (its tree); null without one.
+    std::shared_ptr<CMSCategory> parentCategory() const { return read(parentCategory_).lock(); }
+    void setParentCategory(const std::shared_ptr<CMSCategory>& parent) {
+        write(parentCategory_, std::weak_ptr<CMSCategory>(parent));
+    }
 
   private:
     const std::string categoryUid_;
+    const std::string name_;
+    const std::string nameKey_;
+
+    // `fieldsMutex_` (GuardedFields) guards every field below.
+    std::optional<int64_t> propertyId_;
+    std::optional<std::string> categoryKey_;
+    std::optional<std::string> imageBaseUrl_;
+    std::optional<std::string> imageId_;
+    std::optional<std::string> selectedImageId_;
+    std::optional<std::string> rootImageId_;
+    std::optional<std::string> selectedRootImageId_;
+    std::vector<std::string> childrenUids_;
+    std::vector<std::string> parentUids_;
+    bool isRoot_ = false;
+    int64_t sortOrder_ = -1;
+    std::weak_ptr<CMSCategory> parentCategory_;
 };
 
 }  // namespace Velnora

@@ -9,21 +9,29 @@
 // object.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/data/VLDailyBusinessHour.h"
 #include "engine/utils/tools/Mutex.h"
 #include "platform/PlatformObject.h"
+#include "sdk/content/CMSCategoryInfo.h"
+#include "sdk/content/GuardedFields.h"
 #include "sdk/content/WeeklyBusinessHours.h"
+#include "sdk/models/PeriodInfo.h"
 
 namespace Velnora {
 
-class CMSEntityInfo : public PlatformObject {
+class CMSEntityInfo : public PlatformObject, protected GuardedFields {
   public:
     using Periods = std::vector<std::shared_ptr<VLDailyBusinessHour>>;
+    // A map point: x the longitude, y the latitude, in degrees.
+    using Location = std::pair<double, double>;
+    using SocialMedia = std::map<std::string, std::optional<std::string>>;
 
     // A record with the four ids and nothing else: empty names, empty lists, every optional absent.
     CMSEntityInfo(int64_t entityId, int64_t propertyId, int64_t buildingId, int64_t floorId);
@@ -34,6 +42,9 @@ class CMSEntityInfo : public PlatformObject {
     int64_t floorId() const { return floorId_; }
     int64_t entityId() const { return entityId_; }
 
+    // The content version the record was built from.
+    std::string syncId() const { return read(syncId_); }
+    void setSyncId(std::string value) { write(syncId_, std::move(value)); }
     std::string englishName() const { return read(englishName_); }
     void setEnglishName(std::string value) { write(englishName_, std::move(value)); }
     std::string longName() const { return read(longName_); }
@@ -57,10 +68,58 @@ class CMSEntityInfo : public PlatformObject {
     // An Olson time-zone name such as "America/Toronto".
     std::optional<std::string> timeZoneName() const { return read(timeZoneName_); }
     void setTimeZoneName(std::optional<std::string> value) { write(timeZoneName_, std::move(value)); }
+    // Whether the map shows the entity's icon, and its label.
+    std::optional<bool> useIcon() const { return read(useIcon_); }
+    void setUseIcon(std::optional<bool> value) { write(useIcon_, value); }
+    std::optional<bool> useText() const { return read(useText_); }
+    void setUseText(std::optional<bool> value) { write(useText_, value); }
+    // The image ids of the icon for light and for dark map styles.
+    std::optional<std::string> iconLight() const { return read(iconLight_); }
+    void setIconLight(std::optional<std::string> value) { write(iconLight_, std::move(value)); }
+    std::optional<std::string> iconDark() const { return read(iconDark_); }
+    void setIconDark(std::optional<std::string> value) { write(iconDark_, std::move(value)); }
+    // Social-media links keyed "twitter", "facebook" or "instagram".
+    std::optional<SocialMedia> socialMedia() const { return read(socialMedia_); }
+    void setSocialMedia(std::optional<SocialMedia> value) { write(socialMedia_, std::move(value)); }
+    // The category's name in the content language.
+    std::string categoryName() const { return read(categoryName_); }
+    void setCategoryName(std::string value) { write(categoryName_, std::move(value)); }
+    std::optional<CMSCategoryInfo> category() const { return read(category_); }
+    void setCategory(std::optional<CMSCategoryInfo> value) { write(category_, std::move(value)); }
+    std::optional<std::vector<CMSCategoryInfo>> subCategories() const { return read(subCategories_); }
+    void setSubCategories(std::optional<std::vector<CMSCategoryInfo>> value) {
+        write(subCategories_, std::move(value));
+    }
+    std::vector<std::string> subCategoryNames() const { return read(subCategoryNames_); }
+    void setSubCategoryNames(std::vector<std::string> value) { write(subCategoryNames_, std::move(value)); }
+    // The anchor and the rotation (degrees) of the map label.
+    std::optional<Location> textLocation() const { return read(textLocation_); }
+    void setTextLocation(std::optional<Location> value) { write(textLocation_, value); }
+    float textRotation() const { return read(textRotation_); }
+    void setTextRotation(float value) { write(textRotation_, value); }
+    // The anchor and the rotation (degrees) of the icon; every rotation write is logged (debug).
+    std::optional<Location> iconLocation() const { return read(iconLocation_); }
+    void setIconLocation(std::optional<Location> value) { write(iconLocation_, value); }
+    std::optional<float> iconRotation() const { return read(iconRotation_); }
+    void setIconRotation(std::optional<float> value);
+    // The icon's size as the content gives it; 5 until set.
+    float iconSize() const { return read(iconSize_); }
+    void setIconSize(float value) { write(iconSize_, value); }
+    // The id of the entity's map-icon style.
+    std::string iconId() const { return read(iconId_); }
+    void setIconId(std::string value) { write(iconId_, std::move(value)); }
+    // The content's free-rotation map setting; true until set.
+    bool freeRotation() const { return read(freeRotation_); }
+    void setFreeRotation(bool value) { write(freeRotation_, value); }
     std::vector<std::string> keywords() const { return read(keywords_); }
     void setKeywords(std::vector<std::string> value) { write(keywords_, std::move(value)); }
     std::optional<Periods> dailyHours() const { return read(dailyHours_); }
     void setDailyHours(std::optional<Periods> value) { write(dailyHours_, std::move(value)); }
+
+    // The opening periods as the content server sends them. Writing them rebuilds `dailyHours`, one
+    // period for each (an absent list leaves `dailyHours` as it was).
+    std::optional<std::vector<PeriodInfo>> businessHours() const { return read(businessHours_); }
+    void setBusinessHours(std::optional<std::vector<PeriodInfo>> value);
 
     // The opening periods as stored, unsorted; absent when the record has none.
     std::optional<Periods> getOpeningHours() const { return dailyHours(); }
@@ -69,24 +128,13 @@ class CMSEntityInfo : public PlatformObject {
     std::shared_ptr<WeeklyBusinessHours> getBusinessHours() const;
 
   private:
-    template <typename T>
-    T read(const T& field) const {
-        VelnoraCpp::MutexLock hold(mutex_);
-        return field;
-    }
-    template <typename T>
-    void write(T& field, T value) {
-        VelnoraCpp::MutexLock hold(mutex_);
-        field = std::move(value);
-    }
-
     const int64_t entityId_;
     const int64_t propertyId_;
     const int64_t buildingId_;
     const int64_t floorId_;
 
-    // `mutex_` guards every field below it.
-    mutable VelnoraCpp::Mutex mutex_;
+    // `fieldsMutex_` (GuardedFields) guards every field below.
+    std::string syncId_;
     std::string englishName_;
     std::string longName_;
     std::string shortName_;
@@ -97,8 +145,25 @@ class CMSEntityInfo : public PlatformObject {
     std::optional<std::string> imageBaseUrl_;
     std::optional<std::string> iconImage_;
     std::optional<std::string> timeZoneName_;
+    std::optional<bool> useIcon_;
+    std::optional<bool> useText_;
+    std::optional<std::string> iconLight_;
+    std::optional<std::string> iconDark_;
+    std::optional<SocialMedia> socialMedia_;
+    std::string categoryName_;
+    std::optional<CMSCategoryInfo> category_;
+    std::optional<std::vector<CMSCategoryInfo>> subCategories_;
+    std::vector<std::string> subCategoryNames_;
+    std::optional<Location> textLocation_;
+    float textRotation_ = 0;
+    std::optional<Location> iconLocation_;
+    std::optional<float> iconRotation_;
+    float iconSize_ = 5.0f;
+    std::string iconId_;
+    bool freeRotation_ = true;
     std::vector<std::string> keywords_;
     std::optional<Periods> dailyHours_;
+    std::optional<std::vector<PeriodInfo>> businessHours_;
 };
 
 }  // namespace Velnora

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformLocale.h"
 #include "sdk/content/ContentSearchEntities.h"
 #include "sdk/content/ContentSearchEntity.h"
 #include "sdk/utility/VLPrint.h"
@@ -103,6 +104,7 @@ std::shared_ptr<CMSCategoryTree> CMSManager::getPropertyCategoryTree(int64_t pro
 }
 
 void CMSManager::setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMSCategoryTree> tree) {
+    if (const auto property = getPropertyInfo(propertyId)) property->setCategoryTree(tree);
     VelnoraCpp::MutexLock hold(mutex_);
     if (tree) {
         propertyCategoryMap_[propertyId] = std::move(tree);
@@ -110,6 +112,25 @@ void CMSManager::setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMS
         propertyCategoryMap_.erase(propertyId);
     }
 }
+
+void CMSManager::addStores(int64_t propertyId, int64_t buildingId,
+                           const std::vector<std::shared_ptr<CMSStoreInfo>>& stores) {
+    const auto building = getBuildingInfo(propertyId, buildingId, std::nullopt);
+    if (!building || stores.empty()) return;
+    const bool freeRotation = building->freeRotation();
+    for (const auto& store : stores) {
+        if (!store) continue;
+        store->setFreeRotation(freeRotation);
+        building->addStoreInfo(store);
+    }
+}
+
+std::string CMSManager::getLanguageCode() {
+    return PlatformLocale::languageCode(PlatformLocale::currentIdentifier())
+        .value_or(getDefaultLanguageCode());
+}
+
+std::string CMSManager::getDefaultLanguageCode() { return "en"; }
 
 std::string CMSManager::getFloorName(int64_t propertyId, int64_t buildingId, int64_t floorId) {
     const auto floor = shared()->getFloorInfo(propertyId, buildingId, floorId);

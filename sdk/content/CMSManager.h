@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/support/VelnoraSearchEntity.h"
@@ -58,8 +59,19 @@ class CMSManager {
     void setCategoryTreeGlobal(std::shared_ptr<CMSCategoryTree> tree);
     // The property's category tree, or null.
     std::shared_ptr<CMSCategoryTree> getPropertyCategoryTree(int64_t propertyId) const;
-    // Sets (or, with null, drops) the property's category tree.
+    // Gives the tree to the property's record when there is one, then sets (or, with null, drops) the
+    // property's category tree, also for a property without a record.
     void setPropertyCategoryTree(int64_t propertyId, std::shared_ptr<CMSCategoryTree> tree);
+    // Adds `stores` to the property's building `buildingId` (its record found by building id), in order,
+    // each taking the building's free-rotation setting and replacing a store of the same entity id.
+    // Nothing happens without that building or with no stores.
+    void addStores(int64_t propertyId, int64_t buildingId,
+                   const std::vector<std::shared_ptr<CMSStoreInfo>>& stores);
+
+    // The language content is chosen in: the current locale's language code, else the default one.
+    static std::string getLanguageCode();
+    // The default content language, "en".
+    static std::string getDefaultLanguageCode();
 
     // The floor's content long name; "" when the content has no such floor.
     static std::string getFloorName(int64_t propertyId, int64_t buildingId, int64_t floorId);

@@ -24,6 +24,16 @@ void CMSPropertyInfo::setAddressCountry(std::optional<std::string> value) {
     addressCountry_ = std::move(value);
 }
 
+std::shared_ptr<CMSCategoryTree> CMSPropertyInfo::categoryTree() const {
+    VelnoraCpp::MutexLock hold(propertyMutex_);
+    return categoryTree_;
+}
+
+void CMSPropertyInfo::setCategoryTree(std::shared_ptr<CMSCategoryTree> tree) {
+    VelnoraCpp::MutexLock hold(propertyMutex_);
+    categoryTree_ = std::move(tree);
+}
+
 void CMSPropertyInfo::addBuildingInfo(std::shared_ptr<CMSBuildingInfo> buildingInfo) {
     if (!buildingInfo) return;
     VelnoraCpp::MutexLock hold(propertyMutex_);

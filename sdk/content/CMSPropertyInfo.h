@@ -12,6 +12,7 @@
 
 #include "engine/utils/tools/Mutex.h"
 #include "sdk/content/CMSBuildingInfo.h"
+#include "sdk/content/CMSCategoryTree.h"
 #include "sdk/content/CMSEntityInfo.h"
 
 namespace Velnora {
@@ -28,6 +29,10 @@ class CMSPropertyInfo : public CMSEntityInfo {
     std::optional<std::string> addressCountry() const;
     void setAddressCountry(std::optional<std::string> value);
 
+    // The property's category tree, as the content manager last handed it; null before.
+    std::shared_ptr<CMSCategoryTree> categoryTree() const;
+    void setCategoryTree(std::shared_ptr<CMSCategoryTree> tree);
+
     // Stores `buildingInfo` under its building id and under its entity id, replacing what those keys
     // held; null is ignored.
     void addBuildingInfo(std::shared_ptr<CMSBuildingInfo> buildingInfo);
@@ -42,6 +47,7 @@ class CMSPropertyInfo : public CMSEntityInfo {
     mutable VelnoraCpp::Mutex propertyMutex_;
     std::optional<std::string> addressCity_ VL_GUARDED_BY(propertyMutex_);
     std::optional<std::string> addressCountry_ VL_GUARDED_BY(propertyMutex_);
+    std::shared_ptr<CMSCategoryTree> categoryTree_ VL_GUARDED_BY(propertyMutex_);
     std::map<int64_t, std::shared_ptr<CMSBuildingInfo>> buildingInfoMap_ VL_GUARDED_BY(propertyMutex_);
     std::map<int64_t, std::shared_ptr<CMSBuildingInfo>> buildingEntityMap_ VL_GUARDED_BY(propertyMutex_);
 };

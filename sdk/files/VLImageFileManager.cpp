@@ -11,6 +11,7 @@
 #include "sdk/files/ImageCache.h"
 #include "sdk/utility/VLImageUtils.h"
 #include "sdk/utility/VLPrint.h"
+#include "sdk/utility/VLStringsUtils.h"
 
 namespace Velnora {
 
@@ -37,13 +38,7 @@ std::string VLImageFileManager::imagesDirectory() {
 }
 
 bool VLImageFileManager::isSafeImageName(const std::string& name) {
-    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
-    for (const char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '_' || c == '-';
-        if (!plain) return false;
-    }
-    return true;
+    return VLStringsUtils::isPlainFileName(name);
 }
 
 std::shared_ptr<const PlatformImage> VLImageFileManager::getImage(const std::string& stringId) const {

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kWorkers = 4;
 constexpr long kConnectTimeout_s = 15;
-constexpr long kTransferTimeout_s = 120;
 
 struct Request {
     std::string url;
@@ -30,6 +29,7 @@ struct Request {
     std::optional<std::string> body;
     std::string contentType;
     bool followRedirects = true;
+    long transferTimeout_s = NetworkUtils::kTransferTimeout_s;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
@@ -75,7 +75,7 @@ void perform(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout_s);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeout_s);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.transferTimeout_s);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -173,7 +173,8 @@ void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
 }
 
 void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& method,
-                                    std::optional<std::string> body, DataCompletion completion) {
+                                    std::optional<std::string> body, DataCompletion completion,
+                                    int64_t transferTimeout_s) {
     if (!completion) return;
     if (!isValidURL(url)) {
         completion(std::nullopt, std::nullopt, std::nullopt);
@@ -188,7 +189,46 @@ void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& m
     request.contentType = kJsonContentType;
     // A redirected POST would be resent as a GET without its body; the caller sees the redirect instead.
     request.followRedirects = false;
+    request.transferTimeout_s = static_cast<long>(transferTimeout_s);
     session().add(std::move(request));
+}
+
+void NetworkUtils::requestPostAsyncRaw(const std::string& url, const std::string& method,
+                                       const nlohmann::json& parameters, JsonHandler handler) {
+    if (!handler) return;
+    requestJsonAsync(url, method, jsonText(parameters),
+                     readingSuccess<nlohmann::json>(std::move(handler), [](const std::vector<uint8_t>& data,
+                                                                           HTTPURLResponse response,
+                                                                           const JsonHandler& handler) {
+                         nlohmann::json value = nlohmann::json::parse(normalizedUtf8(data), nullptr, false);
+                         // A bare scalar at the top is not a reply.
+                         if (value.is_discarded() || !(value.is_object() || value.is_array())) {
+                             NetworkError parseError{kJsonParseErrorCode, "the reply is not JSON"};
+                             handler(std::nullopt, parseError, std::move(response));
+                             VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__,
+                                        "Error: decode response data to json format failed.%s",
+                                        parseError.message.c_str());
+                             return;
+                         }
+                         handler(std::move(value), std::nullopt, std::move(response));
+                     }));
+}
+
+void NetworkUtils::requestPostAsyncRawForDataCapture(const std::string& url, const std::string& method,
+                                                     const nlohmann::json& parameters, DataHandler handler) {
+    if (!handler) return;
+    requestJsonAsync(
+        url, method, jsonText(parameters),
+        [handler = std::move(handler)](std::optional<std::vector<uint8_t>> data,
+                                       std::optional<HTTPURLResponse> response,
+                                       std::optional<NetworkError> error) {
+            if (error || !data) {
+                handler(std::nullopt, std::move(error), std::move(response));
+                return;
+            }
+            handler(std::move(data), std::nullopt, std::move(response));
+        },
+        kDataCaptureTimeout_s);
 }
 
 std::string NetworkUtils::jsonText(const nlohmann::json& value) {

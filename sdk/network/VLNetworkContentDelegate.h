@@ -82,6 +82,17 @@ class VLNetworkContentDelegate {
     // Writes a building content reply into the content store and calls `completion` with the outcome.
     virtual void saveStore(int64_t propertyId, int64_t buildingId, const EntitiesResponse& data,
                            const FlagCompletion& completion) = 0;
+    // The sync identifier of the building content stored for the building, or nothing. A content side
+    // without building records answers nothing, so the building is always downloaded.
+    virtual std::optional<std::string> fetchBuildingSyncId(int64_t /*propertyId*/, int64_t /*buildingId*/) {
+        return std::nullopt;
+    }
+    // Stores the destination-instruction document (JSON text as the server sent it) as the property's
+    // instructions, replacing earlier ones; true when it was stored. A content side without an instruction
+    // store keeps nothing and answers false.
+    virtual bool saveDestinationInstructions(int64_t /*propertyId*/, const std::string& /*jsonText*/) {
+        return false;
+    }
 
     // Installs `delegate` for the whole process (null uninstalls); thread-safe.
     static void install(std::shared_ptr<VLNetworkContentDelegate> delegate) {

@@ -1,7 +1,8 @@
 #include "sdk/network/VLNetworkManager.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
+#include "platform/DispatchGroup.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformLocale.h"
 #include "platform/PlatformSandbox.h"
@@ -54,28 +56,6 @@ SharedState& sharedState() {
 constexpr char kSyncFunction[] = "getPropertyAndCategorySync()";
 constexpr char kSaveDataFunction[] = "saveData(compressedData:)";
 constexpr char kGlobalDescriptor[] = "GlobalCategories";
-
-// A counter that a waiting thread blocks on until every `enter` has been matched by a `leave`.
-class WaitGroup {
-  public:
-    void enter() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++count_;
-    }
-    void leave() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--count_ == 0) done_.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return count_ <= 0; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    int64_t count_ = 0;
-};
 
 struct HandlerState {
     std::mutex mutex;
@@ -228,7 +208,7 @@ namespace {
 struct ListRun {
     std::optional<VLPropertyList> list;
     std::optional<std::vector<uint8_t>> data;
-    WaitGroup group;
+    DispatchGroup group;
 };
 
 }  // namespace
@@ -342,7 +322,9 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
     });
     sendStatus(kStatusGlobalCategoriesStarted);
 
-    cmsFetchPropertyCategories(propertyIds);
+    const auto categories = std::make_shared<DispatchGroup>();
+    cmsFetchPropertyCategories(propertyIds, categories);
+    categories->wait();
     sendStatus(kStatusCategoriesFetched);
 
     if (const auto store = VLNetworkMapDataStore::installed()) store->insertOrUpdateProperty(infos);
@@ -363,7 +345,7 @@ void VLNetworkManager::refreshChangedContent(const std::vector<int64_t>& propert
     struct Answers {
         std::mutex mutex;
         std::map<int64_t, std::optional<std::string>> latest;
-        WaitGroup group;
+        DispatchGroup group;
     };
     auto answers = std::make_shared<Answers>();
     for (const int64_t id : propertyIds) {
@@ -396,12 +378,12 @@ void VLNetworkManager::refreshChangedContent(const std::vector<int64_t>& propert
 bool VLNetworkManager::getPropertyInfosSync() { return getPropertyAndCategorySync(); }
 
 void VLNetworkManager::getPropertyInfosAsync(FlagCompletion completion) {
-    std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
-    DispatchQueue::global(DispatchQos::Default).async([weakSelf, completion = std::move(completion)] {
-        const auto self = weakSelf.lock();
-        const bool result = self ? self->getPropertyInfosSync() : false;
-        if (completion) completion(result);
-    });
+    // The queued task keeps the client alive until it has run.
+    DispatchQueue::global(DispatchQos::Background)
+        .async([self = shared_from_this(), completion = std::move(completion)] {
+            const bool result = self->getPropertyInfosSync();
+            if (completion) completion(result);
+        });
 }
 
 bool VLNetworkManager::saveData(const std::vector<uint8_t>& compressedData) {
@@ -460,7 +442,7 @@ void VLNetworkManager::cmsFetchPropertyLatestSyncId(
 
 void VLNetworkManager::cmsFetchPropertyInfoBatch(const std::vector<int64_t>& propertyIds,
                                                  std::function<void()> completion) {
-    auto group = std::make_shared<WaitGroup>();
+    auto group = std::make_shared<DispatchGroup>();
     for (const int64_t id : propertyIds) {
         const std::string address =
             withStaging(url_->getUrl(VLRequestType::propertyMetaDataBatch) + std::to_string(id));
@@ -487,18 +469,19 @@ void VLNetworkManager::cmsFetchPropertyInfoBatch(const std::vector<int64_t>& pro
     if (completion) completion();
 }
 
-void VLNetworkManager::cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds) {
-    auto group = std::make_shared<WaitGroup>();
+void VLNetworkManager::cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds,
+                                                  const std::shared_ptr<DispatchGroup>& dispatchGroup) {
+    if (!dispatchGroup) return;
     const auto content = VLNetworkContentDelegate::installed();
     for (const int64_t id : propertyIds) {
-        group->enter();
+        dispatchGroup->enter();
         if (content) {
-            content->fetchPropertyCategoryTree(id, [group] { group->leave(); });
+            content->fetchPropertyCategoryTree(id, [dispatchGroup] { dispatchGroup->leave(); });
         } else {
-            cmsFetchPropertyCategoryTree(id, [group](std::shared_ptr<CMSCategoryTree>) { group->leave(); });
+            cmsFetchPropertyCategoryTree(
+                id, [dispatchGroup](std::shared_ptr<CMSCategoryTree>) { dispatchGroup->leave(); });
         }
     }
-    group->wait();
 }
 
 bool VLNetworkManager::extractFromCategoryFile(int64_t propertyId, const std::string& tag,
@@ -642,6 +625,275 @@ void VLNetworkManager::handleGlobalCategories(std::optional<GlobalCategoriesResp
     if (completion) completion(std::move(tree));
 }
 
+// Building content.
+
+bool VLNetworkManager::cmsFetchBuildingData(int64_t propertyId, int64_t buildingId, bool syncCheck) {
+    const std::string tag =
+        "Building Entities Fetch:[" + std::to_string(propertyId) + ":" + std::to_string(buildingId) + "].";
+    if (!syncCheck) {
+        const auto content = VLNetworkContentDelegate::installed();
+        const std::optional<std::string> latest =
+            content ? content->propertyContentSyncId(propertyId) : std::nullopt;
+        const std::optional<std::string> saved =
+            content ? content->fetchBuildingSyncId(propertyId, buildingId) : std::nullopt;
+        if (latest && saved && !latest->empty() && *latest == *saved) {
+            VL_LOG(debug, __func__, "%s No need to download stores", tag.c_str());
+            if (std::optional<EntitiesResponse> file = readBuildingDataFromFile(propertyId, buildingId)) {
+                VL_LOG(debug, __func__, "%s Will attempt to extract from file.", tag.c_str());
+                extractBuildingData(propertyId, buildingId, *file, nullptr);
+                return true;
+            }
+        }
+    }
+    VL_LOG(debug, __func__, "%s Do need to download stores", tag.c_str());
+    // The handler writes the result before it leaves the group; it is read only after the wait.
+    struct BuildingRun {
+        DispatchGroup group;
+        bool result = false;
+    };
+    auto run = std::make_shared<BuildingRun>();
+    run->group.enter();
+    const std::string address = withStaging(replaceAll(
+        replaceAll(url_->getUrl(VLRequestType::propertyEntities), "$0", std::to_string(propertyId)), "$1",
+        std::to_string(buildingId)));
+    VL_LOG(debug, __func__, "#CMSURL - fetchUrl .propertyEntities: %s", address.c_str());
+    std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
+    NetworkUtils::requestPostAsync<EntitiesResponse>(
+        address, "POST", CMSNetworkRequest().parameters(),
+        [run, weakSelf, propertyId, buildingId, tag](std::optional<EntitiesResponse> reply,
+                                                     std::optional<NetworkError> error, auto) {
+            if (const auto self = weakSelf.lock())
+                run->result =
+                    self->handleBuildingData(propertyId, buildingId, tag, std::move(reply), std::move(error));
+            run->group.leave();
+        });
+    run->group.wait();
+    VL_LOG(debug, __func__, "%s After requesting data.", tag.c_str());
+    return run->result;
+}
+
+bool VLNetworkManager::handleBuildingData(int64_t propertyId, int64_t buildingId, const std::string& tag,
+                                          std::optional<EntitiesResponse> reply,
+                                          std::optional<NetworkError> error) {
+    constexpr char kFunction[] = "cmsFetchBuildingData(propertyId:buildingId:syncCheck:)";
+    if (error) {
+        VL_LOG(debug, kFunction, "%s Download data from server failed with error ... %s", tag.c_str(),
+               error->message.c_str());
+        std::optional<EntitiesResponse> file = readBuildingDataFromFile(propertyId, buildingId);
+        if (!file) {
+            VL_LOG(debug, kFunction, "%s Unable to extract from file.", tag.c_str());
+            return false;
+        }
+        VL_LOG(debug, kFunction, "%s Will attempt to extract from file.", tag.c_str());
+        extractBuildingData(propertyId, buildingId, *file, nullptr);
+        return true;
+    }
+    if (!reply) {
+        VL_LOG(debug, kFunction, "%s Unable to download data from server.", tag.c_str());
+        return false;
+    }
+    VL_LOG(debug, kFunction, "%s Able to download from server.", tag.c_str());
+    writeBuildingDataToFile(propertyId, buildingId, *reply);
+    extractBuildingData(propertyId, buildingId, *reply, nullptr);
+    saveBuildingEntitiesInDB(propertyId, buildingId, reply, nullptr);
+    return true;
+}
+
+void VLNetworkManager::getPropertyMetaDataAsync(int64_t /*propertyId*/, FlagCompletion completion) {
+    // The queued task keeps the client alive until it has run.
+    DispatchQueue::global(DispatchQos::Background)
+        .async([self = shared_from_this(), completion = std::move(completion)] {
+            if (completion) completion(false);
+        });
+}
+
+// Destination instructions, online search and the data-capture package.
+
+void VLNetworkManager::cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion) {
+    const std::string address =
+        withStaging(url_->getUrl(VLRequestType::CMSDestinationInstruction) + std::to_string(propertyId));
+    VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSDestinationInstruction: %s", address.c_str());
+    NetworkUtils::requestPostAsyncRawForDataCapture(
+        address, "GET", CMSNetworkRequest().parameters(),
+        [propertyId, completion = std::move(completion)](std::optional<std::vector<uint8_t>> data,
+                                                         std::optional<NetworkError> error,
+                                                         std::optional<HTTPURLResponse> response) {
+            const auto finish = [&completion](bool taken) {
+                if (completion) completion(taken);
+            };
+            if (!response || response->statusCode != 200) return finish(false);
+            if (error) {
+                VL_LOG(warning, "cmsGetDestinationInstruction(propertyId:completion:)", " Error - %s",
+                       error->message.c_str());
+                return finish(false);
+            }
+            if (!data) return finish(false);
+            const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+            if (repairUtf8(bytes) != bytes) return finish(false);
+            if (bytes.empty()) return finish(true);
+            const auto content = VLNetworkContentDelegate::installed();
+            finish(content && content->saveDestinationInstructions(propertyId, std::string(bytes)));
+        });
+}
+
+namespace {
+
+// `value` as an integer when it is a JSON number with a whole value that fits.
+std::optional<int64_t> wholeNumber(const nlohmann::json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}) return std::nullopt;
+        return value.get<int64_t>();
+    }
+    if (!value.is_number_float()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
+        return std::nullopt;
+    return static_cast<int64_t>(number);
+}
+
+// `text` percent-encoded for a query value: ASCII letters, digits and "-._~" stay, every other byte is
+// written as "%XX", so no text can end the value or add a parameter.
+std::string queryValue(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                          byte == '~';
+        if (keep) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+// One online hit, when every key is present with its type.
+std::optional<CMSOnlineSearchResultEntity> onlineHit(const nlohmann::json& object) {
+    const auto text = [&object](const char* key) -> std::optional<std::string> {
+        const auto found = object.find(key);
+        if (found == object.end() || !found->is_string()) return std::nullopt;
+        return found->get<std::string>();
+    };
+    const auto number = [&object](const char* key) -> std::optional<int64_t> {
+        const auto found = object.find(key);
+        if (found == object.end()) return std::nullopt;
+        return wholeNumber(*found);
+    };
+    auto syncId = text("syncId");
+    auto cmsEntityId = text("cmsEntityId");
+    auto keywordMatched = text("keywordMatched");
+    const auto entityId = number("entityId");
+    const auto propertyId = number("propertyId");
+    const auto floorId = number("floorId");
+    const auto buildingId = number("buildingId");
+    if (!syncId || !cmsEntityId || !keywordMatched || !entityId || !propertyId || !floorId || !buildingId)
+        return std::nullopt;
+    return CMSOnlineSearchResultEntity(std::move(*syncId), *entityId, *propertyId, *floorId, *buildingId,
+                                       std::move(*cmsEntityId), std::move(*keywordMatched));
+}
+
+// The online search result of a reply object: "total" (0 unless a whole number) and the hits of
+// "entities" (none unless it is an array of objects).
+CMSOnlineSearchResultInfo onlineResult(const nlohmann::json& reply) {
+    int64_t total = 0;
+    if (const auto found = reply.find("total"); found != reply.end()) total = wholeNumber(*found).value_or(0);
+    std::vector<CMSOnlineSearchResultEntity> hits;
+    const auto entities = reply.find("entities");
+    if (entities != reply.end() && entities->is_array() &&
+        std::all_of(entities->begin(), entities->end(),
+                    [](const nlohmann::json& e) { return e.is_object(); })) {
+        for (const nlohmann::json& object : *entities) {
+            if (auto hit = onlineHit(object)) hits.push_back(std::move(*hit));
+        }
+    }
+    return CMSOnlineSearchResultInfo(total, std::move(hits));
+}
+
+}  // namespace
+
+void VLNetworkManager::cmsOnlineSearch(
+    int64_t propertyId, const std::string& text, const std::string& lang, int64_t page, int64_t limit,
+    std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion) {
+    if (Reachability::shared().checkReachable() == IsReachable::notReachable) {
+        if (completion) completion(std::nullopt);
+        return;
+    }
+    const std::string address = withStaging(
+        replaceAll(url_->getUrl(VLRequestType::CMSOnlineSearch), "$0", std::to_string(propertyId)) +
+        "&text=" + queryValue(text) + "&lang=" + queryValue(lang) + "&page=" + std::to_string(page) +
+        "&limit=" + std::to_string(limit));
+    VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSOnlineSearch: %s", address.c_str());
+    NetworkUtils::requestPostAsyncRaw(
+        address, "GET", CMSNetworkRequest().parameters(),
+        [completion = std::move(completion)](std::optional<nlohmann::json> reply,
+                                             std::optional<NetworkError> error, auto) {
+            if (!completion) return;
+            if (error) {
+                VL_LOG(warning, "cmsOnlineSearch(propertyId:text:lang:page:limit:completion:)",
+                       "CMS - Online Searching Error - %s", error->message.c_str());
+                completion(std::nullopt);
+                return;
+            }
+            if (!reply || !reply->is_object()) {
+                completion(std::nullopt);
+                return;
+            }
+            completion(onlineResult(*reply));
+        });
+}
+
+void VLNetworkManager::fetchDataForDataCapture(
+    int64_t dataCaptureId, std::function<void(std::optional<std::vector<uint8_t>>)> completion) {
+    const std::string tag = "DataCaptureId:" + std::to_string(dataCaptureId) + ":";
+    const std::string address = replaceAll(url_->getDataCaptureURL(), "$0", std::to_string(dataCaptureId));
+    // Set while the request is handed over: a handler that runs inside that call is on the caller's
+    // thread and moves to a background global queue before it answers.
+    static thread_local bool handingOver = false;
+    using Package = std::optional<std::vector<uint8_t>>;
+    auto answer = [tag, completion = std::move(completion)](Package data, std::optional<NetworkError> error,
+                                                            std::optional<HTTPURLResponse> response) {
+        constexpr char kFunction[] = "fetchDataForDataCapture(DataCaptureId:completion:)";
+        if (!completion) return;
+        if (error) {
+            VL_LOG(debug, kFunction, "%s. Failed with error :- %s", tag.c_str(), error->message.c_str());
+            completion(std::nullopt);
+            return;
+        }
+        if (response && !NetworkUtils::checkForSuccess(response->statusCode)) {
+            VL_LOG(warning, kFunction, "%s. The server answered with status %lld", tag.c_str(),
+                   static_cast<long long>(response->statusCode));
+            completion(std::nullopt);
+            return;
+        }
+        if (!response || !data || data->empty()) {
+            completion(std::nullopt);
+            return;
+        }
+        completion(std::move(data));
+    };
+    handingOver = true;
+    NetworkUtils::requestPostAsyncRawForDataCapture(
+        address, "POST", CMSNetworkRequest().parameters(),
+        [answer = std::move(answer)](Package data, std::optional<NetworkError> error,
+                                     std::optional<HTTPURLResponse> response) mutable {
+            if (!handingOver) {
+                answer(std::move(data), std::move(error), std::move(response));
+                return;
+            }
+            DispatchQueue::global(DispatchQos::Background)
+                .async([answer = std::move(answer), data = std::move(data), error = std::move(error),
+                        response = std::move(response)]() mutable {
+                    answer(std::move(data), std::move(error), std::move(response));
+                });
+        });
+    handingOver = false;
+}
+
 // Content handed to the content manager and the content store.
 
 void VLNetworkManager::extractPropertyCategories(int64_t propertyId, const PropertyCategoriesResponse& data,
@@ -742,7 +994,7 @@ void VLNetworkManager::saveJson(const std::string& prefix, const std::string& de
                                 std::string jsonData) {
     const std::optional<std::string> path = getPathWithFileName(prefix, descriptor);
     if (!path) return;
-    DispatchQueue::global(DispatchQos::Default).async([path = *path, jsonData = std::move(jsonData)] {
+    DispatchQueue::global(DispatchQos::Background).async([path = *path, jsonData = std::move(jsonData)] {
         const std::string name = lastComponent(path);
         if (AtomicFile::write(path, jsonData, "content json file"))
             VL_LOG(debug, "saveJson(_:descriptor:jsonData:)", "Saved json to %s", name.c_str());

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/utils/tools/Mutex.h"
+#include "platform/DispatchGroup.h"
+#include "sdk/models/CMSOnlineSearchResultInfo.h"
 #include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRetryManager.h"
@@ -112,8 +114,8 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     virtual bool getPropertyAndCategorySync();
     // `getPropertyAndCategorySync()` on the caller's thread.
     virtual bool getPropertyInfosSync();
-    // Runs `getPropertyInfosSync()` on a global queue, then calls `completion` (when given) there with its
-    // result; returns at once.
+    // Runs `getPropertyInfosSync()` on a background global queue, then calls `completion` (when given) there
+    // with its result; returns at once.
     virtual void getPropertyInfosAsync(FlagCompletion completion);
     // True while a synchronisation runs or waits for the one running.
     bool isSynchronising() const;
@@ -136,9 +138,10 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // (when given) with nothing.
     virtual void cmsFetchPropertyInfoBatch(const std::vector<int64_t>& propertyIds,
                                            std::function<void()> completion);
-    // Starts every property's category-tree fetch through the content manager and returns when all have
-    // finished.
-    virtual void cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds);
+    // For each property enters `dispatchGroup` and starts its category-tree fetch through the content
+    // manager, which leaves the group once when that fetch has ended; returns without waiting.
+    virtual void cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds,
+                                            const std::shared_ptr<DispatchGroup>& dispatchGroup);
     // The category tree of one property: from its file when the stored categories carry the content's sync
     // identifier, else downloaded (then cached, extracted and stored), falling back to the file when the
     // download fails. `completion` is called once with the tree or nothing.
@@ -146,6 +149,32 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // Downloads the global category tree of the properties; `completion` is called with nothing at once and
     // again with the tree (or nothing) when the reply has been handled; an empty list calls it once.
     virtual void cmsFetchGlobalCategories(const std::vector<int64_t>& properties, TreeCompletion completion);
+
+    // The content of one building: from its file when the held property content and the stored building
+    // content carry the same non-empty sync identifier (not checked when `syncCheck` is true), else
+    // downloaded, then cached, extracted and stored, falling back to the file when the download fails.
+    // True when content was extracted. Blocks until the reply has been handled; not on the main thread.
+    virtual bool cmsFetchBuildingData(int64_t propertyId, int64_t buildingId, bool syncCheck);
+    // Calls `completion` (when given) with false on a background global queue; requests nothing. Returns
+    // at once.
+    virtual void getPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion);
+    // Downloads the property's destination instructions and hands a non-empty reply to the content store.
+    // `completion` is called once, with true when a status-200 reply in UTF-8 was taken (and, when not
+    // empty, stored), else false; on a session thread, or at once when the address is not valid.
+    virtual void cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion);
+    // The keyword search of one property, one page: `completion` is called once, with the result or with
+    // nothing on failure; on a session thread, or at once on the caller's thread when the network is not
+    // reachable (nothing is sent then). `text` and `lang` are percent-encoded into the query.
+    virtual void cmsOnlineSearch(int64_t propertyId, const std::string& text, const std::string& lang,
+                                 int64_t page, int64_t limit,
+                                 std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion);
+    // Downloads the recorded data-capture package of `dataCaptureId` from the positioning-data server.
+    // `completion` is called exactly once, never on the calling thread: on a session thread with the
+    // package bytes (gzip-compressed, unchanged), or with nothing on a failed transfer, a status outside
+    // 200-299 or an empty reply (an address that cannot be formed answers nothing on a background global
+    // queue). The transfer's time-outs bound the wait. Returns at once.
+    virtual void fetchDataForDataCapture(int64_t dataCaptureId,
+                                         std::function<void(std::optional<std::vector<uint8_t>>)> completion);
 
     // Content handed to the content manager and the content store (through the installed
     // VLNetworkContentDelegate); see that interface.
@@ -164,8 +193,8 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
 
     // Content JSON file cache, directly in the Documents folder. Names are "<prefix>_<descriptor>.json";
     // a descriptor holds only letters, digits, "_" and "-" (any other gives no path). Writes are queued on a
-    // global queue and return at once; reads are synchronous. Without a Documents folder writes do nothing
-    // and reads give nothing, silently.
+    // background global queue and return at once; reads are synchronous. Without a Documents folder writes do
+    // nothing and reads give nothing, silently.
 
     // The descriptors of the content files.
     static constexpr char kPropertyInfo[] = "PropertyInfo";
@@ -210,6 +239,9 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // Builds the tree from the category file; false when the file gives no reply.
     bool extractFromCategoryFile(int64_t propertyId, const std::string& tag,
                                  const TreeCompletion& completion);
+    // Handles the building reply (or the failure) of `cmsFetchBuildingData`; true when content was extracted.
+    bool handleBuildingData(int64_t propertyId, int64_t buildingId, const std::string& tag,
+                            std::optional<EntitiesResponse> reply, std::optional<NetworkError> error);
     void handleGlobalCategories(std::optional<GlobalCategoriesResponse2> reply,
                                 std::optional<NetworkError> error, const TreeCompletion& completion);
 

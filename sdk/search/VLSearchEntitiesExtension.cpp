@@ -1,6 +1,12 @@
 #include "sdk/search/VLSearchEntitiesExtension.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "sdk/content/ContentSearchEntities.h"
+#include "sdk/search/VLSearchEntityExtension.h"
 
 namespace Velnora {
 
@@ -20,6 +26,7 @@ VLSearchEntitiesExtension::SearchEntities wrapped(const Entities& places) {
     for (const auto& place : places) {
         if (auto entity = VLSearchEntity::initWithSearchEntity(place)) entities.push_back(std::move(entity));
     }
+    VLSearchEntityExtension::attachEntityInfos(entities);
     return entities;
 }
 
@@ -28,6 +35,36 @@ std::shared_ptr<VLSearchEntity> withEntityId(const Entities& places, int64_t ent
         if (place && place->entityId() == entityId) return VLSearchEntity::initWithSearchEntity(place);
     }
     return nullptr;
+}
+
+bool names(const HomeEntity& home, const VLSearchEntity& entity) {
+    return home.propertyId.value_or(-1) == entity.propertyId() &&
+           home.buildingId.value_or(-1) == entity.buildingId() &&
+           home.entityId.value_or(-1) == VLSearchEntityExtension::entityIdentifier(entity) &&
+           home.floorId.value_or(-1) == entity.floorId();
+}
+
+struct NamedMembers {
+    std::string name;
+    VLSearchEntitiesExtension::SearchEntities members;
+};
+
+// The entities that `matching` names (all without it), by content name in the order names first occur.
+std::vector<NamedMembers> byName(const VLSearchEntitiesExtension::SearchEntities& entities,
+                                 const std::optional<VLSearchEntitiesExtension::HomeEntities>& matching) {
+    std::vector<NamedMembers> groups;
+    std::map<std::string, size_t> indexOfName;
+    for (const auto& entity : entities) {
+        if (matching && std::none_of(matching->begin(), matching->end(),
+                                     [&entity](const HomeEntity& home) { return names(home, *entity); })) {
+            continue;
+        }
+        std::string name = VLSearchEntityExtension::entityName(*entity);
+        const auto [at, added] = indexOfName.try_emplace(name, groups.size());
+        if (added) groups.push_back({std::move(name), {}});
+        groups[at->second].members.push_back(entity);
+    }
+    return groups;
 }
 
 }  // namespace
@@ -42,14 +79,35 @@ VLSearchEntitiesExtension::SearchEntities VLSearchEntitiesExtension::searchEntit
     return wrapped(placesOf<ContentBuildingSearchEntities>(self.buildingSearchEntities()));
 }
 
-std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntityWithEntityId(
-    const VLPropertySearchEntities& self, int64_t entityId) {
+std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntity(const VLPropertySearchEntities& self,
+                                                                        int64_t entityId) {
     return withEntityId(placesOf<ContentPropertySearchEntities>(self.propertySearchEntities()), entityId);
 }
 
-std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntityWithEntityId(
-    const VLBuildingSearchEntities& self, int64_t entityId) {
+std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntity(const VLBuildingSearchEntities& self,
+                                                                        int64_t entityId) {
     return withEntityId(placesOf<ContentBuildingSearchEntities>(self.buildingSearchEntities()), entityId);
+}
+
+VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::searchEntitiesGrouped(
+    const VLPropertySearchEntities& self, const std::optional<HomeEntities>& matching) {
+    Groups groups;
+    for (auto& [name, members] : byName(searchEntities(self), matching)) {
+        const int64_t buildingId = members.front()->buildingId();
+        groups.push_back(std::make_shared<SearchEntity>(std::move(name), VLDataType::property,
+                                                        self.propertyId(), buildingId, std::move(members)));
+    }
+    return groups;
+}
+
+VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::searchEntitiesGrouped(
+    const VLBuildingSearchEntities& self, const std::optional<HomeEntities>& matching) {
+    Groups groups;
+    for (auto& [name, members] : byName(searchEntities(self), matching)) {
+        groups.push_back(std::make_shared<SearchEntity>(
+            std::move(name), VLDataType::building, self.propertyId(), self.buildingId(), std::move(members)));
+    }
+    return groups;
 }
 
 }  // namespace Velnora

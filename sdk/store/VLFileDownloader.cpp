@@ -43,9 +43,9 @@ constexpr char kPropertyFilesFunction[] = "downloadPropertyFiles(propertyId:call
 constexpr char kBuildingFilesFunction[] = "downloadBuildingFiles(propertyId:buildings:callback:)";
 constexpr char kPassFunction[] = "downloadDataByGroup(progress:completed:)";
 
-// How long a wait for a reply lasts at most: beyond the HTTP client's connect (15 s) and transfer
-// (120 s) time-outs, after which it has always answered.
-constexpr std::chrono::seconds kReplyWait{150};
+// How long a wait for a reply lasts at most: beyond the HTTP client's total time-out of a transfer,
+// after which it has always answered.
+constexpr std::chrono::seconds kReplyWait{NetworkUtils::kTransferTimeout_s + 30};
 
 using Bytes = std::vector<uint8_t>;
 

@@ -12,10 +12,11 @@
 // unpack stays in "MapData".
 //
 // Threads: `downloadPropertyData` may be called from any thread and returns at once; the download runs
-// on the global user-initiated queue, the group downloads on up to MAX_THREADS threads of its own. One
-// pass runs at a time: a second property's pass waits for the first, then lists what is still pending.
-// Every wait for the network ends with the HTTP client's time-outs. Progress reports are serialised and
-// never run on the main thread.
+// on the global user-initiated queue, up to MAX_THREADS group downloads at once on the pass's thread and
+// threads of its own. One pass runs at a time: a second property's pass waits for the first, then lists
+// what is still pending. Every wait for the network ends with the HTTP client's time-outs. Progress
+// reports are serialised and never run on the main thread. The file-list replies are handled on the HTTP
+// client's threads, never on the main queue.
 
 #include <cstdint>
 #include <functional>

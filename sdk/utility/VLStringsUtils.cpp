@@ -31,6 +31,16 @@ VLStringsUtils::Array2D::Array2D(int64_t columns, int64_t rows) {
 
 int64_t VLStringsUtils::min3(int64_t a, int64_t b, int64_t c) { return std::min({a, b, c}); }
 
+bool VLStringsUtils::isPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 int64_t VLStringsUtils::levenshtein(std::string_view sourceString, std::string_view target) {
     const std::vector<UChar32> s = scalars(sourceString);
     const std::vector<UChar32> t = scalars(target);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Text helpers of the SDK: the edit distance between two texts.
+// Text helpers of the SDK: the edit distance between two texts, and the check of a text that is to name
+// a file.
 
 #include <cstdint>
 #include <string_view>
@@ -35,6 +36,11 @@ class VLStringsUtils {
     // substitution cost 1 each. Invalid UTF-8 counts as one U+FFFD per invalid sequence. Time and
     // memory grow with the product of the two lengths.
     static int64_t levenshtein(std::string_view sourceString, std::string_view target);
+
+    // Whether `name` is a plain file name: 1 to 255 bytes of letters, digits, '.', '_' and '-', not
+    // starting with '.'. Such a name stays inside the folder it is joined to ("..", "a/b" and "" are
+    // refused) and needs no escaping in a URL.
+    static bool isPlainFileName(std::string_view name);
 
   private:
     static int64_t min3(int64_t a, int64_t b, int64_t c);

@@ -34,6 +34,7 @@
 #include "bridge/converter/VLEnumConverter.h"
 #include "bridge/data/EntityZoneDistance.h"
 #include "bridge/data/VLAnalyticsSessionInfo.h"
+#include "bridge/data/Searchable.h"
 #include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLEntityZone.h"
 #include "bridge/data/VLEvent.h"
@@ -51,12 +52,14 @@
 #include "bridge/data/VLSearchEntity.h"
 #include "bridge/data/VLZone.h"
 #include "bridge/data/VelnoraWaypoint.h"
+#include "bridge/tag/VLTag.h"
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "engine/utils/tools/Mutex.h"
 #include "platform/CLLocation.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformError.h"
 #include "platform/PlatformObject.h"
+#include "sdk/analytics/AnalyticsSessionInfo.h"
 #include "sdk/api/VLInitDelegateManager.h"
 #include "sdk/api/controllers/RoutingRequestCallback.h"
 #include "sdk/api/controllers/RoutingStatusCallback.h"
@@ -64,12 +67,18 @@
 #include "sdk/api/core/CoreGeofenceInterface.h"
 #include "sdk/api/delegates/LocMarketingDelegateManager.h"
 #include "sdk/api/delegates/VLMarketingDelegateManager.h"
+#include "sdk/api/delegates/VLTestingModuleDelegate.h"
 #include "sdk/api/delegates/VLTestingModuleDelegateManager.h"
 #include "sdk/api/delegates/VelnoraAlertDelegateManager.h"
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/platform-services/VLAssistedPositioningManager.h"
 #include "sdk/platform-services/VLBleDeviceManager.h"
+#include "sdk/search/CMSSearchable.h"
+#include "sdk/search/ISearchable.h"
+#include "sdk/search/PoiFilter.h"
+#include "sdk/search/SearchEntity.h"
+#include "sdk/store/VLCoreDataController.h"
 #include "sdk/utility/OperationMode.h"
 
 namespace Velnora {
@@ -351,6 +360,67 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // A view of the building's map data while the engine holds it loaded; null (after the view's error
     // line) when it does not.
     virtual std::shared_ptr<VLBuildingData> buildingData(int64_t buildingId);
+
+    // Search, entity look-ups, calibration and the analytics session (see
+    // VelnoraCoreSyncApiSearch.cpp and VelnoraCoreSyncApiCalibration.cpp).
+    //
+    // The search answers are built at every call from the map data the engine holds in memory for the
+    // property and its buildings (nothing is downloaded, stored content is not read, no error is
+    // reported): a property the engine does not know, or a level without loaded data or without a
+    // search-entity list, simply adds nothing.
+
+    using SearchEntities = std::vector<std::shared_ptr<VLSearchEntity>>;
+    using SearchEntityGroups = std::vector<std::shared_ptr<SearchEntity>>;
+    using ISearchables = std::vector<std::shared_ptr<ISearchable>>;
+    // Called once, on the main queue, with the items a point-of-interest filter kept.
+    using SearchPOIsCompletion = std::function<void(ISearchables)>;
+
+    // The property-level entities, then those of each loaded building in the property's order, without
+    // the unnamed ones, sorted by name (plain code-point order, so upper case first; equal names in no
+    // fixed order). Caller's thread.
+    virtual SearchEntities getSearchEntities(int64_t propertyId);
+    // The entity of the loaded building when `buildingId` is above 0 and it has one (else a warning and
+    // the property level), else the property's own entity of that id; null when neither has it.
+    virtual std::shared_ptr<VLSearchEntity> getEntity(int64_t propertyId, int64_t buildingId,
+                                                      int64_t entityId);
+    // getSearchEntities seen as the bridge's searchables, and as content searchables.
+    virtual std::vector<std::shared_ptr<Searchable>> getSearchables(int64_t propertyId);
+    virtual std::vector<std::shared_ptr<CMSSearchable>> getCMSSearchables(int64_t propertyId);
+    // The entities grouped by name per level (property level first, then each loaded building), without
+    // the groups of the empty name, sorted by group name as getSearchEntities sorts.
+    virtual SearchEntityGroups getSearchEntitiesGrouped(int64_t propertyId);
+    // getSearchEntitiesGrouped seen as searchables.
+    virtual ISearchables getCMSearchEntitiesGrouped(int64_t propertyId);
+    // The offline text search (SearchEngineV2) over getCMSSearchables, and over given items.
+    virtual ISearchables findEntityByName(const std::string& name, int64_t propertyId);
+    virtual ISearchables filterAndSortSearchables(const ISearchables& searchEntityGroups,
+                                                  const std::string& inputString);
+    // Returns at once; on a worker of the global user-initiated queue keeps the groups of
+    // getCMSearchEntitiesGrouped that `filter` includes (none for a null filter), in order, and hands them
+    // to `completion` on the main queue, also when none are kept.
+    virtual void searchPOIs(std::shared_ptr<PoiFilter> filter, int64_t propertyId,
+                            SearchPOIsCompletion completion);
+
+    // Calibration, forwarded to the bridge on the caller's thread. startCalibration answers whether the
+    // engine started a recording for the zone of the tag's position (false for a tag without one); the
+    // bridge does nothing unless the engine runs in calibration mode.
+    virtual bool startCalibration(std::shared_ptr<VLTag> position);
+    virtual void stopCalibration();
+    virtual void clearCalibrationMode();
+    virtual void processData();
+    virtual void addDescription(const std::string& description);
+    virtual void setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& groundTruths);
+    // The map-data store's calibration package rows, newest first.
+    virtual std::vector<VLCoreDataController::PackageDescription> fetchAnalyticsPackages();
+
+    // Sets the session of the main bundle's identifier, getAppVersion and the device's model name, with
+    // an empty login e-mail and engine version.
+    virtual void setDefaultAnalyticsSession();
+    // The engine takes the session's facts, or the login e-mail, for its analytics packages.
+    virtual void setAnalyticsSession(const AnalyticsSessionInfo& sessionInfo);
+    virtual void setAnalyticsEmail(const std::string& email);
+    // Hands the developer-visualisation delegate to testingModuleDelegateManager() (held weakly).
+    virtual void registerTestingModuleDelegate(std::shared_ptr<VLTestingModuleDelegate> delegate);
 
   protected:
     // Every field at its initial value; see `shared`.

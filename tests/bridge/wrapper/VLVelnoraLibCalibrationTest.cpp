@@ -38,6 +38,7 @@
 #include "tests/support/BridgeObjectSetUp.h"
 #include "tests/support/CallRecording.h"
 #include "tests/support/MapDataSeeding.h"
+#include "tests/support/MobileAnalyticsRecorder.h"
 #include "tests/support/RecordingBridgeServices.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -47,6 +48,8 @@ namespace {
 namespace fs = std::filesystem;
 using VelnoraCpp::Current;
 using VelnoraCpp::TestSupport::BridgeSandbox;
+using VelnoraCpp::TestSupport::MobileAnalyticsRecorder;
+using VelnoraCpp::TestSupport::recorded;
 using VelnoraCpp::TestSupport::ScopedBridgeServices;
 using VelnoraCpp::TestSupport::setUpBridge;
 using VelnoraCpp::TestSupport::waitUntil;
@@ -79,50 +82,6 @@ class StdoutToFile {
     fs::path path_;
     int saved_ = -1;
 };
-
-// Keeps the mobile-analytics packages the engine hands over.
-class MobileAnalyticsRecorder : public VelnoraCpp::MobileAnalyticsCallback {
-  public:
-    void sendMobileAnalyticsPackage(int32_t,
-                                    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> packages) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [key, bytes] : packages) {
-            if (bytes) packages_.push_back(bytes->getCharArray());
-        }
-    }
-    size_t size() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return packages_.size();
-    }
-    MobileAnalyticsProto::MobileAnalyticsPackage last() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        MobileAnalyticsProto::MobileAnalyticsPackage package;
-        if (!packages_.empty())
-            package.ParseFromArray(packages_.back().data(), static_cast<int>(packages_.back().size()));
-        return package;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::vector<char>> packages_;
-};
-
-// Records what `calls` report through the bridge, while the engine's mobile analytics collects, and
-// returns the package it hands over when collection stops.
-template <typename Calls>
-MobileAnalyticsProto::MobileAnalyticsPackage recorded(VLVelnoraLib& bridge, MobileAnalyticsRecorder& host,
-                                                      Calls calls) {
-    VelnoraCpp::MobileAnalyticsManager* const analytics = bridge.shared()->cpp->getMobileAnalyticsManager();
-    EXPECT_NE(analytics, nullptr);
-    if (analytics == nullptr) return {};
-    analytics->setCallback(&host);
-    const size_t before = host.size();
-    analytics->setEnabled(true);
-    calls();
-    analytics->setEnabled(false);
-    EXPECT_TRUE(waitUntil([&] { return host.size() > before; }));
-    return host.last();
-}
 
 std::shared_ptr<Searchable> place(const std::string& name) {
     return std::make_shared<VelnoraCpp::TestSupport::PlainSearchable>(

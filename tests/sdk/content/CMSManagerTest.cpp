@@ -147,8 +147,8 @@ TEST_F(CMSManagerTest, CategoryTreesAreHeldPerPropertyAndGlobally) {
     EXPECT_EQ(manager->categoryTreeGlobal(), nullptr);
     EXPECT_EQ(manager->getPropertyCategoryTree(kProperty), nullptr);
     const auto global = std::make_shared<CMSCategoryTree>();
-    const auto local = std::make_shared<CMSCategoryTree>(
-        CMSCategoryTree::Categories{std::make_shared<CMSCategory>("food")}, CMSCategoryTree::Categories{});
+    const auto local = std::make_shared<CMSCategoryTree>(kProperty);
+    local->setRoots({std::make_shared<CMSCategory>("food")});
     manager->setCategoryTreeGlobal(global);
     manager->setPropertyCategoryTree(kProperty, local);
     EXPECT_EQ(manager->categoryTreeGlobal(), global);

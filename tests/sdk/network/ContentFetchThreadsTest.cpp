@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdk/models/PropertyCategoriesResponse.h"
@@ -12,15 +13,8 @@
 namespace Velnora {
 namespace {
 
-class ContentFetchThreadsTest : public test::NetworkTest {
+class ContentFetchThreadsTest : public test::ContentClientTest<test::FakeServers> {
   protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        content_ = std::make_shared<test::RecordingContent>();
-        VLNetworkContentDelegate::install(content_);
-        servers_ = std::make_unique<test::FakeServers>();  // before the client takes the server roots
-        manager_ = VLNetworkManager::shared();
-    }
     // Runs the category-tree fetch of `propertyId` and waits for its completion, which must come once.
     void fetchTree(int64_t propertyId) {
         auto calls = std::make_shared<std::atomic<int>>(0);
@@ -29,18 +23,15 @@ class ContentFetchThreadsTest : public test::NetworkTest {
             if (calls->fetch_add(1) == 0) done->set_value();
         });
         done->get_future().wait();
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
         EXPECT_EQ(calls->load(), 1);
     }
     void writeCategoryFile(int64_t propertyId) {
         PropertyCategoriesResponse reply;
         reply.syncId = "file";
         manager_->writePropertyCategoriesToFile(propertyId, reply);
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
     }
-    std::shared_ptr<test::RecordingContent> content_;
-    std::unique_ptr<test::FakeServers> servers_;
-    std::shared_ptr<VLNetworkManager> manager_;
 };
 
 TEST_F(ContentFetchThreadsTest, MatchingSyncIdentifiersBuildTheTreeFromItsFileWithoutAsking) {
@@ -89,7 +80,7 @@ TEST_F(ContentFetchThreadsTest, GlobalCategoriesAskForTheSortedListAndFallBackTo
     };
     manager_->cmsFetchGlobalCategories({5, 78, 12, 7}, completion);
     second->get_future().wait();
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     const auto requests = servers.requests("/cms/categories/");
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].query, "properties=5,7,12,;");
@@ -111,6 +102,37 @@ TEST_F(ContentFetchThreadsTest, GlobalCategoriesAskForTheSortedListAndFallBackTo
         EXPECT_EQ(tree, nullptr);
     });
     EXPECT_EQ(once, 1);
+}
+
+// A content side that holds each started category-tree fetch until the test ends it.
+class HeldCategoryFetches : public test::RecordingContent {
+  public:
+    void fetchPropertyCategoryTree(int64_t, std::function<void()> finished) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back(std::move(finished));
+    }
+    std::vector<std::function<void()>> take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::move(held_);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> held_;
+};
+
+TEST_F(ContentFetchThreadsTest, TheCategoryFanOutEntersTheCallersGroupOncePerPropertyAndReturnsAtOnce) {
+    auto held = std::make_shared<HeldCategoryFetches>();
+    VLNetworkContentDelegate::install(held);
+    auto group = std::make_shared<DispatchGroup>();
+    manager_->cmsFetchPropertyCategories({1, 2, 3}, group);
+    std::vector<std::function<void()>> finishers = held->take();
+    ASSERT_EQ(finishers.size(), 3U);  // all started, none finished, and the call has returned
+    std::thread finishing([&finishers] {
+        for (const auto& finished : finishers) finished();
+    });
+    group->wait();
+    finishing.join();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class ContentFileCacheTest : public test::NetworkTest {
         manager_ = VLNetworkManager::shared();
     }
     // The queued writes have all ended.
-    static void waitForWrites() { DispatchQueue::global(DispatchQos::Default).waitIdle(); }
+    static void waitForWrites() { DispatchQueue::global(DispatchQos::Background).waitIdle(); }
     std::string fileText(const std::string& name) const {
         std::ifstream in(documents() / name);
         std::stringstream text;

@@ -15,13 +15,15 @@
 
 namespace Velnora::test {
 
-// Content side of the synchronisation: stored sync identifiers by script, every other call recorded.
+// Content side of the network client: stored sync identifiers by script, every other call recorded.
 class RecordingContent : public VLNetworkContentDelegate {
   public:
     std::vector<StoredSyncId> stored;
     // The sync identifiers of the held property content and of the stored categories, for every property.
     std::optional<std::string> contentSyncId;
     std::optional<std::string> categorySyncId;
+    // The sync identifier of the stored building content, for every building.
+    std::optional<std::string> buildingSyncId;
 
     void extractPropertyCategories(int64_t propertyId, const PropertyCategoriesResponse&,
                                    const TreeCompletion& completion) override {
@@ -32,8 +34,9 @@ class RecordingContent : public VLNetworkContentDelegate {
         record("global");
         return nullptr;
     }
-    void extractBuildingData(int64_t, int64_t, const EntitiesResponse&,
+    void extractBuildingData(int64_t propertyId, int64_t buildingId, const EntitiesResponse&,
                              const FlagCompletion& completion) override {
+        record("extract building " + std::to_string(propertyId) + ":" + std::to_string(buildingId));
         if (completion) completion(true);
     }
     void addStoredProperties(const std::vector<int64_t>& propertyIds) override {
@@ -56,8 +59,15 @@ class RecordingContent : public VLNetworkContentDelegate {
         record("save categories " + std::to_string(propertyId));
         if (completion) completion(true);
     }
-    void saveStore(int64_t, int64_t, const EntitiesResponse&, const FlagCompletion& completion) override {
+    void saveStore(int64_t propertyId, int64_t buildingId, const EntitiesResponse&,
+                   const FlagCompletion& completion) override {
+        record("save store " + std::to_string(propertyId) + ":" + std::to_string(buildingId));
         if (completion) completion(true);
+    }
+    std::optional<std::string> fetchBuildingSyncId(int64_t, int64_t) override { return buildingSyncId; }
+    bool saveDestinationInstructions(int64_t propertyId, const std::string& jsonText) override {
+        record("instructions " + std::to_string(propertyId) + " " + jsonText);
+        return true;
     }
 
     std::vector<std::string> calls() const {
@@ -170,6 +180,23 @@ class FakeServers {
     test::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+};
+
+// A network test with a recording content side installed, the loopback `Servers` started and the shared
+// client made after them, so that it takes their server roots.
+template <class Servers>
+class ContentClientTest : public NetworkTest {
+  protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        content_ = std::make_shared<RecordingContent>();
+        VLNetworkContentDelegate::install(content_);
+        servers_ = std::make_unique<Servers>();
+        manager_ = VLNetworkManager::shared();
+    }
+    std::shared_ptr<RecordingContent> content_;
+    std::unique_ptr<Servers> servers_;
+    std::shared_ptr<VLNetworkManager> manager_;
 };
 
 }  // namespace Velnora::test

@@ -42,7 +42,7 @@ class RetryManagerThreadsTest : public test::NetworkTest {
     // Stops the timer and lets the synchronisations it started end.
     void settle() {
         sync_->retry().stopRetry();
-        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
     }
     std::shared_ptr<ScriptedSync> sync_;
 };
@@ -79,7 +79,7 @@ TEST_F(RetryManagerThreadsTest, ATickWhileASyncRunsStartsNoOther) {
     ASSERT_TRUE(eventually([&] { return sync_->runs == 1; }));
     for (int tick = 0; tick < 3; ++tick) sync_->retry().retry();  // the first run still hangs
     release = true;
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 1);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 4);  // only the tick that started a run consumed one
 }
@@ -87,7 +87,7 @@ TEST_F(RetryManagerThreadsTest, ATickWhileASyncRunsStartsNoOther) {
 TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTicksOnce) {
     VLNetworkRetryManager& retry = sync_->retry();
     retry.retry();  // no policy: nothing starts
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 0);
 
     sync_->createRetryPolicy(true, false, -1, std::nullopt, std::nullopt, VLRequestType::propertyInfo,
@@ -96,7 +96,7 @@ TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTick
                              nullptr);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), -1);
     sync_->createRetryPolicy(true, true, 4, std::nullopt, std::nullopt, VLRequestType::propertyInfo, nullptr);
-    DispatchQueue::global(DispatchQos::Default).waitIdle();
+    DispatchQueue::global(DispatchQos::Background).waitIdle();
     EXPECT_EQ(sync_->runs.load(), 1);
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 3);
 

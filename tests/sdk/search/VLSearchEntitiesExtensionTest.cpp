@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bridge/support/BridgeCMSManagerSearch.h"
@@ -56,21 +58,129 @@ TEST_F(VLSearchEntitiesExtensionTest, APropertysListGivesItsBuildingsAsSearchEnt
     EXPECT_EQ(entities[0]->dataType(), 1);
     EXPECT_NE(VLSearchEntitiesExtension::searchEntities(*list)[0], entities[0]);
 
-    const auto annex = VLSearchEntitiesExtension::searchEntityWithEntityId(*list, 130);
+    const auto annex = VLSearchEntitiesExtension::searchEntity(*list, 130);
     ASSERT_NE(annex, nullptr);
     EXPECT_EQ(annex->searchEntityId(), 130);
-    EXPECT_EQ(VLSearchEntitiesExtension::searchEntityWithEntityId(*list, 1201), nullptr);
+    EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*list, 1201), nullptr);
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListGivesItsStores) {
     const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(idsOf(VLSearchEntitiesExtension::searchEntities(*list)), (std::vector<int64_t>{1201, 1202}));
-    const auto store = VLSearchEntitiesExtension::searchEntityWithEntityId(*list, 1202);
+    const auto store = VLSearchEntitiesExtension::searchEntity(*list, 1202);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->buildingId(), kBuilding);
     EXPECT_EQ(store->dataType(), 2);
-    EXPECT_EQ(VLSearchEntitiesExtension::searchEntityWithEntityId(*list, 120), nullptr);
+    EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*list, 120), nullptr);
+}
+
+// The names of `groups` with the entity ids of their members, as "name:id,id".
+std::vector<std::string> described(const VLSearchEntitiesExtension::Groups& groups) {
+    std::vector<std::string> texts;
+    for (const auto& group : groups) {
+        std::string text = group->groupName() + ":";
+        for (const auto& member : group->entities()) {
+            text += (text.back() == ':' ? "" : ",") + std::to_string(member->searchEntityId());
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(VLSearchEntitiesExtensionTest, ABuildingsEntitiesGroupByExactNameAndMatchingHomeEntities) {
+    // Stores of building 12: 1201 "Cafe" and 1202 "Cafe" on two floors, 1203 "cafe", 1204 "Shoes".
+    auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
+    auto tower = std::make_shared<CMSBuildingInfo>(120, kProperty, kBuilding, -1);
+    const struct {
+        int64_t id;
+        int64_t floor;
+        const char* name;
+    } stores[] = {
+        {1201, kFloor, "Cafe"}, {1202, 122, "Cafe"}, {1203, kFloor, "cafe"}, {1204, kFloor, "Shoes"}};
+    for (const auto& s : stores) {
+        auto store = std::make_shared<CMSStoreInfo>(s.id, kProperty, kBuilding, s.floor);
+        store->setLongName(s.name);
+        tower->addStoreInfo(store);
+    }
+    property->addBuildingInfo(tower);
+    CMSManager::shared()->addProperty(property);
+    const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
+    ASSERT_NE(list, nullptr);
+
+    using Homes = std::vector<HomeEntity>;
+    struct Case {
+        const char* what;
+        std::optional<Homes> matching;
+        std::vector<std::string> groups;
+    };
+    const Case cases[] = {
+        {"without a matching list every entity is grouped",
+         std::nullopt,
+         {"Cafe:1201,1202", "cafe:1203", "Shoes:1204"}},
+        {"an empty matching list keeps nothing", Homes{}, {}},
+        {"a home entity naming all four ids",
+         Homes{{std::nullopt, kProperty, kBuilding, kFloor, 1201}},
+         {"Cafe:1201"}},
+        {"an absent floor id matches only floor -1",
+         Homes{{std::nullopt, kProperty, kBuilding, std::nullopt, 1201}},
+         {}},
+        {"an absent entity id matches only entities without content",
+         Homes{{std::nullopt, kProperty, kBuilding, kFloor, std::nullopt}},
+         {}},
+        {"any of several home entities",
+         Homes{{"ignored", kProperty, kBuilding, 122, 1202},
+               {std::nullopt, kProperty, kBuilding, kFloor, 1204}},
+         {"Cafe:1202", "Shoes:1204"}},
+        {"another property", Homes{{std::nullopt, 6, kBuilding, kFloor, 1201}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto groups = VLSearchEntitiesExtension::searchEntitiesGrouped(*list, c.matching);
+        EXPECT_EQ(described(groups), c.groups);
+        for (const auto& group : groups) {
+            EXPECT_EQ(group->mapDataType(), VLDataType::building);
+            EXPECT_EQ(group->groupPropertyId(), kProperty);
+            EXPECT_EQ(group->groupBuildingId(), kBuilding);
+        }
+    }
+
+    // Stores 1202 to 1204 lose their content after the list was made: without a record the name is ""
+    // and the entity identifier -1, so a home entity without an entity id names those on its floor.
+    auto reduced = std::make_shared<CMSPropertyInfo>(50, kProperty);
+    auto rebuilt = std::make_shared<CMSBuildingInfo>(120, kProperty, kBuilding, -1);
+    rebuilt->addStoreInfo(tower->entityMap().at(1201));
+    reduced->addBuildingInfo(rebuilt);
+    CMSManager::shared()->addProperty(reduced);
+    const auto groups = VLSearchEntitiesExtension::searchEntitiesGrouped(
+        *list, Homes{{std::nullopt, kProperty, kBuilding, kFloor, std::nullopt}});
+    EXPECT_EQ(described(groups), (std::vector<std::string>{":1203,1204"}));
+}
+
+TEST_F(VLSearchEntitiesExtensionTest, APropertysGroupsTakeTheBuildingOfTheirFirstMember) {
+    auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
+    const struct {
+        int64_t entityId;
+        int64_t buildingId;
+        const char* name;
+    } buildings[] = {{120, kBuilding, "Tower"}, {130, 13, "Tower"}, {140, 14, "Annex"}};
+    for (const auto& b : buildings) {
+        auto building = std::make_shared<CMSBuildingInfo>(b.entityId, kProperty, b.buildingId, -1);
+        building->setLongName(b.name);
+        property->addBuildingInfo(building);
+    }
+    CMSManager::shared()->addProperty(property);
+    const auto list = VLPropertySearchEntities::initWithPropertyId(kProperty);
+    ASSERT_NE(list, nullptr);
+
+    const auto groups = VLSearchEntitiesExtension::searchEntitiesGrouped(*list);
+    ASSERT_EQ(described(groups), (std::vector<std::string>{"Tower:120,130", "Annex:140"}));
+    EXPECT_EQ(groups[0]->groupBuildingId(), kBuilding);
+    EXPECT_EQ(groups[1]->groupBuildingId(), 14);
+    for (const auto& group : groups) {
+        EXPECT_EQ(group->mapDataType(), VLDataType::property);
+        EXPECT_EQ(group->groupPropertyId(), kProperty);
+    }
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, ListsWithoutContentAreEmpty) {
@@ -80,7 +190,9 @@ TEST_F(VLSearchEntitiesExtensionTest, ListsWithoutContentAreEmpty) {
     ASSERT_TRUE(property && building);
     EXPECT_TRUE(VLSearchEntitiesExtension::searchEntities(*property).empty());
     EXPECT_TRUE(VLSearchEntitiesExtension::searchEntities(*building).empty());
-    EXPECT_EQ(VLSearchEntitiesExtension::searchEntityWithEntityId(*building, 1201), nullptr);
+    EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*building, 1201), nullptr);
+    EXPECT_TRUE(VLSearchEntitiesExtension::searchEntitiesGrouped(*property).empty());
+    EXPECT_TRUE(VLSearchEntitiesExtension::searchEntitiesGrouped(*building).empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // lists) and the file-storage service (zip archives of file sets), with the store in a scratch sandbox.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLFileDownloader.h"
+#include "tests/sdk/store/DownloaderTestSupport.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -37,28 +37,6 @@ using VelnoraCpp::TestSupport::VenueBuilder;
 
 constexpr int64_t kProperty = 12;
 constexpr int64_t kBuilding = 34;
-
-// A zip archive holding `entries` (name, bytes) in order.
-Bytes zipOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        EXPECT_GE(zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    EXPECT_EQ(zip_source_open(buffer), 0);
-    zip_source_seek(buffer, 0, SEEK_END);
-    Bytes out(static_cast<size_t>(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    zip_source_read(buffer, out.data(), out.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return out;
-}
 
 // The gzip payload the server sends for file `id`, whose stored content is "content of <id>".
 Bytes payloadOf(const std::string& id) { return gzip(bytesOf("content of " + id)); }
@@ -129,10 +107,7 @@ class FileDownloader : public StoreFixture {
             res.set_content(std::string(found->second.begin(), found->second.end()), "application/zip");
         });
         server_.start();
-        VLServerRoots roots;
-        roots.productionPositioningRoot = server_.url("/");
-        roots.productionFilterDataRoot = server_.url("/api/v1/");
-        VLUrlManager::setServerRoots(roots);
+        pointMapDataRootsAt(server_.url(""));
     }
     void TearDown() override {
         server_.stop();
@@ -200,6 +175,9 @@ class FileDownloader : public StoreFixture {
 
 TEST_F(FileDownloader, ListsFilesOfThePropertyAndItsVersionedBuildingsAndStoresEveryArchive) {
     serveAll();
+    // The caller records its own stages in the same registry entry first; that entry does not count as
+    // a download already running.
+    VLNetworkStatus::shared().updateProgress(kProperty, 50, VLRequestType::propertyData);
     const std::vector<float> reports = download();
 
     EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "content of a1");

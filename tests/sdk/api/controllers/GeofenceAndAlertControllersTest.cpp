@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/controllers/AlertsManager.h"
 #include "sdk/api/controllers/GeofenceController.h"
 #include "sdk/network/VLNetworkManager.h"
@@ -89,8 +90,12 @@ TEST_F(GeofenceAndAlertControllersTest, TriggerListenersHearEveryEventInRegistra
 TEST_F(GeofenceAndAlertControllersTest, AlertAndMarketingTriggersOfTheEngineReachTheListenersAlike) {
     geofences()->addListener(a_);
     geofences()->addListener(b_);
-    api()->onVelnoraAlertEventInternal(4, "trigger-1", "alert-9");
-    api()->onVelnoraMarketingEventInternal(4, "trigger-1", "campaign-3");
+    // The engine's triggers come up through the bridge's way into the SDK.
+    BridgeVelnoraCoreSyncApi::resetForTesting();
+    BridgeVelnoraCoreSyncApi::install();
+    BridgeVelnoraCoreSyncApi::shared()->onVelnoraAlertEvent(4, "trigger-1", "alert-9");
+    BridgeVelnoraCoreSyncApi::shared()->onVelnoraMarketingEvent(4, "trigger-1", "campaign-3");
+    BridgeVelnoraCoreSyncApi::resetForTesting();
     EXPECT_EQ(calls(), (Lines{"A 4 trigger-1", "B 4 trigger-1", "A 4 trigger-1", "B 4 trigger-1"}));
 }
 

@@ -25,7 +25,10 @@ class VLCategoryTreeTest : public ::testing::Test {
             for (const auto& uid : uids) list.push_back(std::make_shared<CMSCategory>(uid));
             return list;
         };
-        return std::make_shared<CMSCategoryTree>(of(roots), of(categories));
+        auto result = std::make_shared<CMSCategoryTree>();
+        result->setRoots(of(roots));
+        result->setCategories(of(categories));
+        return result;
     }
 };
 

@@ -1,0 +1,147 @@
+# The installed package: what a host links. `cmake --install <build tree> --prefix <dir>` installs
+#
+#   <dir>/include/{engine,platform,bridge,sdk}/...   every header, at the path the code includes it by,
+#                                                    and the generated message headers (engine/proto/)
+#   <dir>/lib/                                       the product libraries
+#   <dir>/lib/cmake/Velnora/                         VelnoraConfig.cmake, its version file and targets
+#
+# so that a host writes find_package(Velnora CONFIG REQUIRED) and links Velnora::sdk, which brings every
+# SDK library and, through them, the bridge, the platform stand-ins and the engine. Each product library
+# is exported as Velnora::<name without "velnora_">. The product libraries are every library declared
+# under engine/, platform/, bridge/ and sdk/ (a library added there is installed without a change here);
+# tests, tools, benchmarks and fuzzers live elsewhere and are not installed.
+#
+# The configuration finds the packages that the libraries link (most of them privately, which a static
+# library still passes on to its host), from the table in velnora_package_of below.
+
+include(CMakePackageConfigHelpers)
+
+# Appends to `out` every library target declared in `dir` or below it.
+function(velnora_collect_libraries dir out)
+    set(found ${${out}})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC|SHARED|INTERFACE)_LIBRARY$")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        velnora_collect_libraries("${subdir}" found)
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Sets `out` to the find_dependency() call that provides the outside target `name` (a namespaced name, or
+# a package's target of a plain name such as SQLiteCpp), empty when no known package provides it. ICU's
+# components are added by the caller.
+function(velnora_package_of name out)
+    string(REGEX REPLACE "::.*" "" key "${name}")
+    set(calls
+        "Threads=Threads"
+        "Eigen3=Eigen3 3.3 NO_MODULE"
+        "Boost=Boost 1.74"
+        "protobuf=Protobuf"
+        "ICU=ICU"
+        "PNG=PNG"
+        "JPEG=JPEG"
+        "CURL=CURL"
+        "ZLIB=ZLIB"
+        "SQLite=SQLite3"
+        "SQLiteCpp=SQLiteCpp"
+        "libzip=libzip"
+        "PahoMqttCpp=PahoMqttCpp")
+    set(call "")
+    foreach(entry IN LISTS calls)
+        string(REPLACE "=" ";" pair "${entry}")
+        list(GET pair 0 package_key)
+        if(package_key STREQUAL key)
+            list(GET pair 1 call)
+        endif()
+    endforeach()
+    set(${out} "${call}" PARENT_SCOPE)
+endfunction()
+
+set(velnora_products velnora_base velnora_warnings)
+foreach(area engine platform bridge)
+    velnora_collect_libraries("${PROJECT_SOURCE_DIR}/${area}" velnora_products)
+endforeach()
+set(velnora_sdk_libraries "")
+velnora_collect_libraries("${PROJECT_SOURCE_DIR}/sdk" velnora_sdk_libraries)
+list(APPEND velnora_products ${velnora_sdk_libraries})
+if(VELNORA_SHARED_ENGINE)
+    # The shared engine holds every area's objects; the area archives are only its ingredients.
+    get_property(engine_parts GLOBAL PROPERTY VELNORA_ENGINE_AREAS)
+    get_property(engine_headers GLOBAL PROPERTY VELNORA_HEADER_AREAS)
+    get_property(engine_foundation GLOBAL PROPERTY VELNORA_FOUNDATION_LIBRARIES)
+    list(REMOVE_ITEM velnora_products ${engine_parts} ${engine_headers} ${engine_foundation})
+endif()
+
+# The umbrella target a host links: every SDK library.
+add_library(velnora_sdk INTERFACE)
+target_link_libraries(velnora_sdk INTERFACE ${velnora_sdk_libraries})
+add_library(Velnora::sdk ALIAS velnora_sdk)
+list(APPEND velnora_products velnora_sdk)
+
+foreach(target IN LISTS velnora_products)
+    string(REGEX REPLACE "^velnora_" "" export_name "${target}")
+    set_target_properties(${target} PROPERTIES EXPORT_NAME "${export_name}")
+endforeach()
+install(TARGETS ${velnora_products} EXPORT VelnoraTargets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+foreach(area engine platform bridge sdk)
+    install(DIRECTORY "${area}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.h")
+endforeach()
+install(DIRECTORY "${PROJECT_BINARY_DIR}/engine/proto" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/engine"
+        FILES_MATCHING PATTERN "*.pb.h")
+
+# The outside packages named in the exported link interfaces, each found once by the configuration.
+set(velnora_dependencies "")
+set(velnora_icu_components "")
+foreach(target IN LISTS velnora_products)
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    if(NOT links)
+        continue()
+    endif()
+    string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)?" names "${links}")
+    foreach(name IN LISTS names)
+        if(name MATCHES "^Velnora::")
+            continue()
+        endif()
+        velnora_package_of("${name}" call)
+        if(NOT call AND NOT name MATCHES "::")
+            # Our own targets, generator-expression words and plain system libraries.
+            continue()
+        elseif(NOT call)
+            message(WARNING "The installed package cannot find ${name}, which ${target} links: add its "
+                            "package to velnora_package_of in cmake/VelnoraInstall.cmake")
+        elseif(call STREQUAL "ICU")
+            string(REGEX REPLACE "^ICU::" "" component "${name}")
+            list(APPEND velnora_icu_components ${component})
+        else()
+            list(APPEND velnora_dependencies "${call}")
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES velnora_dependencies)
+set(VELNORA_FIND_DEPENDENCIES "")
+foreach(call IN LISTS velnora_dependencies)
+    string(APPEND VELNORA_FIND_DEPENDENCIES "find_dependency(${call})\n")
+endforeach()
+if(velnora_icu_components)
+    list(REMOVE_DUPLICATES velnora_icu_components)
+    list(JOIN velnora_icu_components " " components)
+    string(APPEND VELNORA_FIND_DEPENDENCIES "find_dependency(ICU COMPONENTS ${components})\n")
+endif()
+
+set(velnora_config_dir "${CMAKE_INSTALL_LIBDIR}/cmake/Velnora")
+install(EXPORT VelnoraTargets NAMESPACE Velnora:: DESTINATION "${velnora_config_dir}")
+configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/VelnoraConfig.cmake.in"
+                              "${PROJECT_BINARY_DIR}/VelnoraConfig.cmake" INSTALL_DESTINATION "${velnora_config_dir}")
+# Before 1.0 a minor version may change the interface.
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/VelnoraConfigVersion.cmake"
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/VelnoraConfig.cmake" "${PROJECT_BINARY_DIR}/VelnoraConfigVersion.cmake"
+        DESTINATION "${velnora_config_dir}")

@@ -1,0 +1,316 @@
+#include "sdk/persistence/CMSBuildingDataManager.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cinttypes>
+#include <map>
+#include <vector>
+
+#include "engine/utils/tools/TimeHelper.h"
+#include "sdk/persistence/CMSCoreDataStack.h"
+#include "sdk/persistence/ContentStoreNotification.h"
+#include "sdk/persistence/SQLiteValues.h"
+#include "sdk/utility/VLPrint.h"
+#include "sdk/utility/VLSharedInstance.h"
+
+namespace Velnora {
+
+namespace {
+
+using SQLiteValues::bindOptional;
+
+constexpr char kLabel[] = "BuildingData:";
+
+// One language row of a store; an empty field is stored as null.
+struct LanguageRow {
+    std::optional<std::string> longName;
+    std::optional<std::string> shortName;
+    std::optional<std::string> categoryName;
+    std::optional<std::string> iconImage;
+    std::optional<bool> textStyleLocationSet;
+    std::optional<double> textStyleLocationX;
+    std::optional<double> textStyleLocationY;
+    std::optional<float> textStyleRotation;
+    std::optional<bool> iconStyleLocationSet;
+    std::optional<double> iconStyleLocationX;
+    std::optional<double> iconStyleLocationY;
+    std::optional<bool> iconStyleRotationSet;
+    std::optional<float> iconStyleRotation;
+    std::optional<float> iconStyleSize;
+    std::optional<bool> styleUseIcon;
+    std::optional<bool> styleUseText;
+    std::optional<bool> mobileSettingFreeRotation;
+};
+
+std::optional<int32_t> narrow(int64_t id) { return CMSCoreDataStack::storedId(id); }
+
+// The location of a style: the flag, and the first and last numbers when there are any.
+void location(const std::optional<std::vector<double>>& points, std::optional<bool>& set,
+              std::optional<double>& x, std::optional<double>& y) {
+    if (!points) return;
+    set = true;
+    if (points->empty()) return;
+    x = points->front();
+    y = points->back();
+}
+
+std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, const Entity& entity) {
+    std::map<std::string, LanguageRow> rows;
+    for (const auto& [code, name] : entity.longName) rows[code].longName = name;
+    if (entity.shortName) {
+        for (const auto& [code, name] : *entity.shortName) rows[code].shortName = name;
+    }
+    if (entity.category) {
+        for (const auto& [code, name] : entity.category->name) rows[code].categoryName = name;
+    }
+    if (entity.iconImage) {
+        for (const auto& [code, image] : *entity.iconImage) rows[code].iconImage = image;
+    }
+    if (entity.textStyle) {
+        for (const auto& [code, style] : *entity.textStyle) {
+            LanguageRow& row = rows[code];
+            location(style.location, row.textStyleLocationSet, row.textStyleLocationX,
+                     row.textStyleLocationY);
+            if (style.rotation) row.textStyleRotation = style.rotation;
+        }
+    }
+    if (entity.iconStyle) {
+        for (const auto& [code, style] : *entity.iconStyle) {
+            LanguageRow& row = rows[code];
+            location(style.location, row.iconStyleLocationSet, row.iconStyleLocationX,
+                     row.iconStyleLocationY);
+            if (style.rotation) {
+                row.iconStyleRotationSet = true;
+                row.iconStyleRotation = style.rotation;
+            }
+            if (style.size) row.iconStyleSize = style.size;
+        }
+    }
+    if (entity.style) {
+        for (const auto& [code, option] : *entity.style) {
+            rows[code].styleUseIcon = option.useIcon.value_or(false);
+            rows[code].styleUseText = option.useText.value_or(true);
+        }
+    }
+    if (reply.info && reply.info->mobileSettings) {
+        for (const auto& [code, option] : *reply.info->mobileSettings) {
+            rows[code].mobileSettingFreeRotation = option.freeRotation.value_or(false);
+        }
+    }
+    return rows;
+}
+
+// The ids of an entity as the store keeps them; nothing when one does not fit.
+struct EntityIds {
+    int32_t propertyId, buildingId, floorId, entityId;
+};
+std::optional<EntityIds> entityIds(const Entity& entity) {
+    const auto propertyId = narrow(entity.propertyId);
+    const auto buildingId = narrow(entity.buildingId);
+    const auto floorId = narrow(entity.floorId);
+    const auto entityId = narrow(entity.entityId);
+    if (!propertyId || !buildingId || !floorId || !entityId) return std::nullopt;
+    return EntityIds{*propertyId, *buildingId, *floorId, *entityId};
+}
+
+void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const Entity& entity,
+                const EntityIds& ids) {
+    SQLite::Statement store(
+        database,
+        "INSERT INTO StoreDO (propertyId, buildingId, floorId, entityId, syncId, imageBaseUrl, "
+        "englishName) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (propertyId, buildingId, "
+        "floorId, entityId) DO UPDATE SET syncId = excluded.syncId, imageBaseUrl = "
+        "excluded.imageBaseUrl, englishName = excluded.englishName RETURNING rowId");
+    store.bind(1, ids.propertyId);
+    store.bind(2, ids.buildingId);
+    store.bind(3, ids.floorId);
+    store.bind(4, ids.entityId);
+    store.bind(5, reply.syncId);
+    store.bind(6, reply.imageBaseUrl);
+    const auto english = entity.longName.find("en");
+    bindOptional(store, 7, english == entity.longName.end() ? std::nullopt : std::optional(english->second));
+    store.executeStep();
+    const int64_t storeRow = store.getColumn(0).getInt64();
+    store.reset();
+
+    // The store's language and sub-category rows are those of this save only.
+    for (const char* table : {"DELETE FROM StoreLanguageDO WHERE storeRow = ?",
+                              "DELETE FROM StoreSubcategoryDO WHERE storeRow = ?"}) {
+        SQLite::Statement remove(database, table);
+        remove.bind(1, storeRow);
+        remove.exec();
+    }
+    SQLite::Statement language(
+        database,
+        "INSERT INTO StoreLanguageDO (storeRow, buildingId, entityId, languageCode, longName, shortName, "
+        "categoryName, iconImage, textStyleLocationSet, textStyleLocationX, textStyleLocationY, "
+        "textStyleRotation, "
+        "iconStyleLocationSet, iconStyleLocationX, iconStyleLocationY, iconStyleRotationSet, "
+        "iconStyleRotation, "
+        "iconStyleSize, styleUseIcon, styleUseText, mobileSettingFreeRotation) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        "?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& [code, row] : languageRows(reply, entity)) {
+        language.reset();
+        language.bind(1, storeRow);
+        language.bind(2, ids.buildingId);
+        language.bind(3, ids.entityId);
+        language.bind(4, code);
+        bindOptional(language, 5, row.longName);
+        bindOptional(language, 6, row.shortName);
+        bindOptional(language, 7, row.categoryName);
+        bindOptional(language, 8, row.iconImage);
+        bindOptional(language, 9, row.textStyleLocationSet);
+        bindOptional(language, 10, row.textStyleLocationX);
+        bindOptional(language, 11, row.textStyleLocationY);
+        bindOptional(language, 12, row.textStyleRotation);
+        bindOptional(language, 13, row.iconStyleLocationSet);
+        bindOptional(language, 14, row.iconStyleLocationX);
+        bindOptional(language, 15, row.iconStyleLocationY);
+        bindOptional(language, 16, row.iconStyleRotationSet);
+        bindOptional(language, 17, row.iconStyleRotation);
+        bindOptional(language, 18, row.iconStyleSize);
+        bindOptional(language, 19, row.styleUseIcon);
+        bindOptional(language, 20, row.styleUseText);
+        bindOptional(language, 21, row.mobileSettingFreeRotation);
+        language.exec();
+    }
+    if (entity.subCategories) {
+        SQLite::Statement sub(
+            database,
+            "INSERT INTO StoreSubcategoryDO (storeRow, languageCode, idString, nameString) VALUES "
+            "(?, ?, ?, ?)");
+        for (const CategoryInfo& category : *entity.subCategories) {
+            for (const auto& [code, name] : category.name) {
+                sub.reset();
+                sub.bind(1, storeRow);
+                sub.bind(2, code);
+                sub.bind(3, category.id);
+                sub.bind(4, name);
+                sub.exec();
+            }
+        }
+    }
+    if (!entity.openingHours) return;
+    SQLite::Statement remove(
+        database,
+        "DELETE FROM StoreHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
+        "floorId = ?");
+    remove.bind(1, ids.propertyId);
+    remove.bind(2, ids.buildingId);
+    remove.bind(3, ids.entityId);
+    remove.bind(4, ids.floorId);
+    remove.exec();
+    SQLite::Statement hours(
+        database,
+        "INSERT INTO StoreHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
+        "openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& [key, periods] : *entity.openingHours) {
+        if (!periods) continue;
+        for (const PeriodInfo& period : *periods) {
+            hours.reset();
+            hours.bind(1, ids.propertyId);
+            hours.bind(2, ids.buildingId);
+            hours.bind(3, ids.entityId);
+            hours.bind(4, ids.floorId);
+            hours.bind(5, period.open.dayOfWeek);
+            hours.bind(6, period.openTime() / 60);
+            hours.bind(7, period.openTime() % 60);
+            hours.bind(8, period.close.dayOfWeek);
+            hours.bind(9, period.closeTime() / 60);
+            hours.bind(10, period.closeTime() % 60);
+            hours.exec();
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<CMSBuildingDataManager> CMSBuildingDataManager::shared() {
+    return VLSharedInstance<CMSBuildingDataManager>::get();
+}
+
+void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
+                                       const EntitiesResponse& jsonResponse,
+                                       const std::function<void(bool)>& completion) {
+    if (!jsonResponse.info || !jsonResponse.entities || jsonResponse.entities->empty()) return;
+    std::string error;
+    const auto storedProperty = narrow(propertyId);
+    const auto storedBuilding = narrow(buildingId);
+    std::vector<EntityIds> ids;
+    for (const Entity& entity : *jsonResponse.entities) {
+        const auto entityIdsOf = entityIds(entity);
+        if (!entityIdsOf) break;
+        ids.push_back(*entityIdsOf);
+    }
+    bool saved = false;
+    if (!storedProperty || !storedBuilding || ids.size() != jsonResponse.entities->size()) {
+        error = "identifier out of range";
+    } else {
+        saved = CMSCoreDataStack::shared()->write(
+            [&](SQLite::Database& database) {
+                SQLite::Statement record(
+                    database,
+                    "INSERT INTO BuildingEntitiesDO (propertyId, buildingId, syncId, dateAdded) "
+                    "VALUES (?, ?, ?, ?) ON CONFLICT (propertyId, buildingId) DO UPDATE SET "
+                    "syncId = excluded.syncId, dateAdded = excluded.dateAdded");
+                record.bind(1, *storedProperty);
+                record.bind(2, *storedBuilding);
+                record.bind(3, jsonResponse.syncId);
+                record.bind(4, VLPrint::dateText(VelnoraCpp::TimeHelper::unixTime_ms()));
+                record.exec();
+                for (std::size_t index = 0; index < ids.size(); ++index) {
+                    writeStore(database, jsonResponse, (*jsonResponse.entities)[index], ids[index]);
+                }
+                return true;
+            },
+            error);
+    }
+    if (completion) completion(saved);
+    if (saved) {
+        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__,
+                   "%s Saved entities for Property : %" PRId64 ", Building: %" PRId64 ". ", kLabel,
+                   propertyId, buildingId);
+    } else {
+        VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__,
+                   "%s Unable to save entities for Property : %" PRId64 ", Building: %" PRId64
+                   ". Failed with error %s",
+                   kLabel, propertyId, buildingId, error.c_str());
+    }
+}
+
+std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t propertyId,
+                                                                      int64_t buildingId) {
+    const auto storedProperty = narrow(propertyId);
+    const auto storedBuilding = narrow(buildingId);
+    if (!storedProperty || !storedBuilding) return std::nullopt;
+    std::optional<BuildingEntitiesDO> record;
+    std::string error;
+    const bool read = CMSCoreDataStack::shared()->read(
+        [&](SQLite::Database& database) {
+            SQLite::Statement select(
+                database,
+                "SELECT syncId, dateAdded FROM BuildingEntitiesDO WHERE propertyId = ? AND "
+                "buildingId = ? LIMIT 1");
+            select.bind(1, *storedProperty);
+            select.bind(2, *storedBuilding);
+            if (!select.executeStep()) return;
+            record = BuildingEntitiesDO{*storedProperty, *storedBuilding, std::nullopt, std::nullopt};
+            if (!select.getColumn(0).isNull()) record->syncId = select.getColumn(0).getString();
+            if (!select.getColumn(1).isNull()) record->dateAdded = select.getColumn(1).getString();
+        },
+        error);
+    if (!read) {
+        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__,
+                   "%s Fetch result for syncIds failed with %s", kLabel, error.c_str());
+    }
+    return record;
+}
+
+void CMSBuildingDataManager::postNotification(int64_t propertyId, bool updated) {
+    if (updated)
+        postContentSaved(VLCoreNotificationType::propertyUpdated, propertyId, kLabel, "property info");
+}
+
+}  // namespace Velnora

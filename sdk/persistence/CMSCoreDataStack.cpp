@@ -1,0 +1,138 @@
+#include "sdk/persistence/CMSCoreDataStack.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "platform/PlatformSandbox.h"
+#include "sdk/utility/VLSharedInstance.h"
+
+namespace Velnora {
+
+namespace {
+
+// Tables named after the content model's entities. Child rows name their parent row and go with it; a
+// category tree, a building's entity record and a store are each unique per their identifiers, so a new
+// save replaces the old rows instead of adding beside them.
+constexpr const char* kSchema[] = {
+    "PRAGMA foreign_keys = ON",
+    "CREATE TABLE IF NOT EXISTS PropertyDO (propertyId INTEGER PRIMARY KEY, syncId TEXT)",
+    "CREATE TABLE IF NOT EXISTS PropertyCategoryDO (rowId INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL "
+    "UNIQUE, syncId TEXT, imageBaseUrl TEXT)",
+    "CREATE TABLE IF NOT EXISTS CategoryDO (rowId INTEGER PRIMARY KEY, treeRow INTEGER NOT NULL REFERENCES "
+    "PropertyCategoryDO(rowId) ON DELETE CASCADE, isRoot INTEGER NOT NULL, position INTEGER NOT NULL, "
+    "categoryId TEXT, propertyId INTEGER, iconImageId TEXT, englishName TEXT)",
+    "CREATE TABLE IF NOT EXISTS CategoryLanguageDO (categoryRow INTEGER NOT NULL REFERENCES "
+    "CategoryDO(rowId) "
+    "ON DELETE CASCADE, languageCode TEXT, categoryName TEXT)",
+    "CREATE TABLE IF NOT EXISTS SubCategoryDO (categoryRow INTEGER NOT NULL REFERENCES CategoryDO(rowId) ON "
+    "DELETE CASCADE, position INTEGER NOT NULL, categoryId TEXT)",
+    "CREATE TABLE IF NOT EXISTS BuildingEntitiesDO (propertyId INTEGER NOT NULL, buildingId INTEGER NOT "
+    "NULL, "
+    "syncId TEXT, dateAdded TEXT, PRIMARY KEY (propertyId, buildingId))",
+    "CREATE TABLE IF NOT EXISTS StoreDO (rowId INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL, buildingId "
+    "INTEGER NOT NULL, floorId INTEGER NOT NULL, entityId INTEGER NOT NULL, syncId TEXT, imageBaseUrl TEXT, "
+    "englishName TEXT, UNIQUE (propertyId, buildingId, floorId, entityId))",
+    "CREATE TABLE IF NOT EXISTS StoreLanguageDO (storeRow INTEGER NOT NULL REFERENCES StoreDO(rowId) ON "
+    "DELETE CASCADE, buildingId INTEGER, entityId INTEGER, languageCode TEXT, longName TEXT, shortName TEXT, "
+    "categoryName TEXT, iconImage TEXT, textStyleLocationSet INTEGER, textStyleLocationX REAL, "
+    "textStyleLocationY REAL, textStyleRotation REAL, iconStyleLocationSet INTEGER, iconStyleLocationX REAL, "
+    "iconStyleLocationY REAL, iconStyleRotationSet INTEGER, iconStyleRotation REAL, iconStyleSize REAL, "
+    "styleUseIcon INTEGER, styleUseText INTEGER, mobileSettingFreeRotation INTEGER)",
+    "CREATE TABLE IF NOT EXISTS StoreSubcategoryDO (storeRow INTEGER NOT NULL REFERENCES StoreDO(rowId) ON "
+    "DELETE CASCADE, languageCode TEXT, idString TEXT, nameString TEXT)",
+    "CREATE TABLE IF NOT EXISTS StoreHoursDO (propertyId INTEGER, buildingId INTEGER, entityId INTEGER, "
+    "floorId INTEGER, openingDayOfWeek INTEGER, openingHour INTEGER, openingMinute INTEGER, "
+    "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+};
+
+}  // namespace
+
+std::shared_ptr<CMSCoreDataStack> CMSCoreDataStack::shared() {
+    return VLSharedInstance<CMSCoreDataStack>::get();
+}
+
+void CMSCoreDataStack::resetSharedForTesting() { VLSharedInstance<CMSCoreDataStack>::reset(); }
+
+CMSCoreDataStack::~CMSCoreDataStack() = default;
+
+std::string CMSCoreDataStack::storePath() {
+    return PlatformSandbox::libraryDirectory() + "/CMSDataModel2.sqlite";
+}
+
+std::optional<int32_t> CMSCoreDataStack::storedId(int64_t id) {
+    if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(id);
+}
+
+SQLite::Database* CMSCoreDataStack::open(std::string& error) {
+    if (database_) return database_.get();
+    try {
+        std::error_code ignored;
+        std::filesystem::create_directories(PlatformSandbox::libraryDirectory(), ignored);
+        auto database =
+            std::make_unique<SQLite::Database>(storePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        database->setBusyTimeout(5000);
+        for (const char* statement : kSchema) database->exec(statement);
+        database_ = std::move(database);
+        return database_.get();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+}
+
+bool CMSCoreDataStack::run(const std::function<bool(SQLite::Database&)>& work, bool inTransaction,
+                           std::string& error) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    SQLite::Database* database = open(error);
+    if (!database) return false;
+    try {
+        std::optional<SQLite::Transaction> transaction;
+        if (inTransaction) transaction.emplace(*database);
+        if (!work(*database)) {
+            if (error.empty()) error = "the write was abandoned";
+            return false;  // an open transaction rolls back as it goes
+        }
+        if (transaction) transaction->commit();
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
+bool CMSCoreDataStack::write(const std::function<bool(SQLite::Database&)>& work, std::string& error) {
+    return run(work, true, error);
+}
+
+bool CMSCoreDataStack::writeForId(int64_t id, const std::function<void(SQLite::Database&, int32_t)>& work,
+                                  std::string& error) {
+    const std::optional<int32_t> stored = storedId(id);
+    if (!stored) {
+        error = "identifier out of range";
+        return false;
+    }
+    return run(
+        [&](SQLite::Database& database) {
+            work(database, *stored);
+            return true;
+        },
+        true, error);
+}
+
+bool CMSCoreDataStack::read(const std::function<void(SQLite::Database&)>& work, std::string& error) {
+    return run(
+        [&](SQLite::Database& database) {
+            work(database);
+            return true;
+        },
+        false, error);
+}
+
+}  // namespace Velnora

@@ -1,0 +1,57 @@
+#pragma once
+
+// The store manager of properties' category trees: one tree row per property with its categories, their
+// names per language and the ids of their children. A save replaces the property's stored tree inside one
+// transaction, so a failed save keeps the old tree. Operations run synchronously on the caller's thread;
+// lines start "Property Categories:" (failures at error level). Any thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sdk/models/PropertyCategoriesResponse.h"
+
+namespace Velnora {
+
+// A stored category: its id, icon image id, English name, names per language and children's ids.
+struct CategoryDO {
+    std::string categoryId;
+    int32_t propertyId = 0;
+    std::optional<std::string> iconImageId;
+    std::optional<std::string> englishName;
+    std::vector<std::pair<std::string, std::string>> categoryLanguages;
+    std::vector<std::string> subCategories;
+};
+
+class CMSPropertyCategoryDataManager {
+  public:
+    // The root and the branch categories of a stored tree, in the order they were saved.
+    struct StoredCategories {
+        std::vector<CategoryDO> roots;
+        std::vector<CategoryDO> branches;
+    };
+
+    // The one manager of the process.
+    static std::shared_ptr<CMSPropertyCategoryDataManager> shared();
+    virtual ~CMSPropertyCategoryDataManager() = default;
+
+    // Replaces the property's stored tree with `jsonResponse` (a category is a root when its id is among the
+    // roots' ids). On success calls `completion` with true and then posts the notification; on failure logs
+    // "Unable to save categories for " the id ". Failed with error " and the error, keeps the old tree and
+    // calls `completion` with false. `completion` may be empty.
+    virtual void savePropertyCategories(int64_t propertyId, const PropertyCategoriesResponse& jsonResponse,
+                                        const std::function<void(bool)>& completion);
+    // The stored tree's sync identifier; nothing without a stored tree or on a failed read (logged).
+    virtual std::optional<std::string> fetchSyncId(int64_t propertyId);
+    // The stored tree's categories; nothing without a stored tree or on a failed read (logged).
+    virtual std::optional<StoredCategories> fetchPropertyCategories(int64_t propertyId);
+    // When `updated`, posts core notification "property.category.updated(" with {"propertyId": id} and logs
+    // "New Data Posted: Able to save property categories for " and the id; otherwise does nothing.
+    virtual void postNotification(int64_t propertyId, bool updated = false);
+};
+
+}  // namespace Velnora
