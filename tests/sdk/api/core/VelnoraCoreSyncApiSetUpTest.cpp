@@ -8,8 +8,17 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/VLSearchEntityContent.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/VLCoreNotificationManager.h"
+#include "sdk/api/core/VLCoreRequestSources.h"
+#include "sdk/network/VLNetworkRequestSources.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/search/BridgeSearchEntityContent.h"
 #include "tests/sdk/api/core/StartupFixture.h"
+#include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 
 namespace Velnora {
@@ -20,6 +29,8 @@ using Lines = std::vector<std::string>;
 using StoreTest::gzip;
 
 constexpr int64_t kDataCaptureId = 4242;
+
+constexpr char kCapturePath[] = "/v4.7/api/DataCapture/GetPackageById/";
 
 class VelnoraCoreSyncApiSetUpTest : public StartupFixture {
   protected:
@@ -166,9 +177,124 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, ADataCaptureIdBeyondTheEnginesRangeStartsPos
 }
 
 TEST_F(VelnoraCoreSyncApiSetUpTest, WithoutAPackageSourceDataCaptureStartsPositioning) {
+    api()->setDataCapturePackageSource(nullptr);
     setUp(OperationMode::DataCapture);
     EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup",
                               "finished set up"}));
+}
+
+// The shared network client fetches the package from a loopback server standing in for the
+// positioning-data server.
+TEST_F(VelnoraCoreSyncApiSetUpTest, TheNetworkClientFetchesThePackageByDefault) {
+    std::vector<uint8_t> recording(70000);
+    for (size_t i = 0; i < recording.size(); ++i) recording[i] = static_cast<uint8_t>(i * 13 % 251);
+    const std::vector<uint8_t> packed = gzip(recording);
+    struct Case {
+        std::string name;
+        int status;
+        std::vector<uint8_t> body;
+        Lines engine;
+    };
+    const std::vector<std::string> fallback{"setup 1 1 -1 - - 0.000000", "host onStatusUpdate 90"};
+    const Case cases[] = {
+        {"a gzip package", 200, packed, {"setup 1 4 4242 70000 - 0.000000"}},
+        {"not gzip", 200, {'P', 'K', 3, 4, 0, 0}, fallback},
+        {"a failed reply", 500, packed, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LoopbackServer server;
+        std::vector<std::string> targets;
+        server.server().Post(kCapturePath, [&](const httplib::Request& request, httplib::Response& response) {
+            targets.push_back(request.target);
+            response.status = c.status;
+            response.set_content(std::string(c.body.begin(), c.body.end()), "application/octet-stream");
+        });
+        server.start();
+        VLServerRoots roots;
+        roots.productionPositioningRoot = server.url("/");
+        VLUrlManager::setServerRoots(roots);
+        // Made after the roots are set: a client takes the roots in force when it is made.
+        VLNetworkManager::setSharedForTesting(
+            std::make_shared<VelnoraCpp::TestSupport::RecordingNetworkManager>(bridge_->log));
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        SetupController::resetSharedForTesting();
+        VelnoraCoreApi::resetSharedForTesting();
+        VelnoraCoreApi::shared()->setCurrentMode(OperationMode::DataCapture);
+        restartLog();
+        CoreApi::initialize(callback("host"));
+        server.stop();
+        Lines expected{kSession, "store open wiped"};
+        expected.insert(expected.end(), c.engine.begin(), c.engine.end());
+        expected.push_back("network setup");
+        EXPECT_EQ(calls(), expected);
+        EXPECT_EQ(targets, (std::vector<std::string>{std::string(kCapturePath) + "?DataCaptureId=4242"}));
+        if (c.engine.size() == 1) {
+            ASSERT_NE(bridge_->setupPackage(), nullptr);
+            EXPECT_EQ(*bridge_->setupPackage(), recording);
+        }
+    }
+    VLUrlManager::resetServerRootsForTesting();
+}
+
+// A tool's map-data store: one fixed property description, nothing else.
+class FixedMapDataStore final : public BridgeVelnoraCoreSyncApiMapData {
+  public:
+    std::optional<std::vector<std::string>> jsonDataForPropertyInfos() override { return std::nullopt; }
+    std::optional<std::string> jsonDataForPropertyInfo(int64_t) override { return "tool's store"; }
+    std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyData(int64_t) override { return nullptr; }
+    std::shared_ptr<VLObjectDataMap> objectDataMapForBuildingData(int64_t) override { return nullptr; }
+    int64_t propertyVersion(int64_t) override { return -1; }
+    int64_t buildingVersion(int64_t) override { return -1; }
+    bool isPropertyDownloaded(int64_t) override { return false; }
+    bool downloadPropertyInfoSync() override { return false; }
+    void downloadPropertyData(int64_t, std::function<void(double)>,
+                              std::function<void()> completed) override {
+        completed();
+    }
+};
+
+// A tool's notification receiver, which drops every post.
+class SilentNotifications final : public BridgeVLCoreNotificationManager {
+  public:
+    void postNotificationWithInfo(int64_t, std::optional<NotificationUserInfo>) override {}
+    void postNotification(int64_t) override {}
+};
+
+TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseAToolSet) {
+    setUp(OperationMode::Positioning);
+    // The bridge reads the SDK's store, which the set-up opened.
+    storeAProperty();
+    EXPECT_EQ(BridgeVelnoraCoreSyncApi::shared()->jsonDataForPropertyInfo(kStoredProperty), "{}");
+    EXPECT_NE(
+        std::dynamic_pointer_cast<VLCoreNotificationManager>(BridgeVLCoreNotificationManager::installed()),
+        nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<BridgeSearchEntityContent>(VLSearchEntityContent::installed()),
+              nullptr);
+    // The request bodies take the engine's mode from the bridge and the stored versions from the store.
+    const auto sources =
+        std::dynamic_pointer_cast<VLCoreRequestSources>(VLNetworkRequestSources::installed());
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(sources->sdkMode(), 4);
+    EXPECT_EQ(sources->propertyVersion(kStoredProperty),
+              VLCoreDataController::shared().getPropertyVersion(kStoredProperty).first);
+    EXPECT_EQ(sources->propertyVersion(kStoredProperty + 1), std::nullopt);
+    EXPECT_EQ(sources->currentMercator(), std::nullopt);
+    EXPECT_EQ(sources->licenceId(), std::nullopt);
+
+    // What a tool installed before the set-up stays.
+    resetSeams();
+    const auto store = std::make_shared<FixedMapDataStore>();
+    BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(store);
+    const auto notifications = std::make_shared<SilentNotifications>();
+    BridgeVLCoreNotificationManager::install(notifications);
+    const auto toolSources = std::make_shared<VLCoreRequestSources>();
+    VLNetworkRequestSources::install(toolSources);
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    setUp(OperationMode::Positioning);
+    EXPECT_EQ(BridgeVelnoraCoreSyncApi::shared()->jsonDataForPropertyInfo(kStoredProperty), "tool's store");
+    EXPECT_EQ(BridgeVLCoreNotificationManager::installed(), notifications);
+    EXPECT_EQ(VLNetworkRequestSources::installed(), toolSources);
 }
 
 class CoreApiStartTest : public StartupFixture {};
