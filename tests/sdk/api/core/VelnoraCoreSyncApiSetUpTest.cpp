@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/VLPositionCopyTransform.h"
 #include "bridge/support/VLSearchEntityContent.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
@@ -280,6 +281,13 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseATo
               VLCoreDataController::shared().getPropertyVersion(kStoredProperty).first);
     EXPECT_EQ(sources->propertyVersion(kStoredProperty + 1), std::nullopt);
     EXPECT_EQ(sources->currentMercator(), std::nullopt);
+    const double x = -8236457.75;
+    const double y = 4970241.125;
+    bridge_->answerEncryptedPosition(
+        VLPosition::initWithZone_loc(VLZone::initWithPropertyId_buildingId_floorId(3, 30, 300),
+                                     VLMercator::initWithX_y_z(VLPositionCopyTransform::transformedX(x),
+                                                               VLPositionCopyTransform::transformedY(y), 0)));
+    EXPECT_EQ(sources->currentMercator(), std::make_pair(x, y));
     EXPECT_EQ(sources->licenceId(), std::nullopt);
 
     // What a tool installed before the set-up stays.
