@@ -134,17 +134,19 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // Start-up.
 
     // Sets the SDK up in `operationMode` and starts the engine, on the caller's thread, which it blocks
-    // until done (in data-capture mode also while the package is fetched): installs what the lower areas
-    // call up through where nothing is installed yet (the core notification manager, VLCoreRequestSources
-    // for the network client's request bodies) and the search-entity content, opens the map-data store and
-    // makes it the bridge's (unless a tool has set its own), wipes it when the framework's map-data version
-    // differs from the stored one (then records the framework's), starts the engine through the bridge, the
-    // network client's retry timer and the Bluetooth recheck timer, marks the SDK set up and calls `finished`
-    // when given. The engine reports its start-up later (onSDKSuccessInternal and the two beside it).
+    // until done (in data-capture mode also while the package is fetched): installs, where nothing is
+    // installed yet, what the bridge and the lower areas call up through (BridgeVelnoraCoreSyncApi, the
+    // core notification manager, VLCoreRequestSources for the network client's request bodies) and the
+    // search-entity content; opens the map-data store and makes it the bridge's (unless a tool has set
+    // its own); wipes it when the framework's map-data version differs from the stored one (then records
+    // the framework's); starts the engine through the bridge, the network client's retry timer and the
+    // Bluetooth recheck timer; marks the SDK set up and calls `finished` when given. The engine reports
+    // its start-up later (onSDKSuccessInternal and the two beside it).
     //
-    // In data-capture mode a package that cannot be fetched or unpacked (gzip, at most
-    // kMaxDataCapturePackageBytes unpacked) starts the engine in positioning mode; that is logged as a
-    // warning and told to the host as the status update `dataCapturePackageUnavailable`.
+    // In data-capture mode the package comes from the source set with setDataCapturePackageSource; one
+    // that cannot be fetched or unpacked (gzip or zlib, at most kMaxDataCapturePackageBytes unpacked)
+    // starts the engine in positioning mode; that is logged as a warning and told to the host as the
+    // status update `dataCapturePackageUnavailable`.
     virtual void setUp(VLLanguageType languageType, OperationMode operationMode,
                        std::function<void()> finished);
     // The framework bundle's "VLDatabaseVersion" text; empty when it has none.

@@ -2,6 +2,7 @@
 #include <semaphore>
 #include <utility>
 
+#include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 #include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
@@ -127,7 +128,9 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
 }
 
 void VelnoraCoreSyncApi::installSeams() {
-    // What the lower areas call up through; an implementation a tool or test installed stays.
+    // What the bridge and the lower areas call up through; an implementation a tool or test installed
+    // stays.
+    if (!BridgeVelnoraCoreSyncApiStartup::installed()) BridgeVelnoraCoreSyncApi::install();
     if (!BridgeVLCoreNotificationManager::installed()) VLCoreNotificationManager::install();
     if (!VLNetworkRequestSources::installed())
         VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());

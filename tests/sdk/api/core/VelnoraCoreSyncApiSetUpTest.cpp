@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 #include "bridge/support/VLPositionCopyTransform.h"
 #include "bridge/support/VLSearchEntityContent.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
