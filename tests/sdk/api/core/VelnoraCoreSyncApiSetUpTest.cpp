@@ -196,12 +196,14 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheNetworkClientFetchesThePackageByDefault) 
         int status;
         std::vector<uint8_t> body;
         Lines engine;
+        bool serving = true;
     };
     const std::vector<std::string> fallback{"setup 1 1 -1 - - 0.000000", "host onStatusUpdate 90"};
     const Case cases[] = {
         {"a gzip package", 200, packed, {"setup 1 4 4242 70000 - 0.000000"}},
         {"not gzip", 200, {'P', 'K', 3, 4, 0, 0}, fallback},
         {"a failed reply", 500, packed, fallback},
+        {"no server answering", 200, packed, fallback, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +215,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheNetworkClientFetchesThePackageByDefault) 
             response.set_content(std::string(c.body.begin(), c.body.end()), "application/octet-stream");
         });
         server.start();
+        if (!c.serving) server.stop();
         VLServerRoots roots;
         roots.productionPositioningRoot = server.url("/");
         VLUrlManager::setServerRoots(roots);
@@ -230,10 +233,11 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheNetworkClientFetchesThePackageByDefault) 
         expected.insert(expected.end(), c.engine.begin(), c.engine.end());
         expected.push_back("network setup");
         EXPECT_EQ(calls(), expected);
-        EXPECT_EQ(targets, (std::vector<std::string>{std::string(kCapturePath) + "?DataCaptureId=4242"}));
+        EXPECT_EQ(targets, c.serving
+                               ? std::vector<std::string>{std::string(kCapturePath) + "?DataCaptureId=4242"}
+                               : std::vector<std::string>{});
         if (c.engine.size() == 1) {
-            ASSERT_NE(bridge_->setupPackage(), nullptr);
-            EXPECT_EQ(*bridge_->setupPackage(), recording);
+            EXPECT_TRUE(bridge_->setupPackage() && *bridge_->setupPackage() == recording);
         }
     }
     VLUrlManager::resetServerRootsForTesting();
