@@ -298,7 +298,7 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // Tells the engine the session's facts: the device's maker (PlatformDevice) and model, the host
     // application's name and version (an absent text as the empty one), the main screen's size in whole
     // points with density 0, then the cellular providers (setServiceProviders).
-    void setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info);
+    virtual void setAnalyticsSessionInfo(const VLAnalyticsSessionInfo& info);
     // Tells the engine the carrier names of the device's cellular providers that name one, in the
     // platform's order; an empty list on a device without cellular service.
     void setServiceProviders();

@@ -80,6 +80,14 @@ void BridgeVelnoraCoreSyncApi::setMapDataStore(std::shared_ptr<BridgeVelnoraCore
     store_ = std::move(store);
 }
 
+bool BridgeVelnoraCoreSyncApi::setMapDataStoreUnlessSet(
+    std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (store_) return false;
+    store_ = std::move(store);
+    return true;
+}
+
 void BridgeVelnoraCoreSyncApi::setPositionHandlers(PositionHandlers handlers) {
     std::lock_guard<std::mutex> lock(mutex_);
     positionHandlers_ = std::move(handlers);

@@ -136,6 +136,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setLocationServicesStarter(std::function<void()> start);
     // Replaces the SDK's map-data store (null: none).
     void setMapDataStore(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store);
+    // Sets `store` as the map-data store only when none is set; answers whether it did.
+    bool setMapDataStoreUnlessSet(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store);
     // Replaces the host's blue-dot handlers.
     void setPositionHandlers(PositionHandlers handlers);
     // Replaces the host's heading handlers.

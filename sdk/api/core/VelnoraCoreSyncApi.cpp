@@ -26,7 +26,12 @@ class SharedVelnoraCoreSyncApi final : public VelnoraCoreSyncApi {};
 }  // namespace
 
 VelnoraCoreSyncApi::VelnoraCoreSyncApi()
-    : network(VLNetworkManager::shared()), bleDeviceManager_(std::make_unique<VLBleDeviceManager>()) {}
+    : network(VLNetworkManager::shared()), bleDeviceManager_(std::make_unique<VLBleDeviceManager>()) {
+    dataCapturePackageSource_ = [network = network](int64_t dataCaptureId,
+                                                    DataCapturePackageCompletion completion) {
+        network->fetchDataForDataCapture(dataCaptureId, std::move(completion));
+    };
+}
 
 std::shared_ptr<VelnoraCoreSyncApi> VelnoraCoreSyncApi::shared() {
     return VLSharedInstance<SharedVelnoraCoreSyncApi>::get();

@@ -133,7 +133,7 @@ class VelnoraCoreSyncApi : public PlatformObject,
     void setWorkQueueForTesting(std::shared_ptr<DispatchQueue> queue);
 
     // Replaces where the data-capture start-up fetches its package (null: nowhere, so that start-up
-    // falls back to positioning).
+    // falls back to positioning). The source is at first the network client's fetchDataForDataCapture.
     void setDataCapturePackageSource(DataCapturePackageSource source);
 
     ~VelnoraCoreSyncApi() override = default;
@@ -143,15 +143,19 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // Start-up.
 
     // Sets the SDK up in `operationMode` and starts the engine, on the caller's thread, which it blocks
-    // until done (in data-capture mode also while the package is fetched): opens the map-data store,
-    // wipes it when the framework's map-data version differs from the stored one (then records the
-    // framework's), starts the engine through the bridge, the network client's retry timer and the
-    // Bluetooth recheck timer, marks the SDK set up and calls `finished` when given. The engine reports
+    // until done (in data-capture mode also while the package is fetched): installs, where nothing is
+    // installed yet, what the bridge and the lower areas call up through (BridgeVelnoraCoreSyncApi, the
+    // core notification manager, VLCoreRequestSources for the network client's request bodies) and the
+    // search-entity content; opens the map-data store and makes it the bridge's (unless a tool has set
+    // its own); wipes it when the framework's map-data version differs from the stored one (then records
+    // the framework's); starts the engine through the bridge, the network client's retry timer and the
+    // Bluetooth recheck timer; marks the SDK set up and calls `finished` when given. The engine reports
     // its start-up later (onSDKSuccessInternal and the two beside it).
     //
-    // In data-capture mode a package that cannot be fetched or unpacked (gzip, at most
-    // kMaxDataCapturePackageBytes unpacked) starts the engine in positioning mode; that is logged as a
-    // warning and told to the host as the status update `dataCapturePackageUnavailable`.
+    // In data-capture mode the package comes from the source set with setDataCapturePackageSource; one
+    // that cannot be fetched or unpacked (gzip or zlib, at most kMaxDataCapturePackageBytes unpacked)
+    // starts the engine in positioning mode; that is logged as a warning and told to the host as the
+    // status update `dataCapturePackageUnavailable`.
     virtual void setUp(VLLanguageType languageType, OperationMode operationMode,
                        std::function<void()> finished);
     // The framework bundle's "VLDatabaseVersion" text; empty when it has none.
@@ -565,6 +569,8 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void setUpDataCapture(VLLanguageType languageType);
 
   private:
+    // The set-up's installs into the seams of the lower areas; see `setUp`.
+    static void installSeams();
     // Runs `bridgeCall` on the work queue while holding a slot of `slots` (waiting for one first), then
     // schedules `complete` on the main queue. The slot is given back also when the call throws.
     void runBounded(std::counting_semaphore<>& slots, std::function<void()> bridgeCall,

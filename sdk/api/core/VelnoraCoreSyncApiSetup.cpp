@@ -1,19 +1,25 @@
-#include <zlib.h>
-
 #include <cinttypes>
 #include <semaphore>
 #include <utility>
 
+#include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 #include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
 #include "platform/UserDefaults.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/SetupController.h"
+#include "sdk/api/VLCoreNotificationManager.h"
 #include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/platform-services/VLActivityManager.h"
+#include "sdk/search/BridgeSearchEntityContent.h"
 #include "sdk/store/VLCoreDataController.h"
+#include "sdk/store/VLCoreDataMapDataStore.h"
 #include "sdk/utility/DeveloperSettings.h"
+#include "sdk/utility/VLGzip.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSettingUtils.h"
 
@@ -24,34 +30,6 @@ namespace Velnora {
 namespace {
 
 constexpr char kDatabaseVersionInfoKey[] = "VLDatabaseVersion";
-
-// `packed` unpacked as gzip; nothing when it is no complete gzip stream or unpacks to more than `cap`
-// bytes.
-std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& packed, size_t cap) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
-    std::vector<uint8_t> unpacked;
-    std::vector<uint8_t> chunk(size_t{64} << 10);
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(chunk.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        const size_t produced = chunk.size() - stream.avail_out;
-        if (unpacked.size() + produced > cap) {
-            status = Z_MEM_ERROR;
-            break;
-        }
-        unpacked.insert(unpacked.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(produced));
-        if (status == Z_OK && produced == 0 && stream.avail_in == 0) break;  // truncated input
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) return std::nullopt;
-    return unpacked;
-}
 
 // The platform's short description of a byte buffer.
 std::string describe(const std::vector<uint8_t>& bytes) { return std::to_string(bytes.size()) + " bytes"; }
@@ -109,9 +87,11 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
         isCalibrationMode = operationMode == OperationMode::Calibration;
     }
     VLActivityManager::shared().update(ActivityType::initialize);
+    installSeams();
 
     VLCoreDataController& store = VLCoreDataController::shared();
     store.initCoreData();
+    BridgeVelnoraCoreSyncApi::shared()->setMapDataStoreUnlessSet(std::make_shared<VLCoreDataMapDataStore>());
     const std::string frameworkVersion = databaseVersionOnServer();
     if (frameworkVersion != databaseVersionOnClient()) {
         store.removeAllPropertyData();
@@ -120,6 +100,7 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
     }
 
     const EnumSdkMode mode = VelnoraCoreApi::shared()->bestOperationMode(operationMode);
+    setDefaultAnalyticsSession();
     if (operationMode == OperationMode::DataCapture && mode == EnumSdkMode::dataCapture) {
         setUpDataCapture(languageType);
     } else if (operationMode == OperationMode::LocationSimulator && mode == EnumSdkMode::simulator) {
@@ -146,6 +127,16 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
     if (finished) finished();
 }
 
+void VelnoraCoreSyncApi::installSeams() {
+    // What the bridge and the lower areas call up through; an implementation a tool or test installed
+    // stays.
+    if (!BridgeVelnoraCoreSyncApiStartup::installed()) BridgeVelnoraCoreSyncApi::install();
+    if (!BridgeVLCoreNotificationManager::installed()) VLCoreNotificationManager::install();
+    if (!VLNetworkRequestSources::installed())
+        VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());
+    BridgeSearchEntityContent::install();
+}
+
 void VelnoraCoreSyncApi::setUpDataCapture(VLLanguageType languageType) {
     DataCapturePackageSource source;
     {
@@ -163,7 +154,7 @@ void VelnoraCoreSyncApi::setUpDataCapture(VLLanguageType languageType) {
             if (packed) {
                 VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__, "unwrapData : %s",
                            describe(*packed).c_str());
-                unpacked = gunzip(*packed, kMaxDataCapturePackageBytes);
+                unpacked = VLGzip::gunzip(*packed, kMaxDataCapturePackageBytes);
                 if (unpacked) {
                     VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__, "decompressedData: %s",
                                describe(*unpacked).c_str());

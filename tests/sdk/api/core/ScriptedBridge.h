@@ -240,6 +240,10 @@ class ScriptedBridge : public Velnora::VLVelnoraLib {
             (path ? std::to_string(path->size()) : "-") + " " + std::to_string(speed));
     }
     void startLocationServices() override { add("startLocationServices"); }
+    void setAnalyticsSessionInfo(const Velnora::VLAnalyticsSessionInfo& info) override {
+        add("analytics session [" + info.appName.value_or("-") + "] [" + info.appVersion.value_or("-") +
+            "] [" + info.modelName.value_or("-") + "]");
+    }
     std::shared_ptr<Velnora::VLPosition> getEncryptedPosition() override { return encrypted_.load(); }
     // The package bytes of the last set-up.
     Velnora::VLData setupPackage() {

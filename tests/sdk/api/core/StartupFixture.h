@@ -2,8 +2,8 @@
 
 // The start-up's tests: the orchestrator in front of a ScriptedBridge, inside a sandbox of its own (the
 // map-data store opens there), with a framework bundle whose information dictionary the test writes, a
-// network client that only records its set-up, empty settings, and a host start-up callback that writes
-// what it is told into the bridge's CallLog.
+// network client that only records its set-up, empty settings, nothing installed in the seams the set-up
+// fills, and a host start-up callback that writes what it is told into the bridge's CallLog.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,17 @@
 #include <optional>
 #include <string>
 
+#include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/VLSearchEntityContent.h"
 #include "platform/PlatformBundle.h"
+#include "platform/PlatformDevice.h"
 #include "platform/UserDefaults.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/SetupController.h"
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/network/VLNetworkManager.h"
+#include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/platform-services/VLActivityManager.h"
 #include "sdk/store/VLCoreDataController.h"
 #include "sdk/utility/DeveloperSettings.h"
@@ -61,13 +66,17 @@ class RecordingInitCallback : public Velnora::CoreInitCallback {
 class StartupFixture : public OrchestratorFixture {
   protected:
     static constexpr int64_t kStoredProperty = 5;
+    // The bridge's line for the analytics session of the test application (no main bundle).
+    static constexpr char kSession[] = "analytics session [] [] [TestPhone1,1]";
 
     void SetUp() override {
+        resetSeams();
         Velnora::UserDefaults::standard().reset();
         Velnora::DeveloperSettings::resetSharedForTesting();
         Velnora::VLSettingUtils::resetSharedForTesting();
         Velnora::VLCoreDataController::resetForTesting();
         Velnora::VLActivityManager::resetForTesting();
+        Velnora::PlatformDevice::current().setModelName("TestPhone1,1");
         std::filesystem::create_directories(framework_);
         Velnora::PlatformBundle::setFrameworkBundlePath(framework_.string());
         Velnora::VLNetworkManager::setSharedForTesting(network_);
@@ -90,6 +99,15 @@ class StartupFixture : public OrchestratorFixture {
         Velnora::UserDefaults::standard().reset();
         Velnora::DeveloperSettings::resetSharedForTesting();
         Velnora::VLSettingUtils::resetSharedForTesting();
+        resetSeams();
+    }
+
+    // Nothing installed in the seams the set-up fills.
+    static void resetSeams() {
+        Velnora::BridgeVelnoraCoreSyncApi::resetForTesting();
+        Velnora::BridgeVLCoreNotificationManager::install(nullptr);
+        Velnora::VLNetworkRequestSources::install(nullptr);
+        Velnora::VLSearchEntityContent::install(nullptr);
     }
 
     // The framework's information dictionary: "VLDatabaseVersion" = the JSON value `json`, or no such key.

@@ -8,8 +8,19 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
+#include "bridge/support/VLPositionCopyTransform.h"
+#include "bridge/support/VLSearchEntityContent.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/VLCoreNotificationManager.h"
+#include "sdk/api/core/VLCoreRequestSources.h"
+#include "sdk/network/VLNetworkRequestSources.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/search/BridgeSearchEntityContent.h"
 #include "tests/sdk/api/core/StartupFixture.h"
+#include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 
 namespace Velnora {
@@ -20,6 +31,8 @@ using Lines = std::vector<std::string>;
 using StoreTest::gzip;
 
 constexpr int64_t kDataCaptureId = 4242;
+
+constexpr char kCapturePath[] = "/v4.7/api/DataCapture/GetPackageById/";
 
 class VelnoraCoreSyncApiSetUpTest : public StartupFixture {
   protected:
@@ -57,7 +70,8 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, EachModeStartsTheEngineOnceBetweenTheStoreAn
         VLSettingUtils::shared()->simulatorSpeedModifier = std::nullopt;
         EXPECT_FALSE(api()->hasInit());
         setUp(c.mode);
-        EXPECT_EQ(calls(), (Lines{"store open wiped", c.setupLine, "network setup", "finished set up"}));
+        EXPECT_EQ(calls(),
+                  (Lines{kSession, "store open wiped", c.setupLine, "network setup", "finished set up"}));
         EXPECT_EQ(api()->isCalibration(), c.calibration);
         EXPECT_TRUE(api()->bleDeviceManager().isRecheckTimerRunning());
         EXPECT_FALSE(VLActivityManager::shared().isAnimating());
@@ -72,7 +86,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSimulatorGetsTheStoredPathAndSpeedAndAnAb
         std::vector<std::shared_ptr<VLMercatorZone>>{std::make_shared<VLMercatorZone>(3, 30, 300, 10, 20, 0),
                                                      std::make_shared<VLMercatorZone>(3, 30, 300, 11, 21, 0)};
     api()->setUp(VLLanguageType::french, OperationMode::LocationSimulator, nullptr);
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 2 5 -1 - 2 2.500000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 2 5 -1 - 2 2.500000", "network setup"}));
     EXPECT_TRUE(api()->hasInit());
     EXPECT_EQ(api()->languageType(), VLLanguageType::french);
 }
@@ -81,20 +95,20 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     ASSERT_FALSE(storedDatabaseVersion().has_value());
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "3");
 
     // The same framework version again: nothing is removed.
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open kept");
+    EXPECT_EQ(calls().at(1), "store open kept");
 
     // A new framework version wipes again and is recorded.
     frameworkDatabaseVersion("4");
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "4");
 
     // A framework dictionary without the key answers the version this build ships.
@@ -102,7 +116,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open wiped");
+    EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), PlatformBundle::kFrameworkDatabaseVersion);
 
     // A version that is not a text compares as the empty text: with the empty text stored, nothing is
@@ -112,7 +126,7 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
-    EXPECT_EQ(calls().front(), "store open kept");
+    EXPECT_EQ(calls().at(1), "store open kept");
     EXPECT_EQ(storedDatabaseVersion(), "");
 }
 
@@ -121,8 +135,8 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, ADataCapturePackageIsUnpackedForTheEngine) {
     for (size_t i = 0; i < recording.size(); ++i) recording[i] = static_cast<uint8_t>(i * 7 % 251);
     answerDataCapture(gzip(recording));
     setUp(OperationMode::DataCapture);
-    EXPECT_EQ(calls(), (Lines{"fetch package 4242", "store open wiped", "setup 1 4 4242 100000 - 0.000000",
-                              "network setup", "finished set up"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "fetch package 4242", "store open wiped",
+                              "setup 1 4 4242 100000 - 0.000000", "network setup", "finished set up"}));
     ASSERT_NE(bridge_->setupPackage(), nullptr);
     EXPECT_EQ(*bridge_->setupPackage(), recording);
 }
@@ -149,16 +163,151 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, AMissingOrUnusablePackageStartsPositioningAn
         VelnoraCoreApi::shared()->setCurrentMode(OperationMode::DataCapture);
         restartLog();
         CoreApi::initialize(callback("host"));
-        EXPECT_EQ(calls(), (Lines{"fetch package 4242", "store open wiped", "setup 1 1 -1 - - 0.000000",
-                                  "host onStatusUpdate 90", "network setup"}));
+        EXPECT_EQ(calls(), (Lines{kSession, "fetch package 4242", "store open wiped",
+                                  "setup 1 1 -1 - - 0.000000", "host onStatusUpdate 90", "network setup"}));
         EXPECT_TRUE(CoreApi::hasInit());
     }
 }
 
-TEST_F(VelnoraCoreSyncApiSetUpTest, WithoutAPackageSourceDataCaptureStartsPositioning) {
+TEST_F(VelnoraCoreSyncApiSetUpTest, ADataCaptureIdBeyondTheEnginesRangeStartsPositioning) {
+    const int64_t beyond = int64_t{1} << 32;
+    DeveloperSettings::shared()->setDataCaptureIDValue(beyond);
+    answerDataCapture(gzip(std::vector<uint8_t>(10, 'x')));
     setUp(OperationMode::DataCapture);
-    EXPECT_EQ(calls(),
-              (Lines{"store open wiped", "setup 1 1 -1 - - 0.000000", "network setup", "finished set up"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "fetch package " + std::to_string(beyond), "store open wiped",
+                              "setup 1 1 -1 - - 0.000000", "network setup", "finished set up"}));
+}
+
+TEST_F(VelnoraCoreSyncApiSetUpTest, WithoutAPackageSourceDataCaptureStartsPositioning) {
+    api()->setDataCapturePackageSource(nullptr);
+    setUp(OperationMode::DataCapture);
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup",
+                              "finished set up"}));
+}
+
+// The shared network client fetches the package from a loopback server standing in for the
+// positioning-data server.
+TEST_F(VelnoraCoreSyncApiSetUpTest, TheNetworkClientFetchesThePackageByDefault) {
+    std::vector<uint8_t> recording(70000);
+    for (size_t i = 0; i < recording.size(); ++i) recording[i] = static_cast<uint8_t>(i * 13 % 251);
+    const std::vector<uint8_t> packed = gzip(recording);
+    struct Case {
+        std::string name;
+        int status;
+        std::vector<uint8_t> body;
+        Lines engine;
+        bool serving = true;
+    };
+    const std::vector<std::string> fallback{"setup 1 1 -1 - - 0.000000", "host onStatusUpdate 90"};
+    const Case cases[] = {
+        {"a gzip package", 200, packed, {"setup 1 4 4242 70000 - 0.000000"}},
+        {"not gzip", 200, {'P', 'K', 3, 4, 0, 0}, fallback},
+        {"a failed reply", 500, packed, fallback},
+        {"no server answering", 200, packed, fallback, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LoopbackServer server;
+        std::vector<std::string> targets;
+        server.server().Post(kCapturePath, [&](const httplib::Request& request, httplib::Response& response) {
+            targets.push_back(request.target);
+            response.status = c.status;
+            response.set_content(std::string(c.body.begin(), c.body.end()), "application/octet-stream");
+        });
+        server.start();
+        if (!c.serving) server.stop();
+        VLServerRoots roots;
+        roots.productionPositioningRoot = server.url("/");
+        VLUrlManager::setServerRoots(roots);
+        // Made after the roots are set: a client takes the roots in force when it is made.
+        VLNetworkManager::setSharedForTesting(
+            std::make_shared<VelnoraCpp::TestSupport::RecordingNetworkManager>(bridge_->log));
+        VelnoraCoreSyncApi::resetSharedForTesting();
+        SetupController::resetSharedForTesting();
+        VelnoraCoreApi::resetSharedForTesting();
+        VelnoraCoreApi::shared()->setCurrentMode(OperationMode::DataCapture);
+        restartLog();
+        CoreApi::initialize(callback("host"));
+        server.stop();
+        Lines expected{kSession, "store open wiped"};
+        expected.insert(expected.end(), c.engine.begin(), c.engine.end());
+        expected.push_back("network setup");
+        EXPECT_EQ(calls(), expected);
+        EXPECT_EQ(targets, c.serving
+                               ? std::vector<std::string>{std::string(kCapturePath) + "?DataCaptureId=4242"}
+                               : std::vector<std::string>{});
+        if (c.engine.size() == 1) {
+            EXPECT_TRUE(bridge_->setupPackage() && *bridge_->setupPackage() == recording);
+        }
+    }
+    VLUrlManager::resetServerRootsForTesting();
+}
+
+// A tool's map-data store: one fixed property description, nothing else.
+class FixedMapDataStore final : public BridgeVelnoraCoreSyncApiMapData {
+  public:
+    std::optional<std::vector<std::string>> jsonDataForPropertyInfos() override { return std::nullopt; }
+    std::optional<std::string> jsonDataForPropertyInfo(int64_t) override { return "tool's store"; }
+    std::shared_ptr<VLObjectDataMap> objectDataMapForPropertyData(int64_t) override { return nullptr; }
+    std::shared_ptr<VLObjectDataMap> objectDataMapForBuildingData(int64_t) override { return nullptr; }
+    int64_t propertyVersion(int64_t) override { return -1; }
+    int64_t buildingVersion(int64_t) override { return -1; }
+    bool isPropertyDownloaded(int64_t) override { return false; }
+    bool downloadPropertyInfoSync() override { return false; }
+    void downloadPropertyData(int64_t, std::function<void(double)>,
+                              std::function<void()> completed) override {
+        completed();
+    }
+};
+
+// A tool's notification receiver, which drops every post.
+class SilentNotifications final : public BridgeVLCoreNotificationManager {
+  public:
+    void postNotificationWithInfo(int64_t, std::optional<NotificationUserInfo>) override {}
+    void postNotification(int64_t) override {}
+};
+
+TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseAToolSet) {
+    setUp(OperationMode::Positioning);
+    // The bridge reads the SDK's store, which the set-up opened.
+    storeAProperty();
+    EXPECT_EQ(BridgeVelnoraCoreSyncApi::shared()->jsonDataForPropertyInfo(kStoredProperty), "{}");
+    EXPECT_NE(
+        std::dynamic_pointer_cast<VLCoreNotificationManager>(BridgeVLCoreNotificationManager::installed()),
+        nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<BridgeSearchEntityContent>(VLSearchEntityContent::installed()),
+              nullptr);
+    // The request bodies take the engine's mode from the bridge and the stored versions from the store.
+    const auto sources =
+        std::dynamic_pointer_cast<VLCoreRequestSources>(VLNetworkRequestSources::installed());
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(sources->sdkMode(), 4);
+    EXPECT_EQ(sources->propertyVersion(kStoredProperty),
+              VLCoreDataController::shared().getPropertyVersion(kStoredProperty).first);
+    EXPECT_EQ(sources->propertyVersion(kStoredProperty + 1), std::nullopt);
+    EXPECT_EQ(sources->currentMercator(), std::nullopt);
+    const double x = -8236457.75;
+    const double y = 4970241.125;
+    bridge_->answerEncryptedPosition(
+        VLPosition::initWithZone_loc(VLZone::initWithPropertyId_buildingId_floorId(3, 30, 300),
+                                     VLMercator::initWithX_y_z(VLPositionCopyTransform::transformedX(x),
+                                                               VLPositionCopyTransform::transformedY(y), 0)));
+    EXPECT_EQ(sources->currentMercator(), std::make_pair(x, y));
+    EXPECT_EQ(sources->licenceId(), std::nullopt);
+
+    // What a tool installed before the set-up stays.
+    resetSeams();
+    const auto store = std::make_shared<FixedMapDataStore>();
+    BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(store);
+    const auto notifications = std::make_shared<SilentNotifications>();
+    BridgeVLCoreNotificationManager::install(notifications);
+    const auto toolSources = std::make_shared<VLCoreRequestSources>();
+    VLNetworkRequestSources::install(toolSources);
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    setUp(OperationMode::Positioning);
+    EXPECT_EQ(BridgeVelnoraCoreSyncApi::shared()->jsonDataForPropertyInfo(kStoredProperty), "tool's store");
+    EXPECT_EQ(BridgeVLCoreNotificationManager::installed(), notifications);
+    EXPECT_EQ(VLNetworkRequestSources::installed(), toolSources);
 }
 
 class CoreApiStartTest : public StartupFixture {};
@@ -170,7 +319,7 @@ TEST_F(CoreApiStartTest, TheFirstInitializeSetsUpInThePreferredLanguageAndARepea
     EXPECT_FALSE(CoreApi::hasInit());
     CoreApi::initialize(callback("first"));
     EXPECT_TRUE(CoreApi::hasInit());
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 2 1 -1 - - 0.000000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 2 1 -1 - - 0.000000", "network setup"}));
 
     restartLog();
     CoreApi::initialize(callback("second"));
@@ -193,7 +342,7 @@ TEST_F(CoreApiStartTest, AReportedStartFailureStartsNothingAndLetsTheHostStartAg
 
     restartLog();
     CoreApi::initialize(callback("retry"));
-    EXPECT_EQ(calls(), (Lines{"store open wiped", "setup 1 1 -1 - - 0.000000", "network setup"}));
+    EXPECT_EQ(calls(), (Lines{kSession, "store open wiped", "setup 1 1 -1 - - 0.000000", "network setup"}));
 
     // Once the engine has started, a further start is refused again.
     api()->onSDKSuccessInternal();

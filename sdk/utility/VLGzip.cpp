@@ -1,0 +1,43 @@
+#include "sdk/utility/VLGzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace Velnora {
+
+std::optional<std::vector<uint8_t>> VLGzip::gunzip(const uint8_t* bytes, size_t size, size_t maxBytes) {
+    if (size == 0) return std::nullopt;
+    z_stream stream{};
+    // 15 + 32: the largest window, with the gzip or zlib header detected.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
+    std::vector<uint8_t> unpacked;
+    std::vector<uint8_t> chunk(size_t{64} << 10);
+    stream.next_in = const_cast<Bytef*>(bytes);
+    size_t remaining = size;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (remaining == 0) break;  // the input ends before the stream does
+            // Fed in pieces that fit zlib's 32-bit counter.
+            const auto piece = static_cast<uInt>(std::min<size_t>(remaining, size_t{1} << 30));
+            stream.avail_in = piece;
+            remaining -= piece;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        const size_t produced = chunk.size() - stream.avail_out;
+        if (produced > maxBytes - unpacked.size()) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        unpacked.insert(unpacked.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(produced));
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return unpacked;
+}
+
+}  // namespace Velnora

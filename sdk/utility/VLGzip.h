@@ -1,0 +1,24 @@
+#pragma once
+
+// Unpacking of compressed byte buffers (a gzip stream, or a zlib stream: the header tells which) with a
+// cap on the unpacked size, so that a small hostile input cannot make the process allocate without
+// bound. Stateless; any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Velnora {
+
+class VLGzip {
+  public:
+    // `size` bytes at `bytes` unpacked; nothing when they are not one complete gzip or zlib stream
+    // (empty input included), or when they unpack to more than `maxBytes` bytes.
+    static std::optional<std::vector<uint8_t>> gunzip(const uint8_t* bytes, size_t size, size_t maxBytes);
+    static std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& bytes, size_t maxBytes) {
+        return gunzip(bytes.data(), bytes.size(), maxBytes);
+    }
+};
+
+}  // namespace Velnora
