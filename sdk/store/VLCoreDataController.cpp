@@ -13,7 +13,6 @@
 // The status maps are guarded by `statusMutex_`, taken only briefly and never together with `mutex_`.
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +28,7 @@
 #include "sdk/store/FileSentType.h"
 #include "sdk/store/VLBuildingDataType.h"
 #include "sdk/store/VLPropertyDataType.h"
+#include "sdk/utility/VLGzip.h"
 #include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
@@ -80,34 +80,15 @@ CREATE TABLE IF NOT EXISTS Analytics (
 
 using Bytes = std::vector<uint8_t>;
 
-// `bytes` inflated, accepting a gzip or a zlib header; nothing on any inflate error or when the input
-// ends before the stream does. Empty input gives empty output.
+// The largest map-data file a stored row or payload file may unpack to: far above any venue's file, low
+// enough that a corrupt or hostile payload cannot make a read allocate without bound.
+constexpr size_t kMaxUnpackedFileBytes = size_t{1} << 30;
+
+// `bytes` inflated, accepting a gzip or a zlib header; nothing on any inflate error, when the input ends
+// before the stream does or when it unpacks beyond kMaxUnpackedFileBytes. Empty input gives empty output.
 std::optional<Bytes> gunzip(const uint8_t* bytes, size_t size) {
-    Bytes out;
-    if (size == 0) return out;
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(bytes);
-    int status = Z_OK;
-    uint8_t chunk[16384];
-    // The input is fed in pieces that fit zlib's 32-bit counter.
-    size_t remaining = size;
-    while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            if (remaining == 0) break;
-            const auto piece = static_cast<uInt>(std::min<size_t>(remaining, 1u << 30));
-            stream.avail_in = piece;
-            remaining -= piece;
-        }
-        stream.next_out = chunk;
-        stream.avail_out = sizeof(chunk);
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) return std::nullopt;
-    return out;
+    if (size == 0) return Bytes{};
+    return VLGzip::gunzip(bytes, size, kMaxUnpackedFileBytes);
 }
 
 std::optional<Bytes> readWholeFile(const std::string& path) {

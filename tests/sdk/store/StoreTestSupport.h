@@ -16,6 +16,7 @@
 #include "bridge/support/VLData.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/store/VLCoreDataController.h"
+#include "tests/support/CompressedBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace Velnora::StoreTest {
@@ -27,17 +28,7 @@ inline VLData dataOf(const Bytes& bytes) { return std::make_shared<const Bytes>(
 
 // `bytes` as a gzip stream; level 0 stores them uncompressed, so the stream is as large as the input.
 inline Bytes gzip(const Bytes& bytes, int level = Z_DEFAULT_COMPRESSION) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64);
-    stream.next_in = const_cast<Bytef*>(bytes.data());
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return VelnoraCpp::TestSupport::deflated(bytes, 15 + 16, level);
 }
 
 // The entry of `code` in a read's map, or null.
