@@ -5,7 +5,7 @@
 // poster and its observers agree on) or a text key; the two never match each other, so the integer 3
 // and the text "3" are different keys. Values are held as `std::any`: integers as `int64_t`, numbers
 // as `double`, texts as `std::string`, identifier lists as `std::vector<int64_t>`, platform objects as
-// `std::shared_ptr` of their class and dates as `std::chrono::system_clock::time_point`.
+// `std::shared_ptr` of their class and dates as Unix time in milliseconds (`double`).
 
 #include <any>
 #include <cstdint>

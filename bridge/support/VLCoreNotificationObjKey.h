@@ -4,7 +4,7 @@
 // holds it as its integer value (`notificationKey`), which never matches the enumerator's text (the SDK's
 // VLCoreNotificationManager::objKeyText), so a poster chooses which of the two forms a key takes:
 //   type 10 `nearbyEntityList`: std::vector<int64_t> of entity ids
-//   type 11 `prevZone`, `newZone`: std::shared_ptr<VLZone>; `timestamp`: system_clock::time_point
+//   type 11 `prevZone`, `newZone`: std::shared_ptr<VLZone>; `timestamp`: double, Unix milliseconds
 //   type 15 `requestType`, `progress`: int64_t (the data id goes under the text of `dataId`)
 // Types 21 and 23 use the plain text key "propertyId" (int64_t), not an enumerator.
 

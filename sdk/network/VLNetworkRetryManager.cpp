@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/utility/VLPrint.h"
 
@@ -56,46 +57,50 @@ void VLNetworkRetryManager::finish(std::thread thread) {
 void VLNetworkRetryManager::startRetry() {
     std::thread previous;
     {
-        std::lock_guard<std::mutex> lock(timer_->mutex);
+        VelnoraCpp::MutexLock lock(timer_->mutex);
         ++timer_->generation;
         timer_->running = true;
         previous = std::move(timer_->thread);
         timer_->thread = std::thread(run, timer_, timer_->generation, core_, retryInterval_s_);
     }
-    timer_->wake.notify_all();
+    timer_->wake.notifyAll();
     finish(std::move(previous));
 }
 
 void VLNetworkRetryManager::stopRetry() {
     std::thread stopped;
     {
-        std::lock_guard<std::mutex> lock(timer_->mutex);
+        VelnoraCpp::MutexLock lock(timer_->mutex);
         ++timer_->generation;
         timer_->running = false;
         stopped = std::move(timer_->thread);
     }
-    timer_->wake.notify_all();
+    timer_->wake.notifyAll();
     finish(std::move(stopped));
 }
 
 bool VLNetworkRetryManager::isRunning() const {
-    std::lock_guard<std::mutex> lock(timer_->mutex);
+    VelnoraCpp::MutexLock lock(timer_->mutex);
     return timer_->running;
 }
 
 void VLNetworkRetryManager::run(std::shared_ptr<Timer> timer, uint64_t generation,
                                 std::weak_ptr<VLNetworkManager> core, double interval_s) {
-    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(interval_s));
-    auto next = std::chrono::steady_clock::now() + interval;
-    std::unique_lock<std::mutex> lock(timer->mutex);
+    using VelnoraCpp::EngineClock;
+    const auto interval =
+        std::chrono::duration_cast<EngineClock::duration>(std::chrono::duration<double>(interval_s));
+    auto next = EngineClock::now() + interval;
+    VelnoraCpp::ReleasableMutexLock lock(timer->mutex);
     while (true) {
-        if (timer->wake.wait_until(lock, next, [&] { return timer->generation != generation; })) return;
+        if (EngineClock::waitUntil(timer->wake, timer->mutex, next, [&]() VL_REQUIRES(timer->mutex) {
+                return timer->generation != generation;
+            }))
+            return;
         lock.unlock();
         if (const auto owner = core.lock()) owner->retry().retry();
         lock.lock();
         next += interval;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = EngineClock::now();
         if (next < now) next = now;  // a long tick does not make the ticks bunch up afterwards
     }
 }

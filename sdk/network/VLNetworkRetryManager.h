@@ -22,6 +22,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/network/VLRequestType.h"
 
 namespace Velnora {
@@ -63,13 +64,14 @@ class VLNetworkRetryManager {
   private:
     // The timer's state, shared with its thread, which may outlive this manager by one tick (a tick that
     // drops the last reference to the owner ends the manager on the timer's own thread).
+    // Its waits are on the engine clock, so a manual clock drives the ticks in tests and replays.
     struct Timer {
-        std::mutex mutex;
-        std::condition_variable wake;
+        VelnoraCpp::Mutex mutex;
+        VelnoraCpp::CondVar wake;
         // Each start makes a new generation; a timer thread ends when its generation is no longer current.
-        uint64_t generation = 0;  // guarded by mutex
-        bool running = false;     // guarded by mutex
-        std::thread thread;       // guarded by mutex
+        uint64_t generation VL_GUARDED_BY(mutex) = 0;
+        bool running VL_GUARDED_BY(mutex) = false;
+        std::thread thread VL_GUARDED_BY(mutex);
     };
     // The timer thread's loop: a tick every `interval_s` through the owner's retry manager.
     static void run(std::shared_ptr<Timer> timer, uint64_t generation, std::weak_ptr<VLNetworkManager> core,

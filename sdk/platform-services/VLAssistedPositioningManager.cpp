@@ -23,13 +23,6 @@ std::string secondsText(double unixTime_ms) {
     return text;
 }
 
-// The date of `unixTime_ms`, to the microsecond.
-std::chrono::system_clock::time_point timePoint(double unixTime_ms) {
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::microseconds(std::llround(unixTime_ms * 1000.0))));
-}
-
 }  // namespace
 
 void VLAssistedPositioningManager::requestZoneChangeConfirmation(std::shared_ptr<VLZone> prevZone,
@@ -73,8 +66,7 @@ void VLAssistedPositioningManager::setRequestFloorChangeConfirm(bool requested) 
         if (!prevZone_ || !newZone_) return;
         userInfo[notificationKey(VLCoreNotificationObjKey::prevZone)] = prevZone_;
         userInfo[notificationKey(VLCoreNotificationObjKey::newZone)] = newZone_;
-        if (timestamp_ms_)
-            userInfo[notificationKey(VLCoreNotificationObjKey::timestamp)] = timePoint(*timestamp_ms_);
+        if (timestamp_ms_) userInfo[notificationKey(VLCoreNotificationObjKey::timestamp)] = *timestamp_ms_;
     }
     BridgeVLCoreNotificationManager::postToInstalled(VLCoreNotificationType::zoneChange, std::move(userInfo));
 }

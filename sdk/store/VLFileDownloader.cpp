@@ -19,6 +19,7 @@
 
 #include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/AtomicFile.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformSandbox.h"
@@ -64,7 +65,13 @@ class Countdown {
     // False when the time ran out first.
     bool wait() {
         std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, kReplyWait, [this] { return count_ <= 0; });
+        // The replies come from the network in real time, so the limit is real time on any engine clock.
+        while (count_ > 0) {
+            if (!VelnoraCpp::EngineClock::waitRealTime(
+                    arrived_, lock, std::chrono::duration_cast<std::chrono::milliseconds>(kReplyWait)))
+                return count_ <= 0;
+        }
+        return true;
     }
 
   private:
@@ -140,8 +147,7 @@ std::string percentEncodedQuery(const std::string& text) {
 
 // The current time in seconds since 1970 with its fraction, shortest form (1700000000.25).
 std::string secondsNowText() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double seconds = VelnoraCpp::EngineClock::unixTime_ms() / 1000.0;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
     return std::string(buffer, result.ptr);

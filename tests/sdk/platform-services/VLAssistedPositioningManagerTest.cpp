@@ -40,11 +40,9 @@ TEST_F(AssistedPositioning, AZoneChangeRequestIsKeptStampedAndPostedWithBothZone
     ASSERT_NE(posted[0].value<std::shared_ptr<VLZone>>(VLCoreNotificationObjKey::prevZone), nullptr);
     EXPECT_EQ(*posted[0].value<std::shared_ptr<VLZone>>(VLCoreNotificationObjKey::prevZone), from);
     EXPECT_EQ(*posted[0].value<std::shared_ptr<VLZone>>(VLCoreNotificationObjKey::newZone), to);
-    const auto* when =
-        posted[0].value<std::chrono::system_clock::time_point>(VLCoreNotificationObjKey::timestamp);
+    const auto* when = posted[0].value<double>(VLCoreNotificationObjKey::timestamp);
     ASSERT_NE(when, nullptr);
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(when->time_since_epoch()).count(),
-              1796083200250);
+    EXPECT_EQ(*when, 1796083200250.0);
 }
 
 TEST_F(AssistedPositioning, AZoneChangeWithoutBothZonesIsKeptButNotPosted) {
