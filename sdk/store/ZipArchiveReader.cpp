@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -69,6 +70,10 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
 }  // namespace
 
 bool ZipArchiveReader::unzipFile(const std::string& archivePath, const std::string& folder) {
+    // One archive at a time in the process: opening one converts its entries' times through the C
+    // library's time-zone state, which two threads would change together. Archives are small and few.
+    static std::mutex unzipping;
+    const std::lock_guard<std::mutex> lock(unzipping);
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
         zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
