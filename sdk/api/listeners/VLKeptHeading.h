@@ -3,8 +3,12 @@
 // The last heading a heading manager was told, kept narrowed to a 32-bit float; absent until the first.
 // Any thread may store and read it; a read sees the last store that happened before it (release and
 // acquire order: the value carries nothing else with it, so it needs no full fence on the hot path).
+// The float's bits and a presence bit share one 64-bit word, which every compiler keeps lock-free at
+// any optimisation level (an atomic optional float is not, and would need the atomic library).
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace Velnora {
@@ -12,14 +16,22 @@ namespace Velnora {
 class VLKeptHeading {
   public:
     // Keeps `headingRad` rounded to the nearest float.
-    void store(double headingRad) { value_.store(static_cast<float>(headingRad), std::memory_order_release); }
+    void store(double headingRad) {
+        bits_.store(kPresent | std::bit_cast<uint32_t>(static_cast<float>(headingRad)),
+                    std::memory_order_release);
+    }
     // The kept heading in radians, or nothing before the first.
-    std::optional<float> get() const { return value_.load(std::memory_order_acquire); }
+    std::optional<float> get() const {
+        const uint64_t bits = bits_.load(std::memory_order_acquire);
+        if ((bits & kPresent) == 0) return std::nullopt;
+        return std::bit_cast<float>(static_cast<uint32_t>(bits));
+    }
     // Back to absent.
-    void reset() { value_.store(std::nullopt); }
+    void reset() { bits_.store(0); }
 
   private:
-    std::atomic<std::optional<float>> value_{std::nullopt};
+    static constexpr uint64_t kPresent = uint64_t{1} << 32;
+    std::atomic<uint64_t> bits_{0};
 };
 
 }  // namespace Velnora
