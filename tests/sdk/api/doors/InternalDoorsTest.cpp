@@ -2,8 +2,10 @@
 // developer settings, seen through the door's interface; calls through a door are that object's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/wrapper/VLVelnoraLib.h"
@@ -70,6 +72,25 @@ TEST_F(InternalDoorsTest, EveryDoorButTheSettingsOneShowsTheOneInternalApiObject
 
     EXPECT_EQ(DeveloperSettingsInternalUtils::shared().get(),
               static_cast<CoreSettingsInterface*>(DeveloperSettings::shared().get()));
+}
+
+TEST_F(InternalDoorsTest, DoorsReadForTheFirstTimeOnSeveralThreadsAtOnceShowOneObject) {
+    const std::vector<std::function<const VelnoraCoreApi*()>> reads = {
+        [] { return backing(AssistPosManager::shared()); },
+        [] { return backing(CalibrationManager::shared()); },
+        [] { return backing(UtilitiesManager::shared()); },
+        [] { return backing(PropertyServicesManager::shared()); },
+        [] { return backing(InternalGeofenceManager::shared()); },
+        [] { return backing(LocationServicesManager::shared()); },
+    };
+    std::vector<const VelnoraCoreApi*> shown(reads.size() * 2, nullptr);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t i = 0; i < shown.size(); ++i)
+            threads.emplace_back([&, i] { shown[i] = reads[i % reads.size()](); });
+    }
+    const VelnoraCoreApi* const api = VelnoraCoreApi::shared().get();
+    for (const VelnoraCoreApi* object : shown) EXPECT_EQ(object, api);
 }
 
 TEST_F(InternalDoorsTest, ACallThroughADoorIsTheInternalApiObjectsOwn) {
