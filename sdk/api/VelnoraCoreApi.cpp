@@ -12,7 +12,6 @@
 #include "platform/LocationAuthorization.h"
 #include "platform/PlatformLocale.h"
 #include "sdk/api/controllers/RoutingController.h"
-#include "sdk/extensions/VLEntityZoneExtension.h"
 #include "sdk/search/VLSearchEntityExtension.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -259,14 +258,16 @@ void VelnoraCoreApi::findNearest(const std::vector<std::shared_ptr<VLSearchEntit
                 completion(nullptr, error ? *error : LocationError::UnableToFindNearest(), 0.0);
                 return;
             }
+            // The nearest zone is the very zone made for its entity. Entities of equal ids get equal
+            // estimates and the first of equals wins, so this is also the first entity whose zone has
+            // the nearest zone's ids.
             for (size_t i = 0; i < entities.size(); ++i) {
-                if (VLEntityZoneExtension::isSameZoneAs(*zones[i], *nearest)) {
+                if (zones[i] == nearest) {
                     completion(entities[i], std::nullopt, distance);
                     return;
                 }
             }
-            // The nearest zone is one of these entities' own, so this is not reached; the
-            // completion still runs once.
+            // Not reached (see above); the completion still runs once.
             completion(nullptr, LocationError::UnableToFindNearest(), 0.0);
         });
 }

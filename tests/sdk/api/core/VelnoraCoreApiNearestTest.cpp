@@ -218,6 +218,11 @@ TEST_F(VelnoraCoreApiNearestTest, OverSearchEntitiesTheEntityOfTheNearestZoneIsA
     EXPECT_EQ(answer.place, second);
     EXPECT_DOUBLE_EQ(answer.distance, 6.5);
 
+    // Of two entities of the same ids, the first is answered.
+    bridge_->answer(5, 2.0);
+    const auto twin = searchEntity(5), otherTwin = searchEntity(5);
+    EXPECT_EQ(nearest({twin, otherTwin}).place, twin);
+
     // No usable estimate: the zone search's error, with no entity and 0.0.
     bridge_->answer(2, std::nullopt);
     answer = nearest({second});
