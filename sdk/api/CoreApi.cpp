@@ -7,24 +7,13 @@
 #include "sdk/api/controllers/GeofenceController.h"
 #include "sdk/api/controllers/LocationController.h"
 #include "sdk/api/controllers/MarketingController.h"
+#include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
 
 namespace Velnora {
 
 static_assert(CoreApiInteface<CoreApi>);
-
-namespace {
-
-// The property objects of the properties the engine holds in memory.
-class LoadedPropertyController : public PropertyControllerInterface {
-  public:
-    std::shared_ptr<PropertyInfo> getInfo(int64_t propertyId) const override {
-        return PropertyInfo::make(propertyId);
-    }
-};
-
-}  // namespace
 
 std::shared_ptr<SetupController> CoreApi::SetupManager() { return SetupController::shared(); }
 
@@ -44,8 +33,7 @@ SensorDataControllerInterface& CoreApi::SensorDataManager() { return SensorDataC
 
 std::shared_ptr<PropertyControllerInterface> CoreApi::PropertyManager() {
     if (auto installed = VLServiceSlot<PropertyControllerInterface>::installed()) return installed;
-    static const auto builtIn = std::make_shared<LoadedPropertyController>();
-    return builtIn;
+    return PropertyController::shared();
 }
 
 std::shared_ptr<RoutingControllerInterface> CoreApi::RoutingManager() { return RoutingController::shared(); }

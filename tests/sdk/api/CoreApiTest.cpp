@@ -14,6 +14,7 @@
 #include "sdk/api/controllers/GeofenceController.h"
 #include "sdk/api/controllers/LocationController.h"
 #include "sdk/api/controllers/MarketingController.h"
+#include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
 
@@ -53,6 +54,8 @@ std::vector<Accessor> accessors() {
                                               &LocationController::shared),
         accessor<SensorDataControllerInterface>("SensorDataManager", &CoreApi::SensorDataManager,
                                                 &SensorDataController::shared),
+        accessor<PropertyControllerInterface>("PropertyManager", &CoreApi::PropertyManager,
+                                              &PropertyController::shared),
         accessor<RoutingControllerInterface>("RoutingManager", &CoreApi::RoutingManager,
                                              &RoutingController::shared),
         accessor<LocMarketingControllerInterface>("MarketingManager", &CoreApi::MarketingManager,
@@ -92,11 +95,8 @@ TEST(CoreApiTest, TheLifecycleNoticesChangeNothing) {
 }
 
 TEST(CoreApiTest, AnInstalledBuildingControllerStandsInUntilRemoved) {
-    class NoBuildings : public BuildingControllerInterface {
-      public:
-        std::shared_ptr<VLBuildingData> getCached(int64_t) override { return nullptr; }
-    };
-    const auto standIn = std::make_shared<NoBuildings>();
+    class StandIn : public BuildingController {};
+    const auto standIn = std::make_shared<StandIn>();
     CoreApi::setBuildingManager(standIn);
     EXPECT_EQ(CoreApi::BuildingManager(), standIn);
     CoreApi::setBuildingManager(nullptr);
