@@ -2,6 +2,7 @@
 
 #include "bridge/support/VLServiceSlot.h"
 #include "sdk/api/CoreApiInteface.h"
+#include "sdk/api/controllers/AnalyticsController.h"
 #include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/controllers/ConfigController.h"
 #include "sdk/api/controllers/GeofenceController.h"
@@ -10,6 +11,7 @@
 #include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
+#include "sdk/api/controllers/UtilsController.h"
 
 namespace Velnora {
 
@@ -36,11 +38,17 @@ std::shared_ptr<PropertyControllerInterface> CoreApi::PropertyManager() {
     return PropertyController::shared();
 }
 
+std::shared_ptr<AnalyticsControllerInterface> CoreApi::AnalyticsManager() {
+    return AnalyticsController::shared();
+}
+
 std::shared_ptr<RoutingControllerInterface> CoreApi::RoutingManager() { return RoutingController::shared(); }
 
 std::shared_ptr<LocMarketingControllerInterface> CoreApi::MarketingManager() {
     return MarketingController::shared();
 }
+
+std::shared_ptr<UtilsControllerInterface> CoreApi::UtilsManager() { return UtilsController::shared(); }
 
 std::shared_ptr<BuildingControllerInterface> CoreApi::BuildingManager() {
     if (auto installed = VLServiceSlot<BuildingControllerInterface>::installed()) return installed;

@@ -16,6 +16,7 @@
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/PropertyControllerInterface.h"
 #include "sdk/api/SetupController.h"
+#include "sdk/api/controllers/AnalyticsControllerInterface.h"
 #include "sdk/api/controllers/BuildingControllerInterface.h"
 #include "sdk/api/controllers/ConfigControllerInterface.h"
 #include "sdk/api/controllers/GeofenceControllerInterface.h"
@@ -24,6 +25,7 @@
 #include "sdk/api/controllers/LocationControllerInterface.h"
 #include "sdk/api/controllers/RoutingControllerInterface.h"
 #include "sdk/api/controllers/SensorDataControllerInterface.h"
+#include "sdk/api/controllers/UtilsControllerInterface.h"
 
 namespace Velnora {
 
@@ -46,8 +48,10 @@ class CoreApi {
     static SensorDataControllerInterface& SensorDataManager();
     // The installed property controller, else the shared PropertyController.
     static std::shared_ptr<PropertyControllerInterface> PropertyManager();
+    static std::shared_ptr<AnalyticsControllerInterface> AnalyticsManager();
     static std::shared_ptr<RoutingControllerInterface> RoutingManager();
     static std::shared_ptr<LocMarketingControllerInterface> MarketingManager();
+    static std::shared_ptr<UtilsControllerInterface> UtilsManager();
     // The installed building controller, else the shared BuildingController.
     static std::shared_ptr<BuildingControllerInterface> BuildingManager();
     static std::shared_ptr<GeofenceControllerInterface> GeofenceManager();

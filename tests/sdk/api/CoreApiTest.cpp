@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/api/controllers/AnalyticsController.h"
 #include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/controllers/ConfigController.h"
 #include "sdk/api/controllers/GeofenceController.h"
@@ -17,6 +18,7 @@
 #include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
+#include "sdk/api/controllers/UtilsController.h"
 
 namespace Velnora {
 namespace {
@@ -56,10 +58,13 @@ std::vector<Accessor> accessors() {
                                                 &SensorDataController::shared),
         accessor<PropertyControllerInterface>("PropertyManager", &CoreApi::PropertyManager,
                                               &PropertyController::shared),
+        accessor<AnalyticsControllerInterface>("AnalyticsManager", &CoreApi::AnalyticsManager,
+                                               &AnalyticsController::shared),
         accessor<RoutingControllerInterface>("RoutingManager", &CoreApi::RoutingManager,
                                              &RoutingController::shared),
         accessor<LocMarketingControllerInterface>("MarketingManager", &CoreApi::MarketingManager,
                                                   &MarketingController::shared),
+        accessor<UtilsControllerInterface>("UtilsManager", &CoreApi::UtilsManager, &UtilsController::shared),
         accessor<BuildingControllerInterface>("BuildingManager", &CoreApi::BuildingManager,
                                               &BuildingController::shared),
         accessor<GeofenceControllerInterface>("GeofenceManager", &CoreApi::GeofenceManager,
