@@ -9,43 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "sdk/content/CMSManager.h"
 #include "tests/sdk/api/controllers/PropertyControllerTestDoubles.h"
-#include "tests/support/MapDataFixture.h"
 
 namespace Velnora {
 namespace {
 
-using VelnoraCpp::TestSupport::InstalledControllers;
 using VelnoraCpp::TestSupport::installVenueBuilding;
 using VelnoraCpp::TestSupport::installVenueDescription;
 using VelnoraCpp::TestSupport::rect;
-using VelnoraCpp::TestSupport::ScriptedMapDataOrchestrator;
-using VelnoraCpp::TestSupport::VenueBuilder;
 using Lines = std::vector<std::string>;
 
 constexpr int32_t kBuilding = 12;
 
 // Property 5 with building 12; its description is in the engine, its building data is not loaded.
-class BuildingControllerTest : public VelnoraCpp::TestSupport::MapDataFixture {
+class BuildingControllerTest : public VelnoraCpp::TestSupport::ControllerVenueFixture {
   protected:
     void SetUp() override {
-        MapDataFixture::SetUp();
-        CMSManager::resetSharedForTesting();
+        ControllerVenueFixture::SetUp();
         venue_.boundary(rect(-100.0, -100.0, 200.0, 200.0));
         venue_.building(kBuilding).name("Tower").outline(rect(0.0, 0.0, 60.0, 60.0)).floor(1);
         ASSERT_NE(installVenueDescription(venue_), nullptr);
     }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        MapDataFixture::TearDown();
-    }
     BuildingController& controller() { return *installed_.building; }
-
-    VenueBuilder venue_{5};
-    const std::shared_ptr<ScriptedMapDataOrchestrator> api_ =
-        std::make_shared<ScriptedMapDataOrchestrator>(venue_);
-    InstalledControllers installed_{api_};
 };
 
 TEST_F(BuildingControllerTest, GettingDataAnswersTheLoadedViewElseLoadsItOnce) {
@@ -107,7 +92,7 @@ TEST_F(BuildingControllerTest, InformationIsTheEnginesAndAbsentForAnUnknownBuild
     const std::shared_ptr<BuildingInfo> info = controller().getInfo(kBuilding);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getBuildingId(), kBuilding);
-    EXPECT_EQ(info->getPropertyId(), 5);
+    EXPECT_EQ(info->getPropertyId(), kProperty);
     EXPECT_EQ(controller().getInfo(99), nullptr);
     EXPECT_EQ(controller().getCached(kBuilding), nullptr);
 }

@@ -16,23 +16,17 @@
 #include "platform/DispatchQueue.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/listeners/PropertyCompletionListenerManager.h"
-#include "sdk/content/CMSManager.h"
 #include "tests/sdk/api/controllers/PropertyControllerTestDoubles.h"
-#include "tests/support/MapDataFixture.h"
 
 namespace Velnora {
 namespace {
 
 using VelnoraCpp::TestSupport::CallLog;
-using VelnoraCpp::TestSupport::InstalledControllers;
 using VelnoraCpp::TestSupport::installVenueDescription;
 using VelnoraCpp::TestSupport::installVenueProperty;
 using VelnoraCpp::TestSupport::rect;
-using VelnoraCpp::TestSupport::ScriptedMapDataOrchestrator;
-using VelnoraCpp::TestSupport::VenueBuilder;
 using Lines = std::vector<std::string>;
 
-constexpr int64_t kProperty = 5;
 constexpr int64_t kUnknownProperty = 77;
 
 // A host's download listener: one line per call, and whether any call but onProgress came from the
@@ -91,11 +85,10 @@ class RecordingActionListener : public PropertyActionCompleteListener {
 };
 
 // Property 5 with buildings 12, 13 and 14, each one floor; its description is in the engine.
-class PropertyControllerTest : public VelnoraCpp::TestSupport::MapDataFixture {
+class PropertyControllerTest : public VelnoraCpp::TestSupport::ControllerVenueFixture {
   protected:
     void SetUp() override {
-        MapDataFixture::SetUp();
-        CMSManager::resetSharedForTesting();
+        ControllerVenueFixture::SetUp();
         PropertyCompletionListenerManager::resetForTesting();
         venue_.boundary(rect(-100.0, -100.0, 400.0, 200.0));
         venue_.building(12).name("North").outline(rect(0.0, 0.0, 60.0, 60.0)).floor(1);
@@ -107,8 +100,7 @@ class PropertyControllerTest : public VelnoraCpp::TestSupport::MapDataFixture {
         DispatchQueue::global(DispatchQos::UserInitiated).waitIdle();
         DispatchQueue::main().waitIdle();
         PropertyCompletionListenerManager::resetForTesting();
-        CMSManager::resetSharedForTesting();
-        MapDataFixture::TearDown();
+        ControllerVenueFixture::TearDown();
     }
 
     // Starts the download of `propertyId` with a recording listener and waits until its sequence ends.
@@ -128,10 +120,6 @@ class PropertyControllerTest : public VelnoraCpp::TestSupport::MapDataFixture {
         return ids;
     }
 
-    VenueBuilder venue_{static_cast<int>(kProperty)};
-    const std::shared_ptr<ScriptedMapDataOrchestrator> api_ =
-        std::make_shared<ScriptedMapDataOrchestrator>(venue_);
-    InstalledControllers installed_{api_};
     CallLog hostLog_;
 };
 

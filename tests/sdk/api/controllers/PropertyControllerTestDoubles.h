@@ -4,7 +4,7 @@
 // property and building (a load that succeeds puts the venue's data into the engine's map-data manager,
 // as the engine would), whose file download reports two shares and ends at once, and which writes every
 // call it answers into a CallLog; and the two controllers made with it and installed in CoreApi, so that
-// the download sequence reaches them through CoreApi's accessors.
+// the download sequence reaches them through CoreApi's accessors; and a fixture holding all three.
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,9 @@
 #include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/CMSManager.h"
 #include "tests/support/CallRecording.h"
+#include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -117,6 +119,28 @@ class InstalledControllers {
 
     const std::shared_ptr<TestPropertyController> property;
     const std::shared_ptr<TestBuildingController> building;
+};
+
+// Property 5 (its buildings are the derived fixture's), a ScriptedMapDataOrchestrator over it and both
+// controllers made with that orchestrator and installed; every test starts and ends with an empty
+// map-data manager and content manager.
+class ControllerVenueFixture : public MapDataFixture {
+  protected:
+    static constexpr int kProperty = 5;
+
+    void SetUp() override {
+        MapDataFixture::SetUp();
+        Velnora::CMSManager::resetSharedForTesting();
+    }
+    void TearDown() override {
+        Velnora::CMSManager::resetSharedForTesting();
+        MapDataFixture::TearDown();
+    }
+
+    VenueBuilder venue_{kProperty};
+    const std::shared_ptr<ScriptedMapDataOrchestrator> api_ =
+        std::make_shared<ScriptedMapDataOrchestrator>(venue_);
+    InstalledControllers installed_{api_};
 };
 
 }  // namespace VelnoraCpp::TestSupport
