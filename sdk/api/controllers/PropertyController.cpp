@@ -133,7 +133,10 @@ int64_t PropertyController::getNumCached() { return static_cast<int64_t>(getCach
 void PropertyController::delete_(int64_t propertyId,
                                  std::shared_ptr<PropertyActionCompleteListener> listener) {
     positioningSyncApi->removePropertyData(propertyId);
-    reportAction(listener, PropertyAction::Delete, propertyId, true);
+    // The store reports no outcome. It sets the stored version to -1 in the same transaction that drops
+    // the files, so a version still recorded means the removal did not happen.
+    const bool removed = positioningSyncApi->propertyVersionInternal(propertyId) <= 0;
+    reportAction(listener, PropertyAction::Delete, propertyId, removed);
 }
 
 void PropertyController::unload(int64_t propertyId,

@@ -54,7 +54,8 @@ class PropertyController : public PropertyControllerInterface {
     std::shared_ptr<VLPropertyData> getCached(int64_t propertyId) override;
     // The size of getCachedIds (through this object's overridable operation).
     int64_t getNumCached() override;
-    // The orchestrator's removePropertyData, then `completed(Delete, propertyId, true, none)`.
+    // The orchestrator's removePropertyData, then `completed(Delete, propertyId, removed, none)`, where
+    // `removed` tells whether the store has no version of the property's data left.
     void delete_(int64_t propertyId, std::shared_ptr<PropertyActionCompleteListener> listener) override;
     void unload(int64_t propertyId, std::shared_ptr<PropertyActionCompleteListener> listener) override;
     // The download on a worker: the orchestrator's downloadPropertyData (its share done reaches

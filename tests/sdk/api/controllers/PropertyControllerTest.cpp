@@ -219,12 +219,14 @@ TEST_F(PropertyControllerTest, UnloadingDropsEachBuildingInOrderThenThePropertyA
     EXPECT_EQ(hostLog_.lines(), (Lines{"completed Unload 5 done", "completed Unload 77 not done"}));
 }
 
-TEST_F(PropertyControllerTest, DeletingRemovesTheStoredDataAndLeavesTheLoadedData) {
-    ASSERT_NE(installVenueProperty(venue_), nullptr);
+TEST_F(PropertyControllerTest, DeletingReportsWhetherTheStoreStillHoldsAVersion) {
+    api_->storeVersion(kProperty, 4);
     controller().delete_(kProperty, std::make_shared<RecordingActionListener>(hostLog_));
-    EXPECT_EQ(api_->log.lines(), Lines{"remove property 5"});
-    EXPECT_EQ(hostLog_.lines(), Lines{"completed Delete 5 done"});
-    EXPECT_EQ(controller().getCachedIds(), std::set<int64_t>{kProperty});
+    api_->storeVersion(kProperty, 4);
+    api_->failRemovals();
+    controller().delete_(kProperty, std::make_shared<RecordingActionListener>(hostLog_));
+    EXPECT_EQ(api_->log.lines(), (Lines{"remove property 5", "remove property 5"}));
+    EXPECT_EQ(hostLog_.lines(), (Lines{"completed Delete 5 done", "completed Delete 5 not done"}));
 }
 
 TEST_F(PropertyControllerTest, TheLoadedIdsAreTheEnginesAndTheirCount) {

@@ -70,8 +70,15 @@ class ScriptedMapDataOrchestrator : public Velnora::VelnoraCoreSyncApi {
         const auto found = versions_.find(propertyId);
         return found == versions_.end() ? -1 : found->second;
     }
+    // Removing forgets the stored version, unless the removal is scripted to fail.
+    void failRemovals() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        removalsFail_ = true;
+    }
     void removePropertyData(int64_t propertyId) override {
         log.add("remove property " + std::to_string(propertyId));
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!removalsFail_) versions_.erase(propertyId);
     }
     void unloadPropertyData(int64_t propertyId) override {
         log.add("unload property " + std::to_string(propertyId));
@@ -84,6 +91,7 @@ class ScriptedMapDataOrchestrator : public Velnora::VelnoraCoreSyncApi {
     const VenueBuilder& venue_;
     std::mutex mutex_;
     bool propertyLoads_ = true;
+    bool removalsFail_ = false;
     std::set<int64_t> loadingBuildings_;
     std::map<int64_t, int64_t> versions_;
 };
