@@ -11,6 +11,7 @@
 // The controller keeps no record of downloads: two downloads of one property both run to their end, and
 // none can be stopped.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
