@@ -184,6 +184,20 @@ TEST_F(PropertyControllerTest, ADownloadWithoutAListenerStillLoadsThePropertyAnd
     EXPECT_NE(controller().getCached(kProperty), nullptr);
 }
 
+TEST_F(PropertyControllerTest, ARemovedCompletionListenerHearsNoLaterDownload) {
+    api_->script(true, {});
+    CallLog log;
+    const auto kept = std::make_shared<RecordingCompletionListener>(log);
+    const auto removed = std::make_shared<RecordingCompletionListener>(hostLog_);
+    controller().addListener(kept);
+    controller().addListener(removed);
+    controller().removeListener(removed);
+    controller().startDownload(kProperty, nullptr);
+    DispatchQueue::global(DispatchQos::UserInitiated).waitIdle();
+    EXPECT_EQ(log.lines(), Lines{"onCompletion 5"});
+    EXPECT_TRUE(hostLog_.lines().empty());
+}
+
 TEST_F(PropertyControllerTest, TheDownloadStatusComparesTheStoredVersionWithTheNewestAnnounced) {
     const int64_t newest = controller().getInfo(kProperty)->dataMaxVersion();
     ASSERT_GT(newest, 1);
