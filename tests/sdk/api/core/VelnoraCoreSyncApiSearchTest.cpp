@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/support/BridgeCMSManagerSearch.h"
-#include "bridge/support/VLBridgeContent.h"
-#include "bridge/support/VLSearchEntityContent.h"
 #include "platform/DispatchQueue.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
-#include "sdk/content/BridgeCMSManager.h"
-#include "sdk/content/CMSManager.h"
-#include "sdk/search/BridgeSearchEntityContent.h"
 #include "sdk/search/PoiFilter.h"
 #include "sdk/search/PoiIntersectionFilter.h"
-#include "tests/bridge/data/BridgeTestVenue.h"
-#include "tests/support/RecordingBridgeServices.h"
+#include "tests/sdk/api/core/SearchContentVenue.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
@@ -26,44 +19,8 @@ using VelnoraCpp::TestSupport::Gate;
 
 constexpr char kFallBackWarning[] = "not found in building. Checking property-level instead";
 
-// The test venue's property 5 and building 12 in the engine's memory, and the content manager as the
-// bridge's content layer. Property level: buildings 120 "bakery" (building 12) and 130 "Annex"
-// (building 13, not in the engine); building 12: stores 1201 "Zoo", 1202 "bakery" and 1203 unnamed.
-class VelnoraCoreSyncApiSearchTest : public VelnoraCpp::TestSupport::BridgeTestVenue {
+class VelnoraCoreSyncApiSearchTest : public VelnoraCpp::TestSupport::SearchContentVenue {
   protected:
-    void SetUp() override {
-        BridgeTestVenue::SetUp();
-        VelnoraCoreSyncApi::resetSharedForTesting();
-        CMSManager::resetSharedForTesting();
-        BridgeCMSManager::install();
-        BridgeSearchEntityContent::install();
-        auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
-        auto tower = std::make_shared<CMSBuildingInfo>(120, kProperty, kBuilding, -1);
-        tower->setLongName("bakery");
-        const struct {
-            int64_t id;
-            const char* name;
-        } stores[] = {{1201, "Zoo"}, {1202, "bakery"}, {1203, ""}};
-        for (const auto& s : stores) {
-            auto store = std::make_shared<CMSStoreInfo>(s.id, kProperty, kBuilding, kFloor);
-            store->setLongName(s.name);
-            tower->addStoreInfo(store);
-        }
-        property->addBuildingInfo(tower);
-        auto annex = std::make_shared<CMSBuildingInfo>(130, kProperty, 13, -1);
-        annex->setLongName("Annex");
-        property->addBuildingInfo(annex);
-        CMSManager::shared()->addProperty(property);
-    }
-    void TearDown() override {
-        VLSearchEntityContent::install(nullptr);
-        VLBridgeContent::install(nullptr);
-        BridgeCMSManagerSearch::install(nullptr);
-        CMSManager::resetSharedForTesting();
-        VelnoraCoreSyncApi::resetSharedForTesting();
-        BridgeTestVenue::TearDown();
-    }
-
     static VelnoraCoreSyncApi& api() { return *VelnoraCoreSyncApi::shared(); }
 
     // "name:id" per entity, in order.
@@ -82,12 +39,6 @@ class VelnoraCoreSyncApiSearchTest : public VelnoraCpp::TestSupport::BridgeTestV
             texts.push_back(text);
         }
         return texts;
-    }
-    template <typename Items>
-    static std::vector<std::string> displayNames(const Items& items) {
-        std::vector<std::string> names;
-        for (const auto& item : items) names.push_back(item->displayName());
-        return names;
     }
     // `texts` with the run of equal names (the part before ':') at positions [from, to) put in order, since
     // equal names come back in no fixed order.
@@ -115,8 +66,6 @@ class VelnoraCoreSyncApiSearchTest : public VelnoraCpp::TestSupport::BridgeTestV
         answer->answered = gate->wait();
         return *answer;
     }
-
-    VelnoraCpp::TestSupport::ScopedBridgeServices services_;
 };
 
 TEST_F(VelnoraCoreSyncApiSearchTest, ListsJoinBothLevelsDropUnnamedEntitiesAndSortCaseSensitively) {
