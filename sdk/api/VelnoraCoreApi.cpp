@@ -11,7 +11,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/PlatformLocale.h"
-#include "sdk/api/controllers/RoutingController.h"
+#include "sdk/api/CoreApi.h"
 #include "sdk/search/VLSearchEntityExtension.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -99,6 +99,11 @@ void VelnoraCoreApi::updatePropertyInfo(int64_t propertyId, VelnoraCoreSyncApi::
 
 void VelnoraCoreApi::registerTestingModuleDelegate(std::shared_ptr<VLTestingModuleDelegate> delegate) {
     positioningSyncApi->registerTestingModuleDelegate(std::move(delegate));
+}
+
+std::shared_ptr<BuildingInfo> VelnoraCoreApi::buildingInfo(int64_t buildingId) {
+    const auto buildings = CoreApi::BuildingManager();
+    return buildings ? buildings->getInfo(buildingId) : nullptr;
 }
 
 bool VelnoraCoreApi::deserializeBuildingDataSync(int64_t buildingId) {
@@ -210,7 +215,7 @@ void VelnoraCoreApi::findNearest(const std::vector<std::shared_ptr<VLEntityZone>
         .async([zones = from, options = std::move(options), completion = std::move(completion)] {
             auto group = std::make_shared<DispatchGroup>();
             auto distances = std::make_shared<NearestDistances>();
-            const auto routing = RoutingController::shared();
+            const auto routing = CoreApi::RoutingManager();
             for (size_t position = 0; position < zones.size(); ++position) {
                 group->enter();
                 routing->requestEstimateFromCurrentLocation(

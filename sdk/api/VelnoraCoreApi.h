@@ -30,6 +30,7 @@
 #include "sdk/api/doors/CoreLocationServicesInterface.h"
 #include "sdk/api/doors/CorePropertyServicesInterface.h"
 #include "sdk/api/doors/CoreUtilitiesInterface.h"
+#include "sdk/objects/BuildingInfo.h"
 #include "sdk/utility/OperationMode.h"
 
 namespace Velnora {
@@ -73,6 +74,8 @@ class VelnoraCoreApi : public PlatformObject,
     virtual void updatePropertyInfo(int64_t propertyId, VelnoraCoreSyncApi::FlagCompletion completion);
     // The developer-visualisation delegate (held weakly).
     virtual void registerTestingModuleDelegate(std::shared_ptr<VLTestingModuleDelegate> delegate);
+    // The building's object, through the building manager; null when the engine knows no such building.
+    virtual std::shared_ptr<BuildingInfo> buildingInfo(int64_t buildingId);
     // Parses the building's stored map data into the engine; whether it did.
     virtual bool deserializeBuildingDataSync(int64_t buildingId);
     // Removes the stored map data of the building, or of the property.

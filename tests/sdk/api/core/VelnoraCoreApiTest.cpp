@@ -9,8 +9,10 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/UserDefaults.h"
+#include "sdk/api/CoreApi.h"
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/api/controllers/AssistedPositioningController.h"
+#include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "tests/sdk/api/core/ScriptedBridge.h"
 
@@ -133,6 +135,23 @@ TEST_F(VelnoraCoreApiTest, TheAssistedPositioningAnswersReachTheEngineThroughThe
                                         "selected entity 3/31/301/42",
                                         "zone confirmation 3/30/302 expired",
                                     }));
+}
+
+TEST_F(VelnoraCoreApiTest, BuildingInformationComesFromTheInstalledBuildingManager) {
+    // A building manager that a host or a tool installs is asked, not the shared controller.
+    class AskedBuildings : public BuildingController {
+      public:
+        std::shared_ptr<BuildingInfo> getInfo(int64_t buildingId) override {
+            asked.push_back(buildingId);
+            return nullptr;
+        }
+        std::vector<int64_t> asked;
+    };
+    const auto buildings = std::make_shared<AskedBuildings>();
+    CoreApi::setBuildingManager(buildings);
+    EXPECT_EQ(VelnoraCoreApi::shared()->buildingInfo(42), nullptr);
+    CoreApi::setBuildingManager(nullptr);
+    EXPECT_EQ(buildings->asked, std::vector<int64_t>{42});
 }
 
 TEST_F(VelnoraCoreApiTest, GeofenceDefinitionsAndTheCallbackGoToTheOrchestrator) {
