@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "sdk/api/controllers/BuildingController.h"
+#include "sdk/api/CoreApi.h"
+#include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/search/VLSearchEntitiesExtension.h"
 #include "sdk/utility/VLSettingUtils.h"
 #include "sdk/utility/VLSharedInstance.h"
@@ -65,15 +66,16 @@ void LocationController::getNearbyEntities(NearbyEntitiesCompletion completion) 
         return;
     }
     const int64_t buildingId = zone->buildingId();
-    positioningSyncApi->getSelectNearbyEntityZoneDistances(
+    VelnoraCoreApi::shared()->getSelectNearbyEntityZoneDistances(
         buildingId, [buildingId, completion = std::move(completion)](
                         std::vector<std::shared_ptr<EntityZoneDistance>> entries) {
             if (entries.empty()) {
                 completion({});
                 return;
             }
+            const auto buildings = CoreApi::BuildingManager();
             const std::shared_ptr<VLBuildingData> building =
-                BuildingController::shared()->getCached(buildingId);
+                buildings ? buildings->getCached(buildingId) : nullptr;
             if (!building) {
                 completion({});
                 return;
