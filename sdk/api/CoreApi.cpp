@@ -1,20 +1,21 @@
 #include "sdk/api/CoreApi.h"
 
 #include "bridge/support/VLServiceSlot.h"
+#include "sdk/api/CoreApiInteface.h"
+#include "sdk/api/controllers/AnalyticsController.h"
+#include "sdk/api/controllers/BuildingController.h"
+#include "sdk/api/controllers/ConfigController.h"
+#include "sdk/api/controllers/GeofenceController.h"
+#include "sdk/api/controllers/LocationController.h"
+#include "sdk/api/controllers/MarketingController.h"
+#include "sdk/api/controllers/PropertyController.h"
+#include "sdk/api/controllers/RoutingController.h"
+#include "sdk/api/controllers/SensorDataController.h"
+#include "sdk/api/controllers/UtilsController.h"
 
 namespace Velnora {
 
-namespace {
-
-// The property objects of the properties the engine holds in memory.
-class LoadedPropertyController : public PropertyControllerInterface {
-  public:
-    std::shared_ptr<PropertyInfo> getInfo(int64_t propertyId) const override {
-        return PropertyInfo::make(propertyId);
-    }
-};
-
-}  // namespace
+static_assert(CoreApiInteface<CoreApi>);
 
 std::shared_ptr<SetupController> CoreApi::SetupManager() { return SetupController::shared(); }
 
@@ -24,14 +25,54 @@ void CoreApi::initialize(std::shared_ptr<CoreInitCallback> callback) {
 
 bool CoreApi::hasInit() { return SetupManager()->hasInit(); }
 
+std::shared_ptr<ConfigControllerInterface> CoreApi::ConfigManager() { return ConfigController::shared(); }
+
+std::shared_ptr<LocationControllerInterface> CoreApi::LocationManager() {
+    return LocationController::shared();
+}
+
+SensorDataControllerInterface& CoreApi::SensorDataManager() { return SensorDataController::shared(); }
+
 std::shared_ptr<PropertyControllerInterface> CoreApi::PropertyManager() {
     if (auto installed = VLServiceSlot<PropertyControllerInterface>::installed()) return installed;
-    static const auto builtIn = std::make_shared<LoadedPropertyController>();
-    return builtIn;
+    return PropertyController::shared();
 }
+
+std::shared_ptr<AnalyticsControllerInterface> CoreApi::AnalyticsManager() {
+    return AnalyticsController::shared();
+}
+
+std::shared_ptr<RoutingControllerInterface> CoreApi::RoutingManager() { return RoutingController::shared(); }
+
+std::shared_ptr<LocMarketingControllerInterface> CoreApi::MarketingManager() {
+    return MarketingController::shared();
+}
+
+std::shared_ptr<UtilsControllerInterface> CoreApi::UtilsManager() { return UtilsController::shared(); }
+
+std::shared_ptr<BuildingControllerInterface> CoreApi::BuildingManager() {
+    if (auto installed = VLServiceSlot<BuildingControllerInterface>::installed()) return installed;
+    return BuildingController::shared();
+}
+
+std::shared_ptr<GeofenceControllerInterface> CoreApi::GeofenceManager() {
+    return GeofenceController::shared();
+}
+
+std::shared_ptr<LifecycleController> CoreApi::LifecycleManager() { return LifecycleController::shared(); }
+
+void CoreApi::onResume() { LifecycleManager()->onResume(); }
+
+void CoreApi::onPause() { LifecycleManager()->onPause(); }
+
+void CoreApi::onDestroy() { LifecycleManager()->onDestroy(); }
 
 void CoreApi::setPropertyManager(std::shared_ptr<PropertyControllerInterface> controller) {
     VLServiceSlot<PropertyControllerInterface>::install(std::move(controller));
+}
+
+void CoreApi::setBuildingManager(std::shared_ptr<BuildingControllerInterface> controller) {
+    VLServiceSlot<BuildingControllerInterface>::install(std::move(controller));
 }
 
 }  // namespace Velnora

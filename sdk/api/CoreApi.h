@@ -1,15 +1,31 @@
 #pragma once
 
-// The SDK's public entry: the host starts the SDK with `initialize` and reaches the set-up controller and
-// the property controller through it. Until a property controller is installed, the built-in one answers with
-// the property objects of what the engine holds in memory (PropertyInfo::make). Installing and reading are
-// thread-safe; a caller keeps the controller it read alive while it uses it.
+// The SDK's public entry: the host starts the SDK with `initialize` and reaches every controller through
+// its class-level accessors. Each accessor answers the controller's process-wide shared instance (made on
+// first use, thread-safely, by the controller itself), typed as the interface the host is meant to use;
+// reading one twice answers the same object. The lifecycle notices are passed to the lifecycle
+// controller, which does nothing with them. Everything here is thread-safe; a caller keeps the
+// controller it read alive while it uses it.
+//
+// The property and building controllers can be replaced for the whole process (setPropertyManager,
+// setBuildingManager), so that a tool or a test can stand in for one; the SDK's own code reaches them
+// through these accessors.
 
 #include <memory>
 
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/PropertyControllerInterface.h"
 #include "sdk/api/SetupController.h"
+#include "sdk/api/controllers/AnalyticsControllerInterface.h"
+#include "sdk/api/controllers/BuildingControllerInterface.h"
+#include "sdk/api/controllers/ConfigControllerInterface.h"
+#include "sdk/api/controllers/GeofenceControllerInterface.h"
+#include "sdk/api/controllers/LifecycleController.h"
+#include "sdk/api/controllers/LocMarketingControllerInterface.h"
+#include "sdk/api/controllers/LocationControllerInterface.h"
+#include "sdk/api/controllers/RoutingControllerInterface.h"
+#include "sdk/api/controllers/SensorDataControllerInterface.h"
+#include "sdk/api/controllers/UtilsControllerInterface.h"
 
 namespace Velnora {
 
@@ -25,10 +41,30 @@ class CoreApi {
     // Whether the SDK has been set up.
     static bool hasInit();
 
-    // The installed property controller, else the built-in one. Never null.
+    // The shared controllers, in the host's terms. Never null.
+    static std::shared_ptr<ConfigControllerInterface> ConfigManager();
+    static std::shared_ptr<LocationControllerInterface> LocationManager();
+    // The sensor-data controller lives for the whole process, so it is handed out by reference.
+    static SensorDataControllerInterface& SensorDataManager();
+    // The installed property controller, else the shared PropertyController.
     static std::shared_ptr<PropertyControllerInterface> PropertyManager();
-    // Installs `controller` for the whole process; null restores the built-in one.
+    static std::shared_ptr<AnalyticsControllerInterface> AnalyticsManager();
+    static std::shared_ptr<RoutingControllerInterface> RoutingManager();
+    static std::shared_ptr<LocMarketingControllerInterface> MarketingManager();
+    static std::shared_ptr<UtilsControllerInterface> UtilsManager();
+    // The installed building controller, else the shared BuildingController.
+    static std::shared_ptr<BuildingControllerInterface> BuildingManager();
+    static std::shared_ptr<GeofenceControllerInterface> GeofenceManager();
+    static std::shared_ptr<LifecycleController> LifecycleManager();
+
+    // The application's lifecycle notices, passed to LifecycleManager (which ignores them).
+    static void onResume();
+    static void onPause();
+    static void onDestroy();
+
+    // Installs `controller` for the whole process; null restores the shared one.
     static void setPropertyManager(std::shared_ptr<PropertyControllerInterface> controller);
+    static void setBuildingManager(std::shared_ptr<BuildingControllerInterface> controller);
 };
 
 }  // namespace Velnora

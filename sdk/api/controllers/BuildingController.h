@@ -1,7 +1,8 @@
 #pragma once
 
 // The building controller: each operation passes its arguments unchanged to the orchestrator
-// (VelnoraCoreSyncApi). It checks nothing and keeps nothing beyond the orchestrator it was made with.
+// (VelnoraCoreSyncApi) and makes the building-data view the engine's answer allows. It checks nothing,
+// takes no lock and keeps nothing beyond the orchestrator it was made with.
 
 #include <cstdint>
 #include <memory>
@@ -22,12 +23,20 @@ class BuildingController : public BuildingControllerInterface {
 
     ~BuildingController() override = default;
 
+    // The orchestrator's buildingInfo.
+    std::shared_ptr<BuildingInfo> getInfo(int64_t buildingId) override;
     // The orchestrator's buildingData.
     std::shared_ptr<VLBuildingData> getCached(int64_t buildingId) override;
+    // getCached, else downloadAndCache, both through this object's overridable operations.
+    void getBuildingData(int64_t buildingId, BuildingDataCallback callback) override;
+    // The orchestrator's deserializeBuildingDataSync; when it answers true, the building's view.
+    void downloadAndCache(int64_t buildingId, BuildingDataCallback callback) override;
 
   protected:
     // Holds the orchestrator's shared instance.
     BuildingController();
+    // Holds `positioningSyncApi` (never null), for a test's own orchestrator.
+    explicit BuildingController(std::shared_ptr<VelnoraCoreSyncApi> positioningSyncApi);
 
   private:
     const std::shared_ptr<VelnoraCoreSyncApi> positioningSyncApi;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/controllers/PropertyController.h"
 #include "sdk/content/CMSManager.h"
 #include "tests/bridge/views/ViewTestVenue.h"
 
@@ -14,12 +15,12 @@ namespace {
 
 using VelnoraCpp::TestSupport::installVenueDescription;
 
-// A controller that records the ids it is asked for and answers with the loaded property's object.
-class RecordingController : public PropertyControllerInterface {
+// The property controller, recording the ids it is asked for.
+class RecordingController : public PropertyController {
   public:
     std::shared_ptr<PropertyInfo> getInfo(int64_t propertyId) const override {
         asked.push_back(propertyId);
-        return PropertyInfo::make(propertyId);
+        return PropertyController::getInfo(propertyId);
     }
     mutable std::vector<int64_t> asked;
 };

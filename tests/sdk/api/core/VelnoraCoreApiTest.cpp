@@ -1,13 +1,18 @@
 // The internal API object's own choices: the content language from the preferred languages, the engine's
-// mode code, and the current mode kept by the orchestrator.
+// mode code, the current mode kept by the orchestrator and the location-service answer; and where its
+// forwards arrive.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "bridge/wrapper/VLVelnoraLib.h"
+#include "platform/LocationAuthorization.h"
 #include "platform/UserDefaults.h"
 #include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/api/controllers/AssistedPositioningController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "tests/sdk/api/core/ScriptedBridge.h"
 
 namespace Velnora {
 namespace {
@@ -18,13 +23,21 @@ class VelnoraCoreApiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         VelnoraCoreSyncApi::resetSharedForTesting();
+        VLVelnoraLib::setSharedInstanceForTesting(bridge_);
+        AssistedPositioningController::resetSharedForTesting();
         VelnoraCoreApi::resetSharedForTesting();
     }
     void TearDown() override {
         UserDefaults::standard().removeObjectForKey(kPreferredLanguages);
+        LocationAuthorization::reset();
         VelnoraCoreApi::resetSharedForTesting();
+        AssistedPositioningController::resetSharedForTesting();
+        VLVelnoraLib::setSharedInstanceForTesting(nullptr);
         VelnoraCoreSyncApi::resetSharedForTesting();
     }
+
+    const std::shared_ptr<VelnoraCpp::TestSupport::ScriptedBridge> bridge_ =
+        std::make_shared<VelnoraCpp::TestSupport::ScriptedBridge>();
 };
 
 TEST_F(VelnoraCoreApiTest, TheLanguageIsThatOfTheFirstPreferredLanguageBeforeItsFirstDash) {
@@ -76,6 +89,72 @@ TEST_F(VelnoraCoreApiTest, TheCurrentModeIsTheOrchestratorsBothWays) {
     }
     VelnoraCoreSyncApi::shared()->setCurrentMode(OperationMode::DataCapture);
     EXPECT_EQ(api->currentMode(), OperationMode::DataCapture);
+}
+
+TEST_F(VelnoraCoreApiTest, LocationServicesAreUsableOnlyWhenSwitchedOnAndAuthorised) {
+    using Status = LocationAuthorizationStatus;
+    struct Case {
+        bool servicesOn;
+        Status status;
+        std::pair<bool, bool> expected;
+    };
+    const Case cases[] = {
+        {true, Status::AuthorizedWhenInUse, {true, true}},
+        {true, Status::AuthorizedAlways, {true, true}},
+        {true, Status::NotDetermined, {true, false}},
+        {true, Status::Restricted, {true, false}},
+        {true, Status::Denied, {true, false}},
+        // A code the platform may add later is not an authorisation.
+        {true, static_cast<Status>(7), {false, false}},
+        {false, Status::AuthorizedWhenInUse, {false, false}},
+        {false, Status::Denied, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.servicesOn) + " " + std::to_string(static_cast<int32_t>(c.status)));
+        LocationAuthorization::setLocationServicesEnabled(c.servicesOn);
+        LocationAuthorization::setAuthorizationStatus(c.status);
+        EXPECT_EQ(VelnoraCoreApi::shared()->isLocationServicesEnabled(), c.expected);
+    }
+}
+
+TEST_F(VelnoraCoreApiTest, TheAssistedPositioningAnswersReachTheEngineThroughTheirOwners) {
+    const auto api = VelnoraCoreApi::shared();
+    api->onSelectedCurrentLocation(std::make_shared<VLMercatorZone>(3, 30, 300, 4.0, 5.0, 0.0));
+    api->onSelectedCurrentLocationByAR(std::make_shared<VLMercatorZone>(3, 30, 300, 6.0, 7.0, 0.0));
+    api->setSelectedFloor(300);
+    api->setSelectedNearbyEntity(3, 30, 300, 41);
+    api->setSelectedNearbyEntity(std::make_shared<VLEntityZone>(3, 31, 301, 42));
+    api->setZoneChangeConfirmation(std::make_shared<VLZone>(3, 30, 302), true);
+    EXPECT_EQ(bridge_->log.lines(), (std::vector<std::string>{
+                                        "selected location 4,5",
+                                        "selected location by AR 6,7",
+                                        "selected floor 300",
+                                        "selected entity 3/30/300/41",
+                                        "selected entity 3/31/301/42",
+                                        "zone confirmation 3/30/302 expired",
+                                    }));
+}
+
+TEST_F(VelnoraCoreApiTest, GeofenceDefinitionsAndTheCallbackGoToTheOrchestrator) {
+    class Callback : public CoreGeofenceCallback {
+      public:
+        void onGeofenceTriggered(int64_t propertyId, const std::string& geofenceId) override {
+            heard = std::to_string(propertyId) + " " + geofenceId;
+        }
+        std::string heard;
+    };
+    const auto api = VelnoraCoreApi::shared();
+    bridge_->answerGeofence(false);
+    EXPECT_FALSE(api->removeGeofenceTrigger(3, "door"));
+    bridge_->answerGeofence(true);
+    EXPECT_TRUE(api->removeAllGeofenceTriggers(3));
+    EXPECT_EQ(bridge_->log.lines(),
+              (std::vector<std::string>{"removeGeofenceTrigger 3 door", "removeAllGeofenceTriggers 3"}));
+
+    const auto callback = std::make_shared<Callback>();
+    api->setGeofenceCallback(callback);
+    VelnoraCoreSyncApi::shared()->onGeofenceTriggered(3, "door");
+    EXPECT_EQ(callback->heard, "3 door");
 }
 
 }  // namespace

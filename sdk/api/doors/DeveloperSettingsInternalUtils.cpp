@@ -1,0 +1,9 @@
+#include "sdk/api/doors/DeveloperSettingsInternalUtils.h"
+
+namespace Velnora {
+
+std::shared_ptr<CoreSettingsInterface> DeveloperSettingsInternalUtils::shared() {
+    return DeveloperSettings::shared();
+}
+
+}  // namespace Velnora
