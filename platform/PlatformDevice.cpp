@@ -103,17 +103,14 @@ std::optional<std::string> sandboxIdentifier(const std::string& root) {
     return identifier;
 }
 
-std::string kernelRelease() {
+// The field `field` of the system's uname information up to its first NUL (or its whole length when it
+// holds none); the empty text when the system does not tell it.
+template <size_t N>
+std::string unameField(char (utsname::*field)[N]) {
     utsname names{};
     if (uname(&names) != 0) return std::string();
-    return names.release;
-}
-
-// The machine field up to its first NUL (or its whole length when it holds none).
-std::string machineName() {
-    utsname names{};
-    if (uname(&names) != 0) return std::string();
-    return std::string(names.machine, strnlen(names.machine, sizeof(names.machine)));
+    const char* text = names.*field;
+    return std::string(text, strnlen(text, N));
 }
 
 }  // namespace
@@ -141,7 +138,7 @@ void PlatformDevice::setIdentifierForVendor(std::optional<std::string> identifie
 
 std::string PlatformDevice::systemVersion() const {
     MutexLock lock(mutex_);
-    return systemVersion_ ? *systemVersion_ : kernelRelease();
+    return systemVersion_ ? *systemVersion_ : unameField(&utsname::release);
 }
 
 void PlatformDevice::setSystemVersion(std::string version) {
@@ -149,8 +146,28 @@ void PlatformDevice::setSystemVersion(std::string version) {
     systemVersion_ = std::move(version);
 }
 
+std::string PlatformDevice::systemName() const {
+    MutexLock lock(mutex_);
+    return systemName_ ? *systemName_ : unameField(&utsname::sysname);
+}
+
+void PlatformDevice::setSystemName(std::string name) {
+    MutexLock lock(mutex_);
+    systemName_ = std::move(name);
+}
+
+std::string PlatformDevice::model() const {
+    MutexLock lock(mutex_);
+    return model_;
+}
+
+void PlatformDevice::setModel(std::string model) {
+    MutexLock lock(mutex_);
+    model_ = std::move(model);
+}
+
 std::string PlatformDevice::modelName() const {
-    static const std::string machine = machineName();
+    static const std::string machine = unameField(&utsname::machine);
     MutexLock lock(mutex_);
     return modelName_ ? *modelName_ : machine;
 }
@@ -207,6 +224,8 @@ void PlatformDevice::reset() {
     vendorIdentifierRoot_.clear();
     sandboxVendorIdentifier_.reset();
     systemVersion_.reset();
+    systemName_.reset();
+    model_.clear();
     modelName_.reset();
     mainScreenBounds_ = ScreenBounds{};
     cellularProviders_.clear();

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the platform tells about the device: the vendor identifier of this installation, the system
-// version, the hardware model, the main screen's bounds, the cellular providers and the manufacturer. Each
-// value has a default read from the machine and may be replaced (by a host that knows better, or a test);
-// `reset` brings the defaults back. Process-wide; every operation may be called from any thread.
+// name and version, the device family, the hardware model, the main screen's bounds, the cellular providers
+// and the manufacturer. Each value has a default read from the machine and may be replaced (by a host that
+// knows better, or a test); `reset` brings the defaults back. Process-wide; every operation may be called
+// from any thread.
 
 #include <optional>
 #include <string>
@@ -43,6 +44,15 @@ class PlatformDevice {
     std::string systemVersion() const;
     void setSystemVersion(std::string version);
 
+    // The operating system's name; by default the running kernel's name ("Linux").
+    std::string systemName() const;
+    void setSystemName(std::string name);
+
+    // The generic model of the device, its family (on the phone a text such as "iPhone"); by default the
+    // empty text: the machine tells no family.
+    std::string model() const;
+    void setModel(std::string model);
+
     // The hardware machine identifier (on the phone a text such as "iPhone15,2"); by default the machine
     // field of the system's uname information up to its first NUL byte ("x86_64", "aarch64"), read once
     // per process, or the empty text when the system does not tell it.
@@ -79,6 +89,8 @@ class PlatformDevice {
     std::string vendorIdentifierRoot_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> sandboxVendorIdentifier_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> systemVersion_ VL_GUARDED_BY(mutex_);
+    std::optional<std::string> systemName_ VL_GUARDED_BY(mutex_);
+    std::string model_ VL_GUARDED_BY(mutex_);
     std::optional<std::string> modelName_ VL_GUARDED_BY(mutex_);
     ScreenBounds mainScreenBounds_ VL_GUARDED_BY(mutex_);
     std::vector<CellularProvider> cellularProviders_ VL_GUARDED_BY(mutex_);

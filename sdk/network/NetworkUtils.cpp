@@ -157,6 +157,17 @@ HttpSession& session() {
     return instance;
 }
 
+// Sends `request` without following redirects (a redirected POST would be resent as a GET without its
+// body; the caller sees the redirect instead). An address that is not valid gets three nothings at once.
+void sendWithoutRedirects(Request request) {
+    if (!NetworkUtils::isValidURL(request.url)) {
+        request.completion(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    request.followRedirects = false;
+    session().add(std::move(request));
+}
+
 }  // namespace
 
 void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
@@ -176,10 +187,6 @@ void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& m
                                     std::optional<std::string> body, DataCompletion completion,
                                     int64_t transferTimeout_s) {
     if (!completion) return;
-    if (!isValidURL(url)) {
-        completion(std::nullopt, std::nullopt, std::nullopt);
-        return;
-    }
     Request request;
     request.url = url;
     request.completion = std::move(completion);
@@ -187,10 +194,20 @@ void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& m
     // Only a POST carries the body; every method names the JSON content type.
     if (method == "POST") request.body = std::move(body);
     request.contentType = kJsonContentType;
-    // A redirected POST would be resent as a GET without its body; the caller sees the redirect instead.
-    request.followRedirects = false;
     request.transferTimeout_s = static_cast<long>(transferTimeout_s);
-    session().add(std::move(request));
+    sendWithoutRedirects(std::move(request));
+}
+
+void NetworkUtils::postData(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
+                            DataCompletion completion) {
+    if (!completion) return;
+    Request request;
+    request.url = url;
+    request.completion = std::move(completion);
+    request.method = "POST";
+    request.body = std::string(body.begin(), body.end());
+    request.contentType = contentType;
+    sendWithoutRedirects(std::move(request));
 }
 
 void NetworkUtils::requestPostAsyncRaw(const std::string& url, const std::string& method,

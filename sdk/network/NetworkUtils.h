@@ -61,6 +61,13 @@ class NetworkUtils {
                                  std::optional<std::string> body, DataCompletion completion,
                                  int64_t transferTimeout_s = kTransferTimeout_s);
 
+    // POSTs `body` unchanged to `url` with the header "Content-Type" `contentType` (and "Content-Length"
+    // the body's size) and returns at once. Redirects are not followed. `completion` runs once: on a
+    // session thread with what came back as `getData` describes, or at once on the caller's thread with
+    // three nothings when `url` is not valid.
+    static void postData(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
+                         DataCompletion completion);
+
     // The total time-out of a transfer, and of the data-capture request.
     static constexpr int64_t kTransferTimeout_s = 120;
     static constexpr int64_t kDataCaptureTimeout_s = 240;

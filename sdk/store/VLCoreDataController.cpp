@@ -950,6 +950,34 @@ void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::strin
     });
 }
 
+void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& filePath) {
+    write("deleteAnalyticsPackageInternal(filePath:)", [&](SQLite::Database& db) {
+        SQLite::Statement remove(db,
+                                 "DELETE FROM Analytics WHERE id = (SELECT id FROM Analytics WHERE "
+                                 "objectFilePath = ? ORDER BY id LIMIT 1)");
+        remove.bind(1, filePath);
+        remove.exec();
+        return true;
+    });
+}
+
+std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackagesToPost() {
+    return read(
+        "fetchAnalyticsPackagesToPost()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
+            std::vector<PackageDescription> packages;
+            SQLite::Statement query(db,
+                                    "SELECT objectFilePath, dataType FROM Analytics WHERE status = ? AND "
+                                    "objectFilePath IS NOT NULL ORDER BY timestamp DESC, id DESC LIMIT 5");
+            query.bind(1, static_cast<int>(FileSentType::unsent));
+            while (query.executeStep()) {
+                packages.push_back(
+                    {{"path", query.getColumn(0).getString()},
+                     {"type", static_cast<int64_t>(static_cast<int32_t>(query.getColumn(1).getInt64()))}});
+            }
+            return packages;
+        });
+}
+
 std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackages() {
     return read("fetchAnalyticsPackages()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
         std::vector<PackageDescription> packages;

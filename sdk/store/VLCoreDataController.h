@@ -178,6 +178,10 @@ class VLCoreDataController {
     void saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId, int32_t type);
     // Marks the first package row of `filePath` sent, stamped now.
     void updateAnalyticsPackageAsSentInternal(const std::string& filePath);
+    // Deletes the first package row of `filePath`; nothing when there is none.
+    void deleteAnalyticsPackageInternal(const std::string& filePath);
+    // The five newest unsent packages with a path, each with "path" and "type".
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPost();
     // The calibration packages (kind 4), newest first, each with "path", "type", "propertyId",
     // "status", "timstamp" and "sentTimestamp" (the two dates only when set).
     std::vector<PackageDescription> fetchAnalyticsPackages();

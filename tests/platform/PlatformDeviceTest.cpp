@@ -100,6 +100,8 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(device().systemVersion(), names.release);
+    EXPECT_EQ(device().systemName(), names.sysname);
+    EXPECT_EQ(device().model(), "");
     EXPECT_EQ(device().modelName(), names.machine);
     EXPECT_FALSE(device().modelName().empty());
     EXPECT_EQ(device().manufacturer(), "Apple");
@@ -108,6 +110,8 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
 
     device().setIdentifierForVendor(std::nullopt);
     device().setSystemVersion("17.4.1");
+    device().setSystemName("iOS");
+    device().setModel("iPhone");
     device().setModelName("iPhone15,2");
     device().setMainScreenBounds({0.0, 0.0, 390.0, 844.0});
     device().setCellularProviders({{"Carrier A"}, {std::nullopt}});
@@ -115,6 +119,8 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
 
     EXPECT_EQ(device().identifierForVendor(), std::nullopt);
     EXPECT_EQ(device().systemVersion(), "17.4.1");
+    EXPECT_EQ(device().systemName(), "iOS");
+    EXPECT_EQ(device().model(), "iPhone");
     EXPECT_EQ(device().modelName(), "iPhone15,2");
     EXPECT_EQ(device().mainScreenBounds().width, 390.0);
     EXPECT_EQ(device().mainScreenBounds().height, 844.0);
@@ -129,6 +135,8 @@ TEST_F(PlatformDeviceTest, SetValuesAnswerUntilResetBringsTheDefaultsBack) {
 
     device().reset();
     EXPECT_EQ(device().systemVersion(), names.release);
+    EXPECT_EQ(device().systemName(), names.sysname);
+    EXPECT_EQ(device().model(), "");
     EXPECT_EQ(device().modelName(), names.machine);
     EXPECT_EQ(device().manufacturer(), "Apple");
     EXPECT_EQ(device().mainScreenBounds().height, 0.0);

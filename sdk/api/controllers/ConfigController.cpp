@@ -61,8 +61,9 @@ DeviceInfo ConfigController::getDeviceInfo() {
     const std::shared_ptr<const PlatformBundle> bundle = PlatformBundle::mainBundle();
     std::optional<std::string> identifier;
     if (bundle) identifier = bundle->infoString("CFBundleIdentifier");
-    return DeviceInfo("Apple", "", device.modelName(), "", device.systemVersion(),
-                      identifier.value_or("Velnora"), positioningSyncApi->getAppVersion());
+    return DeviceInfo("Apple", device.model(), device.modelName(), device.systemName(),
+                      device.systemVersion(), identifier.value_or("Velnora"),
+                      positioningSyncApi->getAppVersion());
 }
 
 std::string ConfigController::getLanguageCode() { return currentLanguage().code; }

@@ -36,8 +36,8 @@ class ConfigController : public ConfigControllerInterface {
     ~ConfigController() override = default;
 
     EnumSdkMode getSdkMode() override;
-    // brand and osName are empty: the platform stand-in tells neither the device family nor the system's
-    // name. productName is "Velnora" when the main bundle has no identifier.
+    // The device family as brand, the machine identifier as model, the system's name and version, and
+    // the application's bundle identifier ("Velnora" when the main bundle has none) and version.
     DeviceInfo getDeviceInfo() override;
     std::string getLanguageCode() override;
     void setCode(const std::string& languageCode) override;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "sdk/api/CoreApi.h"
 #include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
@@ -51,9 +52,8 @@ UtilsController::Searchables UtilsController::filterAndSortSearchables(const std
 
 UtilsController::Searchables UtilsController::findEntityByName(const std::string& name) {
     Searchables found;
-    for (const auto& property : positioningSyncApi->propertyInfos()) {
-        if (!property) continue;
-        Searchables matches = positioningSyncApi->findEntityByName(name, property->getPropertyId());
+    for (const int64_t propertyId : CoreApi::PropertyManager()->getAllIds()) {
+        Searchables matches = positioningSyncApi->findEntityByName(name, propertyId);
         found.insert(found.end(), std::make_move_iterator(matches.begin()),
                      std::make_move_iterator(matches.end()));
     }

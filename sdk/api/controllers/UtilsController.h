@@ -34,7 +34,7 @@ class UtilsController : public UtilsControllerInterface {
     std::shared_ptr<VLZone> findPropertyAndBuilding(const VLMercator& point) override;
     Searchables filterAndSortSearchables(const std::string& input,
                                          const Searchables& listOfSearchables) override;
-    // The known properties are those the orchestrator describes (its property objects, in its order).
+    // The known properties are those of the public entry's property controller (getAllIds), in its order.
     Searchables findEntityByName(const std::string& name) override;
     void fetchOnlineSearch(int64_t propertyId, const std::string& text, const std::string& lang, int64_t page,
                            int64_t limit, OnlineSearchCompletion completion) override;

@@ -419,6 +419,9 @@ class VelnoraCoreSyncApi : public PlatformObject,
     virtual void setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& groundTruths);
     // The map-data store's calibration package rows, newest first.
     virtual std::vector<VLCoreDataController::PackageDescription> fetchAnalyticsPackages();
+    // Starts the analytics uploader's posting pass over the stored packages (VelnoraAnalyticsManager) and
+    // returns at once.
+    virtual void repostAnalyticsPackages();
 
     // Sets the session of the main bundle's identifier, getAppVersion and the device's model name, with
     // an empty login e-mail and engine version.

@@ -1,5 +1,6 @@
 // The orchestrator's calibration operations and the analytics session: each forwards to the host bridge
-// (or the map-data store) on the caller's thread; the bridge returns once the engine has taken the values.
+// (or the map-data store, or the analytics uploader) on the caller's thread; the bridge returns once the
+// engine has taken the values.
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
 #include "platform/PlatformDevice.h"
+#include "sdk/analytics/VelnoraAnalyticsManager.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 
 namespace Velnora {
@@ -47,6 +49,10 @@ void VelnoraCoreSyncApi::setGroundTruth(const std::vector<std::shared_ptr<VLPosi
 
 std::vector<VLCoreDataController::PackageDescription> VelnoraCoreSyncApi::fetchAnalyticsPackages() {
     return VLCoreDataController::shared().fetchAnalyticsPackages();
+}
+
+void VelnoraCoreSyncApi::repostAnalyticsPackages() {
+    VelnoraAnalyticsManager::shared()->postAnalysticsData();
 }
 
 void VelnoraCoreSyncApi::setDefaultAnalyticsSession() {

@@ -102,10 +102,12 @@ TEST_F(ConfigControllerTest, TheApplicationsVersionJoinsItsShortAndBuildVersions
 
 TEST_F(ConfigControllerTest, TheDeviceDescriptionIsMadeAfreshFromThePlatformAndTheMainBundle) {
     PlatformDevice::current().setModelName("iPhone15,2");
+    PlatformDevice::current().setModel("iPhone");
+    PlatformDevice::current().setSystemName("iOS");
     PlatformDevice::current().setSystemVersion("17.4");
     info(R"({"CFBundleShortVersionString":"2.4","CFBundleVersion":"17"})");
     const DeviceInfo first = config()->getDeviceInfo();
-    EXPECT_EQ(first, DeviceInfo("Apple", "", "iPhone15,2", "", "17.4", "Velnora", "2.4.17"));
+    EXPECT_EQ(first, DeviceInfo("Apple", "iPhone", "iPhone15,2", "iOS", "17.4", "Velnora", "2.4.17"));
 
     info(
         R"({"CFBundleIdentifier":"com.example.host","CFBundleShortVersionString":"3.0","CFBundleVersion":"1"})");
@@ -115,6 +117,13 @@ TEST_F(ConfigControllerTest, TheDeviceDescriptionIsMadeAfreshFromThePlatformAndT
     EXPECT_EQ(second.manufacturer, "Apple");
     EXPECT_EQ(first.productName, "Velnora");  // the earlier copy is the host's own
     EXPECT_EQ(config()->getDeviceInfo(), second);
+
+    // By default the system is the running kernel's, and the machine tells no device family.
+    PlatformDevice::current().reset();
+    const DeviceInfo machine = config()->getDeviceInfo();
+    EXPECT_EQ(machine.osName, "Linux");
+    EXPECT_EQ(machine.brand, "");
+    EXPECT_EQ(machine.manufacturer, "Apple");
 }
 
 TEST_F(ConfigControllerTest, TheModeIsTheEnginesAskedAtTheCall) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/api/CoreApi.h"
+#include "sdk/api/controllers/PropertyController.h"
 #include "sdk/api/controllers/UtilsController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/network/VLNetworkManager.h"
@@ -32,10 +34,13 @@ class UtilsControllerTest : public VelnoraCpp::TestSupport::SearchContentVenue {
   protected:
     void SetUp() override {
         SearchContentVenue::SetUp();
+        PropertyController::resetSharedForTesting();
         UtilsController::resetSharedForTesting();
     }
     void TearDown() override {
+        CoreApi::setPropertyManager(nullptr);
         UtilsController::resetSharedForTesting();
+        PropertyController::resetSharedForTesting();
         SearchContentVenue::TearDown();
     }
     static std::shared_ptr<UtilsControllerInterface> utils() { return UtilsController::shared(); }
@@ -86,6 +91,27 @@ TEST_F(UtilsControllerTest, SearchByNameCoversEveryKnownPropertyAndNothingWithou
     EXPECT_EQ(displayNames(utils()->findEntityByName("bakry")),
               (std::vector<std::string>{"bakery", "bakery"}));
     EXPECT_TRUE(utils()->findEntityByName("xylophone").empty());
+}
+
+// A property controller that lists the given property ids.
+class ListedProperties : public PropertyController {
+  public:
+    explicit ListedProperties(std::vector<int64_t> ids)
+        : PropertyController(VelnoraCoreSyncApi::shared()), ids_(std::move(ids)) {}
+    std::vector<int64_t> getAllIds() override { return ids_; }
+
+  private:
+    const std::vector<int64_t> ids_;
+};
+
+TEST_F(UtilsControllerTest, SearchByNameAsksForEveryListedPropertyInTurnAndKeepsRepeats) {
+    install();
+    // Property 99 is unknown and adds nothing; property 5, listed twice, gives its matches twice.
+    CoreApi::setPropertyManager(
+        std::make_shared<ListedProperties>(std::vector<int64_t>{kProperty, 99, kProperty}));
+    EXPECT_EQ(displayNames(utils()->findEntityByName("Zoo")), (std::vector<std::string>{"Zoo", "Zoo"}));
+    CoreApi::setPropertyManager(std::make_shared<ListedProperties>(std::vector<int64_t>{}));
+    EXPECT_TRUE(utils()->findEntityByName("Zoo").empty());
 }
 
 TEST_F(UtilsControllerTest, FilteringSearchesOnlyTheGivenItems) {

@@ -1,4 +1,5 @@
-// The orchestrator's calibration and analytics-session operations against the real bridge and engine.
+// The orchestrator's calibration and analytics-session operations against the real bridge and engine, and
+// the re-sending of the stored packages against a loopback upload server.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "bridge/calc/VLMercator.h"
 #include "bridge/data/VLPosition.h"
@@ -20,11 +22,16 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/PlatformDevice.h"
 #include "platform/PlatformResources.h"
+#include "sdk/analytics/VelnoraAnalyticsManager.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/store/VLCoreDataController.h"
+#include "tests/sdk/network/LoopbackServer.h"
 #include "tests/support/BridgeObjectSetUp.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/RecordingBridgeServices.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
 namespace {
@@ -147,6 +154,47 @@ TEST_F(VelnoraCoreSyncApiCalibrationTest, OutsideCalibrationModeNoRecordingStart
         zone, VLMercator::initWithX_y_z(1.0, 2.0, 0.0), 0.0, 0.0, 10.0);
     EXPECT_FALSE(api().startCalibration(VLTag::initWithName_tagId_position("Entrance", 2, position)));
     EXPECT_FALSE(bridge_->shared()->sensor->isListening());
+}
+
+TEST(VelnoraCoreSyncApiRepost, RepostingStartsTheUploaderAndReturnsBeforeTheUploadEnds) {
+    VelnoraCpp::TestSupport::BridgeSandbox sandbox("velnora-orchestrator-repost");
+    VelnoraCoreSyncApi::resetSharedForTesting();
+    VelnoraAnalyticsManager::resetSharedForTesting();
+    VLCoreDataController::resetForTesting();
+    VLCoreDataController& store = VLCoreDataController::shared();
+    store.initCoreData();
+    ASSERT_TRUE(store.isOpen());
+    const std::string folder = VelnoraAnalyticsManager::analyticsFolder();
+    fs::create_directories(folder);
+    const std::string path = folder + "/Analytics_survey";
+    std::ofstream(path, std::ios::binary) << "survey package";
+    store.saveAnalyticsPackageInternal(path, 6, static_cast<int32_t>(VelnoraAnalyticsManager::kCalibration));
+
+    VelnoraCpp::TestSupport::Gate answer;
+    test::LoopbackServer server;
+    server.server().Post(".*", [&answer](const httplib::Request&, httplib::Response& response) {
+        answer.wait();
+        response.status = 201;
+    });
+    server.start();
+    VLServerRoots roots;
+    roots.productionCalibrationRoot = server.url("/");
+    VLUrlManager::setServerRoots(roots);
+
+    VelnoraCoreSyncApi::shared()->repostAnalyticsPackages();
+    EXPECT_TRUE(VelnoraAnalyticsManager::shared()->isPosting());  // the upload has not been answered yet
+    answer.open();
+    EXPECT_TRUE(
+        VelnoraCpp::TestSupport::waitUntil([] { return !VelnoraAnalyticsManager::shared()->isPosting(); }));
+    const auto listed = VelnoraCoreSyncApi::shared()->fetchAnalyticsPackages();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(listed[0].at("status")), 1);
+
+    server.stop();
+    VLUrlManager::resetServerRootsForTesting();
+    VLCoreDataController::resetForTesting();
+    VelnoraAnalyticsManager::resetSharedForTesting();
+    VelnoraCoreSyncApi::resetSharedForTesting();
 }
 
 }  // namespace

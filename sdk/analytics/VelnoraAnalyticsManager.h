@@ -1,0 +1,94 @@
+#pragma once
+
+// The uploader of the analytics packages kept on the device: each package is a gzip file in
+// Documents/"Analytics" with a row in the map-data store (VLCoreDataController). A posting pass sends the
+// five newest unsent packages, one POST per file, to the upload URL of its type (VLUrlManager). A package
+// the server accepts (a 2xx answer) is done with: a calibration package (type 4) keeps its file and its
+// row is marked sent, and the core notification "analytics" (type 20) is posted; any other package loses
+// its row and its file. A package that was not accepted stays as it was for a later pass; there is no
+// timer and no retry of its own.
+//
+// Threads: `postAnalysticsData` may be called from any thread and returns at once. Files are read and
+// removed, and rows changed, on the uploader's serial queue; uploads run on the HTTP session's threads.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/utils/tools/Mutex.h"
+#include "platform/DispatchQueue.h"
+#include "sdk/network/NetworkUtils.h"
+
+namespace Velnora {
+
+class VelnoraAnalyticsManager : public std::enable_shared_from_this<VelnoraAnalyticsManager> {
+  public:
+    // The upload types: positioning analytics, analytics session, mobile analytics, calibration.
+    static constexpr int64_t kPositioningAnalytics = 1;
+    static constexpr int64_t kAnalyticsSession = 2;
+    static constexpr int64_t kMobileAnalytics = 3;
+    static constexpr int64_t kCalibration = 4;
+    // The folder of the package files under the Documents folder, and each upload's content type.
+    static constexpr char kFolderName[] = "Analytics";
+    static constexpr char kContentType[] = "application/x-gzip";
+
+    // The process-wide uploader, made on first use (thread-safe); never null.
+    static std::shared_ptr<VelnoraAnalyticsManager> shared();
+    // Tests only: the next `shared` makes a new uploader (work the old one has queued still runs).
+    static void resetSharedForTesting();
+
+    ~VelnoraAnalyticsManager() = default;
+    VelnoraAnalyticsManager(const VelnoraAnalyticsManager&) = delete;
+    VelnoraAnalyticsManager& operator=(const VelnoraAnalyticsManager&) = delete;
+
+    // Starts a posting pass and returns at once; while a pass is running it only writes the debug line
+    // "postAnalysticsData: isPosting". Each stored path is re-rooted into the current
+    // Documents/"Analytics" folder by its last component, so a package is found after the application's
+    // folder has moved. A package whose file is missing, unreadable or empty is not sent (an empty body
+    // would be taken as a delivered package): a warning names it and it stays for a later pass.
+    void postAnalysticsData();
+
+    // POSTs `data` unchanged to `url` with "Content-Type" kContentType and "Content-Length" its size;
+    // `completion` runs once with what came back (see NetworkUtils::postData).
+    void uploadAnalayticsPackage(const std::string& url, std::vector<uint8_t> data,
+                                 NetworkUtils::DataCompletion completion);
+
+    // The uploads of the current pass still waiting for their answer (0 between passes), and whether a
+    // pass is running. A pass ends once every answer has been handled, the rows included.
+    int64_t tasksToComplete() const;
+    bool isPosting() const { return tasksToComplete() > 0; }
+
+    // Documents/"Analytics" of the current sandbox.
+    static std::string analyticsFolder();
+
+  protected:
+    // Starts the serial queue; no pass is running.
+    VelnoraAnalyticsManager() = default;
+
+  private:
+    // One package of a pass: the path its row holds, the path of its file now, its upload type.
+    struct Package {
+        std::string storedPath;
+        std::string filePath;
+        int64_t type = 0;
+    };
+
+    // Reads the package's file and uploads it (serial queue); a file with nothing to send ends its task.
+    void upload(const Package& package);
+    // The answer of one upload (an HTTP session thread).
+    void uploaded(const Package& package, const std::optional<HTTPURLResponse>& response,
+                  const std::optional<NetworkError>& error);
+    // The server accepted the package (serial queue).
+    void accepted(const Package& package);
+    // One upload of the pass has been handled.
+    void taskCompleted();
+
+    mutable VelnoraCpp::Mutex mutex_;
+    int64_t tasksToComplete_ VL_GUARDED_BY(mutex_) = 0;
+    // Orders every file read and removal and every row change of this uploader.
+    DispatchQueue queue_{"serial_queue_save_analytics"};
+};
+
+}  // namespace Velnora
