@@ -182,6 +182,8 @@ void VelnoraCoreApi::processData() { positioningSyncApi->processData(); }
 
 void VelnoraCoreApi::clearCalibrationMode() { positioningSyncApi->clearCalibrationMode(); }
 
+void VelnoraCoreApi::repostAnalyticsPackages() { positioningSyncApi->repostAnalyticsPackages(); }
+
 std::vector<VLCoreDataController::PackageDescription> VelnoraCoreApi::fetchAnalyticsPackages() {
     return positioningSyncApi->fetchAnalyticsPackages();
 }

@@ -112,6 +112,7 @@ class VelnoraCoreApi : public PlatformObject,
     void stopCalibration() final;
     void processData() final;
     void clearCalibrationMode() final;
+    void repostAnalyticsPackages() final;
     std::vector<VLCoreDataController::PackageDescription> fetchAnalyticsPackages() final;
     void addDescription(const std::string& description) final;
     void setGroundTruth(const std::vector<std::shared_ptr<VLPosition>>& groundTruths) final;

@@ -25,6 +25,8 @@ class CoreCalibrationInterface {
     virtual void stopCalibration() = 0;
     virtual void processData() = 0;
     virtual void clearCalibrationMode() = 0;
+    // Starts another upload pass over the stored analytics packages; returns before it is answered.
+    virtual void repostAnalyticsPackages() = 0;
     // The stored calibration packages, newest first.
     virtual std::vector<VLCoreDataController::PackageDescription> fetchAnalyticsPackages() = 0;
     // A text kept with the current recording.
