@@ -14,10 +14,15 @@
 
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "platform/PlatformResources.h"
 #include "platform/PlatformSandbox.h"
+#include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/files/VLImageFileManager.h"
+#include "sdk/network/VLNetworkRequestBase.h"
+#include "sdk/network/VLNetworkRequestFactory.h"
+#include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "tests/bridge/views/ViewTestVenue.h"
 #include "tests/platform/ImageBytes.h"
@@ -237,6 +242,24 @@ TEST_F(StoredImages, ABuildingImageNamesTheBuildingsProperty) {
     ASSERT_EQ(owners.size(), 1u);
     EXPECT_EQ(owners[0]["buildingId"], kBuilding);
     EXPECT_EQ(owners[0]["propertyId"], kProperty);
+}
+
+TEST(ClientKey, RequestBodiesCarryTheKeyTheApplicationConfigured) {
+    VelnoraCpp::TestSupport::ScratchFolder app{"velnora-client-key"};
+    const std::string resources = PlatformResources::resourceDirectory();
+    PlatformResources::setResourceDirectory(app.string());
+    VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());
+
+    // None configured: the empty key.
+    EXPECT_EQ(VLNetworkRequestBase().parameters()["licenceId"], "");
+    std::ofstream(std::filesystem::path(app.string()) / "Info.json") << R"({"VLLicenceId": "host-key-7"})";
+    EXPECT_EQ(VLNetworkRequestBase().parameters()["licenceId"], "host-key-7");
+    EXPECT_EQ(VLNetworkRequestFactory().createRequestForBuildingDataList(5, {}).toDict()["LicenceId"],
+              "host-key-7");
+
+    VLNetworkRequestSources::install(nullptr);
+    VLVelnoraLib::resetSharedInstanceForTesting();
+    PlatformResources::setResourceDirectory(resources);
 }
 
 }  // namespace
