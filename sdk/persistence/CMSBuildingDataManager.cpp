@@ -178,12 +178,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
             hours.bind(2, ids.buildingId);
             hours.bind(3, ids.entityId);
             hours.bind(4, ids.floorId);
-            hours.bind(5, period.open.dayOfWeek);
-            hours.bind(6, period.openTime() / 60);
-            hours.bind(7, period.openTime() % 60);
-            hours.bind(8, period.close.dayOfWeek);
-            hours.bind(9, period.closeTime() / 60);
-            hours.bind(10, period.closeTime() % 60);
+            SQLiteValues::bindPeriod(hours, 5, SQLiteValues::storedPeriod(period));
             hours.exec();
         }
     }

@@ -27,6 +27,21 @@ constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS PropertyLanguageDO (propertyRow INTEGER NOT NULL REFERENCES "
     "PropertyDO(propertyId) ON DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, propertyId "
     "INTEGER, longName TEXT, shortName TEXT, descriptionText TEXT, iconImage TEXT, website TEXT)",
+    "CREATE TABLE IF NOT EXISTS PropertyCoverImagesDO (propertyRow INTEGER NOT NULL REFERENCES "
+    "PropertyDO(propertyId) ON DELETE CASCADE, position INTEGER NOT NULL, imageId TEXT, languageCode TEXT)",
+    // Opening periods and hours are replaced only by a reply that carries opening hours, so they are kept
+    // apart from the property's tree.
+    "CREATE TABLE IF NOT EXISTS WorkingPeriodDO (propertyId INTEGER, openingDayOfWeek INTEGER, openingHour "
+    "INTEGER, openingMinute INTEGER, closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+    "CREATE TABLE IF NOT EXISTS EntityHoursDO (propertyId INTEGER, buildingId INTEGER, entityId INTEGER, "
+    "floorId INTEGER, openingDayOfWeek INTEGER, openingHour INTEGER, openingMinute INTEGER, closingDayOfWeek "
+    "INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+    "CREATE TABLE IF NOT EXISTS BuildingSubcategoryDO (buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) ON DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, idString TEXT, "
+    "nameString TEXT)",
+    "CREATE TABLE IF NOT EXISTS BuildingCoverImagesDO (buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) ON DELETE CASCADE, position INTEGER NOT NULL, sortOrder INTEGER, imageId TEXT, "
+    "languageCode TEXT)",
     "CREATE TABLE IF NOT EXISTS MapIconsDO (propertyRow INTEGER NOT NULL REFERENCES PropertyDO(propertyId) "
     "ON DELETE CASCADE, position INTEGER NOT NULL, iconId TEXT, imageBaseUrl TEXT, childIconId TEXT, type "
     "TEXT, entityType INTEGER, subEntityType INTEGER, size REAL)",

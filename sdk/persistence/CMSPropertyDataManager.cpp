@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -30,6 +31,12 @@ constexpr char kLabel[] = "PropertyInfo:";
 // The manager's log line: the label, a blank and the message, at debug level.
 void cppLog(const std::string& message) {
     VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s %s", kLabel, message.c_str());
+}
+
+// A list of an opening-hours map, which may be absent (nothing) or present.
+const std::vector<PeriodInfo>* periodList(const std::vector<PeriodInfo>& list) { return &list; }
+const std::vector<PeriodInfo>* periodList(const std::optional<std::vector<PeriodInfo>>& list) {
+    return list ? &*list : nullptr;
 }
 
 // A language map of a content field: its texts by language code, only when every value is a text.
@@ -84,6 +91,18 @@ std::vector<PropertyLanguageDO> propertyLanguages(const EntityInfo& info, int32_
     return inCodeOrder(std::move(rows));
 }
 
+// The periods of every list of an opening-hours map, joined in the map's order; absent lists add none.
+template <class Lists>
+std::vector<OpeningPeriodDO> storedPeriods(const Lists& lists) {
+    std::vector<OpeningPeriodDO> periods;
+    for (const auto& entry : lists) {
+        const auto* list = periodList(entry.second);
+        if (!list) continue;
+        for (const PeriodInfo& period : *list) periods.push_back(SQLiteValues::storedPeriod(period));
+    }
+    return periods;
+}
+
 // The property row of the reply; only the sync identifier and the image base without an information
 // record.
 PropertyDO propertyRow(int32_t propertyId, const EntitiesResponse& reply) {
@@ -107,6 +126,13 @@ PropertyDO propertyRow(int32_t propertyId, const EntitiesResponse& reply) {
             row.addressCountry = address->country;
         }
         row.propertyLanguages = propertyLanguages(*info, propertyId);
+        if (info->coverImages) {
+            for (const auto& [code, images] : *info->coverImages) {
+                if (!images) continue;
+                for (const std::string& image : *images) row.coverImages.push_back({image, code});
+            }
+        }
+        if (info->openingHours) row.workingPeriods = storedPeriods(*info->openingHours);
     }
     if (reply.timezone) {
         row.timeZoneName = reply.timezone->name;
@@ -220,6 +246,20 @@ std::optional<BuildingDO> buildingRow(const Entity& entity, const EntitiesRespon
     building.entityId = ids->entityId;
     building.phoneNumber = entity.phoneNumber;
     building.languages = buildingLanguages(entity);
+    if (entity.subCategories) {
+        for (const CategoryInfo& category : *entity.subCategories) {
+            for (const auto& [code, name] : category.name)
+                building.subcategories.push_back({code, category.id, name});
+        }
+    }
+    if (entity.coverImages) {
+        for (const auto& [code, images] : *entity.coverImages) {
+            if (!images) continue;
+            for (size_t at = 0; at < images->size() && at < size_t{INT16_MAX}; ++at)
+                building.coverImages.push_back({static_cast<int16_t>(at + 1), (*images)[at], code});
+        }
+    }
+    if (entity.openingHours) building.openingHours = storedPeriods(*entity.openingHours);
     if (entity.levels) {
         for (const Level& level : *entity.levels) {
             const auto levelFloor = level.floorId ? CMSCoreDataStack::storedId(*level.floorId) : std::nullopt;
@@ -269,8 +309,11 @@ void readTexts(SQLite::Statement& statement, int column,
 }
 
 // Writes `row` and its children; the property's earlier tree is deleted first (its children go with it),
-// and so are the stored levels of each building written.
-void writeTree(SQLite::Database& database, const PropertyDO& row) {
+// and so are the stored levels of each building written. The stored opening periods of the property, and
+// the stored hours of a building's entity, are replaced only when the reply gave some
+// (`periodsGiven`, `hoursGiven` per building).
+void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGiven,
+               const std::vector<bool>& hoursGiven) {
     SQLite::Statement remove(database, "DELETE FROM PropertyDO WHERE propertyId = ?");
     remove.bind(1, row.propertyId);
     remove.exec();
@@ -306,6 +349,33 @@ void writeTree(SQLite::Database& database, const PropertyDO& row) {
                                  {&texts.longName, &texts.shortName, &texts.descriptionText, &texts.iconImage,
                                   &texts.website});
                    });
+
+    SQLite::Statement cover(
+        database,
+        "INSERT INTO PropertyCoverImagesDO (propertyRow, position, imageId, languageCode) VALUES "
+        "(?, ?, ?, ?)");
+    insertChildren(database, cover, row.propertyId, row.coverImages,
+                   [](SQLite::Statement& statement, const PropertyCoverImagesDO& image) {
+                       statement.bind(3, image.imageId);
+                       statement.bind(4, image.languageCode);
+                   });
+    if (periodsGiven) {
+        SQLite::Statement removePeriods(database, "DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
+        removePeriods.bind(1, row.propertyId);
+        removePeriods.exec();
+        cppLog("Deleted working periods for " + std::to_string(row.propertyId));
+        SQLite::Statement period(
+            database,
+            "INSERT INTO WorkingPeriodDO (propertyId, openingDayOfWeek, openingHour, "
+            "openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, ?, ?, "
+            "?, ?, ?)");
+        for (const OpeningPeriodDO& stored : row.workingPeriods) {
+            period.reset();
+            period.bind(1, row.propertyId);
+            SQLiteValues::bindPeriod(period, 2, stored);
+            period.exec();
+        }
+    }
 
     SQLite::Statement icon(
         database,
@@ -352,7 +422,27 @@ void writeTree(SQLite::Database& database, const PropertyDO& row) {
                            bindTexts(statement, 4, {&names.longName, &names.shortName});
                        });
     };
+    SQLite::Statement subcategory(
+        database,
+        "INSERT INTO BuildingSubcategoryDO (buildingRow, position, languageCode, idString, "
+        "nameString) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement buildingCover(
+        database,
+        "INSERT INTO BuildingCoverImagesDO (buildingRow, position, sortOrder, imageId, "
+        "languageCode) VALUES (?, ?, ?, ?, ?)");
     const auto writeBuilding = [&](const BuildingDO& stored, int64_t buildingRow) {
+        insertChildren(database, subcategory, buildingRow, stored.subcategories,
+                       [](SQLite::Statement& statement, const BuildingSubcategoryDO& sub) {
+                           statement.bind(3, sub.languageCode);
+                           statement.bind(4, sub.idString);
+                           statement.bind(5, sub.nameString);
+                       });
+        insertChildren(database, buildingCover, buildingRow, stored.coverImages,
+                       [](SQLite::Statement& statement, const BuildingCoverImagesDO& image) {
+                           statement.bind(3, image.sortOrder);
+                           bindOptional(statement, 4, image.imageId);
+                           statement.bind(5, image.languageCode);
+                       });
         insertChildren(database, buildingLanguage, buildingRow, stored.languages,
                        [](SQLite::Statement& statement, const BuildingLanguageDO& texts) {
                            statement.bind(3, texts.languageCode);
@@ -371,11 +461,36 @@ void writeTree(SQLite::Database& database, const PropertyDO& row) {
             },
             writeLevel);
     };
-    for (const BuildingDO& stored : row.buildings) {
+    SQLite::Statement removeHours(
+        database, "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
+    SQLite::Statement hours(
+        database,
+        "INSERT INTO EntityHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
+        "openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)");
+    for (size_t at = 0; at < row.buildings.size(); ++at) {
+        const BuildingDO& stored = row.buildings[at];
         removeLevels.reset();
         removeLevels.bind(1, stored.buildingId);
         removeLevels.exec();
         cppLog("Deleted levels for " + std::to_string(stored.buildingId));
+        if (!hoursGiven[at]) continue;
+        removeHours.reset();
+        removeHours.bind(1, stored.propertyId);
+        removeHours.bind(2, stored.buildingId);
+        removeHours.bind(3, stored.entityId);
+        removeHours.exec();
+        cppLog("Deleted working periods for " + std::to_string(stored.propertyId) + " | " +
+               std::to_string(stored.buildingId) + " | " + std::to_string(stored.entityId) + ")");
+        for (const OpeningPeriodDO& period : stored.openingHours) {
+            hours.reset();
+            hours.bind(1, stored.propertyId);
+            hours.bind(2, stored.buildingId);
+            hours.bind(3, stored.entityId);
+            hours.bind(4, stored.floorId);
+            SQLiteValues::bindPeriod(hours, 5, period);
+            hours.exec();
+        }
     }
     insertChildren(
         database, building, row.propertyId, row.buildings,
@@ -415,6 +530,18 @@ void readChildren(SQLite::Database& database, PropertyDO& row) {
                        &texts.website});
             return texts;
         });
+    row.coverImages = selectChildren(
+        database,
+        "SELECT imageId, languageCode FROM PropertyCoverImagesDO WHERE propertyRow = ? ORDER BY position",
+        row.propertyId, [](SQLite::Statement& select) {
+            return PropertyCoverImagesDO{select.getColumn(0).getString(), select.getColumn(1).getString()};
+        });
+    row.workingPeriods = selectChildren(
+        database,
+        "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute "
+        "FROM "
+        "WorkingPeriodDO WHERE propertyId = ? ORDER BY rowid",
+        row.propertyId, [](SQLite::Statement& select) { return SQLiteValues::readPeriod(select, 0); });
     row.mapIcons =
         selectChildren(database,
                        "SELECT iconId, imageBaseUrl, childIconId, type, entityType, subEntityType, size FROM "
@@ -479,6 +606,33 @@ void readChildren(SQLite::Database& database, PropertyDO& row) {
                     language.style = SQLiteValues::readLabelStyle(texts, 11);
                     return language;
                 });
+            building.subcategories = selectChildren(
+                database,
+                "SELECT languageCode, idString, nameString FROM BuildingSubcategoryDO WHERE buildingRow = ? "
+                "ORDER BY "
+                "position",
+                buildingRow, [](SQLite::Statement& sub) {
+                    return BuildingSubcategoryDO{sub.getColumn(0).getString(), sub.getColumn(1).getString(),
+                                                 sub.getColumn(2).getString()};
+                });
+            building.coverImages =
+                selectChildren(database,
+                               "SELECT sortOrder, imageId, languageCode FROM BuildingCoverImagesDO WHERE "
+                               "buildingRow = ? ORDER BY "
+                               "position",
+                               buildingRow, [](SQLite::Statement& image) {
+                                   return BuildingCoverImagesDO{
+                                       static_cast<int16_t>(image.getColumn(0).getInt()),
+                                       optionalText(image.getColumn(1)), image.getColumn(2).getString()};
+                               });
+            SQLite::Statement hours(database,
+                                    "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
+                                    "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
+                                    "buildingId = ? AND entityId = ? ORDER BY rowid");
+            hours.bind(1, building.propertyId);
+            hours.bind(2, building.buildingId);
+            hours.bind(3, building.entityId);
+            while (hours.executeStep()) building.openingHours.push_back(SQLiteValues::readPeriod(hours, 0));
             building.levels = selectChildren(database,
                                              "SELECT rowId, floorId, floorNumber, buildingId FROM LevelDO "
                                              "WHERE buildingRow = ? ORDER BY position",
@@ -499,13 +653,16 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
         propertyId,
         [&](SQLite::Database& database, int32_t id) {
             PropertyDO row = propertyRow(id, jsonResponse);
+            std::vector<bool> hoursGiven;
             if (jsonResponse.entities) {
                 for (const Entity& entity : *jsonResponse.entities) {
-                    if (auto building = buildingRow(entity, jsonResponse))
+                    if (auto building = buildingRow(entity, jsonResponse)) {
                         row.buildings.push_back(std::move(*building));
+                        hoursGiven.push_back(entity.openingHours.has_value());
+                    }
                 }
             }
-            writeTree(database, row);
+            writeTree(database, row, jsonResponse.info && jsonResponse.info->openingHours, hoursGiven);
         },
         error);
     if (saved) {

@@ -2,8 +2,8 @@
 
 // A property row of the content store: the property and the entity that describes it, the sync
 // identifier of the content version it was saved from, its address and time zone, its texts per
-// language, its default map icons and its buildings. A read of sync identifiers fills only `propertyId`
-// and `syncId`.
+// language, cover images, opening periods, default map icons and buildings. A read of sync identifiers
+// fills only `propertyId` and `syncId`.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,8 @@
 
 #include "sdk/persistence/BuildingDO.h"
 #include "sdk/persistence/MapIconsDO.h"
+#include "sdk/persistence/OpeningPeriodDO.h"
+#include "sdk/persistence/PropertyCoverImagesDO.h"
 #include "sdk/persistence/PropertyLanguageDO.h"
 
 namespace Velnora {
@@ -35,6 +37,9 @@ struct PropertyDO {
     std::optional<std::string> timeZoneName;
     std::optional<int32_t> timeZoneOffset;
     std::vector<PropertyLanguageDO> propertyLanguages;
+    std::vector<PropertyCoverImagesDO> coverImages;
+    // The property's opening periods. They outlive a save of a reply that carries none.
+    std::vector<OpeningPeriodDO> workingPeriods;
     std::vector<MapIconsDO> mapIcons;
     std::vector<BuildingDO> buildings;
 

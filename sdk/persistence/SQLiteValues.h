@@ -8,7 +8,10 @@
 #include <string>
 #include <type_traits>
 
+#include "sdk/models/PeriodInfo.h"
+#include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/LabelStyleDO.h"
+#include "sdk/persistence/OpeningPeriodDO.h"
 
 namespace Velnora::SQLiteValues {
 
@@ -79,6 +82,32 @@ inline LabelStyleDO readLabelStyle(SQLite::Statement& statement, int column) {
     style.styleUseText = optionalValue<bool>(statement.getColumn(column++));
     style.mobileSettingFreeRotation = optionalValue<bool>(statement.getColumn(column));
     return style;
+}
+
+// A reply's period as the store keeps it: the days as sent, each time's minutes split into hours and
+// minutes (a value beyond the store's integers is 0).
+inline OpeningPeriodDO storedPeriod(const PeriodInfo& period) {
+    const auto stored = [](int64_t value) { return CMSCoreDataStack::storedId(value).value_or(0); };
+    return OpeningPeriodDO{stored(period.open.dayOfWeek),   stored(period.openTime() / 60),
+                           stored(period.openTime() % 60),  stored(period.close.dayOfWeek),
+                           stored(period.closeTime() / 60), stored(period.closeTime() % 60)};
+}
+
+// The six values of `period`, bound from `index` on: opening day, hour and minute, then closing day, hour
+// and minute.
+inline void bindPeriod(SQLite::Statement& statement, int index, const OpeningPeriodDO& period) {
+    for (int32_t value : {period.openingDayOfWeek, period.openingHour, period.openingMinute,
+                          period.closingDayOfWeek, period.closingHour, period.closingMinute})
+        statement.bind(index++, value);
+}
+
+// The period read from the six columns from `column` on, in the order bindPeriod writes them.
+inline OpeningPeriodDO readPeriod(SQLite::Statement& statement, int column) {
+    OpeningPeriodDO period;
+    for (int32_t* value : {&period.openingDayOfWeek, &period.openingHour, &period.openingMinute,
+                           &period.closingDayOfWeek, &period.closingHour, &period.closingMinute})
+        *value = statement.getColumn(column++).getInt();
+    return period;
 }
 
 }  // namespace Velnora::SQLiteValues

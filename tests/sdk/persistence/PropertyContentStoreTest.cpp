@@ -255,3 +255,76 @@ TEST_F(PropertyContentStoreTest, AStoreFileFromBeforeThePropertyTreeGainsItsColu
 
 }  // namespace
 }  // namespace Velnora
+
+namespace Velnora {
+namespace {
+
+// A reply of property 3 with `infoFields` in its information record and one building entity (12, entity
+// 120) with `entityFields`.
+std::string periodsReply(const std::string& infoFields, const std::string& entityFields) {
+    return R"({"syncId":"s","imageBaseUrl":"u","info":{"entityId":30,"buildingId":0,"floorId":0,)"
+           R"("holidayOpeningHours":[],"propertyId":3,"longName":{"en":"P"})" +
+           infoFields +
+           R"(},"entities":[{"entityId":120,"buildingId":12,"floorId":121,"holidayOpeningHours":[],)" +
+           R"("propertyId":3,"longName":{"en":"B"})" + entityFields + "}]}";
+}
+
+std::vector<std::string> periodTexts(const std::vector<OpeningPeriodDO>& periods) {
+    std::vector<std::string> texts;
+    for (const OpeningPeriodDO& p : periods) {
+        texts.push_back(std::to_string(p.openingDayOfWeek) + " " + std::to_string(p.openingHour) + ":" +
+                        std::to_string(p.openingMinute) + "-" + std::to_string(p.closingDayOfWeek) + " " +
+                        std::to_string(p.closingHour) + ":" + std::to_string(p.closingMinute));
+    }
+    return texts;
+}
+
+TEST_F(PropertyContentStoreTest, CoverImagesSubcategoriesAndOpeningTimesAreKeptAndReplacedOnlyWhenGiven) {
+    const std::string hours =
+        R"("openingHours":{"mon":[{"open":{"day":1,"time":545},"close":{"day":1,"time":1260}}],)"
+        R"("tue":[{"open":{"day":2},"close":{"day":2,"time":600}}]})";
+    ASSERT_TRUE(manager()->saveProperty(
+        3,
+        decode<EntitiesResponse>(periodsReply(
+            R"(,"coverImages":{"en":["a","b"],"fr":null},)" + hours,
+            R"(,"coverImages":{"en":[null,"c"]},"subCategories":[{"_id":"s1","name":{"en":"Food","fr":"Bouffe",)"
+            R"("de":"Essen"}}],)" +
+                hours))));
+    auto stored = manager()->fetchProperty(3);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->coverImages, (std::vector<PropertyCoverImagesDO>{{"a", "en"}, {"b", "en"}}));
+    EXPECT_EQ(periodTexts(stored->workingPeriods), (Strings{"1 9:5-1 21:0", "2 0:0-2 10:0"}));
+    const BuildingDO& building = stored->buildings.at(0);
+    EXPECT_EQ(building.coverImages,
+              (std::vector<BuildingCoverImagesDO>{{1, std::nullopt, "en"}, {2, "c", "en"}}));
+    EXPECT_EQ(building.subcategories,
+              (std::vector<BuildingSubcategoryDO>{
+                  {"de", "s1", "Essen"}, {"en", "s1", "Food"}, {"fr", "s1", "Bouffe"}}));
+    EXPECT_EQ(periodTexts(building.openingHours), (Strings{"1 9:5-1 21:0", "2 0:0-2 10:0"}));
+
+    // Without opening hours the stored ones stay; with an empty map (or only absent lists) they go.
+    struct Case {
+        std::string info;
+        std::string entity;
+        size_t periods;
+        size_t hours;
+    };
+    const std::vector<Case> cases = {
+        {"", "", 2, 2},
+        {R"(,"openingHours":{})", "", 0, 2},
+        {"", R"(,"openingHours":{"mon":null})", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info + c.entity);
+        ASSERT_TRUE(manager()->saveProperty(3, decode<EntitiesResponse>(periodsReply(c.info, c.entity))));
+        stored = manager()->fetchProperty(3);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_TRUE(stored->coverImages.empty());
+        EXPECT_EQ(stored->workingPeriods.size(), c.periods);
+        EXPECT_EQ(stored->buildings.at(0).openingHours.size(), c.hours);
+        EXPECT_TRUE(stored->buildings.at(0).subcategories.empty());
+    }
+}
+
+}  // namespace
+}  // namespace Velnora
