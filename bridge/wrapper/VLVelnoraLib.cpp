@@ -237,6 +237,14 @@ void VLVelnoraLib::pause() { shared()->cpp->onBackground(); }
 
 void VLVelnoraLib::resume() { shared()->cpp->onForeground(); }
 
+std::optional<std::string> VLVelnoraLib::getLicenceId() {
+    const auto bundle = PlatformBundle::mainBundle();
+    if (!bundle) return std::nullopt;
+    std::optional<std::string> key = bundle->infoString(kLicenceIdInfoKey);
+    if (!key || key->empty()) return std::nullopt;
+    return key;
+}
+
 int64_t VLVelnoraLib::getSdkMode() {
     return static_cast<int64_t>(VLEnumConverter::convertFromSdkMode(shared()->cpp->getSdkMode()));
 }

@@ -100,6 +100,13 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     void resume();
     // The engine's current mode, as the bridge numbers it.
     virtual int64_t getSdkMode();
+    // The information-dictionary key under which the host application configures its client key.
+    static constexpr char kLicenceIdInfoKey[] = "VLLicenceId";
+    // The client key the host application configured for the SDK, which every request body carries:
+    // the text under kLicenceIdInfoKey in the main bundle's information dictionary; nothing when none
+    // (or an empty one) is configured. It is read at each call, never built in, and never written to a
+    // log line.
+    virtual std::optional<std::string> getLicenceId();
     // The engine's version text.
     std::string getClibVersion();
     // Tells the engine which motion sensors the device lacks.

@@ -266,6 +266,12 @@ void CMSManager::deserializeBuildingData(int64_t propertyId, int64_t buildingId)
                held ? "Building Fetch: Will fetch data." : "Building Fetch: No matching property.");
 }
 
+void CMSManager::getBuildingDataAsync(int64_t propertyId, int64_t buildingId,
+                                      std::function<void(bool)> complete) {
+    const bool fetched = VLNetworkManager::shared()->cmsFetchBuildingData(propertyId, buildingId, true);
+    if (complete) complete(fetched);
+}
+
 std::string CMSManager::getPropertyWebsite(int64_t) {
     logPending("getPropertyWebsite(_:)");
     return "";

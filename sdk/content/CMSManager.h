@@ -123,6 +123,12 @@ class CMSManager {
     static void fetchPropertyInfo(int64_t propertyId, bool syncCheck);
     // Refreshes the building's content from what the manager holds: logs whether the property is known.
     static void deserializeBuildingData(int64_t propertyId, int64_t buildingId);
+    // Fetches one building's content through the network client, checking the server's sync identifier
+    // first (the stored content is used while it is current), which keeps the file copy, the content store
+    // and the manager's records up to date. Blocks its caller until the fetch has ended, then calls
+    // `complete` (when given) once, on the caller's thread, with whether the content arrived.
+    static void getBuildingDataAsync(int64_t propertyId, int64_t buildingId,
+                                     std::function<void(bool)> complete = nullptr);
 
     // Not available yet: each writes the debug line "Still pending implementation"; the texts are "".
     static std::string getPropertyWebsite(int64_t propertyId);

@@ -53,7 +53,7 @@ void ImageViewExtension::loadFromUrl(const std::shared_ptr<PlatformImageView>& v
         revertToDefault(view, std::move(defaultImage), std::move(loadingView), std::move(completion));
         return;
     }
-    if (auto stored = VLImageFileManager().getImage(*imageId)) {
+    if (auto stored = VLImageFileManager().getImage(*imageId, false)) {
         show(view, std::move(stored), std::move(loadingView), std::move(completion));
         return;
     }

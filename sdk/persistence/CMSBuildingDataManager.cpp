@@ -10,6 +10,7 @@
 #include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/ContentStoreNotification.h"
 #include "sdk/persistence/SQLiteValues.h"
+#include "sdk/persistence/StoredEntityIds.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -27,19 +28,7 @@ struct LanguageRow {
     std::optional<std::string> shortName;
     std::optional<std::string> categoryName;
     std::optional<std::string> iconImage;
-    std::optional<bool> textStyleLocationSet;
-    std::optional<double> textStyleLocationX;
-    std::optional<double> textStyleLocationY;
-    std::optional<float> textStyleRotation;
-    std::optional<bool> iconStyleLocationSet;
-    std::optional<double> iconStyleLocationX;
-    std::optional<double> iconStyleLocationY;
-    std::optional<bool> iconStyleRotationSet;
-    std::optional<float> iconStyleRotation;
-    std::optional<float> iconStyleSize;
-    std::optional<bool> styleUseIcon;
-    std::optional<bool> styleUseText;
-    std::optional<bool> mobileSettingFreeRotation;
+    LabelStyleDO style;
 };
 
 std::optional<int32_t> narrow(int64_t id) { return CMSCoreDataStack::storedId(id); }
@@ -69,52 +58,39 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
     if (entity.textStyle) {
         for (const auto& [code, style] : *entity.textStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.textStyleLocationSet, row.textStyleLocationX,
-                     row.textStyleLocationY);
-            if (style.rotation) row.textStyleRotation = style.rotation;
+            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                     row.style.textStyleLocationY);
+            if (style.rotation) row.style.textStyleRotation = style.rotation;
         }
     }
     if (entity.iconStyle) {
         for (const auto& [code, style] : *entity.iconStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.iconStyleLocationSet, row.iconStyleLocationX,
-                     row.iconStyleLocationY);
+            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                     row.style.iconStyleLocationY);
             if (style.rotation) {
-                row.iconStyleRotationSet = true;
-                row.iconStyleRotation = style.rotation;
+                row.style.iconStyleRotationSet = true;
+                row.style.iconStyleRotation = style.rotation;
             }
-            if (style.size) row.iconStyleSize = style.size;
+            if (style.size) row.style.iconStyleSize = style.size;
         }
     }
     if (entity.style) {
         for (const auto& [code, option] : *entity.style) {
-            rows[code].styleUseIcon = option.useIcon.value_or(false);
-            rows[code].styleUseText = option.useText.value_or(true);
+            rows[code].style.styleUseIcon = option.useIcon.value_or(false);
+            rows[code].style.styleUseText = option.useText.value_or(true);
         }
     }
     if (reply.info && reply.info->mobileSettings) {
         for (const auto& [code, option] : *reply.info->mobileSettings) {
-            rows[code].mobileSettingFreeRotation = option.freeRotation.value_or(false);
+            rows[code].style.mobileSettingFreeRotation = option.freeRotation.value_or(false);
         }
     }
     return rows;
 }
 
-// The ids of an entity as the store keeps them; nothing when one does not fit.
-struct EntityIds {
-    int32_t propertyId, buildingId, floorId, entityId;
-};
-std::optional<EntityIds> entityIds(const Entity& entity) {
-    const auto propertyId = narrow(entity.propertyId);
-    const auto buildingId = narrow(entity.buildingId);
-    const auto floorId = narrow(entity.floorId);
-    const auto entityId = narrow(entity.entityId);
-    if (!propertyId || !buildingId || !floorId || !entityId) return std::nullopt;
-    return EntityIds{*propertyId, *buildingId, *floorId, *entityId};
-}
-
 void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const Entity& entity,
-                const EntityIds& ids) {
+                const StoredEntityIds& ids) {
     SQLite::Statement store(
         database,
         "INSERT INTO StoreDO (propertyId, buildingId, floorId, entityId, syncId, imageBaseUrl, "
@@ -160,19 +136,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
         bindOptional(language, 6, row.shortName);
         bindOptional(language, 7, row.categoryName);
         bindOptional(language, 8, row.iconImage);
-        bindOptional(language, 9, row.textStyleLocationSet);
-        bindOptional(language, 10, row.textStyleLocationX);
-        bindOptional(language, 11, row.textStyleLocationY);
-        bindOptional(language, 12, row.textStyleRotation);
-        bindOptional(language, 13, row.iconStyleLocationSet);
-        bindOptional(language, 14, row.iconStyleLocationX);
-        bindOptional(language, 15, row.iconStyleLocationY);
-        bindOptional(language, 16, row.iconStyleRotationSet);
-        bindOptional(language, 17, row.iconStyleRotation);
-        bindOptional(language, 18, row.iconStyleSize);
-        bindOptional(language, 19, row.styleUseIcon);
-        bindOptional(language, 20, row.styleUseText);
-        bindOptional(language, 21, row.mobileSettingFreeRotation);
+        SQLiteValues::bindLabelStyle(language, 9, row.style);
         language.exec();
     }
     if (entity.subCategories) {
@@ -214,12 +178,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
             hours.bind(2, ids.buildingId);
             hours.bind(3, ids.entityId);
             hours.bind(4, ids.floorId);
-            hours.bind(5, period.open.dayOfWeek);
-            hours.bind(6, period.openTime() / 60);
-            hours.bind(7, period.openTime() % 60);
-            hours.bind(8, period.close.dayOfWeek);
-            hours.bind(9, period.closeTime() / 60);
-            hours.bind(10, period.closeTime() % 60);
+            SQLiteValues::bindPeriod(hours, 5, SQLiteValues::storedPeriod(period));
             hours.exec();
         }
     }
@@ -238,9 +197,9 @@ void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
     std::string error;
     const auto storedProperty = narrow(propertyId);
     const auto storedBuilding = narrow(buildingId);
-    std::vector<EntityIds> ids;
+    std::vector<StoredEntityIds> ids;
     for (const Entity& entity : *jsonResponse.entities) {
-        const auto entityIdsOf = entityIds(entity);
+        const auto entityIdsOf = StoredEntityIds::of(entity);
         if (!entityIdsOf) break;
         ids.push_back(*entityIdsOf);
     }

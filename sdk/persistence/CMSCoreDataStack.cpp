@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "platform/PlatformSandbox.h"
@@ -21,6 +23,46 @@ namespace {
 constexpr const char* kSchema[] = {
     "PRAGMA foreign_keys = ON",
     "CREATE TABLE IF NOT EXISTS PropertyDO (propertyId INTEGER PRIMARY KEY, entityId INTEGER, syncId TEXT)",
+    // A property's content tree: each save replaces the property's row, and its children go with it.
+    "CREATE TABLE IF NOT EXISTS PropertyLanguageDO (propertyRow INTEGER NOT NULL REFERENCES "
+    "PropertyDO(propertyId) ON DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, propertyId "
+    "INTEGER, longName TEXT, shortName TEXT, descriptionText TEXT, iconImage TEXT, website TEXT)",
+    "CREATE TABLE IF NOT EXISTS PropertyCoverImagesDO (propertyRow INTEGER NOT NULL REFERENCES "
+    "PropertyDO(propertyId) ON DELETE CASCADE, position INTEGER NOT NULL, imageId TEXT, languageCode TEXT)",
+    // Opening periods and hours are replaced only by a reply that carries opening hours, so they are kept
+    // apart from the property's tree.
+    "CREATE TABLE IF NOT EXISTS WorkingPeriodDO (propertyId INTEGER, openingDayOfWeek INTEGER, openingHour "
+    "INTEGER, openingMinute INTEGER, closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+    "CREATE TABLE IF NOT EXISTS EntityHoursDO (propertyId INTEGER, buildingId INTEGER, entityId INTEGER, "
+    "floorId INTEGER, openingDayOfWeek INTEGER, openingHour INTEGER, openingMinute INTEGER, closingDayOfWeek "
+    "INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+    "CREATE TABLE IF NOT EXISTS BuildingSubcategoryDO (buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) ON DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, idString TEXT, "
+    "nameString TEXT)",
+    "CREATE TABLE IF NOT EXISTS BuildingCoverImagesDO (buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) ON DELETE CASCADE, position INTEGER NOT NULL, sortOrder INTEGER, imageId TEXT, "
+    "languageCode TEXT)",
+    "CREATE TABLE IF NOT EXISTS MapIconsDO (propertyRow INTEGER NOT NULL REFERENCES PropertyDO(propertyId) "
+    "ON DELETE CASCADE, position INTEGER NOT NULL, iconId TEXT, imageBaseUrl TEXT, childIconId TEXT, type "
+    "TEXT, entityType INTEGER, subEntityType INTEGER, size REAL)",
+    "CREATE TABLE IF NOT EXISTS BuildingDO (rowId INTEGER PRIMARY KEY, propertyRow INTEGER NOT NULL "
+    "REFERENCES PropertyDO(propertyId) ON DELETE CASCADE, position INTEGER NOT NULL, syncId TEXT, "
+    "imageBaseUrl TEXT, propertyId INTEGER, buildingId INTEGER, floorId INTEGER, entityId INTEGER, "
+    "phoneNumber TEXT)",
+    "CREATE TABLE IF NOT EXISTS BuildingLanguageDO (buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) "
+    "ON DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, longName TEXT, descriptionText TEXT, "
+    "shortName TEXT, website TEXT, keywords TEXT, categoryName TEXT, categoryId TEXT, iconImage TEXT, "
+    "iconLight TEXT, iconDark TEXT, textStyleLocationSet INTEGER, textStyleLocationX REAL, "
+    "textStyleLocationY "
+    "REAL, textStyleRotation REAL, iconStyleLocationSet INTEGER, iconStyleLocationX REAL, iconStyleLocationY "
+    "REAL, iconStyleRotationSet INTEGER, iconStyleRotation REAL, iconStyleSize REAL, styleUseIcon INTEGER, "
+    "styleUseText INTEGER, mobileSettingFreeRotation INTEGER)",
+    "CREATE TABLE IF NOT EXISTS LevelDO (rowId INTEGER PRIMARY KEY, buildingRow INTEGER NOT NULL REFERENCES "
+    "BuildingDO(rowId) ON DELETE CASCADE, position INTEGER NOT NULL, floorId INTEGER, floorNumber INTEGER, "
+    "buildingId INTEGER)",
+    "CREATE TABLE IF NOT EXISTS LevelLanguageDO (levelRow INTEGER NOT NULL REFERENCES LevelDO(rowId) ON "
+    "DELETE CASCADE, position INTEGER NOT NULL, languageCode TEXT, longName TEXT, shortName TEXT)",
     "CREATE TABLE IF NOT EXISTS PropertyCategoryDO (rowId INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL "
     "UNIQUE, syncId TEXT, imageBaseUrl TEXT)",
     "CREATE TABLE IF NOT EXISTS CategoryDO (rowId INTEGER PRIMARY KEY, treeRow INTEGER NOT NULL REFERENCES "
@@ -52,6 +94,26 @@ constexpr const char* kSchema[] = {
     "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
 };
 
+// The property row's columns beyond the first three; a store file written before they existed gains
+// them when it is opened (its rows then read them as null).
+constexpr const char* kPropertyColumns[][2] = {
+    {"buildingId", "INTEGER"},   {"floorId", "INTEGER"},        {"imageBaseUrl", "TEXT"},
+    {"iconImageId", "TEXT"},     {"phoneNumber", "TEXT"},       {"website", "TEXT"},
+    {"addressFull", "TEXT"},     {"addressStreet", "TEXT"},     {"addressCity", "TEXT"},
+    {"addressProvince", "TEXT"}, {"addressPostal", "TEXT"},     {"addressCountry", "TEXT"},
+    {"timeZoneName", "TEXT"},    {"timeZoneOffset", "INTEGER"},
+};
+
+void addMissingPropertyColumns(SQLite::Database& database) {
+    std::set<std::string> present;
+    SQLite::Statement columns(database, "PRAGMA table_info(PropertyDO)");
+    while (columns.executeStep()) present.insert(columns.getColumn(1).getString());
+    for (const auto& [name, type] : kPropertyColumns) {
+        if (!present.contains(name))
+            database.exec(std::string("ALTER TABLE PropertyDO ADD COLUMN ") + name + " " + type);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<CMSCoreDataStack> CMSCoreDataStack::shared() {
@@ -81,6 +143,7 @@ SQLite::Database* CMSCoreDataStack::open(std::string& error) {
             std::make_unique<SQLite::Database>(storePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         database->setBusyTimeout(5000);
         for (const char* statement : kSchema) database->exec(statement);
+        addMissingPropertyColumns(*database);
         database_ = std::move(database);
         return database_.get();
     } catch (const std::exception& failure) {

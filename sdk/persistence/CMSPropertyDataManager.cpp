@@ -3,10 +3,19 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cinttypes>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/ContentStoreNotification.h"
+#include "sdk/persistence/SQLiteValues.h"
+#include "sdk/persistence/StoredEntityIds.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -14,7 +23,623 @@ namespace Velnora {
 
 namespace {
 
+using SQLiteValues::bindOptional;
+using SQLiteValues::optionalText;
+
 constexpr char kLabel[] = "PropertyInfo:";
+
+// The manager's log line: the label, a blank and the message, at debug level.
+void cppLog(const std::string& message) {
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s %s", kLabel, message.c_str());
+}
+
+// A list of an opening-hours map, which may be absent (nothing) or present.
+const std::vector<PeriodInfo>* periodList(const std::vector<PeriodInfo>& list) { return &list; }
+const std::vector<PeriodInfo>* periodList(const std::optional<std::vector<PeriodInfo>>& list) {
+    return list ? &*list : nullptr;
+}
+
+// A language map of a content field: its texts by language code, only when every value is a text.
+std::optional<std::map<std::string, std::string>> textMap(const std::optional<VersatileType>& value) {
+    if (!value) return std::nullopt;
+    const auto contained = value->containedValue();
+    if (!contained) return std::nullopt;
+    const auto* texts = std::get_if<VersatileType::DictOfString>(&*contained);
+    if (!texts) return std::nullopt;
+    std::map<std::string, std::string> map;
+    for (const auto& [code, entry] : *texts) {
+        if (!entry) return std::nullopt;
+        map.emplace(code, *entry);
+    }
+    return map;
+}
+
+// The row of `code` in `rows`, made when missing.
+template <class Row>
+Row& rowFor(std::map<std::string, Row>& rows, const std::string& code) {
+    Row& row = rows[code];
+    row.languageCode = code;
+    return row;
+}
+
+template <class Row>
+std::vector<Row> inCodeOrder(std::map<std::string, Row> rows) {
+    std::vector<Row> list;
+    for (auto& entry : rows) list.push_back(std::move(entry.second));
+    return list;
+}
+
+// The texts of the property per language: long names first (each makes a row with the property id),
+// then descriptions, icon images and websites.
+std::vector<PropertyLanguageDO> propertyLanguages(const EntityInfo& info, int32_t propertyId) {
+    std::map<std::string, PropertyLanguageDO> rows;
+    for (const auto& [code, name] : info.longName) {
+        PropertyLanguageDO& row = rowFor(rows, code);
+        row.propertyId = propertyId;
+        row.longName = name;
+    }
+    if (info.description) {
+        for (const auto& [code, description] : *info.description)
+            rowFor(rows, code).descriptionText = description;
+    }
+    if (const auto icons = textMap(info.iconImage)) {
+        for (const auto& [code, icon] : *icons) rowFor(rows, code).iconImage = icon;
+    }
+    if (const auto websites = textMap(info.website)) {
+        for (const auto& [code, website] : *websites) rowFor(rows, code).website = website;
+    }
+    return inCodeOrder(std::move(rows));
+}
+
+// The periods of every list of an opening-hours map, joined in the map's order; absent lists add none.
+template <class Lists>
+std::vector<OpeningPeriodDO> storedPeriods(const Lists& lists) {
+    std::vector<OpeningPeriodDO> periods;
+    for (const auto& entry : lists) {
+        const auto* list = periodList(entry.second);
+        if (!list) continue;
+        for (const PeriodInfo& period : *list) periods.push_back(SQLiteValues::storedPeriod(period));
+    }
+    return periods;
+}
+
+// The property row of the reply; only the sync identifier and the image base without an information
+// record.
+PropertyDO propertyRow(int32_t propertyId, const EntitiesResponse& reply) {
+    PropertyDO row;
+    row.propertyId = propertyId;
+    row.syncId = reply.syncId;
+    row.imageBaseUrl = reply.imageBaseUrl;
+    if (const auto& info = reply.info) {
+        row.buildingId = CMSCoreDataStack::storedId(info->buildingId).value_or(0);
+        row.floorId = CMSCoreDataStack::storedId(info->floorId).value_or(0);
+        row.entityId = CMSCoreDataStack::storedId(info->entityId).value_or(0);
+        row.iconImageId = info->iconImage ? info->iconImage->description().value_or("") : "";
+        row.phoneNumber = info->phoneNumber;
+        row.website = info->website ? info->website->description() : std::nullopt;
+        row.addressFull = info->address;
+        if (const auto& address = info->addressComponents) {
+            row.addressStreet = address->street;
+            row.addressCity = address->city;
+            row.addressProvince = address->province;
+            row.addressPostal = address->postal;
+            row.addressCountry = address->country;
+        }
+        row.propertyLanguages = propertyLanguages(*info, propertyId);
+        if (info->coverImages) {
+            for (const auto& [code, images] : *info->coverImages) {
+                if (!images) continue;
+                for (const std::string& image : *images) row.coverImages.push_back({image, code});
+            }
+        }
+        if (info->openingHours) row.workingPeriods = storedPeriods(*info->openingHours);
+    }
+    if (reply.timezone) {
+        row.timeZoneName = reply.timezone->name;
+        row.timeZoneOffset = CMSCoreDataStack::storedId(reply.timezone->offset);
+    }
+    if (reply.appStyle) {
+        if (const auto icons = reply.appStyle->find("mapIcons"); icons != reply.appStyle->end()) {
+            for (const MapIcons& icon : icons->second) {
+                if (!icon.iconId) continue;
+                MapIconsDO stored;
+                stored.iconId = *icon.iconId;
+                stored.imageBaseUrl = reply.imageBaseUrl;
+                stored.childIconId = icon.childIconId;
+                stored.type = icon.type;
+                stored.entityType = CMSCoreDataStack::storedId(icon.entityType.value_or(-1)).value_or(-1);
+                stored.subEntityType =
+                    CMSCoreDataStack::storedId(icon.subEntityType.value_or(-1)).value_or(-1);
+                stored.size = icon.size.value_or(0);
+                row.mapIcons.push_back(std::move(stored));
+            }
+        }
+    }
+    return row;
+}
+
+// A label position: set, with the first and the last value of the list (0 for an empty list).
+void location(const std::optional<std::vector<double>>& values, std::optional<bool>& set,
+              std::optional<double>& x, std::optional<double>& y) {
+    if (!values) return;
+    set = true;
+    x = values->empty() ? 0.0 : values->front();
+    y = values->empty() ? 0.0 : values->back();
+}
+
+// The texts and label styles of a building per language.
+std::vector<BuildingLanguageDO> buildingLanguages(const Entity& entity) {
+    std::map<std::string, BuildingLanguageDO> rows;
+    for (const auto& [code, name] : entity.longName) rowFor(rows, code).longName = name;
+    const auto each = [&rows](const std::optional<Entity::OptionalTexts>& texts,
+                              std::optional<std::string> BuildingLanguageDO::*field) {
+        if (!texts) return;
+        for (const auto& [code, value] : *texts) rowFor(rows, code).*field = value;
+    };
+    each(entity.description, &BuildingLanguageDO::descriptionText);
+    each(entity.shortName, &BuildingLanguageDO::shortName);
+    each(entity.website, &BuildingLanguageDO::website);
+    if (entity.keywords) {
+        for (const auto& [code, keywords] : entity.keywords->keysAndValues())
+            rowFor(rows, code).keywords = keywords;
+    }
+    if (entity.category) {
+        for (const auto& [code, name] : entity.category->name) {
+            BuildingLanguageDO& row = rowFor(rows, code);
+            row.categoryName = name;
+            row.categoryId = entity.category->id;
+        }
+    }
+    each(entity.iconImage, &BuildingLanguageDO::iconImage);
+    each(entity.iconLight, &BuildingLanguageDO::iconLight);
+    each(entity.iconDark, &BuildingLanguageDO::iconDark);
+    if (entity.textStyle) {
+        for (const auto& [code, style] : *entity.textStyle) {
+            BuildingLanguageDO& row = rowFor(rows, code);
+            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                     row.style.textStyleLocationY);
+            row.style.textStyleRotation = style.rotation.value_or(0);
+        }
+    }
+    if (entity.iconStyle) {
+        for (const auto& [code, style] : *entity.iconStyle) {
+            BuildingLanguageDO& row = rowFor(rows, code);
+            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                     row.style.iconStyleLocationY);
+            if (style.rotation) {
+                row.style.iconStyleRotation = *style.rotation;
+                row.style.iconStyleRotationSet = true;
+            }
+            // A size below one point would hide the icon: such sizes, and none, are drawn at 5.
+            row.style.iconStyleSize =
+                style.size && static_cast<int64_t>(*style.size) != 0 ? *style.size : 5.0f;
+        }
+    }
+    if (entity.style) {
+        for (const auto& [code, option] : *entity.style) {
+            BuildingLanguageDO& row = rowFor(rows, code);
+            row.style.styleUseIcon = option.useIcon.value_or(false);
+            row.style.styleUseText = option.useText.value_or(false);
+        }
+    }
+    if (entity.mobileSettings) {
+        for (const auto& [code, option] : *entity.mobileSettings)
+            rowFor(rows, code).style.mobileSettingFreeRotation = option.freeRotation.value_or(false);
+    }
+    return inCodeOrder(std::move(rows));
+}
+
+// The building of one entity, or nothing (logged) when its identifiers do not fit the store.
+std::optional<BuildingDO> buildingRow(const Entity& entity, const EntitiesResponse& reply) {
+    const std::optional<StoredEntityIds> ids = StoredEntityIds::of(entity);
+    if (!ids) {
+        cppLog("Entity " + std::to_string(entity.entityId) + " of building " +
+               std::to_string(entity.buildingId) + " left out: identifier out of range");
+        return std::nullopt;
+    }
+    BuildingDO building;
+    building.syncId = reply.syncId;
+    building.imageBaseUrl = reply.imageBaseUrl;
+    building.propertyId = ids->propertyId;
+    building.buildingId = ids->buildingId;
+    building.floorId = ids->floorId;
+    building.entityId = ids->entityId;
+    building.phoneNumber = entity.phoneNumber;
+    building.languages = buildingLanguages(entity);
+    if (entity.subCategories) {
+        for (const CategoryInfo& category : *entity.subCategories) {
+            for (const auto& [code, name] : category.name)
+                building.subcategories.push_back({code, category.id, name});
+        }
+    }
+    if (entity.coverImages) {
+        for (const auto& [code, images] : *entity.coverImages) {
+            if (!images) continue;
+            for (size_t at = 0; at < images->size() && at < size_t{INT16_MAX}; ++at)
+                building.coverImages.push_back({static_cast<int16_t>(at + 1), (*images)[at], code});
+        }
+    }
+    if (entity.openingHours) building.openingHours = storedPeriods(*entity.openingHours);
+    if (entity.levels) {
+        for (const Level& level : *entity.levels) {
+            const auto levelFloor = level.floorId ? CMSCoreDataStack::storedId(*level.floorId) : std::nullopt;
+            const auto floorNumber = CMSCoreDataStack::storedId(level.floorNumber);
+            if (!levelFloor || !floorNumber) continue;
+            LevelDO stored;
+            stored.floorId = *levelFloor;
+            stored.floorNumber = *floorNumber;
+            stored.buildingId = ids->buildingId;
+            std::map<std::string, LevelLanguageDO> names;
+            for (const auto& [code, name] : level.longName) rowFor(names, code).longName = name;
+            for (const auto& [code, name] : level.shortName) rowFor(names, code).shortName = name;
+            stored.levelLanguages = inCodeOrder(std::move(names));
+            building.levels.push_back(std::move(stored));
+        }
+    }
+    return building;
+}
+
+// Inserts one row of `insert` per element of `rows`: the parent row and the element's position first,
+// then what `bind` binds from the third column on; `inserted` (when given) then gets the element and
+// its new row id.
+template <class Row, class Bind, class Inserted = std::nullptr_t>
+void insertChildren(SQLite::Database& database, SQLite::Statement& insert, int64_t parentRow,
+                    const std::vector<Row>& rows, Bind bind, Inserted inserted = nullptr) {
+    for (size_t position = 0; position < rows.size(); ++position) {
+        insert.reset();
+        insert.bind(1, parentRow);
+        insert.bind(2, static_cast<int64_t>(position));
+        bind(insert, rows[position]);
+        insert.exec();
+        if constexpr (!std::is_same_v<Inserted, std::nullptr_t>)
+            inserted(rows[position], database.getLastInsertRowid());
+    }
+}
+
+// Binds `values` in order from column `index` on.
+void bindTexts(SQLite::Statement& statement, int index,
+               std::initializer_list<const std::optional<std::string>*> values) {
+    for (const auto* value : values) bindOptional(statement, index++, *value);
+}
+
+// Reads `values` in order from column `column` on.
+void readTexts(SQLite::Statement& statement, int column,
+               std::initializer_list<std::optional<std::string>*> values) {
+    for (auto* value : values) *value = optionalText(statement.getColumn(column++));
+}
+
+// Writes `row` and its children; the property's earlier tree is deleted first (its children go with it),
+// and so are the stored levels of each building written. The stored opening periods of the property, and
+// the stored hours of a building's entity, are replaced only when the reply gave some
+// (`periodsGiven`, `hoursGiven` per building).
+void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGiven,
+               const std::vector<bool>& hoursGiven) {
+    SQLite::Statement remove(database, "DELETE FROM PropertyDO WHERE propertyId = ?");
+    remove.bind(1, row.propertyId);
+    remove.exec();
+
+    SQLite::Statement insert(
+        database,
+        "INSERT INTO PropertyDO (propertyId, entityId, syncId, buildingId, floorId, imageBaseUrl, "
+        "iconImageId, phoneNumber, website, addressFull, addressStreet, addressCity, "
+        "addressProvince, addressPostal, addressCountry, timeZoneName, timeZoneOffset) VALUES (?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, row.propertyId);
+    insert.bind(2, row.entityId);
+    bindOptional(insert, 3, row.syncId);
+    insert.bind(4, row.buildingId);
+    insert.bind(5, row.floorId);
+    bindTexts(insert, 6,
+              {&row.imageBaseUrl, &row.iconImageId, &row.phoneNumber, &row.website, &row.addressFull,
+               &row.addressStreet, &row.addressCity, &row.addressProvince, &row.addressPostal,
+               &row.addressCountry, &row.timeZoneName});
+    bindOptional(insert, 17, row.timeZoneOffset);
+    insert.exec();
+
+    SQLite::Statement language(
+        database,
+        "INSERT INTO PropertyLanguageDO (propertyRow, position, languageCode, propertyId, "
+        "longName, shortName, descriptionText, iconImage, website) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        "?, ?)");
+    insertChildren(database, language, row.propertyId, row.propertyLanguages,
+                   [](SQLite::Statement& statement, const PropertyLanguageDO& texts) {
+                       statement.bind(3, texts.languageCode);
+                       bindOptional(statement, 4, texts.propertyId);
+                       bindTexts(statement, 5,
+                                 {&texts.longName, &texts.shortName, &texts.descriptionText, &texts.iconImage,
+                                  &texts.website});
+                   });
+
+    SQLite::Statement cover(
+        database,
+        "INSERT INTO PropertyCoverImagesDO (propertyRow, position, imageId, languageCode) VALUES "
+        "(?, ?, ?, ?)");
+    insertChildren(database, cover, row.propertyId, row.coverImages,
+                   [](SQLite::Statement& statement, const PropertyCoverImagesDO& image) {
+                       statement.bind(3, image.imageId);
+                       statement.bind(4, image.languageCode);
+                   });
+    if (periodsGiven) {
+        SQLite::Statement removePeriods(database, "DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
+        removePeriods.bind(1, row.propertyId);
+        removePeriods.exec();
+        cppLog("Deleted working periods for " + std::to_string(row.propertyId));
+        SQLite::Statement period(
+            database,
+            "INSERT INTO WorkingPeriodDO (propertyId, openingDayOfWeek, openingHour, "
+            "openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, ?, ?, "
+            "?, ?, ?)");
+        for (const OpeningPeriodDO& stored : row.workingPeriods) {
+            period.reset();
+            period.bind(1, row.propertyId);
+            SQLiteValues::bindPeriod(period, 2, stored);
+            period.exec();
+        }
+    }
+
+    SQLite::Statement icon(
+        database,
+        "INSERT INTO MapIconsDO (propertyRow, position, iconId, imageBaseUrl, childIconId, type, "
+        "entityType, subEntityType, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insertChildren(database, icon, row.propertyId, row.mapIcons,
+                   [](SQLite::Statement& statement, const MapIconsDO& stored) {
+                       statement.bind(3, stored.iconId);
+                       bindTexts(statement, 4, {&stored.imageBaseUrl, &stored.childIconId, &stored.type});
+                       statement.bind(7, stored.entityType);
+                       statement.bind(8, stored.subEntityType);
+                       statement.bind(9, static_cast<double>(stored.size));
+                   });
+
+    SQLite::Statement removeLevels(database, "DELETE FROM LevelDO WHERE buildingId = ?");
+    SQLite::Statement building(
+        database,
+        "INSERT INTO BuildingDO (propertyRow, position, syncId, imageBaseUrl, propertyId, "
+        "buildingId, floorId, entityId, phoneNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement buildingLanguage(
+        database,
+        "INSERT INTO BuildingLanguageDO (buildingRow, position, languageCode, longName, descriptionText, "
+        "shortName, "
+        "website, keywords, categoryName, categoryId, iconImage, iconLight, iconDark, textStyleLocationSet, "
+        "textStyleLocationX, textStyleLocationY, textStyleRotation, iconStyleLocationSet, "
+        "iconStyleLocationX, "
+        "iconStyleLocationY, iconStyleRotationSet, iconStyleRotation, iconStyleSize, styleUseIcon, "
+        "styleUseText, "
+        "mobileSettingFreeRotation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, "
+        "?)");
+    SQLite::Statement level(
+        database,
+        "INSERT INTO LevelDO (buildingRow, position, floorId, floorNumber, buildingId) VALUES (?, "
+        "?, ?, ?, ?)");
+    SQLite::Statement levelLanguage(
+        database,
+        "INSERT INTO LevelLanguageDO (levelRow, position, languageCode, longName, "
+        "shortName) VALUES (?, ?, ?, ?, ?)");
+    const auto writeLevel = [&](const LevelDO& floor, int64_t levelRow) {
+        insertChildren(database, levelLanguage, levelRow, floor.levelLanguages,
+                       [](SQLite::Statement& statement, const LevelLanguageDO& names) {
+                           statement.bind(3, names.languageCode);
+                           bindTexts(statement, 4, {&names.longName, &names.shortName});
+                       });
+    };
+    SQLite::Statement subcategory(
+        database,
+        "INSERT INTO BuildingSubcategoryDO (buildingRow, position, languageCode, idString, "
+        "nameString) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement buildingCover(
+        database,
+        "INSERT INTO BuildingCoverImagesDO (buildingRow, position, sortOrder, imageId, "
+        "languageCode) VALUES (?, ?, ?, ?, ?)");
+    const auto writeBuilding = [&](const BuildingDO& stored, int64_t buildingRow) {
+        insertChildren(database, subcategory, buildingRow, stored.subcategories,
+                       [](SQLite::Statement& statement, const BuildingSubcategoryDO& sub) {
+                           statement.bind(3, sub.languageCode);
+                           statement.bind(4, sub.idString);
+                           statement.bind(5, sub.nameString);
+                       });
+        insertChildren(database, buildingCover, buildingRow, stored.coverImages,
+                       [](SQLite::Statement& statement, const BuildingCoverImagesDO& image) {
+                           statement.bind(3, image.sortOrder);
+                           bindOptional(statement, 4, image.imageId);
+                           statement.bind(5, image.languageCode);
+                       });
+        insertChildren(database, buildingLanguage, buildingRow, stored.languages,
+                       [](SQLite::Statement& statement, const BuildingLanguageDO& texts) {
+                           statement.bind(3, texts.languageCode);
+                           bindTexts(statement, 4,
+                                     {&texts.longName, &texts.descriptionText, &texts.shortName,
+                                      &texts.website, &texts.keywords, &texts.categoryName, &texts.categoryId,
+                                      &texts.iconImage, &texts.iconLight, &texts.iconDark});
+                           SQLiteValues::bindLabelStyle(statement, 14, texts.style);
+                       });
+        insertChildren(
+            database, level, buildingRow, stored.levels,
+            [](SQLite::Statement& statement, const LevelDO& floor) {
+                statement.bind(3, floor.floorId);
+                statement.bind(4, floor.floorNumber);
+                statement.bind(5, floor.buildingId);
+            },
+            writeLevel);
+    };
+    SQLite::Statement removeHours(
+        database, "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
+    SQLite::Statement hours(
+        database,
+        "INSERT INTO EntityHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
+        "openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)");
+    for (size_t at = 0; at < row.buildings.size(); ++at) {
+        const BuildingDO& stored = row.buildings[at];
+        removeLevels.reset();
+        removeLevels.bind(1, stored.buildingId);
+        removeLevels.exec();
+        cppLog("Deleted levels for " + std::to_string(stored.buildingId));
+        if (!hoursGiven[at]) continue;
+        removeHours.reset();
+        removeHours.bind(1, stored.propertyId);
+        removeHours.bind(2, stored.buildingId);
+        removeHours.bind(3, stored.entityId);
+        removeHours.exec();
+        cppLog("Deleted working periods for " + std::to_string(stored.propertyId) + " | " +
+               std::to_string(stored.buildingId) + " | " + std::to_string(stored.entityId) + ")");
+        for (const OpeningPeriodDO& period : stored.openingHours) {
+            hours.reset();
+            hours.bind(1, stored.propertyId);
+            hours.bind(2, stored.buildingId);
+            hours.bind(3, stored.entityId);
+            hours.bind(4, stored.floorId);
+            SQLiteValues::bindPeriod(hours, 5, period);
+            hours.exec();
+        }
+    }
+    insertChildren(
+        database, building, row.propertyId, row.buildings,
+        [](SQLite::Statement& statement, const BuildingDO& stored) {
+            bindTexts(statement, 3, {&stored.syncId, &stored.imageBaseUrl});
+            statement.bind(5, stored.propertyId);
+            statement.bind(6, stored.buildingId);
+            statement.bind(7, stored.floorId);
+            statement.bind(8, stored.entityId);
+            bindOptional(statement, 9, stored.phoneNumber);
+        },
+        writeBuilding);
+}
+
+// The rows `sql` selects for the parent row `parentRow` (its one parameter), each made by `read`.
+template <class Read>
+auto selectChildren(SQLite::Database& database, const char* sql, int64_t parentRow, Read read) {
+    SQLite::Statement select(database, sql);
+    select.bind(1, parentRow);
+    std::vector<decltype(read(select))> rows;
+    while (select.executeStep()) rows.push_back(read(select));
+    return rows;
+}
+
+// Reads the children of `row` (its texts, icons and buildings with their texts and levels).
+void readChildren(SQLite::Database& database, PropertyDO& row) {
+    row.propertyLanguages = selectChildren(
+        database,
+        "SELECT languageCode, propertyId, longName, shortName, descriptionText, iconImage, website FROM "
+        "PropertyLanguageDO WHERE propertyRow = ? ORDER BY position",
+        row.propertyId, [](SQLite::Statement& select) {
+            PropertyLanguageDO texts;
+            texts.languageCode = select.getColumn(0).getString();
+            texts.propertyId = SQLiteValues::optionalValue<int32_t>(select.getColumn(1));
+            readTexts(select, 2,
+                      {&texts.longName, &texts.shortName, &texts.descriptionText, &texts.iconImage,
+                       &texts.website});
+            return texts;
+        });
+    row.coverImages = selectChildren(
+        database,
+        "SELECT imageId, languageCode FROM PropertyCoverImagesDO WHERE propertyRow = ? ORDER BY position",
+        row.propertyId, [](SQLite::Statement& select) {
+            return PropertyCoverImagesDO{select.getColumn(0).getString(), select.getColumn(1).getString()};
+        });
+    row.workingPeriods = selectChildren(
+        database,
+        "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute "
+        "FROM "
+        "WorkingPeriodDO WHERE propertyId = ? ORDER BY rowid",
+        row.propertyId, [](SQLite::Statement& select) { return SQLiteValues::readPeriod(select, 0); });
+    row.mapIcons =
+        selectChildren(database,
+                       "SELECT iconId, imageBaseUrl, childIconId, type, entityType, subEntityType, size FROM "
+                       "MapIconsDO WHERE "
+                       "propertyRow = ? ORDER BY position",
+                       row.propertyId, [](SQLite::Statement& select) {
+                           MapIconsDO icon;
+                           icon.iconId = select.getColumn(0).getString();
+                           readTexts(select, 1, {&icon.imageBaseUrl, &icon.childIconId, &icon.type});
+                           icon.entityType = select.getColumn(4).getInt();
+                           icon.subEntityType = select.getColumn(5).getInt();
+                           icon.size = static_cast<float>(select.getColumn(6).getDouble());
+                           return icon;
+                       });
+    const auto level = [&database](SQLite::Statement& select) {
+        LevelDO floor;
+        floor.floorId = select.getColumn(1).getInt();
+        floor.floorNumber = select.getColumn(2).getInt();
+        floor.buildingId = select.getColumn(3).getInt();
+        floor.levelLanguages = selectChildren(database,
+                                              "SELECT languageCode, longName, shortName FROM LevelLanguageDO "
+                                              "WHERE levelRow = ? ORDER BY position",
+                                              select.getColumn(0).getInt64(), [](SQLite::Statement& names) {
+                                                  LevelLanguageDO name;
+                                                  name.languageCode = names.getColumn(0).getString();
+                                                  readTexts(names, 1, {&name.longName, &name.shortName});
+                                                  return name;
+                                              });
+        return floor;
+    };
+    row.buildings = selectChildren(
+        database,
+        "SELECT rowId, syncId, imageBaseUrl, propertyId, buildingId, floorId, entityId, phoneNumber FROM "
+        "BuildingDO "
+        "WHERE propertyRow = ? ORDER BY position",
+        row.propertyId, [&database, &level](SQLite::Statement& select) {
+            BuildingDO building;
+            const int64_t buildingRow = select.getColumn(0).getInt64();
+            readTexts(select, 1, {&building.syncId, &building.imageBaseUrl});
+            building.propertyId = select.getColumn(3).getInt();
+            building.buildingId = select.getColumn(4).getInt();
+            building.floorId = select.getColumn(5).getInt();
+            building.entityId = select.getColumn(6).getInt();
+            building.phoneNumber = optionalText(select.getColumn(7));
+            building.languages = selectChildren(
+                database,
+                "SELECT languageCode, longName, descriptionText, shortName, website, keywords, categoryName, "
+                "categoryId, iconImage, iconLight, iconDark, textStyleLocationSet, textStyleLocationX, "
+                "textStyleLocationY, textStyleRotation, iconStyleLocationSet, iconStyleLocationX, "
+                "iconStyleLocationY, iconStyleRotationSet, iconStyleRotation, iconStyleSize, styleUseIcon, "
+                "styleUseText, mobileSettingFreeRotation FROM BuildingLanguageDO WHERE buildingRow = ? ORDER "
+                "BY "
+                "position",
+                buildingRow, [](SQLite::Statement& texts) {
+                    BuildingLanguageDO language;
+                    language.languageCode = texts.getColumn(0).getString();
+                    readTexts(
+                        texts, 1,
+                        {&language.longName, &language.descriptionText, &language.shortName,
+                         &language.website, &language.keywords, &language.categoryName, &language.categoryId,
+                         &language.iconImage, &language.iconLight, &language.iconDark});
+                    language.style = SQLiteValues::readLabelStyle(texts, 11);
+                    return language;
+                });
+            building.subcategories = selectChildren(
+                database,
+                "SELECT languageCode, idString, nameString FROM BuildingSubcategoryDO WHERE buildingRow = ? "
+                "ORDER BY "
+                "position",
+                buildingRow, [](SQLite::Statement& sub) {
+                    return BuildingSubcategoryDO{sub.getColumn(0).getString(), sub.getColumn(1).getString(),
+                                                 sub.getColumn(2).getString()};
+                });
+            building.coverImages =
+                selectChildren(database,
+                               "SELECT sortOrder, imageId, languageCode FROM BuildingCoverImagesDO WHERE "
+                               "buildingRow = ? ORDER BY "
+                               "position",
+                               buildingRow, [](SQLite::Statement& image) {
+                                   return BuildingCoverImagesDO{
+                                       static_cast<int16_t>(image.getColumn(0).getInt()),
+                                       optionalText(image.getColumn(1)), image.getColumn(2).getString()};
+                               });
+            SQLite::Statement hours(database,
+                                    "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
+                                    "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
+                                    "buildingId = ? AND entityId = ? ORDER BY rowid");
+            hours.bind(1, building.propertyId);
+            hours.bind(2, building.buildingId);
+            hours.bind(3, building.entityId);
+            while (hours.executeStep()) building.openingHours.push_back(SQLiteValues::readPeriod(hours, 0));
+            building.levels = selectChildren(database,
+                                             "SELECT rowId, floorId, floorNumber, buildingId FROM LevelDO "
+                                             "WHERE buildingRow = ? ORDER BY position",
+                                             buildingRow, level);
+            return building;
+        });
+}
 
 }  // namespace
 
@@ -27,27 +652,29 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
     const bool saved = CMSCoreDataStack::shared()->writeForId(
         propertyId,
         [&](SQLite::Database& database, int32_t id) {
-            SQLite::Statement insert(
-                database,
-                "INSERT INTO PropertyDO (propertyId, entityId, syncId) VALUES (?, ?, ?) ON "
-                "CONFLICT (propertyId) DO UPDATE SET entityId = excluded.entityId, syncId = "
-                "excluded.syncId");
-            insert.bind(1, id);
-            const int64_t entityId = jsonResponse.info ? jsonResponse.info->entityId : 0;
-            insert.bind(2, CMSCoreDataStack::storedId(entityId).value_or(0));
-            insert.bind(3, jsonResponse.syncId);
-            insert.exec();
+            PropertyDO row = propertyRow(id, jsonResponse);
+            std::vector<bool> hoursGiven;
+            if (jsonResponse.entities) {
+                for (const Entity& entity : *jsonResponse.entities) {
+                    if (auto building = buildingRow(entity, jsonResponse)) {
+                        row.buildings.push_back(std::move(*building));
+                        hoursGiven.push_back(entity.openingHours.has_value());
+                    }
+                }
+            }
+            writeTree(database, row, jsonResponse.info && jsonResponse.info->openingHours, hoursGiven);
         },
         error);
-    if (!saved) {
-        VLPrint::p(VLPrint::Level::error, __FILE__, __func__, __LINE__,
-                   "%s Unable to save property %" PRId64 ". Failed with error %s", kLabel, propertyId,
-                   error.c_str());
+    if (saved) {
+        cppLog("Finished Saving : " + std::to_string(propertyId));
+    } else {
+        cppLog("Unable to save " + std::to_string(propertyId) + ". Failed with error " + error);
     }
+    postNotification(propertyId, saved);
     return saved;
 }
 
-std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int64_t>& propertyIds,
+std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
                                                           const char* failureLine) {
     std::vector<PropertyDO> rows;
     std::vector<int32_t> ids;
@@ -55,7 +682,12 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
         if (const auto id = CMSCoreDataStack::storedId(propertyId)) ids.push_back(*id);
     }
     if (ids.empty()) return rows;
-    std::string query = "SELECT propertyId, entityId, syncId FROM PropertyDO WHERE propertyId IN (";
+    std::string query = whole ? "SELECT propertyId, syncId, entityId, buildingId, floorId, imageBaseUrl, "
+                                "iconImageId, phoneNumber, "
+                                "website, addressFull, addressStreet, addressCity, addressProvince, "
+                                "addressPostal, addressCountry, "
+                                "timeZoneName, timeZoneOffset FROM PropertyDO WHERE propertyId IN ("
+                              : "SELECT propertyId, syncId FROM PropertyDO WHERE propertyId IN (";
     for (std::size_t index = 0; index < ids.size(); ++index) query += index == 0 ? "?" : ", ?";
     query += ")";
     std::string error;
@@ -67,9 +699,21 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
             while (select.executeStep()) {
                 PropertyDO row;
                 row.propertyId = select.getColumn(0).getInt();
-                row.entityId = select.getColumn(1).getInt();
-                if (!select.getColumn(2).isNull()) row.syncId = select.getColumn(2).getString();
+                row.syncId = optionalText(select.getColumn(1));
+                if (whole) {
+                    row.entityId = select.getColumn(2).getInt();
+                    row.buildingId = select.getColumn(3).getInt();
+                    row.floorId = select.getColumn(4).getInt();
+                    readTexts(select, 5,
+                              {&row.imageBaseUrl, &row.iconImageId, &row.phoneNumber, &row.website,
+                               &row.addressFull, &row.addressStreet, &row.addressCity, &row.addressProvince,
+                               &row.addressPostal, &row.addressCountry, &row.timeZoneName});
+                    row.timeZoneOffset = SQLiteValues::optionalValue<int32_t>(select.getColumn(16));
+                }
                 rows.push_back(std::move(row));
+            }
+            if (whole) {
+                for (PropertyDO& row : rows) readChildren(database, row);
             }
         },
         error);
@@ -82,11 +726,18 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchSyncIds(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, "Fetch result for syncIds failed with ");
+    return fetchRows(propertyIds, false, "Fetch result for syncIds failed with ");
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchProperties(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, "Fetch result for properties failed with ");
+    return fetchRows(propertyIds, true, "Fetch result for properties failed with ");
+}
+
+std::optional<PropertyDO> CMSPropertyDataManager::fetchProperty(int64_t propertyId) {
+    std::vector<PropertyDO> rows = fetchRows(
+        {propertyId}, true, ("Fetch result for " + std::to_string(propertyId) + " failed with ").c_str());
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 void CMSPropertyDataManager::postNotification(int64_t propertyId, bool updated) {

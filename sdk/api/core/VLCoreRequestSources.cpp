@@ -10,7 +10,9 @@
 
 namespace Velnora {
 
-std::optional<std::string> VLCoreRequestSources::licenceId() { return std::nullopt; }
+std::optional<std::string> VLCoreRequestSources::licenceId() {
+    return VLVelnoraLib::sharedInstance()->getLicenceId();
+}
 
 int64_t VLCoreRequestSources::sdkMode() { return VLVelnoraLib::sharedInstance()->getSdkMode(); }
 

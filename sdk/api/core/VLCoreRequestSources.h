@@ -5,8 +5,8 @@
 // versions the map-data store holds and the positioning modes of the content objects the engine
 // describes. The set-up installs one unless something else is installed.
 //
-// No client-key configuration exists yet on the bridge, so `licenceId` answers nothing (the bodies then
-// carry the empty client key).
+// `licenceId` is the client key the host configured, as the bridge reads it (VLVelnoraLib::getLicenceId);
+// without one the bodies carry the empty client key.
 //
 // Threads: any thread; the object holds no state.
 

@@ -73,6 +73,7 @@
 #include "sdk/api/delegates/VLTestingModuleDelegate.h"
 #include "sdk/api/delegates/VLTestingModuleDelegateManager.h"
 #include "sdk/api/delegates/VelnoraAlertDelegateManager.h"
+#include "sdk/content/CMSCategories.h"
 #include "sdk/content/CMSCategoryTree.h"
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/models/CMSOnlineSearchResultInfo.h"
@@ -536,6 +537,21 @@ class VelnoraCoreSyncApi : public PlatformObject,
     // The version of the marketing content cached under these keys, or -1.
     virtual int64_t versionForMarketingContent(int64_t contentType, int64_t dataType, int64_t dataId,
                                                const std::string& licenceId);
+
+    // ---- Images and the category registry (VelnoraCoreSyncApiInformation.cpp).
+    // The image store's jobs, queued and run in call order: removal of the map's identifiers from the
+    // image index, and fetches for data item `dataId` of kind `dataType` (a VLDataType code), with
+    // identifiers as integers or as text. Each returns at once.
+    virtual void removeImagesInternal(const VLImageFileManager::UrlMap& urlMap);
+    virtual void fetchImagesFromServerAsync(const VLImageFileManager::IntegerUrlMap& urlMap, int64_t dataId,
+                                            int64_t dataType);
+    virtual void fetchPropertyInfoImagesFromServerAsync(const VLImageFileManager::UrlMap& urlMap,
+                                                        int64_t dataId, int64_t dataType);
+    // The file location of image `id` ("file://..."), whether or not it is stored; nothing for an
+    // identifier that is not a plain file name.
+    virtual std::optional<std::string> imageFileUrl(const std::string& id);
+    // The process-wide category registry that the host fills (CMSCategories::shared()).
+    virtual std::shared_ptr<CMSCategories> globalCategories();
 
     // How many building content requests one content download runs at once.
     static constexpr int kConcurrentBuildingFetches = 5;

@@ -1,8 +1,11 @@
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
+#include "sdk/files/VLImageIndexOwnership.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/store/VLCoreDataController.h"
 
@@ -15,6 +18,18 @@ namespace Velnora {
 namespace {
 
 VLCoreDataController& store() { return VLCoreDataController::shared(); }
+
+// The image store learns a building's property from the building's content object.
+void installImageOwnerLookup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VLImageIndexOwnership::setBuildingPropertyLookup([](int64_t buildingId) -> std::optional<int64_t> {
+            const std::shared_ptr<BuildingInfo> info = VelnoraCoreSyncApi::shared()->buildingInfo(buildingId);
+            if (!info) return std::nullopt;
+            return info->getPropertyId();
+        });
+    });
+}
 
 // The store's version, -1 (the engine's invalid identifier) when it has none.
 int64_t versionOrInvalid(const std::optional<int64_t>& version) { return version.value_or(-1); }
@@ -52,6 +67,10 @@ std::shared_ptr<const PlatformImage> VelnoraCoreSyncApi::imageWithSize(const std
     return imageFileManager.getImageWithSize(stringId, width, height);
 }
 
+std::optional<std::string> VelnoraCoreSyncApi::imageFileUrl(const std::string& id) {
+    return imageFileManager.getImageFileUrl(id);
+}
+
 std::shared_ptr<CMSCategoryTree> VelnoraCoreSyncApi::globalCategoryTree() {
     return CMSManager::shared()->categoryTreeGlobal();
 }
@@ -59,6 +78,8 @@ std::shared_ptr<CMSCategoryTree> VelnoraCoreSyncApi::globalCategoryTree() {
 std::shared_ptr<CMSCategoryTree> VelnoraCoreSyncApi::propertyCategoryTree(int64_t propertyId) {
     return CMSManager::shared()->getPropertyCategoryTree(propertyId);
 }
+
+std::shared_ptr<CMSCategories> VelnoraCoreSyncApi::globalCategories() { return CMSCategories::shared(); }
 
 // Download status and update marks.
 
@@ -112,6 +133,24 @@ bool VelnoraCoreSyncApi::deserializePropertyDataSync(int64_t propertyId) {
 
 bool VelnoraCoreSyncApi::deserializeBuildingDataSync(int64_t buildingId) {
     return VLVelnoraLib::sharedInstance()->deserializeBuildingDataSync(buildingId);
+}
+
+// Image jobs.
+
+void VelnoraCoreSyncApi::removeImagesInternal(const VLImageFileManager::UrlMap& urlMap) {
+    imageFileManager.removeImages(urlMap);
+}
+
+void VelnoraCoreSyncApi::fetchImagesFromServerAsync(const VLImageFileManager::IntegerUrlMap& urlMap,
+                                                    int64_t dataId, int64_t dataType) {
+    installImageOwnerLookup();
+    imageFileManager.fetchImagesFromServerAsync(urlMap, dataId, static_cast<VLDataType>(dataType));
+}
+
+void VelnoraCoreSyncApi::fetchPropertyInfoImagesFromServerAsync(const VLImageFileManager::UrlMap& urlMap,
+                                                                int64_t dataId, int64_t dataType) {
+    installImageOwnerLookup();
+    imageFileManager.fetchImagesFromServerAsync(urlMap, dataId, static_cast<VLDataType>(dataType));
 }
 
 // The engine's pulls.

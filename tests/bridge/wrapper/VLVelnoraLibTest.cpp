@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformDevice.h"
+#include "platform/PlatformResources.h"
 #include "platform/PlatformSandbox.h"
 #include "tests/support/BridgeObjectSetUp.h"
 
@@ -192,6 +195,41 @@ TEST_F(VLVelnoraLibTest, TheSharedInstanceIsTheTestingBridgeWhenTheSwitchIsOn) {
     EXPECT_NE(dynamic_cast<VLVelnoraLibTesting*>(VLVelnoraLib::sharedInstance().get()), nullptr);
     VLVelnoraLib::resetSharedInstanceForTesting();
     VLVelnoraLibTesting::setRecordings({});
+}
+
+}  // namespace
+}  // namespace Velnora
+
+namespace Velnora {
+namespace {
+
+TEST_F(VLVelnoraLibTest, TheClientKeyIsWhatTheApplicationsInformationDictionaryConfigures) {
+    const std::string resources = PlatformResources::resourceDirectory();
+    const fs::path app = root_ / "app";
+    fs::create_directories(app);
+    PlatformResources::setResourceDirectory(app.string());
+    struct Case {
+        std::optional<std::string> info;  // nothing: no Info.json
+        std::optional<std::string> key;
+    };
+    const std::vector<Case> cases = {
+        {R"({"VLLicenceId": "0f3c-client-key"})", "0f3c-client-key"},
+        {R"({"VLLicenceId": "a\"b"})", "a\"b"},
+        {R"({"VLLicenceId": ""})", std::nullopt},
+        {R"({"VLLicenceId": 42})", std::nullopt},
+        {R"({"CFBundleIdentifier": "com.example"})", std::nullopt},
+        {"not json", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        fs::remove(app / "Info.json");
+        if (c.info) std::ofstream(app / "Info.json") << *c.info;
+        EXPECT_EQ(VLVelnoraLib::sharedInstance()->getLicenceId(), c.key) << c.info.value_or("(none)");
+    }
+    // Nothing is logged on the way, so the key never reaches a log line.
+    for (const std::string& line : services_->lines())
+        EXPECT_EQ(line.find("client-key"), std::string::npos) << line;
+    PlatformResources::setResourceDirectory(resources);
 }
 
 }  // namespace

@@ -76,19 +76,18 @@ TEST_F(ImageStoreTest, StoredImagesRoundTripAndOnlyPlainNamesAreFiles) {
     const VLImageFileManager store;
     ASSERT_TRUE(store.storeImage(png_, "logo-12.png"));
     EXPECT_TRUE(fs::exists(fs::path(VLImageFileManager::imagesDirectory()) / "logo-12.png"));
-    ImageCache::shared().removeAllObjects();  // read from the disk this time
-    const auto image = store.getImage("logo-12.png");
+    // Not indexed: looked up by its file name.
+    const auto image = store.getImage("logo-12.png", false);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 4);
-    const auto sized = store.getImageWithSize("logo-12.png", 2, 2);
-    ASSERT_NE(sized, nullptr);
-    EXPECT_EQ(sized->pixelWidth(), 2);
-    EXPECT_EQ(store.getImage("missing.png"), nullptr);
+    // Crops are made of indexed images only.
+    EXPECT_EQ(store.getImageWithSize("logo-12.png", 2, 2), nullptr);
+    EXPECT_EQ(store.getImage("missing.png", false), nullptr);
 
     ::testing::internal::CaptureStdout();
     for (const char* name : {"../evil.png", "a/b.png", ".hidden", "", "caf\xC3\xA9.png"}) {
         EXPECT_FALSE(store.storeImage(png_, name)) << name;
-        EXPECT_EQ(store.getImage(name), nullptr) << name;
+        EXPECT_EQ(store.getImage(name, false), nullptr) << name;
     }
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(fs::exists(fs::path(PlatformSandbox::documentsDirectory()) / "evil.png"));

@@ -4,16 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "platform/PlatformResources.h"
+#include "platform/PlatformSandbox.h"
+#include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
+#include "sdk/files/VLImageFileManager.h"
+#include "sdk/network/VLNetworkRequestBase.h"
+#include "sdk/network/VLNetworkRequestFactory.h"
+#include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "tests/bridge/views/ViewTestVenue.h"
+#include "tests/platform/ImageBytes.h"
+#include "tests/sdk/files/CountingNotifications.h"
+#include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/store/StoreTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Velnora {
 namespace {
@@ -139,6 +155,111 @@ TEST_F(ContentViews, EveryDescribedPropertyIsListedInTheEnginesOrderAndParsedDat
     // Parsing the property list takes the engine's descriptions whatever identifier is given.
     EXPECT_TRUE(api().deserializePropertyInfosSync(9));
     EXPECT_TRUE(api().deserializePropertyInfosSync(-12345));
+}
+
+// The orchestrator's image store, over the test venue (building 30 of property 9) and a loopback image
+// server, and the host's category registry.
+class StoredImages : public ContentViews {
+  protected:
+    void SetUp() override {
+        ContentViews::SetUp();
+        PlatformSandbox::setRoot(folder_.string());
+        server_.server().Get(R"(/api/v1/interface/image/(.*))",
+                             [this](const httplib::Request&, httplib::Response& response) {
+                                 {
+                                     std::lock_guard<std::mutex> lock(mutex_);
+                                     ++requests_;
+                                 }
+                                 const std::vector<uint8_t> png = test::pngBytes(6, 4);
+                                 response.set_content(std::string(png.begin(), png.end()), "image/png");
+                             });
+        server_.start();
+        VLImageFileManager::setImageUrl(server_.url("/api/v1/interface/image"));
+        BridgeVLCoreNotificationManager::install(notifications_);
+        // The orchestrator's store takes the image base when it is made.
+        VelnoraCoreSyncApi::resetSharedForTesting();
+    }
+    void TearDown() override {
+        VelnoraCoreSyncApi::resetSharedForTesting();  // its store's queue finishes its jobs
+        BridgeVLCoreNotificationManager::install(nullptr);
+        VLImageFileManager::resetImageUrlForTesting();
+        server_.stop();
+        PlatformSandbox::reset();
+        ContentViews::TearDown();
+    }
+    int requests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    static nlohmann::json indexFile() {
+        std::ifstream in(std::filesystem::path(PlatformSandbox::documentsDirectory()) / "images.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    VelnoraCpp::TestSupport::ScratchFolder folder_{"velnora-images"};
+    test::LoopbackServer server_;
+    std::shared_ptr<test::CountingNotifications> notifications_ =
+        std::make_shared<test::CountingNotifications>();
+    std::mutex mutex_;
+    int requests_ = 0;
+};
+
+TEST_F(StoredImages, FetchesRunInCallOrderAndTheImagesAreServedByIdentifier) {
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(venue_), nullptr);
+    const int64_t building = static_cast<int64_t>(VLDataType::building);
+    const int64_t property = static_cast<int64_t>(VLDataType::property);
+
+    // A building's image is owned by the building and the property the building's content names.
+    api().fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, kBuilding, building);
+    api().fetchImagesFromServerAsync({{77, "abc"}}, 9, property);
+    // Removed, then fetched again: downloaded a second time.
+    api().removeImagesInternal({{"logo", "logo"}});
+    api().fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, 9, property);
+    ASSERT_EQ(notifications_->posted(BridgeVLCoreNotificationManager::kImageFetched, 3), 3);
+
+    EXPECT_EQ(requests(), 3);
+    EXPECT_EQ(indexFile()["logo"]["owners"],
+              nlohmann::json::parse(R"([{"propertyId": 9, "buildingId": -1}])"));
+    EXPECT_EQ(indexFile()["77"]["owners"], nlohmann::json::parse(R"([{"propertyId": 9, "buildingId": -1}])"));
+    ASSERT_NE(api().image("logo"), nullptr);
+    EXPECT_EQ(api().image("logo")->pixelWidth(), 6);
+    ASSERT_NE(api().imageWithSize("77", 3, 2), nullptr);
+    EXPECT_LT(api().imageWithSize("77", 3, 2)->pixelWidth(), 6);
+    EXPECT_EQ(api().image("never-fetched"), nullptr);
+
+    const std::string root = std::filesystem::absolute(VLImageFileManager::imagesDirectory()).string();
+    EXPECT_EQ(api().imageFileUrl("logo"), "file://" + root + "/logo");
+    EXPECT_EQ(api().imageFileUrl("../logo"), std::nullopt);
+    EXPECT_EQ(api().globalCategories(), CMSCategories::shared());
+}
+
+TEST_F(StoredImages, ABuildingImageNamesTheBuildingsProperty) {
+    ASSERT_NE(VelnoraCpp::TestSupport::installVenueDescription(venue_), nullptr);
+    api().fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, kBuilding,
+                                                 static_cast<int64_t>(VLDataType::building));
+    ASSERT_EQ(notifications_->posted(BridgeVLCoreNotificationManager::kImageFetched, 1), 1);
+    const auto owners = indexFile()["logo"]["owners"];
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0]["buildingId"], kBuilding);
+    EXPECT_EQ(owners[0]["propertyId"], kProperty);
+}
+
+TEST(ClientKey, RequestBodiesCarryTheKeyTheApplicationConfigured) {
+    VelnoraCpp::TestSupport::ScratchFolder app{"velnora-client-key"};
+    const std::string resources = PlatformResources::resourceDirectory();
+    PlatformResources::setResourceDirectory(app.string());
+    VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());
+
+    // None configured: the empty key.
+    EXPECT_EQ(VLNetworkRequestBase().parameters()["licenceId"], "");
+    std::ofstream(std::filesystem::path(app.string()) / "Info.json") << R"({"VLLicenceId": "host-key-7"})";
+    EXPECT_EQ(VLNetworkRequestBase().parameters()["licenceId"], "host-key-7");
+    EXPECT_EQ(VLNetworkRequestFactory().createRequestForBuildingDataList(5, {}).toDict()["LicenceId"],
+              "host-key-7");
+
+    VLNetworkRequestSources::install(nullptr);
+    VLVelnoraLib::resetSharedInstanceForTesting();
+    PlatformResources::setResourceDirectory(resources);
 }
 
 }  // namespace
