@@ -100,6 +100,7 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
     }
 
     const EnumSdkMode mode = VelnoraCoreApi::shared()->bestOperationMode(operationMode);
+    imageFileManager.setup();
     setDefaultAnalyticsSession();
     if (operationMode == OperationMode::DataCapture && mode == EnumSdkMode::dataCapture) {
         setUpDataCapture(languageType);
