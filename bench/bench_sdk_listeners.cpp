@@ -8,6 +8,10 @@
 // list's snapshot walked). RefPlainLoop: a loop over a std::vector of the same listeners, no thread
 // safety at all.
 //
+// ListenerNotifyOverlapping (1 listener, 4 threads): the same notification run by four threads at once,
+// as the high-priority queue runs overlapping headings; the listener adds into a per-thread sum, so the
+// only memory the threads share is the manager's. RefPlainLoop: each thread loops over the listener.
+//
 // The listeners are of two types picked at run time, so every call stays a real virtual call.
 
 #include <benchmark/benchmark.h>
@@ -123,5 +127,40 @@ void ListenerNotify_RefPlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(listeners.front());
 }
 BENCHMARK(ListenerNotify_RefPlainLoop)->Arg(1)->Arg(8);
+
+// Adds into a sum of the calling thread's own.
+class HeadingPerThreadSum final : public Velnora::PhoneHeadingChangeListener {
+  public:
+    void onPhoneHeadingChanged(double headingRad) override { tSum += headingRad; }
+    static inline thread_local double tSum = 0;
+};
+
+void ListenerNotifyOverlapping_Ours(benchmark::State& state) {
+    auto& manager = Velnora::PhoneHeadingChangeListenerManager::shared();
+    if (state.thread_index() == 0) {
+        Velnora::PhoneHeadingChangeListenerManager::resetForTesting();
+        for (int64_t i = 0; i < state.range(0); ++i)
+            manager.addDelegate(std::make_shared<HeadingPerThreadSum>());
+    }
+    double heading = 0;
+    for (auto _ : state) {
+        manager.onPhoneHeadingChanged(heading);
+        heading += 1e-3;
+    }
+    benchmark::DoNotOptimize(HeadingPerThreadSum::tSum);
+}
+BENCHMARK(ListenerNotifyOverlapping_Ours)->Arg(1)->Threads(4);
+
+void ListenerNotifyOverlapping_RefPlainLoop(benchmark::State& state) {
+    std::vector<std::shared_ptr<Velnora::PhoneHeadingChangeListener>> listeners;
+    for (int64_t i = 0; i < state.range(0); ++i) listeners.push_back(std::make_shared<HeadingPerThreadSum>());
+    double heading = 0;
+    for (auto _ : state) {
+        for (const auto& listener : listeners) listener->onPhoneHeadingChanged(heading);
+        heading += 1e-3;
+    }
+    benchmark::DoNotOptimize(HeadingPerThreadSum::tSum);
+}
+BENCHMARK(ListenerNotifyOverlapping_RefPlainLoop)->Arg(1)->Threads(4);
 
 }  // namespace

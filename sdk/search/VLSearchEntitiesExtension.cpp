@@ -14,11 +14,14 @@ namespace {
 
 using Entities = std::vector<std::shared_ptr<VelnoraSearchEntity>>;
 
-// The content's places of `list`; empty when it is not a content list.
+const Entities kNoPlaces;
+
+// The content's places of `list`, read in place (valid while `list` lives); none when it is not a
+// content list.
 template <typename List, typename Base>
-Entities placesOf(const std::shared_ptr<Base>& list) {
-    const auto content = std::dynamic_pointer_cast<List>(list);
-    return content ? content->searchEntities() : Entities();
+const Entities& placesOf(const std::shared_ptr<Base>& list) {
+    const auto* content = dynamic_cast<const List*>(list.get());
+    return content != nullptr ? content->searchEntities() : kNoPlaces;
 }
 
 VLSearchEntitiesExtension::SearchEntities wrapped(const Entities& places) {

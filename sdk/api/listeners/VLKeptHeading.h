@@ -31,7 +31,9 @@ class VLKeptHeading {
 
   private:
     static constexpr uint64_t kPresent = uint64_t{1} << 32;
-    std::atomic<uint64_t> bits_{0};
+    // A cache line of its own: every notification writes it, while the listener list beside it in a
+    // manager is only read, and overlapping notifications would otherwise contend for that line too.
+    alignas(64) std::atomic<uint64_t> bits_{0};
 };
 
 }  // namespace Velnora

@@ -11,6 +11,8 @@
 #include "bridge/support/VLBridgeContent.h"
 #include "sdk/content/BridgeCMSManager.h"
 #include "sdk/content/CMSManager.h"
+#include "sdk/content/ContentSearchEntity.h"
+#include "sdk/search/VLSearchEntityExtension.h"
 #include "tests/bridge/data/BridgeTestVenue.h"
 #include "tests/support/RecordingBridgeServices.h"
 
@@ -73,6 +75,30 @@ TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListGivesItsStores) {
     EXPECT_EQ(store->buildingId(), kBuilding);
     EXPECT_EQ(store->dataType(), 2);
     EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*list, 120), nullptr);
+}
+
+TEST_F(VLSearchEntitiesExtensionTest, EachEntityOfAListCarriesTheContentRecordOfItsPlace) {
+    const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
+    ASSERT_NE(list, nullptr);
+    const auto stores =
+        CMSManager::shared()->getBuildingInfo(kProperty, kBuilding, std::nullopt)->entityMap();
+    const auto entities = VLSearchEntitiesExtension::searchEntities(*list);
+    ASSERT_EQ(entities.size(), 2u);
+    for (const auto& entity : entities) {
+        EXPECT_EQ(entity->getCMSEntity(), stores.at(entity->searchEntityId())) << entity->searchEntityId();
+    }
+
+    // The same for places that carry no record (copies carry ids only); an id the content does not know
+    // stays without one.
+    std::vector<std::shared_ptr<VLSearchEntity>> bare;
+    for (const auto& entity : entities) bare.push_back(entity->uniqueSearchEntityClone(0));
+    bare.push_back(VLSearchEntity::initWithSearchEntity(std::make_shared<BuildingSearchEntity>(
+        ContentSearchEntity::Ids{kProperty, kBuilding, kFloor, 1299})));
+    bare.push_back(nullptr);
+    VLSearchEntityExtension::attachEntityInfos(bare);
+    EXPECT_EQ(bare[0]->getCMSEntity(), stores.at(1201));
+    EXPECT_EQ(bare[1]->getCMSEntity(), stores.at(1202));
+    EXPECT_EQ(bare[2]->getCMSEntity(), nullptr);
 }
 
 // The names of `groups` with the entity ids of their members, as "name:id,id".

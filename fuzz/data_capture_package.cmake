@@ -1,0 +1,3 @@
+find_package(ZLIB REQUIRED)
+velnora_add_fuzzer(data_capture_package SOURCES data_capture_package.cpp)
+target_link_libraries(data_capture_package PRIVATE velnora_sdk_api ZLIB::ZLIB)
