@@ -206,6 +206,10 @@ std::shared_ptr<CMSCategoryTree> VelnoraCoreApi::getGlobalCategoryTree() {
     return positioningSyncApi->globalCategoryTree();
 }
 
+std::shared_ptr<CMSCategories> VelnoraCoreApi::getGlobalCategories() {
+    return positioningSyncApi->globalCategories();
+}
+
 // Utilities.
 
 void VelnoraCoreApi::findNearest(const std::vector<std::shared_ptr<VLEntityZone>>& from,
@@ -310,6 +314,15 @@ CoreLocationServicesInterface::BLEStatus VelnoraCoreApi::getBLEStatus() {
 
 std::shared_ptr<const PlatformImage> VelnoraCoreApi::getImage(const std::string& id) {
     return positioningSyncApi->image(id);
+}
+
+std::optional<std::string> VelnoraCoreApi::getImageFileUrl(const std::string& id) {
+    return positioningSyncApi->imageFileUrl(id);
+}
+
+void VelnoraCoreApi::fetchMarketingImagesAsync(const VLImageFileManager::UrlMap& urlMap, int64_t propertyId) {
+    // Data type 1: the images belong to a property.
+    positioningSyncApi->fetchPropertyInfoImagesFromServerAsync(urlMap, propertyId, 1);
 }
 
 // Analytics.

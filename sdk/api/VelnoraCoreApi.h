@@ -120,6 +120,7 @@ class VelnoraCoreApi : public PlatformObject,
     // CoreCategoriesInterface.
     std::shared_ptr<CMSCategoryTree> getPropertyCategoryTree(int64_t propertyId) final;
     std::shared_ptr<CMSCategoryTree> getGlobalCategoryTree() final;
+    std::shared_ptr<CMSCategories> getGlobalCategories() final;
 
     // CoreUtilitiesInterface. The estimates are asked of the routing controller from a worker of the
     // global user-initiated queue, which waits for all of them; their answers and `completion` run on
@@ -139,6 +140,8 @@ class VelnoraCoreApi : public PlatformObject,
 
     // CoreAssetsInterface.
     std::shared_ptr<const PlatformImage> getImage(const std::string& id) final;
+    std::optional<std::string> getImageFileUrl(const std::string& id) final;
+    void fetchMarketingImagesAsync(const VLImageFileManager::UrlMap& urlMap, int64_t propertyId) final;
 
     // CoreAnalyticsInterface.
     void setAnalyticsEmail(const std::string& email) final;

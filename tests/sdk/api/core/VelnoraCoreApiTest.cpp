@@ -14,7 +14,9 @@
 #include "sdk/api/controllers/AssistedPositioningController.h"
 #include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/CMSCategories.h"
 #include "tests/sdk/api/core/ScriptedBridge.h"
+#include "tests/support/BridgeObjectSetUp.h"
 
 namespace Velnora {
 namespace {
@@ -152,6 +154,18 @@ TEST_F(VelnoraCoreApiTest, BuildingInformationComesFromTheInstalledBuildingManag
     EXPECT_EQ(VelnoraCoreApi::shared()->buildingInfo(42), nullptr);
     CoreApi::setBuildingManager(nullptr);
     EXPECT_EQ(buildings->asked, std::vector<int64_t>{42});
+}
+
+TEST_F(VelnoraCoreApiTest, AssetsAndGlobalCategoriesComeFromTheOrchestratorsStores) {
+    VelnoraCpp::TestSupport::BridgeSandbox sandbox("velnora-core-api-assets");
+    const auto api = VelnoraCoreApi::shared();
+    const std::optional<std::string> url = api->getImageFileUrl("logo_1.png");
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->rfind("file://", 0), 0u) << *url;
+    EXPECT_NE(url->find("/images/logo_1.png"), std::string::npos) << *url;
+    for (const char* unsafe : {"../logo.png", "a/b.png", "/etc/passwd", ""})
+        EXPECT_FALSE(api->getImageFileUrl(unsafe).has_value()) << unsafe;
+    EXPECT_EQ(api->getGlobalCategories(), CMSCategories::shared());
 }
 
 TEST_F(VelnoraCoreApiTest, GeofenceDefinitionsAndTheCallbackGoToTheOrchestrator) {
