@@ -26,9 +26,8 @@ class VLListenerReaders {
   public:
     static constexpr size_t kSlots = 8;
 
-    // One thread's stack of lists being notified. Only its owner writes it; a cache line of its own, so
-    // that notifying threads do not slow each other down.
-    struct alignas(64) Record {
+    // One thread's stack of lists being notified. Only its owner writes it.
+    struct Record {
         std::atomic<const void*> slots[kSlots] = {};
         size_t depth = 0;         // the owner's slots in use
         bool asymmetric = false;  // changes fence every thread for this record's owner
