@@ -17,19 +17,16 @@
 #include <vector>
 
 #include "engine/utils/tools/Mutex.h"
-#include "sdk/api/listeners/VLListenerReaders.h"
 
 namespace Velnora {
 
 // Design: the list is an immutable vector, `current_`. A change copies it under `mutex_`, publishes the
-// copy and retires the old vector. A notification pushes the list on its thread's stack of lists being
-// notified (VLListenerReaders: plain stores of the thread's own memory, no shared counter), loads
-// `current_` and walks that vector; one nested deeper than that stack counts itself in `deepReaders_`.
-// A retired vector is deleted once no thread's stack holds the list and `deepReaders_` is 0, looked at
-// after its retirement: by the change itself when no notification runs, else by the last notification
-// to end (which finds `hasRetired_` set). The fences of VLListenerReaders order each side's store before
-// its load, so a notification that starts after a vector's retirement cannot load it, and a look that
-// misses a notification's push only happens when that notification loads the newer vector.
+// copy and retires the old vector. A notification counts itself in `readers_`, loads `current_` and walks
+// that vector, so it costs two counter updates and one load, whatever the number of listeners. A retired
+// vector is deleted once `readers_` has been seen at 0 after its retirement: by the change itself when no
+// notification runs, else by the last notification to end (which finds `hasRetired_` set). All three
+// atomics use sequentially consistent order, which is what makes that hand-over sound: a notification
+// that starts after a vector's retirement cannot load it.
 template <typename Listener>
 class VLListenerList {
   public:
@@ -90,30 +87,19 @@ class VLListenerList {
     }
 
   private:
-    // Announces one notification from its start to its end (also when a listener throws).
+    // Counts one notification from its start to its end (also when a listener throws).
     struct ReadScope {
-        explicit ReadScope(const VLListenerList& list) : list(list), reader(VLListenerReaders::current()) {
-            if (VLListenerReaders::enter(reader, &list)) {
-                snapshot = list.current_.load(std::memory_order_acquire);
-            } else {
-                reader = nullptr;
-                list.deepReaders_.fetch_add(1);
-                snapshot = list.current_.load();
-            }
+        explicit ReadScope(const VLListenerList& list) : list(list) {
+            list.readers_.fetch_add(1);
+            snapshot = list.current_.load();
         }
         ~ReadScope() {
-            if (reader != nullptr) {
-                VLListenerReaders::exit(reader);
-                if (list.hasRetired_.load(std::memory_order_relaxed)) list.reclaim();
-            } else if (list.deepReaders_.fetch_sub(1) == 1 && list.hasRetired_.load()) {
-                list.reclaim();
-            }
+            if (list.readers_.fetch_sub(1) == 1 && list.hasRetired_.load()) list.reclaim();
         }
         ReadScope(const ReadScope&) = delete;
         ReadScope& operator=(const ReadScope&) = delete;
 
         const VLListenerList& list;
-        VLListenerReaders::Record* reader;
         const Snapshot* snapshot = nullptr;
     };
 
@@ -133,9 +119,7 @@ class VLListenerList {
     }
     // The retired vectors that no notification can still read, taken out of `retired_`.
     std::vector<const Snapshot*> takeFreeableLocked() const VL_REQUIRES(mutex_) {
-        if (retired_.empty()) return {};
-        VLListenerReaders::fenceChanger();
-        if (deepReaders_.load() != 0 || VLListenerReaders::anyReading(this)) return {};
+        if (readers_.load() != 0) return {};
         hasRetired_.store(false);
         return std::exchange(retired_, {});
     }
@@ -156,7 +140,7 @@ class VLListenerList {
     std::atomic<const Snapshot*> current_;
     mutable std::vector<const Snapshot*> retired_ VL_GUARDED_BY(mutex_);
     mutable std::atomic<bool> hasRetired_{false};
-    mutable std::atomic<int64_t> deepReaders_{0};
+    mutable std::atomic<int64_t> readers_{0};
 };
 
 }  // namespace Velnora

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -13,7 +12,6 @@
 #include "sdk/api/listeners/PhoneHeadingChangeListenerManager.h"
 #include "sdk/api/listeners/SensorAccuracyObserversManager.h"
 #include "sdk/api/listeners/VLListenerList.h"
-#include "sdk/api/listeners/VLListenerReaders.h"
 
 namespace Velnora {
 namespace {
@@ -151,68 +149,6 @@ TEST(ListenerListThreadsTest, AccuracyReadsOnTheHostThreadMeetWritesOfTheSampleT
     EXPECT_EQ(accuracy.getSensorAccuracy(EnumSensorType::gyroscope), 1999 % 4);
     EXPECT_EQ(strangeReads, 0);
     SensorAccuracyObserversManager::resetForTesting();
-}
-
-// Runs `body` at each call.
-class CallingListener final : public Counter {
-  public:
-    void hit() override { body(); }
-    std::function<void()> body;
-};
-
-TEST(ListenerListThreadsTest, NotificationsNestedPastTheThreadsOwnSlotsKeepARemovedListenerUntilTheyEnd) {
-    // Deeper than a thread's stack of lists: the innermost levels count themselves in the list.
-    constexpr int kDepth = static_cast<int>(VLListenerReaders::kSlots) + 3;
-    VLListenerList<Counter> list;
-    std::atomic<int> destroyed{0};
-    auto nester = std::make_shared<CallingListener>();
-    auto victim = std::make_shared<CountingListener>(&destroyed);
-    std::weak_ptr<CountingListener> watch = victim;
-    list.add(nester);
-    list.add(victim);
-
-    int depth = 0;
-    int releasedInside = 0;
-    nester->body = [&] {
-        if (++depth < kDepth) {
-            list.forEach([](Counter& c) { c.hit(); });
-        } else {
-            list.remove(victim.get());
-            victim.reset();
-        }
-        // Every level, the deepest included, still has the victim to call.
-        releasedInside += destroyed.load();
-        --depth;
-    };
-    list.forEach([](Counter& c) { c.hit(); });
-
-    EXPECT_EQ(releasedInside, 0);
-    EXPECT_EQ(destroyed.load(), 1);  // released by the end of the outermost notification
-    EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(list.size(), 1u);
-}
-
-TEST(ListenerListThreadsTest, ThreadsThatComeAndGoEachKeepWhatTheyNotifyAlive) {
-    // Each thread takes a record of notifying threads, maybe one a thread before it handed back.
-    VLListenerList<Counter> list;
-    for (int round = 0; round < 3; ++round) {
-        std::atomic<int> destroyed{0};
-        std::promise<void> entered;
-        std::promise<void> releasePromise;
-        std::shared_future<void> release = releasePromise.get_future().share();
-        auto blocker = std::make_shared<CountingListener>(&destroyed);
-        blocker->entered = &entered;
-        blocker->release = &release;
-        list.add(blocker);
-        std::thread notifier([&] { list.forEach([](Counter& c) { c.hit(); }); });
-        entered.get_future().wait();
-        list.remove(blocker.get());
-        blocker.reset();
-        EXPECT_EQ(destroyed.load(), 0) << "round " << round;
-        releasePromise.set_value();
-        notifier.join();
-        EXPECT_EQ(destroyed.load(), 1) << "round " << round;
-    }
 }
 
 }  // namespace
