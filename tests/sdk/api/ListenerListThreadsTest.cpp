@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -149,6 +150,68 @@ TEST(ListenerListThreadsTest, AccuracyReadsOnTheHostThreadMeetWritesOfTheSampleT
     EXPECT_EQ(accuracy.getSensorAccuracy(EnumSensorType::gyroscope), 1999 % 4);
     EXPECT_EQ(strangeReads, 0);
     SensorAccuracyObserversManager::resetForTesting();
+}
+
+// Runs `body` at each call.
+class CallingListener final : public Counter {
+  public:
+    void hit() override { body(); }
+    std::function<void()> body;
+};
+
+TEST(ListenerListThreadsTest, DeeplyNestedNotificationsKeepARemovedListenerUntilTheyEnd) {
+    // A listener that notifies the same list again, many levels deep, then removes another listener.
+    constexpr int kDepth = 11;
+    VLListenerList<Counter> list;
+    std::atomic<int> destroyed{0};
+    auto nester = std::make_shared<CallingListener>();
+    auto victim = std::make_shared<CountingListener>(&destroyed);
+    std::weak_ptr<CountingListener> watch = victim;
+    list.add(nester);
+    list.add(victim);
+
+    int depth = 0;
+    int releasedInside = 0;
+    nester->body = [&] {
+        if (++depth < kDepth) {
+            list.forEach([](Counter& c) { c.hit(); });
+        } else {
+            list.remove(victim.get());
+            victim.reset();
+        }
+        // Every level, the deepest included, still has the victim to call.
+        releasedInside += destroyed.load();
+        --depth;
+    };
+    list.forEach([](Counter& c) { c.hit(); });
+
+    EXPECT_EQ(releasedInside, 0);
+    EXPECT_EQ(destroyed.load(), 1);  // released by the end of the outermost notification
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(ListenerListThreadsTest, ThreadsThatComeAndGoEachKeepWhatTheyNotifyAlive) {
+    // Notifying threads that start and end one after another each keep their snapshot alive.
+    VLListenerList<Counter> list;
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> destroyed{0};
+        std::promise<void> entered;
+        std::promise<void> releasePromise;
+        std::shared_future<void> release = releasePromise.get_future().share();
+        auto blocker = std::make_shared<CountingListener>(&destroyed);
+        blocker->entered = &entered;
+        blocker->release = &release;
+        list.add(blocker);
+        std::thread notifier([&] { list.forEach([](Counter& c) { c.hit(); }); });
+        entered.get_future().wait();
+        list.remove(blocker.get());
+        blocker.reset();
+        EXPECT_EQ(destroyed.load(), 0) << "round " << round;
+        releasePromise.set_value();
+        notifier.join();
+        EXPECT_EQ(destroyed.load(), 1) << "round " << round;
+    }
 }
 
 }  // namespace
