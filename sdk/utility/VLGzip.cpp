@@ -16,14 +16,25 @@ std::optional<std::vector<uint8_t>> VLGzip::gunzip(const uint8_t* bytes, size_t 
     stream.next_in = const_cast<Bytef*>(bytes);
     size_t remaining = size;
     int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            if (remaining == 0) break;  // the input ends before the stream does
+    for (;;) {
+        if (stream.avail_in == 0 && remaining > 0) {
             // Fed in pieces that fit zlib's 32-bit counter.
             const auto piece = static_cast<uInt>(std::min<size_t>(remaining, size_t{1} << 30));
             stream.avail_in = piece;
             remaining -= piece;
         }
+        if (status == Z_STREAM_END) {
+            if (stream.avail_in == 0) break;  // the whole input is used
+            // A gzip file may hold several members, unpacked one after another; any other bytes after
+            // a stream are not part of a whole stream.
+            if (stream.avail_in < 2 || stream.next_in[0] != 0x1f || stream.next_in[1] != 0x8b ||
+                inflateReset(&stream) != Z_OK) {
+                status = Z_DATA_ERROR;
+                break;
+            }
+            status = Z_OK;
+        }
+        if (stream.avail_in == 0) break;  // the input ends before the stream does
         stream.next_out = chunk.data();
         stream.avail_out = static_cast<uInt>(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);

@@ -14,7 +14,8 @@ namespace Velnora {
 class VLGzip {
   public:
     // `size` bytes at `bytes` unpacked; nothing when they are not one complete gzip or zlib stream
-    // (empty input included), or when they unpack to more than `maxBytes` bytes.
+    // (empty input and bytes after the stream included; the members of a gzip file that holds several
+    // are unpacked one after another), or when they unpack to more than `maxBytes` bytes.
     static std::optional<std::vector<uint8_t>> gunzip(const uint8_t* bytes, size_t size, size_t maxBytes);
     static std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& bytes, size_t maxBytes) {
         return gunzip(bytes.data(), bytes.size(), maxBytes);

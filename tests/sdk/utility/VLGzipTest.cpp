@@ -22,6 +22,13 @@ TEST(VLGzipTest, UnpacksWholeStreamsWithinTheCapAndNothingElse) {
     const Bytes zlib = deflated(payload, 15);
     const Bytes truncated(gzip.begin(), gzip.end() - 10);
     const Bytes text{'n', 'o', 't', ' ', 'g', 'z', 'i', 'p'};
+    Bytes twoMembers = deflated(Bytes(payload.begin(), payload.begin() + 1000), 15 + 16);
+    const Bytes second = deflated(Bytes(payload.begin() + 1000, payload.end()), 15 + 16);
+    twoMembers.insert(twoMembers.end(), second.begin(), second.end());
+    Bytes trailing = gzip;
+    trailing.insert(trailing.end(), {'x', 'y'});
+    Bytes zlibTwice = zlib;
+    zlibTwice.insert(zlibTwice.end(), zlib.begin(), zlib.end());
     Bytes corrupted = gzip;
     corrupted[corrupted.size() / 2] ^= 0xFF;
     struct Case {
@@ -39,6 +46,10 @@ TEST(VLGzipTest, UnpacksWholeStreamsWithinTheCapAndNothingElse) {
         {"a damaged stream", corrupted, payload.size() * 2, std::nullopt},
         {"plain text", text, payload.size() * 2, std::nullopt},
         {"empty input", Bytes{}, payload.size() * 2, std::nullopt},
+        {"two gzip members", twoMembers, payload.size(), payload},
+        {"bytes after the stream", trailing, payload.size() * 2, std::nullopt},
+        {"a zlib stream twice", zlibTwice, payload.size() * 4, std::nullopt},
+        {"two members over the cap", twoMembers, payload.size() - 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
