@@ -24,7 +24,8 @@ class MapDataStoreForTheNetwork : public StoreFixture {
     }
 };
 
-TEST_F(MapDataStoreForTheNetwork, EachListEntryBecomesThePropertysDescriptionAndALaterListReplacesTheWholeList) {
+TEST_F(MapDataStoreForTheNetwork,
+       EachListEntryBecomesThePropertysDescriptionAndALaterListReplacesTheWholeList) {
     VLNetworkMapDataStore::installed()->insertOrUpdateProperty({{5, R"({"id":5})"}, {6, R"({"id":6})"}});
     EXPECT_EQ(store().getPropertyInfoJson(5), R"({"id":5})");
     std::vector<std::string> all = store().getPropertyInfoJsonList().value_or(std::vector<std::string>{});
