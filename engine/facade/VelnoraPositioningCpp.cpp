@@ -410,9 +410,11 @@ void VelnoraPositioningCpp::initializeKiosk(const Position& position, bool verif
 void VelnoraPositioningCpp::initializeDataCapture(int32_t dataCaptureId, ByteArray& package, bool loop) {
     if (isBeingDestroyed()) return;
     Current::sdk_mode = 4;
-    startPropertyListDownload();
+    // The manager exists before the property-list download starts: the start-up success that download
+    // reports may reach the host, and so startLocationServices, on the download's thread at once.
     data_capture_manager_.reset();
     data_capture_manager_ = std::make_unique<DataCaptureManager>(this, dataCaptureId, package, loop);
+    startPropertyListDownload();
 }
 
 namespace {

@@ -80,14 +80,6 @@ void BridgeVelnoraCoreSyncApi::setMapDataStore(std::shared_ptr<BridgeVelnoraCore
     store_ = std::move(store);
 }
 
-bool BridgeVelnoraCoreSyncApi::setMapDataStoreUnlessSet(
-    std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (store_) return false;
-    store_ = std::move(store);
-    return true;
-}
-
 void BridgeVelnoraCoreSyncApi::setPositionHandlers(PositionHandlers handlers) {
     std::lock_guard<std::mutex> lock(mutex_);
     positionHandlers_ = std::move(handlers);
@@ -157,52 +149,55 @@ void BridgeVelnoraCoreSyncApi::onSDKStatusUpdate(EnumSdkUpdate update) {
 }
 
 std::optional<std::vector<std::string>> BridgeVelnoraCoreSyncApi::jsonDataForPropertyInfos() {
-    const auto held = store();
-    return held ? held->jsonDataForPropertyInfos() : std::nullopt;
+    if (const auto held = store()) return held->jsonDataForPropertyInfos();
+    return orchestrator()->jsonDataForPropertyInfosInternal();
 }
 
 std::optional<std::string> BridgeVelnoraCoreSyncApi::jsonDataForPropertyInfo(int64_t propertyId) {
-    const auto held = store();
-    return held ? held->jsonDataForPropertyInfo(propertyId) : std::nullopt;
+    if (const auto held = store()) return held->jsonDataForPropertyInfo(propertyId);
+    return orchestrator()->jsonDataForPropertyInfoInternal(propertyId);
 }
 
 std::shared_ptr<VLObjectDataMap> BridgeVelnoraCoreSyncApi::objectDataMapForPropertyData(int64_t propertyId) {
-    const auto held = store();
-    return held ? held->objectDataMapForPropertyData(propertyId) : nullptr;
+    if (const auto held = store()) return held->objectDataMapForPropertyData(propertyId);
+    return orchestrator()->objectDataMapForPropertyDataInternal(propertyId);
 }
 
 std::shared_ptr<VLObjectDataMap> BridgeVelnoraCoreSyncApi::objectDataMapForBuildingData(int64_t buildingId) {
-    const auto held = store();
-    return held ? held->objectDataMapForBuildingData(buildingId) : nullptr;
+    if (const auto held = store()) return held->objectDataMapForBuildingData(buildingId);
+    return orchestrator()->objectDataMapForBuildingDataInternal(buildingId);
 }
 
 int64_t BridgeVelnoraCoreSyncApi::propertyVersion(int64_t propertyId) {
-    const auto held = store();
-    return held ? held->propertyVersion(propertyId) : -1;
+    if (const auto held = store()) return held->propertyVersion(propertyId);
+    return orchestrator()->propertyVersionInternal(propertyId);
 }
 
 int64_t BridgeVelnoraCoreSyncApi::buildingVersion(int64_t buildingId) {
-    const auto held = store();
-    return held ? held->buildingVersion(buildingId) : -1;
+    if (const auto held = store()) return held->buildingVersion(buildingId);
+    return orchestrator()->buildingVersionInternal(buildingId);
 }
 
 bool BridgeVelnoraCoreSyncApi::isPropertyDownloaded(int64_t propertyId) {
-    const auto held = store();
-    return held && held->isPropertyDownloaded(propertyId);
+    if (const auto held = store()) return held->isPropertyDownloaded(propertyId);
+    return orchestrator()->isPropertyDownloaded(propertyId);
 }
 
 bool BridgeVelnoraCoreSyncApi::downloadPropertyInfoSync() {
-    const auto held = store();
-    return held && held->downloadPropertyInfoSync();
+    if (const auto held = store()) return held->downloadPropertyInfoSync();
+    return orchestrator()->downloadPropertyInfoSyncInternal();
 }
 
 void BridgeVelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, std::function<void(double)> progress,
                                                     std::function<void()> completed) {
     if (const auto held = store()) {
         held->downloadPropertyData(propertyId, std::move(progress), std::move(completed));
-    } else if (completed) {
-        completed();
+        return;
     }
+    // The orchestrator reports fractions as 32-bit floats; the bridge's callback takes doubles.
+    VelnoraCoreSyncApi::PropertyDownloadProgress fractions;
+    if (progress) fractions = [progress = std::move(progress)](float fraction) { progress(fraction); };
+    orchestrator()->downloadPropertyData(propertyId, std::move(fractions), std::move(completed));
 }
 
 void BridgeVelnoraCoreSyncApi::onPositionChange(std::shared_ptr<VLPosition> position) {

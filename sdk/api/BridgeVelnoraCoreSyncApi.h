@@ -13,9 +13,12 @@
 //   without the SDK's host side (the replay) may set its own handler for an entry instead: a handler
 //   that is set receives the entry in the orchestrator's place (a start-up success handler is followed
 //   by the starter of location services, when one is set).
-// - Map data: every entry is answered by the SDK's map-data store set with `setMapDataStore`. With no
-//   store set nothing is stored (nothing, null, -1, false) and a download fails at once, calling its
-//   completion once.
+// - Map data: with no store set, every entry goes to the orchestrator: the stored data, descriptions and
+//   versions are read from the SDK's map-data store (VLCoreDataController), the property list comes from
+//   the network client's synchronisation, and a property download is the orchestrator's whole download
+//   (content, map-data files through VLFileDownloader, map-style files), which calls its completion
+//   once before it returns. A tool that brings its own map data (the replay's venue directory) sets it
+//   with `setMapDataStore`; a store that is set answers every map-data entry in the orchestrator's place.
 // - Nearby properties: added ones join the nearby-property set, removed ones leave it, whoever receives
 //   the entry.
 // - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
@@ -134,10 +137,9 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     // Replaces what starts the engine's location services after a successful start-up (the bridge
     // object's start).
     void setLocationServicesStarter(std::function<void()> start);
-    // Replaces the SDK's map-data store (null: none).
+    // Replaces the tool's map-data store that answers the map-data entries (null: none, the orchestrator
+    // answers them).
     void setMapDataStore(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store);
-    // Sets `store` as the map-data store only when none is set; answers whether it did.
-    bool setMapDataStoreUnlessSet(std::shared_ptr<BridgeVelnoraCoreSyncApiMapData> store);
     // Replaces the host's blue-dot handlers.
     void setPositionHandlers(PositionHandlers handlers);
     // Replaces the host's heading handlers.

@@ -1,13 +1,18 @@
-// velnora-install-check: a host application built against the installed package. It sets the SDK up
-// as a phone's testing build does (the testing bridge with its recorded replays, the venue directory as
-// the SDK's map-data store), replays a recorded walk on a manual engine clock and checks that blue-dot
-// positions arrive through the SDK's position handler, inside the venue's buildings and near the
-// walk's ground truth.
+// velnora-install-check: a host application built against the installed package. It starts the
+// servers the SDK talks to on loopback (the property list, the venue's map-data files and a recorded
+// data-capture package of a walk through it), points the SDK's server roots at them, registers a
+// position listener, starts the SDK with CoreApi::initialize in data-capture mode with the package's
+// identifier, lets the engine replay the package at its recorded pace on the wall clock (about as long
+// as the walk) and checks that positions arrive through the listener, inside the venue's buildings and
+// near the walk's ground truth.
 //
-// usage: velnora-install-check VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV
+// usage: velnora-install-check VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV
+// CAPTURE_PACKAGE is the encoded package (velnora-synthetic --capture); the server sends it gzipped.
 // Exit status 0 when the positions pass, 1 otherwise (the reason on standard error), 2 on bad usage.
 
 #include <stdlib.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,39 +21,48 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bridge/calc/VLMercator.h"
 #include "bridge/data/VLPosition.h"
 #include "bridge/data/VLZone.h"
-#include "bridge/testing/VLVelnoraLibTesting.h"
-#include "bridge/testing/VLVelnoraTestingKey.h"
-#include "engine/utils/tools/EngineClock.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
+#include "engine/core/Current.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/PlatformSandbox.h"
-#include "platform/UserDefaults.h"
-#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
+#include "sdk/api/CoreApi.h"
+#include "sdk/api/CoreInitCallback.h"
+#include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/api/listeners/PositionChangeListenersManager.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/utility/DeveloperSettings.h"
 #include "sdk/utility/VLSdkBridgeServices.h"
-#include "sdk/utility/VLSettingUtils.h"
 #include "tools/velnora/VenueDirectory.h"
-#include "tools/velnora/VenueMapDataStore.h"
+
+// After the SDK's headers: the server's system headers define `_res`, a name the matrix library uses.
+#include <httplib.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Velnora::BridgeVelnoraCoreSyncApi;
-using Velnora::Tools::VenueMapDataStore;
 
 // The fewest positions in a building that a one-minute walk must give, and the largest median distance
 // to the truth (m). Before the walker is placed in a building the dot stands outside every building.
 constexpr size_t kFewestPositions = 20;
 constexpr int64_t kOutside = -1;
 constexpr double kLargestMedianError_m = 10.0;
+// The package's identifier, as the host stores it in the developer settings.
+constexpr int64_t kCaptureId = 4711;
 
 // A position as the host's handler got it, at the engine's Unix time.
 struct Position {
@@ -93,52 +107,248 @@ double errorAt(const std::vector<TruthRow>& truth, double time_ms, const Positio
     return std::hypot(p.x - row.x, p.y - row.y);
 }
 
-// The SDK with the testing bridge replaying the recordings, on a manual engine clock. A host without
-// recordings sets the plain bridge up the same way, with its own map-data store and handlers.
-class ReplayHost {
+// The gzip form (RFC 1952) of `bytes`, as the servers send packages and map-data files.
+std::string gzipOf(const std::string& bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : std::string();
+}
+
+// A zip archive holding `entries` (name, bytes) in order, as the file-storage service sends a file set.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    std::string out;
+    if (buffer == nullptr) return out;
+    zip_source_keep(buffer);
+    if (zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error)) {
+        for (const auto& [name, bytes] : entries) {
+            zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+            if (entry == nullptr || zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8) < 0)
+                zip_source_free(entry);
+        }
+        if (zip_close(archive) == 0 && zip_source_open(buffer) == 0) {
+            zip_source_seek(buffer, 0, SEEK_END);
+            out.resize(static_cast<size_t>(zip_source_tell(buffer)));
+            zip_source_seek(buffer, 0, SEEK_SET);
+            zip_source_read(buffer, out.data(), out.size());
+            zip_source_close(buffer);
+        }
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return out;
+}
+
+// The file-storage identifier of one map-data file: "p" (a property's) or "b" (a building's), the
+// identifier, "-", the data-type code.
+std::string fileIdOf(char kind, int64_t id, int32_t code) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%c%lld-%d", kind, static_cast<long long>(id), code);
+    return text;
+}
+
+// The servers the SDK talks to, on loopback: the positioning-data server (the property list, each
+// property's and building's file list, the data-capture package), the file-storage service (zip
+// archives of gzip files) and the content server, which knows nothing (404). What they serve is the
+// venue directory and the recorded package; they count the requests they answered.
+class LoopbackServers {
   public:
-    ReplayHost(std::shared_ptr<VenueMapDataStore> store, const std::string& sensors, const std::string& radio)
-        : clock_(VelnoraCpp::TimeHelper::unixTime_ms()) {
+    LoopbackServers(const Velnora::Tools::VenueContents& venue, int64_t captureId, std::string capture)
+        : capture_(gzipOf(capture)) {
+        std::string list = "{\"propertyMap\":{";
+        for (const std::string& description : venue.descriptions) {
+            const nlohmann::json entry = nlohmann::json::parse(description, nullptr, false);
+            if (!entry.is_object() || !entry.contains("propertyId")) continue;
+            if (list.back() != '{') list += ",";
+            list += nlohmann::json(std::to_string(entry["propertyId"].get<int64_t>())).dump();
+            list += ":";
+            list += description;
+        }
+        list_ = list + "}}";
+        for (const auto& [id, data] : venue.properties) {
+            nlohmann::json items = nlohmann::json::array();
+            for (const auto& [code, bytes] : data.items) {
+                const std::string fileId = fileIdOf('p', id, code);
+                files_[fileId] = gzipOf(bytes);
+                items.push_back({{"mapDataId", id},
+                                 {"itemDataType", code},
+                                 {"itemDataVersion", data.version},
+                                 {"languageCode", 0},
+                                 {"dataId", fileId},
+                                 {"sizeKb", 1},
+                                 {"totalDownloadSize", 1}});
+            }
+            propertyLists_[id] = nlohmann::json{
+                {"mapDataId", id},
+                {"version", data.version},
+                {"totalDownloadSize", items.size()},
+                {"dataItems", items}}.dump();
+        }
+        nlohmann::json buildings = nlohmann::json::array();
+        for (const auto& [id, data] : venue.buildings) {
+            nlohmann::json items = nlohmann::json::array();
+            for (const auto& [code, bytes] : data.items) {
+                const std::string fileId = fileIdOf('b', id, code);
+                files_[fileId] = gzipOf(bytes);
+                items.push_back({{"itemDataType", code}, {"filerId", fileId}, {"sizeKb", 1}});
+            }
+            buildings.push_back(
+                {{"buildingId", id}, {"version", data.version}, {"totalSizeKb", 1}, {"dataItems", items}});
+        }
+        buildingList_ = nlohmann::json{{"buildingDataItems", buildings}}.dump();
+
+        server_.Post("/v4.7/api/MapData/PropertyList/",
+                     [this](const httplib::Request&, httplib::Response& res) {
+                         count("property list");
+                         res.set_content(list_, "application/json");
+                     });
+        server_.Post(
+            "/v4.7/api/MapData/PropertyFiles/", [this](const httplib::Request& req, httplib::Response& res) {
+                const nlohmann::json asked = nlohmann::json::parse(req.body, nullptr, false);
+                const auto found =
+                    propertyLists_.find(asked.is_object() ? asked.value("mapDataId", int64_t{-1}) : -1);
+                if (found == propertyLists_.end()) {
+                    res.status = 404;
+                    return;
+                }
+                count("property files");
+                res.set_content(found->second, "application/json");
+            });
+        server_.Post("/v4.7/api/MapData/BuildingListFiles/",
+                     [this](const httplib::Request&, httplib::Response& res) {
+                         count("building files");
+                         res.set_content(buildingList_, "application/json");
+                     });
+        server_.Get("/api/v1/storage/fileset", [this](const httplib::Request& req, httplib::Response& res) {
+            std::vector<std::pair<std::string, std::string>> entries;
+            std::stringstream ids(req.get_param_value("id"));
+            for (std::string id; std::getline(ids, id, '|');) {
+                const auto found = files_.find(id);
+                if (found == files_.end()) {
+                    res.status = 404;
+                    return;
+                }
+                entries.emplace_back(id + ".pb", found->second);
+            }
+            count("file sets");
+            res.set_content(zipOf(entries), "application/zip");
+        });
+        server_.Post("/v4.7/api/DataCapture/GetPackageById/", [this, captureId](const httplib::Request& req,
+                                                                                httplib::Response& res) {
+            if (req.get_param_value("DataCaptureId") != std::to_string(captureId) || capture_.empty()) {
+                res.status = 404;
+                return;
+            }
+            count("capture package");
+            res.set_content(capture_, "application/octet-stream");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~LoopbackServers() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // "http://127.0.0.1:<port>".
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // How many requests of `kind` were answered.
+    int answered(const std::string& kind) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = counts_.find(kind);
+        return found == counts_.end() ? 0 : found->second;
+    }
+
+  private:
+    void count(const std::string& kind) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_[kind];
+    }
+
+    const std::string capture_;
+    std::string list_;
+    std::map<int64_t, std::string> propertyLists_;
+    std::string buildingList_;
+    std::map<std::string, std::string> files_;
+    httplib::Server server_;
+    int port_ = -1;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::map<std::string, int> counts_;
+};
+
+// The host's start-up callback: remembers the outcome.
+class StartCallback final : public Velnora::CoreInitCallback {
+  public:
+    void onSuccess() override { succeeded = true; }
+    void onFailure(Velnora::EnumSdkError errorCode) override {
+        if (errorCode != Velnora::EnumSdkError{}) failure = static_cast<int64_t>(errorCode);
+    }
+    void onStatusUpdate(Velnora::EnumSdkUpdate) override {}
+    void onStatusMessage(int64_t) override {}
+
+    std::atomic<bool> succeeded{false};
+    std::atomic<int64_t> failure{0};
+};
+
+// The host's position listener: keeps every position with the engine's Unix time it arrived at.
+class PositionRecorder final : public Velnora::PositionChangeListener {
+  public:
+    void onPositionChange(const std::shared_ptr<Velnora::VLPosition>& position) override {
+        if (!position || !position->zone() || !position->loc()) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        positions_.push_back({VelnoraCpp::TimeHelper::unixTime_ms(), position->loc()->x(),
+                              position->loc()->y(), position->zone()->buildingId(), position->accuracy()});
+    }
+    std::vector<Position> positions() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return positions_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Position> positions_;
+};
+
+// The SDK as a host starts it, on the wall clock, in a scratch sandbox: the servers' roots
+// pointed at the loopback servers, data-capture mode with the stored package identifier, the position
+// listener registered, then CoreApi::initialize.
+class Host {
+  public:
+    Host(const std::string& serversBase, int64_t captureId) {
         std::string sandbox = (fs::temp_directory_path() / "velnora-install-check-XXXXXX").string();
         if (::mkdtemp(sandbox.data()) != nullptr) {
             sandbox_ = sandbox;
             Velnora::PlatformSandbox::setRoot(sandbox_);
         }
         Velnora::VLSdkBridgeServices::install();
-        Velnora::UserDefaults::standard().setBool(
-            std::string(Velnora::VLSettingUtils::raw(Velnora::VLSettingUtils::Key::debugTestModuleEnable)),
-            true);
-        Velnora::VLVelnoraLibTesting::setRecordings({sensors, radio, std::nullopt});
-
-        const std::shared_ptr<BridgeVelnoraCoreSyncApi> api = BridgeVelnoraCoreSyncApi::shared();
-        api->setMapDataStore(std::move(store));
-        api->setStartupHandlers({[this] { started_ = true; }, {}, {}});
-        BridgeVelnoraCoreSyncApi::PositionHandlers handlers;
-        handlers.onPositionChange = [this](const std::shared_ptr<Velnora::VLPosition>& position) {
-            if (!position || !position->zone() || !position->loc()) return;
-            const std::lock_guard<std::mutex> lock(mutex_);
-            positions_.push_back({VelnoraCpp::TimeHelper::unixTime_ms(), position->loc()->x(),
-                                  position->loc()->y(), position->zone()->buildingId(),
-                                  position->accuracy()});
-        };
-        api->setPositionHandlers(std::move(handlers));
-        BridgeVelnoraCoreSyncApi::install();
-        bridge_ =
-            std::dynamic_pointer_cast<Velnora::VLVelnoraLibTesting>(Velnora::VLVelnoraLib::sharedInstance());
+        Velnora::VLServerRoots roots;
+        roots.productionPositioningRoot = serversBase + "/";
+        roots.productionFilterDataRoot = serversBase + "/api/v1/";
+        roots.cmsProductionRoot = serversBase + "/cms/";
+        Velnora::VLUrlManager::setServerRoots(roots);
+        const auto developer = Velnora::DeveloperSettings::shared();
+        developer->setIsDataCaptureModeEnabled(true);
+        developer->setDataCaptureIDValue(captureId);
+        Velnora::VelnoraCoreApi::shared()->setCurrentMode(Velnora::OperationMode::DataCapture);
+        Velnora::PositionChangeListenersManager::shared().addDelegate(recorder_);
     }
 
-    ~ReplayHost() {
-        if (bridge_) {
-            bridge_->stopLocationServices();
-            clock_.advance(std::chrono::milliseconds(0));
-            bridge_.reset();
-        }
-        Velnora::VLVelnoraLib::resetSharedInstanceForTesting();
-        const std::shared_ptr<BridgeVelnoraCoreSyncApi> api = BridgeVelnoraCoreSyncApi::shared();
-        api->setStartupHandlers({});
-        api->setPositionHandlers({});
-        api->setMapDataStore(nullptr);
-        VelnoraCpp::EngineClock::waitUntilIdle();
+    ~Host() {
+        Velnora::PositionChangeListenersManager::shared().removeDelegate(recorder_);
+        if (Velnora::CoreApi::hasInit()) Velnora::VLVelnoraLib::sharedInstance()->stopLocationServices();
         if (!sandbox_.empty()) {
             Velnora::PlatformSandbox::reset();
             std::error_code ignored;
@@ -146,69 +356,43 @@ class ReplayHost {
         }
     }
 
-    // False when the switch did not make the testing bridge.
-    bool hasTestingBridge() const { return bridge_ != nullptr; }
-
-    // Sets the engine up in positioning mode and starts location services; true once the start-up
-    // reported success.
+    // Starts the SDK; true once the engine reported success to the host's callback.
     bool start() {
-        bridge_->setupNow();
-        clock_.advance(std::chrono::milliseconds(0));
-        bridge_->startLocationServices();
-        clock_.advance(std::chrono::milliseconds(0));
-        return started_;
-    }
-
-    // Lets engine time pass, a second at a time, until every replay that started has ended and the time
-    // is 3 s past the radio recording's last row; false when 10 minutes of engine time pass first.
-    bool replay() {
-        const auto deadline = VelnoraCpp::EngineClock::now() + std::chrono::minutes(10);
-        std::optional<double> finished_ms;
-        while (!finished_ms || now_ms() < *finished_ms + 3000.0) {
-            if (VelnoraCpp::EngineClock::now() >= deadline) return false;
-            clock_.advance(std::chrono::seconds(1));
-            if (!finished_ms && replaysEnded()) finished_ms = now_ms();
+        Velnora::CoreApi::initialize(callback_);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!callback_->succeeded.load() && callback_->failure.load() == 0 &&
+               std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return true;
+        return callback_->succeeded.load();
+    }
+    int64_t failure() const { return callback_->failure.load(); }
+
+    // Waits on the wall clock while the engine replays `length` of recording, and 3 s more; false when
+    // the engine never set its replay clock (the replay never started).
+    bool replay(double length_ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(length_ms) + 3000));
+        return VelnoraCpp::Current::data_capture_unix_time_ms_offset_set.load();
     }
 
     // Engine Unix time minus recording time (ms).
-    static double recordingOffset_ms() { return Velnora::VLVelnoraTestingKey::getOffset() * 1000.0; }
-
-    std::vector<Position> positions() const {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return positions_;
+    static double recordingOffset_ms() {
+        return VelnoraCpp::Current::data_capture_unix_time_ms_offset.load();
     }
+
+    std::vector<Position> positions() const { return recorder_->positions(); }
 
   private:
-    static double now_ms() { return VelnoraCpp::TimeHelper::unixTime_ms(); }
-
-    bool replaysEnded() const {
-        const Velnora::VLReplayStatus& radio = bridge_->testWireless();
-        const std::optional<double> last_ms = radio.lastRowTime_ms();
-        if (!Velnora::VLVelnoraTestingKey::isSet() || !last_ms || now_ms() < *last_ms + recordingOffset_ms())
-            return false;
-        for (const Velnora::VLReplayStatus* status :
-             {static_cast<const Velnora::VLReplayStatus*>(&bridge_->testSensor()), &radio,
-              static_cast<const Velnora::VLReplayStatus*>(&bridge_->testBleAdHoc())}) {
-            if (status->anyReaderStarted() && !status->readersFinished()) return false;
-        }
-        return true;
-    }
-
-    VelnoraCpp::ManualClock clock_;
     std::string sandbox_;
-    std::shared_ptr<Velnora::VLVelnoraLibTesting> bridge_;
-    std::atomic<bool> started_{false};
-    mutable std::mutex mutex_;
-    std::vector<Position> positions_;
+    std::shared_ptr<StartCallback> callback_ = std::make_shared<StartCallback>();
+    std::shared_ptr<PositionRecorder> recorder_ = std::make_shared<PositionRecorder>();
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: velnora-install-check VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: velnora-install-check VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n");
         return 2;
     }
     std::vector<std::string> problems;
@@ -216,20 +400,32 @@ int main(int argc, char** argv) {
         Velnora::Tools::loadVenueDirectory(argv[1], problems);
     if (!venue)
         return fail(problems.empty() ? std::string(argv[1]) + ": not a venue directory" : problems.front());
+    std::ifstream packageFile(argv[2], std::ios::binary);
+    const std::string package((std::istreambuf_iterator<char>(packageFile)),
+                              std::istreambuf_iterator<char>());
+    if (package.empty()) return fail(std::string(argv[2]) + ": no data-capture package");
     std::vector<TruthRow> truth;
-    if (!readTruth(argv[4], truth)) return fail(std::string(argv[4]) + ": no rows \"time ms,x,y,floor id\"");
+    if (!readTruth(argv[3], truth)) return fail(std::string(argv[3]) + ": no rows \"time ms,x,y,floor id\"");
     std::vector<int64_t> buildings;
     for (const auto& [id, data] : venue->buildings) buildings.push_back(id);
 
+    LoopbackServers servers(*venue, kCaptureId, package);
     std::vector<Position> positions;
     double offset_ms = 0.0;
     {
-        ReplayHost host(std::make_shared<VenueMapDataStore>(*venue), argv[2], argv[3]);
-        if (!host.hasTestingBridge()) return fail("the settings switch did not make the testing bridge");
-        if (!host.start()) return fail("the SDK reported no successful start-up");
-        if (!host.replay()) return fail("the replay did not end within 10 minutes of engine time");
+        Host host(servers.base(), kCaptureId);
+        if (!host.start())
+            return fail("the SDK reported no successful start-up (failure code " +
+                        std::to_string(host.failure()) + ")");
+        if (servers.answered("capture package") != 1)
+            return fail("the SDK did not fetch the capture package");
+        if (!host.replay(truth.back().time_ms - truth.front().time_ms))
+            return fail("the engine did not start replaying the capture package");
         positions = host.positions();
-        offset_ms = ReplayHost::recordingOffset_ms();
+        offset_ms = Host::recordingOffset_ms();
+    }
+    for (const char* kind : {"property list", "property files", "file sets"}) {
+        if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
     }
 
     std::vector<double> errors;

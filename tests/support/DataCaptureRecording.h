@@ -1,19 +1,11 @@
 #pragma once
 
-// A data-capture package recorded from a generated walk, as a phone's recorder would write it: every
-// motion and barometer sample as a sensor event (accuracy high), every Wi-Fi and BLE scan and satellite
-// fix as a signal event, in time order, on an Android device with OS version "33".
+// Tests reach the data-capture recorder of tools/synthetic/ through their own namespace.
 
-#include <cstdint>
-#include <vector>
-
-#include "engine/proto/CalibrationProto.pb.h"
 #include "tests/support/SyntheticGps.h"
 #include "tests/support/SyntheticWalk.h"
+#include "tools/synthetic/DataCaptureRecording.h"
 
 namespace VelnoraCpp::TestSupport {
-
-CalibrationProto::DataCapturePackage recordDataCapture(const SyntheticWalk& walk,
-                                                       const std::vector<GpsFix>& fixes, int32_t propertyId);
-
+using Synthetic::recordDataCapture;
 }  // namespace VelnoraCpp::TestSupport

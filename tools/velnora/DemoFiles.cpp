@@ -1,5 +1,7 @@
 #include "tools/velnora/DemoFiles.h"
 
+#include "tools/synthetic/DataCaptureRecording.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -113,7 +115,8 @@ DemoRecording demoRecording(DemoWalk which, uint64_t seed) {
     return demo;
 }
 
-bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed, std::string& error) {
+bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed, std::string& error,
+                    bool capturePackage) {
     namespace fs = std::filesystem;
     const fs::path root(directory);
     std::error_code ec;
@@ -171,7 +174,15 @@ bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed,
                       building > 0 ? w.floorId : -1);
         path += row;
     }
-    return writeText(root / "path.csv", path, error);
+    if (!writeText(root / "path.csv", path, error)) return false;
+    if (!capturePackage) return true;
+    std::string package;
+    if (!VelnoraCpp::Synthetic::recordDataCapture(walk, fixes, StandardVenue::kPropertyId)
+             .SerializeToString(&package)) {
+        error = (root / "capture.pb").string() + ": the package cannot be encoded";
+        return false;
+    }
+    return writeText(root / "capture.pb", package, error);
 }
 
 }  // namespace Velnora::Tools

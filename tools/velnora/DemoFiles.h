@@ -34,7 +34,9 @@ DemoRecording demoRecording(DemoWalk walk, uint64_t seed);
 
 // Writes into `directory` (created when missing): venue/ (the venue directory), sensors.csv and radio.csv
 // (UTF-16 with a byte-order mark, as the replay reads them), truth.csv and path.csv. The walk's noise is
-// drawn from `seed`. False, with `error` set, when a file cannot be written.
-bool writeDemoFiles(const std::string& directory, DemoWalk walk, uint64_t seed, std::string& error);
+// drawn from `seed`. With `capturePackage` also capture.pb: the walk as a phone's data-capture package
+// (the encoded message, not compressed). False, with `error` set, when a file cannot be written.
+bool writeDemoFiles(const std::string& directory, DemoWalk walk, uint64_t seed, std::string& error,
+                    bool capturePackage = false);
 
 }  // namespace Velnora::Tools

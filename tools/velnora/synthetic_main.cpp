@@ -12,16 +12,20 @@ int main(int argc, char** argv) {
     std::string directory;
     Velnora::Tools::DemoWalk walk = Velnora::Tools::DemoWalk::Long;
     uint64_t seed = 7;
+    bool capturePackage = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout
-                << "usage: velnora-synthetic --out DIR [--short] [--seed N]\n"
+                << "usage: velnora-synthetic --out DIR [--short] [--seed N] [--capture]\n"
                    "Writes DIR/venue/, sensors.csv, radio.csv, truth.csv and path.csv: the standard test\n"
-                   "venue in service and a walk through it (about 5 minutes, or 1 with --short).\n";
+                   "venue in service and a walk through it (about 5 minutes, or 1 with --short); with\n"
+                   "--capture also capture.pb, the walk as a phone's data-capture package.\n";
             return 0;
         } else if (arg == "--out" && i + 1 < argc) {
             directory = argv[++i];
+        } else if (arg == "--capture") {
+            capturePackage = true;
         } else if (arg == "--short") {
             walk = Velnora::Tools::DemoWalk::Short;
         } else if (arg == "--seed" && i + 1 < argc) {
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!Velnora::Tools::writeDemoFiles(directory, walk, seed, error)) {
+    if (!Velnora::Tools::writeDemoFiles(directory, walk, seed, error, capturePackage)) {
         std::cerr << "velnora-synthetic: " << error << "\n";
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/network/VLNetworkMapDataStore.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/platform-services/VLActivityManager.h"
 #include "sdk/search/BridgeSearchEntityContent.h"
@@ -91,7 +92,6 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
 
     VLCoreDataController& store = VLCoreDataController::shared();
     store.initCoreData();
-    BridgeVelnoraCoreSyncApi::shared()->setMapDataStoreUnlessSet(std::make_shared<VLCoreDataMapDataStore>());
     const std::string frameworkVersion = databaseVersionOnServer();
     if (frameworkVersion != databaseVersionOnClient()) {
         store.removeAllPropertyData();
@@ -133,6 +133,8 @@ void VelnoraCoreSyncApi::installSeams() {
     // stays.
     if (!BridgeVelnoraCoreSyncApiStartup::installed()) BridgeVelnoraCoreSyncApi::install();
     if (!BridgeVLCoreNotificationManager::installed()) VLCoreNotificationManager::install();
+    if (!VLNetworkMapDataStore::installed())
+        VLNetworkMapDataStore::install(std::make_shared<VLCoreDataMapDataStore>());
     if (!VLNetworkRequestSources::installed())
         VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());
     BridgeSearchEntityContent::install();

@@ -9,6 +9,7 @@
 #include "bridge/callback/VLVelnoraDatabase.h"
 #include "bridge/callback/VLVelnoraInitialization.h"
 #include "sdk/api/SetupController.h"
+#include "sdk/network/VLUrlManager.h"
 #include "tests/sdk/api/core/ScriptedBridge.h"
 #include "tests/support/BridgeSyncApiDoubles.h"
 
@@ -86,12 +87,22 @@ TEST_F(BridgeVelnoraCoreSyncApiTest, StartupWithoutHandlersGoesToTheOrchestrator
     VelnoraCoreSyncApi::resetSharedForTesting();
 }
 
-TEST_F(BridgeVelnoraCoreSyncApiTest, WithoutAStoreNothingIsStoredAndADownloadEndsAtOnce) {
+TEST_F(BridgeVelnoraCoreSyncApiTest, WithoutAToolsStoreTheOrchestratorAnswersFromAClosedStoreAndNoServer) {
+    // Every server root names a port nobody listens on, so each request fails at once.
+    VLServerRoots roots;
+    for (std::string* root :
+         {&roots.productionPositioningRoot, &roots.productionFilterDataRoot, &roots.cmsProductionRoot}) {
+        *root = "http://127.0.0.1:1/";
+    }
+    VLUrlManager::setServerRoots(roots);
     const auto api = BridgeVelnoraCoreSyncApi::shared();
     EXPECT_EQ(api->jsonDataForPropertyInfos(), std::nullopt);
     EXPECT_EQ(api->jsonDataForPropertyInfo(1), std::nullopt);
-    EXPECT_EQ(api->objectDataMapForPropertyData(1), nullptr);
-    EXPECT_EQ(api->objectDataMapForBuildingData(1), nullptr);
+    // The stored files are always a map, empty when nothing is stored.
+    ASSERT_NE(api->objectDataMapForPropertyData(1), nullptr);
+    EXPECT_TRUE(api->objectDataMapForPropertyData(1)->getDataMap().empty());
+    ASSERT_NE(api->objectDataMapForBuildingData(1), nullptr);
+    EXPECT_TRUE(api->objectDataMapForBuildingData(1)->getDataMap().empty());
     EXPECT_EQ(api->propertyVersion(1), -1);
     EXPECT_EQ(api->buildingVersion(1), -1);
     EXPECT_FALSE(api->isPropertyDownloaded(1));
@@ -99,6 +110,7 @@ TEST_F(BridgeVelnoraCoreSyncApiTest, WithoutAStoreNothingIsStoredAndADownloadEnd
     int completions = 0;
     api->downloadPropertyData(1, nullptr, [&completions] { ++completions; });
     EXPECT_EQ(completions, 1);
+    VLUrlManager::resetServerRootsForTesting();
 }
 
 TEST_F(BridgeVelnoraCoreSyncApiTest, TheBridgesStoreReadsReachTheSdksStore) {

@@ -40,6 +40,19 @@ inline std::vector<uint8_t> zipOf(const std::vector<std::pair<std::string, std::
     return out;
 }
 
+// The positioning-data server's file list of property 12 at version 3: one item of version 3 per
+// (data type, file-storage identifier) of `files`, in order.
+inline std::string propertyFileList(const std::vector<std::pair<int, std::string>>& files) {
+    std::string items;
+    for (const auto& [type, id] : files) {
+        if (!items.empty()) items += ",";
+        items += R"({"mapDataId":12,"itemDataType":)" + std::to_string(type) +
+                 R"(,"itemDataVersion":3,"languageCode":0,"dataId":")" + id +
+                 R"(","sizeKb":1,"totalDownloadSize":1})";
+    }
+    return R"({"mapDataId":12,"version":3,"totalDownloadSize":2,"dataItems":[)" + items + "]}";
+}
+
 // Points the positioning-data and file-storage roots at the server of `base` ("http://127.0.0.1:<port>").
 inline void pointMapDataRootsAt(const std::string& base) {
     VLServerRoots roots;

@@ -42,21 +42,10 @@ constexpr int64_t kOtherProperty = 13;  // no venue description: no building lis
 // The gzip payload the server sends for file `id`, whose stored content is "content of <id>".
 Bytes payloadOf(const std::string& id) { return gzip(bytesOf("content of " + id)); }
 
-std::string propertyList(const std::vector<std::pair<int, std::string>>& files) {
-    std::string items;
-    for (const auto& [type, id] : files) {
-        if (!items.empty()) items += ",";
-        items += R"({"mapDataId":12,"itemDataType":)" + std::to_string(type) +
-                 R"(,"itemDataVersion":3,"languageCode":0,"dataId":")" + id +
-                 R"(","sizeKb":1,"totalDownloadSize":1})";
-    }
-    return R"({"mapDataId":12,"version":3,"totalDownloadSize":2,"dataItems":[)" + items + "]}";
-}
-
 // What the loopback server answers and what it saw; every member is guarded by `mutex`.
 struct Servers {
     std::mutex mutex;
-    std::string propertyReply = propertyList({{600, "a1"}, {700, "b2"}});
+    std::string propertyReply = propertyFileList({{600, "a1"}, {700, "b2"}});
     std::string buildingReply = R"({"buildingDataItems":[{"buildingId":34,"version":9,"totalSizeKb":1,)"
                                 R"("dataItems":[{"itemDataType":1700,"filerId":"c3","sizeKb":1}]}]})";
     // The archive answered for a file-set "id" parameter; any other gets 404.
@@ -79,19 +68,20 @@ class FileDownloader : public StoreFixture {
         store().insertOrUpdateProperty({{kProperty, dataOf(bytesOf("{}"))}});
 
         httplib::Server& http = server_.server();
-        http.Post("/v4.7/api/MapData/PropertyFiles/", [this](const httplib::Request& req,
-                                                             httplib::Response& res) {
-            Gate* hold = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(servers_.mutex);
-                hold = servers_.holdPropertyList;
-            }
-            if (hold != nullptr) hold->wait();
-            std::lock_guard<std::mutex> lock(servers_.mutex);
-            const nlohmann::json asked = nlohmann::json::parse(req.body, nullptr, false);
-            const bool other = asked.is_object() && asked.value("mapDataId", 0) == kOtherProperty;
-            res.set_content(other ? propertyList({{600, "e1"}}) : servers_.propertyReply, "application/json");
-        });
+        http.Post("/v4.7/api/MapData/PropertyFiles/",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      Gate* hold = nullptr;
+                      {
+                          std::lock_guard<std::mutex> lock(servers_.mutex);
+                          hold = servers_.holdPropertyList;
+                      }
+                      if (hold != nullptr) hold->wait();
+                      std::lock_guard<std::mutex> lock(servers_.mutex);
+                      const nlohmann::json asked = nlohmann::json::parse(req.body, nullptr, false);
+                      const bool other = asked.is_object() && asked.value("mapDataId", 0) == kOtherProperty;
+                      res.set_content(other ? propertyFileList({{600, "e1"}}) : servers_.propertyReply,
+                                      "application/json");
+                  });
         http.Post("/v4.7/api/MapData/BuildingListFiles/",
                   [this](const httplib::Request& req, httplib::Response& res) {
                       std::lock_guard<std::mutex> lock(servers_.mutex);
@@ -334,7 +324,7 @@ TEST_F(FileDownloader, AFileIdThatIsNotAPlainNameIsNeverAskedFor) {
     serveAll();
     {
         std::lock_guard<std::mutex> lock(servers_.mutex);
-        servers_.propertyReply = propertyList({{600, "a1"}, {700, "../b2"}});
+        servers_.propertyReply = propertyFileList({{600, "a1"}, {700, "../b2"}});
     }
     serve("a1", zipOf({{"a1.pb", payloadOf("a1")}}));
     download();

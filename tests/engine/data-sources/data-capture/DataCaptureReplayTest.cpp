@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -8,17 +9,18 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
-#include "engine/service/VelnoraServiceManager.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/service/VelnoraServiceManager.h"
+#include "engine/swig-bridge/VelnoraInitializationCallback.h"
 #include "tests/support/CallRecording.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataCapturePackages.h"
@@ -201,6 +203,45 @@ TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreRepl
             delivered.push_back(std::round((call.time - start_ms) / 1000.0));
         EXPECT_EQ(delivered, c.delivered_s);
     }
+}
+
+// A host that starts location services from its start-up success, as the SDK does, and notes whether the
+// data-capture manager existed when the success arrived.
+class StartOnSuccess final : public VelnoraInitializationCallback {
+  public:
+    explicit StartOnSuccess(VelnoraPositioningCpp& facade) : facade_(facade) {}
+    void onSuccess() override {
+        managerAtSuccess = facade_.getDataCaptureManager() != nullptr;
+        facade_.startLocationServices();
+        ++successes;
+    }
+    void onStatusUpdate(SdkUpdateType) override {}
+    void onFailure(SdkErrorType) override {}
+
+    std::atomic<bool> managerAtSuccess{false};
+    std::atomic<int> successes{0};
+
+  private:
+    VelnoraPositioningCpp& facade_;
+};
+
+TEST_F(DataCaptureReplayTest, AStartUpSuccessThatStartsLocationServicesAtOnceStartsTheReplay) {
+    StartOnSuccess host(*facade_);
+    DataCapturePackageBuilder builder =
+        TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, kRecorded_ms);
+    ByteArray bytes = builder.bytes();
+    facade_->setDatabaseCallback(&maps_);
+    facade_->setNetworkCallback(&maps_);
+    facade_->setInitializationCallback(&host);
+    facade_->initializeDataCapture(7, bytes, false);
+    clock_.pass(1000ms);
+    ASSERT_EQ(host.successes.load(), 1);
+    EXPECT_TRUE(host.managerAtSuccess.load());
+    ASSERT_NE(facade_->getDataCaptureManager(), nullptr);
+    EXPECT_TRUE(facade_->getDataCaptureManager()->isRunning());
+    facade_->stopLocationServices();
+    clock_.pass(0ms);
+    facade_->setInitializationCallback(nullptr);
 }
 
 }  // namespace

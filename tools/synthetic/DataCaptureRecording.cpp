@@ -1,4 +1,4 @@
-#include "tests/support/DataCaptureRecording.h"
+#include "tools/synthetic/DataCaptureRecording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 
-namespace VelnoraCpp::TestSupport {
+namespace VelnoraCpp::Synthetic {
 
 CalibrationProto::DataCapturePackage recordDataCapture(const SyntheticWalk& walk,
                                                        const std::vector<GpsFix>& fixes, int32_t propertyId) {
@@ -66,4 +66,4 @@ CalibrationProto::DataCapturePackage recordDataCapture(const SyntheticWalk& walk
     return package;
 }
 
-}  // namespace VelnoraCpp::TestSupport
+}  // namespace VelnoraCpp::Synthetic
