@@ -362,7 +362,6 @@ void BridgeVelnoraCoreSyncApi::setImageHandlers(ImageHandlers handlers) {
 
 void BridgeVelnoraCoreSyncApi::removeImages(const UrlMap& urlMap) {
     const auto handler = read(imageHandlers_).removeImages;
-    if (!handler) return;
     // The identifiers come from the content server and name the files to delete.
     UrlMap plain;
     for (const auto& [key, name] : urlMap) {
@@ -373,12 +372,21 @@ void BridgeVelnoraCoreSyncApi::removeImages(const UrlMap& urlMap) {
                        "Not an image name, nothing removed: %s", name.c_str());
         }
     }
-    if (!plain.empty()) handler(plain);
+    if (plain.empty()) return;
+    if (handler) {
+        handler(plain);
+    } else {
+        orchestrator()->removeImagesInternal(plain);
+    }
 }
 
 void BridgeVelnoraCoreSyncApi::fetchPropertyInfoImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId,
                                                                       int64_t dataType) {
-    if (const auto handler = read(imageHandlers_).fetchImages) handler(urlMap, dataId, dataType);
+    if (const auto handler = read(imageHandlers_).fetchImages) {
+        handler(urlMap, dataId, dataType);
+    } else {
+        orchestrator()->fetchPropertyInfoImagesFromServerAsync(urlMap, dataId, dataType);
+    }
 }
 
 // Location reports of the platform's location service.

@@ -23,8 +23,9 @@
 //   the entry.
 // - Upload packages go to the analytics uploader set with `setAnalyticsUploader`, or nowhere.
 // - Property images: removals and fetches go to the image handlers set with `setImageHandlers`, or
-//   nowhere. Image identifiers name files, so a removal hands on only the entries whose identifiers are
-//   plain image names (VLImageFileManager::isSafeImageName); the others are logged and dropped.
+//   to the orchestrator's image store. Image identifiers name files, so a removal hands on only the entries
+//   whose identifiers are plain image names (VLImageFileManager::isSafeImageName); the others are logged and
+//   dropped.
 //
 // Threads: the setters may be called from any thread at any time; an entry uses what was set when it
 // started. Handlers and the store are called without any lock held, so they may call back in.

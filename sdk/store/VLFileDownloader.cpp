@@ -115,8 +115,12 @@ void requestFileList(const char* function, VLRequestType type, const nlohmann::j
                      std::function<void(std::optional<Bytes>)> handle) {
     const std::string url = VLUrlManager().getUrl(type);
     const std::string text = NetworkUtils::jsonText(body);
+    // The client key is a secret: the logged copy of the parameters shows it masked.
+    nlohmann::json logged = body;
+    for (const char* key : {"licenceId", "LicenceId"})
+        if (logged.is_object() && logged.contains(key)) logged[key] = "***";
     VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__, "Requesting from %s with parameters %s",
-               url.c_str(), text.c_str());
+               url.c_str(), NetworkUtils::jsonText(logged).c_str());
     NetworkUtils::requestJsonAsync(
         url, "POST", text,
         [handle = std::move(handle)](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,

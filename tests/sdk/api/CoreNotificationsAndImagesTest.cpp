@@ -72,9 +72,6 @@ TEST_F(CoreNotificationsAndImagesTest, BridgeTypesArriveLaterOnTheMainQueueUnder
 TEST_F(CoreNotificationsAndImagesTest, RemovalsHandOnOnlyPlainImageNamesAndFetchesPassThrough) {
     const auto images = BridgeVelnoraCoreSyncApiImages::installed();
     ASSERT_EQ(images, BridgeVelnoraCoreSyncApi::shared());
-    // Without handlers nothing happens.
-    images->removeImages({{"logo-5", "logo-5"}});
-
     BridgeVelnoraCoreSyncApi::shared()->setImageHandlers(
         {[this](const BridgeVelnoraCoreSyncApiImages::UrlMap& urlMap) {
              for (const auto& [key, value] : urlMap) log_.add("remove " + key + "=" + value);

@@ -16,6 +16,7 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformResources.h"
 #include "platform/PlatformSandbox.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
@@ -212,9 +213,11 @@ TEST_F(StoredImages, FetchesRunInCallOrderAndTheImagesAreServedByIdentifier) {
     // A building's image is owned by the building and the property the building's content names.
     api().fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, kBuilding, building);
     api().fetchImagesFromServerAsync({{77, "abc"}}, 9, property);
-    // Removed, then fetched again: downloaded a second time.
-    api().removeImagesInternal({{"logo", "logo"}});
-    api().fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, 9, property);
+    // Removed, then fetched again: downloaded a second time. The engine's entries, with no image handlers
+    // set, reach the same store.
+    BridgeVelnoraCoreSyncApi::shared()->removeImages({{"logo", "logo"}});
+    BridgeVelnoraCoreSyncApi::shared()->fetchPropertyInfoImagesFromServerAsync({{"logo", "logo"}}, 9,
+                                                                               property);
     ASSERT_EQ(notifications_->posted(BridgeVLCoreNotificationManager::kImageFetched, 3), 3);
 
     EXPECT_EQ(requests(), 3);
