@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLFileDownloader.h"
@@ -24,6 +25,7 @@
 
 // After the venue headers: the server's system headers define `_res`, a name the matrix library uses.
 #include "tests/sdk/network/LoopbackServer.h"
+#include "tests/sdk/network/NetworkTestSupport.h"
 
 namespace Velnora::StoreTest {
 namespace {
@@ -197,6 +199,24 @@ TEST_F(FileDownloader, ListsFilesOfThePropertyAndItsVersionedBuildingsAndStoresE
     EXPECT_EQ(registry(), 75);
     EXPECT_EQ(namesIn(mapData()), std::vector<std::string>{"Extracts"});  // archives removed
     EXPECT_TRUE(namesIn(mapData() / "Extracts").empty());
+}
+
+TEST_F(FileDownloader, TheClientKeyTravelsInTheFileListRequestsButNeverIntoTheLog) {
+    constexpr char kKey[] = "client-key-5e1f";
+    auto sources = std::make_shared<test::FixedRequestSources>();
+    sources->licence = kKey;
+    const auto before = VLNetworkRequestSources::installed();
+    VLNetworkRequestSources::install(sources);
+    serveAll();
+    testing::internal::CaptureStdout();
+    download();
+    const std::string log = testing::internal::GetCapturedStdout();
+    VLNetworkRequestSources::install(before);
+
+    ASSERT_EQ(buildingBodies().size(), 1u);
+    EXPECT_NE(buildingBodies()[0].find(kKey), std::string::npos);
+    EXPECT_NE(log.find("with parameters"), std::string::npos);
+    EXPECT_EQ(log.find(kKey), std::string::npos) << log;
 }
 
 TEST_F(FileDownloader, ASecondCallWhileThePropertyDownloadsCompletesAtOnceWithoutProgress) {
