@@ -42,8 +42,6 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
-#include "sdk/api/VelnoraCoreApi.h"
-#include "sdk/api/listeners/PositionChangeListenersManager.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/utility/DeveloperSettings.h"
 #include "sdk/utility/VLSdkBridgeServices.h"
@@ -339,15 +337,15 @@ class Host {
         roots.productionFilterDataRoot = serversBase + "/api/v1/";
         roots.cmsProductionRoot = serversBase + "/cms/";
         Velnora::VLUrlManager::setServerRoots(roots);
+        // The developer settings' switch puts the SDK in data-capture mode with the package's id.
         const auto developer = Velnora::DeveloperSettings::shared();
-        developer->setIsDataCaptureModeEnabled(true);
-        developer->setDataCaptureIDValue(captureId);
-        Velnora::VelnoraCoreApi::shared()->setCurrentMode(Velnora::OperationMode::DataCapture);
-        Velnora::PositionChangeListenersManager::shared().addDelegate(recorder_);
+        developer->setDataCaptureMode(true);
+        developer->setDataCaptureID(captureId);
+        Velnora::CoreApi::LocationManager()->addPositionChangeListener(recorder_);
     }
 
     ~Host() {
-        Velnora::PositionChangeListenersManager::shared().removeDelegate(recorder_);
+        Velnora::CoreApi::LocationManager()->removePositionChangeListener(recorder_);
         if (Velnora::CoreApi::hasInit()) Velnora::VLVelnoraLib::sharedInstance()->stopLocationServices();
         if (!sandbox_.empty()) {
             Velnora::PlatformSandbox::reset();
