@@ -3,11 +3,14 @@
 // A shared pointer that threads read and replace as one value: a reader gets the whole old or the whole
 // new object and keeps it alive for as long as it holds its copy. It stands in for
 // std::atomic<std::shared_ptr<T>>, whose library implementation guards the pointer with a lock bit that
-// ThreadSanitizer cannot see (it reports every concurrent read and replace as a race); a plain mutex
-// held only for the copy costs about the same and is understood by the sanitizer.
+// ThreadSanitizer cannot see (it reports every concurrent read and replace as a race). Here the guard is
+// a one-byte spin lock on an atomic flag the sanitizer understands, held only to copy or swap the
+// pointer: as cheap as the library's lock bit, and much smaller and lighter to make and destroy than a
+// mutex (objects carry several of these slots and are made by the thousand).
 
+#include <atomic>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace Velnora {
@@ -21,24 +24,38 @@ class AtomicSharedPtr {
     AtomicSharedPtr& operator=(const AtomicSharedPtr&) = delete;
 
     std::shared_ptr<T> load() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Hold hold(locked_);
         return value_;
     }
     void store(std::shared_ptr<T> value) {
         // The old object is released outside the lock: its destructor may read other such pointers.
-        std::shared_ptr<T> old;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            old = std::exchange(value_, std::move(value));
-        }
+        std::shared_ptr<T> old = exchange(std::move(value));
     }
     std::shared_ptr<T> exchange(std::shared_ptr<T> value) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(value_, std::move(value));
+        Hold hold(locked_);
+        value_.swap(value);
+        return value;
     }
 
   private:
-    mutable std::mutex mutex_;
+    // Holds the flag for its scope. A waiting thread gives way to the holder, which keeps the flag only
+    // for a pointer copy.
+    class Hold {
+      public:
+        explicit Hold(std::atomic<bool>& locked) : locked_(locked) {
+            while (locked_.exchange(true, std::memory_order_acquire)) {
+                while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+            }
+        }
+        ~Hold() { locked_.store(false, std::memory_order_release); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        std::atomic<bool>& locked_;
+    };
+
+    mutable std::atomic<bool> locked_{false};
     std::shared_ptr<T> value_;
 };
 

@@ -5,10 +5,10 @@
 // thread-safe.
 //
 // Lifetime: every implementation ever installed stays alive until the process ends (installs are rare:
-// the SDK's start-up, and tests installing their doubles). That is what lets the hot paths (a motion
-// sample, a log line) read the slot with `current`, one atomic load of a raw pointer with no reference
-// count and no lock, and keep using what they read even when another implementation is installed
-// meanwhile.
+// the SDK's start-up, and tests installing their doubles). That is what lets every read of the slot be
+// one atomic load of a raw pointer with no reference count and no lock (hot paths: a motion sample, a
+// log line, a search entity's name), and the reader keep using what it read even when another
+// implementation is installed meanwhile.
 
 #include <algorithm>
 #include <atomic>
@@ -29,21 +29,17 @@ class VLServiceSlot {
         if (service && std::find(s.kept.begin(), s.kept.end(), service) == s.kept.end())
             s.kept.push_back(service);
         s.current.store(service.get(), std::memory_order_release);
-        s.installed = std::move(service);
     }
-    // The installed implementation, or null, for a caller that keeps it.
-    static std::shared_ptr<T> installed() {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        return s.installed;
-    }
+    // The installed implementation, or null, for a caller that keeps it. Lock-free and without a
+    // reference count: the pointer shares no ownership, none is needed for what lives until the process
+    // ends (a weak pointer made of it is expired at once).
+    static std::shared_ptr<T> installed() { return std::shared_ptr<T>(std::shared_ptr<T>(), current()); }
     // The installed implementation, or null, borrowed: lock-free, and valid for the rest of the process.
     static T* current() { return state().current.load(std::memory_order_acquire); }
 
   private:
     struct State {
         std::mutex mutex;
-        std::shared_ptr<T> installed;
         // Every implementation installed so far (see "Lifetime" above).
         std::vector<std::shared_ptr<T>> kept;
         std::atomic<T*> current{nullptr};

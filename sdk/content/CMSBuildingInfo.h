@@ -2,7 +2,9 @@
 
 // The content of one building: a content record (CMSEntityInfo) with the building's floors, keyed by
 // floor id, and its stores, keyed by entity id. Both maps are guarded by the record's own lock, so they
-// may be read and added to from any thread; readers get copies.
+// may be read and added to from any thread. Readers get copies, one store by id, or a shared snapshot of
+// the stores that never changes (made once after the stores last changed, so the lists made from the
+// stores at every search do not copy the map each time).
 
 #include <cstdint>
 #include <map>
@@ -30,14 +32,23 @@ class CMSBuildingInfo : public CMSEntityInfo {
 
     // Stores `storeInfo` under its entity id, replacing a store stored under that id; null is ignored.
     void addStoreInfo(std::shared_ptr<CMSStoreInfo> storeInfo);
+    // The store stored under `entityId`; null when there is none.
+    std::shared_ptr<CMSStoreInfo> getStoreInfo(int64_t entityId) const;
     // The stores by entity id, in ascending id order.
     std::map<int64_t, std::shared_ptr<CMSStoreInfo>> entityMap() const;
+    // The same stores as a snapshot shared with other readers: it never changes, a store added later is
+    // in the snapshot a later call gives. Never null.
+    std::shared_ptr<const std::map<int64_t, std::shared_ptr<CMSStoreInfo>>> entityMapSnapshot() const;
 
   private:
-    // `mapsMutex_` guards the two maps below it.
+    using StoreMap = std::map<int64_t, std::shared_ptr<CMSStoreInfo>>;
+
+    // `mapsMutex_` guards the members below it.
     mutable VelnoraCpp::Mutex mapsMutex_;
     std::map<int64_t, CMSFloorInfo> floorInfoMap_ VL_GUARDED_BY(mapsMutex_);
-    std::map<int64_t, std::shared_ptr<CMSStoreInfo>> entityMap_ VL_GUARDED_BY(mapsMutex_);
+    StoreMap entityMap_ VL_GUARDED_BY(mapsMutex_);
+    // A copy of `entityMap_` handed to readers; null after a store is added until a reader asks again.
+    mutable std::shared_ptr<const StoreMap> entitySnapshot_ VL_GUARDED_BY(mapsMutex_);
 };
 
 }  // namespace Velnora

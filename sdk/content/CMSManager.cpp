@@ -175,10 +175,7 @@ std::shared_ptr<CMSBuildingInfo> CMSManager::getEntityForProperty(int64_t proper
 std::shared_ptr<CMSStoreInfo> CMSManager::getEntityForBuilding(int64_t propertyId, int64_t buildingId,
                                                                int64_t entityId) {
     const auto building = shared()->getBuildingInfo(propertyId, buildingId, std::nullopt);
-    if (!building) return nullptr;
-    const auto stores = building->entityMap();
-    const auto it = stores.find(entityId);
-    return it == stores.end() ? nullptr : it->second;
+    return building ? building->getStoreInfo(entityId) : nullptr;
 }
 
 std::string CMSManager::getPropertyEntityName(const VLEntityZone& entityZone,
@@ -319,7 +316,9 @@ std::shared_ptr<BuildingSearchEntities> CMSManager::getBuildingSearchEntities(in
                                                                               int64_t buildingId) {
     std::vector<std::shared_ptr<VelnoraSearchEntity>> entities;
     if (const auto building = shared()->getBuildingInfo(propertyId, buildingId, std::nullopt)) {
-        for (const auto& [id, store] : building->entityMap()) {
+        const auto stores = building->entityMapSnapshot();
+        entities.reserve(stores->size());
+        for (const auto& [id, store] : *stores) {
             entities.push_back(buildingSearchEntity(propertyId, buildingId, id, store));
         }
     }

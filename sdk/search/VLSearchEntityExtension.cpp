@@ -1,5 +1,6 @@
 #include "sdk/search/VLSearchEntityExtension.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -31,9 +32,16 @@ std::shared_ptr<CMSEntityInfo> VLSearchEntityExtension::entityInfo(const VLSearc
 
 void VLSearchEntityExtension::attachEntityInfos(
     const std::vector<std::shared_ptr<VLSearchEntity>>& entities) {
-    // The content manager hands a level's records as a copy of its map, so each map is read once here.
+    // Each level's records are read once here: the property's as a copy of its map, a building's as
+    // its shared snapshot of the stores. A building's entities mostly come in ascending id order, as
+    // the content lists them, so the store after the last one found is tried before a search.
+    using StoreMap = std::map<int64_t, std::shared_ptr<CMSStoreInfo>>;
+    struct Stores {
+        std::shared_ptr<const StoreMap> map;
+        StoreMap::const_iterator next;
+    };
     std::map<int64_t, std::map<int64_t, std::shared_ptr<CMSBuildingInfo>>> propertyRecords;
-    std::map<std::pair<int64_t, int64_t>, std::map<int64_t, std::shared_ptr<CMSStoreInfo>>> buildingRecords;
+    std::map<std::pair<int64_t, int64_t>, Stores> buildingRecords;
     const auto manager = CMSManager::shared();
     for (const auto& entity : entities) {
         if (!entity || entity->getCMSEntity()) continue;
@@ -48,13 +56,22 @@ void VLSearchEntityExtension::attachEntityInfos(
             if (it != records->second.end()) found = it->second;
         } else if (entity->dataType() == kBuildingLevel) {
             auto [records, added] = buildingRecords.try_emplace({entity->propertyId(), entity->buildingId()});
+            Stores& stores = records->second;
             if (added) {
                 if (const auto building =
                         manager->getBuildingInfo(entity->propertyId(), entity->buildingId(), std::nullopt))
-                    records->second = building->entityMap();
+                    stores.map = building->entityMapSnapshot();
+                if (stores.map) stores.next = stores.map->begin();
             }
-            const auto it = records->second.find(entity->searchEntityId());
-            if (it != records->second.end()) found = it->second;
+            if (stores.map) {
+                const int64_t id = entity->searchEntityId();
+                auto it = stores.next != stores.map->end() && stores.next->first == id ? stores.next
+                                                                                       : stores.map->find(id);
+                if (it != stores.map->end()) {
+                    found = it->second;
+                    stores.next = std::next(it);
+                }
+            }
         }
         if (found) entity->setCMSEntity(found);
     }

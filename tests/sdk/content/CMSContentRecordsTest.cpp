@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/PlatformLocale.h"
+#include "sdk/content/CMSBuildingInfo.h"
 #include "sdk/content/CMSCategory.h"
 #include "sdk/content/CMSCategoryTree.h"
 #include "sdk/content/CMSManager.h"
@@ -138,6 +139,33 @@ TEST_F(CMSManagerContentTest, AddStoresReplacesByEntityIdAndCopiesFreeRotation) 
     ASSERT_EQ(building->entityMap().size(), 1u);
     EXPECT_EQ(building->entityMap().at(8), replacement);
     EXPECT_FALSE(replacement->freeRotation());
+}
+
+TEST(CMSBuildingInfoTest, SnapshotsStayAsMadeAndTheNextFollowsAddedStores) {
+    CMSBuildingInfo building(40, 3, 4, -1);
+    const auto empty = building.entityMapSnapshot();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(building.getStoreInfo(8), nullptr);
+
+    auto first = std::make_shared<CMSStoreInfo>(8, 3, 4, 1);
+    building.addStoreInfo(first);
+    building.addStoreInfo(std::make_shared<CMSStoreInfo>(2, 3, 4, 1));
+    EXPECT_TRUE(empty->empty());  // a snapshot handed out earlier never changes
+    const auto two = building.entityMapSnapshot();
+    ASSERT_EQ(two->size(), 2u);
+    EXPECT_EQ(two->begin()->first, 2);
+    EXPECT_EQ(building.entityMapSnapshot(), two);  // shared while the stores stay the same
+    EXPECT_EQ(building.getStoreInfo(8), first);
+    EXPECT_EQ(building.getStoreInfo(9), nullptr);
+
+    auto replacement = std::make_shared<CMSStoreInfo>(8, 3, 4, 2);
+    building.addStoreInfo(replacement);
+    building.addStoreInfo(nullptr);
+    EXPECT_EQ(two->at(8), first);
+    EXPECT_EQ(building.entityMapSnapshot()->at(8), replacement);
+    EXPECT_EQ(building.getStoreInfo(8), replacement);
+    EXPECT_EQ(building.entityMap(), *building.entityMapSnapshot());
 }
 
 }  // namespace

@@ -99,6 +99,32 @@ TEST_F(VLSearchEntitiesExtensionTest, EachEntityOfAListCarriesTheContentRecordOf
     EXPECT_EQ(bare[0]->getCMSEntity(), stores.at(1201));
     EXPECT_EQ(bare[1]->getCMSEntity(), stores.at(1202));
     EXPECT_EQ(bare[2]->getCMSEntity(), nullptr);
+
+    // Out of id order and repeated, each still finds its own record.
+    std::vector<std::shared_ptr<VLSearchEntity>> shuffled;
+    for (const int64_t id : {1202, 1201, 1299, 1202, 1201})
+        shuffled.push_back(VLSearchEntity::initWithSearchEntity(std::make_shared<BuildingSearchEntity>(
+            ContentSearchEntity::Ids{kProperty, kBuilding, kFloor, id})));
+    VLSearchEntityExtension::attachEntityInfos(shuffled);
+    EXPECT_EQ(shuffled[0]->getCMSEntity(), stores.at(1202));
+    EXPECT_EQ(shuffled[1]->getCMSEntity(), stores.at(1201));
+    EXPECT_EQ(shuffled[2]->getCMSEntity(), nullptr);
+    EXPECT_EQ(shuffled[3]->getCMSEntity(), stores.at(1202));
+    EXPECT_EQ(shuffled[4]->getCMSEntity(), stores.at(1201));
+}
+
+TEST_F(VLSearchEntitiesExtensionTest, AListMadeBeforeAStoreIsReplacedGivesTheReplacement) {
+    const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
+    ASSERT_NE(list, nullptr);
+    const auto building = CMSManager::shared()->getBuildingInfo(kProperty, kBuilding, std::nullopt);
+    auto replacement = std::make_shared<CMSStoreInfo>(1201, kProperty, kBuilding, kFloor);
+    replacement->setLongName("Renamed");
+    building->addStoreInfo(replacement);
+
+    const auto entities = VLSearchEntitiesExtension::searchEntities(*list);
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->getCMSEntity(), replacement);
+    EXPECT_EQ(VLSearchEntityExtension::entityName(*entities[0]), "Renamed");
 }
 
 // The names of `groups` with the entity ids of their members, as "name:id,id".
