@@ -16,8 +16,8 @@
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/models/JsonEncoder.h"
 #include "sdk/models/VLPropertyList.h"
-#include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkManager.h"
+#include "sdk/network/VLNetworkUtils.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const std::filesystem::path& sandbox() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
-    decodeAndRoundTrip(Velnora::NetworkUtils::normalizedUtf8(bytes));
+    decodeAndRoundTrip(Velnora::VLNetworkUtils::normalizedUtf8(bytes));
 
     sandbox();
     const auto manager = Velnora::VLNetworkManager::shared();

@@ -105,13 +105,13 @@ void VelnoraAnalyticsManager::upload(const Package& package) {
 }
 
 void VelnoraAnalyticsManager::uploadAnalayticsPackage(const std::string& url, std::vector<uint8_t> data,
-                                                      NetworkUtils::DataCompletion completion) {
-    NetworkUtils::postData(url, std::move(data), kContentType, std::move(completion));
+                                                      VLNetworkUtils::DataCompletion completion) {
+    VLNetworkUtils::postData(url, std::move(data), kContentType, std::move(completion));
 }
 
 void VelnoraAnalyticsManager::uploaded(const Package& package, const std::optional<HTTPURLResponse>& response,
                                        const std::optional<NetworkError>& error) {
-    const bool answered = response && NetworkUtils::checkForSuccess(response->statusCode);
+    const bool answered = response && VLNetworkUtils::checkForSuccess(response->statusCode);
     if (answered && error) {
         VLPrint::p(VLPrint::Level::warning, __FILE__, kPostFunction, __LINE__,
                    "postAnalysticsData: %s reason:%s", response->url.c_str(), error->message.c_str());

@@ -19,7 +19,7 @@
 
 #include "engine/utils/tools/Mutex.h"
 #include "platform/DispatchQueue.h"
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 
 namespace Velnora {
 
@@ -51,9 +51,9 @@ class VelnoraAnalyticsManager : public std::enable_shared_from_this<VelnoraAnaly
     void postAnalysticsData();
 
     // POSTs `data` unchanged to `url` with "Content-Type" kContentType and "Content-Length" its size;
-    // `completion` runs once with what came back (see NetworkUtils::postData).
+    // `completion` runs once with what came back (see VLNetworkUtils::postData).
     void uploadAnalayticsPackage(const std::string& url, std::vector<uint8_t> data,
-                                 NetworkUtils::DataCompletion completion);
+                                 VLNetworkUtils::DataCompletion completion);
 
     // The uploads of the current pass still waiting for their answer (0 between passes), and whether a
     // pass is running. A pass ends once every answer has been handled, the rows included.

@@ -6,7 +6,7 @@
 #include "platform/DispatchQueue.h"
 #include "sdk/files/ImageCache.h"
 #include "sdk/files/VLImageFileManager.h"
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 
 namespace Velnora {
 
@@ -49,7 +49,7 @@ void ImageViewExtension::loadFromUrl(const std::shared_ptr<PlatformImageView>& v
         return;
     }
     const std::string address = *baseAddress + *imageId;
-    if (!NetworkUtils::isValidURL(address)) {
+    if (!VLNetworkUtils::isValidURL(address)) {
         revertToDefault(view, std::move(defaultImage), std::move(loadingView), std::move(completion));
         return;
     }
@@ -65,7 +65,7 @@ void ImageViewExtension::loadFromUrl(const std::shared_ptr<PlatformImageView>& v
         view->setImage(nullptr);
         if (loadingView) loadingView->startAnimating();
     });
-    NetworkUtils::getData(
+    VLNetworkUtils::getData(
         address, [view, address, id = *imageId, defaultImage = std::move(defaultImage),
                   loadingView = std::move(loadingView), completion = std::move(completion)](
                      std::optional<std::vector<uint8_t>> data, std::optional<HTTPURLResponse> response,

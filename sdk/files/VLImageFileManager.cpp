@@ -16,7 +16,7 @@
 #include "sdk/files/VLFileManager.h"
 #include "sdk/files/VLImageIndexItem.h"
 #include "sdk/models/ShortestNumberText.h"
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/utility/VLImageUtils.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLStringsUtils.h"
@@ -51,11 +51,11 @@ class ImageIndex : public VLFileManager<VLImageIndexItem> {
 std::optional<std::vector<uint8_t>> requestGetSync(const std::string& url) {
     auto reply = std::make_shared<std::promise<std::optional<std::vector<uint8_t>>>>();
     auto answer = reply->get_future();
-    NetworkUtils::getData(
+    VLNetworkUtils::getData(
         url, [reply](std::optional<std::vector<uint8_t>> data, std::optional<HTTPURLResponse> response,
                      std::optional<NetworkError> error) {
             const bool success = !error && data && !data->empty() && response &&
-                                 NetworkUtils::checkForSuccess(response->statusCode);
+                                 VLNetworkUtils::checkForSuccess(response->statusCode);
             reply->set_value(success ? std::move(data) : std::nullopt);
         });
     return answer.get();
@@ -166,7 +166,7 @@ void VLImageFileManager::fetchImagesFromServerAsync(const UrlMap& urlMap, int64_
             }
             const std::string address =
                 location.rfind("http", 0) == 0 ? location : store.state_->imageUrl + "/" + location;
-            if (!NetworkUtils::isValidURL(address)) {
+            if (!VLNetworkUtils::isValidURL(address)) {
                 VLPrint::p(VLPrint::Level::error, __FILE__, kFetchFunction, __LINE__,
                            "Wrong url: %s, base = %s", location.c_str(), store.state_->imageUrl.c_str());
                 continue;

@@ -8,7 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformSandbox.h"
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLStringsUtils.h"
 
@@ -151,13 +151,13 @@ void FilerRepository::downloadFile(const std::string& filerId, const std::string
         answer(std::nullopt);
         return;
     }
-    NetworkUtils::getData(downloadUrl(address.urlTemplate, address.accessKey, filerId),
-                          [answer](std::optional<std::vector<uint8_t>> data,
-                                   std::optional<HTTPURLResponse> response, std::optional<NetworkError>) {
-                              const bool ok = data && !data->empty() && response &&
-                                              response->statusCode >= 200 && response->statusCode <= 299;
-                              answer(ok ? std::move(data) : std::nullopt);
-                          });
+    VLNetworkUtils::getData(downloadUrl(address.urlTemplate, address.accessKey, filerId),
+                            [answer](std::optional<std::vector<uint8_t>> data,
+                                     std::optional<HTTPURLResponse> response, std::optional<NetworkError>) {
+                                const bool ok = data && !data->empty() && response &&
+                                                response->statusCode >= 200 && response->statusCode <= 299;
+                                answer(ok ? std::move(data) : std::nullopt);
+                            });
 }
 
 void FilerRepository::finishDownload(const std::string& filerId, const std::string& folder,

@@ -24,24 +24,24 @@
 #include "sdk/models/JsonEncoder.h"
 #include "sdk/models/PropertyCategoriesResponse.h"
 #include "sdk/models/VLPropertyList.h"
-#include "sdk/network/NetworkUtils.h"
 #include "sdk/network/PropertySyncInfo.h"
 #include "sdk/network/Reachability.h"
 #include "sdk/network/VLNetworkContentDelegate.h"
+#include "sdk/network/VLNetworkManagerSupport.h"
 #include "sdk/network/VLNetworkMapDataStore.h"
 #include "sdk/network/VLNetworkRequestBase.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLPositioningMeta.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSettingUtils.h"
 
 namespace Velnora {
 
+using namespace network_support;
+
 namespace {
 
-constexpr double kLivePositionInterval_s = 5.0;
 constexpr char kMarketingBaseURL[] = "https://marketing.velnora.com/api/v1/interface/image/";
-
-double nowSeconds() { return VelnoraCpp::TimeHelper::unixTime_ms() / 1000.0; }
 
 struct SharedState {
     std::mutex mutex;
@@ -93,23 +93,6 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 std::string lastComponent(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The content-staging suffix of a URL: "?data=uat" or "&data=uat" after an existing query.
-std::string withStaging(std::string url) {
-    if (!VLSettingUtils::shared()->isCMSStagingEnvModeEnabled()) return url;
-    return url + (url.find('?') == std::string::npos ? "?data=uat" : "&data=uat");
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// Fire and forget: the reply of a post nobody waits for is dropped.
-void postJson(const std::string& url, const nlohmann::json& body) {
-    NetworkUtils::requestJsonAsync(url, "POST", body.dump(), [](auto, auto, auto) {});
-}
-
 }  // namespace
 
 #define VL_LOG(level, function, ...) \
@@ -147,34 +130,6 @@ VLNetworkManager::~VLNetworkManager() = default;
 double VLNetworkManager::lastPostTime() const {
     VelnoraCpp::MutexLock lock(lastPostMutex_);
     return lastPostTime_;
-}
-
-void VLNetworkManager::postLivePosition(const VLPosition& pos) {
-    if (!VLSettingUtils::shared()->postLiveLocationEnabled()) return;
-    const double now = nowSeconds();
-    {
-        VelnoraCpp::MutexLock lock(lastPostMutex_);
-        if (!(now - lastPostTime_ > kLivePositionInterval_s)) return;
-        lastPostTime_ = now;
-    }
-    nlohmann::json position{{"propertyId", pos.zone() ? pos.zone()->propertyId() : 0},
-                            {"buildingId", pos.zone() ? pos.zone()->buildingId() : 0},
-                            {"floorId", pos.zone() ? pos.zone()->floorId() : 0},
-                            {"x", pos.loc() ? pos.loc()->x() : 0.0},
-                            {"y", pos.loc() ? pos.loc()->y() : 0.0},
-                            {"varX", pos.varX()},
-                            {"varY", pos.varY()},
-                            {"covXY", pos.covXY()},
-                            {"unixTimestampMs", pos.timestamp()}};
-    postJson(url_->getPostLivePositionUrl(),
-             nlohmann::json{{"userUID", VLPositioningMeta::deviceId()}, {"Position", std::move(position)}});
-}
-
-void VLNetworkManager::postUserFirebaseToken(const std::string& firebaseToken,
-                                             const std::string& appPackageName) {
-    postJson(url_->getPostUserFirebaseTokenUrl(), nlohmann::json{{"UserUID", VLPositioningMeta::deviceId()},
-                                                                 {"FirebaseToken", firebaseToken},
-                                                                 {"AppPackageName", appPackageName}});
 }
 
 std::string VLNetworkManager::getLanguageCode() {
@@ -262,7 +217,7 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
     sendStatus(kStatusDownloadStarting);
     const VLPropertyInfoRequest request = requestFactory_->createRequestForInfo();
     std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
-    NetworkUtils::requestPostAsync<VLPropertyList>(
+    VLNetworkUtils::requestPostAsync<VLPropertyList>(
         url_->getUrl(VLRequestType::propertyInfo), "POST", request.toDict(),
         [run, weakSelf](std::optional<VLPropertyList> list, auto, auto) {
             if (const auto self = weakSelf.lock())
@@ -282,7 +237,7 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
                 run->list = std::move(decoded).toOptional();
                 storeBaseMapTiles(*run->list);
             } else {
-                NetworkUtils::logDecodingFailure("", decoded.error());
+                VLNetworkUtils::logDecodingFailure("", decoded.error());
             }
         }
     }
@@ -420,7 +375,7 @@ void VLNetworkManager::cmsFetchPropertyLatestSyncId(
     const std::string address = withStaging(replaceAll(
         url_->getUrl(VLRequestType::CMSLatestSyncIdForProperty), "$0", std::to_string(propertyId)));
     VL_LOG(debug, __func__, "#CMSURL - fetchUrl .CMSLatestSyncIdForProperty: %s", address.c_str());
-    NetworkUtils::requestPostAsync<std::map<std::string, std::string>>(
+    VLNetworkUtils::requestPostAsync<std::map<std::string, std::string>>(
         address, "POST", CMSNetworkRequest().parameters(),
         [tag, completion = std::move(completion)](std::optional<std::map<std::string, std::string>> reply,
                                                   std::optional<NetworkError> error, auto) {
@@ -448,7 +403,7 @@ void VLNetworkManager::cmsFetchPropertyInfoBatch(const std::vector<int64_t>& pro
             withStaging(url_->getUrl(VLRequestType::propertyMetaDataBatch) + std::to_string(id));
         VL_LOG(debug, __func__, "#CMSURL - fetchUrl .propertyMetaDataBatch:  %s", address.c_str());
         group->enter();
-        NetworkUtils::requestPostAsync<std::vector<EntitiesResponse>>(
+        VLNetworkUtils::requestPostAsync<std::vector<EntitiesResponse>>(
             address, "POST", CMSNetworkRequest().parameters(),
             [group, address](std::optional<std::vector<EntitiesResponse>> replies,
                              std::optional<NetworkError> error, auto) {
@@ -514,7 +469,7 @@ void VLNetworkManager::cmsFetchPropertyCategoryTree(int64_t propertyId, TreeComp
                                             std::to_string(propertyId) + "/categories");
     VL_LOG(debug, __func__, "#CMSURL - fetchUrl .CMSCategoriesForProperty: %s", address.c_str());
     std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
-    NetworkUtils::requestPostAsync<PropertyCategoriesResponse>(
+    VLNetworkUtils::requestPostAsync<PropertyCategoriesResponse>(
         address, "POST", CMSNetworkRequest().parameters(),
         [weakSelf, propertyId, completion = std::move(completion)](
             std::optional<PropertyCategoriesResponse> reply, std::optional<NetworkError> error, auto) {
@@ -569,7 +524,7 @@ void VLNetworkManager::cmsFetchGlobalCategories(const std::vector<int64_t>& prop
     VL_LOG(debug, __func__, "#CMSURL fullUrl .CMSCategoriesGlobal: %s", address.c_str());
     VL_LOG(debug, __func__, "%s fetching from %s", kTag, address.c_str());
     std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
-    NetworkUtils::requestPostAsync<GlobalCategoriesResponse2>(
+    VLNetworkUtils::requestPostAsync<GlobalCategoriesResponse2>(
         address, "POST", GlobalCategoriesRequest2().parameters(),
         [weakSelf, completion](std::optional<GlobalCategoriesResponse2> reply,
                                std::optional<NetworkError> error, auto) {
@@ -658,7 +613,7 @@ bool VLNetworkManager::cmsFetchBuildingData(int64_t propertyId, int64_t building
         std::to_string(buildingId)));
     VL_LOG(debug, __func__, "#CMSURL - fetchUrl .propertyEntities: %s", address.c_str());
     std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
-    NetworkUtils::requestPostAsync<EntitiesResponse>(
+    VLNetworkUtils::requestPostAsync<EntitiesResponse>(
         address, "POST", CMSNetworkRequest().parameters(),
         [run, weakSelf, propertyId, buildingId, tag](std::optional<EntitiesResponse> reply,
                                                      std::optional<NetworkError> error, auto) {
@@ -705,193 +660,6 @@ void VLNetworkManager::getPropertyMetaDataAsync(int64_t /*propertyId*/, FlagComp
         .async([self = shared_from_this(), completion = std::move(completion)] {
             if (completion) completion(false);
         });
-}
-
-// Destination instructions, online search and the data-capture package.
-
-void VLNetworkManager::cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion) {
-    const std::string address =
-        withStaging(url_->getUrl(VLRequestType::CMSDestinationInstruction) + std::to_string(propertyId));
-    VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSDestinationInstruction: %s", address.c_str());
-    NetworkUtils::requestPostAsyncRawForDataCapture(
-        address, "GET", CMSNetworkRequest().parameters(),
-        [propertyId, completion = std::move(completion)](std::optional<std::vector<uint8_t>> data,
-                                                         std::optional<NetworkError> error,
-                                                         std::optional<HTTPURLResponse> response) {
-            const auto finish = [&completion](bool taken) {
-                if (completion) completion(taken);
-            };
-            if (!response || response->statusCode != 200) return finish(false);
-            if (error) {
-                VL_LOG(warning, "cmsGetDestinationInstruction(propertyId:completion:)", " Error - %s",
-                       error->message.c_str());
-                return finish(false);
-            }
-            if (!data) return finish(false);
-            const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
-            if (repairUtf8(bytes) != bytes) return finish(false);
-            if (bytes.empty()) return finish(true);
-            const auto content = VLNetworkContentDelegate::installed();
-            finish(content && content->saveDestinationInstructions(propertyId, std::string(bytes)));
-        });
-}
-
-namespace {
-
-// `value` as an integer when it is a JSON number with a whole value that fits.
-std::optional<int64_t> wholeNumber(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}) return std::nullopt;
-        return value.get<int64_t>();
-    }
-    if (!value.is_number_float()) return std::nullopt;
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
-        return std::nullopt;
-    return static_cast<int64_t>(number);
-}
-
-// `text` percent-encoded for a query value: ASCII letters, digits and "-._~" stay, every other byte is
-// written as "%XX", so no text can end the value or add a parameter.
-std::string queryValue(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                          byte == '~';
-        if (keep) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-// One online hit, when every key is present with its type.
-std::optional<CMSOnlineSearchResultEntity> onlineHit(const nlohmann::json& object) {
-    const auto text = [&object](const char* key) -> std::optional<std::string> {
-        const auto found = object.find(key);
-        if (found == object.end() || !found->is_string()) return std::nullopt;
-        return found->get<std::string>();
-    };
-    const auto number = [&object](const char* key) -> std::optional<int64_t> {
-        const auto found = object.find(key);
-        if (found == object.end()) return std::nullopt;
-        return wholeNumber(*found);
-    };
-    auto syncId = text("syncId");
-    auto cmsEntityId = text("cmsEntityId");
-    auto keywordMatched = text("keywordMatched");
-    const auto entityId = number("entityId");
-    const auto propertyId = number("propertyId");
-    const auto floorId = number("floorId");
-    const auto buildingId = number("buildingId");
-    if (!syncId || !cmsEntityId || !keywordMatched || !entityId || !propertyId || !floorId || !buildingId)
-        return std::nullopt;
-    return CMSOnlineSearchResultEntity(std::move(*syncId), *entityId, *propertyId, *floorId, *buildingId,
-                                       std::move(*cmsEntityId), std::move(*keywordMatched));
-}
-
-// The online search result of a reply object: "total" (0 unless a whole number) and the hits of
-// "entities" (none unless it is an array of objects).
-CMSOnlineSearchResultInfo onlineResult(const nlohmann::json& reply) {
-    int64_t total = 0;
-    if (const auto found = reply.find("total"); found != reply.end()) total = wholeNumber(*found).value_or(0);
-    std::vector<CMSOnlineSearchResultEntity> hits;
-    const auto entities = reply.find("entities");
-    if (entities != reply.end() && entities->is_array() &&
-        std::all_of(entities->begin(), entities->end(),
-                    [](const nlohmann::json& e) { return e.is_object(); })) {
-        for (const nlohmann::json& object : *entities) {
-            if (auto hit = onlineHit(object)) hits.push_back(std::move(*hit));
-        }
-    }
-    return CMSOnlineSearchResultInfo(total, std::move(hits));
-}
-
-}  // namespace
-
-void VLNetworkManager::cmsOnlineSearch(
-    int64_t propertyId, const std::string& text, const std::string& lang, int64_t page, int64_t limit,
-    std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion) {
-    if (Reachability::shared().checkReachable() == IsReachable::notReachable) {
-        if (completion) completion(std::nullopt);
-        return;
-    }
-    const std::string address = withStaging(
-        replaceAll(url_->getUrl(VLRequestType::CMSOnlineSearch), "$0", std::to_string(propertyId)) +
-        "&text=" + queryValue(text) + "&lang=" + queryValue(lang) + "&page=" + std::to_string(page) +
-        "&limit=" + std::to_string(limit));
-    VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSOnlineSearch: %s", address.c_str());
-    NetworkUtils::requestPostAsyncRaw(
-        address, "GET", CMSNetworkRequest().parameters(),
-        [completion = std::move(completion)](std::optional<nlohmann::json> reply,
-                                             std::optional<NetworkError> error, auto) {
-            if (!completion) return;
-            if (error) {
-                VL_LOG(warning, "cmsOnlineSearch(propertyId:text:lang:page:limit:completion:)",
-                       "CMS - Online Searching Error - %s", error->message.c_str());
-                completion(std::nullopt);
-                return;
-            }
-            if (!reply || !reply->is_object()) {
-                completion(std::nullopt);
-                return;
-            }
-            completion(onlineResult(*reply));
-        });
-}
-
-void VLNetworkManager::fetchDataForDataCapture(
-    int64_t dataCaptureId, std::function<void(std::optional<std::vector<uint8_t>>)> completion) {
-    const std::string tag = "DataCaptureId:" + std::to_string(dataCaptureId) + ":";
-    const std::string address = replaceAll(url_->getDataCaptureURL(), "$0", std::to_string(dataCaptureId));
-    // Set while the request is handed over: a handler that runs inside that call is on the caller's
-    // thread and moves to a background global queue before it answers.
-    static thread_local bool handingOver = false;
-    using Package = std::optional<std::vector<uint8_t>>;
-    auto answer = [tag, completion = std::move(completion)](Package data, std::optional<NetworkError> error,
-                                                            std::optional<HTTPURLResponse> response) {
-        constexpr char kFunction[] = "fetchDataForDataCapture(DataCaptureId:completion:)";
-        if (!completion) return;
-        if (error) {
-            VL_LOG(debug, kFunction, "%s. Failed with error :- %s", tag.c_str(), error->message.c_str());
-            completion(std::nullopt);
-            return;
-        }
-        if (response && !NetworkUtils::checkForSuccess(response->statusCode)) {
-            VL_LOG(warning, kFunction, "%s. The server answered with status %lld", tag.c_str(),
-                   static_cast<long long>(response->statusCode));
-            completion(std::nullopt);
-            return;
-        }
-        if (!response || !data || data->empty()) {
-            completion(std::nullopt);
-            return;
-        }
-        completion(std::move(data));
-    };
-    handingOver = true;
-    NetworkUtils::requestPostAsyncRawForDataCapture(
-        address, "POST", CMSNetworkRequest().parameters(),
-        [answer = std::move(answer)](Package data, std::optional<NetworkError> error,
-                                     std::optional<HTTPURLResponse> response) mutable {
-            if (!handingOver) {
-                answer(std::move(data), std::move(error), std::move(response));
-                return;
-            }
-            DispatchQueue::global(DispatchQos::Background)
-                .async([answer = std::move(answer), data = std::move(data), error = std::move(error),
-                        response = std::move(response)]() mutable {
-                    answer(std::move(data), std::move(error), std::move(response));
-                });
-        });
-    handingOver = false;
 }
 
 // Content handed to the content manager and the content store.

@@ -24,11 +24,11 @@
 #include "engine/utils/tools/Mutex.h"
 #include "platform/DispatchGroup.h"
 #include "sdk/models/CMSOnlineSearchResultInfo.h"
-#include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRetryManager.h"
 #include "sdk/network/VLNetworkRetryStatus.h"
 #include "sdk/network/VLNetworkStatus.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLUrlManager.h"
 
 namespace Velnora {

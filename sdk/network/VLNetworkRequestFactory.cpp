@@ -1,10 +1,10 @@
 #include "sdk/network/VLNetworkRequestFactory.h"
 
 #include "sdk/models/VLPropertyList.h"
-#include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLNetworkRequestBase.h"
 #include "sdk/network/VLNetworkRequestSources.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSettingUtils.h"
 
@@ -66,7 +66,7 @@ bool VLNetworkRequestFactory::checkIfPropertyListHasCMSStaging(int64_t propertyI
     DecodeResult<VLPropertyList> decoded = JsonDecoder::decode<VLPropertyList>(
         std::string_view(reinterpret_cast<const char*>(backup->data()), backup->size()));
     if (!decoded) {
-        NetworkUtils::logDecodingFailure("", decoded.error());
+        VLNetworkUtils::logDecodingFailure("", decoded.error());
         VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__, "%s",
                    "Property List not found in the backup, returning false");
         return false;

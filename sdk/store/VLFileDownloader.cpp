@@ -24,9 +24,9 @@
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/models/JsonDecoder.h"
-#include "sdk/network/NetworkUtils.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkStatus.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/BuildingDataListItemResponse.h"
 #include "sdk/store/VLCoreDataController.h"
@@ -46,7 +46,7 @@ constexpr char kPassFunction[] = "downloadDataByGroup(progress:completed:)";
 
 // How long a wait for a reply lasts at most: beyond the HTTP client's total time-out of a transfer,
 // after which it has always answered.
-constexpr std::chrono::seconds kReplyWait{NetworkUtils::kTransferTimeout_s + 30};
+constexpr std::chrono::seconds kReplyWait{VLNetworkUtils::kTransferTimeout_s + 30};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -83,7 +83,7 @@ class Countdown {
 // The body of a successful (2xx) answer, or nothing.
 std::optional<Bytes> successBody(std::optional<Bytes>& data, const std::optional<HTTPURLResponse>& response,
                                  const std::optional<NetworkError>& error) {
-    if (error || !data || !response || !NetworkUtils::checkForSuccess(response->statusCode))
+    if (error || !data || !response || !VLNetworkUtils::checkForSuccess(response->statusCode))
         return std::nullopt;
     return std::move(data);
 }
@@ -96,8 +96,8 @@ std::optional<Bytes> requestGetSync(const std::string& url) {
         std::optional<Bytes> body;  // guarded by mutex
     };
     auto reply = std::make_shared<Reply>();
-    NetworkUtils::getData(url, [reply](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,
-                                       std::optional<NetworkError> error) {
+    VLNetworkUtils::getData(url, [reply](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,
+                                         std::optional<NetworkError> error) {
         {
             std::lock_guard<std::mutex> lock(reply->mutex);
             reply->body = successBody(data, response, error);
@@ -114,14 +114,14 @@ std::optional<Bytes> requestGetSync(const std::string& url) {
 void requestFileList(const char* function, VLRequestType type, const nlohmann::json& body,
                      std::function<void(std::optional<Bytes>)> handle) {
     const std::string url = VLUrlManager().getUrl(type);
-    const std::string text = NetworkUtils::jsonText(body);
+    const std::string text = VLNetworkUtils::jsonText(body);
     // The client key is a secret: the logged copy of the parameters shows it masked.
     nlohmann::json logged = body;
     for (const char* key : {"licenceId", "LicenceId"})
         if (logged.is_object() && logged.contains(key)) logged[key] = "***";
     VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__, "Requesting from %s with parameters %s",
-               url.c_str(), NetworkUtils::jsonText(logged).c_str());
-    NetworkUtils::requestJsonAsync(
+               url.c_str(), VLNetworkUtils::jsonText(logged).c_str());
+    VLNetworkUtils::requestJsonAsync(
         url, "POST", text,
         [handle = std::move(handle)](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,
                                      std::optional<NetworkError> error) {
@@ -256,7 +256,7 @@ void VLFileDownloader::downloadPropertyFiles(int64_t propertyId, const std::func
                     [propertyId, callback](std::optional<Bytes> reply) {
                         if (!reply) return callback(false);
                         DecodeResult<VLMapDataResponse> list =
-                            JsonDecoder::decode<VLMapDataResponse>(NetworkUtils::normalizedUtf8(*reply));
+                            JsonDecoder::decode<VLMapDataResponse>(VLNetworkUtils::normalizedUtf8(*reply));
                         if (!list) return callback(false);
                         VLCoreDataController::shared().storePropertyFiles(propertyId, list.value());
                         callback(true);
@@ -284,7 +284,7 @@ void VLFileDownloader::downloadBuildingFiles(int64_t propertyId, const std::vect
         [propertyId, callback](std::optional<Bytes> reply) {
             if (!reply) return callback(false);
             DecodeResult<BuildingDataListResponse> lists =
-                JsonDecoder::decode<BuildingDataListResponse>(NetworkUtils::normalizedUtf8(*reply));
+                JsonDecoder::decode<BuildingDataListResponse>(VLNetworkUtils::normalizedUtf8(*reply));
             if (!lists) {
                 VLPrint::p(VLPrint::Level::debug, __FILE__, kBuildingFilesFunction, __LINE__,
                            "Found error %s while trying to decode", lists.error().description().c_str());

@@ -12,7 +12,7 @@
 #include "bridge/data/VLPosition.h"
 #include "bridge/data/VLZone.h"
 #include "engine/utils/tools/TimeHelper.h"
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLPositioningMeta.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/network/NetworkTestSupport.h"
@@ -39,7 +39,7 @@ struct Answer {
 Answer post(const std::string& url, const std::string& method, const nlohmann::json& parameters) {
     auto done = std::make_shared<std::promise<Answer>>();
     auto calls = std::make_shared<std::atomic<int>>(0);
-    NetworkUtils::requestPostAsync<TextMap>(
+    VLNetworkUtils::requestPostAsync<TextMap>(
         url, method, parameters, [done, calls](auto model, auto error, auto response) {
             if (calls->fetch_add(1) == 0)
                 done->set_value(Answer{std::move(model), std::move(error), std::move(response),
@@ -112,7 +112,7 @@ TEST_F(JsonRequestThreadsTest, APostSendsJsonAndDecodesTheReplyOnASessionThread)
     EXPECT_EQ(answer.response->statusCode, 200);
     EXPECT_NE(answer.thread, std::this_thread::get_id());
     ASSERT_EQ(seen().size(), 1U);
-    EXPECT_EQ(seen()[0].contentType, NetworkUtils::kJsonContentType);
+    EXPECT_EQ(seen()[0].contentType, VLNetworkUtils::kJsonContentType);
     EXPECT_EQ(nlohmann::json::parse(seen()[0].body), (nlohmann::json{{"licenceId", "k"}, {"n", 1}}));
 }
 
@@ -125,7 +125,7 @@ TEST_F(JsonRequestThreadsTest, OnlyPostCarriesTheBodyButEveryMethodTheContentTyp
     ASSERT_EQ(requests.size(), 2U);
     for (const Seen& request : requests) {
         EXPECT_TRUE(request.body.empty()) << request.method;
-        EXPECT_EQ(request.contentType, NetworkUtils::kJsonContentType) << request.method;
+        EXPECT_EQ(request.contentType, VLNetworkUtils::kJsonContentType) << request.method;
     }
 }
 
@@ -162,11 +162,11 @@ TEST_F(JsonRequestThreadsTest, InvalidUtf8InTheReplyBecomesAReplacementCharacter
 
 TEST_F(JsonRequestThreadsTest, AnUnusableAddressAnswersAtOnceOnTheCallersThread) {
     int calls = 0;
-    NetworkUtils::requestPostAsync<TextMap>("not an address", "POST", {},
-                                            [&](auto model, auto error, auto response) {
-                                                ++calls;
-                                                EXPECT_FALSE(model || error || response);
-                                            });
+    VLNetworkUtils::requestPostAsync<TextMap>("not an address", "POST", {},
+                                              [&](auto model, auto error, auto response) {
+                                                  ++calls;
+                                                  EXPECT_FALSE(model || error || response);
+                                              });
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(seen().empty());
 }

@@ -151,7 +151,7 @@ TEST_F(ServiceRequestsThreadsTest, OnlineSearchQueriesAreEncodedSoTheTextCannotA
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].target, c.target);
         EXPECT_EQ(requests[0].body, "");
-        EXPECT_EQ(requests[0].contentType, NetworkUtils::kJsonContentType);
+        EXPECT_EQ(requests[0].contentType, VLNetworkUtils::kJsonContentType);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct Outcome {
 Outcome fetch(const std::string& url) {
     auto calls = std::make_shared<std::atomic<int>>(0);
     auto done = std::make_shared<std::promise<Outcome>>();
-    NetworkUtils::getData(url, [calls, done](auto data, auto response, auto error) {
+    VLNetworkUtils::getData(url, [calls, done](auto data, auto response, auto error) {
         if (calls->fetch_add(1) == 0)
             done->set_value(Outcome{std::move(data), std::move(response), std::move(error),
                                     std::this_thread::get_id(), 1});
@@ -35,7 +35,7 @@ Outcome fetch(const std::string& url) {
     return outcome;
 }
 
-TEST(NetworkUtilsTest, EveryStatusComesBackWithItsBodyOnASessionThread) {
+TEST(VLNetworkUtilsTest, EveryStatusComesBackWithItsBodyOnASessionThread) {
     test::LoopbackServer server;
     for (const int status : {200, 201, 304, 404}) {
         server.server().Get("/status/" + std::to_string(status),
@@ -59,7 +59,7 @@ TEST(NetworkUtilsTest, EveryStatusComesBackWithItsBodyOnASessionThread) {
     }
 }
 
-TEST(NetworkUtilsTest, NoAnswerGivesAnErrorAlone) {
+TEST(VLNetworkUtilsTest, NoAnswerGivesAnErrorAlone) {
     test::LoopbackServer server;
     // A redirect to a local file must not be followed.
     server.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
@@ -82,12 +82,12 @@ TEST(NetworkUtilsTest, NoAnswerGivesAnErrorAlone) {
     EXPECT_FALSE(closed.response.has_value());
 }
 
-TEST(NetworkUtilsTest, OnlyAbsoluteHttpAddressesAreValid) {
-    EXPECT_TRUE(NetworkUtils::isValidURL("https://cdn.example.com/images/12.png"));
-    EXPECT_TRUE(NetworkUtils::isValidURL("http://127.0.0.1:8080/a"));
+TEST(VLNetworkUtilsTest, OnlyAbsoluteHttpAddressesAreValid) {
+    EXPECT_TRUE(VLNetworkUtils::isValidURL("https://cdn.example.com/images/12.png"));
+    EXPECT_TRUE(VLNetworkUtils::isValidURL("http://127.0.0.1:8080/a"));
     for (const char* url :
          {"", "images/12.png", "https://", "ftp://host/x", "file:///etc/passwd", "http//x"}) {
-        EXPECT_FALSE(NetworkUtils::isValidURL(url)) << url;
+        EXPECT_FALSE(VLNetworkUtils::isValidURL(url)) << url;
     }
 }
 

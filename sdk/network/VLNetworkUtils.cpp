@@ -1,4 +1,4 @@
-#include "sdk/network/NetworkUtils.h"
+#include "sdk/network/VLNetworkUtils.h"
 
 #include "platform/TextFile.h"
 #include "sdk/utility/VLPrint.h"
@@ -23,19 +23,19 @@ constexpr long kConnectTimeout_s = 15;
 
 struct Request {
     std::string url;
-    NetworkUtils::DataCompletion completion;
+    VLNetworkUtils::DataCompletion completion;
     // "GET" sends no body; any other method sends `body` (when it has one) with `contentType`.
     std::string method = "GET";
     std::optional<std::string> body;
     std::string contentType;
     bool followRedirects = true;
-    long transferTimeout_s = NetworkUtils::kTransferTimeout_s;
+    long transferTimeout_s = VLNetworkUtils::kTransferTimeout_s;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::vector<uint8_t>*>(user);
     const size_t bytes = size * count;
-    if (static_cast<int64_t>(body->size() + bytes) > NetworkUtils::kMaxBodyBytes)
+    if (static_cast<int64_t>(body->size() + bytes) > VLNetworkUtils::kMaxBodyBytes)
         return 0;  // ends the transfer
     body->insert(body->end(), data, data + bytes);
     return bytes;
@@ -160,7 +160,7 @@ HttpSession& session() {
 // Sends `request` without following redirects (a redirected POST would be resent as a GET without its
 // body; the caller sees the redirect instead). An address that is not valid gets three nothings at once.
 void sendWithoutRedirects(Request request) {
-    if (!NetworkUtils::isValidURL(request.url)) {
+    if (!VLNetworkUtils::isValidURL(request.url)) {
         request.completion(std::nullopt, std::nullopt, std::nullopt);
         return;
     }
@@ -170,7 +170,7 @@ void sendWithoutRedirects(Request request) {
 
 }  // namespace
 
-void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
+void VLNetworkUtils::getData(const std::string& url, DataCompletion completion) {
     if (!completion) return;
     if (!isValidURL(url)) {
         completion(std::nullopt, std::nullopt,
@@ -183,9 +183,9 @@ void NetworkUtils::getData(const std::string& url, DataCompletion completion) {
     session().add(std::move(request));
 }
 
-void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& method,
-                                    std::optional<std::string> body, DataCompletion completion,
-                                    int64_t transferTimeout_s) {
+void VLNetworkUtils::requestJsonAsync(const std::string& url, const std::string& method,
+                                      std::optional<std::string> body, DataCompletion completion,
+                                      int64_t transferTimeout_s) {
     if (!completion) return;
     Request request;
     request.url = url;
@@ -198,8 +198,8 @@ void NetworkUtils::requestJsonAsync(const std::string& url, const std::string& m
     sendWithoutRedirects(std::move(request));
 }
 
-void NetworkUtils::postData(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
-                            DataCompletion completion) {
+void VLNetworkUtils::postData(const std::string& url, std::vector<uint8_t> body,
+                              const std::string& contentType, DataCompletion completion) {
     if (!completion) return;
     Request request;
     request.url = url;
@@ -210,8 +210,8 @@ void NetworkUtils::postData(const std::string& url, std::vector<uint8_t> body, c
     sendWithoutRedirects(std::move(request));
 }
 
-void NetworkUtils::requestPostAsyncRaw(const std::string& url, const std::string& method,
-                                       const nlohmann::json& parameters, JsonHandler handler) {
+void VLNetworkUtils::requestPostAsyncRaw(const std::string& url, const std::string& method,
+                                         const nlohmann::json& parameters, JsonHandler handler) {
     if (!handler) return;
     requestJsonAsync(url, method, jsonText(parameters),
                      readingSuccess<nlohmann::json>(std::move(handler), [](const std::vector<uint8_t>& data,
@@ -231,8 +231,9 @@ void NetworkUtils::requestPostAsyncRaw(const std::string& url, const std::string
                      }));
 }
 
-void NetworkUtils::requestPostAsyncRawForDataCapture(const std::string& url, const std::string& method,
-                                                     const nlohmann::json& parameters, DataHandler handler) {
+void VLNetworkUtils::requestPostAsyncRawForDataCapture(const std::string& url, const std::string& method,
+                                                       const nlohmann::json& parameters,
+                                                       DataHandler handler) {
     if (!handler) return;
     requestJsonAsync(
         url, method, jsonText(parameters),
@@ -248,15 +249,15 @@ void NetworkUtils::requestPostAsyncRawForDataCapture(const std::string& url, con
         kDataCaptureTimeout_s);
 }
 
-std::string NetworkUtils::jsonText(const nlohmann::json& value) {
+std::string VLNetworkUtils::jsonText(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string NetworkUtils::normalizedUtf8(const std::vector<uint8_t>& bytes) {
+std::string VLNetworkUtils::normalizedUtf8(const std::vector<uint8_t>& bytes) {
     return repairUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void NetworkUtils::logDecodingFailure(std::string_view prefix, const DecodingError& error) {
+void VLNetworkUtils::logDecodingFailure(std::string_view prefix, const DecodingError& error) {
     const std::string& path = error.codingPath;
     const size_t cut = path.find_last_of('.');
     const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
@@ -283,11 +284,11 @@ void NetworkUtils::logDecodingFailure(std::string_view prefix, const DecodingErr
                path.c_str());
 }
 
-bool NetworkUtils::checkForSuccess(std::optional<int64_t> statusCode) {
+bool VLNetworkUtils::checkForSuccess(std::optional<int64_t> statusCode) {
     return statusCode && *statusCode >= 200 && *statusCode < 300;
 }
 
-bool NetworkUtils::isValidURL(const std::string& url) {
+bool VLNetworkUtils::isValidURL(const std::string& url) {
     CURLU* parsed = curl_url();
     if (parsed == nullptr) return false;
     bool valid = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;

@@ -32,9 +32,9 @@ struct NetworkError {
     std::string message;
 };
 
-class NetworkUtils {
+class VLNetworkUtils {
   public:
-    NetworkUtils() = delete;
+    VLNetworkUtils() = delete;
 
     // The largest body a request accepts; a longer one ends the request with an error.
     static constexpr int64_t kMaxBodyBytes = int64_t{64} << 20;
