@@ -9,8 +9,7 @@ namespace Velnora {
 namespace {
 
 constexpr char kApiSegment[] = "api/";
-constexpr char kPublicIconKeyName[] = "GLYPH_STORE_VIEW_CODE";
-constexpr char kTestingKeyName[] = "TRIMBOX_DOOR_PASS_ID";
+constexpr char kMaskedKey[] = "***";
 
 struct RootsState {
     std::mutex mutex;
@@ -23,6 +22,44 @@ RootsState& rootsState() {
 }
 
 }  // namespace
+
+namespace CMSWebApi {
+
+const std::string& getHolidaysByCountry() {
+    static const std::string* const path = new std::string("holidays?year=$year&country=$countryCode");
+    return *path;
+}
+
+const std::string& getAlertsByProperty() {
+    static const std::string* const path = new std::string("alerts?mobile=true&propertyId=$0");
+    return *path;
+}
+
+const std::string& getSyncIdForAlertsByProperty() {
+    static const std::string* const path = new std::string("alerts/sync?mobile=true&propertyId=$0");
+    return *path;
+}
+
+const std::string& getEmergencyAlertsByProperty() {
+    static const std::string* const path =
+        new std::string("alerts/emergency?propertyIds=$0&status=ACTIVATED");
+    return *path;
+}
+
+const std::string& getEmergencyAlertsById() {
+    static const std::string* const path = new std::string("alerts/emergency/?ids=$0&status=ACTIVATED");
+    return *path;
+}
+
+}  // namespace CMSWebApi
+
+namespace ApplicableUrl {
+
+VLUrlManager::Environment currentEnvironment() { return VLUrlManager::currentEnvironment(); }
+
+std::string cmsCampaignImageBaseUrl() { return VLUrlManager().cmsCampaignImageBaseUrl(); }
+
+}  // namespace ApplicableUrl
 
 VLUrlManager::VLUrlManager()
     : roots_(serverRoots()),
@@ -89,8 +126,32 @@ std::string VLUrlManager::getFilerDataUrl() const { return getFilerRoot() + "sto
 
 std::string VLUrlManager::cmsCampaignImageBaseUrl() const {
     if (currentEnvironment() == Environment::Testing)
-        return roots_.testingFilterDataRoot + "storage?key=" + kTestingKeyName + "&id=";
-    return roots_.productionFilterDataRoot + "storage?key=" + kPublicIconKeyName + "&id=";
+        return roots_.testingFilterDataRoot + "storage?key=" + roots_.testingKeyName + "&id=";
+    return roots_.productionFilterDataRoot + "storage?key=" + roots_.publicIconKeyName + "&id=";
+}
+
+std::string VLUrlManager::maskedForLog(const std::string& url) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    std::string masked = url.substr(0, query + 1);
+    size_t start = query + 1;
+    while (start <= url.size()) {
+        size_t end = url.find_first_of("&#", start);
+        if (end == std::string::npos) end = url.size();
+        const std::string pair = url.substr(start, end - start);
+        if (pair.rfind("key=", 0) == 0)
+            masked += std::string("key=") + kMaskedKey;
+        else
+            masked += pair;
+        if (end == url.size()) break;
+        if (url[end] == '#') {
+            masked += url.substr(end);
+            break;
+        }
+        masked += '&';
+        start = end + 1;
+    }
+    return masked;
 }
 
 std::string VLUrlManager::getUrl(VLRequestType type) const {
@@ -125,15 +186,15 @@ std::string VLUrlManager::getUrl(VLRequestType type) const {
         case VLRequestType::CMSCategoriesGlobal:
             return getCMSRoot("v1") + "cms/categories/?properties=";
         case VLRequestType::CMSHolidays:
-            return getCMSRoot("v1") + "holidays?year=$year&country=$countryCode";
+            return getCMSRoot("v1") + CMSWebApi::getHolidaysByCountry();
         case VLRequestType::CMSAlerts:
-            return getCMSRoot("v2") + "alerts?mobile=true&propertyId=$0";
+            return getCMSRoot("v2") + CMSWebApi::getAlertsByProperty();
         case VLRequestType::CMSLatestSyncIdForPropertyAlerts:
-            return getCMSRoot("v2") + "alerts/sync?mobile=true&propertyId=$0";
+            return getCMSRoot("v2") + CMSWebApi::getSyncIdForAlertsByProperty();
         case VLRequestType::CMSEmergencyAlerts:
-            return getCMSRoot("v2") + "alerts/emergency?propertyIds=$0&status=ACTIVATED";
+            return getCMSRoot("v2") + CMSWebApi::getEmergencyAlertsByProperty();
         case VLRequestType::CMSEmergencyAlertsById:
-            return getCMSRoot("v2") + "alerts/emergency/?ids=$0&status=ACTIVATED";
+            return getCMSRoot("v2") + CMSWebApi::getEmergencyAlertsById();
         case VLRequestType::CMSOnlineSearch:
             return getCMSRoot("v1") + "search/keywords?property=$0";
         case VLRequestType::CMSDestinationInstruction:

@@ -26,7 +26,20 @@ struct VLServerRoots {
     std::string testingRoot = "https://positioning-testing.velnora.com/";
     std::string productionFilterDataRoot = "https://files.velnora.com/api/v1/";
     std::string testingFilterDataRoot = "https://files-testing.velnora.com/api/v1/";
+    // The names of the file-storage access keys, sent as the "key" query parameter of image URLs:
+    // the public icon key (production and staging) and the testing key.
+    std::string publicIconKeyName = "GLYPH_STORE_VIEW_CODE";
+    std::string testingKeyName = "TRIMBOX_DOOR_PASS_ID";
 };
+
+// The content paths that carry their own query, each a constant made once per process.
+namespace CMSWebApi {
+const std::string& getHolidaysByCountry();
+const std::string& getAlertsByProperty();
+const std::string& getSyncIdForAlertsByProperty();
+const std::string& getEmergencyAlertsByProperty();
+const std::string& getEmergencyAlertsById();
+}  // namespace CMSWebApi
 
 class VLUrlManager {
   public:
@@ -74,9 +87,21 @@ class VLUrlManager {
     // The campaign image base ("storage?key=<key name>&id=") of the current environment.
     std::string cmsCampaignImageBaseUrl() const;
 
+    // `url` with the value of every "key" query parameter replaced by "***", for log lines: access keys
+    // never reach the log.
+    static std::string maskedForLog(const std::string& url);
+
   private:
     const VLServerRoots roots_;
     const std::string latestBaseVersion_;
 };
+
+// The values of the current moment that every URL manager shares.
+namespace ApplicableUrl {
+// The environment the debug settings select now.
+VLUrlManager::Environment currentEnvironment();
+// The campaign image base of the current environment, from the roots and key names in force now.
+std::string cmsCampaignImageBaseUrl();
+}  // namespace ApplicableUrl
 
 }  // namespace Velnora

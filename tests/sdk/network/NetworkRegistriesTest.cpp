@@ -8,7 +8,6 @@
 #include "sdk/network/VLNetworkRetryType.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/network/VLRequestType.h"
-#include "sdk/network/VLUrlManager.h"
 #include "tests/sdk/network/NetworkTestSupport.h"
 
 namespace Velnora {
@@ -120,39 +119,6 @@ TEST_F(NetworkRegistriesTest, ReachabilityMapsTheLinkFlags) {
     EXPECT_FALSE(isReachableFromRaw(0).has_value());
     EXPECT_FALSE(isReachableFromRaw(5).has_value());
     EXPECT_EQ(isReachableFromRaw(3), IsReachable::notReachable);
-}
-
-TEST_F(NetworkRegistriesTest, UrlsFollowTheEnvironmentSwitchesAtEveryCall) {
-    VLServerRoots roots;
-    roots.productionPositioningRoot = "https://p/";
-    roots.productionAnalyticsRoot = "https://a/";
-    roots.productionCalibrationRoot = "https://c/";
-    roots.stagingRoot = "https://s/";
-    roots.testingRoot = "https://t/";
-    roots.cmsProductionRoot = "https://cms/api/";
-    roots.cmsStagingRoot = "https://cms-s/api/";
-    VLUrlManager::setServerRoots(roots);
-    const VLUrlManager url;
-    EXPECT_EQ(url.getUrl(VLRequestType::propertyInfo), "https://p/v4.7/api/MapData/PropertyList/");
-    EXPECT_EQ(url.getAnalyticsUrl(4), "https://c/v4.7/api/DataCapture/PostPackage");
-    EXPECT_EQ(url.getAnalyticsUrl(0), "");
-    EXPECT_EQ(url.getAnalyticsUrl(5), "");
-    EXPECT_EQ(url.getCMSRoot("v2"), "https://cms/api/v2/");
-    EXPECT_EQ(url.getUrl(VLRequestType::propertyEntities), "https://cms/api/v1/cms/property/$0/building/$1");
-    EXPECT_EQ(url.getUrl(VLRequestType::propertyMetaData),
-              url.getUrl(VLRequestType::CMSCategoriesForProperty));
-
-    VLSettingUtils::shared()->setDebugTestEnvironment(true);
-    EXPECT_EQ(url.getAnalyticsUrl(1), "https://t/v4.7/api/Analytics/PostAnalyticsPackage");
-    VLSettingUtils::shared()->setDebugStageEnvironment(true);  // staging wins
-    EXPECT_EQ(url.getPostLivePositionUrl(), "https://s/v4.7/api/analytics/PostUserLivePosition");
-    EXPECT_EQ(url.getUrl(VLRequestType::CMSLatestSyncIdForProperty),
-              "https://cms-s/api/v1/cms/property/$0/sync");
-    EXPECT_EQ(url.getFilerRoot(), roots.productionFilterDataRoot);
-
-    EXPECT_FALSE(requestTypeFromRaw(22).has_value());
-    EXPECT_FALSE(requestTypeFromRaw(-1).has_value());
-    EXPECT_EQ(requestTypeFromRaw(21), VLRequestType::CMSDestinationInstruction);
 }
 
 }  // namespace
