@@ -1,5 +1,6 @@
 #include "sdk/network/VLNetworkRequestFactory.h"
 
+#include "sdk/models/DecodingError.h"
 #include "sdk/models/VLPropertyList.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLNetworkRequestBase.h"
@@ -66,21 +67,28 @@ bool VLNetworkRequestFactory::checkIfPropertyListHasCMSStaging(int64_t propertyI
     DecodeResult<VLPropertyList> decoded = JsonDecoder::decode<VLPropertyList>(
         std::string_view(reinterpret_cast<const char*>(backup->data()), backup->size()));
     if (!decoded) {
-        VLNetworkUtils::logDecodingFailure("", decoded.error());
+        const DecodingError& error = decoded.error();
+        if (error.kind == DecodingErrorKind::dataCorrupted)
+            VLPrint::p(VLPrint::Level::warning, __FILE__, kFunction, __LINE__, "context '%s'",
+                       error.description().c_str());
+        else
+            VLNetworkUtils::logDecodingFailure("", error);
         VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__, "%s",
                    "Property List not found in the backup, returning false");
         return false;
     }
     const VLPropertyList& list = decoded.value();
+    std::string ids = list.propertyMap ? "" : "nil";
+    if (list.propertyMap) {
+        for (const auto& entry : *list.propertyMap)
+            ids += (ids.empty() ? "" : ", ") + std::to_string(entry.first);
+    }
+    VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__, "READ FROM BACKUP: %s", ids.c_str());
     if (!list.propertyMap || list.propertyMap->empty()) {
         VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__, "%s",
                    "No properties are found in Property List, returning false");
         return false;
     }
-    std::string ids;
-    for (const auto& entry : *list.propertyMap)
-        ids += (ids.empty() ? "" : ", ") + std::to_string(entry.first);
-    VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__, "READ FROM BACKUP: %s", ids.c_str());
     const auto property = list.propertyMap->find(propertyId);
     bool staging = false;
     if (type == ValidationDataType::Property) {

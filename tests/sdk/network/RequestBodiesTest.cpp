@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sdk/network/BuildingDataListRequest.h"
 #include "sdk/network/GlobalCategoriesRequest.h"
@@ -78,9 +79,15 @@ TEST_F(RequestBodiesTest, BaseBodyTakesTheClientKeyAndDeviceIdAndTheGlobalBodyIt
     EXPECT_EQ(base["licenceId"], "client-key");
     EXPECT_EQ(base["deviceId"], VLPositioningMeta::deviceId());
     EXPECT_FALSE(VLPositioningMeta::deviceId().empty());
-    const nlohmann::json global = GlobalCategoriesRequest().parameters();
-    EXPECT_EQ(global, (nlohmann::json{{"licenceId", GlobalCategoriesRequest::kGlobalLicenceId},
-                                      {"deviceId", VLPositioningMeta::deviceId()}}));
+    // No global-category client key is built in: until one is configured the body carries "".
+    EXPECT_EQ(GlobalCategoriesRequest().parameters(),
+              (nlohmann::json{{"licenceId", ""}, {"deviceId", VLPositioningMeta::deviceId()}}));
+    GlobalCategoriesRequest::setGlobalLicenceId("0f4c2a8e-1b3d-4e5f-8a7b-6c9d0e1f2a3b");
+    EXPECT_EQ(GlobalCategoriesRequest().parameters(),
+              (nlohmann::json{{"licenceId", "0f4c2a8e-1b3d-4e5f-8a7b-6c9d0e1f2a3b"},
+                              {"deviceId", VLPositioningMeta::deviceId()}}));
+    GlobalCategoriesRequest::setGlobalLicenceId(std::nullopt);
+    EXPECT_EQ(GlobalCategoriesRequest().parameters()["licenceId"], "");
     VLNetworkRequestSources::install(nullptr);
     EXPECT_EQ(CMSNetworkRequest().parameters()["licenceId"], "");
 }
@@ -150,19 +157,59 @@ TEST_F(RequestBodiesTest, FileListPositioningModeIsStagingOwnOrForty) {
     EXPECT_EQ(factory.createRequestForBuildingData(5, 51, 1).toDict()["mapDataType"], 2);
 }
 
-TEST_F(RequestBodiesTest, StagingCheckIsFalseWithoutAUsableBackup) {
+TEST_F(RequestBodiesTest, StagingCheckIsFalseWithoutAUsableBackupAndLogsWhyItFailed) {
     VLNetworkRequestFactory factory;
-    EXPECT_FALSE(factory.checkIfPropertyListHasCMSStaging(
-        5, -1, VLNetworkRequestFactory::ValidationDataType::Property));
+    const auto property = VLNetworkRequestFactory::ValidationDataType::Property;
+    EXPECT_FALSE(factory.checkIfPropertyListHasCMSStaging(5, -1, property));
+
+    struct Case {
+        std::string backup;
+        std::vector<std::string> lines;  // in this order
+    };
+    const Case cases[] = {
+        {R"({"propertyMap":{"5":)", {"context '", "Property List not found in the backup, returning false"}},
+        {R"({"propertyMap":5})",
+         {"Type 'propertyMap' mismatch: ", "codingPath: propertyMap",
+          "Property List not found in the backup"}},
+        {R"({"baseMapStyle":{}})",
+         {"Key 'filerId' not found: ", "codingPath: ", "Property List not found in the backup"}},
+        {R"({"baseMapStyle":{"filerId":null}})",
+         {"Value 'filerId' not found: ", "codingPath: ", "Property List not found in the backup"}},
+        {R"({})", {"READ FROM BACKUP: nil", "No properties are found in Property List, returning false"}},
+        {R"({"propertyMap":{}})", {"READ FROM BACKUP: ", "No properties are found in Property List"}},
+        {R"({"propertyMap":{"6":{}}})",
+         {"READ FROM BACKUP: 6", "CMS Staging Mode from Property List: false for PropertyId: 5"}},
+    };
     std::filesystem::create_directories(documents() / "PropertyProto");
-    std::ofstream(documents() / "PropertyProto" / "Backup.zip") << R"({"propertyMap":{"5":)";
-    EXPECT_FALSE(factory.checkIfPropertyListHasCMSStaging(
-        5, -1, VLNetworkRequestFactory::ValidationDataType::Property));
+    setStaging(true);
+    sources_->validationTypes = {{5, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backup);
+        std::ofstream(documents() / "PropertyProto" / "Backup.zip", std::ios::trunc) << c.backup;
+        testing::internal::CaptureStdout();
+        const bool staging = factory.checkIfPropertyListHasCMSStaging(5, -1, property);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(staging);
+        size_t at = log.find("checkIfPropertyListHasCMSStaging called for PropertyId: 5");
+        ASSERT_NE(at, std::string::npos) << log;
+        for (const std::string& line : c.lines) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        }
+        // The request falls back to the engine's positioning mode.
+        EXPECT_EQ(factory.createRequestForPropertyData(5).toDict()["positioningMode"], 30);
+    }
+
     writeStagingBackup();
-    EXPECT_TRUE(factory.checkIfPropertyListHasCMSStaging(
-        5, -1, VLNetworkRequestFactory::ValidationDataType::Property));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(factory.checkIfPropertyListHasCMSStaging(5, -1, property));
     EXPECT_FALSE(factory.checkIfPropertyListHasCMSStaging(
         5, 52, VLNetworkRequestFactory::ValidationDataType::Building));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("READ FROM BACKUP: 5, 6"), std::string::npos) << log;
+    EXPECT_NE(log.find("CMS Staging Mode from Property List: true for PropertyId: 5"), std::string::npos);
+    EXPECT_NE(log.find("CMS Staging Mode from Property List: false for PropertyId: 5 & BuildingId: 52"),
+              std::string::npos);
 }
 
 }  // namespace
