@@ -34,7 +34,8 @@ void VLNetworkRetryManager::createRetryPolicy(bool override, int64_t retryTimes,
                            "Cannot create any retry policy without id or language");
                 return;
             }
-            const VLNetworkDataRetryDetail detail{*id, *language, retryTimes, std::move(completion)};
+            auto detail =
+                std::make_shared<VLNetworkDataRetryDetail>(*id, *language, retryTimes, std::move(completion));
             if (override)
                 policies.overrideRetryPolicy(*type, detail);
             else

@@ -36,15 +36,13 @@ const VLNetworkStatus::Table* VLNetworkStatus::table(VLRequestType type) const {
 }
 
 bool VLNetworkStatus::isDownloading(int64_t id, VLRequestType type) const {
-    if (type == VLRequestType::buildingData) return true;
     const std::optional<int64_t> value = getProgress(id, type);
-    return value && *value != -1;
+    return value && *value != kUpdateAvailable && *value != kFinished;
 }
 
 bool VLNetworkStatus::hasUpdate(int64_t id, VLRequestType type) const {
-    if (type == VLRequestType::buildingData) return true;
     const std::optional<int64_t> value = getProgress(id, type);
-    return value && *value == -1;
+    return value && *value == kUpdateAvailable;
 }
 
 std::optional<int64_t> VLNetworkStatus::getProgress(int64_t id, VLRequestType type) const {
@@ -82,7 +80,7 @@ void VLNetworkStatus::finishedDownload(int64_t id, VLRequestType type) {
         if (values == nullptr) return;
         values->erase(id);
     }
-    updateProgress(id, 100, type);
+    updateProgress(id, kFinished, type);
 }
 
 }  // namespace Velnora

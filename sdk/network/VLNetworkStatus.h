@@ -3,12 +3,12 @@
 // The process-wide registry of per-property download state: for the request types `propertyInfo` and
 // `propertyData` one integer per property identifier, a progress percentage or -1 (an update is
 // available). Every progress change posts core notification 15 ("data.download") through the bridge's
-// notification seam. `buildingData` keeps no table: both questions answer true for it; every other type
-// answers false and nothing.
+// notification seam. A finished download keeps 100, which counts as no longer downloading. Every other
+// type, `buildingData` included, keeps no table: both questions answer false and reads answer nothing.
 //
 // Threads: every operation may be called from any thread; `mutex_` guards both tables and is released
 // before a notification is posted. `finishedDownload` removes the entry and then reports 100 as
-// two steps, so a report from another thread may fall between them.
+// two steps, so a report from another thread may fall between them (the final value is then 100).
 
 #include <cstdint>
 #include <map>
@@ -22,14 +22,18 @@ namespace Velnora {
 
 class VLNetworkStatus {
   public:
+    // The value that marks an available update, and the progress of a finished download.
+    static constexpr int64_t kUpdateAvailable = -1;
+    static constexpr int64_t kFinished = 100;
+
     // The one registry, made on first use.
     static VLNetworkStatus& shared();
     // Empties both tables (tests call it so that their order never matters).
     void resetForTesting();
 
-    // True when the type's table has a value other than -1 for `id`; true for `buildingData`.
+    // True when the type's table has a progress value for `id` other than -1 (an update) and 100 (done).
     bool isDownloading(int64_t id, VLRequestType type) const;
-    // True when the type's table holds -1 for `id`; true for `buildingData`.
+    // True when the type's table holds -1 for `id`.
     bool hasUpdate(int64_t id, VLRequestType type) const;
     // The value recorded for `id`, or nothing (always nothing for types without a table).
     std::optional<int64_t> getProgress(int64_t id, VLRequestType type) const;

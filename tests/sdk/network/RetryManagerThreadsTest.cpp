@@ -104,10 +104,10 @@ TEST_F(RetryManagerThreadsTest, PoliciesAreCreatedByOverrideRulesAndRetryNowTick
     sync_->createRetryPolicy(true, false, 2, 9, std::nullopt, VLRequestType::buildingData, nullptr);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Cannot create any retry policy without id or language"), std::string::npos);
-    EXPECT_FALSE(sync_->retryStatus().retryPolicy(VLRequestType::buildingData, 9).has_value());
+    EXPECT_FALSE(sync_->retryStatus().getRetryDetail(9, VLRequestType::buildingData));
     sync_->createRetryPolicy(false, false, 2, 9, 1, VLRequestType::buildingData, nullptr);
     sync_->createRetryPolicy(false, false, 7, 9, 1, VLRequestType::buildingData, nullptr);
-    EXPECT_EQ(sync_->retryStatus().retryPolicy(VLRequestType::buildingData, 9)->retryTimes, 2);
+    EXPECT_EQ(sync_->retryStatus().getRetryDetail(9, VLRequestType::buildingData)->retryTimes(), 2);
     sync_->createRetryPolicy(true, false, 2, 9, 1, VLRequestType::CMSAlerts, nullptr);  // ignored kind
     EXPECT_EQ(sync_->retryStatus().propertyInfo(), 3);
 }
