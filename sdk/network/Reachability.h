@@ -1,9 +1,14 @@
 #pragma once
 
-// Whether the device can reach the internet now, and over which kind of link. This platform has no
-// reachability service of its own: a probe that reads the link flags of the well-known host is set by
-// whoever knows them (the host application, a test); while none is set every answer is
-// `probeUnavailable`, which callers treat like a reachable network.
+// Whether the device can reach the internet now, and over which kind of link. The probe reads three facts
+// about a well-known public host (reachable, a connection must first be established, over the cellular
+// link) as link flags and maps them: reachable without a connection required is `reachableViaCellular`
+// over the cellular link, else `reachableViaWiFi`; anything else is `notReachable`. On Linux the shared
+// probe resolves the host (the setting "VLReachabilityProbeHost", by default "example.com") and looks
+// for a network interface other than the loopback one that is up and running; this platform knows of no
+// cellular link and no connection set up on demand. Without a probe (an empty host setting) every answer
+// is `probeUnavailable`, which callers treat like a reachable network. Every reachable answer also writes
+// the flag set to standard output as one plain line.
 //
 // Threads: any thread; setting the probe and checking are guarded by one mutex, and the probe runs on
 // the caller's thread outside it.
@@ -11,8 +16,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/utils/tools/Mutex.h"
+
+struct ifaddrs;
 
 namespace Velnora {
 
@@ -35,17 +43,36 @@ class Reachability {
     static constexpr uint32_t kConnectionRequired = 0x4;
     static constexpr uint32_t kIsCellular = 0x40000;
 
+    // The settings key of the probed host and its default.
+    static constexpr char kHostSettingKey[] = "VLReachabilityProbeHost";
+    static constexpr char kDefaultHost[] = "example.com";
+
+    // The two facts the Linux probe combines; tests replace them.
+    struct LinkChecks {
+        // Whether `host` resolves to at least one address.
+        std::function<bool(const std::string& host)> resolves;
+        // Whether an interface other than the loopback one is up and running.
+        std::function<bool()> hasLink;
+    };
+
+    // The probe, made on first use for the host of the setting.
     static Reachability& shared();
+
+    // A probe for `host`: the reachable flag when the host resolves and a link is up, else no flag.
+    static Probe hostProbe(std::string host, LinkChecks checks = systemLinkChecks());
+    // `getaddrinfo` and `getifaddrs`.
+    static LinkChecks systemLinkChecks();
+    // Whether `interfaces` (a `getifaddrs` list) holds an interface that is up and running and not the
+    // loopback one.
+    static bool hasUpNonLoopbackInterface(const struct ifaddrs* interfaces);
 
     // Installs the probe (null removes it, making every answer `probeUnavailable` again).
     void setProbe(Probe probe);
-    // Reads fresh flags: reachable without a connection required gives `reachableViaCellular` over the
-    // cellular link, else `reachableViaWiFi`; any other flags, or flags that cannot be read, give
-    // `notReachable`; no probe gives `probeUnavailable`.
+    // Reads fresh flags and maps them (see the file comment); flags that cannot be read count as none.
     IsReachable checkReachable() const;
 
   private:
-    Reachability() = default;
+    Reachability();
     mutable VelnoraCpp::Mutex mutex_;
     Probe probe_ VL_GUARDED_BY(mutex_);
 };

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 
 #include <any>
 #include <functional>
@@ -238,27 +240,97 @@ TEST_F(NetworkRegistriesTest, RetryPoliciesIgnoreOtherKindsAndLogMisuseOfTheList
     EXPECT_EQ(policies.getRetryDetail(5, VLRequestType::propertyData)->retryTimes(), 1);
 }
 
-TEST_F(NetworkRegistriesTest, ReachabilityMapsTheLinkFlags) {
+TEST_F(NetworkRegistriesTest, ReachabilityMapsTheLinkFlagsAndWritesOneLineWhenReachable) {
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Reachability::shared().checkReachable(), IsReachable::probeUnavailable);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     struct Case {
         std::optional<uint32_t> flags;
         IsReachable expected;
+        std::string line;
     };
     const Case cases[] = {
-        {Reachability::kReachable, IsReachable::reachableViaWiFi},
-        {Reachability::kReachable | Reachability::kIsCellular, IsReachable::reachableViaCellular},
-        {Reachability::kReachable | Reachability::kConnectionRequired, IsReachable::notReachable},
-        {Reachability::kConnectionRequired | Reachability::kIsCellular, IsReachable::notReachable},
-        {0U, IsReachable::notReachable},
-        {std::nullopt, IsReachable::notReachable},
+        {Reachability::kReachable, IsReachable::reachableViaWiFi, "2\n"},
+        {Reachability::kReachable | Reachability::kIsCellular, IsReachable::reachableViaCellular, "262146\n"},
+        // Flags that take no part in the answer.
+        {Reachability::kReachable | 0x1 | 0x8 | 0x10000, IsReachable::reachableViaWiFi, "65547\n"},
+        {Reachability::kReachable | Reachability::kConnectionRequired, IsReachable::notReachable, ""},
+        {Reachability::kConnectionRequired | Reachability::kIsCellular, IsReachable::notReachable, ""},
+        {Reachability::kIsCellular, IsReachable::notReachable, ""},
+        {0U, IsReachable::notReachable, ""},
+        {std::nullopt, IsReachable::notReachable, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.value_or(0xffffffff));
         Reachability::shared().setProbe([flags = c.flags] { return flags; });
+        testing::internal::CaptureStdout();
         EXPECT_EQ(Reachability::shared().checkReachable(), c.expected);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     }
-    EXPECT_FALSE(isReachableFromRaw(0).has_value());
-    EXPECT_FALSE(isReachableFromRaw(5).has_value());
-    EXPECT_EQ(isReachableFromRaw(3), IsReachable::notReachable);
+    Reachability::shared().setProbe(nullptr);
+    EXPECT_EQ(Reachability::shared().checkReachable(), IsReachable::probeUnavailable);
+
+    for (const int64_t raw : {0, 5, -1}) EXPECT_FALSE(isReachableFromRaw(raw).has_value()) << raw;
+    for (const int64_t raw : {1, 2, 3, 4}) EXPECT_EQ(static_cast<int64_t>(*isReachableFromRaw(raw)), raw);
+}
+
+TEST_F(NetworkRegistriesTest, HostProbeNeedsTheHostToResolveAndALinkToBeUp) {
+    struct Case {
+        bool resolves, link;
+        IsReachable expected;
+    };
+    const Case cases[] = {
+        {true, true, IsReachable::reachableViaWiFi},
+        {false, true, IsReachable::notReachable},
+        {true, false, IsReachable::notReachable},
+        {false, false, IsReachable::notReachable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.resolves << c.link);
+        std::string asked;
+        Reachability::LinkChecks checks;
+        checks.resolves = [&asked, resolves = c.resolves](const std::string& host) {
+            asked = host;
+            return resolves;
+        };
+        checks.hasLink = [link = c.link] { return link; };
+        Reachability::shared().setProbe(Reachability::hostProbe("probe.example", checks));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Reachability::shared().checkReachable(), c.expected);
+        testing::internal::GetCapturedStdout();
+        if (c.link) {
+            EXPECT_EQ(asked, "probe.example");
+        }
+    }
+    // A probe missing one of its checks cannot read the flags.
+    Reachability::shared().setProbe(Reachability::hostProbe("probe.example", Reachability::LinkChecks{}));
+    EXPECT_EQ(Reachability::shared().checkReachable(), IsReachable::notReachable);
+}
+
+TEST_F(NetworkRegistriesTest, OnlyAnUpAndRunningInterfaceOtherThanLoopbackIsALink) {
+    struct Case {
+        std::vector<unsigned int> flags;  // one interface each, in list order
+        bool link;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{IFF_UP | IFF_RUNNING | IFF_LOOPBACK}, false},
+        {{IFF_UP}, false},
+        {{IFF_RUNNING}, false},
+        {{IFF_UP | IFF_RUNNING}, true},
+        {{IFF_UP | IFF_RUNNING | IFF_LOOPBACK, 0U, IFF_UP | IFF_RUNNING | IFF_BROADCAST}, true},
+        {{IFF_UP | IFF_RUNNING | IFF_LOOPBACK, IFF_UP | IFF_BROADCAST}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.size());
+        std::vector<ifaddrs> list(c.flags.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i] = ifaddrs{};
+            list[i].ifa_flags = c.flags[i];
+            list[i].ifa_next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+        }
+        EXPECT_EQ(Reachability::hasUpNonLoopbackInterface(list.empty() ? nullptr : list.data()), c.link);
+    }
 }
 
 }  // namespace
