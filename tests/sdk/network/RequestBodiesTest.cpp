@@ -8,10 +8,12 @@
 
 #include "sdk/network/BuildingDataListRequest.h"
 #include "sdk/network/GlobalCategoriesRequest.h"
+#include "sdk/network/VLBuildingDataRequest.h"
 #include "sdk/network/VLMapDataRequest.h"
 #include "sdk/network/VLNetworkRequestBase.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLPositioningMeta.h"
+#include "sdk/network/VLPropertyDataRequest.h"
 #include "sdk/network/VLPropertyInfoRequest.h"
 #include "sdk/network/ValidationType.h"
 #include "tests/sdk/network/NetworkTestSupport.h"
@@ -73,7 +75,7 @@ TEST_F(RequestBodiesTest, BodiesCarryExactlyTheirKeysAndTheStagingMarkerOnlyWher
     EXPECT_EQ(info.apiVersion(), 7);
 }
 
-TEST_F(RequestBodiesTest, BaseBodyTakesTheClientKeyAndDeviceIdAndTheGlobalBodyItsFixedKey) {
+TEST_F(RequestBodiesTest, BaseBodyTakesTheClientKeyAndDeviceIdAndTheGlobalBodyItsConfiguredKey) {
     setStaging(true);
     const nlohmann::json base = CMSNetworkRequest().parameters();
     EXPECT_EQ(base["licenceId"], "client-key");
@@ -90,6 +92,39 @@ TEST_F(RequestBodiesTest, BaseBodyTakesTheClientKeyAndDeviceIdAndTheGlobalBodyIt
     EXPECT_EQ(GlobalCategoriesRequest().parameters()["licenceId"], "");
     VLNetworkRequestSources::install(nullptr);
     EXPECT_EQ(CMSNetworkRequest().parameters()["licenceId"], "");
+}
+
+TEST_F(RequestBodiesTest, BodiesWithoutACreatorRenderTheirFieldsAndOnlyBaseBodiesTheStagingMarker) {
+    const VLPropertyDataRequest propertyData(3, 2, 5, 1, "key", 42);
+    const VLBuildingDataRequest buildingData(51, 3, 2, 5, 1, "key", ValidationType::WAYFINDING);
+    for (const bool staging : {false, true}) {
+        SCOPED_TRACE(staging);
+        setStaging(staging);
+        EXPECT_EQ(propertyData.toDict(), (nlohmann::json{{"currentVersion", 3},
+                                                         {"englishVersion", 2},
+                                                         {"languageId", 5},
+                                                         {"languageIdVersion", 1},
+                                                         {"licenceId", "key"},
+                                                         {"propertyId", 42}}));
+        EXPECT_EQ(buildingData.toDict(), (nlohmann::json{{"buildingId", 51},
+                                                         {"currentVersion", 3},
+                                                         {"englishVersion", 2},
+                                                         {"languageId", 5},
+                                                         {"languageIdVersion", 1},
+                                                         {"licenceId", "key"},
+                                                         {"validationType", 30}}));
+        nlohmann::json marketing = {{"licenceId", "client-key"},
+                                    {"deviceId", VLPositioningMeta::deviceId()},
+                                    {"contentType", 2},
+                                    {"mapDataType", 1},
+                                    {"mapDataId", 9},
+                                    {"version", 4}};
+        if (staging) marketing["data"] = "uat";
+        EXPECT_EQ(VLNetworkRequestFactory().createRequestForMarketingContent(2, 1, 9, 4).toDict(), marketing);
+        for (const nlohmann::json& base :
+             {PropertyBulkRequest().parameters(), GlobalCategoriesRequest2().parameters()})
+            EXPECT_EQ(base, CMSNetworkRequest().parameters());
+    }
 }
 
 TEST_F(RequestBodiesTest, ValidationTypeAcceptsOnlyItsFourValues) {
