@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +81,12 @@ TEST_F(RequestBodiesTest, BaseBodyTakesTheClientKeyAndDeviceIdAndTheGlobalBodyIt
     const nlohmann::json base = CMSNetworkRequest().parameters();
     EXPECT_EQ(base["licenceId"], "client-key");
     EXPECT_EQ(base["deviceId"], VLPositioningMeta::deviceId());
-    EXPECT_FALSE(VLPositioningMeta::deviceId().empty());
+    // The standard UUID text in upper case, or "NOID"; the same text for the whole process.
+    EXPECT_TRUE(
+        std::regex_match(VLPositioningMeta::deviceId(),
+                         std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}|NOID")))
+        << VLPositioningMeta::deviceId();
+    EXPECT_EQ(&VLPositioningMeta::deviceId(), &VLPositioningMeta::deviceId());
     // No global-category client key is built in: until one is configured the body carries "".
     EXPECT_EQ(GlobalCategoriesRequest().parameters(),
               (nlohmann::json{{"licenceId", ""}, {"deviceId", VLPositioningMeta::deviceId()}}));
