@@ -129,6 +129,9 @@ TEST_F(NetworkRegistriesTest, PropertyListRetryCountAddsOnlyOverAnInactiveCountA
     policies.overrideRetryPolicyForInfo(4);
     policies.overrideRetryPolicyForInfo(0);
     EXPECT_EQ(policies.propertyInfo(), 0);
+
+    EXPECT_EQ(retryTypeFromRaw(-1), VLNetworkRetryType::always);
+    for (const int64_t raw : {0, 1, -2}) EXPECT_FALSE(retryTypeFromRaw(raw).has_value()) << raw;
 }
 
 TEST_F(NetworkRegistriesTest, DataRetryPoliciesLiveUntilCountedOutRemovedOrReplaced) {
