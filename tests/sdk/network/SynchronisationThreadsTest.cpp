@@ -19,17 +19,12 @@ namespace {
 using VelnoraCpp::TestSupport::countOf;
 
 using test::FakeServers;
-using test::RecordingContent;
-using test::RecordingStore;
 
-class SynchronisationThreadsTest : public test::NetworkTest {
+// The runs talk to FakeServers made in each test.
+class SynchronisationThreadsTest : public test::ScriptedRoadTest {
   protected:
     void SetUp() override {
-        NetworkTest::SetUp();
-        content_ = std::make_shared<RecordingContent>();
-        store_ = std::make_shared<RecordingStore>();
-        VLNetworkContentDelegate::install(content_);
-        VLNetworkMapDataStore::install(store_);
+        ScriptedRoadTest::SetUp();
         VLNetworkManager::setStatusMessageHandler([this](int64_t type) {
             std::lock_guard<std::mutex> lock(statusMutex_);
             statuses_.push_back(type);
@@ -46,8 +41,6 @@ class SynchronisationThreadsTest : public test::NetworkTest {
         return UserDefaults::standard().stringForKey(VLNetworkManager::kBaseMapTilesKey);
     }
 
-    std::shared_ptr<RecordingContent> content_;
-    std::shared_ptr<RecordingStore> store_;
     std::mutex statusMutex_;
     std::vector<int64_t> statuses_;
 };
@@ -97,6 +90,13 @@ TEST_F(SynchronisationThreadsTest, ASuccessfulRunIsReplayedFromTheBackupWhenTheS
     ASSERT_EQ(store_->stored.size(), 1U);
     ASSERT_EQ(store_->stored[0].size(), 3U);
     EXPECT_TRUE(JsonDecoder::decode<PropertyInfoResponse>(store_->stored[0].at(1)).ok());
+    // The global fetch answers twice (at once, then with the reply), and each answer is announced.
+    test::underWatchdog("the global categories notifications", [&] {
+        notifications_->waitFor(static_cast<int64_t>(VLCoreNotificationType::categoriesGlobalUpdated), 2);
+    });
+    const auto global = servers.requests("/cms/categories/");
+    ASSERT_EQ(global.size(), 1U);
+    EXPECT_EQ(global[0].query, "properties=1,2,3,;");
 
     // Second run without the server: the backup stands in, and the tile key is written again from it.
     servers.stop();
