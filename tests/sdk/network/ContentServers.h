@@ -119,12 +119,15 @@ class FakeServers {
                       record(req);
                       res.set_content(propertyList, "application/json");
                   });
-        http.Post(R"(/api/v1/cms/property/(\d+)/sync)",
-                  [this](const httplib::Request& req, httplib::Response& res) {
-                      record(req);
-                      res.set_content(nlohmann::json{{"syncId", latestSyncIds[req.matches[1]]}}.dump(),
-                                      "application/json");
-                  });
+        http.Post(R"(/api/v1/cms/property/(\d+)/sync)", [this](const httplib::Request& req,
+                                                               httplib::Response& res) {
+            record(req);
+            // A property without a scripted identifier gets a reply without "syncId".
+            const auto found = latestSyncIds.find(req.matches[1]);
+            res.set_content(found == latestSyncIds.end() ? std::string("{}")
+                                                         : nlohmann::json{{"syncId", found->second}}.dump(),
+                            "application/json");
+        });
         http.Post("/api/v1/cms/properties", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_content("[]", "application/json");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,41 @@ TEST_F(SynchronisationThreadsTest, ASuccessfulRunIsReplayedFromTheBackupWhenTheS
     EXPECT_EQ(takeStatuses(), kFullRun);
     EXPECT_EQ(baseMapTiles(), "tiles-7");
     EXPECT_EQ(store_->stored.size(), 2U);
+}
+
+TEST_F(SynchronisationThreadsTest, OnlyPropertiesWithANewNamedVersionAreDownloadedAgain) {
+    struct Case {
+        int64_t propertyId;
+        std::optional<std::string> saved;
+        std::optional<std::string> latest;  // nothing: the reply has no "syncId"
+        bool selected;
+    };
+    const Case cases[] = {
+        {1, "a", "a", false},         {2, "a", "b", true},
+        {3, std::nullopt, "c", true}, {4, "", "d", true},
+        {5, "a", "", false},          {6, "a", std::nullopt, false},
+        {7, std::nullopt, "", false}, {8, std::nullopt, std::nullopt, false},
+    };
+    FakeServers servers;
+    std::string map;
+    servers.latestSyncIds.clear();
+    for (const Case& c : cases) {
+        const std::string id = std::to_string(c.propertyId);
+        map += (map.empty() ? "" : ",") + ("\"" + id + "\":{\"propertyId\":" + id + "}");
+        if (c.saved) content_->stored.push_back({static_cast<int32_t>(c.propertyId), c.saved});
+        if (c.latest) servers.latestSyncIds[id] = *c.latest;
+    }
+    servers.propertyList = "{\"propertyMap\":{" + map + "}}";
+    EXPECT_TRUE(VLNetworkManager::shared()->getPropertyAndCategorySync());
+
+    std::set<std::string> batch;
+    for (const auto& request : servers.requests("cms/properties")) batch.insert(request.query);
+    std::set<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.selected) expected.insert("properties=" + std::to_string(c.propertyId) + ";");
+    }
+    EXPECT_EQ(batch, expected);
+    EXPECT_EQ(servers.requests("/sync").size(), std::size(cases));
 }
 
 TEST_F(SynchronisationThreadsTest, AListWithoutPropertiesEndsAtStatusThreeAndClearsTheTileKey) {
