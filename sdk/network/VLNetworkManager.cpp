@@ -188,7 +188,11 @@ void VLNetworkManager::handlePropertyList(std::optional<VLPropertyList> list,
     storeBaseMapTiles(*listSlot);
     const std::string stored = UserDefaults::standard().stringForKey(kBaseMapTilesKey).value_or("-111");
     VL_LOG(debug, kSyncFunction, "KEY_PROPERTYLIST_BASEMAPTILES_FILERID - %s", stored.c_str());
-    const std::optional<std::string> encoded = JsonEncoder::encode(*listSlot);
+    // The backup is a plain file: it keeps everything of the list except the client key, which nothing
+    // reads back from it.
+    VLPropertyList backupCopy = *listSlot;
+    backupCopy.licenceId.reset();
+    const std::optional<std::string> encoded = JsonEncoder::encode(backupCopy);
     if (!encoded) {
         VL_LOG(warning, kSyncFunction, "%s",
                "Error: encoding propertyList failed with Error: the list holds a value JSON cannot carry");
@@ -240,6 +244,8 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
                 storeBaseMapTiles(*run->list);
             } else {
                 VLNetworkUtils::logDecodingFailure("", decoded.error());
+                VL_LOG(warning, kSyncFunction, "Error: decode backup data to json format failed. %s",
+                       decoded.error().description().c_str());
             }
         }
     }

@@ -121,8 +121,9 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     bool isSynchronising() const;
 
     // Replaces the backup Documents/PropertyProto/Backup.zip with `compressedData` (the property list's JSON
-    // text): written to a temporary file and renamed, so a failed write keeps the old backup. True when the
-    // file now holds the bytes; false, with a log line, without a Documents folder.
+    // text, which the synchronisation writes without the list's client key): written to a temporary file and
+    // renamed, so a failed write keeps the old backup. True when the file now holds the bytes; false, with a
+    // log line, without a Documents folder.
     virtual bool saveData(const std::vector<uint8_t>& compressedData);
     // The backup's bytes, or nothing when it cannot be read.
     virtual std::optional<std::vector<uint8_t>> readBackupData();

@@ -70,8 +70,8 @@ TEST_F(PropertyListReplyThreadsTest, OnlyAListFromASuccessfulAnswerPublishesItsT
     };
     const Case cases[] = {
         {"a list with tiles", 200,
-         R"({"baseMapTiles":{"filerId":"t-1"},"propertyMap":{"1":{"propertyId":1}}})", true, "t-1",
-         "KEY_PROPERTYLIST_BASEMAPTILES_FILERID - t-1", 1, true},
+         R"({"licenceId":"client-secret","baseMapTiles":{"filerId":"t-1"},"propertyMap":{"1":{"propertyId":1}}})",
+         true, "t-1", "KEY_PROPERTYLIST_BASEMAPTILES_FILERID - t-1", 1, true},
         {"a list without tiles", 200, R"({"propertyMap":{"1":{"propertyId":1}}})", true, std::nullopt,
          "KEY_PROPERTYLIST_BASEMAPTILES_FILERID - -111", 1, true},
         {"a 500 answer with a JSON error object", 500, R"({"error":"internal"})", true, "backup-tiles",
@@ -104,6 +104,8 @@ TEST_F(PropertyListReplyThreadsTest, OnlyAListFromASuccessfulAnswerPublishesItsT
         if (c.backupReplaced) {
             EXPECT_NE(backup(), kBackupList);
             EXPECT_NE(backup()->find("\"1\""), std::string::npos);
+            EXPECT_EQ(backup()->find("licenceId"),
+                      std::string::npos);  // the client key stays out of the file
         } else {
             EXPECT_EQ(backup(), kBackupList);
         }
@@ -114,6 +116,19 @@ TEST_F(PropertyListReplyThreadsTest, OnlyAListFromASuccessfulAnswerPublishesItsT
             EXPECT_EQ(requests[0].target, kListPath);
         }
     }
+}
+
+TEST_F(PropertyListReplyThreadsTest, WithoutAListABackupThatDoesNotDecodeEndsTheRunAtStatusTwo) {
+    writeBackup("{\"propertyMap\":{\"9\":{\"propertyId\":\"nine\"}}}");
+    std::vector<int64_t> statuses;
+    VLNetworkManager::setStatusMessageHandler([&](int64_t type) { statuses.push_back(type); });
+    server_->stop();
+    const auto [result, log] = run();
+    VLNetworkManager::setStatusMessageHandler(nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(statuses, (std::vector<int64_t>{1, 2}));
+    EXPECT_NE(log.find("Error: decode backup data to json format failed."), std::string::npos);
+    EXPECT_TRUE(storedProperties().empty());
 }
 
 // A client whose backup can never be written: it records what it was asked to save.
