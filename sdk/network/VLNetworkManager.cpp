@@ -179,14 +179,20 @@ void VLNetworkManager::storeBaseMapTiles(const VLPropertyList& list) {
 }
 
 void VLNetworkManager::handlePropertyList(std::optional<VLPropertyList> list,
+                                          const std::optional<HTTPURLResponse>& response,
                                           std::optional<VLPropertyList>& listSlot,
                                           std::optional<std::vector<uint8_t>>& dataSlot) {
+    if (!response || !VLNetworkUtils::checkForSuccess(response->statusCode)) list.reset();
     listSlot = std::move(list);
     if (!listSlot) return;
     storeBaseMapTiles(*listSlot);
     const std::string stored = UserDefaults::standard().stringForKey(kBaseMapTilesKey).value_or("-111");
     VL_LOG(debug, kSyncFunction, "KEY_PROPERTYLIST_BASEMAPTILES_FILERID - %s", stored.c_str());
-    const std::optional<std::string> encoded = JsonEncoder::encode(*listSlot);
+    // The backup is a plain file: it keeps everything of the list except the client key, which nothing
+    // reads back from it.
+    VLPropertyList backupCopy = *listSlot;
+    backupCopy.licenceId.reset();
+    const std::optional<std::string> encoded = JsonEncoder::encode(backupCopy);
     if (!encoded) {
         VL_LOG(warning, kSyncFunction, "%s",
                "Error: encoding propertyList failed with Error: the list holds a value JSON cannot carry");
@@ -219,9 +225,9 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
     std::weak_ptr<VLNetworkManager> weakSelf = weak_from_this();
     VLNetworkUtils::requestPostAsync<VLPropertyList>(
         url_->getUrl(VLRequestType::propertyInfo), "POST", request.toDict(),
-        [run, weakSelf](std::optional<VLPropertyList> list, auto, auto) {
+        [run, weakSelf](std::optional<VLPropertyList> list, auto, std::optional<HTTPURLResponse> response) {
             if (const auto self = weakSelf.lock())
-                self->handlePropertyList(std::move(list), run->list, run->data);
+                self->handlePropertyList(std::move(list), response, run->list, run->data);
             run->group.leave();
         });
     run->group.wait();
@@ -238,6 +244,8 @@ bool VLNetworkManager::getPropertyAndCategorySync() {
                 storeBaseMapTiles(*run->list);
             } else {
                 VLNetworkUtils::logDecodingFailure("", decoded.error());
+                VL_LOG(warning, kSyncFunction, "Error: decode backup data to json format failed. %s",
+                       decoded.error().description().c_str());
             }
         }
     }
@@ -395,34 +403,49 @@ void VLNetworkManager::cmsFetchPropertyLatestSyncId(
         });
 }
 
+void VLNetworkManager::requestPropertyContent(int64_t propertyId, const char* tag, const char* function,
+                                              std::function<void(bool handled)> handled) {
+    const std::string address =
+        withStaging(url_->getUrl(VLRequestType::propertyMetaDataBatch) + std::to_string(propertyId));
+    VL_LOG(debug, function, "#CMSURL - fetchUrl .propertyMetaDataBatch:  %s", address.c_str());
+    VLNetworkUtils::requestPostAsync<std::vector<EntitiesResponse>>(
+        address, "POST", CMSNetworkRequest().parameters(),
+        [tag, function, address, handled = std::move(handled)](
+            std::optional<std::vector<EntitiesResponse>> replies, std::optional<NetworkError> error, auto) {
+            if (error) {
+                VL_LOG(error, function, "%s No data with %s. Failed with error :- %s", tag, address.c_str(),
+                       error->message.c_str());
+            } else if (replies) {
+                const auto content = VLNetworkContentDelegate::installed();
+                for (const EntitiesResponse& reply : *replies) {
+                    if (reply.info && content) content->saveProperty(reply.info->propertyId, reply);
+                }
+            }
+            handled(!error && replies.has_value());
+        });
+}
+
 void VLNetworkManager::cmsFetchPropertyInfoBatch(const std::vector<int64_t>& propertyIds,
                                                  std::function<void()> completion) {
     auto group = std::make_shared<DispatchGroup>();
     for (const int64_t id : propertyIds) {
-        const std::string address =
-            withStaging(url_->getUrl(VLRequestType::propertyMetaDataBatch) + std::to_string(id));
-        VL_LOG(debug, __func__, "#CMSURL - fetchUrl .propertyMetaDataBatch:  %s", address.c_str());
         group->enter();
-        VLNetworkUtils::requestPostAsync<std::vector<EntitiesResponse>>(
-            address, "POST", CMSNetworkRequest().parameters(),
-            [group, address](std::optional<std::vector<EntitiesResponse>> replies,
-                             std::optional<NetworkError> error, auto) {
-                if (error) {
-                    VL_LOG(error, "cmsFetchPropertyInfoBatch(propertyIds:completion:)",
-                           "Batch Property Fetch : No data with %s. Failed with error :- %s", address.c_str(),
-                           error->message.c_str());
-                } else if (replies) {
-                    const auto content = VLNetworkContentDelegate::installed();
-                    for (const EntitiesResponse& reply : *replies) {
-                        if (reply.info && content) content->saveProperty(reply.info->propertyId, reply);
-                    }
-                }
-                group->leave();
-            });
+        requestPropertyContent(id,
+                               "Batch Property Fetch :", "cmsFetchPropertyInfoBatch(propertyIds:completion:)",
+                               [group](bool) { group->leave(); });
     }
     group->wait();
     if (completion) completion();
 }
+
+void VLNetworkManager::cmsFetchPropertyInfo(int64_t propertyId, FlagCompletion completion) {
+    requestPropertyContent(propertyId, "Property Fetch :", "cmsFetchPropertyInfo(propertyId:completion:)",
+                           [completion = std::move(completion)](bool handled) {
+                               if (completion) completion(handled);
+                           });
+}
+
+bool VLNetworkManager::fetchLastestSyncId(int64_t /*propertyId*/) { return false; }
 
 void VLNetworkManager::cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds,
                                                   const std::shared_ptr<DispatchGroup>& dispatchGroup) {
@@ -433,7 +456,7 @@ void VLNetworkManager::cmsFetchPropertyCategories(const std::vector<int64_t>& pr
         if (content) {
             content->fetchPropertyCategoryTree(id, [dispatchGroup] { dispatchGroup->leave(); });
         } else {
-            cmsFetchPropertyCategoryTree(
+            getPropertyCategoryTree(
                 id, [dispatchGroup](std::shared_ptr<CMSCategoryTree>) { dispatchGroup->leave(); });
         }
     }
@@ -652,6 +675,25 @@ bool VLNetworkManager::handleBuildingData(int64_t propertyId, int64_t buildingId
     extractBuildingData(propertyId, buildingId, *reply, nullptr);
     saveBuildingEntitiesInDB(propertyId, buildingId, reply, nullptr);
     return true;
+}
+
+void VLNetworkManager::getBuildingDataForProperty(int64_t propertyId, int64_t buildingId, bool syncCheck,
+                                                  FlagCompletion completion) {
+    DispatchQueue::global(DispatchQos::Background).sync([&] {
+        const bool result = cmsFetchBuildingData(propertyId, buildingId, syncCheck);
+        if (completion) completion(result);
+    });
+}
+
+void VLNetworkManager::getBuildingData(int64_t /*buildingId*/, FlagCompletion /*completion*/) {}
+
+void VLNetworkManager::getPropertyCategoryTree(int64_t propertyId, TreeCompletion completion) {
+    DispatchQueue::global(DispatchQos::Background).sync([&] {
+        cmsFetchPropertyCategoryTree(
+            propertyId, [completion = std::move(completion)](std::shared_ptr<CMSCategoryTree> tree) {
+                if (completion) completion(std::move(tree));
+            });
+    });
 }
 
 void VLNetworkManager::getPropertyMetaDataAsync(int64_t /*propertyId*/, FlagCompletion completion) {

@@ -121,8 +121,9 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     bool isSynchronising() const;
 
     // Replaces the backup Documents/PropertyProto/Backup.zip with `compressedData` (the property list's JSON
-    // text): written to a temporary file and renamed, so a failed write keeps the old backup. True when the
-    // file now holds the bytes; false, with a log line, without a Documents folder.
+    // text, which the synchronisation writes without the list's client key): written to a temporary file and
+    // renamed, so a failed write keeps the old backup. True when the file now holds the bytes; false, with a
+    // log line, without a Documents folder.
     virtual bool saveData(const std::vector<uint8_t>& compressedData);
     // The backup's bytes, or nothing when it cannot be read.
     virtual std::optional<std::vector<uint8_t>> readBackupData();
@@ -138,6 +139,13 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // (when given) with nothing.
     virtual void cmsFetchPropertyInfoBatch(const std::vector<int64_t>& propertyIds,
                                            std::function<void()> completion);
+    // Downloads the content of one property and stores each reply with its sync identifier in the content
+    // store; returns at once. `completion` (when given) is called once on a session thread after the reply
+    // was handled: true when a reply list arrived and was handed on, false after a transport error or a
+    // reply that does not decode (nothing is stored then).
+    virtual void cmsFetchPropertyInfo(int64_t propertyId, FlagCompletion completion);
+    // Kept for subclasses: always false, requests nothing.
+    virtual bool fetchLastestSyncId(int64_t propertyId);
     // For each property enters `dispatchGroup` and starts its category-tree fetch through the content
     // manager, which leaves the group once when that fetch has ended; returns without waiting.
     virtual void cmsFetchPropertyCategories(const std::vector<int64_t>& propertyIds,
@@ -155,9 +163,19 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // downloaded, then cached, extracted and stored, falling back to the file when the download fails.
     // True when content was extracted. Blocks until the reply has been handled; not on the main thread.
     virtual bool cmsFetchBuildingData(int64_t propertyId, int64_t buildingId, bool syncCheck);
+    // Runs `cmsFetchBuildingData` on a background global queue and calls `completion` (when given) there
+    // with its result; the caller waits until the completion has run. Not on the main thread.
+    virtual void getBuildingDataForProperty(int64_t propertyId, int64_t buildingId, bool syncCheck,
+                                            FlagCompletion completion);
     // Calls `completion` (when given) with false on a background global queue; requests nothing. Returns
     // at once.
     virtual void getPropertyMetaDataAsync(int64_t propertyId, FlagCompletion completion);
+    // Kept for subclasses: does nothing, and `completion` is never called.
+    virtual void getBuildingData(int64_t buildingId, FlagCompletion completion);
+    // Starts `cmsFetchPropertyCategoryTree` on a background global queue, waits until that call has
+    // returned, and passes its tree (or nothing) on to `completion`, which may come later on a session
+    // thread.
+    virtual void getPropertyCategoryTree(int64_t propertyId, TreeCompletion completion);
     // Downloads the property's destination instructions and hands a non-empty reply to the content store.
     // `completion` is called once, with true when a status-200 reply in UTF-8 was taken (and, when not
     // empty, stored), else false; on a session thread, or at once when the address is not valid.
@@ -229,10 +247,18 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // Stores the list's base-map tile identifier under kBaseMapTilesKey, or removes the key.
     static void storeBaseMapTiles(const VLPropertyList& list);
     // The property-list reply handler: fills the slots and saves the backup.
-    void handlePropertyList(std::optional<VLPropertyList> list, std::optional<VLPropertyList>& listSlot,
+    // Only a list from a 2xx answer is taken: an error object of a failed answer must never replace the
+    // backup.
+    void handlePropertyList(std::optional<VLPropertyList> list,
+                            const std::optional<HTTPURLResponse>& response,
+                            std::optional<VLPropertyList>& listSlot,
                             std::optional<std::vector<uint8_t>>& dataSlot);
     // Compares stored and latest sync identifiers and downloads the content that changed.
     void refreshChangedContent(const std::vector<int64_t>& propertyIds);
+    // Sends the content request of one property; `handled` gets whether a reply list arrived and was
+    // handed to the content store.
+    void requestPropertyContent(int64_t propertyId, const char* tag, const char* function,
+                                std::function<void(bool handled)> handled);
     // Handles a downloaded category reply (or the failure) of `cmsFetchPropertyCategoryTree`.
     void handlePropertyCategories(int64_t propertyId, std::optional<PropertyCategoriesResponse> reply,
                                   std::optional<NetworkError> error, const TreeCompletion& completion);

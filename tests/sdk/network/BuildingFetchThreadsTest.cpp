@@ -78,7 +78,16 @@ TEST_F(BuildingFetchThreadsTest, OtherwiseTheBuildingIsDownloadedCachedExtracted
             removeFileCopy();
         }
         servers_->clearRequests();
+        testing::internal::CaptureStdout();
         EXPECT_TRUE(manager_->cmsFetchBuildingData(4, 9, c.syncCheck));
+        const std::string log = testing::internal::GetCapturedStdout();
+        // Only matching versions first look at the file copy; every case then downloads.
+        const bool compared = !c.syncCheck && c.held && c.stored && !c.held->empty() && *c.held == *c.stored;
+        EXPECT_EQ(log.find("Building Entities Fetch:[4:9]. No need to download stores") != std::string::npos,
+                  compared);
+        EXPECT_NE(log.find("Building Entities Fetch:[4:9]. Do need to download stores"), std::string::npos);
+        EXPECT_NE(log.find("Building Entities Fetch:[4:9]. Able to download from server."),
+                  std::string::npos);
         EXPECT_EQ(content_->calls(), kExtractedAndStored);
         const auto requests = servers_->requests();
         ASSERT_EQ(requests.size(), 1U);

@@ -133,6 +133,12 @@ TEST_F(ContentFetchThreadsTest, TheCategoryFanOutEntersTheCallersGroupOncePerPro
     });
     group->wait();
     finishing.join();
+
+    // Over no properties nothing is entered, so the caller's wait ends at once.
+    auto none = std::make_shared<DispatchGroup>();
+    manager_->cmsFetchPropertyCategories({}, none);
+    EXPECT_TRUE(held->take().empty());
+    test::underWatchdog("an empty category fan-out", [none] { none->wait(); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/network/NetworkTestSupport.h"
+#include "tests/sdk/network/ScriptedServer.h"
 
 namespace Velnora::test {
 
@@ -118,12 +119,15 @@ class FakeServers {
                       record(req);
                       res.set_content(propertyList, "application/json");
                   });
-        http.Post(R"(/api/v1/cms/property/(\d+)/sync)",
-                  [this](const httplib::Request& req, httplib::Response& res) {
-                      record(req);
-                      res.set_content(nlohmann::json{{"syncId", latestSyncIds[req.matches[1]]}}.dump(),
-                                      "application/json");
-                  });
+        http.Post(R"(/api/v1/cms/property/(\d+)/sync)", [this](const httplib::Request& req,
+                                                               httplib::Response& res) {
+            record(req);
+            // A property without a scripted identifier gets a reply without "syncId".
+            const auto found = latestSyncIds.find(req.matches[1]);
+            res.set_content(found == latestSyncIds.end() ? std::string("{}")
+                                                         : nlohmann::json{{"syncId", found->second}}.dump(),
+                            "application/json");
+        });
         http.Post("/api/v1/cms/properties", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_content("[]", "application/json");
@@ -197,6 +201,35 @@ class ContentClientTest : public NetworkTest {
     std::shared_ptr<RecordingContent> content_;
     std::unique_ptr<Servers> servers_;
     std::shared_ptr<VLNetworkManager> manager_;
+};
+
+// A network test of the whole content road: a recording content side and map-data store installed, and a
+// scripted server started on demand with a fresh shared client that takes its roots.
+class ScriptedRoadTest : public NetworkTest {
+  protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        content_ = std::make_shared<RecordingContent>();
+        store_ = std::make_shared<RecordingStore>();
+        VLNetworkContentDelegate::install(content_);
+        VLNetworkMapDataStore::install(store_);
+    }
+    void TearDown() override {
+        // A run's background global-categories task ends before the server goes.
+        DispatchQueue::global(DispatchQos::Default).waitIdle();
+        server_.reset();
+        NetworkTest::TearDown();
+    }
+    // A fresh server answering each path of `replies` with status 200 and that body.
+    void startServer(const std::map<std::string, std::string>& replies) {
+        server_ = std::make_unique<ScriptedServer>();
+        for (const auto& [path, body] : replies) server_->script(path, {200, body});
+        VLNetworkManager::setSharedForTesting(nullptr);
+    }
+
+    std::shared_ptr<RecordingContent> content_;
+    std::shared_ptr<RecordingStore> store_;
+    std::unique_ptr<ScriptedServer> server_;
 };
 
 }  // namespace Velnora::test

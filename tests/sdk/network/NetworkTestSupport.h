@@ -7,14 +7,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <any>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,8 +49,19 @@ class RecordingNotifications : public BridgeVLCoreNotificationManager {
         std::optional<NotificationUserInfo> userInfo;
     };
     void postNotificationWithInfo(int64_t type, std::optional<NotificationUserInfo> userInfo) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posts_.push_back(Post{type, std::move(userInfo)});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            posts_.push_back(Post{type, std::move(userInfo)});
+        }
+        posted_.notify_all();
+    }
+    // Blocks until `count` posts of `type` have come (a watchdog of the caller bounds the wait).
+    void waitFor(int64_t type, size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        posted_.wait(lock, [&] {
+            return static_cast<size_t>(std::count_if(posts_.begin(), posts_.end(),
+                                                     [&](const Post& p) { return p.type == type; })) >= count;
+        });
     }
     void postNotification(int64_t type) override { postNotificationWithInfo(type, std::nullopt); }
     std::vector<Post> posts() const {
@@ -52,6 +71,7 @@ class RecordingNotifications : public BridgeVLCoreNotificationManager {
 
   private:
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::vector<Post> posts_;
 };
 
@@ -79,6 +99,23 @@ class FixedRequestSources : public VLNetworkRequestSources {
         return found->second;
     }
 };
+
+// Runs `work` on its own thread and waits for it to end. A blocking operation that never returns (a
+// dispatch group left too few times) cannot be failed from its own thread, so after a generous grace the
+// watchdog reports `what` and ends the test process instead of hanging the suite. The grace is no timing
+// claim: a healthy run ends as soon as every reply has been handled.
+inline void underWatchdog(const std::string& what, std::function<void()> work) {
+    std::packaged_task<void()> task(std::move(work));
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        std::fprintf(stderr, "watchdog: '%s' never returned; a dispatch group was not left\n", what.c_str());
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    runner.join();
+    done.get();
+}
 
 class NetworkTest : public ::testing::Test {
   protected:

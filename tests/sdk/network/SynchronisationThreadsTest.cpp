@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,12 @@ namespace {
 using VelnoraCpp::TestSupport::countOf;
 
 using test::FakeServers;
-using test::RecordingContent;
-using test::RecordingStore;
 
-class SynchronisationThreadsTest : public test::NetworkTest {
+// The runs talk to FakeServers made in each test.
+class SynchronisationThreadsTest : public test::ScriptedRoadTest {
   protected:
     void SetUp() override {
-        NetworkTest::SetUp();
-        content_ = std::make_shared<RecordingContent>();
-        store_ = std::make_shared<RecordingStore>();
-        VLNetworkContentDelegate::install(content_);
-        VLNetworkMapDataStore::install(store_);
+        ScriptedRoadTest::SetUp();
         VLNetworkManager::setStatusMessageHandler([this](int64_t type) {
             std::lock_guard<std::mutex> lock(statusMutex_);
             statuses_.push_back(type);
@@ -46,8 +42,6 @@ class SynchronisationThreadsTest : public test::NetworkTest {
         return UserDefaults::standard().stringForKey(VLNetworkManager::kBaseMapTilesKey);
     }
 
-    std::shared_ptr<RecordingContent> content_;
-    std::shared_ptr<RecordingStore> store_;
     std::mutex statusMutex_;
     std::vector<int64_t> statuses_;
 };
@@ -97,6 +91,13 @@ TEST_F(SynchronisationThreadsTest, ASuccessfulRunIsReplayedFromTheBackupWhenTheS
     ASSERT_EQ(store_->stored.size(), 1U);
     ASSERT_EQ(store_->stored[0].size(), 3U);
     EXPECT_TRUE(JsonDecoder::decode<PropertyInfoResponse>(store_->stored[0].at(1)).ok());
+    // The global fetch answers twice (at once, then with the reply), and each answer is announced.
+    test::underWatchdog("the global categories notifications", [&] {
+        notifications_->waitFor(static_cast<int64_t>(VLCoreNotificationType::categoriesGlobalUpdated), 2);
+    });
+    const auto global = servers.requests("/cms/categories/");
+    ASSERT_EQ(global.size(), 1U);
+    EXPECT_EQ(global[0].query, "properties=1,2,3,;");
 
     // Second run without the server: the backup stands in, and the tile key is written again from it.
     servers.stop();
@@ -105,6 +106,41 @@ TEST_F(SynchronisationThreadsTest, ASuccessfulRunIsReplayedFromTheBackupWhenTheS
     EXPECT_EQ(takeStatuses(), kFullRun);
     EXPECT_EQ(baseMapTiles(), "tiles-7");
     EXPECT_EQ(store_->stored.size(), 2U);
+}
+
+TEST_F(SynchronisationThreadsTest, OnlyPropertiesWithANewNamedVersionAreDownloadedAgain) {
+    struct Case {
+        int64_t propertyId;
+        std::optional<std::string> saved;
+        std::optional<std::string> latest;  // nothing: the reply has no "syncId"
+        bool selected;
+    };
+    const Case cases[] = {
+        {1, "a", "a", false},         {2, "a", "b", true},
+        {3, std::nullopt, "c", true}, {4, "", "d", true},
+        {5, "a", "", false},          {6, "a", std::nullopt, false},
+        {7, std::nullopt, "", false}, {8, std::nullopt, std::nullopt, false},
+    };
+    FakeServers servers;
+    std::string map;
+    servers.latestSyncIds.clear();
+    for (const Case& c : cases) {
+        const std::string id = std::to_string(c.propertyId);
+        map += (map.empty() ? "" : ",") + ("\"" + id + "\":{\"propertyId\":" + id + "}");
+        if (c.saved) content_->stored.push_back({static_cast<int32_t>(c.propertyId), c.saved});
+        if (c.latest) servers.latestSyncIds[id] = *c.latest;
+    }
+    servers.propertyList = "{\"propertyMap\":{" + map + "}}";
+    EXPECT_TRUE(VLNetworkManager::shared()->getPropertyAndCategorySync());
+
+    std::set<std::string> batch;
+    for (const auto& request : servers.requests("cms/properties")) batch.insert(request.query);
+    std::set<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.selected) expected.insert("properties=" + std::to_string(c.propertyId) + ";");
+    }
+    EXPECT_EQ(batch, expected);
+    EXPECT_EQ(servers.requests("/sync").size(), std::size(cases));
 }
 
 TEST_F(SynchronisationThreadsTest, AListWithoutPropertiesEndsAtStatusThreeAndClearsTheTileKey) {

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(latest_sync_id_reply SOURCES latest_sync_id_reply.cpp)
+target_link_libraries(latest_sync_id_reply PRIVATE velnora_sdk_network)
