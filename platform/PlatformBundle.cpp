@@ -12,6 +12,7 @@
 
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/Mutex.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformResources.h"
 
 namespace Velnora {
@@ -41,9 +42,9 @@ enum class JsonText { found, missing, notText, unreadable };
 // The text under `key` of the JSON object in `file`: missing when there is no such file or key; notText
 // when the key holds another kind of value; unreadable when the file is not a JSON object.
 JsonText textOfJsonFile(const fs::path& file, const std::string& key, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return JsonText::missing;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> read = readFileBytes(file.string());
+    if (!read) return JsonText::missing;
+    const std::string& bytes = *read;
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     if (document.HasParseError() || !document.IsObject()) return JsonText::unreadable;
@@ -78,11 +79,10 @@ std::optional<std::string> PlatformBundle::infoString(const std::string& key) co
 std::shared_ptr<const PlatformImage> PlatformBundle::imageNamed(const std::string& name) const {
     if (!isPlainName(name)) return nullptr;
     for (const char* type : {".png", ".jpg"}) {
-        std::ifstream in(fs::path(path_) / (name + type), std::ios::binary);
-        if (!in) continue;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        return PlatformImage::decode(bytes);
+        const std::optional<std::vector<uint8_t>> bytes =
+            readFileData((fs::path(path_) / (name + type)).string());
+        if (!bytes) continue;
+        return PlatformImage::decode(*bytes);
     }
     return nullptr;
 }

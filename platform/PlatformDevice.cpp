@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
 
 namespace Velnora {
@@ -36,11 +37,7 @@ std::string trimmed(std::string text) {
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+    return readFileBytes(path.string());
 }
 
 // True for the canonical 8-4-4-4-12 form in upper-case hexadecimal digits.

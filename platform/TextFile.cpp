@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "platform/FileBytes.h"
 
 #include <cstdint>
 #include <fstream>
@@ -131,14 +132,6 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     }
     if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
     return out;
-}
-
-std::optional<std::string> readFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "engine/utils/tools/DebugLog.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 
 namespace Velnora {
 
@@ -85,10 +86,8 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::open(const std::string& path) {
     Values loaded;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (auto values = parse(bytes)) {
+    if (const std::optional<std::string> bytes = readFileBytes(path)) {
+        if (auto values = parse(*bytes)) {
             loaded = std::move(*values);
         } else {
             debugLog.e("UserDefaults: %s is not a settings file; starting from the defaults", path.c_str());

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLCoreDataController.h"
@@ -21,13 +22,7 @@ namespace {
 constexpr char kPostFunction[] = "postAnalysticsData()";
 
 // The whole file at `path`; nothing when it is missing or cannot be read.
-std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
+std::optional<std::vector<uint8_t>> readFile(const std::string& path) { return readFileData(path); }
 
 // The file of a row's stored path in `folder`: its last component there, or nothing when the path names
 // no file ("", a trailing "/", "." or ".."), so that nothing outside the folder is ever read or removed.

@@ -12,6 +12,7 @@
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/DispatchQueue.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/files/VLFileManager.h"
 #include "sdk/files/VLImageIndexItem.h"
@@ -254,10 +255,9 @@ std::shared_ptr<const PlatformImage> VLImageFileManager::getImage(const std::str
         return nullptr;
     }
     if (auto image = state_->cached(stringId)) return image;
-    std::ifstream in(fs::path(*root) / fileName, std::ios::binary);
-    if (!in) return nullptr;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::shared_ptr<const PlatformImage> image = PlatformImage::decode(bytes);
+    const std::optional<std::vector<uint8_t>> bytes = readFileData((fs::path(*root) / fileName).string());
+    if (!bytes) return nullptr;
+    std::shared_ptr<const PlatformImage> image = PlatformImage::decode(*bytes);
     if (!image) {
         VLPrint::p(VLPrint::Level::error, __FILE__, "getImage(stringId:checkMap:)", __LINE__,
                    "Image index exists, but can not get image with id: %s", stringId.c_str());

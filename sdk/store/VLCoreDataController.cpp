@@ -23,6 +23,7 @@
 #include "bridge/data/VLPropertyInfo.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
 #include "platform/TextFile.h"
 #include "sdk/store/FileSentType.h"
@@ -91,13 +92,7 @@ std::optional<Bytes> gunzip(const uint8_t* bytes, size_t size) {
     return VLGzip::gunzip(bytes, size, kMaxUnpackedFileBytes);
 }
 
-std::optional<Bytes> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
+std::optional<Bytes> readWholeFile(const std::string& path) { return readFileData(path); }
 
 // The bytes of property `propertyId`'s description as text when they are UTF-8; otherwise nothing, after a
 // warning line (the description is corrupt).

@@ -22,6 +22,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/AtomicFile.h"
 #include "platform/DispatchQueue.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
@@ -173,12 +174,8 @@ std::optional<Bytes> readFile(const fs::path& path, std::string& why) {
         why = error ? error.message() : "not a regular file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        why = "read error";
-        return std::nullopt;
-    }
+    std::optional<Bytes> bytes = readFileData(path.string());
+    if (!bytes) why = "read error";
     return bytes;
 }
 
