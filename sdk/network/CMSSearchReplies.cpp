@@ -1,8 +1,12 @@
 #include "sdk/network/CMSSearchReplies.h"
 
+#include "sdk/network/VLNetworkManagerSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Velnora {
 
@@ -112,6 +116,24 @@ std::optional<int64_t> CMSSearchReplies::wholeNumber(const nlohmann::json& value
     if (!std::isfinite(number) || std::trunc(number) != number || number >= kLimit || number < -kLimit)
         return std::nullopt;
     return static_cast<int64_t>(number);
+}
+
+std::string CMSSearchReplies::globalSearchUrl(const std::string& base,
+                                              const std::vector<int64_t>& propertyIds, const std::string& key,
+                                              const std::string& value) {
+    std::string address = base;
+    for (size_t i = 0; i < propertyIds.size(); ++i) {
+        if (i > 0) address += ',';
+        address += std::to_string(propertyIds[i]);
+    }
+    return address + "&" + key + "=" + queryValue(value);
+}
+
+std::string CMSSearchReplies::onlineSearchUrl(const std::string& base, int64_t propertyId,
+                                              const std::string& text, const std::string& lang, int64_t page,
+                                              int64_t limit) {
+    return network_support::replaceAll(base, "$0", std::to_string(propertyId)) + "&text=" + queryValue(text) +
+           "&lang=" + queryValue(lang) + "&page=" + std::to_string(page) + "&limit=" + std::to_string(limit);
 }
 
 std::string CMSSearchReplies::queryValue(const std::string& text) {

@@ -37,6 +37,15 @@ class CMSSearchReplies {
     // `value` as an integer when it is a JSON number with a whole value that fits 64 bits.
     static std::optional<int64_t> wholeNumber(const nlohmann::json& value);
 
+    // The global search URL: `base` (ending in "properties="), the property identifiers in decimal joined
+    // by "," in the caller's order, then "&" + `key` + "=" and `value` encoded as `queryValue` does.
+    static std::string globalSearchUrl(const std::string& base, const std::vector<int64_t>& propertyIds,
+                                       const std::string& key, const std::string& value);
+    // The online search URL: `base` with every "$0" replaced by the property identifier, then the
+    // encoded "text" and "lang" values and "page" and "limit" in decimal.
+    static std::string onlineSearchUrl(const std::string& base, int64_t propertyId, const std::string& text,
+                                       const std::string& lang, int64_t page, int64_t limit);
+
     // `text` percent-encoded as a query value: ASCII letters, digits and "-._~" stay, every other byte is
     // written "%XX", so no text can end the value, add a parameter or cut the URL.
     static std::string queryValue(const std::string& text);

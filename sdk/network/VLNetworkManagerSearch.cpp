@@ -20,27 +20,13 @@ using namespace network_support;
 #define VL_LOG(level, function, ...) \
     VLPrint::p(VLPrint::Level::level, __FILE__, function, __LINE__, __VA_ARGS__)
 
-namespace {
-
-// The global search URL up to the property identifiers, which keep the caller's order.
-std::string globalSearchUrl(const VLUrlManager& url, const std::vector<int64_t>& propertyIds) {
-    std::string address = url.getUrl(VLRequestType::categoryGlobalSearch);
-    for (size_t i = 0; i < propertyIds.size(); ++i) {
-        if (i > 0) address += ',';
-        address += std::to_string(propertyIds[i]);
-    }
-    return address;
-}
-
-}  // namespace
-
 void VLNetworkManager::cmsGlobalSearchCategories(const std::vector<int64_t>& propertyIds,
                                                  const std::string& categoryName,
                                                  SearchCompletion completion) {
     constexpr char kFunction[] = "cmsGlobalSearchCategories(propertyIds:categoryName:completion:)";
     const std::string tag = "Global Search Categories :";
-    const std::string address = withStaging(globalSearchUrl(*url_, propertyIds) +
-                                            "&categories=" + CMSSearchReplies::queryValue(categoryName));
+    const std::string address = withStaging(CMSSearchReplies::globalSearchUrl(
+        url_->getUrl(VLRequestType::categoryGlobalSearch), propertyIds, "categories", categoryName));
     VL_LOG(debug, kFunction, "#CMSURL - fetchUrl .categoryGlobalSearch: %s", address.c_str());
     VL_LOG(debug, kFunction, "%s Searching for category '%s' at %s", tag.c_str(), categoryName.c_str(),
            address.c_str());
@@ -51,8 +37,8 @@ void VLNetworkManager::cmsGlobalSearch(const std::vector<int64_t>& propertyIds, 
                                        SearchCompletion completion) {
     constexpr char kFunction[] = "cmsGlobalSearch(propertyIds:lookup:completion:)";
     const std::string tag = "Global Search :";
-    const std::string address =
-        withStaging(globalSearchUrl(*url_, propertyIds) + "&lookup=" + CMSSearchReplies::queryValue(lookup));
+    const std::string address = withStaging(CMSSearchReplies::globalSearchUrl(
+        url_->getUrl(VLRequestType::categoryGlobalSearch), propertyIds, "lookup", lookup));
     VL_LOG(debug, kFunction, "#CMSURL - fetchUrl .categoryGlobalSearch: %s", address.c_str());
     VL_LOG(debug, kFunction, "%s Searching for '%s' at %s", tag.c_str(), lookup.c_str(), address.c_str());
     sendGlobalSearch(address, tag, CMSSearchReplies::GlobalSearch::text, std::move(completion));
@@ -91,10 +77,8 @@ void VLNetworkManager::cmsOnlineSearch(
         if (completion) completion(std::nullopt);
         return;
     }
-    const std::string address = withStaging(
-        replaceAll(url_->getUrl(VLRequestType::CMSOnlineSearch), "$0", std::to_string(propertyId)) +
-        "&text=" + CMSSearchReplies::queryValue(text) + "&lang=" + CMSSearchReplies::queryValue(lang) +
-        "&page=" + std::to_string(page) + "&limit=" + std::to_string(limit));
+    const std::string address = withStaging(CMSSearchReplies::onlineSearchUrl(
+        url_->getUrl(VLRequestType::CMSOnlineSearch), propertyId, text, lang, page, limit));
     VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSOnlineSearch: %s", address.c_str());
     VLNetworkUtils::requestPostAsyncRaw(
         address, "GET", CMSNetworkRequest().parameters(),
