@@ -12,6 +12,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/PlatformLocale.h"
 #include "sdk/network/VLPositioningMeta.h"
+#include "sdk/utility/VLPrint.h"
 #include "tests/sdk/network/ContentServers.h"
 #include "tests/sdk/network/ScriptedServer.h"
 
@@ -330,7 +331,10 @@ TEST_F(ServiceRequestsThreadsTest, GlobalSearchesPostTheBaseBodyToAnEncodedQuery
         const auto body = nlohmann::json::parse(requests[0].body);
         EXPECT_TRUE(body.contains("licenceId") && body.contains("deviceId"));
         const std::string tag = c.categories ? "Global Search Categories :" : "Global Search :";
-        EXPECT_TRUE(contains(log, tag + " Found 0 results with http://")) << log;
+        // Success lines are debug lines: an error line may end the process.
+        const std::string debug = "|" + std::string(VLPrint::raw(VLPrint::Level::debug)) + "|: ";
+        EXPECT_TRUE(contains(log, debug + tag + " Found 0 results with http://")) << log;
+        EXPECT_TRUE(contains(log, debug + tag + " Searching for ")) << log;
         EXPECT_TRUE(contains(log, c.target + ".")) << log;
     }
 }
@@ -379,7 +383,8 @@ TEST_F(ServiceRequestsThreadsTest, AGlobalSearchThatGetsNoArrayOfObjectsGivesNot
         SCOPED_TRACE(c.name);
         servers_->script(kGlobalSearchPath, c.reply);
         const std::string log = logOf([&] { EXPECT_EQ(globalSearch(false, {1}, "shop"), std::nullopt); });
-        EXPECT_TRUE(contains(log, "Global Search : No data with http://")) << log;
+        const std::string error = "|" + std::string(VLPrint::raw(VLPrint::Level::error)) + "|: ";
+        EXPECT_TRUE(contains(log, error + "Global Search : No data with http://")) << log;
         EXPECT_EQ(contains(log, ". Failed with error :- "), c.transportError) << log;
         EXPECT_FALSE(contains(log, " Found ")) << log;
     }
@@ -505,17 +510,21 @@ TEST_F(ServiceRequestsThreadsTest, LivePositionsArePostedAtMostOnceInMoreThanFiv
     }
 }
 
-TEST_F(ServiceRequestsThreadsTest, APushTokenIsPostedWithTheDeviceAndPackage) {
+TEST_F(ServiceRequestsThreadsTest, PushTokensArePostedWithTheDeviceAndPackageEveryTime) {
     pointAnalyticsHere();
+    // No throttle: both posts go out.
     manager_->postUserFirebaseToken("token \"1\"", "com.example.app");
-    const auto requests = awaitRequests(*servers_, kPushTokenPath, 1);
-    ASSERT_EQ(requests.size(), 1U);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].target, kPushTokenPath);
-    EXPECT_EQ(nlohmann::json::parse(requests[0].body),
-              (nlohmann::json{{"UserUID", VLPositioningMeta::deviceId()},
-                              {"FirebaseToken", "token \"1\""},
-                              {"AppPackageName", "com.example.app"}}));
+    manager_->postUserFirebaseToken("token \"1\"", "com.example.app");
+    const auto requests = awaitRequests(*servers_, kPushTokenPath, 2);
+    ASSERT_EQ(requests.size(), 2U);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.target, kPushTokenPath);
+        EXPECT_EQ(nlohmann::json::parse(request.body),
+                  (nlohmann::json{{"UserUID", VLPositioningMeta::deviceId()},
+                                  {"FirebaseToken", "token \"1\""},
+                                  {"AppPackageName", "com.example.app"}}));
+    }
 }
 
 }  // namespace
