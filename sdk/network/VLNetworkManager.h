@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "engine/utils/tools/Mutex.h"
 #include "platform/DispatchGroup.h"
 #include "sdk/models/CMSOnlineSearchResultInfo.h"
+#include "sdk/models/CMSSearchResultInfo.h"
+#include "sdk/network/CMSSearchReplies.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRetryManager.h"
 #include "sdk/network/VLNetworkRetryStatus.h"
@@ -134,6 +137,30 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // once on a session thread with it, or with nothing on any failure.
     virtual void cmsFetchPropertyLatestSyncId(int64_t propertyId,
                                               std::function<void(std::optional<std::string>)> completion);
+
+    // Searches and holidays (VLNetworkManagerSearch.cpp, VLNetworkManagerRequests.cpp).
+
+    // Receives the hits of a global search, in reply order (possibly none), or nothing on failure.
+    using SearchCompletion = std::function<void(std::optional<std::vector<CMSSearchResultInfo>> hits)>;
+    // A holiday reply: per key a map of texts; the keys are not interpreted.
+    using HolidayReply = std::map<std::string, std::map<std::string, std::string>>;
+
+    // Searches the content of `propertyIds` (in this order, duplicates kept) for the entities of the
+    // category `categoryName`. `completion` (when given) is called once on a session thread, or at once
+    // when the address is not valid.
+    virtual void cmsGlobalSearchCategories(const std::vector<int64_t>& propertyIds,
+                                           const std::string& categoryName, SearchCompletion completion);
+    // Searches the content of `propertyIds` for the entities that match `lookup`; hits on floors 0 and
+    // below are left out. Called back as `cmsGlobalSearchCategories`.
+    virtual void cmsGlobalSearch(const std::vector<int64_t>& propertyIds, const std::string& lookup,
+                                 SearchCompletion completion);
+    // Downloads the holidays of `countryCode` in `year` and logs them. Blocks until the reply has been
+    // handled; `completion` (when given) is called once before, with the reply or nothing on failure. Not
+    // on the main thread.
+    virtual void cmsFetchHolidays(int64_t year, const std::string& countryCode,
+                                  std::function<void(std::optional<HolidayReply>)> completion);
+    // End of the block of VLNetworkManagerSearch.cpp and VLNetworkManagerRequests.cpp.
+
     // Downloads the content of every property (one request each) and stores each reply with its sync
     // identifier in the content store; blocks until every reply has been handled, then calls `completion`
     // (when given) with nothing.
@@ -244,6 +271,12 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     explicit VLNetworkManager(double retryInterval_s = 15.0);
 
   private:
+    // Of VLNetworkManagerSearch.cpp: POSTs a global search to `address` and reads its reply with the log
+    // tag `tag`.
+    void sendGlobalSearch(const std::string& address, const std::string& tag,
+                          CMSSearchReplies::GlobalSearch search, SearchCompletion completion);
+    // End of the block of VLNetworkManagerSearch.cpp.
+
     // Stores the list's base-map tile identifier under kBaseMapTilesKey, or removes the key.
     static void storeBaseMapTiles(const VLPropertyList& list);
     // The property-list reply handler: fills the slots and saves the backup.

@@ -1,8 +1,9 @@
-// The network manager's single requests: live positions, push tokens, destination instructions, the
-// online keyword search and the data-capture package.
+// The network manager's single requests: holidays, live positions, push tokens, destination
+// instructions and the data-capture package.
 #include "sdk/network/VLNetworkManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "sdk/models/JsonEncoder.h"
 #include "sdk/models/PropertyCategoriesResponse.h"
 #include "sdk/models/VLPropertyList.h"
+#include "sdk/network/CMSSearchReplies.h"
 #include "sdk/network/PropertySyncInfo.h"
 #include "sdk/network/Reachability.h"
 #include "sdk/network/VLNetworkContentDelegate.h"
@@ -48,7 +50,48 @@ namespace {
 
 constexpr double kLivePositionInterval_s = 5.0;
 
+// `value` as the double that its shortest decimal text names, so that the JSON text carries the single
+// precision number as written ("0.1", not "0.10000000149011612") and reads back as the same float.
+double singlePrecision(float value) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    double number = value;
+    if (written.ec == std::errc()) std::from_chars(buffer, written.ptr, number);
+    return number;
+}
+
 }  // namespace
+
+void VLNetworkManager::cmsFetchHolidays(int64_t year, const std::string& countryCode,
+                                        std::function<void(std::optional<HolidayReply>)> completion) {
+    constexpr char kFunction[] = "cmsFetchHolidays(year:countryCode:completion:)";
+    const std::string tag = "Batch Property Fetch :";
+    std::string address = replaceAll(url_->getUrl(VLRequestType::CMSHolidays), "$year", std::to_string(year));
+    address = replaceAll(std::move(address), "$countryCode", CMSSearchReplies::queryValue(countryCode));
+    if (VLSettingUtils::shared()->isCMSStagingEnvModeEnabled()) address += "&data=uat";
+    VL_LOG(debug, kFunction, "#CMSURL fetchUrl .CMSHolidays: %s", address.c_str());
+    DispatchGroup group;
+    group.enter();
+    VLNetworkUtils::requestPostAsync<HolidayReply>(
+        address, "GET", CMSNetworkRequest().parameters(),
+        [&](std::optional<HolidayReply> reply, std::optional<NetworkError> error, auto) {
+            if (error) {
+                VL_LOG(debug, kFunction, "%s No data with %s. Failed with error :- %s", tag.c_str(),
+                       address.c_str(), error->message.c_str());
+            } else if (reply) {
+                VL_LOG(debug, kFunction, "Holidays for %s - %lld", countryCode.c_str(),
+                       static_cast<long long>(year));
+                for (const auto& [key, inner] : *reply) {
+                    const std::string name = inner.empty() ? "-" : inner.begin()->first;
+                    const std::string value = inner.empty() ? "-" : inner.begin()->second;
+                    VL_LOG(debug, kFunction, "%s - %s:%s", key.c_str(), name.c_str(), value.c_str());
+                }
+            }
+            if (completion) completion(std::move(reply));
+            group.leave();
+        });
+    group.wait();
+}
 
 void VLNetworkManager::postLivePosition(const VLPosition& pos) {
     if (!VLSettingUtils::shared()->postLiveLocationEnabled()) return;
@@ -63,9 +106,9 @@ void VLNetworkManager::postLivePosition(const VLPosition& pos) {
                             {"floorId", pos.zone() ? pos.zone()->floorId() : 0},
                             {"x", pos.loc() ? pos.loc()->x() : 0.0},
                             {"y", pos.loc() ? pos.loc()->y() : 0.0},
-                            {"varX", pos.varX()},
-                            {"varY", pos.varY()},
-                            {"covXY", pos.covXY()},
+                            {"varX", singlePrecision(pos.varX())},
+                            {"varY", singlePrecision(pos.varY())},
+                            {"covXY", singlePrecision(pos.covXY())},
                             {"unixTimestampMs", pos.timestamp()}};
     postJson(url_->getPostLivePositionUrl(),
              nlohmann::json{{"userUID", VLPositioningMeta::deviceId()}, {"Position", std::move(position)}});
@@ -78,7 +121,7 @@ void VLNetworkManager::postUserFirebaseToken(const std::string& firebaseToken,
                                                                  {"AppPackageName", appPackageName}});
 }
 
-// Destination instructions, online search and the data-capture package.
+// Destination instructions and the data-capture package.
 
 void VLNetworkManager::cmsGetDestinationInstruction(int64_t propertyId, FlagCompletion completion) {
     const std::string address =
@@ -104,117 +147,6 @@ void VLNetworkManager::cmsGetDestinationInstruction(int64_t propertyId, FlagComp
             if (bytes.empty()) return finish(true);
             const auto content = VLNetworkContentDelegate::installed();
             finish(content && content->saveDestinationInstructions(propertyId, std::string(bytes)));
-        });
-}
-
-namespace {
-
-// `value` as an integer when it is a JSON number with a whole value that fits.
-std::optional<int64_t> wholeNumber(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}) return std::nullopt;
-        return value.get<int64_t>();
-    }
-    if (!value.is_number_float()) return std::nullopt;
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
-        return std::nullopt;
-    return static_cast<int64_t>(number);
-}
-
-// `text` percent-encoded for a query value: ASCII letters, digits and "-._~" stay, every other byte is
-// written as "%XX", so no text can end the value or add a parameter.
-std::string queryValue(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                          byte == '~';
-        if (keep) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-// One online hit, when every key is present with its type.
-std::optional<CMSOnlineSearchResultEntity> onlineHit(const nlohmann::json& object) {
-    const auto text = [&object](const char* key) -> std::optional<std::string> {
-        const auto found = object.find(key);
-        if (found == object.end() || !found->is_string()) return std::nullopt;
-        return found->get<std::string>();
-    };
-    const auto number = [&object](const char* key) -> std::optional<int64_t> {
-        const auto found = object.find(key);
-        if (found == object.end()) return std::nullopt;
-        return wholeNumber(*found);
-    };
-    auto syncId = text("syncId");
-    auto cmsEntityId = text("cmsEntityId");
-    auto keywordMatched = text("keywordMatched");
-    const auto entityId = number("entityId");
-    const auto propertyId = number("propertyId");
-    const auto floorId = number("floorId");
-    const auto buildingId = number("buildingId");
-    if (!syncId || !cmsEntityId || !keywordMatched || !entityId || !propertyId || !floorId || !buildingId)
-        return std::nullopt;
-    return CMSOnlineSearchResultEntity(std::move(*syncId), *entityId, *propertyId, *floorId, *buildingId,
-                                       std::move(*cmsEntityId), std::move(*keywordMatched));
-}
-
-// The online search result of a reply object: "total" (0 unless a whole number) and the hits of
-// "entities" (none unless it is an array of objects).
-CMSOnlineSearchResultInfo onlineResult(const nlohmann::json& reply) {
-    int64_t total = 0;
-    if (const auto found = reply.find("total"); found != reply.end()) total = wholeNumber(*found).value_or(0);
-    std::vector<CMSOnlineSearchResultEntity> hits;
-    const auto entities = reply.find("entities");
-    if (entities != reply.end() && entities->is_array() &&
-        std::all_of(entities->begin(), entities->end(),
-                    [](const nlohmann::json& e) { return e.is_object(); })) {
-        for (const nlohmann::json& object : *entities) {
-            if (auto hit = onlineHit(object)) hits.push_back(std::move(*hit));
-        }
-    }
-    return CMSOnlineSearchResultInfo(total, std::move(hits));
-}
-
-}  // namespace
-
-void VLNetworkManager::cmsOnlineSearch(
-    int64_t propertyId, const std::string& text, const std::string& lang, int64_t page, int64_t limit,
-    std::function<void(std::optional<CMSOnlineSearchResultInfo>)> completion) {
-    if (Reachability::shared().checkReachable() == IsReachable::notReachable) {
-        if (completion) completion(std::nullopt);
-        return;
-    }
-    const std::string address = withStaging(
-        replaceAll(url_->getUrl(VLRequestType::CMSOnlineSearch), "$0", std::to_string(propertyId)) +
-        "&text=" + queryValue(text) + "&lang=" + queryValue(lang) + "&page=" + std::to_string(page) +
-        "&limit=" + std::to_string(limit));
-    VL_LOG(debug, __func__, "#CMSURL fetchUrl .CMSOnlineSearch: %s", address.c_str());
-    VLNetworkUtils::requestPostAsyncRaw(
-        address, "GET", CMSNetworkRequest().parameters(),
-        [completion = std::move(completion)](std::optional<nlohmann::json> reply,
-                                             std::optional<NetworkError> error, auto) {
-            if (!completion) return;
-            if (error) {
-                VL_LOG(warning, "cmsOnlineSearch(propertyId:text:lang:page:limit:completion:)",
-                       "CMS - Online Searching Error - %s", error->message.c_str());
-                completion(std::nullopt);
-                return;
-            }
-            if (!reply || !reply->is_object()) {
-                completion(std::nullopt);
-                return;
-            }
-            completion(onlineResult(*reply));
         });
 }
 

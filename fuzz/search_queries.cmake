@@ -1,0 +1,2 @@
+velnora_add_fuzzer(search_queries SOURCES search_queries.cpp)
+target_link_libraries(search_queries PRIVATE velnora_sdk_network)

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(search_replies SOURCES search_replies.cpp)
+target_link_libraries(search_replies PRIVATE velnora_sdk_network)
