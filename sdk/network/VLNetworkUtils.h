@@ -139,7 +139,7 @@ class VLNetworkUtils {
     // Starts a GET of `url` and returns at once. `completion` runs once, on a session thread: with the
     // body and the response when an HTTP answer came (whatever its status), or with an error alone (no
     // connection, a refused certificate, a timeout, an address that is not valid, a body above
-    // kMaxBodyBytes, or the session closing before the request ran).
+    // TransportConfiguration::maxReplyBytes, or the session closing before the request ran).
     static void getData(const std::string& url, DataCompletion completion);
 
     // The content type of every JSON request.
