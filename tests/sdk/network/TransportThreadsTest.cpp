@@ -37,6 +37,71 @@ void serve(LoopbackServer& server, const std::string& path, int status, std::str
     server.server().Options(path, handler);
 }
 
+// Runs one plain GET and waits for its completion.
+test::HandlerCall<Bytes> fetch(const std::string& url) {
+    HandlerProbe<Bytes> probe;
+    auto handler = probe.handler();
+    VLNetworkUtils::getData(url, [handler](auto data, auto response, auto error) {
+        handler(std::move(data), std::move(error), std::move(response));
+    });
+    auto call = probe.get();
+    EXPECT_EQ(probe.calls(), 1) << url;
+    return call;
+}
+
+TEST(TransportThreadsTest, PlainGetHandsBackEveryStatusWithItsBodyOnASessionThread) {
+    LoopbackServer server;
+    for (const int status : {200, 201, 304, 404}) {
+        server.server().Get("/status/" + std::to_string(status),
+                            [status](const httplib::Request&, httplib::Response& res) {
+                                res.status = status;
+                                if (status != 304)
+                                    res.set_content("body " + std::to_string(status), "text/plain");
+                            });
+    }
+    server.start();
+    for (const int status : {200, 201, 304, 404}) {
+        const auto call = fetch(server.url("/status/" + std::to_string(status)));
+        EXPECT_FALSE(call.error.has_value()) << status;
+        ASSERT_TRUE(call.response.has_value()) << status;
+        EXPECT_EQ(call.response->statusCode, status);
+        ASSERT_TRUE(call.value.has_value());
+        EXPECT_EQ(text(*call.value), status == 304 ? "" : "body " + std::to_string(status));
+        EXPECT_NE(call.thread, std::this_thread::get_id());
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (const test::LoggedRequest& seen : requests) {
+        EXPECT_EQ(seen.method, "GET");
+        EXPECT_EQ(seen.body, "");
+    }
+}
+
+TEST(TransportThreadsTest, PlainGetWithoutAnAnswerGivesAnErrorAlone) {
+    LoopbackServer server;
+    // A redirect to a local file must not be followed.
+    server.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
+    server.start();
+    const std::string refused = server.url("/");
+    for (const std::string& url : {std::string("not an address"), std::string("ftp://127.0.0.1/x"),
+                                   std::string("file:///etc/hostname"), server.url("/to-file")}) {
+        const auto call = fetch(url);
+        EXPECT_TRUE(call.error.has_value()) << url;
+        EXPECT_FALSE(call.value.has_value()) << url;
+        EXPECT_FALSE(call.response.has_value()) << url;
+    }
+    // Only the redirecting route was asked.
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().path, "/to-file");
+    server.stop();
+    const auto closed = fetch(refused);
+    EXPECT_TRUE(closed.error.has_value());
+    EXPECT_FALSE(closed.response.has_value());
+}
+
 TEST(TransportThreadsTest, SharedSessionSendsTheBodyWithExactlyPostAndTheJsonTypeWithEveryMethod) {
     LoopbackServer server;
     serve(server, "/echo", 200, "{}");
