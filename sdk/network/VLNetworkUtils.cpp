@@ -108,7 +108,13 @@ Transfer perform(const Request& request) {
     if (request.method == "GET" && !request.body) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        // A plain POST lets a followed 301, 302 or 303 turn into a GET; any other method text is sent as
+        // it stands.
+        if (request.method == "POST") {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
         // Without a body the request still declares an empty one, so no server waits for one.
         const char* body = request.body ? request.body->data() : "";
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);

@@ -388,7 +388,23 @@ TEST(TransportThreadsTest, SynchronousPostGivesTheStatusOnEveryPath) {
         EXPECT_EQ(seen.body, R"({"a":1})");
         EXPECT_EQ(seen.header("Content-Type"), "application/json");
     }
+    // A POST answered by a redirect follows it as a GET, without the body.
     server.stop();
+    LoopbackServer moving;
+    moving.server().Post("/moved",
+                         [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    serve(moving, "/ok", 200, "done", "text/plain");
+    moving.start();
+    const std::optional<Bytes> redirected = VLNetworkUtils::requestPostSync(moving.url("/moved"), parameters);
+    ASSERT_TRUE(redirected.has_value());
+    EXPECT_EQ(text(*redirected), "done");
+    const auto followed = moving.requests();
+    ASSERT_EQ(followed.size(), 2u);
+    EXPECT_EQ(followed[0].method, "POST");
+    EXPECT_EQ(followed[0].body, R"({"a":1})");
+    EXPECT_EQ(followed[1].method, "GET");
+    EXPECT_EQ(followed[1].path, "/ok");
+    EXPECT_EQ(followed[1].body, "");
     const auto [none, noStatus] = VLNetworkUtils::requestPostSyncWithStatus(closed, parameters);
     EXPECT_FALSE(none.has_value());
     EXPECT_FALSE(noStatus.has_value());
