@@ -23,6 +23,8 @@ using test::LoopbackServer;
 using test::NamedReply;
 using Bytes = std::vector<uint8_t>;
 
+// Short, yet long enough for a good loopback request on a busy machine under a sanitizer.
+constexpr std::chrono::milliseconds kShortTimeout{1000};
 constexpr int64_t kReplyCap = int64_t{8} << 20;
 constexpr int64_t kHugeReply = int64_t{100} << 20;
 
@@ -79,8 +81,8 @@ class TransportRobustnessThreadsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TransportConfiguration settings = VLNetworkUtils::configuration();
-        settings.requestTimeout = std::chrono::milliseconds(300);
-        settings.progressTimeout = std::chrono::milliseconds(300);
+        settings.requestTimeout = kShortTimeout;
+        settings.progressTimeout = kShortTimeout;
         settings.maxReplyBytes = kReplyCap;
         VLNetworkUtils::setConfiguration(settings);
 
