@@ -2,6 +2,7 @@
 #include "platform/FileBytes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -32,42 +33,45 @@ void appendUtf8(std::string& out, char32_t code) {
 }  // namespace
 
 std::string repairUtf8(std::string_view bytes) {
+    // Valid runs are copied as they stand; only an invalid sequence is written anew, as U+FFFD. Text that
+    // is valid throughout costs one scan and one copy.
+    static constexpr char kReplacementBytes[] = "\xEF\xBF\xBD";
     std::string out;
-    out.reserve(bytes.size());
+    const size_t size = bytes.size();
+    size_t runStart = 0;
     size_t i = 0;
-    while (i < bytes.size()) {
+    while (i < size) {
+        // Eight ASCII bytes at a time.
+        uint64_t word = 0;
+        while (i + sizeof word <= size) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0) break;
+            i += sizeof word;
+        }
+        if (i >= size) break;
         const auto lead = static_cast<uint8_t>(bytes[i]);
         if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
             ++i;
             continue;
         }
         size_t length = 0;
-        char32_t code = 0;
         uint8_t low = 0x80;
         uint8_t high = 0xBF;
         if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
-            code = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
-            code = lead & 0x0F;
             if (lead == 0xE0) low = 0xA0;
             if (lead == 0xED) high = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
-            code = lead & 0x07;
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
-        } else {
-            appendUtf8(out, kReplacement);
-            ++i;
-            continue;
         }
         size_t used = 1;
-        bool valid = true;
-        for (; used < length; ++used) {
-            if (i + used >= bytes.size()) {
+        bool valid = length > 0;
+        for (; valid && used < length; ++used) {
+            if (i + used >= size) {
                 valid = false;
                 break;
             }
@@ -78,16 +82,20 @@ std::string repairUtf8(std::string_view bytes) {
                 valid = false;
                 break;
             }
-            code = (code << 6) | (next & 0x3F);
         }
         if (valid) {
-            appendUtf8(out, code);
             i += length;
-        } else {
-            appendUtf8(out, kReplacement);
-            i += used;
+            continue;
         }
+        // The lead byte and the continuation bytes that fitted it become one replacement.
+        if (out.empty()) out.reserve(size + 8);
+        out.append(bytes.data() + runStart, i - runStart);
+        out.append(kReplacementBytes, 3);
+        i += used;
+        runStart = i;
     }
+    if (runStart == 0) return std::string(bytes);
+    out.append(bytes.data() + runStart, size - runStart);
     return out;
 }
 

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(charset_gate SOURCES charset_gate.cpp)
+target_link_libraries(charset_gate PRIVATE velnora_sdk_network)

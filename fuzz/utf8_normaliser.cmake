@@ -1,0 +1,2 @@
+velnora_add_fuzzer(utf8_normaliser SOURCES utf8_normaliser.cpp)
+target_link_libraries(utf8_normaliser PRIVATE velnora_sdk_network)
