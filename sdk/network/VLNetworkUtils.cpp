@@ -93,9 +93,14 @@ int reportProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, cu
     return 0;
 }
 
+// libcurl (and the TLS library under it) is set up once, while the process loads and before any of our
+// threads exist: set up from a transfer thread, the TLS library keeps per-thread state on that
+// long-lived thread that is never released.
+const CURLcode curlSetUp = curl_global_init(CURL_GLOBAL_DEFAULT);
+
 Transfer perform(const Request& request) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (curlSetUp != CURLE_OK)
+        return Transfer{{}, {}, NetworkError{curlSetUp, "the HTTP client could not be set up"}, 0};
     const TransportConfiguration settings = VLNetworkUtils::configuration();
     CURL* curl = curl_easy_init();
     if (curl == nullptr)
