@@ -23,10 +23,14 @@ std::optional<Integer> integralValue(const nlohmann::json& value) {
         return static_cast<Integer>(number);
     }
     const double number = value.get<double>();
-    // The bounds are powers of two, exact as doubles: [-2^(n-1), 2^(n-1)).
+    // The bounds are powers of two, exact as doubles: [-2^(n-1), 2^(n-1)). A 64-bit integer literal
+    // below the range reaches here as a double rounded to -2^63, so for 64 bits the lower bound is
+    // excluded too (-2^63 written as an integer is read above).
     const double lower = static_cast<double>(std::numeric_limits<Integer>::min());
     const double upper = -lower;
-    if (!std::isfinite(number) || std::trunc(number) != number || number < lower || number >= upper) {
+    const bool lowerExcluded = std::numeric_limits<Integer>::digits >= std::numeric_limits<double>::digits;
+    if (!std::isfinite(number) || std::trunc(number) != number || number < lower ||
+        (lowerExcluded && number == lower) || number >= upper) {
         return std::nullopt;
     }
     return static_cast<Integer>(number);

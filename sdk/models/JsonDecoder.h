@@ -5,8 +5,11 @@
 // A record lists its keys with `jsonFields()` (JsonField.h), or, when its JSON form is not one object of
 // named keys, decodes itself with a static `decode(JsonDecoder&, Record&)`. Keys are read in order; the
 // first failure is kept with its coding path and
-// ends the decoding, so no partial record is used. The decoder walks only as deep as the records' shapes
-// reach, so deeply nested input costs no stack. Nothing here throws: bad bytes give a `DecodingError`.
+// ends the decoding, so no partial record is used. A member name repeated in one object takes its last
+// value (the parser keeps the last); two member names that spell one identifier of an integer-keyed map
+// ("5" and "+5") fail the decoding, since the map cannot hold both. The decoder walks only as deep as the
+// records' shapes reach, so deeply nested input costs no stack. Nothing here throws: bad bytes give a
+// `DecodingError`.
 
 #include <cstdint>
 #include <limits>
@@ -98,6 +101,11 @@ class JsonDecoder {
             }
             if constexpr (IsVector<T>::value) {
                 return readArray(out);
+            } else if constexpr (IsSet<T>::value) {
+                std::vector<typename T::value_type> elements;
+                if (!readArray(elements)) return false;
+                out = T(elements.begin(), elements.end());
+                return true;
             } else if constexpr (IsTextMap<T>::value || IsIdMap<T>::value) {
                 return readMap(out);
             } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> ||
@@ -110,6 +118,18 @@ class JsonDecoder {
                 return T::decode(*this, out);
             }
         }
+    }
+
+    /// Reads the current value as a `T`, or, when the reading fails by a type mismatch at any depth, gives
+    /// an empty `T` and forgets the failure. Any other failure (a missing key, a null where a value is
+    /// required, a number out of range) stays and fails the reading.
+    template <class T>
+    bool readOrEmptyOnMismatch(T& out) {
+        if (read(out)) return true;
+        if (error_->kind != DecodingErrorKind::typeMismatch) return false;
+        clearError();
+        out = T{};
+        return true;
     }
 
     /// Records a failure at the current path and returns false.
@@ -176,7 +196,10 @@ class JsonDecoder {
                                   "Expected a decimal integer key but found \"" + member.key() + "\".");
                 }
                 if (!descend(member.key(), member.value(), element)) return false;
-                out[*id] = std::move(element);
+                if (!out.emplace(*id, std::move(element)).second) {
+                    return failAt(member.key(), DecodingErrorKind::dataCorrupted,
+                                  "Another member names the identifier of \"" + member.key() + "\".");
+                }
             } else {
                 if (!descend(member.key(), member.value(), element)) return false;
                 out[member.key()] = std::move(element);

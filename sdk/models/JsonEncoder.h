@@ -39,7 +39,7 @@ class JsonEncoder {
         using namespace JsonValueTraits;
         if constexpr (IsOptional<T>::value) {
             return value ? toJson(*value) : nlohmann::json(nullptr);
-        } else if constexpr (IsVector<T>::value) {
+        } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
             nlohmann::json array = nlohmann::json::array();
             for (const auto& element : value) array.push_back(toJson(element));
             return array;
