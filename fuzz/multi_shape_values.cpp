@@ -4,10 +4,11 @@
 // fails). Any JSON must decode or refuse without a fault, the shape chosen must be the one the value
 // has, and what decodes must encode and decode again unchanged. The sanitizers catch any other fault.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "fuzz/ReplyRoundTrip.h"
 #include "sdk/models/KeywordType.h"
@@ -19,71 +20,85 @@ namespace {
 using VelnoraCpp::fuzz::check;
 using VelnoraCpp::fuzz::decodeAndRoundTrip;
 
-bool objectWhoseMembersAll(const nlohmann::json& value, bool (*test)(const nlohmann::json&)) {
-    if (!value.is_object()) return false;
-    for (const auto& member : value) {
-        if (!test(member)) return false;
+// The values are judged on the parser's own view, in document order, with a repeated member name
+// counting once, by its first value (as the decoder reads them).
+using Value = rapidjson::Value;
+
+bool firstOfItsName(const Value& object, Value::ConstMemberIterator member) {
+    for (auto earlier = object.MemberBegin(); earlier != member; ++earlier) {
+        if (earlier->name == member->name) return false;
     }
     return true;
 }
 
-bool isTextOrNull(const nlohmann::json& value) { return value.is_string() || value.is_null(); }
-
-bool isTextList(const nlohmann::json& value) {
-    if (!value.is_array()) return false;
-    for (const auto& element : value) {
-        if (!element.is_string()) return false;
+bool objectWhoseMembersAll(const Value& value, bool (*test)(const Value&)) {
+    if (!value.IsObject()) return false;
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+        if (firstOfItsName(value, member) && !test(member->value)) return false;
     }
     return true;
 }
 
-void checkVersatileType(const nlohmann::json& value, std::string_view text) {
+bool isTextOrNull(const Value& value) { return value.IsString() || value.IsNull(); }
+
+bool isTextList(const Value& value) {
+    if (!value.IsArray()) return false;
+    for (const auto& element : value.GetArray()) {
+        if (!element.IsString()) return false;
+    }
+    return true;
+}
+
+void checkVersatileType(const Value& value, std::string_view text) {
     const auto decoded = decodeAndRoundTrip<Velnora::VersatileType>(text);
     const bool texts = objectWhoseMembersAll(value, isTextOrNull);
     const bool lists = !texts && objectWhoseMembersAll(value, isTextList);
-    check(decoded.has_value() == (texts || lists || value.is_string()));
+    check(decoded.has_value() == (texts || lists || value.IsString()));
     if (!decoded) return;
     check(decoded->payload.index() == (texts ? 0u : lists ? 1u : 2u));
 }
 
-void checkKeywords(const nlohmann::json& value, std::string_view text) {
+void checkKeywords(const Value& value, std::string_view text) {
     const auto decoded = decodeAndRoundTrip<Velnora::KeywordType>(text);
-    // Members are read in the parser's order; the first one that is not a text decides: a null fails,
+    // Members are read in document order; the first one that is not a text decides: a null fails,
     // anything else gives the empty map.
-    bool fails = value.is_null();
-    bool allTexts = value.is_object();
-    if (value.is_object()) {
-        for (const auto& member : value) {
-            if (member.is_string()) continue;
-            fails = member.is_null();
+    bool fails = value.IsNull();
+    bool allTexts = value.IsObject();
+    std::size_t names = 0;
+    if (value.IsObject()) {
+        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            if (!firstOfItsName(value, member)) continue;
+            ++names;
+            if (member->value.IsString()) continue;
+            fails = member->value.IsNull();
             allTexts = false;
             break;
         }
     }
     check(decoded.has_value() == !fails);
     if (!decoded) return;
-    check(decoded->keysAndValues().size() == (allTexts ? value.size() : 0u));
+    check(decoded->keysAndValues().size() == (allTexts ? names : 0u));
 }
 
-void checkWorkingHours(const nlohmann::json& value, std::string_view text) {
+void checkWorkingHours(const Value& value, std::string_view text) {
     const Velnora::DecodeResult<Velnora::WorkingHoursType> raw =
         Velnora::JsonDecoder::decode<Velnora::WorkingHoursType>(text);
     // A type mismatch is never the failure: it is absorbed.
     if (!raw) check(raw.error().kind != Velnora::DecodingErrorKind::typeMismatch);
     const auto decoded = decodeAndRoundTrip<Velnora::WorkingHoursType>(text);
     check(decoded.has_value() == raw.ok());
-    if (decoded && !value.is_object()) check(decoded->keysAndValues().empty());
+    if (decoded && !value.IsObject()) check(decoded->keysAndValues().empty());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) {
-        check(!Velnora::JsonDecoder::decode<Velnora::VersatileType>(text).ok());
-        return 0;
-    }
+    // The decoder's own parse settings; a text it does not parse decodes as nothing.
+    rapidjson::Document value;
+    value.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+                rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (value.HasParseError()) return 0;
     checkVersatileType(value, text);
     checkKeywords(value, text);
     checkWorkingHours(value, text);

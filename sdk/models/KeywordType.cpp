@@ -9,6 +9,6 @@ bool KeywordType::decode(JsonDecoder& decoder, KeywordType& out) {
     return decoder.readOrEmptyOnMismatch(out.dictionary);
 }
 
-nlohmann::json KeywordType::encode() const { return JsonEncoder::toJson(dictionary); }
+bool KeywordType::encode(JsonWriter& out) const { return JsonEncoder::write(out, dictionary); }
 
 }  // namespace Velnora

@@ -9,6 +9,6 @@ bool WorkingHoursType::decode(JsonDecoder& decoder, WorkingHoursType& out) {
     return decoder.readOrEmptyOnMismatch(out.dictionary);
 }
 
-nlohmann::json WorkingHoursType::encode() const { return JsonEncoder::toJson(dictionary); }
+bool WorkingHoursType::encode(JsonWriter& out) const { return JsonEncoder::write(out, dictionary); }
 
 }  // namespace Velnora

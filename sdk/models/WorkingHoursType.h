@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "sdk/models/PeriodInfo.h"
 
 namespace Velnora {
 
 class JsonDecoder;
+class JsonWriter;
 
 /// A value with one case, `dictionary`: a map from text to a list of periods. A missing required key or
 /// a null where a value is required still fails the decoding.
@@ -26,7 +25,7 @@ struct WorkingHoursType {
     /// Reads the current value as an object of arrays of periods, absorbing type mismatches.
     static bool decode(JsonDecoder& decoder, WorkingHoursType& out);
     /// Writes the map as one object of arrays of period objects.
-    nlohmann::json encode() const;
+    bool encode(JsonWriter& out) const;
     bool operator==(const WorkingHoursType&) const = default;
 };
 

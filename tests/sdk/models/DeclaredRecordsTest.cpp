@@ -113,7 +113,7 @@ TEST(DeclaredRecordsTest, DeclaredCategoriesRequireTheirKeys) {
         std::string(R"({"name":{},"subCategories":["a"],"propertyId":null,"categoryId":"p"})"));
     ASSERT_TRUE(product.ok());
     EXPECT_FALSE(product->propertyId.has_value());
-    EXPECT_EQ(JsonEncoder::encode(product.value()), R"({"categoryId":"p","name":{},"subCategories":["a"]})");
+    EXPECT_EQ(JsonEncoder::encode(product.value()), R"({"name":{},"subCategories":["a"],"categoryId":"p"})");
     EXPECT_FALSE(JsonDecoder::decode<ProductCategory>(
                      std::string(R"({"name":{},"subCategories":[],"propertyId":1.5,"categoryId":"p"})"))
                      .ok());

@@ -102,7 +102,7 @@ TEST(OpeningHoursTest, DeclaredRecordsKeepTheirKeys) {
     ASSERT_TRUE(point.ok());
     EXPECT_EQ(point->id, "");
     EXPECT_EQ(point->time, 60);
-    EXPECT_EQ(JsonEncoder::encode(point.value()), R"({"day":2,"time":60})");
+    EXPECT_EQ(JsonEncoder::encode(point.value()), R"({"time":60,"day":2})");
 
     DecodeResult<OpeningHours> hours =
         JsonDecoder::decode<OpeningHours>(std::string(R"({"periods":{"w":[{"day":1},{"day":2,"time":5}]}})"));

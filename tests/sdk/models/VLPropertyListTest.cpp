@@ -154,12 +154,14 @@ TEST(VLPropertyListTest, NumbersKeepTheirValueOrFailTheWholeList) {
     }
 }
 
-TEST(VLPropertyListTest, ARepeatedMemberTakesItsLastValueAndARepeatedIdentifierFails) {
+TEST(VLPropertyListTest, ARepeatedMemberCountsWithItsFirstValueAndARepeatedIdentifierFails) {
     VLPropertyList list = decodeOrFail(
         R"({"licenceId":"first","licenceId":"last","propertyMap":{"5":{"name":"a"},"5":{"name":"b"}}})");
-    EXPECT_EQ(list.licenceId, "last");
+    EXPECT_EQ(list.licenceId, "first");
     ASSERT_EQ(list.propertyMap->size(), 1u);
-    EXPECT_EQ(list.propertyMap->at(5).name, "b");
+    EXPECT_EQ(list.propertyMap->at(5).name, "a");
+    // A later repeat is not read at all, so its wrong type does not fail the list.
+    EXPECT_EQ(decodeOrFail(R"({"licenceId":"k","licenceId":5})").licenceId, "k");
 
     // Two spellings of one identifier cannot both be kept: the list fails rather than pick one.
     for (const char* other : {"+5", "005", "+05"}) {
@@ -212,7 +214,7 @@ TEST(VLPropertyListTest, AMapStyleInitialisedByTheHostHasItsFileName) {
     EXPECT_EQ(tiles.getFilerId(), "");
     EXPECT_FALSE(tiles.getFileName().has_value());
     tiles.initialize("f", "n");
-    EXPECT_EQ(JsonEncoder::encode(tiles), R"({"fileName":"n","filerId":"f"})");
+    EXPECT_EQ(JsonEncoder::encode(tiles), R"({"filerId":"f","fileName":"n"})");
 }
 
 }  // namespace
