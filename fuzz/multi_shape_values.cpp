@@ -98,7 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rapidjson::Document value;
     value.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
                 rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (value.HasParseError()) return 0;
+    if (value.HasParseError()) {
+        // The decoder checks text with its own, faster test; it must refuse what the parser refuses
+        // (the decoder alone skips a leading byte-order mark).
+        if (text.substr(0, 3) != "\xEF\xBB\xBF")
+            check(!Velnora::JsonDecoder::decode<Velnora::VersatileType>(text).ok());
+        return 0;
+    }
     checkVersatileType(value, text);
     checkKeywords(value, text);
     checkWorkingHours(value, text);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -10,9 +11,57 @@ namespace Velnora {
 
 namespace {
 
-// Numbers are read to the nearest double, text must be UTF-8, and nesting takes no stack.
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseIterativeFlag;
+// Numbers are read to the nearest double and nesting takes no stack. Text is checked to be UTF-8 over
+// the whole input before the parse (outside strings the grammar admits ASCII only), which is much
+// faster than the parser's check of every character.
+constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+
+// True when `bytes` is well-formed UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF, no
+// truncated sequence.
+bool isWellFormedUtf8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    while (at < size) {
+        // Eight ASCII bytes at a time.
+        if (at + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + at, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = data[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+        } else {
+            return false;
+        }
+        if (at + length > size) return false;
+        if (data[at + 1] < low || data[at + 1] > high) return false;
+        for (std::size_t next = 2; next < length; ++next) {
+            if (data[at + next] < 0x80 || data[at + next] > 0xBF) return false;
+        }
+        at += length;
+    }
+    return true;
+}
 
 const char* typeName(const rapidjson::Value& value) {
     switch (value.GetType()) {
@@ -82,6 +131,7 @@ bool readInteger(JsonDecoder& decoder, const rapidjson::Value& value, Integer& o
 bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    if (!isWellFormedUtf8(bytes)) return false;
     root.Parse<kParseFlags>(bytes.data(), bytes.size());
     return !root.HasParseError();
 }

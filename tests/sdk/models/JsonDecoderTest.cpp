@@ -121,6 +121,45 @@ TEST(JsonDecoderTest, NumbersFollowTheirFieldsRange) {
     EXPECT_EQ(notNumbers.error().codingPath, "location[1]");
 }
 
+TEST(JsonDecoderTest, TextMustBeWellFormedUtf8) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"last before the surrogates", "\xED\x9F\xBF", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"highest code point", "\xF4\x8F\xBF\xBF", true},
+        {"ASCII run longer than a word", "abcdefghijklmnop\xC3\xA9qrstuvwxyz", true},
+        {"overlong two bytes", "\xC0\x80", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"beyond the highest code point", "\xF4\x90\x80\x80", false},
+        {"no such lead byte", "\xF5\x80\x80\x80", false},
+        {"lone continuation", "abcdefgh\x80", false},
+        {"truncated", "\xE2\x82", false},
+        {"bad continuation", "\xE2\x28\xA1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = R"({"filerId":")" + c.text + R"("})";
+        DecodeResult<BaseMapStyle> style = JsonDecoder::decode<BaseMapStyle>(json);
+        ASSERT_EQ(style.ok(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(style->getFilerId(), c.text);
+        } else {
+            EXPECT_EQ(style.error().kind, DecodingErrorKind::dataCorrupted);
+        }
+    }
+    // A leading byte-order mark is skipped.
+    EXPECT_EQ(JsonDecoder::decode<BaseMapStyle>(std::string("\xEF\xBB\xBF{\"filerId\":\"f\"}"))->getFilerId(),
+              "f");
+}
+
 TEST(JsonDecoderTest, EncodingRefusesNumbersThatAreNotFinite) {
     StyleInformation style;
     style.rotation = std::numeric_limits<float>::quiet_NaN();
