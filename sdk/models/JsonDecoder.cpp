@@ -63,7 +63,7 @@ bool isWellFormedUtf8(std::string_view bytes) {
     return true;
 }
 
-const char* typeName(const rapidjson::Value& value) {
+const char* jsonTypeName(const rapidjson::Value& value) {
     switch (value.GetType()) {
         case rapidjson::kNullType:
             return "null";
@@ -136,10 +136,10 @@ bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
     return !root.HasParseError();
 }
 
-bool JsonDecoder::expectObject() { return current_->IsObject() || mismatch("an object"); }
+bool JsonDecoder::expectObject() { return current_->IsObject() || mismatch("an object", "Dictionary"); }
 
-bool JsonDecoder::fail(DecodingErrorKind kind, std::string description) {
-    DecodingError error{kind, {}, std::move(description)};
+bool JsonDecoder::fail(DecodingErrorKind kind, std::string description, std::string typeName) {
+    DecodingError error{kind, {}, std::move(description), std::move(typeName)};
     for (std::size_t index = 0; index < path_.size(); ++index) {
         const Segment& segment = path_[index];
         // Array positions follow their list directly; keys are joined with a dot.
@@ -154,9 +154,11 @@ bool JsonDecoder::fail(DecodingErrorKind kind, std::string description) {
     return false;
 }
 
-bool JsonDecoder::mismatch(const char* expected) {
-    return fail(DecodingErrorKind::typeMismatch, std::string("Expected to decode ") + expected +
-                                                     " but found " + typeName(*current_) + " instead.");
+bool JsonDecoder::mismatch(const char* expected, const char* typeName) {
+    return fail(
+        DecodingErrorKind::typeMismatch,
+        std::string("Expected to decode ") + expected + " but found " + jsonTypeName(*current_) + " instead.",
+        typeName);
 }
 
 bool JsonDecoder::nameSeenBefore(rapidjson::Value::ConstMemberIterator member) const {
@@ -167,19 +169,19 @@ bool JsonDecoder::nameSeenBefore(rapidjson::Value::ConstMemberIterator member) c
 }
 
 bool JsonDecoder::readScalar(std::string& out) {
-    if (!current_->IsString()) return mismatch("a string");
+    if (!current_->IsString()) return mismatch("a string", "String");
     out.assign(current_->GetString(), current_->GetStringLength());
     return true;
 }
 
 bool JsonDecoder::readScalar(bool& out) {
-    if (!current_->IsBool()) return mismatch("a boolean");
+    if (!current_->IsBool()) return mismatch("a boolean", "Bool");
     out = current_->GetBool();
     return true;
 }
 
 bool JsonDecoder::readScalar(double& out) {
-    if (!current_->IsNumber()) return mismatch("a number");
+    if (!current_->IsNumber()) return mismatch("a number", "Double");
     const double number = current_->GetDouble();
     if (!std::isfinite(number)) {
         return fail(DecodingErrorKind::dataCorrupted, "Parsed JSON number does not fit in a double.");
@@ -189,6 +191,7 @@ bool JsonDecoder::readScalar(double& out) {
 }
 
 bool JsonDecoder::readScalar(float& out) {
+    if (!current_->IsNumber()) return mismatch("a number", "Float");
     double number = 0;
     if (!readScalar(number)) return false;
     if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
@@ -200,12 +203,12 @@ bool JsonDecoder::readScalar(float& out) {
 }
 
 bool JsonDecoder::readScalar(std::int64_t& out) {
-    if (!current_->IsNumber()) return mismatch("an integer");
+    if (!current_->IsNumber()) return mismatch("an integer", "Int64");
     return readInteger(*this, *current_, out);
 }
 
 bool JsonDecoder::readScalar(std::int32_t& out) {
-    if (!current_->IsNumber()) return mismatch("an integer");
+    if (!current_->IsNumber()) return mismatch("an integer", "Int32");
     return readInteger(*this, *current_, out);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,8 @@ class JsonDecoder {
     static DecodeResult<T> decode(std::string_view bytes) {
         rapidjson::Document root;
         if (!parse(bytes, root)) {
-            return DecodingError{DecodingErrorKind::dataCorrupted, "", "The given data was not valid JSON."};
+            return DecodingError{
+                DecodingErrorKind::dataCorrupted, "", "The given data was not valid JSON.", {}};
         }
         JsonDecoder decoder(root);
         T value{};
@@ -94,7 +96,8 @@ class JsonDecoder {
             return true;
         } else {
             if (current_->IsNull()) {
-                return fail(DecodingErrorKind::valueNotFound, "Expected a value but found null instead.");
+                return fail(DecodingErrorKind::valueNotFound, "Expected a value but found null instead.",
+                            typeNameOf<T>());
             }
             if constexpr (IsVector<T>::value) {
                 return readArray(out);
@@ -130,7 +133,7 @@ class JsonDecoder {
     }
 
     /// Records a failure at the current path and returns false.
-    bool fail(DecodingErrorKind kind, std::string description);
+    bool fail(DecodingErrorKind kind, std::string description, std::string typeName = {});
 
     /// The failure that ended the decoding so far, or null.
     const DecodingError* error() const { return error_ ? &*error_ : nullptr; }
@@ -196,7 +199,7 @@ class JsonDecoder {
 
     template <class T>
     bool readArray(std::vector<T>& out) {
-        if (!current_->IsArray()) return mismatch("an array");
+        if (!current_->IsArray()) return mismatch("an array", "Array");
         out.clear();
         out.reserve(current_->Size());
         const rapidjson::Value* elements = current_->Begin();
@@ -209,7 +212,7 @@ class JsonDecoder {
 
     template <class Map>
     bool readMap(Map& out) {
-        if (!current_->IsObject()) return mismatch("an object");
+        if (!current_->IsObject()) return mismatch("an object", "Dictionary");
         out.clear();
         for (auto member = current_->MemberBegin(); member != current_->MemberEnd(); ++member) {
             const std::string_view name(member->name.GetString(), member->name.GetStringLength());
@@ -255,7 +258,31 @@ class JsonDecoder {
     bool readScalar(double& out);
     bool readScalar(std::int64_t& out);
     bool readScalar(std::int32_t& out);
-    bool mismatch(const char* expected);
+    bool mismatch(const char* expected, const char* typeName);
+
+    // The name of the type a `T` is read as, for the failures that name it.
+    template <class T>
+    static const char* typeNameOf() {
+        using namespace JsonValueTraits;
+        if constexpr (std::is_same_v<T, std::string>)
+            return "String";
+        else if constexpr (std::is_same_v<T, bool>)
+            return "Bool";
+        else if constexpr (std::is_same_v<T, float>)
+            return "Float";
+        else if constexpr (std::is_same_v<T, double>)
+            return "Double";
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            return "Int64";
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            return "Int32";
+        else if constexpr (IsVector<T>::value || IsSet<T>::value)
+            return "Array";
+        else if constexpr (IsTextMap<T>::value || IsIdMap<T>::value || JsonRecord<T>)
+            return "Dictionary";
+        else
+            return "Value";
+    }
     static std::optional<std::int64_t> parseId(std::string_view text);
 
     const rapidjson::Value* current_;

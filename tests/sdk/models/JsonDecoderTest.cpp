@@ -72,6 +72,35 @@ TEST(JsonDecoderTest, EachFailureHasItsKindAndThePathOfTheValue) {
     }
 }
 
+TEST(JsonDecoderTest, MismatchesAndMissingValuesNameTheTypeReadAs) {
+    struct Case {
+        std::string json;
+        const char* typeName;
+    };
+    const std::string entity =
+        R"({"entityId":1,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{})";
+    const Case cases[] = {
+        {R"({"syncId":null,"imageBaseUrl":"u"})", "String"},
+        {R"({"syncId":5,"imageBaseUrl":"u"})", "String"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":{}})", "Array"},
+        {R"({"syncId":"s","imageBaseUrl":"u","info":[]})", "Dictionary"},
+        {R"({"syncId":"s","imageBaseUrl":"u","timezone":{"name":"n","offset":"5"}})", "Int64"},
+        {R"({"syncId":"s","imageBaseUrl":"u","appStyle":{"a":[{"size":"big"}]}})", "Float"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":[)" + entity + R"(,"style":{"en":{"useIcon":1}}}]})",
+         "Bool"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":[)" + entity + R"(,"levels":[null]}]})",
+         "Dictionary"},
+        {R"({"syncId":"s"})", ""},                                                          // a missing key
+        {R"({"syncId":"s","imageBaseUrl":"u","timezone":{"name":"n","offset":1.5}})", ""},  // a fraction
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        DecodeResult<EntitiesResponse> result = JsonDecoder::decode<EntitiesResponse>(c.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().typeName, c.typeName) << result.error().description();
+    }
+}
+
 TEST(JsonDecoderTest, IdentifierKeysAreSignedDecimalIntegersOnly) {
     struct KeyCase {
         const char* key;
