@@ -2,9 +2,12 @@
 
 // The short category reference that a map entity carries for its category and its sub-categories.
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sdk/models/JsonField.h"
 
@@ -16,6 +19,19 @@ struct CategoryInfo {
     std::string id;
     std::map<std::string, std::string> name;
     std::optional<std::string> updatedAt;
+
+    /// The public key list, in decoding order.
+    enum class CodingKeys { name, updatedAt, id };
+    /// The wire text of each key, by the key's value: "name", "updatedAt", "_id".
+    static constexpr std::array<std::string_view, 3> kCodingKeyTexts{"name", "updatedAt", "_id"};
+    /// The key whose wire text is `text`; nothing for any other text.
+    static constexpr std::optional<CodingKeys> codingKey(std::string_view text) {
+        return codingKeyNamed<CodingKeys>(text, kCodingKeyTexts);
+    }
+    /// The wire text of `key`.
+    static constexpr std::string_view stringValue(CodingKeys key) {
+        return kCodingKeyTexts[static_cast<std::size_t>(key)];
+    }
 
     /// The JSON keys in decoding order.
     static constexpr auto jsonFields() {

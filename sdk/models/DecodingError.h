@@ -28,6 +28,10 @@ struct DecodingError {
     DecodingErrorKind kind = DecodingErrorKind::dataCorrupted;
     std::string codingPath;
     std::string debugDescription;
+    /// For a type mismatch and a missing value, the type the value was to be read as ("String", "Bool",
+    /// "Int64", "Int32", "Double", "Float", "Array", "Dictionary", or "Value" for a value of several
+    /// shapes); empty for the other kinds.
+    std::string typeName;
 
     /// One line for the log: the kind, the path and the sentence.
     std::string description() const;

@@ -52,6 +52,22 @@ struct EntityInfo {
         bool operator==(const Centroid&) const = default;
     };
 
+    /// A declared sub-category record (name per language, sub-category texts, icon image identifier; all
+    /// keys required). No field of the information record holds one.
+    struct SubCategory {
+        std::map<std::string, std::string> name;
+        std::vector<std::string> subCategories;
+        std::string iconImage;
+
+        /// The JSON keys in decoding order.
+        static constexpr auto jsonFields() {
+            return std::tuple{jsonField("name", &SubCategory::name),
+                              jsonField("subCategories", &SubCategory::subCategories),
+                              jsonField("iconImage", &SubCategory::iconImage)};
+        }
+        bool operator==(const SubCategory&) const = default;
+    };
+
     std::int64_t entityId = 0;
     std::int64_t buildingId = 0;
     std::int64_t floorId = 0;

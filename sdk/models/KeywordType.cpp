@@ -6,14 +6,9 @@
 namespace Velnora {
 
 bool KeywordType::decode(JsonDecoder& decoder, KeywordType& out) {
-    out.dictionary.clear();
-    if (decoder.read(out.dictionary)) return true;
-    if (decoder.error()->kind != DecodingErrorKind::typeMismatch) return false;
-    decoder.clearError();
-    out.dictionary.clear();
-    return true;
+    return decoder.readOrEmptyOnMismatch(out.dictionary);
 }
 
-nlohmann::json KeywordType::encode() const { return JsonEncoder::toJson(dictionary); }
+bool KeywordType::encode(JsonWriter& out) const { return JsonEncoder::write(out, dictionary); }
 
 }  // namespace Velnora

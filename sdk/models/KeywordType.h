@@ -5,11 +5,10 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace Velnora {
 
 class JsonDecoder;
+class JsonWriter;
 
 /// A value with one case, `dictionary`. Decoding a value of the wrong shape gives the empty map instead
 /// of a failure; an object with a null member still fails.
@@ -22,7 +21,7 @@ struct KeywordType {
     /// Reads the current value as a map of texts, absorbing type mismatches.
     static bool decode(JsonDecoder& decoder, KeywordType& out);
     /// Writes the map as one object.
-    nlohmann::json encode() const;
+    bool encode(JsonWriter& out) const;
     bool operator==(const KeywordType&) const = default;
 };
 

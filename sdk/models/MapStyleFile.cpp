@@ -16,11 +16,10 @@ bool MapStyleFile::decode(JsonDecoder& decoder, MapStyleFile& out) {
     return true;
 }
 
-nlohmann::json MapStyleFile::encode() const {
-    nlohmann::json object = nlohmann::json::object();
-    JsonEncoder::put(object, "filerId", filerId());
-    JsonEncoder::putIfPresent(object, "fileName", fileName());
-    return object;
+bool MapStyleFile::encode(JsonWriter& out) const {
+    out.writer.StartObject();
+    return JsonEncoder::put(out, "filerId", filerId()) &&
+           JsonEncoder::putIfPresent(out, "fileName", fileName()) && out.writer.EndObject();
 }
 
 }  // namespace Velnora

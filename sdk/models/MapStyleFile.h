@@ -8,13 +8,12 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "bridge/data/MapStyle.h"
 
 namespace Velnora {
 
 class JsonDecoder;
+class JsonWriter;
 
 /// A `MapStyle` that decodes from and encodes to its JSON object; compares by value.
 class MapStyleFile : public MapStyle {
@@ -31,7 +30,7 @@ class MapStyleFile : public MapStyle {
     /// Reads "filerId" (required) and "fileName" (optional).
     static bool decode(JsonDecoder& decoder, MapStyleFile& out);
     /// Writes "filerId" always and "fileName" when present.
-    nlohmann::json encode() const;
+    bool encode(JsonWriter& out) const;
     bool operator==(const MapStyleFile& other) const {
         return filerId() == other.filerId() && fileName() == other.fileName();
     }

@@ -23,6 +23,11 @@ struct VLPropertyList {
     std::optional<BaseMapTiles> baseMapTiles;
     std::optional<std::map<std::int64_t, PropertyInfoResponse>> propertyMap;
 
+    /// Writes four debug lines: the client key in masked form (one "*" per character, "" when absent), the
+    /// file-storage identifier and file name of the base map's style and of its tiles ("" for what is
+    /// absent), and the property ids of the map with their entry type.
+    void printData() const;
+
     /// The JSON keys in decoding order.
     static constexpr auto jsonFields() {
         return std::tuple{jsonField("licenceId", &VLPropertyList::licenceId),

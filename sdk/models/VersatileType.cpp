@@ -60,8 +60,8 @@ bool VersatileType::decode(JsonDecoder& decoder, VersatileType& out) {
     return true;
 }
 
-nlohmann::json VersatileType::encode() const {
-    return std::visit([](const auto& value) { return JsonEncoder::toJson(value); }, payload);
+bool VersatileType::encode(JsonWriter& out) const {
+    return std::visit([&](const auto& value) { return JsonEncoder::write(out, value); }, payload);
 }
 
 }  // namespace Velnora

@@ -10,11 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace Velnora {
 
 class JsonDecoder;
+class JsonWriter;
 
 /// Holds whichever shape arrived and encodes back in that shape. A value; never changed after decoding.
 struct VersatileType {
@@ -37,7 +36,7 @@ struct VersatileType {
     /// mismatch stops the decoding.
     static bool decode(JsonDecoder& decoder, VersatileType& out);
     /// Writes the payload in the JSON form of its case (a language without text, or no text, as null).
-    nlohmann::json encode() const;
+    bool encode(JsonWriter& out) const;
     bool operator==(const VersatileType&) const = default;
 };
 

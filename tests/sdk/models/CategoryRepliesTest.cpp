@@ -56,7 +56,7 @@ TEST(CategoryRepliesTest, RepliesThatFailAsAWhole) {
 
 TEST(CategoryRepliesTest, CategoryInfoTravelsUnderUnderscoreId) {
     CategoryInfo info{"c1", {{"en", "Food"}}, std::nullopt};
-    EXPECT_EQ(JsonEncoder::encode(info), R"({"_id":"c1","name":{"en":"Food"}})");
+    EXPECT_EQ(JsonEncoder::encode(info), R"({"name":{"en":"Food"},"_id":"c1"})");
     EXPECT_FALSE(JsonDecoder::decode<CategoryInfo>(std::string(R"({"id":"c1","name":{}})")).ok());
 }
 

@@ -160,6 +160,7 @@ TEST(EntitiesResponseTest, InformationRecordRules) {
         {R"("openingHours":[])", false},
         {R"("iconImage":{"en":"a","fr":["b"]})", false},
         {R"("iconImage":5)", false},
+        {R"("iconImage":"one text")", true},  // unlike a map entity's, which must be a map
         {R"("website":{"en":["a"],"fr":[null]})", false},
     };
     for (const InfoCase& c : cases) {
@@ -200,6 +201,9 @@ TEST(EntitiesResponseTest, VersatileTypeAnswersWithoutFallback) {
 
     VersatileType emptyLists{VersatileType::DictOfStringArray{}};
     EXPECT_EQ(JsonEncoder::encode(emptyLists), "{}");
+    // Read back, an empty object is the first shape.
+    EXPECT_EQ(JsonDecoder::decode<VersatileType>(*JsonEncoder::encode(emptyLists))->payload.index(), 0u);
+    EXPECT_FALSE(JsonDecoder::decode<VersatileType>(std::string(R"({"en":"a","fr":["b"]})")).ok());
     VersatileType noText{std::optional<std::string>()};
     EXPECT_EQ(JsonEncoder::encode(noText), "null");
     EXPECT_FALSE(noText.containedValue().has_value());

@@ -72,6 +72,35 @@ TEST(JsonDecoderTest, EachFailureHasItsKindAndThePathOfTheValue) {
     }
 }
 
+TEST(JsonDecoderTest, MismatchesAndMissingValuesNameTheTypeReadAs) {
+    struct Case {
+        std::string json;
+        const char* typeName;
+    };
+    const std::string entity =
+        R"({"entityId":1,"buildingId":2,"floorId":3,"holidayOpeningHours":[],"propertyId":4,"longName":{})";
+    const Case cases[] = {
+        {R"({"syncId":null,"imageBaseUrl":"u"})", "String"},
+        {R"({"syncId":5,"imageBaseUrl":"u"})", "String"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":{}})", "Array"},
+        {R"({"syncId":"s","imageBaseUrl":"u","info":[]})", "Dictionary"},
+        {R"({"syncId":"s","imageBaseUrl":"u","timezone":{"name":"n","offset":"5"}})", "Int64"},
+        {R"({"syncId":"s","imageBaseUrl":"u","appStyle":{"a":[{"size":"big"}]}})", "Float"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":[)" + entity + R"(,"style":{"en":{"useIcon":1}}}]})",
+         "Bool"},
+        {R"({"syncId":"s","imageBaseUrl":"u","entities":[)" + entity + R"(,"levels":[null]}]})",
+         "Dictionary"},
+        {R"({"syncId":"s"})", ""},                                                          // a missing key
+        {R"({"syncId":"s","imageBaseUrl":"u","timezone":{"name":"n","offset":1.5}})", ""},  // a fraction
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        DecodeResult<EntitiesResponse> result = JsonDecoder::decode<EntitiesResponse>(c.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().typeName, c.typeName) << result.error().description();
+    }
+}
+
 TEST(JsonDecoderTest, IdentifierKeysAreSignedDecimalIntegersOnly) {
     struct KeyCase {
         const char* key;
@@ -119,6 +148,45 @@ TEST(JsonDecoderTest, NumbersFollowTheirFieldsRange) {
     auto notNumbers = JsonDecoder::decode<StyleInformation>(R"({"location":[1,"2"]})");
     ASSERT_FALSE(notNumbers.ok());
     EXPECT_EQ(notNumbers.error().codingPath, "location[1]");
+}
+
+TEST(JsonDecoderTest, TextMustBeWellFormedUtf8) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"last before the surrogates", "\xED\x9F\xBF", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"highest code point", "\xF4\x8F\xBF\xBF", true},
+        {"ASCII run longer than a word", "abcdefghijklmnop\xC3\xA9qrstuvwxyz", true},
+        {"overlong two bytes", "\xC0\x80", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"beyond the highest code point", "\xF4\x90\x80\x80", false},
+        {"no such lead byte", "\xF5\x80\x80\x80", false},
+        {"lone continuation", "abcdefgh\x80", false},
+        {"truncated", "\xE2\x82", false},
+        {"bad continuation", "\xE2\x28\xA1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = R"({"filerId":")" + c.text + R"("})";
+        DecodeResult<BaseMapStyle> style = JsonDecoder::decode<BaseMapStyle>(json);
+        ASSERT_EQ(style.ok(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(style->getFilerId(), c.text);
+        } else {
+            EXPECT_EQ(style.error().kind, DecodingErrorKind::dataCorrupted);
+        }
+    }
+    // A leading byte-order mark is skipped.
+    EXPECT_EQ(JsonDecoder::decode<BaseMapStyle>(std::string("\xEF\xBB\xBF{\"filerId\":\"f\"}"))->getFilerId(),
+              "f");
 }
 
 TEST(JsonDecoderTest, EncodingRefusesNumbersThatAreNotFinite) {

@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/models/JsonEncoder.h"
+#include "tests/sdk/utility/SdkSettingsFixture.h"
 
 namespace Velnora {
 namespace {
@@ -102,12 +105,116 @@ TEST(VLPropertyListTest, AnyBadMemberFailsTheWholeList) {
     }
 }
 
+TEST(VLPropertyListTest, NumbersKeepTheirValueOrFailTheWholeList) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* version;      // a root version: an integer field
+        const char* inclination;  // a single-precision field
+        bool decodes;
+        std::int64_t versionRead;
+    };
+    const Case cases[] = {
+        {"7", "0.1", true, 7},
+        {"7.0", "1e1", true, 7},
+        {"7e0", "-0", true, 7},
+        {"-0", "3.4028234663852886e38", true, 0},
+        {"3.0000000000000001", "1e-50", true, 3},
+        {"-9223372036854775808", "0", true, kMin},
+        {"7.5", "0", false, 0},
+        {R"("7")", "0", false, 0},
+        {"9223372036854775808", "0", false, 0},
+        {"-9223372036854775809", "0", false, 0},
+        {"1e400", "0", false, 0},  // beyond every number type: the parser refuses the bytes
+        {"7", "3.5e38", false, 0},
+        {"7", "1e400", false, 0},
+        {"7", R"("0.1")", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " / " + c.inclination);
+        const std::string json =
+            std::string(R"({"propertyMap":{"1":{"name":"ok"},"2":{"maxRootVersions":{"M":)") + c.version +
+            R"(},"inclination_Deg":)" + c.inclination + "}}}";
+        DecodeResult<VLPropertyList> result = JsonDecoder::decode<VLPropertyList>(json);
+        ASSERT_EQ(result.ok(), c.decodes);
+        if (!c.decodes) {
+            // One broken member fails the whole list, the good entry included; a number no type can
+            // hold fails the bytes themselves, at the top.
+            const std::string& path = result.error().codingPath;
+            if (path.empty()) {
+                EXPECT_NE((std::string(c.version) + c.inclination).find("1e400"), std::string::npos);
+            } else {
+                EXPECT_EQ(path.rfind("propertyMap.2.", 0), 0u) << path;
+            }
+            continue;
+        }
+        const PropertyInfoResponse& entry = result->propertyMap->at(2);
+        EXPECT_EQ(entry.maxRootVersions->at("M"), c.versionRead);
+        EXPECT_EQ(*entry.inclination_Deg, static_cast<float>(std::stod(c.inclination)));
+        EXPECT_EQ(decodeOrFail(*JsonEncoder::encode(result.value())), result.value());
+    }
+}
+
+TEST(VLPropertyListTest, ARepeatedMemberCountsWithItsFirstValueAndARepeatedIdentifierFails) {
+    VLPropertyList list = decodeOrFail(
+        R"({"licenceId":"first","licenceId":"last","propertyMap":{"5":{"name":"a"},"5":{"name":"b"}}})");
+    EXPECT_EQ(list.licenceId, "first");
+    ASSERT_EQ(list.propertyMap->size(), 1u);
+    EXPECT_EQ(list.propertyMap->at(5).name, "a");
+    // A later repeat is not read at all, so its wrong type does not fail the list.
+    EXPECT_EQ(decodeOrFail(R"({"licenceId":"k","licenceId":5})").licenceId, "k");
+
+    // Two spellings of one identifier cannot both be kept: the list fails rather than pick one.
+    for (const char* other : {"+5", "005", "+05"}) {
+        SCOPED_TRACE(other);
+        DecodeResult<VLPropertyList> result = JsonDecoder::decode<VLPropertyList>(
+            std::string(R"({"propertyMap":{"5":{"name":"a"},")") + other + R"(":{"name":"b"}}})");
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind, DecodingErrorKind::dataCorrupted);
+    }
+}
+
+class VLPropertyListPrintTest : public SdkSettingsFixture {};
+
+TEST_F(VLPropertyListPrintTest, PrintDataMasksTheKeyAndNamesEveryReference) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"{}",
+         {"VLPropertyList - licenseId: ", "VLPropertyList - baseMapStyle - getFilerId -  -- getFilerName - ",
+          "VLPropertyList - baseMapTiles - getFilerId -  -- getFilerName - ",
+          "VLPropertyList - propertyMap: []"}},
+        {R"({"licenceId":"secret-key","baseMapStyle":{"filerId":"s1","fileName":"style.zip"},)"
+         R"("baseMapTiles":{"filerId":""},"propertyMap":{"-3":{},"12":{}}})",
+         {"VLPropertyList - licenseId: **********",
+          "VLPropertyList - baseMapStyle - getFilerId - s1 -- getFilerName - style.zip",
+          "VLPropertyList - baseMapTiles - getFilerId -  -- getFilerName - ",
+          "VLPropertyList - propertyMap: [-3: VelnoraCore.PropertyInfoResponse, 12: "
+          "VelnoraCore.PropertyInfoResponse]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const VLPropertyList list = decodeOrFail(c.json);
+        ::testing::internal::CaptureStdout();
+        list.printData();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("secret"), std::string::npos);
+        std::size_t from = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t at = out.find("|: " + line + " [File:", from);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+            from = at + line.size();
+        }
+    }
+}
+
 TEST(VLPropertyListTest, AMapStyleInitialisedByTheHostHasItsFileName) {
     VenueMapTiles tiles;
     EXPECT_EQ(tiles.getFilerId(), "");
     EXPECT_FALSE(tiles.getFileName().has_value());
     tiles.initialize("f", "n");
-    EXPECT_EQ(JsonEncoder::encode(tiles), R"({"fileName":"n","filerId":"f"})");
+    EXPECT_EQ(JsonEncoder::encode(tiles), R"({"filerId":"f","fileName":"n"})");
 }
 
 }  // namespace

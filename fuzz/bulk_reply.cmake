@@ -1,0 +1,2 @@
+velnora_add_fuzzer(bulk_reply SOURCES bulk_reply.cpp)
+target_link_libraries(bulk_reply PRIVATE velnora_sdk_models)

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(category_replies SOURCES category_replies.cpp)
+target_link_libraries(category_replies PRIVATE velnora_sdk_models)

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(content_reply SOURCES content_reply.cpp)
+target_link_libraries(content_reply PRIVATE velnora_sdk_models)

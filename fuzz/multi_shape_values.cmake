@@ -1,0 +1,2 @@
+velnora_add_fuzzer(multi_shape_values SOURCES multi_shape_values.cpp)
+target_link_libraries(multi_shape_values PRIVATE velnora_sdk_models)
