@@ -164,8 +164,19 @@ std::shared_ptr<CMSStoreInfo> store(const EntitiesResponse& data, const Entity& 
     return store;
 }
 
-bool bySortOrder(const std::shared_ptr<CMSCategory>& a, const std::shared_ptr<CMSCategory>& b) {
-    return a->sortOrder() < b->sortOrder();
+// Orders `categories` by ascending sort order, keeping their order among equal ones. Each category's
+// order is read once (reading it takes the category's lock), not once per comparison.
+void sortBySortOrder(CMSCategoryTree::Categories& categories) {
+    std::vector<std::pair<int64_t, std::size_t>> keys;
+    keys.reserve(categories.size());
+    for (std::size_t index = 0; index < categories.size(); ++index)
+        keys.emplace_back(categories[index]->sortOrder(), index);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CMSCategoryTree::Categories sorted;
+    sorted.reserve(categories.size());
+    for (const auto& key : keys) sorted.push_back(std::move(categories[key.second]));
+    categories = std::move(sorted);
 }
 
 // Fills `tree` from a category reply (a property's or the global one, which share their keys).
@@ -226,8 +237,8 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
         if (found != firstRootById.end()) found->second->setSortOrder(static_cast<int64_t>(position));
     }
     // Ascending sort order; a stable sort keeps reply order among equal orders.
-    std::stable_sort(roots.begin(), roots.end(), bySortOrder);
-    std::stable_sort(branches.begin(), branches.end(), bySortOrder);
+    sortBySortOrder(roots);
+    sortBySortOrder(branches);
     tree->setRoots(std::move(roots));
     tree->setCategories(std::move(branches));
     return tree;
