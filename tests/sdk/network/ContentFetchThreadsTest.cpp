@@ -47,10 +47,12 @@ TEST_F(ContentFetchThreadsTest, MatchingSyncIdentifiersBuildTheTreeFromItsFileWi
 TEST_F(ContentFetchThreadsTest, ChangedCategoriesAreDownloadedCachedExtractedAndStoredInThatOrder) {
     test::FakeServers& servers = *servers_;
     VLSettingUtils::shared()->setIsCMSStagingEnvModeEnabled(true);
+    std::size_t expectedCalls = 0;
     for (const auto& stored : {std::optional<std::string>("v1"), std::optional<std::string>()}) {
         content_->contentSyncId = "v2";
         content_->categorySyncId = stored;
         fetchTree(4);
+        content_->waitForCalls(expectedCalls += 2);
     }
     EXPECT_EQ(content_->calls(),
               (std::vector<std::string>{"extract 4", "save categories 4", "extract 4", "save categories 4"}));

@@ -5,6 +5,7 @@
 // identifiers, property content, category trees, global categories), each request recorded.
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,12 +77,23 @@ class RecordingContent : public VLNetworkContentDelegate {
         return calls_;
     }
 
+    // Waits until at least `count` calls are recorded: a store write that follows the completion on the
+    // reply thread lands a little after the caller is released.
+    void waitForCalls(std::size_t count) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        recorded_.wait(lock, [this, count] { return calls_.size() >= count; });
+    }
+
   private:
     void record(std::string call) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(std::move(call));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        recorded_.notify_all();
     }
     mutable std::mutex mutex_;
+    mutable std::condition_variable recorded_;
     std::vector<std::string> calls_;
 };
 

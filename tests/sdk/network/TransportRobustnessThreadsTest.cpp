@@ -125,17 +125,24 @@ class TransportRobustnessThreadsTest : public ::testing::Test {
             res.set_header("Content-Encoding", "compress");
             res.set_content("\x1F\x9D\x90 lzw", "application/octet-stream");
         });
-        both("/huge-chunked", [sent = sent_](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/json", [sent](size_t, httplib::DataSink& sink) {
-                static const std::string chunk(64 * 1024, 'x');
-                if (*sent >= kHugeReply) {
-                    sink.done();
+        // Each reply counts its own bytes (the three paths ask for it in turn), and `sent_` keeps the
+        // most any one reply got out.
+        both("/huge-chunked", [most = sent_](const httplib::Request&, httplib::Response& res) {
+            auto sent = std::make_shared<int64_t>(0);
+            res.set_chunked_content_provider(
+                "application/json", [sent, most](size_t, httplib::DataSink& sink) {
+                    static const std::string chunk(64 * 1024, 'x');
+                    if (*sent >= kHugeReply) {
+                        sink.done();
+                        return true;
+                    }
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    *sent += static_cast<int64_t>(chunk.size());
+                    int64_t seen = most->load();
+                    while (seen < *sent && !most->compare_exchange_weak(seen, *sent)) {
+                    }
                     return true;
-                }
-                if (!sink.write(chunk.data(), chunk.size())) return false;
-                *sent += static_cast<int64_t>(chunk.size());
-                return true;
-            });
+                });
         });
         both("/huge-declared", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(static_cast<size_t>(kHugeReply), "application/octet-stream",
@@ -194,7 +201,7 @@ TEST_F(TransportRobustnessThreadsTest, EachMisbehaviourEndsInTheFailureResultAnd
     }
     gate_->open();
     server_.stop();
-    // The client ended the 100 MB reply at its cap; the server never got to send it all.
+    // The client ended each 100 MB reply at its cap; the server never got to send one whole.
     EXPECT_LT(sent_->load(), kHugeReply);
     // Every request reached the server as sent: GETs without a body, the shared POST with its body.
     for (const test::LoggedRequest& seen : server_.requests()) {
