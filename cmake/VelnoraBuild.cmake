@@ -101,14 +101,16 @@ function(velnora_add_area target)
 endfunction()
 
 # velnora_add_gtest(<target> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...]
-#                   [LINK <libraries>...])
+#                   [LINK <libraries>...] [TIMEOUT <seconds>])
 # A GoogleTest executable; without SOURCES it takes every *Test.cpp in the calling directory. It links
 # velnora_engine, or with LINK only the libraries given (the foundation's tests link velnora_utils or
 # velnora_geometry alone, so that a foundation test needing a higher area fails to link), and DEPS.
 # Each test case becomes its own ctest entry carrying LABELS. Executables labelled "concurrency" are
-# also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds.
+# also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds. TIMEOUT gives
+# each test case of the target a longer limit than the presets' default, for the few that replay long
+# generated walks.
 function(velnora_add_gtest target)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS;LINK" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
     endif()
@@ -126,6 +128,12 @@ function(velnora_add_gtest target)
          "if(${target}_TESTS)\n"
          "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
          "endif()\n")
+    if(ARG_TIMEOUT)
+        file(APPEND "${label_script}"
+             "if(${target}_TESTS)\n"
+             "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT})\n"
+             "endif()\n")
+    endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
     if("concurrency" IN_LIST ARG_LABELS)
         add_dependencies(velnora_concurrency_tests ${target})

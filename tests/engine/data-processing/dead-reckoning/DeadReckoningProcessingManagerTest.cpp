@@ -424,9 +424,12 @@ TEST_F(DeadReckoningProcessingManagerTest, PropertyChangesAreSafeWhileSamplesAnd
 
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
+    // The feeder replays the walk a bounded number of times: fed without end on a busy machine, it would
+    // queue samples faster than the hub processes them, and each property change, which waits for the
+    // samples queued before it, would wait longer and longer.
     std::thread feeder([&] {
         double offset_ms = 0.0;
-        while (!done.load()) {
+        for (int pass = 0; pass < 3 && !done.load(); ++pass) {
             for (const TestSupport::SensorRecord& r : walk.sensors) {
                 const double t = r.time_ms + offset_ms;
                 intake_.feed(SensorData(Common::DEVICE_ANDROID, r.type, t * 1e6, t, r.values, 3));
