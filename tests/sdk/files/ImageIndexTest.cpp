@@ -143,11 +143,10 @@ TEST_F(ImageIndexTest, AFetchStoresIndexesAndAnnouncesItsImages) {
     EXPECT_NE(later.getImage("logo-2"), nullptr);
 }
 
-TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsNotFetchedAgain) {
+TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsFetchedAgainOnlyWithoutItsFile) {
     const VLImageFileManager store;
     store.setup();
     ASSERT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
-    fs::remove(imageFile("abc"));
 
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 7, VLDataType::building));
@@ -160,15 +159,47 @@ TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsNotFetchedAgain) {
     EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}, {12, 7}, {-1, 9}, {-1, -1}}));
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "Do not have BuildingInfo for buildingId: 9"), 1u);
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "Unknown data type"), 1u);
-    // The file is gone and the image was never decoded: nothing to give.
-    EXPECT_EQ(store.getImage("abc"), nullptr);
 
-    // A removal makes the next fetch download the image again.
-    store.removeImages({{"abc", "abc"}});
+    // A lost file is downloaded again on the next fetch, keeping every owner; a failed download of it
+    // reports false and keeps the entry.
+    fs::remove(imageFile("abc"));
+    EXPECT_EQ(store.getImage("abc"), nullptr);
     EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
     EXPECT_EQ(requested().size(), 2u);
-    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}}));
+    EXPECT_TRUE(fs::exists(imageFile("abc")));
+    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}, {12, 7}, {-1, 9}, {-1, -1}}));
     EXPECT_NE(store.getImage("abc"), nullptr);
+
+    ASSERT_TRUE(fetch(store, {{"lost", "abc"}}, 12, VLDataType::property));
+    fs::remove(imageFile("lost"));
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(fetch(store, {{"lost", "missing-1"}}, 7, VLDataType::building));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(indexFile()["lost"]["owners"], owners({{12, -1}, {12, 7}}));
+    EXPECT_FALSE(fs::exists(imageFile("lost")));
+
+    // A removal makes the next fetch download the image again, with a fresh owner list.
+    store.removeImages({{"abc", "abc"}});
+    const size_t before = requested().size();
+    EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
+    EXPECT_EQ(requested().size(), before + 1);
+    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}}));
+}
+
+TEST_F(ImageIndexTest, LoggedAddressesCarryNoKeyValue) {
+    const VLImageFileManager store;
+    store.setup();
+    const std::string secret = "SECRET_READ_KEY_VALUE";
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(fetch(store, {{"gone", server_.url("/cdn/missing-2?key=" + secret + "&id=gone")}}, 12,
+                       VLDataType::property));
+    EXPECT_TRUE(fetch(store, {{"odd", "http://?key=" + secret}}, 12, VLDataType::property));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    EXPECT_NE(log.find("Cannot fetch data from " + server_.url("/cdn/missing-2?key=***&id=gone")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Wrong url: http://?key=***"), std::string::npos) << log;
 }
 
 TEST_F(ImageIndexTest, AFailedDownloadMakesTheResultFalseOtherFailuresOnlySkip) {
