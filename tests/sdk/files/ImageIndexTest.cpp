@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -383,6 +385,47 @@ TEST_F(ImageIndexTest, TheFileItemStoreSavesWhatItHoldsUnderItsKeys) {
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("override filename required."),
               std::string::npos);
     EXPECT_TRUE(fs::exists(fs::path(PlatformSandbox::documentsDirectory()) / "default"));
+}
+
+TEST_F(ImageIndexTest, TheFileItemStoreListsCopiesAndMakesFolders) {
+    NoteStore store;
+    store.insert(NoteItem("a"));
+    store.set("k", NoteItem("b"));
+    std::vector<std::string> ids;
+    for (const NoteItem& item : store.getAll()) ids.push_back(item.getId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
+
+    const fs::path documents = *store.getDocumentDirURL();
+    const fs::path from = documents / "from.txt";
+    const fs::path to = documents / "to.txt";
+    std::ofstream(from) << "new";
+    std::ofstream(to) << "old and longer";
+    EXPECT_TRUE(store.exists(from.string()));
+    EXPECT_TRUE(store.exists(documents.string()));
+    EXPECT_FALSE(store.exists((documents / "none").string()));
+
+    // A copy replaces what is at the target, a file or a folder.
+    EXPECT_TRUE(store.copy(from.string(), to.string()));
+    std::ifstream copied(to);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "new");
+    fs::create_directories(documents / "folder" / "inner");
+    EXPECT_TRUE(store.copy(from.string(), (documents / "folder").string()));
+    EXPECT_TRUE(fs::is_regular_file(documents / "folder"));
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.copy((documents / "none").string(), (documents / "copy").string()));
+    store.createSubfolder((documents / "made" / "deep").string());
+    store.createSubfolder((documents / "made" / "deep").string());  // existing: no failure
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "File copied failed. "), 1u);
+    EXPECT_EQ(log.find("Cannot create subfolder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(documents / "copy"));
+    EXPECT_TRUE(fs::is_directory(documents / "made" / "deep"));
+
+    ::testing::internal::CaptureStdout();
+    store.createSubfolder((from / "under-a-file").string());
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Cannot create subfolder"), std::string::npos);
 }
 
 }  // namespace
