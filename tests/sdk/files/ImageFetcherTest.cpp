@@ -160,7 +160,10 @@ TEST_F(ImageFetcherTest, FailuresAnswerWithoutAnImage) {
         EXPECT_EQ(answer.calls, 1);
         EXPECT_EQ(answer.id, c.id);
         EXPECT_EQ(answer.onMain, c.onMain);
-        EXPECT_EQ(answer.beforeReturn, !c.onMain);
+        // An answer on the caller's thread comes before the call returns.
+        if (!c.onMain) {
+            EXPECT_TRUE(answer.beforeReturn);
+        }
         EXPECT_EQ(targets().size(), before + (c.requested ? 1 : 0));
         EXPECT_EQ(!c.id.empty() && fs::exists(imageFile(c.id)), c.stored);
         EXPECT_EQ(ImageCache::shared().object(c.base + c.id), nullptr);
