@@ -24,7 +24,7 @@
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/files/VLImageIndexItem.h"
 #include "tests/platform/ImageBytes.h"
-#include "tests/sdk/files/CountingNotifications.h"
+#include "tests/sdk/files/ImageServerFixture.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 #include "tests/support/LogText.h"
@@ -35,58 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ImageIndexTest : public SdkSettingsFixture {
+class ImageIndexTest : public test::ImageServerFixture {
   protected:
-    void SetUp() override {
-        SdkSettingsFixture::SetUp();
-        PlatformSandbox::setRoot((folder_ / "sandbox").string());
-        png_ = test::pngBytes(8, 6);
-        server_.server().Get(R"(/api/v1/interface/image/(.*))",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 answer(request.matches[1], response);
-                             });
-        server_.server().Get(R"(/cdn/(.*))",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 answer(request.matches[1], response);
-                             });
-        server_.start();
-        VLImageFileManager::setImageUrl(server_.url("/api/v1/interface/image"));
-        BridgeVLCoreNotificationManager::install(notifications_);
-        VLImageIndexOwnership::setBuildingPropertyLookup([](int64_t buildingId) -> std::optional<int64_t> {
-            if (buildingId == 7) return 12;
-            return std::nullopt;
-        });
-    }
-    void TearDown() override {
-        VLImageIndexOwnership::setBuildingPropertyLookup(nullptr);
-        BridgeVLCoreNotificationManager::install(nullptr);
-        VLImageFileManager::resetImageUrlForTesting();
-        server_.stop();
-        PlatformSandbox::reset();
-        SdkSettingsFixture::TearDown();
-    }
-
-    // Names starting with "missing" get 404, "empty" a 200 without a body, "text" a body that is no image.
-    void answer(const std::string& name, httplib::Response& response) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requested_.push_back(name);
-        }
-        if (name.rfind("missing", 0) == 0) {
-            response.status = 404;
-        } else if (name.rfind("empty", 0) == 0) {
-            response.status = 200;
-        } else if (name.rfind("text", 0) == 0) {
-            response.set_content("not an image", "text/plain");
-        } else {
-            response.set_content(std::string(png_.begin(), png_.end()), "image/png");
-        }
-    }
-    std::vector<std::string> requested() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requested_;
-    }
-
     // Runs a fetch and waits for its completion; answers the job's result.
     static bool fetch(const VLImageFileManager& store, const VLImageFileManager::UrlMap& urlMap,
                       int64_t dataId, VLDataType type) {
@@ -110,13 +60,6 @@ class ImageIndexTest : public SdkSettingsFixture {
     static fs::path imageFile(const std::string& name) {
         return fs::path(VLImageFileManager::imagesDirectory()) / name;
     }
-
-    test::LoopbackServer server_;
-    std::vector<uint8_t> png_;
-    std::shared_ptr<test::CountingNotifications> notifications_ =
-        std::make_shared<test::CountingNotifications>();
-    std::mutex mutex_;
-    std::vector<std::string> requested_;
 };
 
 TEST_F(ImageIndexTest, AFetchStoresIndexesAndAnnouncesItsImages) {

@@ -21,7 +21,7 @@
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/files/VLImageIndexItem.h"
 #include "tests/platform/ImageBytes.h"
-#include "tests/sdk/files/CountingNotifications.h"
+#include "tests/sdk/files/ImageServerFixture.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 
@@ -36,39 +36,7 @@ class IndexStore : public VLFileManager<VLImageIndexItem> {
     std::string filename() const override { return "threads.json"; }
 };
 
-class ImageStoreThreadsTest : public SdkSettingsFixture {
-  protected:
-    void SetUp() override {
-        SdkSettingsFixture::SetUp();
-        PlatformSandbox::setRoot((folder_ / "sandbox").string());
-        png_ = test::pngBytes(6, 4);
-        server_.server().Get(R"(/api/v1/interface/image/(.*))",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 {
-                                     std::lock_guard<std::mutex> lock(mutex_);
-                                     requested_.push_back(request.matches[1]);
-                                 }
-                                 response.set_content(std::string(png_.begin(), png_.end()), "image/png");
-                             });
-        server_.start();
-        VLImageFileManager::setImageUrl(server_.url("/api/v1/interface/image"));
-        BridgeVLCoreNotificationManager::install(notifications_);
-    }
-    void TearDown() override {
-        BridgeVLCoreNotificationManager::install(nullptr);
-        VLImageFileManager::resetImageUrlForTesting();
-        server_.stop();
-        PlatformSandbox::reset();
-        SdkSettingsFixture::TearDown();
-    }
-
-    test::LoopbackServer server_;
-    std::vector<uint8_t> png_;
-    std::shared_ptr<test::CountingNotifications> notifications_ =
-        std::make_shared<test::CountingNotifications>();
-    std::mutex mutex_;
-    std::vector<std::string> requested_;
-};
+class ImageStoreThreadsTest : public test::ImageServerFixture {};
 
 TEST_F(ImageStoreThreadsTest, FetchesFromManyThreadsRecordEveryOwnerOnceAndDownloadEachImageOnce) {
     const VLImageFileManager store;
@@ -103,9 +71,9 @@ TEST_F(ImageStoreThreadsTest, FetchesFromManyThreadsRecordEveryOwnerOnceAndDownl
     for (const json& owner : index["logo"]["owners"]) logoOwners.insert(owner["propertyId"].get<int64_t>());
     EXPECT_EQ(index["logo"]["owners"].size(), static_cast<size_t>(kThreads));
     EXPECT_EQ(logoOwners.size(), static_cast<size_t>(kThreads));
-    std::lock_guard<std::mutex> lock(mutex_);
-    EXPECT_EQ(std::count(requested_.begin(), requested_.end(), "logo"), 1);
-    EXPECT_EQ(requested_.size(), static_cast<size_t>(kThreads + 1));
+    const std::vector<std::string> asked = requested();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "logo"), 1);
+    EXPECT_EQ(asked.size(), static_cast<size_t>(kThreads + 1));
     EXPECT_NE(store.getImageWithSize("logo", 2, 2), nullptr);
 }
 
