@@ -5,6 +5,7 @@
 
 #include "platform/DispatchQueue.h"
 #include "sdk/files/ImageCache.h"
+#include "sdk/files/ImageFetcher.h"
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/network/VLNetworkUtils.h"
 
@@ -74,9 +75,7 @@ void ImageViewExtension::loadFromUrl(const std::shared_ptr<PlatformImageView>& v
                 revertToDefault(view, std::move(defaultImage), std::move(loadingView), std::move(completion));
                 return;
             }
-            if (!VLImageFileManager().storeImage(*data, id)) {
-                ImageCache::shared().setObject(std::make_shared<const std::vector<uint8_t>>(*data), address);
-            }
+            ImageFetcher::keep(*data, id, address);
             auto image = PlatformImage::decode(*data);
             performInMain(view, [view, id, image = std::move(image), loadingView = std::move(loadingView),
                                  completion = std::move(completion)] {

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,14 @@ class VLFileManager {
         if (found == map_.end()) return std::nullopt;
         return found->second;
     }
+    // Every item held, in no defined order.
+    std::vector<Item> getAll() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Item> items;
+        items.reserve(map_.size());
+        for (const auto& entry : map_) items.push_back(entry.second);
+        return items;
+    }
     // Removes the item filed under `id`; logs when there is none.
     void remove(const std::string& id) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -77,6 +86,24 @@ class VLFileManager {
         std::filesystem::create_directories(folder, error);
         if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
         return folder;
+    }
+    // Whether a file or a folder exists at the absolute path `path`.
+    bool exists(const std::string& path) const {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    }
+    // Copies the file at `from` to `to`, replacing what is there. False, with an error line, when the
+    // copy fails; what was at `to` may then be gone.
+    bool copy(const std::string& from, const std::string& to) const {
+        std::error_code error;
+        std::filesystem::remove_all(to, error);
+        if (std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error) &&
+            !error)
+            return true;
+        if (!error) error = std::make_error_code(std::errc::io_error);
+        VLPrint::p(VLPrint::Level::error, __FILE__, "copy(from:to:)", __LINE__, "File copied failed. %s",
+                   error.message().c_str());
+        return false;
     }
     // Makes the folder `path` with every missing folder above it; an existing folder is no failure.
     void createSubfolder(const std::string& path) const {

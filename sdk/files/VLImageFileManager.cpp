@@ -18,6 +18,7 @@
 #include "sdk/files/VLImageIndexItem.h"
 #include "sdk/models/ShortestNumberText.h"
 #include "sdk/network/VLNetworkUtils.h"
+#include "sdk/network/VLUrlManager.h"
 #include "sdk/utility/VLImageUtils.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLStringsUtils.h"
@@ -169,31 +170,34 @@ void VLImageFileManager::fetchImagesFromServerAsync(const UrlMap& urlMap, int64_
                 location.rfind("http", 0) == 0 ? location : store.state_->imageUrl + "/" + location;
             if (!VLNetworkUtils::isValidURL(address)) {
                 VLPrint::p(VLPrint::Level::error, __FILE__, kFetchFunction, __LINE__,
-                           "Wrong url: %s, base = %s", location.c_str(), store.state_->imageUrl.c_str());
+                           "Wrong url: %s, base = %s", VLUrlManager::maskedForLog(location).c_str(),
+                           VLUrlManager::maskedForLog(store.state_->imageUrl).c_str());
                 continue;
             }
-            if (std::optional<VLImageIndexItem> item = store.state_->index.get(id)) {
-                if (!item->isOwner(owner)) {
-                    item->addOwnerUnsave(owner);
-                    store.state_->index.set(id, *item);
+            std::optional<VLImageIndexItem> item = store.state_->index.get(id);
+            // An indexed image is downloaded again only when its file has gone missing.
+            if (!item || !store.hasImageFile(item->imageName())) {
+                const std::optional<std::vector<uint8_t>> data = requestGetSync(address);
+                if (!data) {
+                    VLPrint::p(VLPrint::Level::debug, __FILE__, kFetchFunction, __LINE__,
+                               "Cannot fetch data from %s", VLUrlManager::maskedForLog(address).c_str());
+                    result = false;
+                } else if (!store.storeImage(*data, id)) {
+                    VLPrint::p(VLPrint::Level::error, __FILE__, kFetchFunction, __LINE__,
+                               "Cannot store image for imageName: %s", id.c_str());
+                } else if (!item || item->imageName() != id) {
+                    // The file now lies under the identifier; earlier owners stay recorded.
+                    VLImageIndexItem stored(id, id);
+                    if (item) {
+                        for (const VLImageIndexOwnership& earlier : item->owners())
+                            stored.addOwnerUnsave(earlier);
+                    }
+                    item = std::move(stored);
                 }
-                continue;
+                if (!item) continue;
             }
-            const std::optional<std::vector<uint8_t>> data = requestGetSync(address);
-            if (!data) {
-                VLPrint::p(VLPrint::Level::debug, __FILE__, kFetchFunction, __LINE__,
-                           "Cannot fetch data from %s", address.c_str());
-                result = false;
-                continue;
-            }
-            if (!store.storeImage(*data, id)) {
-                VLPrint::p(VLPrint::Level::error, __FILE__, kFetchFunction, __LINE__,
-                           "Cannot store image for imageName: %s", id.c_str());
-                continue;
-            }
-            VLImageIndexItem item(id, id);
-            item.addOwnerUnsave(owner);
-            store.state_->index.insert(item);
+            if (!item->isOwner(owner)) item->addOwnerUnsave(owner);
+            store.state_->index.set(id, *item);
         }
         store.state_->index.save();
         if (completion) completion(result);
@@ -225,6 +229,13 @@ bool VLImageFileManager::storeImage(const std::vector<uint8_t>& data, const std:
     // The cache may hold the image of an older file of the same name.
     state_->forget(imageName);
     return true;
+}
+
+bool VLImageFileManager::hasImageFile(const std::string& imageName) const {
+    if (!isSafeImageName(imageName)) return false;
+    const std::optional<std::string> root = imageRoot();
+    std::error_code error;
+    return root && fs::is_regular_file(fs::path(*root) / imageName, error);
 }
 
 std::optional<std::string> VLImageFileManager::getImageFileUrl(const std::string& id) const {

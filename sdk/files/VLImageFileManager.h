@@ -67,8 +67,9 @@ class VLImageFileManager {
     // Queues a fetch and returns at once. The job downloads each image not yet indexed (a location that
     // begins with "http" as it is, any other after the image base and "/"), stores it under its
     // identifier and indexes it for the owner of `dataId` of kind `type`; an image already indexed only
-    // gains that owner. It then writes the index file, calls `completion` (when given) on the queue with
-    // false when some download brought no bytes, true otherwise, and posts "image.fetched".
+    // gains that owner, and is downloaded again only when its file has gone missing. Logged addresses
+    // carry no access key value. It then writes the index file, calls `completion` (when given) on the queue
+    // with false when some download brought no bytes, true otherwise, and posts "image.fetched".
     void fetchImagesFromServerAsync(const UrlMap& urlMap, int64_t dataId, VLDataType type,
                                     Completion completion = nullptr) const;
     // The same with integer identifiers, taken as their decimal text.
@@ -95,6 +96,9 @@ class VLImageFileManager {
     static std::string cropCacheKey(const std::string& stringId, double width, double height);
 
   private:
+    // Whether the images folder holds a file `imageName` (a plain name).
+    bool hasImageFile(const std::string& imageName) const;
+
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -7,13 +7,11 @@ namespace Velnora {
 
 namespace {
 
-constexpr char kDefaultHost[] = "files.velnora.com";
-constexpr char kDefaultIconReadKey[] = "GLYPH_STORE_VIEW_CODE";
-
+// Empty until configured: the host and the key come from the deployment's server settings only.
 struct IconStorage {
     std::mutex mutex;
-    std::string host = kDefaultHost;
-    std::string key = kDefaultIconReadKey;
+    std::string host;
+    std::string key;
 };
 
 IconStorage& iconStorage() {
@@ -47,6 +45,6 @@ void CMSSearchResultInfo::setIconStorage(std::string host, std::string iconReadK
     storage.key = std::move(iconReadKey);
 }
 
-void CMSSearchResultInfo::resetIconStorageForTesting() { setIconStorage(kDefaultHost, kDefaultIconReadKey); }
+void CMSSearchResultInfo::resetIconStorageForTesting() { setIconStorage("", ""); }
 
 }  // namespace Velnora

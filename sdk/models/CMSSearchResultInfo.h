@@ -25,12 +25,13 @@ struct CMSSearchResultInfo {
                         std::string iconBaseUrl = defaultIconBaseUrl());
 
     /// The icon address a record takes when none is given: "https://<host>/api/v1/storage?key=<key>&id=",
-    /// from the file-storage host and icon read key set with `setIconStorage`. Thread-safe.
+    /// from the file-storage host and icon read key set with `setIconStorage`. The URL manager sets them
+    /// from the server settings in force; nothing here holds a host or a key of its own. Thread-safe.
     static std::string defaultIconBaseUrl();
     /// Sets the file-storage host (a host name, optionally with ":port") and the icon read key of the
     /// default icon address (deployment configuration). Thread-safe.
     static void setIconStorage(std::string host, std::string iconReadKey);
-    /// Back to the built-in host and key.
+    /// Back to no host and no key.
     static void resetIconStorageForTesting();
 };
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "sdk/models/CMSSearchResultInfo.h"
 #include "sdk/utility/VLSettingUtils.h"
 
 namespace Velnora {
@@ -16,8 +17,26 @@ struct RootsState {
     VLServerRoots roots;
 };
 
+// The host of a root URL: what lies between "://" and the next "/".
+std::string hostOf(const std::string& root) {
+    const size_t scheme = root.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = root.find('/', start);
+    return root.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Search hits made without an icon address take the production file-storage host and the public icon
+// key of the roots in force.
+void publishIconStorage(const VLServerRoots& roots) {
+    CMSSearchResultInfo::setIconStorage(hostOf(roots.productionFilterDataRoot), roots.publicIconKeyName);
+}
+
 RootsState& rootsState() {
-    static RootsState* const state = new RootsState();
+    static RootsState* const state = [] {
+        auto* made = new RootsState();
+        publishIconStorage(made->roots);
+        return made;
+    }();
     return *state;
 }
 
@@ -66,8 +85,10 @@ VLUrlManager::VLUrlManager()
       latestBaseVersion_("v" + std::to_string(kSystemVersion) + "." + std::to_string(kApiVersion) + "/") {}
 
 void VLUrlManager::setServerRoots(VLServerRoots roots) {
-    std::lock_guard<std::mutex> lock(rootsState().mutex);
-    rootsState().roots = std::move(roots);
+    RootsState& state = rootsState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.roots = std::move(roots);
+    publishIconStorage(state.roots);
 }
 
 VLServerRoots VLUrlManager::serverRoots() {

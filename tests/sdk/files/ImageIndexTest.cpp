@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,7 +24,7 @@
 #include "sdk/files/VLImageFileManager.h"
 #include "sdk/files/VLImageIndexItem.h"
 #include "tests/platform/ImageBytes.h"
-#include "tests/sdk/files/CountingNotifications.h"
+#include "tests/sdk/files/ImageServerFixture.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 #include "tests/support/LogText.h"
@@ -33,58 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ImageIndexTest : public SdkSettingsFixture {
+class ImageIndexTest : public test::ImageServerFixture {
   protected:
-    void SetUp() override {
-        SdkSettingsFixture::SetUp();
-        PlatformSandbox::setRoot((folder_ / "sandbox").string());
-        png_ = test::pngBytes(8, 6);
-        server_.server().Get(R"(/api/v1/interface/image/(.*))",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 answer(request.matches[1], response);
-                             });
-        server_.server().Get(R"(/cdn/(.*))",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 answer(request.matches[1], response);
-                             });
-        server_.start();
-        VLImageFileManager::setImageUrl(server_.url("/api/v1/interface/image"));
-        BridgeVLCoreNotificationManager::install(notifications_);
-        VLImageIndexOwnership::setBuildingPropertyLookup([](int64_t buildingId) -> std::optional<int64_t> {
-            if (buildingId == 7) return 12;
-            return std::nullopt;
-        });
-    }
-    void TearDown() override {
-        VLImageIndexOwnership::setBuildingPropertyLookup(nullptr);
-        BridgeVLCoreNotificationManager::install(nullptr);
-        VLImageFileManager::resetImageUrlForTesting();
-        server_.stop();
-        PlatformSandbox::reset();
-        SdkSettingsFixture::TearDown();
-    }
-
-    // Names starting with "missing" get 404, "empty" a 200 without a body, "text" a body that is no image.
-    void answer(const std::string& name, httplib::Response& response) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requested_.push_back(name);
-        }
-        if (name.rfind("missing", 0) == 0) {
-            response.status = 404;
-        } else if (name.rfind("empty", 0) == 0) {
-            response.status = 200;
-        } else if (name.rfind("text", 0) == 0) {
-            response.set_content("not an image", "text/plain");
-        } else {
-            response.set_content(std::string(png_.begin(), png_.end()), "image/png");
-        }
-    }
-    std::vector<std::string> requested() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requested_;
-    }
-
     // Runs a fetch and waits for its completion; answers the job's result.
     static bool fetch(const VLImageFileManager& store, const VLImageFileManager::UrlMap& urlMap,
                       int64_t dataId, VLDataType type) {
@@ -108,13 +60,6 @@ class ImageIndexTest : public SdkSettingsFixture {
     static fs::path imageFile(const std::string& name) {
         return fs::path(VLImageFileManager::imagesDirectory()) / name;
     }
-
-    test::LoopbackServer server_;
-    std::vector<uint8_t> png_;
-    std::shared_ptr<test::CountingNotifications> notifications_ =
-        std::make_shared<test::CountingNotifications>();
-    std::mutex mutex_;
-    std::vector<std::string> requested_;
 };
 
 TEST_F(ImageIndexTest, AFetchStoresIndexesAndAnnouncesItsImages) {
@@ -143,11 +88,10 @@ TEST_F(ImageIndexTest, AFetchStoresIndexesAndAnnouncesItsImages) {
     EXPECT_NE(later.getImage("logo-2"), nullptr);
 }
 
-TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsNotFetchedAgain) {
+TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsFetchedAgainOnlyWithoutItsFile) {
     const VLImageFileManager store;
     store.setup();
     ASSERT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
-    fs::remove(imageFile("abc"));
 
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 7, VLDataType::building));
@@ -160,15 +104,47 @@ TEST_F(ImageIndexTest, OwnersAccumulateAndAnIndexedImageIsNotFetchedAgain) {
     EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}, {12, 7}, {-1, 9}, {-1, -1}}));
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "Do not have BuildingInfo for buildingId: 9"), 1u);
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "Unknown data type"), 1u);
-    // The file is gone and the image was never decoded: nothing to give.
-    EXPECT_EQ(store.getImage("abc"), nullptr);
 
-    // A removal makes the next fetch download the image again.
-    store.removeImages({{"abc", "abc"}});
+    // A lost file is downloaded again on the next fetch, keeping every owner; a failed download of it
+    // reports false and keeps the entry.
+    fs::remove(imageFile("abc"));
+    EXPECT_EQ(store.getImage("abc"), nullptr);
     EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
     EXPECT_EQ(requested().size(), 2u);
-    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}}));
+    EXPECT_TRUE(fs::exists(imageFile("abc")));
+    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}, {12, 7}, {-1, 9}, {-1, -1}}));
     EXPECT_NE(store.getImage("abc"), nullptr);
+
+    ASSERT_TRUE(fetch(store, {{"lost", "abc"}}, 12, VLDataType::property));
+    fs::remove(imageFile("lost"));
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(fetch(store, {{"lost", "missing-1"}}, 7, VLDataType::building));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(indexFile()["lost"]["owners"], owners({{12, -1}, {12, 7}}));
+    EXPECT_FALSE(fs::exists(imageFile("lost")));
+
+    // A removal makes the next fetch download the image again, with a fresh owner list.
+    store.removeImages({{"abc", "abc"}});
+    const size_t before = requested().size();
+    EXPECT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
+    EXPECT_EQ(requested().size(), before + 1);
+    EXPECT_EQ(indexFile()["abc"]["owners"], owners({{12, -1}}));
+}
+
+TEST_F(ImageIndexTest, LoggedAddressesCarryNoKeyValue) {
+    const VLImageFileManager store;
+    store.setup();
+    const std::string secret = "SECRET_READ_KEY_VALUE";
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(fetch(store, {{"gone", server_.url("/cdn/missing-2?key=" + secret + "&id=gone")}}, 12,
+                       VLDataType::property));
+    EXPECT_TRUE(fetch(store, {{"odd", "http://?key=" + secret}}, 12, VLDataType::property));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    EXPECT_NE(log.find("Cannot fetch data from " + server_.url("/cdn/missing-2?key=***&id=gone")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Wrong url: http://?key=***"), std::string::npos) << log;
 }
 
 TEST_F(ImageIndexTest, AFailedDownloadMakesTheResultFalseOtherFailuresOnlySkip) {
@@ -352,6 +328,47 @@ TEST_F(ImageIndexTest, TheFileItemStoreSavesWhatItHoldsUnderItsKeys) {
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("override filename required."),
               std::string::npos);
     EXPECT_TRUE(fs::exists(fs::path(PlatformSandbox::documentsDirectory()) / "default"));
+}
+
+TEST_F(ImageIndexTest, TheFileItemStoreListsCopiesAndMakesFolders) {
+    NoteStore store;
+    store.insert(NoteItem("a"));
+    store.set("k", NoteItem("b"));
+    std::vector<std::string> ids;
+    for (const NoteItem& item : store.getAll()) ids.push_back(item.getId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
+
+    const fs::path documents = *store.getDocumentDirURL();
+    const fs::path from = documents / "from.txt";
+    const fs::path to = documents / "to.txt";
+    std::ofstream(from) << "new";
+    std::ofstream(to) << "old and longer";
+    EXPECT_TRUE(store.exists(from.string()));
+    EXPECT_TRUE(store.exists(documents.string()));
+    EXPECT_FALSE(store.exists((documents / "none").string()));
+
+    // A copy replaces what is at the target, a file or a folder.
+    EXPECT_TRUE(store.copy(from.string(), to.string()));
+    std::ifstream copied(to);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "new");
+    fs::create_directories(documents / "folder" / "inner");
+    EXPECT_TRUE(store.copy(from.string(), (documents / "folder").string()));
+    EXPECT_TRUE(fs::is_regular_file(documents / "folder"));
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.copy((documents / "none").string(), (documents / "copy").string()));
+    store.createSubfolder((documents / "made" / "deep").string());
+    store.createSubfolder((documents / "made" / "deep").string());  // existing: no failure
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(log, "File copied failed. "), 1u);
+    EXPECT_EQ(log.find("Cannot create subfolder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(documents / "copy"));
+    EXPECT_TRUE(fs::is_directory(documents / "made" / "deep"));
+
+    ::testing::internal::CaptureStdout();
+    store.createSubfolder((from / "under-a-file").string());
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Cannot create subfolder"), std::string::npos);
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TEST_F(ImageStoreTest, StoredImagesRoundTripAndOnlyPlainNamesAreFiles) {
     }
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(fs::exists(fs::path(PlatformSandbox::documentsDirectory()) / "evil.png"));
+
+    // Reads take the same names only: an image beside the images folder is never reached.
+    std::ofstream(fs::path(PlatformSandbox::documentsDirectory()) / "outside.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png_.data()), static_cast<std::streamsize>(png_.size()));
+    for (const char* name : {"../outside.png", "./../outside.png", "..", "."}) {
+        EXPECT_EQ(store.getImage(name, false), nullptr) << name;
+        EXPECT_EQ(store.getImageFileUrl(name), std::nullopt) << name;
+    }
 }
 
 TEST_F(ImageStoreTest, ADownloadIsShownStoredAndCompletedOnceOnTheMainQueue) {

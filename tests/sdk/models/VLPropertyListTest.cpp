@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/models/JsonEncoder.h"
@@ -215,6 +217,38 @@ TEST(VLPropertyListTest, AMapStyleInitialisedByTheHostHasItsFileName) {
     EXPECT_FALSE(tiles.getFileName().has_value());
     tiles.initialize("f", "n");
     EXPECT_EQ(JsonEncoder::encode(tiles), R"({"filerId":"f","fileName":"n"})");
+}
+
+TEST(VLPropertyListTest, StyleReferencesKeepTheirOptionalName) {
+    struct Case {
+        const char* json;
+        bool reads;
+        std::optional<std::string> fileName;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"({"filerId":"f"})", true, std::nullopt, R"({"filerId":"f"})"},
+        {R"({"filerId":"f","fileName":null})", true, std::nullopt, R"({"filerId":"f"})"},
+        {R"({"filerId":"","fileName":"","other":3})", true, "", R"({"filerId":"","fileName":""})"},
+        {R"({"fileName":"n"})", false, std::nullopt, ""},
+        {R"({"filerId":null})", false, std::nullopt, ""},
+        {R"({"filerId":"f","fileName":4})", false, std::nullopt, ""},
+        {R"(["f"])", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const DecodeResult<BaseMapTiles> read = JsonDecoder::decode<BaseMapTiles>(std::string(c.json));
+        ASSERT_EQ(read.ok(), c.reads);
+        if (!c.reads) continue;
+        EXPECT_EQ(read->getFileName(), c.fileName);
+        EXPECT_EQ(JsonEncoder::encode(read.value()), c.written);
+    }
+    VenueMapTiles empty;
+    EXPECT_EQ(JsonEncoder::encode(empty), R"({"filerId":""})");
+    empty.initialize("g", "");
+    ASSERT_TRUE(empty.getFileName().has_value());
+    EXPECT_EQ(*empty.getFileName(), "");
+    EXPECT_EQ(JsonEncoder::encode(empty), R"({"filerId":"g","fileName":""})");
 }
 
 }  // namespace

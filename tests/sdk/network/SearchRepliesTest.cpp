@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sdk/network/CMSSearchReplies.h"
+#include "sdk/network/VLUrlManager.h"
 
 namespace Velnora {
 namespace {
@@ -172,8 +173,22 @@ TEST(SearchRepliesTest, RecordsTakeTheConfiguredIconAddressUnlessGivenOne) {
     EXPECT_EQ(made.iconBaseUrl, "https://files.example.test:8443/api/v1/storage?key=ICON_KEY&id=");
     const CMSSearchResultInfo stored(1, 2, 3, 4, "Name", "icon", "https://stored/base?id=");
     EXPECT_EQ(stored.iconBaseUrl, "https://stored/base?id=");
+
+    // Without configuration there is no host and no key of the records' own.
     CMSSearchResultInfo::resetIconStorageForTesting();
-    EXPECT_EQ(CMSSearchResultInfo().iconBaseUrl.rfind("https://", 0), 0U);
+    EXPECT_EQ(CMSSearchResultInfo().iconBaseUrl, "https:///api/v1/storage?key=&id=");
+
+    // The server settings set the host and the key: the production file-storage root and icon key.
+    VLServerRoots roots;
+    roots.productionFilterDataRoot = "https://icons.example.test:9443/api/v1/";
+    roots.publicIconKeyName = "OTHER_ICON_KEY";
+    VLUrlManager::setServerRoots(roots);
+    EXPECT_EQ(CMSSearchResultInfo().iconBaseUrl,
+              "https://icons.example.test:9443/api/v1/storage?key=OTHER_ICON_KEY&id=");
+    VLUrlManager::resetServerRootsForTesting();
+    const VLServerRoots defaults;
+    EXPECT_EQ(CMSSearchResultInfo().iconBaseUrl,
+              defaults.productionFilterDataRoot + "storage?key=" + defaults.publicIconKeyName + "&id=");
 }
 
 }  // namespace
