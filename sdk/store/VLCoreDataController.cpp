@@ -8,7 +8,11 @@
 //
 // Tables mirror the record kinds: "Property" and "Building" (owners), "DataObject" (one file of an
 // owner: `propertyRow` or `buildingRow` names the owner row), "Language" (one language file of an owner),
-// "Content" and "Analytics". Schema version 1 is recorded in `PRAGMA user_version`.
+// "Content" and "Analytics". The schema version is recorded in `PRAGMA user_version`.
+//
+// Payload files above the row limit live in Documents/"payloads", named by their file identifier, which
+// must be a plain file name: a server-chosen identifier can then neither leave that folder nor name the
+// store's own file or any other file of the Documents folder.
 //
 // The status maps are guarded by `statusMutex_`, taken only briefly and never together with `mutex_`.
 
@@ -40,7 +44,10 @@ namespace {
 
 constexpr char kDatabaseFileName[] = "DataModel.sqlite";
 constexpr size_t kMaxPayloadInRow = 10000;
-constexpr int kSchemaVersion = 1;
+// Version 2 keeps payload files in their own folder, the global category tree under its own owner row
+// and the analytics rows' file names; `migrateFromVersion1` brings a version 1 file there.
+constexpr int kSchemaVersion = 2;
+constexpr char kPayloadFolder[] = "payloads";
 constexpr int64_t kCalibrationPackage = 4;
 
 constexpr char kSchema[] = R"sql(
@@ -76,7 +83,13 @@ CREATE TABLE IF NOT EXISTS Content (
 CREATE TABLE IF NOT EXISTS Analytics (
     id INTEGER PRIMARY KEY, objectFilePath TEXT, propertyId INTEGER NOT NULL DEFAULT 0,
     dataType INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, timestamp REAL,
-    sentTimestamp REAL);
+    sentTimestamp REAL, fileName TEXT);
+)sql";
+
+// Indexes on columns that a version 1 file gains only through its migration.
+constexpr char kLateIndexes[] = R"sql(
+CREATE INDEX IF NOT EXISTS AnalyticsByFileName ON Analytics(fileName);
+CREATE INDEX IF NOT EXISTS DataObjectByOwnerType ON DataObject(propertyRow, type);
 )sql";
 
 using Bytes = std::vector<uint8_t>;
@@ -110,6 +123,25 @@ VLData blobOf(const SQLite::Column& column) {
     return std::make_shared<const Bytes>(begin, begin + column.getBytes());
 }
 
+// A file or language row's payload as read under the store's lock: its bytes, or the identifier of its
+// payload file. It is unzipped (and its file read) after the lock is released.
+struct StoredPayload {
+    int32_t key = 0;
+    std::optional<Bytes> data;
+    std::optional<std::string> dataId;
+};
+
+StoredPayload storedPayload(int32_t key, const SQLite::Column& data, const SQLite::Column& dataId) {
+    StoredPayload stored;
+    stored.key = key;
+    if (!data.isNull()) {
+        const auto* begin = static_cast<const uint8_t*>(data.getBlob());
+        stored.data.emplace(begin, begin + data.getBytes());
+    }
+    if (!dataId.isNull()) stored.dataId = dataId.getString();
+    return stored;
+}
+
 // What a file or language row contributes to a read.
 struct Payload {
     enum class Kind {
@@ -123,14 +155,15 @@ struct Payload {
     Bytes bytes;
 };
 
-// The row's payload: its `data` when present, else the file named by its `dataId`, unzipped.
-Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
+// The row's payload: its `data` when present, else its payload file, unzipped.
+Payload payloadOf(const StoredPayload& stored) {
     std::optional<Bytes> unzipped;
-    if (!data.isNull()) {
-        unzipped = gunzip(static_cast<const uint8_t*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
-    } else if (!dataId.isNull() && VLCoreDataController::isPlainFileName(dataId.getString())) {
-        const std::optional<Bytes> file =
-            readWholeFile(VLCoreDataController::getFilePath(dataId.getString()));
+    if (stored.data) {
+        unzipped = gunzip(stored.data->data(), stored.data->size());
+    } else if (stored.dataId) {
+        const std::optional<std::string> path = VLCoreDataController::payloadFilePath(*stored.dataId);
+        if (!path) return {};
+        const std::optional<Bytes> file = readWholeFile(*path);
         if (!file) return {};
         unzipped = gunzip(file->data(), file->size());
     } else {
@@ -140,17 +173,21 @@ Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
     return {Payload::Kind::unzipped, std::move(*unzipped)};
 }
 
-// Puts what the row contributes into `result` under `key`; a corrupt payload is logged and skipped.
-void addPayload(VLObjectDataMap::DataMap& result, int32_t key, const SQLite::Column& data,
-                const SQLite::Column& dataId, const char* function) {
-    Payload payload = payloadOf(data, dataId);
-    if (payload.kind == Payload::Kind::unzipped) {
-        result[key] = std::make_shared<const Bytes>(std::move(payload.bytes));
-    } else if (payload.kind == Payload::Kind::corrupt) {
-        VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
-                   "stored payload of code %d does not unzip; skipped", static_cast<int>(key));
-        result.erase(key);
+// Puts what each row contributes into a map under its key, in the rows' order; a corrupt payload is
+// logged and removes an earlier entry of its key.
+VLObjectDataMap::DataMap payloadMap(const std::vector<StoredPayload>& rows, const char* function) {
+    VLObjectDataMap::DataMap result;
+    for (const StoredPayload& row : rows) {
+        Payload payload = payloadOf(row);
+        if (payload.kind == Payload::Kind::unzipped) {
+            result[row.key] = std::make_shared<const Bytes>(std::move(payload.bytes));
+        } else if (payload.kind == Payload::Kind::corrupt) {
+            VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
+                       "stored payload of code %d does not unzip; skipped", static_cast<int>(row.key));
+            result.erase(row.key);
+        }
     }
+    return result;
 }
 
 std::shared_ptr<VLObjectDataMap> makeMap(VLObjectDataMap::DataMap map) {
@@ -235,6 +272,77 @@ void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_
     insert.exec();
 }
 
+// The name by which an analytics row is found: the last component of the package file's path, so that a
+// row is still found when the application's folder has moved since the package was saved.
+std::string packageFileName(const std::string& filePath) { return fs::path(filePath).filename().string(); }
+
+bool hasColumn(SQLite::Database& db, const char* table, const char* column) {
+    SQLite::Statement info(db, std::string("PRAGMA table_info(") + table + ")");
+    while (info.executeStep()) {
+        if (info.getColumn(1).getString() == column) return true;
+    }
+    return false;
+}
+
+// Moves the payload files that version 1 kept directly in Documents into the payload folder. Runs inside
+// the migration's transaction, before it commits: a migration killed part way is run again by the next
+// open, and a file already moved is passed over.
+void movePayloadFiles(SQLite::Database& db, const char* table) {
+    SQLite::Statement query(db, std::string("SELECT DISTINCT dataId FROM ") + table +
+                                    " WHERE downloaded = 1 AND data IS NULL AND dataId IS NOT NULL");
+    while (query.executeStep()) {
+        const std::string name = query.getColumn(0).getString();
+        const std::optional<std::string> target = VLCoreDataController::payloadFilePath(name);
+        // A name of the store's own files was never a payload that could be served.
+        if (!target || name.rfind(kDatabaseFileName, 0) == 0) continue;
+        const fs::path legacy = fs::path(PlatformSandbox::documentsDirectory()) / name;
+        std::error_code error;
+        if (fs::exists(*target, error) || !fs::is_regular_file(legacy, error)) continue;
+        fs::create_directories(fs::path(*target).parent_path(), error);
+        fs::rename(legacy, *target, error);
+        if (error) {
+            VLPrint::p(VLPrint::Level::warning, __FILE__, "initCoreData()", __LINE__,
+                       "cannot move payload file %s: %s", name.c_str(), error.message().c_str());
+        }
+    }
+}
+
+// Brings a version 1 store to version 2: analytics rows gain their file names, the global category tree
+// moves from the row of property 1 to its own owner row, and payload files move into their folder.
+void migrateFromVersion1(SQLite::Database& db) {
+    if (!hasColumn(db, "Analytics", "fileName")) db.exec("ALTER TABLE Analytics ADD COLUMN fileName TEXT");
+    {
+        std::vector<std::pair<int64_t, std::string>> rows;
+        SQLite::Statement query(db,
+                                "SELECT id, objectFilePath FROM Analytics WHERE objectFilePath IS NOT NULL");
+        while (query.executeStep())
+            rows.emplace_back(query.getColumn(0).getInt64(), query.getColumn(1).getString());
+        SQLite::Statement update(db, "UPDATE Analytics SET fileName = ? WHERE id = ?");
+        for (const auto& [id, path] : rows) {
+            update.bind(1, packageFileName(path));
+            update.bind(2, static_cast<int64_t>(id));
+            update.exec();
+            update.reset();
+        }
+    }
+    if (const std::optional<int64_t> propertyOne = ownerRow(db, true, 1)) {
+        SQLite::Statement trees(db, "SELECT COUNT(*) FROM DataObject WHERE propertyRow = ? AND type = ?");
+        trees.bind(1, static_cast<int64_t>(*propertyOne));
+        trees.bind(2, static_cast<int64_t>(VLPropertyDataType::CategoryTree));
+        if (trees.executeStep() && trees.getColumn(0).getInt64() > 0) {
+            const int64_t owner = ownerRowOrNew(db, true, VLCoreDataController::globalCategoriesOwnerId, -1);
+            SQLite::Statement move(
+                db, "UPDATE DataObject SET propertyRow = ? WHERE propertyRow = ? AND type = ?");
+            move.bind(1, static_cast<int64_t>(owner));
+            move.bind(2, static_cast<int64_t>(*propertyOne));
+            move.bind(3, static_cast<int64_t>(VLPropertyDataType::CategoryTree));
+            move.exec();
+        }
+    }
+    movePayloadFiles(db, "DataObject");
+    movePayloadFiles(db, "Language");
+}
+
 }  // namespace
 
 // ----- Instance -----
@@ -283,6 +391,8 @@ void VLCoreDataController::initCoreData() {
         }
         SQLite::Transaction transaction(*db);
         db->exec(kSchema);
+        if (version == 1) migrateFromVersion1(*db);
+        db->exec(kLateIndexes);
         db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         transaction.commit();
         database_ = std::move(db);
@@ -299,6 +409,11 @@ bool VLCoreDataController::isOpen() const {
 
 std::string VLCoreDataController::getFilePath(const std::string& fileName) {
     return (fs::path(PlatformSandbox::documentsDirectory()) / fileName).string();
+}
+
+std::optional<std::string> VLCoreDataController::payloadFilePath(const std::string& fileId) {
+    if (!isPlainFileName(fileId)) return std::nullopt;
+    return (fs::path(PlatformSandbox::documentsDirectory()) / kPayloadFolder / fileId).string();
 }
 
 bool VLCoreDataController::isPlainFileName(const std::string& name) {
@@ -340,24 +455,27 @@ Result VLCoreDataController::read(const char* function, Result empty, Work work)
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerData(Owner owner, int64_t ownerId,
                                                                  const char* function) {
     const bool property = owner == Owner::property;
-    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
-        VLObjectDataMap::DataMap result;
-        const std::optional<int64_t> row =
-            ownerRowOrLog(db, property, ownerId, function,
-                          property ? "Cannot get property data model from propertyId: "
-                                   : "Cannot get fetch building with buildingId: ");
-        if (!row) return result;
-        SQLite::Statement query(db, std::string("SELECT type, data, dataId FROM DataObject WHERE ") +
-                                        columnsOf(property).rowColumn + " = ? AND type <> ? ORDER BY id");
-        query.bind(1, static_cast<int64_t>(*row));
-        // A building's files are all handed on; -1000 only marks a property's description.
-        query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
-        while (query.executeStep()) {
-            addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
-                       query.getColumn(2), function);
-        }
-        return result;
-    }));
+    // Only the SQL runs under the store's lock; payload files are read and unzipped after it.
+    const std::vector<StoredPayload> rows =
+        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+            std::vector<StoredPayload> result;
+            const std::optional<int64_t> row =
+                ownerRowOrLog(db, property, ownerId, function,
+                              property ? "Cannot get property data model from propertyId: "
+                                       : "Cannot get fetch building with buildingId: ");
+            if (!row) return result;
+            SQLite::Statement query(db, std::string("SELECT type, data, dataId FROM DataObject WHERE ") +
+                                            columnsOf(property).rowColumn + " = ? AND type <> ? ORDER BY id");
+            query.bind(1, static_cast<int64_t>(*row));
+            // A building's files are all handed on; -1000 only marks a property's description.
+            query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+            while (query.executeStep()) {
+                result.push_back(storedPayload(static_cast<int32_t>(query.getColumn(0).getInt64()),
+                                               query.getColumn(1), query.getColumn(2)));
+            }
+            return result;
+        });
+    return makeMap(payloadMap(rows, function));
 }
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyData(int64_t propertyId) {
@@ -368,7 +486,9 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::getBuildingData(int64_t b
     return ownerData(Owner::building, buildingId, "getBuildingData(buildingId:)");
 }
 
-std::shared_ptr<VLObjectDataMap> VLCoreDataController::getGlobalCategories() { return getPropertyData(1); }
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getGlobalCategories() {
+    return ownerData(Owner::property, globalCategoriesOwnerId, "getGlobalCategories()");
+}
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner, int64_t ownerId,
                                                                      int64_t languageCode,
@@ -376,36 +496,38 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner
     const bool property = owner == Owner::property;
     const auto id = static_cast<long long>(ownerId);
     const auto code = static_cast<long long>(languageCode);
-    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
-        VLObjectDataMap::DataMap result;
-        const std::optional<int64_t> row = ownerRowOrLog(
-            db, property, ownerId, function,
-            property ? "Cannot get data for propertyId: " : "Cannot get building  data for buildingId: ");
-        if (!row) return result;
-        SQLite::Statement query(db, std::string("SELECT languageCode, data, dataId, version, downloaded FROM "
-                                                "Language WHERE ") +
-                                        columnsOf(property).rowColumn +
-                                        " = ? AND languageCode = ? ORDER BY id LIMIT 1");
-        query.bind(1, static_cast<int64_t>(*row));
-        query.bind(2, static_cast<int64_t>(languageCode));
-        if (!query.executeStep()) {
-            VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld%s%lld",
-                       property ? "Cannot get property language data model from propertyId: "
-                                : "Cannot get building language data model from buildingId: ",
-                       id, property ? ", lanugageCode: " : ", languageCode: ", code);
+    const std::vector<StoredPayload> rows =
+        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+            std::vector<StoredPayload> result;
+            const std::optional<int64_t> row = ownerRowOrLog(
+                db, property, ownerId, function,
+                property ? "Cannot get data for propertyId: " : "Cannot get building  data for buildingId: ");
+            if (!row) return result;
+            SQLite::Statement query(
+                db, std::string("SELECT languageCode, data, dataId, version, downloaded FROM "
+                                "Language WHERE ") +
+                        columnsOf(property).rowColumn + " = ? AND languageCode = ? ORDER BY id LIMIT 1");
+            query.bind(1, static_cast<int64_t>(*row));
+            query.bind(2, static_cast<int64_t>(languageCode));
+            if (!query.executeStep()) {
+                VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld%s%lld",
+                           property ? "Cannot get property language data model from propertyId: "
+                                    : "Cannot get building language data model from buildingId: ",
+                           id, property ? ", lanugageCode: " : ", languageCode: ", code);
+                return result;
+            }
+            if (property) {
+                VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                           "Retrieved property language data model for propertyId: %lld, language: %lld - "
+                           "Language(languageCode: %lld, version: %lld, downloaded: %d)",
+                           id, code, code, static_cast<long long>(query.getColumn(3).getInt64()),
+                           query.getColumn(4).getInt());
+            }
+            result.push_back(storedPayload(static_cast<int32_t>(query.getColumn(0).getInt64()),
+                                           query.getColumn(1), query.getColumn(2)));
             return result;
-        }
-        if (property) {
-            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
-                       "Retrieved property language data model for propertyId: %lld, language: %lld - "
-                       "Language(languageCode: %lld, version: %lld, downloaded: %d)",
-                       id, code, code, static_cast<long long>(query.getColumn(3).getInt64()),
-                       query.getColumn(4).getInt());
-        }
-        addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
-                   query.getColumn(2), function);
-        return result;
-    }));
+        });
+    return makeMap(payloadMap(rows, function));
 }
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyLanguage(int64_t propertyId,
@@ -460,7 +582,10 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
     const bool saved = write(kFunction, [&](SQLite::Database& db) {
         std::vector<std::pair<int64_t, int64_t>> rows;  // (row id, property id)
         {
-            SQLite::Statement all(db, "SELECT id, propertyId FROM Property ORDER BY id");
+            // The category tree's own owner row is not a property of the list.
+            SQLite::Statement all(db,
+                                  "SELECT id, propertyId FROM Property WHERE propertyId <> ? ORDER BY id");
+            all.bind(1, static_cast<int64_t>(globalCategoriesOwnerId));
             while (all.executeStep())
                 rows.emplace_back(all.getColumn(0).getInt64(), all.getColumn(1).getInt64());
         }
@@ -471,8 +596,10 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
             SQLite::Statement remove(db, "DELETE FROM Property WHERE id = ?");
             remove.bind(1, static_cast<int64_t>(row));
             remove.exec();
+            forgetDownloaded(Owner::property, propertyId);
         }
         for (const auto& [propertyId, bytes] : infos) {
+            if (propertyId == globalCategoriesOwnerId) continue;
             const int64_t row = ownerRowOrNew(db, true, propertyId, -1);
             replaceFilesOfType(db, true, row, VLPropertyDataType::PropertyInfo, bytes, -1);
         }
@@ -549,7 +676,7 @@ std::optional<std::string> VLCoreDataController::getPropertyInfoJson(int64_t pro
 
 void VLCoreDataController::insertOrUpdateCategory(const VLData& data) {
     write("insertOrUpdateCategory(data:)", [&](SQLite::Database& db) {
-        const int64_t row = ownerRowOrNew(db, true, 1, -1);
+        const int64_t row = ownerRowOrNew(db, true, globalCategoriesOwnerId, -1);
         replaceFilesOfType(db, true, row, VLPropertyDataType::CategoryTree, data, -1);
         return true;
     });
@@ -610,6 +737,8 @@ void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDat
     write(kFunction, [&](SQLite::Database& db) {
         const std::optional<int64_t> row = ownerRow(db, true, propertyId);
         if (!row) return false;
+        // Its files are pending again: a remembered "downloaded" no longer holds.
+        forgetDownloaded(Owner::property, propertyId);
         SQLite::Statement update(db, "UPDATE Property SET version = ?, totalDownloadSize = ? WHERE id = ?");
         update.bind(1, static_cast<int64_t>(propertyData.version));
         update.bind(2, static_cast<int64_t>(static_cast<int32_t>(propertyData.totalDownloadSize)));
@@ -634,6 +763,7 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
     constexpr char kFunction[] = "storeBuildingFileList(propertyId:buildingId:buildingData:)";
     write(kFunction, [&](SQLite::Database& db) {
         const int64_t row = ownerRowOrNew(db, false, buildingId, 0);
+        forgetDownloaded(Owner::building, buildingId);
         SQLite::Statement update(db, "UPDATE Building SET version = ?, totalDownloadSize = ? WHERE id = ?");
         update.bind(1, static_cast<int64_t>(buildingData.version));
         update.bind(2, static_cast<int64_t>(static_cast<int32_t>(buildingData.totalSizeKb)));
@@ -684,13 +814,16 @@ void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
         if (!inRow) {
             // The file is complete under its name before the rows that say it is downloaded are
             // committed; a crash between the two leaves the rows pending and the file is fetched again.
-            if (!VLCoreDataController::isPlainFileName(file.fileID)) {
+            const std::optional<std::string> path = payloadFilePath(file.fileID);
+            if (!path) {
                 VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__,
                            "not a payload file name: %s", file.fileID.c_str());
                 return false;
             }
+            std::error_code error;
+            fs::create_directories(fs::path(*path).parent_path(), error);
             const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-            if (!AtomicFile::write(getFilePath(file.fileID), bytes, "map-data payload")) return false;
+            if (!AtomicFile::write(*path, bytes, "map-data payload")) return false;
         }
         SQLite::Statement update(
             db, std::string("UPDATE ") + table + " SET downloaded = 1, data = ? WHERE dataId = ?");
@@ -758,12 +891,15 @@ bool VLCoreDataController::ownerDownloaded(Owner owner, int64_t ownerId) {
                  const int64_t pending = query.getColumn(1).getInt64();
                  // A property needs at least one file besides its description; a building row without
                  // files counts as downloaded.
-                 return pending == 0 && (files > 0 || !property);
+                 const bool all = pending == 0 && (files > 0 || !property);
+                 // Remembered while the store's lock is still held, so that a file list or removal
+                 // committed after this read cannot be overtaken by a stale "downloaded".
+                 if (all) {
+                     std::lock_guard<std::mutex> lock(statusMutex_);
+                     (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
+                 }
+                 return all;
              });
-    if (downloaded) {
-        std::lock_guard<std::mutex> lock(statusMutex_);
-        (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
-    }
     return downloaded;
 }
 
@@ -799,18 +935,27 @@ bool VLCoreDataController::isPropertyDownloadedInternal(int64_t propertyId) {
 
 bool VLCoreDataController::isPropertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
 
+void VLCoreDataController::forgetDownloaded(Owner owner, int64_t ownerId) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    (owner == Owner::property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).erase(ownerId);
+}
+
 // ----- Removal -----
 
-void VLCoreDataController::removeAllRows(const char* entityName) {
+void VLCoreDataController::removeAllRows(Owner owner) {
+    const bool property = owner == Owner::property;
     write("removeAllDataFromEntity(entityName:)", [&](SQLite::Database& db) {
-        db.exec(std::string("DELETE FROM ") + entityName);
+        // The owners' file and language rows go with them (foreign keys), so no orphan stays pending.
+        db.exec(std::string("DELETE FROM ") + columnsOf(property).table);
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).clear();
         return true;
     });
 }
 
-void VLCoreDataController::removeAllPropertyData() { removeAllRows("Property"); }
+void VLCoreDataController::removeAllPropertyData() { removeAllRows(Owner::property); }
 
-void VLCoreDataController::removeAllBuildingData() { removeAllRows("Building"); }
+void VLCoreDataController::removeAllBuildingData() { removeAllRows(Owner::building); }
 
 void VLCoreDataController::removePropertyData(int64_t propertyId) {
     write("removePropertyData(propertyId:)", [&](SQLite::Database& db) {
@@ -826,6 +971,7 @@ void VLCoreDataController::removePropertyData(int64_t propertyId) {
         SQLite::Statement languages(db, "DELETE FROM Language WHERE propertyRow = ?");
         languages.bind(1, static_cast<int64_t>(*row));
         languages.exec();
+        forgetDownloaded(Owner::property, propertyId);
         return true;
     });
 }
@@ -838,6 +984,7 @@ void VLCoreDataController::removeBuildingData(int64_t buildingId) {
         SQLite::Statement remove(db, "DELETE FROM Building WHERE id = ?");
         remove.bind(1, static_cast<int64_t>(*row));
         remove.exec();
+        forgetDownloaded(Owner::building, buildingId);
         return true;
     });
 }
@@ -867,7 +1014,7 @@ VLData VLCoreDataController::styleData(Owner owner, int64_t ownerId, int64_t cod
                        static_cast<long long>(query.getColumn(0).getInt64()),
                        static_cast<long long>(query.getColumn(1).getInt64()),
                        static_cast<long long>(query.getColumn(2).getInt64()), size.c_str());
-            Payload payload = payloadOf(data, query.getColumn(4));
+            Payload payload = payloadOf(storedPayload(0, data, query.getColumn(4)));
             if (payload.kind == Payload::Kind::absent) continue;
             if (payload.kind == Payload::Kind::corrupt) {
                 VLPrint::p(
@@ -920,12 +1067,13 @@ void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& fileP
     write("saveAnalyticsPackageInternal(filePath:propertyId:type:)", [&](SQLite::Database& db) {
         SQLite::Statement insert(db,
                                  "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, "
-                                 "timestamp) VALUES (?, ?, ?, ?, ?)");
+                                 "timestamp, fileName) VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(1, filePath);
         insert.bind(2, static_cast<int64_t>(propertyId));
         insert.bind(3, static_cast<int64_t>(type));
         insert.bind(4, static_cast<int>(FileSentType::unsent));
         insert.bind(5, VelnoraCpp::TimeHelper::unixTime_ms());
+        insert.bind(6, packageFileName(filePath));
         insert.exec();
         return true;
     });
@@ -936,10 +1084,10 @@ void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::strin
         SQLite::Statement update(
             db,
             "UPDATE Analytics SET status = ?, sentTimestamp = ? WHERE id = (SELECT id FROM "
-            "Analytics WHERE objectFilePath = ? ORDER BY id LIMIT 1)");
+            "Analytics WHERE fileName = ? ORDER BY id LIMIT 1)");
         update.bind(1, static_cast<int>(FileSentType::sent));
         update.bind(2, VelnoraCpp::TimeHelper::unixTime_ms());
-        update.bind(3, filePath);
+        update.bind(3, packageFileName(filePath));
         update.exec();
         return true;
     });
@@ -949,8 +1097,8 @@ void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& fil
     write("deleteAnalyticsPackageInternal(filePath:)", [&](SQLite::Database& db) {
         SQLite::Statement remove(db,
                                  "DELETE FROM Analytics WHERE id = (SELECT id FROM Analytics WHERE "
-                                 "objectFilePath = ? ORDER BY id LIMIT 1)");
-        remove.bind(1, filePath);
+                                 "fileName = ? ORDER BY id LIMIT 1)");
+        remove.bind(1, packageFileName(filePath));
         remove.exec();
         return true;
     });

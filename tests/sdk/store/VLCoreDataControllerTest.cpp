@@ -132,15 +132,25 @@ TEST_F(PropertyInfos, ADescriptionThatIsNotUtf8IsLeftOutOfTheTextsButKeptAsBytes
     EXPECT_EQ(*entry(store().getPropertyInfos(), 5), notUtf8);
 }
 
-TEST_F(PropertyInfos, GlobalCategoriesLiveInPropertyOneAndGoWhenItLeavesTheList) {
+TEST_F(PropertyInfos, GlobalCategoriesKeepTheirOwnRowApartFromEveryProperty) {
+    const std::string none =
+        captureStdout([] { EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty()); });
+    EXPECT_NE(none.find("Cannot get property data model from propertyId: "), std::string::npos);
     store().insertOrUpdateCategory(dataOf(gzip(bytesOf("first tree"))));
     store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
     EXPECT_EQ(store().getGlobalCategories()->getDataMap().size(), 1u);
     EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
-    EXPECT_EQ(store().getPropertyVersion(1).first, -1);
 
+    // A real property 1 holds only its own files, and a list without it leaves the tree in place.
+    store().insertOrUpdateProperty({{1, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateProperty(*parsedResponse(1, 3, {{600, dataOf(gzip(bytesOf("p")))}}));
+    EXPECT_EQ(store().getPropertyData(1)->getDataMap().size(), 1u);
+    EXPECT_EQ(entry(store().getPropertyData(1), VLPropertyDataType::CategoryTree), nullptr);
     store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
-    EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty());
+    EXPECT_EQ(store().getPropertyVersion(1), VLCoreDataController::Versions{});
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    store().setPropertyInfosUpdated(true);
+    EXPECT_EQ(store().getPropertyInfos()->getDataMap().size(), 1u);  // the tree's row has no description
 }
 
 using FileLists = StoreFixture;
@@ -199,7 +209,7 @@ TEST_F(FileLists, PayloadsUpToTenThousandBytesStayInTheRowLargerOnesGoToDocument
         Bytes payload = gzip(plain, 0);
         ASSERT_EQ(payload.size(), cases[i].size);
         store().updateDownloadData({"12:34", cases[i].fileId, 3, -1}, payload);
-        EXPECT_EQ(fs::exists(VLCoreDataController::getFilePath(cases[i].fileId)), cases[i].inFile);
+        EXPECT_EQ(fs::exists(*VLCoreDataController::payloadFilePath(cases[i].fileId)), cases[i].inFile);
         EXPECT_EQ(*entry(store().getBuildingData(34), 1700 + 100 * i), plain);
     }
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
@@ -216,11 +226,52 @@ TEST_F(FileLists, OneDownloadMarksEveryOwnerOfTheFileAndAnUnknownFileChangesNoth
     EXPECT_EQ(*entry(store().getBuildingData(35), 1700), bytesOf("x"));
 }
 
-TEST_F(FileLists, AFileIdThatIsNotAPlainNameIsNeverWrittenOutsideDocuments) {
-    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "../escaped"}}));
-    store().updateDownloadData({"12:34", "../escaped", 1, -1}, Bytes(20000, 7));
+TEST_F(FileLists, ServerFileIdsNeverReachAFileOutsideThePayloadFolder) {
+    const std::string documents = PlatformSandbox::documentsDirectory();
+    std::ofstream(documents + "/images.json") << "[]";
+    struct Case {
+        const char* fileId;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"../escaped", false},
+        {"/abs", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        // Plain names land in the payload folder, whatever they are called.
+        {"DataModel.sqlite", true},
+        {"DataModel.sqlite-wal", true},
+        {"images.json", true},
+    };
+    std::vector<std::pair<int64_t, std::string>> files;
+    for (size_t i = 0; i < std::size(cases); ++i) files.emplace_back(100 + i, cases[i].fileId);
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, files));
+    const Bytes payload = gzip(Bytes(20000, 7), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fileId);
+        store().updateDownloadData({"12:34", cases[i].fileId, 1, -1}, payload);
+        EXPECT_EQ(entry(store().getBuildingData(34), static_cast<int32_t>(100 + i)) != nullptr,
+                  cases[i].stored);
+    }
     EXPECT_FALSE(fs::exists(folder_.path() / "escaped"));
-    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);  // still to download
+    EXPECT_FALSE(fs::exists(fs::path(documents).parent_path() / "escaped"));
+    std::ifstream images(documents + "/images.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(images), {}), "[]");
+    // The store's own file is untouched and still opens.
+    reopen();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 5u);  // the refused ones stay to download
+}
+
+TEST_F(FileLists, APayloadFileThatCannotBeWrittenLeavesItsRowsPending) {
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "big"}}));
+    // A plain file where the payload folder should be: the write fails.
+    std::ofstream(PlatformSandbox::documentsDirectory() + "/payloads") << "x";
+    store().updateDownloadData({"12:34", "big", 1, -1}, gzip(Bytes(20000, 7), 0));
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);
+    EXPECT_FALSE(store().buildingDataDownloaded(34));
+    EXPECT_TRUE(store().getBuildingData(34)->getDataMap().empty());
 }
 
 using Reads = StoreFixture;
@@ -358,14 +409,18 @@ TEST_F(DownloadState, APositiveAnswerIsRememberedUntilTheOwnerHasAnUpdate) {
     store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
     EXPECT_TRUE(store().propertyDataDownloaded(5));
 
-    store().storePropertyFiles(5, list);  // listed anew: not downloaded in the rows
+    store().storePropertyFiles(5, list);  // listed anew: pending again, and the answer follows
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
     EXPECT_TRUE(store().propertyDataDownloaded(5));
     store().propertyDataHasUpdate(5);
-    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    EXPECT_TRUE(store().propertyDataDownloaded(5));  // read again from the rows
 
     store().storeBuildingFileList(5, 34, buildingList(34, 9, {}));
     EXPECT_TRUE(store().buildingDataDownloaded(34));  // a building row without files counts
     EXPECT_FALSE(store().buildingDataDownloaded(99));
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "b"}}));
+    EXPECT_FALSE(store().buildingDataDownloaded(34));
     // The engine holds no description of the property, so it is not downloaded as a whole.
     EXPECT_FALSE(store().isPropertyDownloadedInternal(5));
 }
@@ -409,7 +464,60 @@ TEST_F(Removal, RemovingAllRowsOfAKindTakesEverythingUnderThem) {
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
 }
 
+TEST_F(Removal, ARemovalForgetsThatTheOwnerWasDownloaded) {
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+        bool propertyDownloaded;
+        bool buildingDownloaded;
+    };
+    const Case cases[] = {
+        {"one property", [] { store().removePropertyData(5); }, false, true},
+        {"one building", [] { store().removeBuildingData(34); }, true, false},
+        {"all rows",
+         [] {
+             store().removeAllPropertyData();
+             store().removeAllBuildingData();
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().removeAllPropertyData();
+        store().removeAllBuildingData();
+        store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+        VLMapDataResponse list;
+        list.dataItems = {propertyFile(600, "poly")};
+        store().storePropertyFiles(5, list);
+        store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "b"}}));
+        store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
+        store().updateDownloadData({"5:34", "b", 1, -1}, gzip(bytesOf("b")));
+        ASSERT_TRUE(store().propertyDataDownloaded(5));
+        ASSERT_TRUE(store().buildingDataDownloaded(34));
+        c.remove();
+        EXPECT_EQ(store().propertyDataDownloaded(5), c.propertyDownloaded);
+        EXPECT_EQ(store().buildingDataDownloaded(34), c.buildingDownloaded);
+    }
+}
+
 using StoredExtras = StoreFixture;
+
+TEST_F(StoredExtras, PackageRowsAreFoundByTheirFileNameUnderAMovedFolder) {
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_1", 5, 4);
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_2", 5, 1);
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_3", 5, 1);
+    store().updateAnalyticsPackageAsSentInternal("/new/Documents/Analytics/Analytics_1");
+    store().deleteAnalyticsPackageInternal("/new/Documents/Analytics/Analytics_2");
+    store().deleteAnalyticsPackageInternal("/new/Documents/Analytics/Analytics_");  // a prefix is no match
+    std::vector<std::string> toPost;
+    for (const auto& package : store().fetchAnalyticsPackagesToPost()) {
+        toPost.push_back(std::get<std::string>(package.at("path")));
+    }
+    EXPECT_EQ(toPost, std::vector<std::string>{"/old/Documents/Analytics/Analytics_3"});
+    const auto calibration = store().fetchAnalyticsPackages();
+    ASSERT_EQ(calibration.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(calibration[0].at("status")), 1);
+}
 
 TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     store().saveAnalyticsPackageInternal("/docs/Analytics/a", 5, 4);
@@ -419,7 +527,7 @@ TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
     store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/a");
     store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/d");  // the same path twice: one row marked
-    store().updateAnalyticsPackageAsSentInternal("/other/Analytics/c");  // another path: no change
+    store().updateAnalyticsPackageAsSentInternal("/other/Analytics/e");  // no such file: no change
 
     std::vector<VLCoreDataController::PackageDescription> packages = store().fetchAnalyticsPackages();
     ASSERT_EQ(packages.size(), 4u);
@@ -446,6 +554,77 @@ TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 2, 5, "key"), std::nullopt);
     // A key is compared as a whole text, never as a pattern.
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "%"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
+
+namespace Velnora::StoreTest {
+namespace {
+
+// The tables of a version 1 store file, as the earlier release wrote them.
+constexpr char kVersion1Schema[] = R"sql(
+CREATE TABLE Property (id INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Building (id INTEGER PRIMARY KEY, buildingId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE DataObject (id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    type INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0,
+    propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Language (id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    languageCode INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Content (id INTEGER PRIMARY KEY, contentType INTEGER NOT NULL, dataType INTEGER NOT NULL,
+    dataId INTEGER NOT NULL, licenceId TEXT, version INTEGER NOT NULL DEFAULT 0, data BLOB);
+CREATE TABLE Analytics (id INTEGER PRIMARY KEY, objectFilePath TEXT, propertyId INTEGER NOT NULL DEFAULT 0,
+    dataType INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, timestamp REAL, sentTimestamp REAL);
+PRAGMA user_version = 1;
+)sql";
+
+using OlderStoreFile = StoreFixture;
+
+TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys) {
+    VLCoreDataController::resetForTesting();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(databasePath() + suffix);
+    const Bytes tree = gzip(bytesOf("tree"));
+    const Bytes large = gzip(Bytes(20000, 'L'), 0);
+    {
+        SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(kVersion1Schema);
+        db.exec("INSERT INTO Property (id, propertyId, version) VALUES (1, 1, -1)");
+        SQLite::Statement insertTree(
+            db, "INSERT INTO DataObject (propertyRow, type, version, data) VALUES (1, -3000, -1, ?)");
+        insertTree.bind(1, tree.data(), static_cast<int>(tree.size()));
+        insertTree.exec();
+        db.exec("INSERT INTO Building (id, buildingId, version) VALUES (1, 34, 9)");
+        db.exec(
+            "INSERT INTO DataObject (buildingRow, type, dataId, downloaded, propertyId, buildingId) VALUES "
+            "(1, 1700, 'legacy', 1, 5, 34)");
+        db.exec(
+            "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, timestamp) VALUES "
+            "('/old/Analytics/Analytics_9', 5, 1, 0, 1)");
+    }
+    std::ofstream(PlatformSandbox::documentsDirectory() + "/legacy", std::ios::binary)
+        .write(reinterpret_cast<const char*>(large.data()), static_cast<std::streamsize>(large.size()));
+
+    store().initCoreData();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    EXPECT_EQ(entry(store().getPropertyData(1), VLPropertyDataType::CategoryTree), nullptr);
+    EXPECT_EQ(*entry(store().getBuildingData(34), 1700), Bytes(20000, 'L'));
+    EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/legacy"));
+    store().deleteAnalyticsPackageInternal("/new/Analytics/Analytics_9");
+    EXPECT_TRUE(store().fetchAnalyticsPackagesToPost().empty());
+
+    // Opened again, the migrated file stays as it is.
+    reopen();
+    EXPECT_EQ(*entry(store().getBuildingData(34), 1700), Bytes(20000, 'L'));
+    EXPECT_EQ(SQLite::Database(databasePath()).execAndGet("PRAGMA user_version").getInt(), 2);
 }
 
 }  // namespace
