@@ -25,6 +25,7 @@
 
 #include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
@@ -732,30 +733,48 @@ void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, in
 
 }  // namespace
 
-void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
-    constexpr char kFunction[] = "storePropertyFiles(propertyId:propertyData:)";
-    write(kFunction, [&](SQLite::Database& db) {
-        const std::optional<int64_t> row = ownerRow(db, true, propertyId);
+void VLCoreDataController::storeMapDataList(Owner owner, int64_t ownerId, const VLMapDataResponse& list) {
+    const bool property = owner == Owner::property;
+    const char* function = property ? "storePropertyFiles(propertyId:propertyData:)"
+                                    : "storeBuildingFiles(buildingId:buildingData:)";
+    write(function, [&](SQLite::Database& db) {
+        // A property's list needs the row its description made; a building's makes its row.
+        const std::optional<int64_t> row = property
+                                               ? ownerRow(db, true, ownerId)
+                                               : std::optional<int64_t>(ownerRowOrNew(db, false, ownerId, 0));
         if (!row) return false;
         // Its files are pending again: a remembered "downloaded" no longer holds.
-        forgetDownloaded(Owner::property, propertyId);
-        SQLite::Statement update(db, "UPDATE Property SET version = ?, totalDownloadSize = ? WHERE id = ?");
-        update.bind(1, static_cast<int64_t>(propertyData.version));
-        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(propertyData.totalDownloadSize)));
+        forgetDownloaded(owner, ownerId);
+        const OwnerColumns c = columnsOf(property);
+        SQLite::Statement update(
+            db, std::string("UPDATE ") + c.table + " SET version = ?, totalDownloadSize = ? WHERE id = ?");
+        update.bind(1, static_cast<int64_t>(list.version));
+        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(list.totalDownloadSize)));
         update.bind(3, static_cast<int64_t>(*row));
         update.exec();
-        for (const VLMapDataItem& item : propertyData.dataItems) {
-            VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__,
-                       "Property(%lld) Data File: %s version:%lld languageCode:%lld",
-                       static_cast<long long>(propertyId), item.dataId.c_str(),
-                       static_cast<long long>(item.itemDataVersion),
+        for (const VLMapDataItem& item : list.dataItems) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                       "%s(%lld) Data File: %s version:%lld languageCode:%lld",
+                       property ? "Property" : "Building", static_cast<long long>(ownerId),
+                       item.dataId.c_str(), static_cast<long long>(item.itemDataVersion),
                        static_cast<long long>(item.languageCode));
             if (item.languageCode > 0) continue;
-            listFile(db, true, *row, item.itemDataType, item.itemDataVersion, item.dataId,
-                     item.totalDownloadSize, std::make_pair(propertyId, int64_t{0}));
+            // Only a property's list names the owner ids of its rows.
+            std::optional<std::pair<int64_t, int64_t>> ids;
+            if (property) ids = std::make_pair(ownerId, int64_t{0});
+            listFile(db, property, *row, item.itemDataType, item.itemDataVersion, item.dataId,
+                     item.totalDownloadSize, ids);
         }
         return true;
     });
+}
+
+void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
+    storeMapDataList(Owner::property, propertyId, propertyData);
+}
+
+void VLCoreDataController::storeBuildingFiles(int64_t buildingId, const VLMapDataResponse& buildingData) {
+    storeMapDataList(Owner::building, buildingId, buildingData);
 }
 
 void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t buildingId,
@@ -781,25 +800,38 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
     });
 }
 
-std::vector<DownloadFileInfo> VLCoreDataController::getDataFilesToDownload() {
-    return read("getDataFilesToDownload()", std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
+std::vector<DownloadFileInfo> VLCoreDataController::filesToDownload(bool language, const char* function) {
+    return read(function, std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
         std::vector<DownloadFileInfo> files;
-        SQLite::Statement query(db,
-                                "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject "
-                                "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
+        SQLite::Statement query(
+            db, language ? "SELECT dataId, downloadSize, languageCode, 0 FROM Language "
+                           "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id"
+                         : "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject "
+                           "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
         while (query.executeStep()) {
-            const int64_t propertyId = query.getColumn(2).getInt64();
-            const int64_t buildingId = query.getColumn(3).getInt64();
+            // Language files group under the empty key; a map-data file under its property, and its
+            // building when the property is known.
             std::string group;
+            const int64_t propertyId = language ? 0 : query.getColumn(2).getInt64();
+            const int64_t buildingId = query.getColumn(3).getInt64();
             if (propertyId > 0) {
                 group = std::to_string(propertyId);
                 if (buildingId > 0) group += ":" + std::to_string(buildingId);
             }
             files.push_back(DownloadFileInfo{std::move(group), query.getColumn(0).getString(),
-                                             query.getColumn(1).getInt64(), -1});
+                                             query.getColumn(1).getInt64(),
+                                             language ? query.getColumn(2).getInt64() : -1});
         }
         return files;
     });
+}
+
+std::vector<DownloadFileInfo> VLCoreDataController::getDataFilesToDownload() {
+    return filesToDownload(false, "getDataFilesToDownload()");
+}
+
+std::vector<DownloadFileInfo> VLCoreDataController::getLanguageFilesToDownload() {
+    return filesToDownload(true, "getLanguageFilesToDownload()");
 }
 
 void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
@@ -933,6 +965,29 @@ bool VLCoreDataController::isPropertyDownloadedInternal(int64_t propertyId) {
     return downloaded;
 }
 
+bool VLCoreDataController::ownerHasFileList(Owner owner, int64_t ownerId) {
+    const bool property = owner == Owner::property;
+    return read(
+        property ? "isPropertyFileListDownloaded(propertyId:)" : "isBuildingFileListDownloaded(buildingId:)",
+        false, [&](SQLite::Database& db) {
+            const std::optional<int64_t> row = ownerRow(db, property, ownerId);
+            if (!row) return false;
+            SQLite::Statement query(db, std::string("SELECT 1 FROM DataObject WHERE ") +
+                                            columnsOf(property).rowColumn + " = ? AND type <> ? LIMIT 1");
+            query.bind(1, static_cast<int64_t>(*row));
+            query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+            return query.executeStep();
+        });
+}
+
+bool VLCoreDataController::isPropertyFileListDownloaded(int64_t propertyId) {
+    return ownerHasFileList(Owner::property, propertyId);
+}
+
+bool VLCoreDataController::isBuildingFileListDownloaded(int64_t buildingId) {
+    return ownerHasFileList(Owner::building, buildingId);
+}
+
 bool VLCoreDataController::isPropertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
 
 void VLCoreDataController::forgetDownloaded(Owner owner, int64_t ownerId) {
@@ -1041,6 +1096,42 @@ VLData VLCoreDataController::getBuildingCartoCSSData(int64_t buildingId) {
 }
 
 // ----- Marketing content -----
+
+void VLCoreDataController::insertOrUpdateMarketingContent(const VLParsedContentResponse& data) {
+    const std::shared_ptr<VLVelnoraLib> bridge = VLVelnoraLib::sharedInstance();
+    const std::string licenceId = (bridge ? bridge->getLicenceId() : std::nullopt).value_or("");
+    // The four columns that identify a row, as the first four parameters of a statement.
+    const auto bindKeys = [&](SQLite::Statement& statement) {
+        statement.bind(1, static_cast<int64_t>(data.contentType()));
+        statement.bind(2, static_cast<int64_t>(data.dataType()));
+        statement.bind(3, static_cast<int64_t>(data.dataId()));
+        statement.bind(4, licenceId);
+    };
+    write("insertOrUpdateMarketingContent(data:)", [&](SQLite::Database& db) {
+        SQLite::Statement find(
+            db,
+            "SELECT id FROM Content WHERE contentType = ? AND dataType = ? AND dataId = ? AND "
+            "licenceId = ? ORDER BY id LIMIT 1");
+        bindKeys(find);
+        if (find.executeStep()) {
+            SQLite::Statement update(db, "UPDATE Content SET data = ?, version = ? WHERE id = ?");
+            bindBytes(update, 1, data.compressedData());
+            update.bind(2, static_cast<int64_t>(data.dataVersion()));
+            update.bind(3, static_cast<int64_t>(find.getColumn(0).getInt64()));
+            update.exec();
+            return true;
+        }
+        SQLite::Statement insert(
+            db,
+            "INSERT INTO Content (contentType, dataType, dataId, licenceId, version, data) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
+        bindKeys(insert);
+        insert.bind(5, static_cast<int64_t>(data.dataVersion()));
+        bindBytes(insert, 6, data.compressedData());
+        insert.exec();
+        return true;
+    });
+}
 
 std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_t contentType,
                                                                           int64_t dataType, int64_t dataId,

@@ -120,8 +120,14 @@ class VLCoreDataController {
     // Records one building's file list, creating the building row when it is missing.
     void storeBuildingFileList(int64_t propertyId, int64_t buildingId,
                                const BuildingDataListItemResponse& buildingData);
+    // Records a building's files given in the form of a property file list: the building row (created
+    // when missing) takes the list's version and size, and each file of language code 0 or less gets its
+    // row; the rows' property and building ids are left as they are.
+    void storeBuildingFiles(int64_t buildingId, const VLMapDataResponse& buildingData);
     // Every map-data file not yet downloaded, of every owner.
     std::vector<DownloadFileInfo> getDataFilesToDownload();
+    // Every language file not yet downloaded, under the empty group key and with its language code.
+    std::vector<DownloadFileInfo> getLanguageFilesToDownload();
     // Records a downloaded file's bytes in every row that names `file.fileID` (language rows when
     // `file.languageCode` is above 0) and marks them downloaded: up to 10,000 bytes in the rows, more in
     // its payload file (`payloadFilePath`). A file identifier that is not a plain file name, or a file that
@@ -156,8 +162,14 @@ class VLCoreDataController {
     // each of its buildings whose data max version is 0 or more.
     bool isPropertyDownloadedInternal(int64_t propertyId);
     bool isPropertyDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    bool isDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    // Whether a file list has been recorded: the property row holds a file besides its description; the
+    // building row holds any file.
+    bool isPropertyFileListDownloaded(int64_t propertyId);
+    bool isBuildingFileListDownloaded(int64_t buildingId);
     // Language files are never recorded as a whole: always false.
     bool isPropertyLanguageDownloaded(int64_t propertyId);
+    bool propertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
 
     // ----- Removal -----
 
@@ -179,6 +191,9 @@ class VLCoreDataController {
 
     // ----- Marketing content -----
 
+    // Caches `data` under its content type, owner kind, owner id and the bridge's client key (the empty
+    // text when the bridge has none): one row per combination, taking the data and version of the last call.
+    void insertOrUpdateMarketingContent(const VLParsedContentResponse& data);
     // The version of the cached content of these four keys; nothing when none is cached.
     std::optional<int64_t> fetchMarketingContentVersion(int64_t contentType, int64_t dataType, int64_t dataId,
                                                         const std::string& licenceId);
@@ -226,6 +241,10 @@ class VLCoreDataController {
                                                    const char* function);
     Versions ownerVersion(Owner owner, int64_t ownerId, std::optional<int64_t> languageId);
     bool ownerDownloaded(Owner owner, int64_t ownerId);
+    bool ownerHasFileList(Owner owner, int64_t ownerId);
+    // The language files (`language`) or map-data files not yet downloaded.
+    std::vector<DownloadFileInfo> filesToDownload(bool language, const char* function);
+    void storeMapDataList(Owner owner, int64_t ownerId, const VLMapDataResponse& list);
     void insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data);
     VLData styleData(Owner owner, int64_t ownerId, int64_t code, const char* function);
     void removeAllRows(Owner owner);

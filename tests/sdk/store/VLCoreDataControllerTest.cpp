@@ -8,6 +8,7 @@
 #include <set>
 
 #include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/store/VLBuildingDataType.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "tests/sdk/store/StoreTestSupport.h"
@@ -625,6 +626,96 @@ TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys
     reopen();
     EXPECT_EQ(*entry(store().getBuildingData(34), 1700), Bytes(20000, 'L'));
     EXPECT_EQ(SQLite::Database(databasePath()).execAndGet("PRAGMA user_version").getInt(), 2);
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
+
+namespace Velnora::StoreTest {
+namespace {
+
+// A bridge whose client key the test sets.
+class KeyedBridge : public VLVelnoraLib {
+  public:
+    std::optional<std::string> getLicenceId() override { return key; }
+    std::optional<std::string> key;
+};
+
+class LessUsedOperations : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        VLVelnoraLib::setSharedInstanceForTesting(bridge_);
+    }
+    void TearDown() override {
+        VLVelnoraLib::resetSharedInstanceForTesting();
+        StoreFixture::TearDown();
+    }
+    std::shared_ptr<KeyedBridge> bridge_ = std::make_shared<KeyedBridge>();
+};
+
+TEST_F(LessUsedOperations, ABuildingListInPropertyFormMakesTheRowAndLeavesTheOwnerIdsUnset) {
+    EXPECT_FALSE(store().isBuildingFileListDownloaded(34));
+    VLMapDataResponse list;
+    list.version = 6;
+    list.dataItems = {VLMapDataItem{0, 1700, 6, 0, "poly", 0, 5}, VLMapDataItem{0, 200, 6, 2, "fr", 0, 5}};
+    store().storeBuildingFiles(34, list);
+    EXPECT_EQ(store().getBuildingVersion(34).first, 6);
+    const std::vector<DownloadFileInfo> files = store().getDataFilesToDownload();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fileID, "poly");
+    EXPECT_EQ(files[0].groupID, "");  // no property id on the row
+    EXPECT_TRUE(store().isBuildingFileListDownloaded(34));
+
+    // A property's file list counts only once it names a file besides the description.
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_FALSE(store().isPropertyFileListDownloaded(5));
+    store().storePropertyFiles(5, list);
+    EXPECT_TRUE(store().isPropertyFileListDownloaded(5));
+    EXPECT_FALSE(store().isPropertyFileListDownloaded(6));
+    EXPECT_FALSE(store().propertyLanguageDownloaded(5));
+}
+
+TEST_F(LessUsedOperations, LanguageFilesToDownloadCarryTheirCodeAndADownloadFillsThem) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    execute(
+        "INSERT INTO Language (propertyRow, languageCode, version, dataId, downloadSize) SELECT id, 2, 4, "
+        "'fr-file', 8 FROM Property WHERE propertyId = 5");
+    const std::vector<DownloadFileInfo> files = store().getLanguageFilesToDownload();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].groupID, "");
+    EXPECT_EQ(files[0].fileID, "fr-file");
+    EXPECT_EQ(files[0].downloadSize, 8);
+    EXPECT_EQ(files[0].languageCode, 2);
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());  // not a map-data file
+
+    store().updateDownloadData(files[0], gzip(bytesOf("bonjour")));
+    EXPECT_TRUE(store().getLanguageFilesToDownload().empty());
+    EXPECT_EQ(*entry(store().getPropertyLanguage(5, 2), 2), bytesOf("bonjour"));
+}
+
+TEST_F(LessUsedOperations, MarketingContentKeepsOneRowPerContentOwnerAndClientKey) {
+    const auto content = [](int64_t version, const std::string& text) {
+        return VLParsedContentResponse::
+            initWithDataId_dataType_contentType_dataVersion_licenceId_compressedData(
+                5, 1, 3, version, "ignored", dataOf(bytesOf(text)));
+    };
+    bridge_->key = "key-a";
+    store().insertOrUpdateMarketingContent(*content(1, "first"));
+    store().insertOrUpdateMarketingContent(*content(2, "second"));
+    bridge_->key = "key-b";
+    store().insertOrUpdateMarketingContent(*content(7, "other key"));
+    bridge_->key.reset();
+    store().insertOrUpdateMarketingContent(*content(9, "no key"));
+
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key-a"), 2);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key-b"), 7);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, ""), 9);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "ignored"), std::nullopt);
+    SQLite::Database db(databasePath());
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM Content").getInt(), 3);
+    EXPECT_EQ(db.execAndGet("SELECT CAST(data AS TEXT) FROM Content WHERE licenceId = 'key-a'").getString(),
+              "second");
 }
 
 }  // namespace
