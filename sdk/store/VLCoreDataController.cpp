@@ -1195,9 +1195,11 @@ void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& fil
     });
 }
 
-std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackagesToPost() {
+std::vector<VLCoreDataController::PackageDescription>
+VLCoreDataController::fetchAnalyticsPackagesToPostInternal() {
     return read(
-        "fetchAnalyticsPackagesToPost()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
+        "fetchAnalyticsPackagesToPostInternal()", std::vector<PackageDescription>{},
+        [&](SQLite::Database& db) {
             std::vector<PackageDescription> packages;
             SQLite::Statement query(db,
                                     "SELECT objectFilePath, dataType FROM Analytics WHERE status = ? AND "

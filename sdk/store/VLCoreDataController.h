@@ -33,6 +33,7 @@
 #include "bridge/data/VLObjectDataMap.h"
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/support/VLData.h"
+#include "sdk/store/BridgeVLCoreDataControllerInterface.h"
 #include "sdk/store/BuildingDataListItemResponse.h"
 #include "sdk/store/DownloadFileInfo.h"
 #include "sdk/store/VLMapDataResponse.h"
@@ -43,13 +44,10 @@ class Database;
 
 namespace Velnora {
 
-class VLCoreDataController {
+class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
   public:
     // (stored data version of the property or building, stored version of the language file asked for).
     using Versions = std::pair<std::optional<int64_t>, std::optional<int64_t>>;
-    // A value of an analytics package description: texts, integers, and dates as Unix milliseconds.
-    using PackageValue = std::variant<std::string, int64_t, double>;
-    using PackageDescription = std::map<std::string, PackageValue>;
 
     // The owner id of the row that keeps the global category tree: no property of a server list has it, so
     // a real property's files never mix with the tree and a property list without it keeps the tree.
@@ -62,7 +60,7 @@ class VLCoreDataController {
     // and the flag false. No other thread may be inside the store meanwhile.
     static void resetForTesting();
 
-    ~VLCoreDataController();
+    ~VLCoreDataController() override;
     VLCoreDataController(const VLCoreDataController&) = delete;
     VLCoreDataController& operator=(const VLCoreDataController&) = delete;
 
@@ -161,7 +159,10 @@ class VLCoreDataController {
     // Whether the engine holds the property's description, its files are downloaded and so are those of
     // each of its buildings whose data max version is 0 or more.
     bool isPropertyDownloadedInternal(int64_t propertyId);
-    bool isPropertyDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    // The bridge's question, answered by the shared store.
+    bool isPropertyDownloaded(int64_t propertyId) override {
+        return shared().isPropertyDownloadedInternal(propertyId);
+    }
     bool isDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
     // Whether a file list has been recorded: the property row holds a file besides its description; the
     // building row holds any file.
@@ -208,7 +209,20 @@ class VLCoreDataController {
     // Deletes the first package row of `filePath`'s file name; nothing when there is none.
     void deleteAnalyticsPackageInternal(const std::string& filePath);
     // The five newest unsent packages with a path, each with "path" and "type".
-    std::vector<PackageDescription> fetchAnalyticsPackagesToPost();
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPostInternal();
+    // The bridge's analytics operations, each on the shared store's operation of the same name + Internal.
+    void saveAnalyticsPackage(const std::string& filePath, int64_t propertyId, int32_t type) override {
+        shared().saveAnalyticsPackageInternal(filePath, propertyId, type);
+    }
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPost() override {
+        return shared().fetchAnalyticsPackagesToPostInternal();
+    }
+    void deleteAnalyticsPackage(const std::string& filePath) override {
+        shared().deleteAnalyticsPackageInternal(filePath);
+    }
+    void updateAnalyticsPackageAsSent(const std::string& filePath) override {
+        shared().updateAnalyticsPackageAsSentInternal(filePath);
+    }
     // The calibration packages (kind 4), newest first, each with "path", "type", "propertyId",
     // "status", "timstamp" and "sentTimestamp" (the two dates only when set).
     std::vector<PackageDescription> fetchAnalyticsPackages();
@@ -219,6 +233,8 @@ class VLCoreDataController {
     bool propertyInfosUpdated() const { return propertyInfosUpdated_.load(); }
     void setPropertyInfosUpdated(bool updated) { propertyInfosUpdated_.store(updated); }
     bool isPropertyInfosUpdatedInternal() const { return propertyInfosUpdated(); }
+    // The bridge's question: the shared store's flag.
+    bool isPropertyInfosUpdated() override { return shared().isPropertyInfosUpdatedInternal(); }
 
   private:
     VLCoreDataController();

@@ -9,6 +9,7 @@
 
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "sdk/store/BridgeCoreDataController.h"
 #include "sdk/store/VLBuildingDataType.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "tests/sdk/store/StoreTestSupport.h"
@@ -545,6 +546,24 @@ TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     EXPECT_EQ(std::get<int64_t>(packages[1].at("propertyId")), 5);
     EXPECT_GE(std::get<double>(packages[1].at("sentTimestamp")),
               std::get<double>(packages[1].at("timstamp")));
+}
+
+TEST_F(StoredExtras, TheBridgeEntryPointsReachTheSharedStore) {
+    BridgeCoreDataController::saveAnalyticsPackage("/docs/Analytics/Analytics_c", 5, 4);
+    BridgeCoreDataController::saveAnalyticsPackage("/docs/Analytics/Analytics_u", 5, 1);
+    EXPECT_EQ(BridgeCoreDataController::fetchAnalyticsPackagesToPost().size(), 2u);
+    BridgeCoreDataController::updateAnalyticsPackageAsSent("/docs/Analytics/Analytics_c");
+    BridgeCoreDataController::deleteAnalyticsPackage("/docs/Analytics/Analytics_u");
+    EXPECT_TRUE(BridgeCoreDataController::fetchAnalyticsPackagesToPost().empty());
+    ASSERT_EQ(store().fetchAnalyticsPackages().size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(store().fetchAnalyticsPackages()[0].at("status")), 1);
+
+    EXPECT_FALSE(BridgeCoreDataController::isPropertyInfosUpdated());
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_TRUE(BridgeCoreDataController::isPropertyInfosUpdated());
+    EXPECT_FALSE(BridgeCoreDataController::isPropertyDownloaded(5));  // the engine holds no description
+    EXPECT_EQ(&BridgeCoreDataController::shared(),
+              static_cast<BridgeVLCoreDataControllerInterface*>(&store()));
 }
 
 TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
