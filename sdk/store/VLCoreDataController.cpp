@@ -18,9 +18,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "bridge/data/VLBuildingInfo.h"
@@ -94,6 +96,13 @@ CREATE INDEX IF NOT EXISTS DataObjectByOwnerType ON DataObject(propertyRow, type
 )sql";
 
 using Bytes = std::vector<uint8_t>;
+
+// A size for one of the 32-bit size fields: a value beyond the range is held at its nearer end, never
+// wrapped into a small or negative size.
+int64_t narrowed(int64_t size) {
+    return std::clamp<int64_t>(size, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
+}
 
 // The largest map-data file a stored row or payload file may unpack to: far above any venue's file, low
 // enough that a corrupt or hostile payload cannot make a read allocate without bound.
@@ -714,12 +723,13 @@ void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, in
         "data = NULL, propertyId = COALESCE(?, propertyId), "
         "buildingId = COALESCE(?, buildingId) WHERE id = ?");
     update.bind(1, dataId);
-    update.bind(2, static_cast<int64_t>(static_cast<int32_t>(downloadSize)));
+    update.bind(2, narrowed(downloadSize));
     update.bind(3, static_cast<int64_t>(version));
     if (ids) {
-        update.bind(4, static_cast<int64_t>(static_cast<int32_t>(ids->first)));
+        // The owner ids are kept whole: a wrapped id would put the file in another owner's group.
+        update.bind(4, static_cast<int64_t>(ids->first));
         if (ids->second != 0) {
-            update.bind(5, static_cast<int64_t>(static_cast<int32_t>(ids->second)));
+            update.bind(5, static_cast<int64_t>(ids->second));
         } else {
             update.bind(5);
         }
@@ -749,7 +759,7 @@ void VLCoreDataController::storeMapDataList(Owner owner, int64_t ownerId, const 
         SQLite::Statement update(
             db, std::string("UPDATE ") + c.table + " SET version = ?, totalDownloadSize = ? WHERE id = ?");
         update.bind(1, static_cast<int64_t>(list.version));
-        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(list.totalDownloadSize)));
+        update.bind(2, narrowed(list.totalDownloadSize));
         update.bind(3, static_cast<int64_t>(*row));
         update.exec();
         for (const VLMapDataItem& item : list.dataItems) {
@@ -785,7 +795,7 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
         forgetDownloaded(Owner::building, buildingId);
         SQLite::Statement update(db, "UPDATE Building SET version = ?, totalDownloadSize = ? WHERE id = ?");
         update.bind(1, static_cast<int64_t>(buildingData.version));
-        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(buildingData.totalSizeKb)));
+        update.bind(2, narrowed(buildingData.totalSizeKb));
         update.bind(3, static_cast<int64_t>(row));
         update.exec();
         for (const BuildingDataItemResponse& item : buildingData.dataItems) {

@@ -193,6 +193,35 @@ TEST_F(FileLists, GroupKeysNameThePropertyAndTheBuildingOnlyWhenThePropertyIsKno
     EXPECT_EQ(store().getBuildingVersion(34).first, 9);
 }
 
+TEST_F(FileLists, SizesBeyondThirtyTwoBitsAreHeldAtTheEndsAndIdsStayWhole) {
+    struct Case {
+        int64_t size;
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {5, 5},
+        {int64_t{1} << 32 | 5, INT32_MAX},  // would wrap to 5
+        {int64_t{1} << 31, INT32_MAX},      // would wrap negative
+        {-(int64_t{1} << 40), INT32_MIN},
+    };
+    const int64_t bigProperty = (int64_t{1} << 32) + 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        BuildingDataListItemResponse list;
+        list.buildingId = 34;
+        list.version = 1;
+        list.totalSizeKb = c.size;
+        list.dataItems = {{1700, "sized", c.size}};
+        store().storeBuildingFileList(bigProperty, 34, list);
+        const std::vector<DownloadFileInfo> files = store().getDataFilesToDownload();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].downloadSize, c.stored);
+        EXPECT_EQ(files[0].groupID, "4294967308:34");
+        SQLite::Database db(databasePath());
+        EXPECT_EQ(db.execAndGet("SELECT totalDownloadSize FROM Building").getInt64(), c.stored);
+    }
+}
+
 TEST_F(FileLists, PayloadsUpToTenThousandBytesStayInTheRowLargerOnesGoToDocuments) {
     struct Case {
         const char* fileId;
