@@ -35,6 +35,7 @@
 #include "platform/TextFile.h"
 #include "sdk/store/FileSentType.h"
 #include "sdk/store/VLBuildingDataType.h"
+#include "sdk/store/VLDataEntityName.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "sdk/utility/VLGzip.h"
 #include "sdk/utility/VLPrint.h"
@@ -212,8 +213,8 @@ struct OwnerColumns {
 };
 
 OwnerColumns columnsOf(bool property) {
-    return property ? OwnerColumns{"Property", "propertyId", "propertyRow"}
-                    : OwnerColumns{"Building", "buildingId", "buildingRow"};
+    return property ? OwnerColumns{VLDataEntityName::property, "propertyId", "propertyRow"}
+                    : OwnerColumns{VLDataEntityName::building, "buildingId", "buildingRow"};
 }
 
 // The row id of the first owner row with that id, or nothing.
@@ -349,8 +350,8 @@ void migrateFromVersion1(SQLite::Database& db) {
             move.exec();
         }
     }
-    movePayloadFiles(db, "DataObject");
-    movePayloadFiles(db, "Language");
+    movePayloadFiles(db, VLDataEntityName::dataObject);
+    movePayloadFiles(db, VLDataEntityName::language);
 }
 
 }  // namespace
@@ -847,7 +848,7 @@ std::vector<DownloadFileInfo> VLCoreDataController::getLanguageFilesToDownload()
 void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
                                               const std::vector<uint8_t>& data) {
     constexpr char kFunction[] = "updateDownloadData(file:data:)";
-    const char* table = file.languageCode > 0 ? "Language" : "DataObject";
+    const char* table = file.languageCode > 0 ? VLDataEntityName::language : VLDataEntityName::dataObject;
     write(kFunction, [&](SQLite::Database& db) {
         SQLite::Statement count(db, std::string("SELECT COUNT(*) FROM ") + table + " WHERE dataId = ?");
         count.bind(1, file.fileID);
