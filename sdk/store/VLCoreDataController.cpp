@@ -8,19 +8,26 @@
 //
 // Tables mirror the record kinds: "Property" and "Building" (owners), "DataObject" (one file of an
 // owner: `propertyRow` or `buildingRow` names the owner row), "Language" (one language file of an owner),
-// "Content" and "Analytics". Schema version 1 is recorded in `PRAGMA user_version`.
+// "Content" and "Analytics". The schema version is recorded in `PRAGMA user_version`.
+//
+// Payload files above the row limit live in Documents/"payloads", named by their file identifier, which
+// must be a plain file name: a server-chosen identifier can then neither leave that folder nor name the
+// store's own file or any other file of the Documents folder.
 //
 // The status maps are guarded by `statusMutex_`, taken only briefly and never together with `mutex_`.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
@@ -28,6 +35,7 @@
 #include "platform/TextFile.h"
 #include "sdk/store/FileSentType.h"
 #include "sdk/store/VLBuildingDataType.h"
+#include "sdk/store/VLDataEntityName.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "sdk/utility/VLGzip.h"
 #include "sdk/utility/VLPrint.h"
@@ -40,7 +48,10 @@ namespace {
 
 constexpr char kDatabaseFileName[] = "DataModel.sqlite";
 constexpr size_t kMaxPayloadInRow = 10000;
-constexpr int kSchemaVersion = 1;
+// Version 2 keeps payload files in their own folder, the global category tree under its own owner row
+// and the analytics rows' file names; `migrateFromVersion1` brings a version 1 file there.
+constexpr int kSchemaVersion = 2;
+constexpr char kPayloadFolder[] = "payloads";
 constexpr int64_t kCalibrationPackage = 4;
 
 constexpr char kSchema[] = R"sql(
@@ -76,10 +87,23 @@ CREATE TABLE IF NOT EXISTS Content (
 CREATE TABLE IF NOT EXISTS Analytics (
     id INTEGER PRIMARY KEY, objectFilePath TEXT, propertyId INTEGER NOT NULL DEFAULT 0,
     dataType INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, timestamp REAL,
-    sentTimestamp REAL);
+    sentTimestamp REAL, fileName TEXT);
+)sql";
+
+// Indexes on columns that a version 1 file gains only through its migration.
+constexpr char kLateIndexes[] = R"sql(
+CREATE INDEX IF NOT EXISTS AnalyticsByFileName ON Analytics(fileName);
+CREATE INDEX IF NOT EXISTS DataObjectByOwnerType ON DataObject(propertyRow, type);
 )sql";
 
 using Bytes = std::vector<uint8_t>;
+
+// A size for one of the 32-bit size fields: a value beyond the range is held at its nearer end, never
+// wrapped into a small or negative size.
+int64_t narrowed(int64_t size) {
+    return std::clamp<int64_t>(size, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
+}
 
 // The largest map-data file a stored row or payload file may unpack to: far above any venue's file, low
 // enough that a corrupt or hostile payload cannot make a read allocate without bound.
@@ -110,6 +134,25 @@ VLData blobOf(const SQLite::Column& column) {
     return std::make_shared<const Bytes>(begin, begin + column.getBytes());
 }
 
+// A file or language row's payload as read under the store's lock: its bytes, or the identifier of its
+// payload file. It is unzipped (and its file read) after the lock is released.
+struct StoredPayload {
+    int32_t key = 0;
+    std::optional<Bytes> data;
+    std::optional<std::string> dataId;
+};
+
+StoredPayload storedPayload(int32_t key, const SQLite::Column& data, const SQLite::Column& dataId) {
+    StoredPayload stored;
+    stored.key = key;
+    if (!data.isNull()) {
+        const auto* begin = static_cast<const uint8_t*>(data.getBlob());
+        stored.data.emplace(begin, begin + data.getBytes());
+    }
+    if (!dataId.isNull()) stored.dataId = dataId.getString();
+    return stored;
+}
+
 // What a file or language row contributes to a read.
 struct Payload {
     enum class Kind {
@@ -123,14 +166,15 @@ struct Payload {
     Bytes bytes;
 };
 
-// The row's payload: its `data` when present, else the file named by its `dataId`, unzipped.
-Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
+// The row's payload: its `data` when present, else its payload file, unzipped.
+Payload payloadOf(const StoredPayload& stored) {
     std::optional<Bytes> unzipped;
-    if (!data.isNull()) {
-        unzipped = gunzip(static_cast<const uint8_t*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
-    } else if (!dataId.isNull() && VLCoreDataController::isPlainFileName(dataId.getString())) {
-        const std::optional<Bytes> file =
-            readWholeFile(VLCoreDataController::getFilePath(dataId.getString()));
+    if (stored.data) {
+        unzipped = gunzip(stored.data->data(), stored.data->size());
+    } else if (stored.dataId) {
+        const std::optional<std::string> path = VLCoreDataController::payloadFilePath(*stored.dataId);
+        if (!path) return {};
+        const std::optional<Bytes> file = readWholeFile(*path);
         if (!file) return {};
         unzipped = gunzip(file->data(), file->size());
     } else {
@@ -140,17 +184,21 @@ Payload payloadOf(const SQLite::Column& data, const SQLite::Column& dataId) {
     return {Payload::Kind::unzipped, std::move(*unzipped)};
 }
 
-// Puts what the row contributes into `result` under `key`; a corrupt payload is logged and skipped.
-void addPayload(VLObjectDataMap::DataMap& result, int32_t key, const SQLite::Column& data,
-                const SQLite::Column& dataId, const char* function) {
-    Payload payload = payloadOf(data, dataId);
-    if (payload.kind == Payload::Kind::unzipped) {
-        result[key] = std::make_shared<const Bytes>(std::move(payload.bytes));
-    } else if (payload.kind == Payload::Kind::corrupt) {
-        VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
-                   "stored payload of code %d does not unzip; skipped", static_cast<int>(key));
-        result.erase(key);
+// Puts what each row contributes into a map under its key, in the rows' order; a corrupt payload is
+// logged and removes an earlier entry of its key.
+VLObjectDataMap::DataMap payloadMap(const std::vector<StoredPayload>& rows, const char* function) {
+    VLObjectDataMap::DataMap result;
+    for (const StoredPayload& row : rows) {
+        Payload payload = payloadOf(row);
+        if (payload.kind == Payload::Kind::unzipped) {
+            result[row.key] = std::make_shared<const Bytes>(std::move(payload.bytes));
+        } else if (payload.kind == Payload::Kind::corrupt) {
+            VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
+                       "stored payload of code %d does not unzip; skipped", static_cast<int>(row.key));
+            result.erase(row.key);
+        }
     }
+    return result;
 }
 
 std::shared_ptr<VLObjectDataMap> makeMap(VLObjectDataMap::DataMap map) {
@@ -165,8 +213,8 @@ struct OwnerColumns {
 };
 
 OwnerColumns columnsOf(bool property) {
-    return property ? OwnerColumns{"Property", "propertyId", "propertyRow"}
-                    : OwnerColumns{"Building", "buildingId", "buildingRow"};
+    return property ? OwnerColumns{VLDataEntityName::property, "propertyId", "propertyRow"}
+                    : OwnerColumns{VLDataEntityName::building, "buildingId", "buildingRow"};
 }
 
 // The row id of the first owner row with that id, or nothing.
@@ -235,6 +283,77 @@ void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_
     insert.exec();
 }
 
+// The name by which an analytics row is found: the last component of the package file's path, so that a
+// row is still found when the application's folder has moved since the package was saved.
+std::string packageFileName(const std::string& filePath) { return fs::path(filePath).filename().string(); }
+
+bool hasColumn(SQLite::Database& db, const char* table, const char* column) {
+    SQLite::Statement info(db, std::string("PRAGMA table_info(") + table + ")");
+    while (info.executeStep()) {
+        if (info.getColumn(1).getString() == column) return true;
+    }
+    return false;
+}
+
+// Moves the payload files that version 1 kept directly in Documents into the payload folder. Runs inside
+// the migration's transaction, before it commits: a migration killed part way is run again by the next
+// open, and a file already moved is passed over.
+void movePayloadFiles(SQLite::Database& db, const char* table) {
+    SQLite::Statement query(db, std::string("SELECT DISTINCT dataId FROM ") + table +
+                                    " WHERE downloaded = 1 AND data IS NULL AND dataId IS NOT NULL");
+    while (query.executeStep()) {
+        const std::string name = query.getColumn(0).getString();
+        const std::optional<std::string> target = VLCoreDataController::payloadFilePath(name);
+        // A name of the store's own files was never a payload that could be served.
+        if (!target || name.rfind(kDatabaseFileName, 0) == 0) continue;
+        const fs::path legacy = fs::path(PlatformSandbox::documentsDirectory()) / name;
+        std::error_code error;
+        if (fs::exists(*target, error) || !fs::is_regular_file(legacy, error)) continue;
+        fs::create_directories(fs::path(*target).parent_path(), error);
+        fs::rename(legacy, *target, error);
+        if (error) {
+            VLPrint::p(VLPrint::Level::warning, __FILE__, "initCoreData()", __LINE__,
+                       "cannot move payload file %s: %s", name.c_str(), error.message().c_str());
+        }
+    }
+}
+
+// Brings a version 1 store to version 2: analytics rows gain their file names, the global category tree
+// moves from the row of property 1 to its own owner row, and payload files move into their folder.
+void migrateFromVersion1(SQLite::Database& db) {
+    if (!hasColumn(db, "Analytics", "fileName")) db.exec("ALTER TABLE Analytics ADD COLUMN fileName TEXT");
+    {
+        std::vector<std::pair<int64_t, std::string>> rows;
+        SQLite::Statement query(db,
+                                "SELECT id, objectFilePath FROM Analytics WHERE objectFilePath IS NOT NULL");
+        while (query.executeStep())
+            rows.emplace_back(query.getColumn(0).getInt64(), query.getColumn(1).getString());
+        SQLite::Statement update(db, "UPDATE Analytics SET fileName = ? WHERE id = ?");
+        for (const auto& [id, path] : rows) {
+            update.bind(1, packageFileName(path));
+            update.bind(2, static_cast<int64_t>(id));
+            update.exec();
+            update.reset();
+        }
+    }
+    if (const std::optional<int64_t> propertyOne = ownerRow(db, true, 1)) {
+        SQLite::Statement trees(db, "SELECT COUNT(*) FROM DataObject WHERE propertyRow = ? AND type = ?");
+        trees.bind(1, static_cast<int64_t>(*propertyOne));
+        trees.bind(2, static_cast<int64_t>(VLPropertyDataType::CategoryTree));
+        if (trees.executeStep() && trees.getColumn(0).getInt64() > 0) {
+            const int64_t owner = ownerRowOrNew(db, true, VLCoreDataController::globalCategoriesOwnerId, -1);
+            SQLite::Statement move(
+                db, "UPDATE DataObject SET propertyRow = ? WHERE propertyRow = ? AND type = ?");
+            move.bind(1, static_cast<int64_t>(owner));
+            move.bind(2, static_cast<int64_t>(*propertyOne));
+            move.bind(3, static_cast<int64_t>(VLPropertyDataType::CategoryTree));
+            move.exec();
+        }
+    }
+    movePayloadFiles(db, VLDataEntityName::dataObject);
+    movePayloadFiles(db, VLDataEntityName::language);
+}
+
 }  // namespace
 
 // ----- Instance -----
@@ -283,6 +402,8 @@ void VLCoreDataController::initCoreData() {
         }
         SQLite::Transaction transaction(*db);
         db->exec(kSchema);
+        if (version == 1) migrateFromVersion1(*db);
+        db->exec(kLateIndexes);
         db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         transaction.commit();
         database_ = std::move(db);
@@ -299,6 +420,11 @@ bool VLCoreDataController::isOpen() const {
 
 std::string VLCoreDataController::getFilePath(const std::string& fileName) {
     return (fs::path(PlatformSandbox::documentsDirectory()) / fileName).string();
+}
+
+std::optional<std::string> VLCoreDataController::payloadFilePath(const std::string& fileId) {
+    if (!isPlainFileName(fileId)) return std::nullopt;
+    return (fs::path(PlatformSandbox::documentsDirectory()) / kPayloadFolder / fileId).string();
 }
 
 bool VLCoreDataController::isPlainFileName(const std::string& name) {
@@ -340,24 +466,27 @@ Result VLCoreDataController::read(const char* function, Result empty, Work work)
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerData(Owner owner, int64_t ownerId,
                                                                  const char* function) {
     const bool property = owner == Owner::property;
-    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
-        VLObjectDataMap::DataMap result;
-        const std::optional<int64_t> row =
-            ownerRowOrLog(db, property, ownerId, function,
-                          property ? "Cannot get property data model from propertyId: "
-                                   : "Cannot get fetch building with buildingId: ");
-        if (!row) return result;
-        SQLite::Statement query(db, std::string("SELECT type, data, dataId FROM DataObject WHERE ") +
-                                        columnsOf(property).rowColumn + " = ? AND type <> ? ORDER BY id");
-        query.bind(1, static_cast<int64_t>(*row));
-        // A building's files are all handed on; -1000 only marks a property's description.
-        query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
-        while (query.executeStep()) {
-            addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
-                       query.getColumn(2), function);
-        }
-        return result;
-    }));
+    // Only the SQL runs under the store's lock; payload files are read and unzipped after it.
+    const std::vector<StoredPayload> rows =
+        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+            std::vector<StoredPayload> result;
+            const std::optional<int64_t> row =
+                ownerRowOrLog(db, property, ownerId, function,
+                              property ? "Cannot get property data model from propertyId: "
+                                       : "Cannot get fetch building with buildingId: ");
+            if (!row) return result;
+            SQLite::Statement query(db, std::string("SELECT type, data, dataId FROM DataObject WHERE ") +
+                                            columnsOf(property).rowColumn + " = ? AND type <> ? ORDER BY id");
+            query.bind(1, static_cast<int64_t>(*row));
+            // A building's files are all handed on; -1000 only marks a property's description.
+            query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+            while (query.executeStep()) {
+                result.push_back(storedPayload(static_cast<int32_t>(query.getColumn(0).getInt64()),
+                                               query.getColumn(1), query.getColumn(2)));
+            }
+            return result;
+        });
+    return makeMap(payloadMap(rows, function));
 }
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyData(int64_t propertyId) {
@@ -368,7 +497,9 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::getBuildingData(int64_t b
     return ownerData(Owner::building, buildingId, "getBuildingData(buildingId:)");
 }
 
-std::shared_ptr<VLObjectDataMap> VLCoreDataController::getGlobalCategories() { return getPropertyData(1); }
+std::shared_ptr<VLObjectDataMap> VLCoreDataController::getGlobalCategories() {
+    return ownerData(Owner::property, globalCategoriesOwnerId, "getGlobalCategories()");
+}
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner, int64_t ownerId,
                                                                      int64_t languageCode,
@@ -376,36 +507,38 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner
     const bool property = owner == Owner::property;
     const auto id = static_cast<long long>(ownerId);
     const auto code = static_cast<long long>(languageCode);
-    return makeMap(read(function, VLObjectDataMap::DataMap{}, [&](SQLite::Database& db) {
-        VLObjectDataMap::DataMap result;
-        const std::optional<int64_t> row = ownerRowOrLog(
-            db, property, ownerId, function,
-            property ? "Cannot get data for propertyId: " : "Cannot get building  data for buildingId: ");
-        if (!row) return result;
-        SQLite::Statement query(db, std::string("SELECT languageCode, data, dataId, version, downloaded FROM "
-                                                "Language WHERE ") +
-                                        columnsOf(property).rowColumn +
-                                        " = ? AND languageCode = ? ORDER BY id LIMIT 1");
-        query.bind(1, static_cast<int64_t>(*row));
-        query.bind(2, static_cast<int64_t>(languageCode));
-        if (!query.executeStep()) {
-            VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld%s%lld",
-                       property ? "Cannot get property language data model from propertyId: "
-                                : "Cannot get building language data model from buildingId: ",
-                       id, property ? ", lanugageCode: " : ", languageCode: ", code);
+    const std::vector<StoredPayload> rows =
+        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+            std::vector<StoredPayload> result;
+            const std::optional<int64_t> row = ownerRowOrLog(
+                db, property, ownerId, function,
+                property ? "Cannot get data for propertyId: " : "Cannot get building  data for buildingId: ");
+            if (!row) return result;
+            SQLite::Statement query(
+                db, std::string("SELECT languageCode, data, dataId, version, downloaded FROM "
+                                "Language WHERE ") +
+                        columnsOf(property).rowColumn + " = ? AND languageCode = ? ORDER BY id LIMIT 1");
+            query.bind(1, static_cast<int64_t>(*row));
+            query.bind(2, static_cast<int64_t>(languageCode));
+            if (!query.executeStep()) {
+                VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "%s%lld%s%lld",
+                           property ? "Cannot get property language data model from propertyId: "
+                                    : "Cannot get building language data model from buildingId: ",
+                           id, property ? ", lanugageCode: " : ", languageCode: ", code);
+                return result;
+            }
+            if (property) {
+                VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                           "Retrieved property language data model for propertyId: %lld, language: %lld - "
+                           "Language(languageCode: %lld, version: %lld, downloaded: %d)",
+                           id, code, code, static_cast<long long>(query.getColumn(3).getInt64()),
+                           query.getColumn(4).getInt());
+            }
+            result.push_back(storedPayload(static_cast<int32_t>(query.getColumn(0).getInt64()),
+                                           query.getColumn(1), query.getColumn(2)));
             return result;
-        }
-        if (property) {
-            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
-                       "Retrieved property language data model for propertyId: %lld, language: %lld - "
-                       "Language(languageCode: %lld, version: %lld, downloaded: %d)",
-                       id, code, code, static_cast<long long>(query.getColumn(3).getInt64()),
-                       query.getColumn(4).getInt());
-        }
-        addPayload(result, static_cast<int32_t>(query.getColumn(0).getInt64()), query.getColumn(1),
-                   query.getColumn(2), function);
-        return result;
-    }));
+        });
+    return makeMap(payloadMap(rows, function));
 }
 
 std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyLanguage(int64_t propertyId,
@@ -460,7 +593,10 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
     const bool saved = write(kFunction, [&](SQLite::Database& db) {
         std::vector<std::pair<int64_t, int64_t>> rows;  // (row id, property id)
         {
-            SQLite::Statement all(db, "SELECT id, propertyId FROM Property ORDER BY id");
+            // The category tree's own owner row is not a property of the list.
+            SQLite::Statement all(db,
+                                  "SELECT id, propertyId FROM Property WHERE propertyId <> ? ORDER BY id");
+            all.bind(1, static_cast<int64_t>(globalCategoriesOwnerId));
             while (all.executeStep())
                 rows.emplace_back(all.getColumn(0).getInt64(), all.getColumn(1).getInt64());
         }
@@ -471,8 +607,10 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
             SQLite::Statement remove(db, "DELETE FROM Property WHERE id = ?");
             remove.bind(1, static_cast<int64_t>(row));
             remove.exec();
+            forgetDownloaded(Owner::property, propertyId);
         }
         for (const auto& [propertyId, bytes] : infos) {
+            if (propertyId == globalCategoriesOwnerId) continue;
             const int64_t row = ownerRowOrNew(db, true, propertyId, -1);
             replaceFilesOfType(db, true, row, VLPropertyDataType::PropertyInfo, bytes, -1);
         }
@@ -549,7 +687,7 @@ std::optional<std::string> VLCoreDataController::getPropertyInfoJson(int64_t pro
 
 void VLCoreDataController::insertOrUpdateCategory(const VLData& data) {
     write("insertOrUpdateCategory(data:)", [&](SQLite::Database& db) {
-        const int64_t row = ownerRowOrNew(db, true, 1, -1);
+        const int64_t row = ownerRowOrNew(db, true, globalCategoriesOwnerId, -1);
         replaceFilesOfType(db, true, row, VLPropertyDataType::CategoryTree, data, -1);
         return true;
     });
@@ -586,12 +724,13 @@ void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, in
         "data = NULL, propertyId = COALESCE(?, propertyId), "
         "buildingId = COALESCE(?, buildingId) WHERE id = ?");
     update.bind(1, dataId);
-    update.bind(2, static_cast<int64_t>(static_cast<int32_t>(downloadSize)));
+    update.bind(2, narrowed(downloadSize));
     update.bind(3, static_cast<int64_t>(version));
     if (ids) {
-        update.bind(4, static_cast<int64_t>(static_cast<int32_t>(ids->first)));
+        // The owner ids are kept whole: a wrapped id would put the file in another owner's group.
+        update.bind(4, static_cast<int64_t>(ids->first));
         if (ids->second != 0) {
-            update.bind(5, static_cast<int64_t>(static_cast<int32_t>(ids->second)));
+            update.bind(5, static_cast<int64_t>(ids->second));
         } else {
             update.bind(5);
         }
@@ -605,28 +744,48 @@ void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, in
 
 }  // namespace
 
-void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
-    constexpr char kFunction[] = "storePropertyFiles(propertyId:propertyData:)";
-    write(kFunction, [&](SQLite::Database& db) {
-        const std::optional<int64_t> row = ownerRow(db, true, propertyId);
+void VLCoreDataController::storeMapDataList(Owner owner, int64_t ownerId, const VLMapDataResponse& list) {
+    const bool property = owner == Owner::property;
+    const char* function = property ? "storePropertyFiles(propertyId:propertyData:)"
+                                    : "storeBuildingFiles(buildingId:buildingData:)";
+    write(function, [&](SQLite::Database& db) {
+        // A property's list needs the row its description made; a building's makes its row.
+        const std::optional<int64_t> row = property
+                                               ? ownerRow(db, true, ownerId)
+                                               : std::optional<int64_t>(ownerRowOrNew(db, false, ownerId, 0));
         if (!row) return false;
-        SQLite::Statement update(db, "UPDATE Property SET version = ?, totalDownloadSize = ? WHERE id = ?");
-        update.bind(1, static_cast<int64_t>(propertyData.version));
-        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(propertyData.totalDownloadSize)));
+        // Its files are pending again: a remembered "downloaded" no longer holds.
+        forgetDownloaded(owner, ownerId);
+        const OwnerColumns c = columnsOf(property);
+        SQLite::Statement update(
+            db, std::string("UPDATE ") + c.table + " SET version = ?, totalDownloadSize = ? WHERE id = ?");
+        update.bind(1, static_cast<int64_t>(list.version));
+        update.bind(2, narrowed(list.totalDownloadSize));
         update.bind(3, static_cast<int64_t>(*row));
         update.exec();
-        for (const VLMapDataItem& item : propertyData.dataItems) {
-            VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__,
-                       "Property(%lld) Data File: %s version:%lld languageCode:%lld",
-                       static_cast<long long>(propertyId), item.dataId.c_str(),
-                       static_cast<long long>(item.itemDataVersion),
+        for (const VLMapDataItem& item : list.dataItems) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__,
+                       "%s(%lld) Data File: %s version:%lld languageCode:%lld",
+                       property ? "Property" : "Building", static_cast<long long>(ownerId),
+                       item.dataId.c_str(), static_cast<long long>(item.itemDataVersion),
                        static_cast<long long>(item.languageCode));
             if (item.languageCode > 0) continue;
-            listFile(db, true, *row, item.itemDataType, item.itemDataVersion, item.dataId,
-                     item.totalDownloadSize, std::make_pair(propertyId, int64_t{0}));
+            // Only a property's list names the owner ids of its rows.
+            std::optional<std::pair<int64_t, int64_t>> ids;
+            if (property) ids = std::make_pair(ownerId, int64_t{0});
+            listFile(db, property, *row, item.itemDataType, item.itemDataVersion, item.dataId,
+                     item.totalDownloadSize, ids);
         }
         return true;
     });
+}
+
+void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
+    storeMapDataList(Owner::property, propertyId, propertyData);
+}
+
+void VLCoreDataController::storeBuildingFiles(int64_t buildingId, const VLMapDataResponse& buildingData) {
+    storeMapDataList(Owner::building, buildingId, buildingData);
 }
 
 void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t buildingId,
@@ -634,9 +793,10 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
     constexpr char kFunction[] = "storeBuildingFileList(propertyId:buildingId:buildingData:)";
     write(kFunction, [&](SQLite::Database& db) {
         const int64_t row = ownerRowOrNew(db, false, buildingId, 0);
+        forgetDownloaded(Owner::building, buildingId);
         SQLite::Statement update(db, "UPDATE Building SET version = ?, totalDownloadSize = ? WHERE id = ?");
         update.bind(1, static_cast<int64_t>(buildingData.version));
-        update.bind(2, static_cast<int64_t>(static_cast<int32_t>(buildingData.totalSizeKb)));
+        update.bind(2, narrowed(buildingData.totalSizeKb));
         update.bind(3, static_cast<int64_t>(row));
         update.exec();
         for (const BuildingDataItemResponse& item : buildingData.dataItems) {
@@ -651,31 +811,44 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
     });
 }
 
-std::vector<DownloadFileInfo> VLCoreDataController::getDataFilesToDownload() {
-    return read("getDataFilesToDownload()", std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
+std::vector<DownloadFileInfo> VLCoreDataController::filesToDownload(bool language, const char* function) {
+    return read(function, std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
         std::vector<DownloadFileInfo> files;
-        SQLite::Statement query(db,
-                                "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject "
-                                "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
+        SQLite::Statement query(
+            db, language ? "SELECT dataId, downloadSize, languageCode, 0 FROM Language "
+                           "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id"
+                         : "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject "
+                           "WHERE downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
         while (query.executeStep()) {
-            const int64_t propertyId = query.getColumn(2).getInt64();
-            const int64_t buildingId = query.getColumn(3).getInt64();
+            // Language files group under the empty key; a map-data file under its property, and its
+            // building when the property is known.
             std::string group;
+            const int64_t propertyId = language ? 0 : query.getColumn(2).getInt64();
+            const int64_t buildingId = query.getColumn(3).getInt64();
             if (propertyId > 0) {
                 group = std::to_string(propertyId);
                 if (buildingId > 0) group += ":" + std::to_string(buildingId);
             }
             files.push_back(DownloadFileInfo{std::move(group), query.getColumn(0).getString(),
-                                             query.getColumn(1).getInt64(), -1});
+                                             query.getColumn(1).getInt64(),
+                                             language ? query.getColumn(2).getInt64() : -1});
         }
         return files;
     });
 }
 
+std::vector<DownloadFileInfo> VLCoreDataController::getDataFilesToDownload() {
+    return filesToDownload(false, "getDataFilesToDownload()");
+}
+
+std::vector<DownloadFileInfo> VLCoreDataController::getLanguageFilesToDownload() {
+    return filesToDownload(true, "getLanguageFilesToDownload()");
+}
+
 void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
                                               const std::vector<uint8_t>& data) {
     constexpr char kFunction[] = "updateDownloadData(file:data:)";
-    const char* table = file.languageCode > 0 ? "Language" : "DataObject";
+    const char* table = file.languageCode > 0 ? VLDataEntityName::language : VLDataEntityName::dataObject;
     write(kFunction, [&](SQLite::Database& db) {
         SQLite::Statement count(db, std::string("SELECT COUNT(*) FROM ") + table + " WHERE dataId = ?");
         count.bind(1, file.fileID);
@@ -684,13 +857,16 @@ void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
         if (!inRow) {
             // The file is complete under its name before the rows that say it is downloaded are
             // committed; a crash between the two leaves the rows pending and the file is fetched again.
-            if (!VLCoreDataController::isPlainFileName(file.fileID)) {
+            const std::optional<std::string> path = payloadFilePath(file.fileID);
+            if (!path) {
                 VLPrint::p(VLPrint::Level::error, __FILE__, kFunction, __LINE__,
                            "not a payload file name: %s", file.fileID.c_str());
                 return false;
             }
+            std::error_code error;
+            fs::create_directories(fs::path(*path).parent_path(), error);
             const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-            if (!AtomicFile::write(getFilePath(file.fileID), bytes, "map-data payload")) return false;
+            if (!AtomicFile::write(*path, bytes, "map-data payload")) return false;
         }
         SQLite::Statement update(
             db, std::string("UPDATE ") + table + " SET downloaded = 1, data = ? WHERE dataId = ?");
@@ -758,12 +934,15 @@ bool VLCoreDataController::ownerDownloaded(Owner owner, int64_t ownerId) {
                  const int64_t pending = query.getColumn(1).getInt64();
                  // A property needs at least one file besides its description; a building row without
                  // files counts as downloaded.
-                 return pending == 0 && (files > 0 || !property);
+                 const bool all = pending == 0 && (files > 0 || !property);
+                 // Remembered while the store's lock is still held, so that a file list or removal
+                 // committed after this read cannot be overtaken by a stale "downloaded".
+                 if (all) {
+                     std::lock_guard<std::mutex> lock(statusMutex_);
+                     (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
+                 }
+                 return all;
              });
-    if (downloaded) {
-        std::lock_guard<std::mutex> lock(statusMutex_);
-        (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
-    }
     return downloaded;
 }
 
@@ -797,20 +976,52 @@ bool VLCoreDataController::isPropertyDownloadedInternal(int64_t propertyId) {
     return downloaded;
 }
 
+bool VLCoreDataController::ownerHasFileList(Owner owner, int64_t ownerId) {
+    const bool property = owner == Owner::property;
+    return read(
+        property ? "isPropertyFileListDownloaded(propertyId:)" : "isBuildingFileListDownloaded(buildingId:)",
+        false, [&](SQLite::Database& db) {
+            const std::optional<int64_t> row = ownerRow(db, property, ownerId);
+            if (!row) return false;
+            SQLite::Statement query(db, std::string("SELECT 1 FROM DataObject WHERE ") +
+                                            columnsOf(property).rowColumn + " = ? AND type <> ? LIMIT 1");
+            query.bind(1, static_cast<int64_t>(*row));
+            query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+            return query.executeStep();
+        });
+}
+
+bool VLCoreDataController::isPropertyFileListDownloaded(int64_t propertyId) {
+    return ownerHasFileList(Owner::property, propertyId);
+}
+
+bool VLCoreDataController::isBuildingFileListDownloaded(int64_t buildingId) {
+    return ownerHasFileList(Owner::building, buildingId);
+}
+
 bool VLCoreDataController::isPropertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
+
+void VLCoreDataController::forgetDownloaded(Owner owner, int64_t ownerId) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    (owner == Owner::property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).erase(ownerId);
+}
 
 // ----- Removal -----
 
-void VLCoreDataController::removeAllRows(const char* entityName) {
+void VLCoreDataController::removeAllRows(Owner owner) {
+    const bool property = owner == Owner::property;
     write("removeAllDataFromEntity(entityName:)", [&](SQLite::Database& db) {
-        db.exec(std::string("DELETE FROM ") + entityName);
+        // The owners' file and language rows go with them (foreign keys), so no orphan stays pending.
+        db.exec(std::string("DELETE FROM ") + columnsOf(property).table);
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).clear();
         return true;
     });
 }
 
-void VLCoreDataController::removeAllPropertyData() { removeAllRows("Property"); }
+void VLCoreDataController::removeAllPropertyData() { removeAllRows(Owner::property); }
 
-void VLCoreDataController::removeAllBuildingData() { removeAllRows("Building"); }
+void VLCoreDataController::removeAllBuildingData() { removeAllRows(Owner::building); }
 
 void VLCoreDataController::removePropertyData(int64_t propertyId) {
     write("removePropertyData(propertyId:)", [&](SQLite::Database& db) {
@@ -826,6 +1037,7 @@ void VLCoreDataController::removePropertyData(int64_t propertyId) {
         SQLite::Statement languages(db, "DELETE FROM Language WHERE propertyRow = ?");
         languages.bind(1, static_cast<int64_t>(*row));
         languages.exec();
+        forgetDownloaded(Owner::property, propertyId);
         return true;
     });
 }
@@ -838,6 +1050,7 @@ void VLCoreDataController::removeBuildingData(int64_t buildingId) {
         SQLite::Statement remove(db, "DELETE FROM Building WHERE id = ?");
         remove.bind(1, static_cast<int64_t>(*row));
         remove.exec();
+        forgetDownloaded(Owner::building, buildingId);
         return true;
     });
 }
@@ -867,7 +1080,7 @@ VLData VLCoreDataController::styleData(Owner owner, int64_t ownerId, int64_t cod
                        static_cast<long long>(query.getColumn(0).getInt64()),
                        static_cast<long long>(query.getColumn(1).getInt64()),
                        static_cast<long long>(query.getColumn(2).getInt64()), size.c_str());
-            Payload payload = payloadOf(data, query.getColumn(4));
+            Payload payload = payloadOf(storedPayload(0, data, query.getColumn(4)));
             if (payload.kind == Payload::Kind::absent) continue;
             if (payload.kind == Payload::Kind::corrupt) {
                 VLPrint::p(
@@ -895,6 +1108,42 @@ VLData VLCoreDataController::getBuildingCartoCSSData(int64_t buildingId) {
 
 // ----- Marketing content -----
 
+void VLCoreDataController::insertOrUpdateMarketingContent(const VLParsedContentResponse& data) {
+    const std::shared_ptr<VLVelnoraLib> bridge = VLVelnoraLib::sharedInstance();
+    const std::string licenceId = (bridge ? bridge->getLicenceId() : std::nullopt).value_or("");
+    // The four columns that identify a row, as the first four parameters of a statement.
+    const auto bindKeys = [&](SQLite::Statement& statement) {
+        statement.bind(1, static_cast<int64_t>(data.contentType()));
+        statement.bind(2, static_cast<int64_t>(data.dataType()));
+        statement.bind(3, static_cast<int64_t>(data.dataId()));
+        statement.bind(4, licenceId);
+    };
+    write("insertOrUpdateMarketingContent(data:)", [&](SQLite::Database& db) {
+        SQLite::Statement find(
+            db,
+            "SELECT id FROM Content WHERE contentType = ? AND dataType = ? AND dataId = ? AND "
+            "licenceId = ? ORDER BY id LIMIT 1");
+        bindKeys(find);
+        if (find.executeStep()) {
+            SQLite::Statement update(db, "UPDATE Content SET data = ?, version = ? WHERE id = ?");
+            bindBytes(update, 1, data.compressedData());
+            update.bind(2, static_cast<int64_t>(data.dataVersion()));
+            update.bind(3, static_cast<int64_t>(find.getColumn(0).getInt64()));
+            update.exec();
+            return true;
+        }
+        SQLite::Statement insert(
+            db,
+            "INSERT INTO Content (contentType, dataType, dataId, licenceId, version, data) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
+        bindKeys(insert);
+        insert.bind(5, static_cast<int64_t>(data.dataVersion()));
+        bindBytes(insert, 6, data.compressedData());
+        insert.exec();
+        return true;
+    });
+}
+
 std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_t contentType,
                                                                           int64_t dataType, int64_t dataId,
                                                                           const std::string& licenceId) {
@@ -920,12 +1169,13 @@ void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& fileP
     write("saveAnalyticsPackageInternal(filePath:propertyId:type:)", [&](SQLite::Database& db) {
         SQLite::Statement insert(db,
                                  "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, "
-                                 "timestamp) VALUES (?, ?, ?, ?, ?)");
+                                 "timestamp, fileName) VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(1, filePath);
         insert.bind(2, static_cast<int64_t>(propertyId));
         insert.bind(3, static_cast<int64_t>(type));
         insert.bind(4, static_cast<int>(FileSentType::unsent));
         insert.bind(5, VelnoraCpp::TimeHelper::unixTime_ms());
+        insert.bind(6, packageFileName(filePath));
         insert.exec();
         return true;
     });
@@ -936,10 +1186,10 @@ void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::strin
         SQLite::Statement update(
             db,
             "UPDATE Analytics SET status = ?, sentTimestamp = ? WHERE id = (SELECT id FROM "
-            "Analytics WHERE objectFilePath = ? ORDER BY id LIMIT 1)");
+            "Analytics WHERE fileName = ? ORDER BY id LIMIT 1)");
         update.bind(1, static_cast<int>(FileSentType::sent));
         update.bind(2, VelnoraCpp::TimeHelper::unixTime_ms());
-        update.bind(3, filePath);
+        update.bind(3, packageFileName(filePath));
         update.exec();
         return true;
     });
@@ -949,16 +1199,18 @@ void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& fil
     write("deleteAnalyticsPackageInternal(filePath:)", [&](SQLite::Database& db) {
         SQLite::Statement remove(db,
                                  "DELETE FROM Analytics WHERE id = (SELECT id FROM Analytics WHERE "
-                                 "objectFilePath = ? ORDER BY id LIMIT 1)");
-        remove.bind(1, filePath);
+                                 "fileName = ? ORDER BY id LIMIT 1)");
+        remove.bind(1, packageFileName(filePath));
         remove.exec();
         return true;
     });
 }
 
-std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackagesToPost() {
+std::vector<VLCoreDataController::PackageDescription>
+VLCoreDataController::fetchAnalyticsPackagesToPostInternal() {
     return read(
-        "fetchAnalyticsPackagesToPost()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
+        "fetchAnalyticsPackagesToPostInternal()", std::vector<PackageDescription>{},
+        [&](SQLite::Database& db) {
             std::vector<PackageDescription> packages;
             SQLite::Statement query(db,
                                     "SELECT objectFilePath, dataType FROM Analytics WHERE status = ? AND "

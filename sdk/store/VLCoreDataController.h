@@ -2,7 +2,7 @@
 
 // The SDK's map-data store: one row per property and per building, under each of them one row per
 // map-data file (the payload gzip-compressed in the row, or, above 10,000 bytes, in the file
-// Documents/<dataId>), the per-language files, the property descriptions, the global category tree,
+// Documents/payloads/<dataId>), the per-language files, the property descriptions, the global category tree,
 // cached marketing content and one row per analytics package waiting for upload. The engine's data
 // pulls are answered from it by data-type code, unzipped.
 //
@@ -13,7 +13,8 @@
 // renamed over its name before the rows that name it are marked downloaded.
 //
 // Threads: every operation may be called from any thread and blocks until its work is done; calls are
-// serialised on the store's connection. Nothing is cached between calls apart from the two
+// serialised on the store's connection (payload files are read and unzipped outside its lock). Nothing is
+// cached between calls apart from the two
 // downloaded-status maps and the property-description flag. No exception leaves an operation: a
 // failure is logged and gives the empty result.
 
@@ -32,6 +33,7 @@
 #include "bridge/data/VLObjectDataMap.h"
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/support/VLData.h"
+#include "sdk/store/BridgeVLCoreDataControllerInterface.h"
 #include "sdk/store/BuildingDataListItemResponse.h"
 #include "sdk/store/DownloadFileInfo.h"
 #include "sdk/store/VLMapDataResponse.h"
@@ -42,13 +44,14 @@ class Database;
 
 namespace Velnora {
 
-class VLCoreDataController {
+class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
   public:
     // (stored data version of the property or building, stored version of the language file asked for).
     using Versions = std::pair<std::optional<int64_t>, std::optional<int64_t>>;
-    // A value of an analytics package description: texts, integers, and dates as Unix milliseconds.
-    using PackageValue = std::variant<std::string, int64_t, double>;
-    using PackageDescription = std::map<std::string, PackageValue>;
+
+    // The owner id of the row that keeps the global category tree: no property of a server list has it, so
+    // a real property's files never mix with the tree and a property list without it keeps the tree.
+    static constexpr int64_t globalCategoriesOwnerId = -3000;
 
     // The process-wide store, created on first use (thread-safe); it is not opened until `initCoreData`.
     static VLCoreDataController& shared();
@@ -57,7 +60,7 @@ class VLCoreDataController {
     // and the flag false. No other thread may be inside the store meanwhile.
     static void resetForTesting();
 
-    ~VLCoreDataController();
+    ~VLCoreDataController() override;
     VLCoreDataController(const VLCoreDataController&) = delete;
     VLCoreDataController& operator=(const VLCoreDataController&) = delete;
 
@@ -84,14 +87,16 @@ class VLCoreDataController {
     // file of that code; both absent when the property has no row or the store is closed.
     Versions getPropertyVersion(int64_t propertyId, std::optional<int64_t> languageId = std::nullopt);
     Versions getBuildingVersion(int64_t buildingId, std::optional<int64_t> languageId = std::nullopt);
-    // `getPropertyData` of property 1, where the global category tree is kept (under -3000).
+    // The global category tree (under the code -3000), unzipped, from its own owner row; empty, after the
+    // missing-row line, when none is stored.
     std::shared_ptr<VLObjectDataMap> getGlobalCategories();
 
     // ----- Property descriptions and categories -----
 
     // Replaces the stored property descriptions: every property row whose id is not a key of `infos` is
-    // deleted with everything under it; each key gets (a row with version -1 when new, and) one
-    // description holding its bytes. Sets `propertyInfosUpdated` once the replacement has been saved.
+    // deleted with everything under it (the category tree's owner row is no property and stays); each key
+    // gets (a row with version -1 when new, and) one description holding its bytes. Sets
+    // `propertyInfosUpdated` once the replacement has been saved.
     void insertOrUpdateProperty(const std::map<int64_t, VLData>& infos);
     // The stored descriptions by property id; nothing while `propertyInfosUpdated` is false.
     std::shared_ptr<VLObjectDataMap> getPropertyInfos();
@@ -101,7 +106,7 @@ class VLCoreDataController {
     std::optional<std::vector<std::string>> getPropertyInfoJsonList();
     // One property's description as UTF-8 text, whatever the flag; nothing when it is not stored.
     std::optional<std::string> getPropertyInfoJson(int64_t propertyId);
-    // Stores the global category tree (compressed bytes) in the row of property 1, replacing the last.
+    // Stores the global category tree (compressed bytes) under its own owner row, replacing the last.
     void insertOrUpdateCategory(const VLData& data);
 
     // ----- Getting map data in -----
@@ -113,11 +118,17 @@ class VLCoreDataController {
     // Records one building's file list, creating the building row when it is missing.
     void storeBuildingFileList(int64_t propertyId, int64_t buildingId,
                                const BuildingDataListItemResponse& buildingData);
+    // Records a building's files given in the form of a property file list: the building row (created
+    // when missing) takes the list's version and size, and each file of language code 0 or less gets its
+    // row; the rows' property and building ids are left as they are.
+    void storeBuildingFiles(int64_t buildingId, const VLMapDataResponse& buildingData);
     // Every map-data file not yet downloaded, of every owner.
     std::vector<DownloadFileInfo> getDataFilesToDownload();
+    // Every language file not yet downloaded, under the empty group key and with its language code.
+    std::vector<DownloadFileInfo> getLanguageFilesToDownload();
     // Records a downloaded file's bytes in every row that names `file.fileID` (language rows when
     // `file.languageCode` is above 0) and marks them downloaded: up to 10,000 bytes in the rows, more in
-    // the file Documents/<fileID>. A file identifier that is not a plain file name, or a file that
+    // its payload file (`payloadFilePath`). A file identifier that is not a plain file name, or a file that
     // cannot be written, is logged and leaves the rows not downloaded.
     void updateDownloadData(const DownloadFileInfo& file, const std::vector<uint8_t>& data);
     // Stores a parsed property (or building) response: the row (created when missing) takes its version
@@ -126,6 +137,9 @@ class VLCoreDataController {
     void insertOrUpdateBuilding(const VLParsedDataResponse& data);
     // "<Documents>/<fileName>"; nothing is created or tested.
     static std::string getFilePath(const std::string& fileName);
+    // Where the payload file of `fileId` lives: Documents/payloads/<fileId>; nothing when `fileId` is not a
+    // plain file name.
+    static std::optional<std::string> payloadFilePath(const std::string& fileId);
     // Whether `name` names a file directly inside a folder: not empty, no separator, no NUL, not "." or
     // "..". File identifiers come from the server and become file names.
     static bool isPlainFileName(const std::string& name);
@@ -133,7 +147,8 @@ class VLCoreDataController {
     // ----- Download state -----
 
     // Whether the property has at least one file besides its description and all of them are
-    // downloaded; a true answer is remembered until `propertyDataHasUpdate`.
+    // downloaded; a true answer is remembered until `propertyDataHasUpdate`, a new file list of the
+    // property or a removal of its data.
     bool propertyDataDownloaded(int64_t propertyId);
     // Whether the building row exists and all its files are downloaded (a row without files counts);
     // remembered as for a property.
@@ -144,9 +159,18 @@ class VLCoreDataController {
     // Whether the engine holds the property's description, its files are downloaded and so are those of
     // each of its buildings whose data max version is 0 or more.
     bool isPropertyDownloadedInternal(int64_t propertyId);
-    bool isPropertyDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    // The bridge's question, answered by the shared store.
+    bool isPropertyDownloaded(int64_t propertyId) override {
+        return shared().isPropertyDownloadedInternal(propertyId);
+    }
+    bool isDownloaded(int64_t propertyId) { return isPropertyDownloadedInternal(propertyId); }
+    // Whether a file list has been recorded: the property row holds a file besides its description; the
+    // building row holds any file.
+    bool isPropertyFileListDownloaded(int64_t propertyId);
+    bool isBuildingFileListDownloaded(int64_t buildingId);
     // Language files are never recorded as a whole: always false.
     bool isPropertyLanguageDownloaded(int64_t propertyId);
+    bool propertyLanguageDownloaded(int64_t /*propertyId*/) { return false; }
 
     // ----- Removal -----
 
@@ -168,20 +192,37 @@ class VLCoreDataController {
 
     // ----- Marketing content -----
 
+    // Caches `data` under its content type, owner kind, owner id and the bridge's client key (the empty
+    // text when the bridge has none): one row per combination, taking the data and version of the last call.
+    void insertOrUpdateMarketingContent(const VLParsedContentResponse& data);
     // The version of the cached content of these four keys; nothing when none is cached.
     std::optional<int64_t> fetchMarketingContentVersion(int64_t contentType, int64_t dataType, int64_t dataId,
                                                         const std::string& licenceId);
 
     // ----- Analytics packages -----
 
-    // Records a saved package file, unsent, stamped now.
+    // Records a saved package file, unsent, stamped now. Rows are found again by the file's name (the
+    // last component of its path), so a path rebuilt under a moved application folder still finds them.
     void saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId, int32_t type);
-    // Marks the first package row of `filePath` sent, stamped now.
+    // Marks the first package row of `filePath`'s file name sent, stamped now.
     void updateAnalyticsPackageAsSentInternal(const std::string& filePath);
-    // Deletes the first package row of `filePath`; nothing when there is none.
+    // Deletes the first package row of `filePath`'s file name; nothing when there is none.
     void deleteAnalyticsPackageInternal(const std::string& filePath);
     // The five newest unsent packages with a path, each with "path" and "type".
-    std::vector<PackageDescription> fetchAnalyticsPackagesToPost();
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPostInternal();
+    // The bridge's analytics operations, each on the shared store's operation of the same name + Internal.
+    void saveAnalyticsPackage(const std::string& filePath, int64_t propertyId, int32_t type) override {
+        shared().saveAnalyticsPackageInternal(filePath, propertyId, type);
+    }
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPost() override {
+        return shared().fetchAnalyticsPackagesToPostInternal();
+    }
+    void deleteAnalyticsPackage(const std::string& filePath) override {
+        shared().deleteAnalyticsPackageInternal(filePath);
+    }
+    void updateAnalyticsPackageAsSent(const std::string& filePath) override {
+        shared().updateAnalyticsPackageAsSentInternal(filePath);
+    }
     // The calibration packages (kind 4), newest first, each with "path", "type", "propertyId",
     // "status", "timstamp" and "sentTimestamp" (the two dates only when set).
     std::vector<PackageDescription> fetchAnalyticsPackages();
@@ -192,6 +233,8 @@ class VLCoreDataController {
     bool propertyInfosUpdated() const { return propertyInfosUpdated_.load(); }
     void setPropertyInfosUpdated(bool updated) { propertyInfosUpdated_.store(updated); }
     bool isPropertyInfosUpdatedInternal() const { return propertyInfosUpdated(); }
+    // The bridge's question: the shared store's flag.
+    bool isPropertyInfosUpdated() override { return shared().isPropertyInfosUpdatedInternal(); }
 
   private:
     VLCoreDataController();
@@ -214,15 +257,21 @@ class VLCoreDataController {
                                                    const char* function);
     Versions ownerVersion(Owner owner, int64_t ownerId, std::optional<int64_t> languageId);
     bool ownerDownloaded(Owner owner, int64_t ownerId);
+    bool ownerHasFileList(Owner owner, int64_t ownerId);
+    // The language files (`language`) or map-data files not yet downloaded.
+    std::vector<DownloadFileInfo> filesToDownload(bool language, const char* function);
+    void storeMapDataList(Owner owner, int64_t ownerId, const VLMapDataResponse& list);
     void insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data);
     VLData styleData(Owner owner, int64_t ownerId, int64_t code, const char* function);
-    void removeAllRows(const char* entityName);
+    void removeAllRows(Owner owner);
+    // Drops the remembered "downloaded" of the owner; called inside the writes that make it untrue.
+    void forgetDownloaded(Owner owner, int64_t ownerId);
 
     // Guards `database_`; held for the whole of every operation that reads or writes the store.
     mutable std::mutex mutex_;
     std::unique_ptr<SQLite::Database> database_;
 
-    // Guards the two status maps; never held while `mutex_` is taken.
+    // Guards the two status maps; may be taken while `mutex_` is held, never the other way round.
     mutable std::mutex statusMutex_;
     std::unordered_map<int64_t, bool> propertyDownloadedStatus_;
     std::unordered_map<int64_t, bool> buildingDownloadedStatus_;

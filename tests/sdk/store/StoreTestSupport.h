@@ -10,6 +10,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,48 @@ inline VLData entry(const std::shared_ptr<VLObjectDataMap>& map, int32_t code) {
     const auto found = all.find(code);
     return found == all.end() ? nullptr : found->second;
 }
+
+// Successive generations of one building's files, as a writer that lists them and then downloads them
+// stores them: generation g lists kFiles files at version g, and file k's payload holds only the byte
+// valueOf(g); the even files stay in their rows, the odd ones are large enough to go to payload files.
+struct BuildingGenerations {
+    static constexpr int64_t kProperty = 12;
+    static constexpr int64_t kBuilding = 34;
+    static constexpr int kFiles = 4;
+    static constexpr int64_t kFirstCode = 1600;
+
+    static uint8_t valueOf(int64_t generation) { return static_cast<uint8_t>(generation % 251 + 1); }
+    static std::string fileId(int k) { return "gen-file-" + std::to_string(k); }
+    static size_t plainSize(int k) { return k % 2 == 0 ? 300 : 12000; }
+    static BuildingDataListItemResponse list(int64_t generation) {
+        BuildingDataListItemResponse list;
+        list.buildingId = kBuilding;
+        list.version = generation;
+        for (int k = 0; k < kFiles; ++k) list.dataItems.push_back({kFirstCode + k, fileId(k), 1});
+        return list;
+    }
+    // Lists generation `generation` and downloads each of its files, calling `afterEachWrite` after each
+    // store write.
+    template <typename Callback>
+    static void write(VLCoreDataController& store, int64_t generation, const Callback& afterEachWrite) {
+        store.storeBuildingFileList(kProperty, kBuilding, list(generation));
+        afterEachWrite();
+        for (int k = 0; k < kFiles; ++k) {
+            store.updateDownloadData({"12:34", fileId(k), 1, -1},
+                                     gzip(Bytes(plainSize(k), valueOf(generation)), 0));
+            afterEachWrite();
+        }
+    }
+    // Whether `bytes`, served for file k, is one whole payload of a single generation; that generation's
+    // byte value, or nothing.
+    static std::optional<uint8_t> wholeValue(int k, const Bytes& bytes) {
+        if (bytes.size() != plainSize(k)) return std::nullopt;
+        for (uint8_t b : bytes) {
+            if (b != bytes.front()) return std::nullopt;
+        }
+        return bytes.front();
+    }
+};
 
 // A fresh store in its own sandbox, opened; closed and forgotten at the end.
 class StoreFixture : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "bridge/data/VLParsedDataResponse.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
+#include "sdk/store/BridgeCoreDataController.h"
 #include "sdk/store/VLBuildingDataType.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "tests/sdk/store/StoreTestSupport.h"
@@ -132,15 +134,25 @@ TEST_F(PropertyInfos, ADescriptionThatIsNotUtf8IsLeftOutOfTheTextsButKeptAsBytes
     EXPECT_EQ(*entry(store().getPropertyInfos(), 5), notUtf8);
 }
 
-TEST_F(PropertyInfos, GlobalCategoriesLiveInPropertyOneAndGoWhenItLeavesTheList) {
+TEST_F(PropertyInfos, GlobalCategoriesKeepTheirOwnRowApartFromEveryProperty) {
+    const std::string none =
+        captureStdout([] { EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty()); });
+    EXPECT_NE(none.find("Cannot get property data model from propertyId: "), std::string::npos);
     store().insertOrUpdateCategory(dataOf(gzip(bytesOf("first tree"))));
     store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
     EXPECT_EQ(store().getGlobalCategories()->getDataMap().size(), 1u);
     EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
-    EXPECT_EQ(store().getPropertyVersion(1).first, -1);
 
+    // A real property 1 holds only its own files, and a list without it leaves the tree in place.
+    store().insertOrUpdateProperty({{1, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateProperty(*parsedResponse(1, 3, {{600, dataOf(gzip(bytesOf("p")))}}));
+    EXPECT_EQ(store().getPropertyData(1)->getDataMap().size(), 1u);
+    EXPECT_EQ(entry(store().getPropertyData(1), VLPropertyDataType::CategoryTree), nullptr);
     store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
-    EXPECT_TRUE(store().getGlobalCategories()->getDataMap().empty());
+    EXPECT_EQ(store().getPropertyVersion(1), VLCoreDataController::Versions{});
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    store().setPropertyInfosUpdated(true);
+    EXPECT_EQ(store().getPropertyInfos()->getDataMap().size(), 1u);  // the tree's row has no description
 }
 
 using FileLists = StoreFixture;
@@ -181,6 +193,35 @@ TEST_F(FileLists, GroupKeysNameThePropertyAndTheBuildingOnlyWhenThePropertyIsKno
     EXPECT_EQ(store().getBuildingVersion(34).first, 9);
 }
 
+TEST_F(FileLists, SizesBeyondThirtyTwoBitsAreHeldAtTheEndsAndIdsStayWhole) {
+    struct Case {
+        int64_t size;
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {5, 5},
+        {int64_t{1} << 32 | 5, INT32_MAX},  // would wrap to 5
+        {int64_t{1} << 31, INT32_MAX},      // would wrap negative
+        {-(int64_t{1} << 40), INT32_MIN},
+    };
+    const int64_t bigProperty = (int64_t{1} << 32) + 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        BuildingDataListItemResponse list;
+        list.buildingId = 34;
+        list.version = 1;
+        list.totalSizeKb = c.size;
+        list.dataItems = {{1700, "sized", c.size}};
+        store().storeBuildingFileList(bigProperty, 34, list);
+        const std::vector<DownloadFileInfo> files = store().getDataFilesToDownload();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].downloadSize, c.stored);
+        EXPECT_EQ(files[0].groupID, "4294967308:34");
+        SQLite::Database db(databasePath());
+        EXPECT_EQ(db.execAndGet("SELECT totalDownloadSize FROM Building").getInt64(), c.stored);
+    }
+}
+
 TEST_F(FileLists, PayloadsUpToTenThousandBytesStayInTheRowLargerOnesGoToDocuments) {
     struct Case {
         const char* fileId;
@@ -199,7 +240,7 @@ TEST_F(FileLists, PayloadsUpToTenThousandBytesStayInTheRowLargerOnesGoToDocument
         Bytes payload = gzip(plain, 0);
         ASSERT_EQ(payload.size(), cases[i].size);
         store().updateDownloadData({"12:34", cases[i].fileId, 3, -1}, payload);
-        EXPECT_EQ(fs::exists(VLCoreDataController::getFilePath(cases[i].fileId)), cases[i].inFile);
+        EXPECT_EQ(fs::exists(*VLCoreDataController::payloadFilePath(cases[i].fileId)), cases[i].inFile);
         EXPECT_EQ(*entry(store().getBuildingData(34), 1700 + 100 * i), plain);
     }
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
@@ -216,11 +257,52 @@ TEST_F(FileLists, OneDownloadMarksEveryOwnerOfTheFileAndAnUnknownFileChangesNoth
     EXPECT_EQ(*entry(store().getBuildingData(35), 1700), bytesOf("x"));
 }
 
-TEST_F(FileLists, AFileIdThatIsNotAPlainNameIsNeverWrittenOutsideDocuments) {
-    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "../escaped"}}));
-    store().updateDownloadData({"12:34", "../escaped", 1, -1}, Bytes(20000, 7));
+TEST_F(FileLists, ServerFileIdsNeverReachAFileOutsideThePayloadFolder) {
+    const std::string documents = PlatformSandbox::documentsDirectory();
+    std::ofstream(documents + "/images.json") << "[]";
+    struct Case {
+        const char* fileId;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"../escaped", false},
+        {"/abs", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        // Plain names land in the payload folder, whatever they are called.
+        {"DataModel.sqlite", true},
+        {"DataModel.sqlite-wal", true},
+        {"images.json", true},
+    };
+    std::vector<std::pair<int64_t, std::string>> files;
+    for (size_t i = 0; i < std::size(cases); ++i) files.emplace_back(100 + i, cases[i].fileId);
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, files));
+    const Bytes payload = gzip(Bytes(20000, 7), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fileId);
+        store().updateDownloadData({"12:34", cases[i].fileId, 1, -1}, payload);
+        EXPECT_EQ(entry(store().getBuildingData(34), static_cast<int32_t>(100 + i)) != nullptr,
+                  cases[i].stored);
+    }
     EXPECT_FALSE(fs::exists(folder_.path() / "escaped"));
-    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);  // still to download
+    EXPECT_FALSE(fs::exists(fs::path(documents).parent_path() / "escaped"));
+    std::ifstream images(documents + "/images.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(images), {}), "[]");
+    // The store's own file is untouched and still opens.
+    reopen();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 5u);  // the refused ones stay to download
+}
+
+TEST_F(FileLists, APayloadFileThatCannotBeWrittenLeavesItsRowsPending) {
+    store().storeBuildingFileList(12, 34, buildingList(34, 9, {{1700, "big"}}));
+    // A plain file where the payload folder should be: the write fails.
+    std::ofstream(PlatformSandbox::documentsDirectory() + "/payloads") << "x";
+    store().updateDownloadData({"12:34", "big", 1, -1}, gzip(Bytes(20000, 7), 0));
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 1u);
+    EXPECT_FALSE(store().buildingDataDownloaded(34));
+    EXPECT_TRUE(store().getBuildingData(34)->getDataMap().empty());
 }
 
 using Reads = StoreFixture;
@@ -358,14 +440,18 @@ TEST_F(DownloadState, APositiveAnswerIsRememberedUntilTheOwnerHasAnUpdate) {
     store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
     EXPECT_TRUE(store().propertyDataDownloaded(5));
 
-    store().storePropertyFiles(5, list);  // listed anew: not downloaded in the rows
+    store().storePropertyFiles(5, list);  // listed anew: pending again, and the answer follows
+    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
     EXPECT_TRUE(store().propertyDataDownloaded(5));
     store().propertyDataHasUpdate(5);
-    EXPECT_FALSE(store().propertyDataDownloaded(5));
+    EXPECT_TRUE(store().propertyDataDownloaded(5));  // read again from the rows
 
     store().storeBuildingFileList(5, 34, buildingList(34, 9, {}));
     EXPECT_TRUE(store().buildingDataDownloaded(34));  // a building row without files counts
     EXPECT_FALSE(store().buildingDataDownloaded(99));
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "b"}}));
+    EXPECT_FALSE(store().buildingDataDownloaded(34));
     // The engine holds no description of the property, so it is not downloaded as a whole.
     EXPECT_FALSE(store().isPropertyDownloadedInternal(5));
 }
@@ -409,7 +495,60 @@ TEST_F(Removal, RemovingAllRowsOfAKindTakesEverythingUnderThem) {
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
 }
 
+TEST_F(Removal, ARemovalForgetsThatTheOwnerWasDownloaded) {
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+        bool propertyDownloaded;
+        bool buildingDownloaded;
+    };
+    const Case cases[] = {
+        {"one property", [] { store().removePropertyData(5); }, false, true},
+        {"one building", [] { store().removeBuildingData(34); }, true, false},
+        {"all rows",
+         [] {
+             store().removeAllPropertyData();
+             store().removeAllBuildingData();
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().removeAllPropertyData();
+        store().removeAllBuildingData();
+        store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+        VLMapDataResponse list;
+        list.dataItems = {propertyFile(600, "poly")};
+        store().storePropertyFiles(5, list);
+        store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "b"}}));
+        store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
+        store().updateDownloadData({"5:34", "b", 1, -1}, gzip(bytesOf("b")));
+        ASSERT_TRUE(store().propertyDataDownloaded(5));
+        ASSERT_TRUE(store().buildingDataDownloaded(34));
+        c.remove();
+        EXPECT_EQ(store().propertyDataDownloaded(5), c.propertyDownloaded);
+        EXPECT_EQ(store().buildingDataDownloaded(34), c.buildingDownloaded);
+    }
+}
+
 using StoredExtras = StoreFixture;
+
+TEST_F(StoredExtras, PackageRowsAreFoundByTheirFileNameUnderAMovedFolder) {
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_1", 5, 4);
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_2", 5, 1);
+    store().saveAnalyticsPackageInternal("/old/Documents/Analytics/Analytics_3", 5, 1);
+    store().updateAnalyticsPackageAsSentInternal("/new/Documents/Analytics/Analytics_1");
+    store().deleteAnalyticsPackageInternal("/new/Documents/Analytics/Analytics_2");
+    store().deleteAnalyticsPackageInternal("/new/Documents/Analytics/Analytics_");  // a prefix is no match
+    std::vector<std::string> toPost;
+    for (const auto& package : store().fetchAnalyticsPackagesToPost()) {
+        toPost.push_back(std::get<std::string>(package.at("path")));
+    }
+    EXPECT_EQ(toPost, std::vector<std::string>{"/old/Documents/Analytics/Analytics_3"});
+    const auto calibration = store().fetchAnalyticsPackages();
+    ASSERT_EQ(calibration.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(calibration[0].at("status")), 1);
+}
 
 TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     store().saveAnalyticsPackageInternal("/docs/Analytics/a", 5, 4);
@@ -419,7 +558,7 @@ TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
     store().saveAnalyticsPackageInternal("/docs/Analytics/d", 6, 4);
     store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/a");
     store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/d");  // the same path twice: one row marked
-    store().updateAnalyticsPackageAsSentInternal("/other/Analytics/c");  // another path: no change
+    store().updateAnalyticsPackageAsSentInternal("/other/Analytics/e");  // no such file: no change
 
     std::vector<VLCoreDataController::PackageDescription> packages = store().fetchAnalyticsPackages();
     ASSERT_EQ(packages.size(), 4u);
@@ -438,6 +577,24 @@ TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {
               std::get<double>(packages[1].at("timstamp")));
 }
 
+TEST_F(StoredExtras, TheBridgeEntryPointsReachTheSharedStore) {
+    BridgeCoreDataController::saveAnalyticsPackage("/docs/Analytics/Analytics_c", 5, 4);
+    BridgeCoreDataController::saveAnalyticsPackage("/docs/Analytics/Analytics_u", 5, 1);
+    EXPECT_EQ(BridgeCoreDataController::fetchAnalyticsPackagesToPost().size(), 2u);
+    BridgeCoreDataController::updateAnalyticsPackageAsSent("/docs/Analytics/Analytics_c");
+    BridgeCoreDataController::deleteAnalyticsPackage("/docs/Analytics/Analytics_u");
+    EXPECT_TRUE(BridgeCoreDataController::fetchAnalyticsPackagesToPost().empty());
+    ASSERT_EQ(store().fetchAnalyticsPackages().size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(store().fetchAnalyticsPackages()[0].at("status")), 1);
+
+    EXPECT_FALSE(BridgeCoreDataController::isPropertyInfosUpdated());
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_TRUE(BridgeCoreDataController::isPropertyInfosUpdated());
+    EXPECT_FALSE(BridgeCoreDataController::isPropertyDownloaded(5));  // the engine holds no description
+    EXPECT_EQ(&BridgeCoreDataController::shared(),
+              static_cast<BridgeVLCoreDataControllerInterface*>(&store()));
+}
+
 TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
     execute(
         "INSERT INTO Content (contentType, dataType, dataId, licenceId, version) VALUES (3, 1, 5, 'key', 8)");
@@ -446,6 +603,167 @@ TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 2, 5, "key"), std::nullopt);
     // A key is compared as a whole text, never as a pattern.
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "%"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
+
+namespace Velnora::StoreTest {
+namespace {
+
+// The tables of a version 1 store file, as the earlier release wrote them.
+constexpr char kVersion1Schema[] = R"sql(
+CREATE TABLE Property (id INTEGER PRIMARY KEY, propertyId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Building (id INTEGER PRIMARY KEY, buildingId INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
+    totalDownloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE DataObject (id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    type INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0,
+    propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Language (id INTEGER PRIMARY KEY,
+    propertyRow INTEGER REFERENCES Property(id) ON DELETE CASCADE,
+    buildingRow INTEGER REFERENCES Building(id) ON DELETE CASCADE,
+    languageCode INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0, dataId TEXT, data BLOB,
+    downloaded INTEGER NOT NULL DEFAULT 0, downloadSize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Content (id INTEGER PRIMARY KEY, contentType INTEGER NOT NULL, dataType INTEGER NOT NULL,
+    dataId INTEGER NOT NULL, licenceId TEXT, version INTEGER NOT NULL DEFAULT 0, data BLOB);
+CREATE TABLE Analytics (id INTEGER PRIMARY KEY, objectFilePath TEXT, propertyId INTEGER NOT NULL DEFAULT 0,
+    dataType INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, timestamp REAL, sentTimestamp REAL);
+PRAGMA user_version = 1;
+)sql";
+
+using OlderStoreFile = StoreFixture;
+
+TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys) {
+    VLCoreDataController::resetForTesting();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(databasePath() + suffix);
+    const Bytes tree = gzip(bytesOf("tree"));
+    const Bytes large = gzip(Bytes(20000, 'L'), 0);
+    {
+        SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(kVersion1Schema);
+        db.exec("INSERT INTO Property (id, propertyId, version) VALUES (1, 1, -1)");
+        SQLite::Statement insertTree(
+            db, "INSERT INTO DataObject (propertyRow, type, version, data) VALUES (1, -3000, -1, ?)");
+        insertTree.bind(1, tree.data(), static_cast<int>(tree.size()));
+        insertTree.exec();
+        db.exec("INSERT INTO Building (id, buildingId, version) VALUES (1, 34, 9)");
+        db.exec(
+            "INSERT INTO DataObject (buildingRow, type, dataId, downloaded, propertyId, buildingId) VALUES "
+            "(1, 1700, 'legacy', 1, 5, 34)");
+        db.exec(
+            "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, timestamp) VALUES "
+            "('/old/Analytics/Analytics_9', 5, 1, 0, 1)");
+    }
+    std::ofstream(PlatformSandbox::documentsDirectory() + "/legacy", std::ios::binary)
+        .write(reinterpret_cast<const char*>(large.data()), static_cast<std::streamsize>(large.size()));
+
+    store().initCoreData();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    EXPECT_EQ(entry(store().getPropertyData(1), VLPropertyDataType::CategoryTree), nullptr);
+    EXPECT_EQ(*entry(store().getBuildingData(34), 1700), Bytes(20000, 'L'));
+    EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/legacy"));
+    store().deleteAnalyticsPackageInternal("/new/Analytics/Analytics_9");
+    EXPECT_TRUE(store().fetchAnalyticsPackagesToPost().empty());
+
+    // Opened again, the migrated file stays as it is.
+    reopen();
+    EXPECT_EQ(*entry(store().getBuildingData(34), 1700), Bytes(20000, 'L'));
+    EXPECT_EQ(SQLite::Database(databasePath()).execAndGet("PRAGMA user_version").getInt(), 2);
+}
+
+}  // namespace
+}  // namespace Velnora::StoreTest
+
+namespace Velnora::StoreTest {
+namespace {
+
+// A bridge whose client key the test sets.
+class KeyedBridge : public VLVelnoraLib {
+  public:
+    std::optional<std::string> getLicenceId() override { return key; }
+    std::optional<std::string> key;
+};
+
+class LessUsedOperations : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        VLVelnoraLib::setSharedInstanceForTesting(bridge_);
+    }
+    void TearDown() override {
+        VLVelnoraLib::resetSharedInstanceForTesting();
+        StoreFixture::TearDown();
+    }
+    std::shared_ptr<KeyedBridge> bridge_ = std::make_shared<KeyedBridge>();
+};
+
+TEST_F(LessUsedOperations, ABuildingListInPropertyFormMakesTheRowAndLeavesTheOwnerIdsUnset) {
+    EXPECT_FALSE(store().isBuildingFileListDownloaded(34));
+    VLMapDataResponse list;
+    list.version = 6;
+    list.dataItems = {VLMapDataItem{0, 1700, 6, 0, "poly", 0, 5}, VLMapDataItem{0, 200, 6, 2, "fr", 0, 5}};
+    store().storeBuildingFiles(34, list);
+    EXPECT_EQ(store().getBuildingVersion(34).first, 6);
+    const std::vector<DownloadFileInfo> files = store().getDataFilesToDownload();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fileID, "poly");
+    EXPECT_EQ(files[0].groupID, "");  // no property id on the row
+    EXPECT_TRUE(store().isBuildingFileListDownloaded(34));
+
+    // A property's file list counts only once it names a file besides the description.
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_FALSE(store().isPropertyFileListDownloaded(5));
+    store().storePropertyFiles(5, list);
+    EXPECT_TRUE(store().isPropertyFileListDownloaded(5));
+    EXPECT_FALSE(store().isPropertyFileListDownloaded(6));
+    EXPECT_FALSE(store().propertyLanguageDownloaded(5));
+}
+
+TEST_F(LessUsedOperations, LanguageFilesToDownloadCarryTheirCodeAndADownloadFillsThem) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    execute(
+        "INSERT INTO Language (propertyRow, languageCode, version, dataId, downloadSize) SELECT id, 2, 4, "
+        "'fr-file', 8 FROM Property WHERE propertyId = 5");
+    const std::vector<DownloadFileInfo> files = store().getLanguageFilesToDownload();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].groupID, "");
+    EXPECT_EQ(files[0].fileID, "fr-file");
+    EXPECT_EQ(files[0].downloadSize, 8);
+    EXPECT_EQ(files[0].languageCode, 2);
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());  // not a map-data file
+
+    store().updateDownloadData(files[0], gzip(bytesOf("bonjour")));
+    EXPECT_TRUE(store().getLanguageFilesToDownload().empty());
+    EXPECT_EQ(*entry(store().getPropertyLanguage(5, 2), 2), bytesOf("bonjour"));
+}
+
+TEST_F(LessUsedOperations, MarketingContentKeepsOneRowPerContentOwnerAndClientKey) {
+    const auto content = [](int64_t version, const std::string& text) {
+        return VLParsedContentResponse::
+            initWithDataId_dataType_contentType_dataVersion_licenceId_compressedData(
+                5, 1, 3, version, "ignored", dataOf(bytesOf(text)));
+    };
+    bridge_->key = "key-a";
+    store().insertOrUpdateMarketingContent(*content(1, "first"));
+    store().insertOrUpdateMarketingContent(*content(2, "second"));
+    bridge_->key = "key-b";
+    store().insertOrUpdateMarketingContent(*content(7, "other key"));
+    bridge_->key.reset();
+    store().insertOrUpdateMarketingContent(*content(9, "no key"));
+
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key-a"), 2);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key-b"), 7);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, ""), 9);
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "ignored"), std::nullopt);
+    SQLite::Database db(databasePath());
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM Content").getInt(), 3);
+    EXPECT_EQ(db.execAndGet("SELECT CAST(data AS TEXT) FROM Content WHERE licenceId = 'key-a'").getString(),
+              "second");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The store called from several threads at once, as the engine's threads, the downloader and the
-// network layer call it: every write lands whole and every read sees a consistent state.
+// network layer call it: every write lands whole and every read sees a consistent state, also while one
+// writer keeps replacing a building's files under several readers.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "sdk/store/VLCoreDataController.h"
@@ -50,6 +52,52 @@ TEST_F(StoreFromSeveralThreads, ConcurrentListsDownloadsAndReadsLoseNothing) {
                   static_cast<size_t>(kFilesPerWriter));
         EXPECT_TRUE(store().buildingDataDownloaded(100 + w));
     }
+}
+
+TEST_F(StoreFromSeveralThreads, ReadersUnderOneWriterOnlyEverSeeWholePayloadsOfOneGeneration) {
+    using G = BuildingGenerations;
+    constexpr int64_t kGenerations = 25;
+    constexpr int kReaders = 4;
+    store().insertOrUpdateProperty({{G::kProperty, dataOf(bytesOf("{}"))}});
+    std::atomic<bool> writing{true};
+    std::thread writer([&writing] {
+        for (int64_t g = 1; g <= kGenerations; ++g) G::write(store(), g, [] {});
+        writing.store(false);
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&writing, r] {
+            do {
+                for (const auto& [code, bytes] : store().getBuildingData(G::kBuilding)->getDataMap()) {
+                    const int k = code - static_cast<int>(G::kFirstCode);
+                    ASSERT_TRUE(k >= 0 && k < G::kFiles) << code;
+                    ASSERT_TRUE(G::wholeValue(k, *bytes).has_value()) << "torn payload of file " << k;
+                }
+                for (const DownloadFileInfo& file : store().getDataFilesToDownload()) {
+                    ASSERT_EQ(file.groupID, "12:34");
+                }
+                // The downloaded tests and their remembered answers, from several threads at once.
+                if (r % 2 == 0) {
+                    store().buildingDataDownloaded(G::kBuilding);
+                } else {
+                    store().buildingDataHasUpdate(G::kBuilding);
+                }
+                const std::optional<int64_t> version = store().getBuildingVersion(G::kBuilding).first;
+                ASSERT_TRUE(!version || (*version >= 1 && *version <= kGenerations));
+            } while (writing.load());
+        });
+    }
+    writer.join();
+    for (std::thread& reader : readers) reader.join();
+
+    EXPECT_TRUE(store().getDataFilesToDownload().empty());
+    const std::shared_ptr<VLObjectDataMap> last = store().getBuildingData(G::kBuilding);
+    ASSERT_EQ(last->getDataMap().size(), static_cast<size_t>(G::kFiles));
+    for (int k = 0; k < G::kFiles; ++k) {
+        EXPECT_EQ(G::wholeValue(k, *entry(last, static_cast<int32_t>(G::kFirstCode + k))),
+                  G::valueOf(kGenerations));
+    }
+    EXPECT_TRUE(store().buildingDataDownloaded(G::kBuilding));
 }
 
 }  // namespace

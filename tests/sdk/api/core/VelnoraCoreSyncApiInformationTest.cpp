@@ -25,6 +25,7 @@
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLNetworkStatus.h"
+#include "sdk/store/VLPropertyDataType.h"
 #include "tests/bridge/views/ViewTestVenue.h"
 #include "tests/platform/ImageBytes.h"
 #include "tests/sdk/files/CountingNotifications.h"
@@ -92,7 +93,7 @@ TEST_F(StoredInformation, AnUpdateMarkRecordsThatNoDownloadRuns) {
     EXPECT_EQ(VLNetworkStatus::shared().getProgress(12, VLRequestType::buildingData), std::nullopt);
 }
 
-TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesArePropertyOnes) {
+TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesHaveTheirOwnRow) {
     store().insertOrUpdateProperty(*stored(5, 3));
     store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
 
@@ -100,11 +101,11 @@ TEST_F(StoredInformation, DataMapsAreTheStoredFilesAndTheGlobalCategoriesAreProp
     EXPECT_TRUE(api().objectDataMapForBuildingDataInternal(12)->getDataMap().empty());
     EXPECT_TRUE(api().objectDataMapForPropertyLanguageInternal(5, 1)->getDataMap().empty());
     const auto global = api().objectDataMapForGlobalCategoriesInternal()->getDataMap();
-    const auto propertyOne = api().objectDataMapForPropertyDataInternal(1)->getDataMap();
     ASSERT_EQ(global.size(), 1u);
-    ASSERT_EQ(propertyOne.size(), 1u);
-    EXPECT_EQ(global.begin()->first, propertyOne.begin()->first);
-    EXPECT_EQ(*global.begin()->second, *propertyOne.begin()->second);
+    EXPECT_EQ(global.begin()->first, VLPropertyDataType::CategoryTree);
+    EXPECT_EQ(*global.begin()->second, bytesOf("tree"));
+    // The tree is no file of property 1.
+    EXPECT_TRUE(api().objectDataMapForPropertyDataInternal(1)->getDataMap().empty());
 
     api().removePropertyData(5);
     EXPECT_TRUE(api().objectDataMapForPropertyDataInternal(5)->getDataMap().empty());
