@@ -1,8 +1,10 @@
 // The oracle the reply fuzz targets share: a reply that decodes must encode, decode again into an equal
-// reply and encode again into the same text, since the file copies and the backup rely on it. A reply
-// that does not decode must fail with one of the decoder's kinds.
+// reply (for a reply type that has an equality) and encode again into the same text, since the file
+// copies and the backup rely on it. A reply that does not decode must fail with one of the decoder's
+// kinds.
 #pragma once
 
+#include <concepts>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -34,7 +36,7 @@ std::optional<Reply> decodeAndRoundTrip(std::string_view text) {
     if (!encoded) return std::move(decoded).value();
     Velnora::DecodeResult<Reply> again = Velnora::JsonDecoder::decode<Reply>(*encoded);
     check(again.ok());
-    check(again.value() == decoded.value());
+    if constexpr (std::equality_comparable<Reply>) check(again.value() == decoded.value());
     check(Velnora::JsonEncoder::encode(again.value()) == encoded);
     return std::move(decoded).value();
 }

@@ -121,7 +121,7 @@ void requestFileList(const char* function, VLRequestType type, const nlohmann::j
     for (const char* key : {"licenceId", "LicenceId"})
         if (logged.is_object() && logged.contains(key)) logged[key] = "***";
     VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__, "Requesting from %s with parameters %s",
-               url.c_str(), VLNetworkUtils::jsonText(logged).c_str());
+               VLUrlManager::maskedForLog(url).c_str(), VLNetworkUtils::jsonText(logged).c_str());
     VLNetworkUtils::requestJsonAsync(
         url, "POST", text,
         [handle = std::move(handle)](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,

@@ -26,6 +26,7 @@
 #include "tools/velnora/InputFiles.h"
 #include "tools/velnora/RecordedText.h"
 #include "tools/velnora/ReplaySources.h"
+#include "tools/velnora/StoreVenue.h"
 #include "tools/velnora/SvgPlot.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueCheck.h"
@@ -40,9 +41,10 @@ constexpr const char* kUsage =
     "commands:\n"
     "  venue DIR\n"
     "      Checks a venue directory and prints its properties, buildings, floors and map data.\n"
-    "  replay --venue DIR --sensors FILE --radio FILE [--peers FILE] [--truth FILE]\n"
+    "  replay (--venue DIR | --store ROOT) --sensors FILE --radio FILE [--peers FILE] [--truth FILE]\n"
     "         [--out track.csv] [--plot track.svg] [--speed X | --fast] [--seed N] [--threads N]\n"
-    "      Plays recorded sensor and radio files through the engine and writes the blue-dot track.\n"
+    "      Plays recorded sensor and radio files through the engine and writes the blue-dot track;\n"
+    "      the map data comes from a venue directory or from the map-data store of a sandbox folder.\n"
     "  simulate --venue DIR --path FILE [--walk-speed M] [--truth FILE] [--out track.csv]\n"
     "           [--plot track.svg] [--speed X | --fast] [--seed N] [--threads N]\n"
     "      Walks a path (rows \"x,y,property id,building id,floor id\") with the location simulator.\n"
@@ -206,7 +208,18 @@ std::vector<std::string> readInputs(const Options& options, const std::vector<st
                                     std::optional<VenueContents>& venue,
                                     std::optional<std::vector<TruthRow>>& truth) {
     std::vector<std::string> problems;
-    venue = loadCheckedVenue(*options.get("--venue"), problems);
+    if (const auto store = options.get("--store")) {
+        venue = loadStoreVenue(*store, problems);
+        bool bad = false;
+        for (const VenueFileCheck& file : venue ? checkVenueFiles(*venue) : std::vector<VenueFileCheck>{}) {
+            if (file.problem.empty()) continue;
+            problems.push_back(*store + " (store) " + file.file + ": " + file.problem);
+            bad = true;
+        }
+        if (bad) venue.reset();
+    } else {
+        venue = loadCheckedVenue(*options.get("--venue"), problems);
+    }
     for (const std::string& name : recordings) {
         if (const auto path = options.get(name)) {
             if (std::string problem = inputFileProblem(*path); !problem.empty()) problems.push_back(problem);
@@ -374,15 +387,17 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
     Options options;
     std::string error;
     if (!parseOptions(args,
-                      {"--venue", "--sensors", "--radio", "--peers", "--truth", "--out", "--plot", "--speed",
-                       "--seed", "--threads"},
+                      {"--venue", "--store", "--sensors", "--radio", "--peers", "--truth", "--out", "--plot",
+                       "--speed", "--seed", "--threads"},
                       options, error))
         return usageError(err, error);
     if (options.help) {
         out << kUsage;
         return 0;
     }
-    for (const char* required : {"--venue", "--sensors", "--radio"}) {
+    if (options.get("--venue").has_value() == options.get("--store").has_value())
+        return usageError(err, "replay needs one of --venue and --store");
+    for (const char* required : {"--sensors", "--radio"}) {
         if (!options.get(required)) return usageError(err, std::string("replay needs ") + required);
     }
     SessionOptions session;
@@ -394,7 +409,9 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     RecordingFiles files{*options.get("--sensors"), *options.get("--radio"), options.get("--peers")};
     VenueDirectory directory(std::move(*venue));
-    if (!engineTakesVenue(*options.get("--venue"), directory, err)) return 1;
+    if (!engineTakesVenue(options.get("--venue").value_or(options.get("--store").value_or("")), directory,
+                          err))
+        return 1;
     TrackRecorder track;
     std::string counts;
     uint64_t sensorRows = 0;
@@ -496,7 +513,9 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (!path) problems.push_back(pathError);
     if (reportProblems(problems, err) != 0) return 1;
     VenueDirectory directory(std::move(*venue));
-    if (!engineTakesVenue(*options.get("--venue"), directory, err)) return 1;
+    if (!engineTakesVenue(options.get("--venue").value_or(options.get("--store").value_or("")), directory,
+                          err))
+        return 1;
     TrackRecorder track;
     {
         EngineSession engine(directory, track, session);

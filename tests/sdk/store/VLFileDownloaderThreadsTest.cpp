@@ -261,7 +261,16 @@ TEST_F(FileDownloader, FailedListsStillRunThePassAndNothingPendingReportsOneWith
 
 TEST_F(FileDownloader, AFailedGroupStaysPendingAndIsFetchedByTheNextPass) {
     serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));  // the property's group gets 404
+    VLFileDownloader::setDownloadKey("731");
+    testing::internal::CaptureStdout();
     const std::vector<float> reports = download();
+    const std::string log = testing::internal::GetCapturedStdout();
+    VLFileDownloader::setDownloadKey(VLFileDownloader::kDefaultDownloadKey);
+    // The download key travels in the file-set addresses but never into the log.
+    EXPECT_EQ(fileSetTargets().size(), 2u);
+    for (const std::string& target : fileSetTargets()) EXPECT_NE(target.find("key=731&"), std::string::npos);
+    EXPECT_NE(log.find("Processing: "), std::string::npos);
+    EXPECT_EQ(log.find("731"), std::string::npos) << log;
     ASSERT_FALSE(reports.empty());
     EXPECT_LT(reports.back(), 1.0f);
     EXPECT_FLOAT_EQ(reports.back(), 1.0f / 3);
@@ -290,10 +299,15 @@ TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
          zipOf({{"c4.pb", payloadOf("c4")}, {"a1x.pb", payloadOf("a1")}}),
          {"a1x.pb", "c4.pb"},
          false},
-        {"entries outside the top level",
-         zipOf({{"../a1.pb", payloadOf("a1")}, {"sub/b2.pb", payloadOf("b2")}}),
+        // One entry that would leave the extraction folder refuses the whole archive, its good entry too.
+        {"an entry outside the top level",
+         zipOf({{"b2.pb", payloadOf("b2")}, {"../a1.pb", payloadOf("a1")}}),
          {},
-         false},
+         true},
+        {"an entry in a sub-folder",
+         zipOf({{"a1.pb", payloadOf("a1")}, {"sub/b2.pb", payloadOf("b2")}}),
+         {},
+         true},
     };
     for (const BadArchive& bad : cases) {
         SCOPED_TRACE(bad.what);
