@@ -296,7 +296,7 @@ std::string describe(const std::optional<NetworkError>& error) {
 
 void logNoResponse(const std::string& url) {
     VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__, "Cannot get response from %s",
-               url.c_str());
+               VLNetworkUtils::maskedForLog(url).c_str());
 }
 
 // The version text's leading "major.minor.patch" (missing parts read 0): "6.1.0" for "6.1.0-18-amd64".
@@ -408,6 +408,30 @@ std::string VLNetworkUtils::userAgent() {
            "; build:" + piece(settings.application->buildNumber) + "; " + system + ") " + sdk;
 }
 
+std::string VLNetworkUtils::maskedForLog(const std::string& url) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    std::string masked = url.substr(0, query + 1);
+    size_t start = query + 1;
+    while (start <= url.size()) {
+        size_t end = url.find_first_of("&#", start);
+        if (end == std::string::npos) end = url.size();
+        const std::string pair = url.substr(start, end - start);
+        if (pair.rfind("key=", 0) == 0)
+            masked += "key=***";
+        else
+            masked += pair;
+        if (end == url.size()) break;
+        if (url[end] == '#') {
+            masked += url.substr(end);
+            break;
+        }
+        masked += '&';
+        start = end + 1;
+    }
+    return masked;
+}
+
 std::optional<std::vector<uint8_t>> VLNetworkUtils::requestGetSync(const std::string& url) {
     return requestSync("GET", url, std::nullopt);
 }
@@ -434,7 +458,7 @@ std::pair<std::optional<std::vector<uint8_t>>, std::optional<int64_t>> VLNetwork
     if (!request) {
         transfer.error = NetworkError{CURLE_BAD_FUNCTION_ARGUMENT, "the parameters are not valid JSON"};
     } else if (!isValidURL(url)) {
-        transfer.error = NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + url};
+        transfer.error = NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + maskedForLog(url)};
     } else {
         transfer = perform(*request);
     }
@@ -450,7 +474,7 @@ std::pair<std::optional<std::vector<uint8_t>>, std::optional<int64_t>> VLNetwork
     }
     if (!transfer.error && checkForSuccess(status)) return {std::move(transfer.body), status};
     VLPrint::p(VLPrint::Level::warning, __FILE__, __func__, __LINE__,
-               "Cannot get response from %s. Failed with code %lld and error %s", url.c_str(),
+               "Cannot get response from %s. Failed with code %lld and error %s", maskedForLog(url).c_str(),
                static_cast<long long>(status.value_or(-1)), describe(transfer.error).c_str());
     return {std::nullopt, status};
 }
@@ -547,7 +571,7 @@ void VLNetworkUtils::getData(const std::string& url, DataCompletion completion) 
     if (!completion) return;
     if (!isValidURL(url)) {
         completion(std::nullopt, std::nullopt,
-                   NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + url});
+                   NetworkError{CURLE_URL_MALFORMAT, "not a valid address: " + maskedForLog(url)});
         return;
     }
     Request request;

@@ -247,6 +247,10 @@ class VLNetworkUtils {
     // Whether an HTTP status counts as success: present and from 200 to 299.
     static bool checkForSuccess(std::optional<int64_t> statusCode);
 
+    // `url` with the value of every "key" query parameter replaced by "***": access keys travel in
+    // addresses but never reach the log.
+    static std::string maskedForLog(const std::string& url);
+
     // Whether `url` is an absolute http or https address with a host, made only of the characters an
     // address may hold (no blanks, no raw "|", "<", ">", quotes or controls).
     static bool isValidURL(const std::string& url);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "sdk/models/CMSSearchResultInfo.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "sdk/utility/VLSettingUtils.h"
 
 namespace Velnora {
@@ -10,7 +11,6 @@ namespace Velnora {
 namespace {
 
 constexpr char kApiSegment[] = "api/";
-constexpr char kMaskedKey[] = "***";
 
 struct RootsState {
     std::mutex mutex;
@@ -151,29 +151,7 @@ std::string VLUrlManager::cmsCampaignImageBaseUrl() const {
     return roots_.productionFilterDataRoot + "storage?key=" + roots_.publicIconKeyName + "&id=";
 }
 
-std::string VLUrlManager::maskedForLog(const std::string& url) {
-    const size_t query = url.find('?');
-    if (query == std::string::npos) return url;
-    std::string masked = url.substr(0, query + 1);
-    size_t start = query + 1;
-    while (start <= url.size()) {
-        size_t end = url.find_first_of("&#", start);
-        if (end == std::string::npos) end = url.size();
-        const std::string pair = url.substr(start, end - start);
-        if (pair.rfind("key=", 0) == 0)
-            masked += std::string("key=") + kMaskedKey;
-        else
-            masked += pair;
-        if (end == url.size()) break;
-        if (url[end] == '#') {
-            masked += url.substr(end);
-            break;
-        }
-        masked += '&';
-        start = end + 1;
-    }
-    return masked;
-}
+std::string VLUrlManager::maskedForLog(const std::string& url) { return VLNetworkUtils::maskedForLog(url); }
 
 std::string VLUrlManager::getUrl(VLRequestType type) const {
     const std::string positioning = getRoot(EnumDataType::Positioning);

@@ -24,6 +24,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/FileBytes.h"
 #include "platform/PlatformSandbox.h"
+#include "platform/UserDefaults.h"
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/network/VLNetworkRequestFactory.h"
 #include "sdk/network/VLNetworkStatus.h"
@@ -50,9 +51,6 @@ constexpr char kPassFunction[] = "downloadDataByGroup(progress:completed:)";
 constexpr std::chrono::seconds kReplyWait{VLNetworkUtils::kTransferTimeout_s + 30};
 
 using Bytes = std::vector<uint8_t>;
-
-std::mutex keyMutex;
-std::string configuredKey = VLFileDownloader::kDefaultDownloadKey;  // guarded by keyMutex
 
 // Counts arrivals down to zero; a wait for it ends then, or at kReplyWait. Shared with the callbacks,
 // which may arrive after a wait has given up.
@@ -87,27 +85,6 @@ std::optional<Bytes> successBody(std::optional<Bytes>& data, const std::optional
     if (error || !data || !response || !VLNetworkUtils::checkForSuccess(response->statusCode))
         return std::nullopt;
     return std::move(data);
-}
-
-// GETs `url` and waits for the answer's body (2xx only).
-std::optional<Bytes> requestGetSync(const std::string& url) {
-    struct Reply {
-        Countdown done{1};
-        std::mutex mutex;
-        std::optional<Bytes> body;  // guarded by mutex
-    };
-    auto reply = std::make_shared<Reply>();
-    VLNetworkUtils::getData(url, [reply](std::optional<Bytes> data, std::optional<HTTPURLResponse> response,
-                                         std::optional<NetworkError> error) {
-        {
-            std::lock_guard<std::mutex> lock(reply->mutex);
-            reply->body = successBody(data, response, error);
-        }
-        reply->done.arrive();
-    });
-    if (!reply->done.wait()) return std::nullopt;
-    std::lock_guard<std::mutex> lock(reply->mutex);
-    return std::move(reply->body);
 }
 
 // Logs the request in `function`'s name and POSTs the JSON `body` to the address of `type`; `handle`
@@ -206,14 +183,10 @@ VLFileDownloader& VLFileDownloader::shared() {
     return *downloader;
 }
 
-void VLFileDownloader::setDownloadKey(std::string key) {
-    std::lock_guard<std::mutex> lock(keyMutex);
-    configuredKey = std::move(key);
-}
-
 std::string VLFileDownloader::downloadKey() {
-    std::lock_guard<std::mutex> lock(keyMutex);
-    return configuredKey;
+    return UserDefaults::standard()
+        .stringForKey(kDownloadKeySetting)
+        .value_or(std::string(kDefaultDownloadKey));
 }
 
 void VLFileDownloader::downloadPropertyData(int64_t propertyId, Progress progress, Completion completed) {
@@ -366,10 +339,13 @@ void VLFileDownloader::downloadGroup(Pass& pass, const std::string& groupKey,
                        "Refusing file id that is not a plain name: %s", file.fileID.c_str());
         }
     }
+    // The blocking GET runs on this group's thread, so MAX_THREADS groups are in flight at once. An empty
+    // body (a 200 or 204 without content) is no archive: it takes the no-body path.
     const std::optional<Bytes> body =
-        ids.empty() ? std::nullopt
-                    : requestGetSync(percentEncodedQuery(pass.prefix + "&id=" + joined(ids, "|")));
-    if (!body) return pass.report(false);
+        ids.empty()
+            ? std::nullopt
+            : VLNetworkUtils::requestGetSync(percentEncodedQuery(pass.prefix + "&id=" + joined(ids, "|")));
+    if (!body || body->empty()) return pass.report(false);
 
     const std::string archiveName = groupKey + "_" + secondsNowText() + ".zip";
     const fs::path archive = pass.mapData / archiveName;

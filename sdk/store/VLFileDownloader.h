@@ -33,7 +33,10 @@ class VLFileDownloader {
   public:
     // The most group downloads that run at the same time.
     static constexpr int64_t MAX_THREADS = 5;
-    // The file-storage download key used when none is configured.
+    // The setting that holds the file-storage download key (three decimal digits, deployment
+    // configuration), and the key used while it is not set. The key travels in the file-set addresses and
+    // is masked wherever an address is logged.
+    static constexpr char kDownloadKeySetting[] = "VLFileStorageDownloadKey";
     static constexpr char kDefaultDownloadKey[] = "100";
 
     using Progress = std::function<void(float fraction)>;
@@ -50,8 +53,7 @@ class VLFileDownloader {
     // called exactly once, on a background thread, when the pass has ended; what arrived is in the store.
     void downloadPropertyData(int64_t propertyId, Progress progress, Completion completed);
 
-    // The file-storage download key (three decimal digits, deployment configuration). Thread-safe.
-    static void setDownloadKey(std::string key);
+    // The configured file-storage download key, read from the setting at each pass.
     static std::string downloadKey();
 
   private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/UserDefaults.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLNetworkStatus.h"
 #include "sdk/network/VLUrlManager.h"
@@ -55,6 +57,12 @@ struct Servers {
     std::vector<std::string> buildingBodies;
     std::vector<std::string> fileSetTargets;  // the raw request targets
     Gate* holdPropertyList = nullptr;         // when set, the property list waits for it
+    // File-set requests being answered now, the most seen at once, and how many must be in flight before
+    // any is answered (0: answer at once). `arrived` is notified at each arrival.
+    int inFlight = 0;
+    int mostInFlight = 0;
+    int holdUntilInFlight = 0;
+    std::condition_variable arrived;
 };
 
 class FileDownloader : public StoreFixture {
@@ -91,8 +99,16 @@ class FileDownloader : public StoreFixture {
                       res.set_content(servers_.buildingReply, "application/json");
                   });
         http.Get("/api/v1/storage/fileset", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(servers_.mutex);
+            std::unique_lock<std::mutex> lock(servers_.mutex);
             servers_.fileSetTargets.push_back(req.target);
+            servers_.mostInFlight = std::max(servers_.mostInFlight, ++servers_.inFlight);
+            // Held requests wait for one another until the count is reached once, then every request is
+            // answered at once; a client that never reaches it lets them go at the time-out.
+            if (servers_.inFlight >= servers_.holdUntilInFlight) servers_.holdUntilInFlight = 0;
+            servers_.arrived.notify_all();
+            servers_.arrived.wait_for(lock, VelnoraCpp::TestSupport::kLongWait,
+                                      [this] { return servers_.inFlight >= servers_.holdUntilInFlight; });
+            --servers_.inFlight;
             const auto found = servers_.archives.find(req.get_param_value("id"));
             if (req.get_param_value("key") != VLFileDownloader::downloadKey() ||
                 found == servers_.archives.end()) {
@@ -261,11 +277,11 @@ TEST_F(FileDownloader, FailedListsStillRunThePassAndNothingPendingReportsOneWith
 
 TEST_F(FileDownloader, AFailedGroupStaysPendingAndIsFetchedByTheNextPass) {
     serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));  // the property's group gets 404
-    VLFileDownloader::setDownloadKey("731");
+    UserDefaults::standard().set(VLFileDownloader::kDownloadKeySetting, std::string("731"));
     testing::internal::CaptureStdout();
     const std::vector<float> reports = download();
     const std::string log = testing::internal::GetCapturedStdout();
-    VLFileDownloader::setDownloadKey(VLFileDownloader::kDefaultDownloadKey);
+    UserDefaults::standard().removeObjectForKey(VLFileDownloader::kDownloadKeySetting);
     // The download key travels in the file-set addresses but never into the log.
     EXPECT_EQ(fileSetTargets().size(), 2u);
     for (const std::string& target : fileSetTargets()) EXPECT_NE(target.find("key=731&"), std::string::npos);
@@ -352,6 +368,32 @@ TEST_F(FileDownloader, TwoPropertiesDownloadingTogetherEachCompleteOnceWithEvery
     EXPECT_EQ(stored(store().getBuildingData(kBuilding), 1700), "content of c3");
     EXPECT_EQ(stored(store().getPropertyData(kOtherProperty), 600), "content of e1");
     EXPECT_EQ(VLNetworkStatus::shared().getProgress(kOtherProperty, VLRequestType::propertyData), 75);
+}
+
+TEST_F(FileDownloader, SevenGroupsDownloadFiveAtATime) {
+    serveAll();
+    // Five more buildings of the property with a pending file each: seven groups in the pass.
+    for (int64_t building = 40; building < 45; ++building) {
+        const std::string id = "g" + std::to_string(building);
+        BuildingDataListItemResponse list;
+        list.buildingId = building;
+        list.version = 1;
+        list.dataItems.push_back({1700, id, 1});
+        store().storeBuildingFileList(kProperty, building, list);
+        serve(id, zipOf({{id + ".pb", payloadOf(id)}}));
+    }
+    {
+        std::lock_guard<std::mutex> lock(servers_.mutex);
+        servers_.holdUntilInFlight = static_cast<int>(VLFileDownloader::MAX_THREADS);
+    }
+    const std::vector<float> reports = download();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 1.0f);
+    EXPECT_EQ(pendingCount(), 0u);
+    EXPECT_EQ(stored(store().getBuildingData(44), 1700), "content of g44");
+    std::lock_guard<std::mutex> lock(servers_.mutex);
+    EXPECT_EQ(servers_.fileSetTargets.size(), 7u);
+    EXPECT_EQ(servers_.mostInFlight, VLFileDownloader::MAX_THREADS);
 }
 
 TEST_F(FileDownloader, AFileIdThatIsNotAPlainNameIsNeverAskedFor) {
