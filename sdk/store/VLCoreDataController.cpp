@@ -1,10 +1,10 @@
 #include "sdk/store/VLCoreDataController.h"
 
-// Design: one SQLite connection, `database_`, guarded by `mutex_`, which every operation holds from its
-// first statement to its last (through `read` and `write`), so operations on different threads run one
-// after the other and a read never sees a write half done. Each write is one transaction; an exception
-// inside it rolls it back (SQLite::Transaction's destructor) and is logged. The connection runs in WAL mode
-// with foreign keys on: file and language rows belong to their owner row and are deleted with it.
+// Design: the store stands on `ObjectStore` (WAL, one writer connection and pooled reader connections).
+// Each write is one transaction on the writer, committed whole or rolled back on an exception (which is
+// logged); each read is one read transaction on a reader connection, so it sees one committed state and
+// never waits for a write. Foreign keys are on: file and language rows belong to their owner row and are
+// deleted with it.
 //
 // Tables mirror the record kinds: "Property" and "Building" (owners), "DataObject" (one file of an
 // owner: `propertyRow` or `buildingRow` names the owner row), "Language" (one language file of an owner),
@@ -14,7 +14,7 @@
 // must be a plain file name: a server-chosen identifier can then neither leave that folder nor name the
 // store's own file or any other file of the Documents folder.
 //
-// The status maps are guarded by `statusMutex_`, taken only briefly and never together with `mutex_`.
+// The status maps are guarded by `statusMutex_`, taken only briefly.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 
 #include "bridge/data/VLBuildingInfo.h"
@@ -31,6 +32,7 @@
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
+#include "platform/ObjectStore.h"
 #include "platform/PlatformSandbox.h"
 #include "platform/TextFile.h"
 #include "sdk/store/FileSentType.h"
@@ -38,6 +40,7 @@
 #include "sdk/store/VLDataEntityName.h"
 #include "sdk/store/VLPropertyDataType.h"
 #include "sdk/utility/VLGzip.h"
+#include "sdk/utility/VLHashing.h"
 #include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
@@ -218,17 +221,17 @@ OwnerColumns columnsOf(bool property) {
 }
 
 // The row id of the first owner row with that id, or nothing.
-std::optional<int64_t> ownerRow(SQLite::Database& db, bool property, int64_t ownerId) {
+std::optional<int64_t> ownerRow(StoreConnection& db, bool property, int64_t ownerId) {
     const OwnerColumns c = columnsOf(property);
-    SQLite::Statement query(
-        db, std::string("SELECT id FROM ") + c.table + " WHERE " + c.idColumn + " = ? ORDER BY id LIMIT 1");
+    SQLite::Statement& query = db.statement(std::string("SELECT id FROM ") + c.table + " WHERE " +
+                                            c.idColumn + " = ? ORDER BY id LIMIT 1");
     query.bind(1, static_cast<int64_t>(ownerId));
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();
 }
 
 // As `ownerRow`; a missing row is logged at error level as `missingText` followed by the id.
-std::optional<int64_t> ownerRowOrLog(SQLite::Database& db, bool property, int64_t ownerId,
+std::optional<int64_t> ownerRowOrLog(StoreConnection& db, bool property, int64_t ownerId,
                                      const char* function, const char* missingText) {
     const std::optional<int64_t> row = ownerRow(db, property, ownerId);
     if (!row) {
@@ -239,7 +242,7 @@ std::optional<int64_t> ownerRowOrLog(SQLite::Database& db, bool property, int64_
 }
 
 // The owner row with that id, created (with the id and the given version) when missing.
-int64_t ownerRowOrNew(SQLite::Database& db, bool property, int64_t ownerId, int64_t version) {
+int64_t ownerRowOrNew(StoreConnection& db, bool property, int64_t ownerId, int64_t version) {
     if (const std::optional<int64_t> row = ownerRow(db, property, ownerId)) return *row;
     const OwnerColumns c = columnsOf(property);
     SQLite::Statement insert(
@@ -266,7 +269,7 @@ void bindBytes(SQLite::Statement& statement, int index, const VLData& data) {
 }
 
 // Replaces the owner row's files of `type` by one file holding `data` with version `version`.
-void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_t type, const VLData& data,
+void replaceFilesOfType(StoreConnection& db, bool property, int64_t row, int64_t type, const VLData& data,
                         int64_t version) {
     const OwnerColumns c = columnsOf(property);
     SQLite::Statement remove(
@@ -287,7 +290,7 @@ void replaceFilesOfType(SQLite::Database& db, bool property, int64_t row, int64_
 // row is still found when the application's folder has moved since the package was saved.
 std::string packageFileName(const std::string& filePath) { return fs::path(filePath).filename().string(); }
 
-bool hasColumn(SQLite::Database& db, const char* table, const char* column) {
+bool hasColumn(StoreConnection& db, const char* table, const char* column) {
     SQLite::Statement info(db, std::string("PRAGMA table_info(") + table + ")");
     while (info.executeStep()) {
         if (info.getColumn(1).getString() == column) return true;
@@ -298,7 +301,7 @@ bool hasColumn(SQLite::Database& db, const char* table, const char* column) {
 // Moves the payload files that version 1 kept directly in Documents into the payload folder. Runs inside
 // the migration's transaction, before it commits: a migration killed part way is run again by the next
 // open, and a file already moved is passed over.
-void movePayloadFiles(SQLite::Database& db, const char* table) {
+void movePayloadFiles(StoreConnection& db, const char* table) {
     SQLite::Statement query(db, std::string("SELECT DISTINCT dataId FROM ") + table +
                                     " WHERE downloaded = 1 AND data IS NULL AND dataId IS NOT NULL");
     while (query.executeStep()) {
@@ -319,8 +322,9 @@ void movePayloadFiles(SQLite::Database& db, const char* table) {
 }
 
 // Brings a version 1 store to version 2: analytics rows gain their file names, the global category tree
-// moves from the row of property 1 to its own owner row, and payload files move into their folder.
-void migrateFromVersion1(SQLite::Database& db) {
+// moves from the row of property 1 to its own owner row, content rows keep the hash of their client key
+// and payload files move into their folder.
+void migrateFromVersion1(StoreConnection& db) {
     if (!hasColumn(db, "Analytics", "fileName")) db.exec("ALTER TABLE Analytics ADD COLUMN fileName TEXT");
     {
         std::vector<std::pair<int64_t, std::string>> rows;
@@ -348,6 +352,20 @@ void migrateFromVersion1(SQLite::Database& db) {
             move.bind(2, static_cast<int64_t>(*propertyOne));
             move.bind(3, static_cast<int64_t>(VLPropertyDataType::CategoryTree));
             move.exec();
+        }
+    }
+    {
+        // Version 1 kept the client key of cached content in the clear.
+        std::vector<std::pair<int64_t, std::string>> rows;
+        SQLite::Statement query(db, "SELECT id, licenceId FROM Content WHERE licenceId IS NOT NULL");
+        while (query.executeStep())
+            rows.emplace_back(query.getColumn(0).getInt64(), query.getColumn(1).getString());
+        SQLite::Statement update(db, "UPDATE Content SET licenceId = ? WHERE id = ?");
+        for (const auto& [id, key] : rows) {
+            update.bind(1, VLCoreDataController::storedLicenceKey(key));
+            update.bind(2, static_cast<int64_t>(id));
+            update.exec();
+            update.reset();
         }
     }
     movePayloadFiles(db, VLDataEntityName::dataObject);
@@ -385,38 +403,36 @@ void VLCoreDataController::resetForTesting() {
 }
 
 void VLCoreDataController::initCoreData() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (database_) return;
-    const std::string path = getFilePath(kDatabaseFileName);
-    try {
-        std::error_code error;
-        fs::create_directories(PlatformSandbox::documentsDirectory(), error);
-        auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db->exec("PRAGMA journal_mode = WAL");
-        db->exec("PRAGMA foreign_keys = ON");
-        const int version = db->execAndGet("PRAGMA user_version").getInt();
-        if (version > kSchemaVersion) {
-            VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__,
-                       "Error migrating store: schema version %d is newer than %d", version, kSchemaVersion);
-            return;
-        }
-        SQLite::Transaction transaction(*db);
-        db->exec(kSchema);
-        if (version == 1) migrateFromVersion1(*db);
-        db->exec(kLateIndexes);
-        db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-        transaction.commit();
-        database_ = std::move(db);
-    } catch (const std::exception& error) {
+    std::lock_guard<std::mutex> lock(storeMutex_);
+    if (store_) return;
+    std::error_code created;
+    fs::create_directories(PlatformSandbox::documentsDirectory(), created);
+    std::string error;
+    store_ = ObjectStore::open(
+        getFilePath(kDatabaseFileName),
+        [](StoreConnection& db, int version) {
+            if (version > kSchemaVersion) {
+                throw std::runtime_error("schema version " + std::to_string(version) + " is newer than " +
+                                         std::to_string(kSchemaVersion));
+            }
+            db.exec(kSchema);
+            if (version == 1) migrateFromVersion1(db);
+            db.exec(kLateIndexes);
+            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        },
+        error);
+    if (!store_) {
         VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__, "Error migrating store: %s",
-                   error.what());
+                   error.c_str());
     }
 }
 
-bool VLCoreDataController::isOpen() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return database_ != nullptr;
+std::shared_ptr<ObjectStore> VLCoreDataController::mainContext() const {
+    std::lock_guard<std::mutex> lock(storeMutex_);
+    return store_;
 }
+
+bool VLCoreDataController::isOpen() const { return mainContext() != nullptr; }
 
 std::string VLCoreDataController::getFilePath(const std::string& fileName) {
     return (fs::path(PlatformSandbox::documentsDirectory()) / fileName).string();
@@ -434,13 +450,10 @@ bool VLCoreDataController::isPlainFileName(const std::string& name) {
 
 template <typename Work>
 bool VLCoreDataController::write(const char* function, Work work) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!database_) return false;
+    const std::shared_ptr<ObjectStore> store = mainContext();
+    if (!store) return false;
     try {
-        SQLite::Transaction transaction(*database_);
-        if (!work(*database_)) return false;
-        transaction.commit();
-        return true;
+        return store->write([&](StoreConnection& db) { return work(db); });
     } catch (const std::exception& error) {
         VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
                    "Cannot save instances to database, %s", error.what());
@@ -450,10 +463,21 @@ bool VLCoreDataController::write(const char* function, Work work) {
 
 template <typename Result, typename Work>
 Result VLCoreDataController::read(const char* function, Result empty, Work work) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!database_) return empty;
+    return readFrom(false, function, std::move(empty), std::move(work));
+}
+
+template <typename Result, typename Work>
+Result VLCoreDataController::readLatest(const char* function, Result empty, Work work) {
+    return readFrom(true, function, std::move(empty), std::move(work));
+}
+
+template <typename Result, typename Work>
+Result VLCoreDataController::readFrom(bool latest, const char* function, Result empty, Work work) {
+    const std::shared_ptr<ObjectStore> store = mainContext();
+    if (!store) return empty;
+    const auto run = [&](StoreConnection& db) -> Result { return work(db); };
     try {
-        return work(*database_);
+        return latest ? store->readLatest(run) : store->read(run);
     } catch (const std::exception& error) {
         VLPrint::p(VLPrint::Level::error, __FILE__, function, __LINE__, "Cannot read the store: %s",
                    error.what());
@@ -468,7 +492,7 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerData(Owner owner, in
     const bool property = owner == Owner::property;
     // Only the SQL runs under the store's lock; payload files are read and unzipped after it.
     const std::vector<StoredPayload> rows =
-        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+        read(function, std::vector<StoredPayload>{}, [&](StoreConnection& db) {
             std::vector<StoredPayload> result;
             const std::optional<int64_t> row =
                 ownerRowOrLog(db, property, ownerId, function,
@@ -508,7 +532,7 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::ownerLanguage(Owner owner
     const auto id = static_cast<long long>(ownerId);
     const auto code = static_cast<long long>(languageCode);
     const std::vector<StoredPayload> rows =
-        read(function, std::vector<StoredPayload>{}, [&](SQLite::Database& db) {
+        read(function, std::vector<StoredPayload>{}, [&](StoreConnection& db) {
             std::vector<StoredPayload> result;
             const std::optional<int64_t> row = ownerRowOrLog(
                 db, property, ownerId, function,
@@ -559,7 +583,7 @@ VLCoreDataController::Versions VLCoreDataController::ownerVersion(Owner owner, i
     const OwnerColumns c = columnsOf(property);
     const char* function = property ? "getPropertyVersion(propertyId:languageId:)"
                                     : "getBuildingVersion(buildingId:languageId:)";
-    return read(function, Versions{}, [&](SQLite::Database& db) {
+    return read(function, Versions{}, [&](StoreConnection& db) {
         Versions versions;
         SQLite::Statement query(db, std::string("SELECT id, version FROM ") + c.table + " WHERE " +
                                         c.idColumn + " = ? ORDER BY id LIMIT 1");
@@ -590,7 +614,7 @@ VLCoreDataController::Versions VLCoreDataController::getBuildingVersion(int64_t 
 
 void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData>& infos) {
     constexpr char kFunction[] = "insertOrUpdateProperty(infos:)";
-    const bool saved = write(kFunction, [&](SQLite::Database& db) {
+    const bool saved = write(kFunction, [&](StoreConnection& db) {
         std::vector<std::pair<int64_t, int64_t>> rows;  // (row id, property id)
         {
             // The category tree's own owner row is not a property of the list.
@@ -626,7 +650,7 @@ std::optional<std::map<int64_t, VLData>> VLCoreDataController::storedDescription
         return std::nullopt;
     }
     using Descriptions = std::optional<std::map<int64_t, VLData>>;
-    return read(function, Descriptions{}, [](SQLite::Database& db) {
+    return read(function, Descriptions{}, [](StoreConnection& db) {
         std::map<int64_t, VLData> descriptions;
         SQLite::Statement query(
             db,
@@ -667,7 +691,7 @@ std::optional<std::string> VLCoreDataController::getPropertyInfoJson(int64_t pro
         return std::nullopt;
     }
     return read(kFunction, std::optional<std::string>{},
-                [&](SQLite::Database& db) -> std::optional<std::string> {
+                [&](StoreConnection& db) -> std::optional<std::string> {
                     SQLite::Statement query(
                         db,
                         "SELECT d.data FROM DataObject d WHERE d.propertyRow = (SELECT id FROM Property "
@@ -686,7 +710,7 @@ std::optional<std::string> VLCoreDataController::getPropertyInfoJson(int64_t pro
 }
 
 void VLCoreDataController::insertOrUpdateCategory(const VLData& data) {
-    write("insertOrUpdateCategory(data:)", [&](SQLite::Database& db) {
+    write("insertOrUpdateCategory(data:)", [&](StoreConnection& db) {
         const int64_t row = ownerRowOrNew(db, true, globalCategoriesOwnerId, -1);
         replaceFilesOfType(db, true, row, VLPropertyDataType::CategoryTree, data, -1);
         return true;
@@ -699,27 +723,26 @@ namespace {
 
 // Points the owner row's file of `type` (an existing one, or a new one) at a newly listed file: not
 // downloaded, no payload in the row.
-void listFile(SQLite::Database& db, bool property, int64_t row, int64_t type, int64_t version,
+void listFile(StoreConnection& db, bool property, int64_t row, int64_t type, int64_t version,
               const std::string& dataId, int64_t downloadSize,
               std::optional<std::pair<int64_t, int64_t>> ids) {
     const OwnerColumns c = columnsOf(property);
-    SQLite::Statement find(db, std::string("SELECT id FROM DataObject WHERE ") + c.rowColumn +
-                                   " = ? AND type = ? ORDER BY id LIMIT 1");
+    SQLite::Statement& find = db.statement(std::string("SELECT id FROM DataObject WHERE ") + c.rowColumn +
+                                           " = ? AND type = ? ORDER BY id LIMIT 1");
     find.bind(1, static_cast<int64_t>(row));
     find.bind(2, static_cast<int64_t>(type));
     int64_t fileRow = 0;
     if (find.executeStep()) {
         fileRow = find.getColumn(0).getInt64();
     } else {
-        SQLite::Statement insert(
-            db, std::string("INSERT INTO DataObject (") + c.rowColumn + ", type) VALUES (?, ?)");
+        SQLite::Statement& insert =
+            db.statement(std::string("INSERT INTO DataObject (") + c.rowColumn + ", type) VALUES (?, ?)");
         insert.bind(1, static_cast<int64_t>(row));
         insert.bind(2, static_cast<int64_t>(type));
         insert.exec();
         fileRow = db.getLastInsertRowid();
     }
-    SQLite::Statement update(
-        db,
+    SQLite::Statement& update = db.statement(
         "UPDATE DataObject SET dataId = ?, downloaded = 0, downloadSize = ?, version = ?, "
         "data = NULL, propertyId = COALESCE(?, propertyId), "
         "buildingId = COALESCE(?, buildingId) WHERE id = ?");
@@ -748,7 +771,7 @@ void VLCoreDataController::storeMapDataList(Owner owner, int64_t ownerId, const 
     const bool property = owner == Owner::property;
     const char* function = property ? "storePropertyFiles(propertyId:propertyData:)"
                                     : "storeBuildingFiles(buildingId:buildingData:)";
-    write(function, [&](SQLite::Database& db) {
+    write(function, [&](StoreConnection& db) {
         // A property's list needs the row its description made; a building's makes its row.
         const std::optional<int64_t> row = property
                                                ? ownerRow(db, true, ownerId)
@@ -791,7 +814,7 @@ void VLCoreDataController::storeBuildingFiles(int64_t buildingId, const VLMapDat
 void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t buildingId,
                                                  const BuildingDataListItemResponse& buildingData) {
     constexpr char kFunction[] = "storeBuildingFileList(propertyId:buildingId:buildingData:)";
-    write(kFunction, [&](SQLite::Database& db) {
+    write(kFunction, [&](StoreConnection& db) {
         const int64_t row = ownerRowOrNew(db, false, buildingId, 0);
         forgetDownloaded(Owner::building, buildingId);
         SQLite::Statement update(db, "UPDATE Building SET version = ?, totalDownloadSize = ? WHERE id = ?");
@@ -812,7 +835,7 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
 }
 
 std::vector<DownloadFileInfo> VLCoreDataController::filesToDownload(bool language, const char* function) {
-    return read(function, std::vector<DownloadFileInfo>{}, [&](SQLite::Database& db) {
+    return read(function, std::vector<DownloadFileInfo>{}, [&](StoreConnection& db) {
         std::vector<DownloadFileInfo> files;
         SQLite::Statement query(
             db, language ? "SELECT dataId, downloadSize, languageCode, 0 FROM Language "
@@ -849,7 +872,7 @@ void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
                                               const std::vector<uint8_t>& data) {
     constexpr char kFunction[] = "updateDownloadData(file:data:)";
     const char* table = file.languageCode > 0 ? VLDataEntityName::language : VLDataEntityName::dataObject;
-    write(kFunction, [&](SQLite::Database& db) {
+    write(kFunction, [&](StoreConnection& db) {
         SQLite::Statement count(db, std::string("SELECT COUNT(*) FROM ") + table + " WHERE dataId = ?");
         count.bind(1, file.fileID);
         if (!count.executeStep() || count.getColumn(0).getInt64() == 0) return false;
@@ -884,7 +907,7 @@ void VLCoreDataController::updateDownloadData(const DownloadFileInfo& file,
 void VLCoreDataController::insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data) {
     const bool property = owner == Owner::property;
     write(property ? "insertOrUpdateProperty(data:)" : "insertOrUpdateBuilding(data:)",
-          [&](SQLite::Database& db) {
+          [&](StoreConnection& db) {
               const int64_t row = ownerRowOrNew(db, property, data.dataId(), data.version());
               const OwnerColumns c = columnsOf(property);
               SQLite::Statement update(db,
@@ -919,30 +942,32 @@ bool VLCoreDataController::ownerDownloaded(Owner owner, int64_t ownerId) {
         const auto found = status.find(ownerId);
         if (found != status.end() && found->second) return true;
     }
-    const bool downloaded =
-        read(property ? "propertyDataDownloaded(propertyId:)" : "buildingDataDownloaded(buildingId:)", false,
-             [&](SQLite::Database& db) {
-                 const std::optional<int64_t> row = ownerRow(db, property, ownerId);
-                 if (!row) return false;
-                 SQLite::Statement query(db, std::string("SELECT COUNT(*), COALESCE(SUM(downloaded = 0), 0) "
-                                                         "FROM DataObject WHERE ") +
-                                                 columnsOf(property).rowColumn + " = ? AND type <> ?");
-                 query.bind(1, static_cast<int64_t>(*row));
-                 query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
-                 if (!query.executeStep()) return false;
-                 const int64_t files = query.getColumn(0).getInt64();
-                 const int64_t pending = query.getColumn(1).getInt64();
-                 // A property needs at least one file besides its description; a building row without
-                 // files counts as downloaded.
-                 const bool all = pending == 0 && (files > 0 || !property);
-                 // Remembered while the store's lock is still held, so that a file list or removal
-                 // committed after this read cannot be overtaken by a stale "downloaded".
-                 if (all) {
-                     std::lock_guard<std::mutex> lock(statusMutex_);
-                     (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
-                 }
-                 return all;
-             });
+    // On the writer's connection under its lock: the answer is remembered, so no write may commit
+    // between this read and the remembering.
+    const bool downloaded = readLatest(
+        property ? "propertyDataDownloaded(propertyId:)" : "buildingDataDownloaded(buildingId:)", false,
+        [&](StoreConnection& db) {
+            const std::optional<int64_t> row = ownerRow(db, property, ownerId);
+            if (!row) return false;
+            SQLite::Statement query(db, std::string("SELECT COUNT(*), COALESCE(SUM(downloaded = 0), 0) "
+                                                    "FROM DataObject WHERE ") +
+                                            columnsOf(property).rowColumn + " = ? AND type <> ?");
+            query.bind(1, static_cast<int64_t>(*row));
+            query.bind(2, static_cast<int64_t>(property ? VLPropertyDataType::PropertyInfo : INT64_MIN));
+            if (!query.executeStep()) return false;
+            const int64_t files = query.getColumn(0).getInt64();
+            const int64_t pending = query.getColumn(1).getInt64();
+            // A property needs at least one file besides its description; a building row without
+            // files counts as downloaded.
+            const bool all = pending == 0 && (files > 0 || !property);
+            // Remembered while the writer's lock is still held, so that a file list or removal
+            // committed after this read cannot be overtaken by a stale "downloaded".
+            if (all) {
+                std::lock_guard<std::mutex> lock(statusMutex_);
+                (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_)[ownerId] = true;
+            }
+            return all;
+        });
     return downloaded;
 }
 
@@ -980,7 +1005,7 @@ bool VLCoreDataController::ownerHasFileList(Owner owner, int64_t ownerId) {
     const bool property = owner == Owner::property;
     return read(
         property ? "isPropertyFileListDownloaded(propertyId:)" : "isBuildingFileListDownloaded(buildingId:)",
-        false, [&](SQLite::Database& db) {
+        false, [&](StoreConnection& db) {
             const std::optional<int64_t> row = ownerRow(db, property, ownerId);
             if (!row) return false;
             SQLite::Statement query(db, std::string("SELECT 1 FROM DataObject WHERE ") +
@@ -1010,7 +1035,7 @@ void VLCoreDataController::forgetDownloaded(Owner owner, int64_t ownerId) {
 
 void VLCoreDataController::removeAllRows(Owner owner) {
     const bool property = owner == Owner::property;
-    write("removeAllDataFromEntity(entityName:)", [&](SQLite::Database& db) {
+    write("removeAllDataFromEntity(entityName:)", [&](StoreConnection& db) {
         // The owners' file and language rows go with them (foreign keys), so no orphan stays pending.
         db.exec(std::string("DELETE FROM ") + columnsOf(property).table);
         std::lock_guard<std::mutex> lock(statusMutex_);
@@ -1024,7 +1049,7 @@ void VLCoreDataController::removeAllPropertyData() { removeAllRows(Owner::proper
 void VLCoreDataController::removeAllBuildingData() { removeAllRows(Owner::building); }
 
 void VLCoreDataController::removePropertyData(int64_t propertyId) {
-    write("removePropertyData(propertyId:)", [&](SQLite::Database& db) {
+    write("removePropertyData(propertyId:)", [&](StoreConnection& db) {
         const std::optional<int64_t> row = ownerRow(db, true, propertyId);
         if (!row) return false;
         SQLite::Statement version(db, "UPDATE Property SET version = -1 WHERE id = ?");
@@ -1043,7 +1068,7 @@ void VLCoreDataController::removePropertyData(int64_t propertyId) {
 }
 
 void VLCoreDataController::removeBuildingData(int64_t buildingId) {
-    write("removeBuildingData(buildingId:)", [&](SQLite::Database& db) {
+    write("removeBuildingData(buildingId:)", [&](StoreConnection& db) {
         const std::optional<int64_t> row = ownerRow(db, false, buildingId);
         if (!row) return false;
         // The building's file and language rows go with it.
@@ -1059,7 +1084,7 @@ void VLCoreDataController::removeBuildingData(int64_t buildingId) {
 
 VLData VLCoreDataController::styleData(Owner owner, int64_t ownerId, int64_t code, const char* function) {
     const bool property = owner == Owner::property;
-    return read(function, VLData{}, [&](SQLite::Database& db) {
+    return read(function, VLData{}, [&](StoreConnection& db) {
         VLData answer;
         const std::optional<int64_t> row =
             ownerRowOrLog(db, property, ownerId, function,
@@ -1108,9 +1133,14 @@ VLData VLCoreDataController::getBuildingCartoCSSData(int64_t buildingId) {
 
 // ----- Marketing content -----
 
+std::string VLCoreDataController::storedLicenceKey(const std::string& licenceId) {
+    return licenceId.empty() ? std::string() : VLHashing::sha256Hex(licenceId);
+}
+
 void VLCoreDataController::insertOrUpdateMarketingContent(const VLParsedContentResponse& data) {
     const std::shared_ptr<VLVelnoraLib> bridge = VLVelnoraLib::sharedInstance();
-    const std::string licenceId = (bridge ? bridge->getLicenceId() : std::nullopt).value_or("");
+    const std::string licenceId =
+        storedLicenceKey((bridge ? bridge->getLicenceId() : std::nullopt).value_or(""));
     // The four columns that identify a row, as the first four parameters of a statement.
     const auto bindKeys = [&](SQLite::Statement& statement) {
         statement.bind(1, static_cast<int64_t>(data.contentType()));
@@ -1118,7 +1148,7 @@ void VLCoreDataController::insertOrUpdateMarketingContent(const VLParsedContentR
         statement.bind(3, static_cast<int64_t>(data.dataId()));
         statement.bind(4, licenceId);
     };
-    write("insertOrUpdateMarketingContent(data:)", [&](SQLite::Database& db) {
+    write("insertOrUpdateMarketingContent(data:)", [&](StoreConnection& db) {
         SQLite::Statement find(
             db,
             "SELECT id FROM Content WHERE contentType = ? AND dataType = ? AND dataId = ? AND "
@@ -1148,7 +1178,7 @@ std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_
                                                                           int64_t dataType, int64_t dataId,
                                                                           const std::string& licenceId) {
     return read("fetchMarketingContentVersion(contentType:dataType:dataId:licenceId:)",
-                std::optional<int64_t>{}, [&](SQLite::Database& db) -> std::optional<int64_t> {
+                std::optional<int64_t>{}, [&](StoreConnection& db) -> std::optional<int64_t> {
                     SQLite::Statement query(
                         db,
                         "SELECT version FROM Content WHERE contentType = ? AND dataType = ? AND dataId = ? "
@@ -1156,7 +1186,7 @@ std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_
                     query.bind(1, static_cast<int64_t>(contentType));
                     query.bind(2, static_cast<int64_t>(dataType));
                     query.bind(3, static_cast<int64_t>(dataId));
-                    query.bind(4, licenceId);
+                    query.bind(4, storedLicenceKey(licenceId));
                     if (!query.executeStep()) return std::nullopt;
                     return query.getColumn(0).getInt64();
                 });
@@ -1166,7 +1196,7 @@ std::optional<int64_t> VLCoreDataController::fetchMarketingContentVersion(int64_
 
 void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& filePath, int64_t propertyId,
                                                         int32_t type) {
-    write("saveAnalyticsPackageInternal(filePath:propertyId:type:)", [&](SQLite::Database& db) {
+    write("saveAnalyticsPackageInternal(filePath:propertyId:type:)", [&](StoreConnection& db) {
         SQLite::Statement insert(db,
                                  "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, "
                                  "timestamp, fileName) VALUES (?, ?, ?, ?, ?, ?)");
@@ -1182,7 +1212,7 @@ void VLCoreDataController::saveAnalyticsPackageInternal(const std::string& fileP
 }
 
 void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::string& filePath) {
-    write("updateAnalyticsPackageAsSentInternal(filePath:)", [&](SQLite::Database& db) {
+    write("updateAnalyticsPackageAsSentInternal(filePath:)", [&](StoreConnection& db) {
         SQLite::Statement update(
             db,
             "UPDATE Analytics SET status = ?, sentTimestamp = ? WHERE id = (SELECT id FROM "
@@ -1196,7 +1226,7 @@ void VLCoreDataController::updateAnalyticsPackageAsSentInternal(const std::strin
 }
 
 void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& filePath) {
-    write("deleteAnalyticsPackageInternal(filePath:)", [&](SQLite::Database& db) {
+    write("deleteAnalyticsPackageInternal(filePath:)", [&](StoreConnection& db) {
         SQLite::Statement remove(db,
                                  "DELETE FROM Analytics WHERE id = (SELECT id FROM Analytics WHERE "
                                  "fileName = ? ORDER BY id LIMIT 1)");
@@ -1210,7 +1240,7 @@ std::vector<VLCoreDataController::PackageDescription>
 VLCoreDataController::fetchAnalyticsPackagesToPostInternal() {
     return read(
         "fetchAnalyticsPackagesToPostInternal()", std::vector<PackageDescription>{},
-        [&](SQLite::Database& db) {
+        [&](StoreConnection& db) {
             std::vector<PackageDescription> packages;
             SQLite::Statement query(db,
                                     "SELECT objectFilePath, dataType FROM Analytics WHERE status = ? AND "
@@ -1226,7 +1256,7 @@ VLCoreDataController::fetchAnalyticsPackagesToPostInternal() {
 }
 
 std::vector<VLCoreDataController::PackageDescription> VLCoreDataController::fetchAnalyticsPackages() {
-    return read("fetchAnalyticsPackages()", std::vector<PackageDescription>{}, [&](SQLite::Database& db) {
+    return read("fetchAnalyticsPackages()", std::vector<PackageDescription>{}, [&](StoreConnection& db) {
         std::vector<PackageDescription> packages;
         SQLite::Statement query(
             db,

@@ -12,9 +12,10 @@
 // were before the write or as the write left them; a payload file is written to a temporary file and
 // renamed over its name before the rows that name it are marked downloaded.
 //
-// Threads: every operation may be called from any thread and blocks until its work is done; calls are
-// serialised on the store's connection (payload files are read and unzipped outside its lock). Nothing is
-// cached between calls apart from the two
+// Threads: every operation may be called from any thread and blocks until its work is done. Writes run
+// one at a time on the store's writer connection; reads run on reader connections of their own and never
+// wait for a write (payload files are read and unzipped after the SQL). Nothing is cached between calls
+// apart from the two
 // downloaded-status maps and the property-description flag. No exception leaves an operation: a
 // failure is logged and gives the empty result.
 
@@ -38,11 +39,9 @@
 #include "sdk/store/DownloadFileInfo.h"
 #include "sdk/store/VLMapDataResponse.h"
 
-namespace SQLite {
-class Database;
-}
-
 namespace Velnora {
+
+class ObjectStore;
 
 class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
   public:
@@ -70,6 +69,10 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     void initCoreData();
     // Whether the store is open.
     bool isOpen() const;
+    // The main context: the open store, on which every operation runs its unit of work (a write is one
+    // transaction, saved whole; a read sees one committed state); none before set-up or after a failed
+    // open.
+    std::shared_ptr<ObjectStore> mainContext() const;
 
     // ----- Reads for the engine -----
 
@@ -194,8 +197,13 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
 
     // Caches `data` under its content type, owner kind, owner id and the bridge's client key (the empty
     // text when the bridge has none): one row per combination, taking the data and version of the last call.
+    // The row keeps the key's SHA-256 (`storedLicenceKey`), never the key itself.
     void insertOrUpdateMarketingContent(const VLParsedContentResponse& data);
-    // The version of the cached content of these four keys; nothing when none is cached.
+    // What a content row keeps of the client key `licenceId`: its SHA-256 in hexadecimal, or the empty
+    // text for no key.
+    static std::string storedLicenceKey(const std::string& licenceId);
+    // The version of the cached content of these four keys (`licenceId` as the client key itself);
+    // nothing when none is cached.
     std::optional<int64_t> fetchMarketingContentVersion(int64_t contentType, int64_t dataType, int64_t dataId,
                                                         const std::string& licenceId);
 
@@ -244,9 +252,15 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     // transaction back and is logged with `function`.
     template <typename Work>
     bool write(const char* function, Work work);
-    // `work(database)` on the open store; `empty` while it is closed or when `work` throws (logged).
+    // `work(database)` on a reader connection of the open store; `empty` while it is closed or when
+    // `work` throws (logged).
     template <typename Result, typename Work>
     Result read(const char* function, Result empty, Work work);
+    // As `read`, on the writer's connection under its lock: no write commits while `work` runs.
+    template <typename Result, typename Work>
+    Result readLatest(const char* function, Result empty, Work work);
+    template <typename Result, typename Work>
+    Result readFrom(bool latest, const char* function, Result empty, Work work);
 
     enum class Owner { property, building };
     // Every stored property description (property id to bytes); nothing, after the error line "Do not
@@ -267,11 +281,12 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     // Drops the remembered "downloaded" of the owner; called inside the writes that make it untrue.
     void forgetDownloaded(Owner owner, int64_t ownerId);
 
-    // Guards `database_`; held for the whole of every operation that reads or writes the store.
-    mutable std::mutex mutex_;
-    std::unique_ptr<SQLite::Database> database_;
+    // Guards `store_`, which is set once by `initCoreData`; held only to open it or to take a reference.
+    mutable std::mutex storeMutex_;
+    std::shared_ptr<ObjectStore> store_;
 
-    // Guards the two status maps; may be taken while `mutex_` is held, never the other way round.
+    // Guards the two status maps; may be taken while the store's writer lock is held, never the other
+    // way round.
     mutable std::mutex statusMutex_;
     std::unordered_map<int64_t, bool> propertyDownloadedStatus_;
     std::unordered_map<int64_t, bool> buildingDownloadedStatus_;

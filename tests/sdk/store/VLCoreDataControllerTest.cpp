@@ -596,8 +596,8 @@ TEST_F(StoredExtras, TheBridgeEntryPointsReachTheSharedStore) {
 }
 
 TEST_F(StoredExtras, MarketingContentVersionMatchesAllFourKeys) {
-    execute(
-        "INSERT INTO Content (contentType, dataType, dataId, licenceId, version) VALUES (3, 1, 5, 'key', 8)");
+    execute("INSERT INTO Content (contentType, dataType, dataId, licenceId, version) VALUES (3, 1, 5, '" +
+            VLCoreDataController::storedLicenceKey("key") + "', 8)");
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key"), 8);
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "key2"), std::nullopt);
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 2, 5, "key"), std::nullopt);
@@ -637,7 +637,7 @@ PRAGMA user_version = 1;
 
 using OlderStoreFile = StoreFixture;
 
-TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys) {
+TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesPackageKeysAndHashesClientKeys) {
     VLCoreDataController::resetForTesting();
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(databasePath() + suffix);
     const Bytes tree = gzip(bytesOf("tree"));
@@ -657,6 +657,9 @@ TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys
         db.exec(
             "INSERT INTO Analytics (objectFilePath, propertyId, dataType, status, timestamp) VALUES "
             "('/old/Analytics/Analytics_9', 5, 1, 0, 1)");
+        db.exec(
+            "INSERT INTO Content (contentType, dataType, dataId, licenceId, version) VALUES (3, 1, 5, 'k', "
+            "4)");
     }
     std::ofstream(PlatformSandbox::documentsDirectory() + "/legacy", std::ios::binary)
         .write(reinterpret_cast<const char*>(large.data()), static_cast<std::streamsize>(large.size()));
@@ -669,6 +672,9 @@ TEST_F(OlderStoreFile, OpeningAVersionOneFileMovesTreePayloadFilesAndPackageKeys
     EXPECT_FALSE(fs::exists(PlatformSandbox::documentsDirectory() + "/legacy"));
     store().deleteAnalyticsPackageInternal("/new/Analytics/Analytics_9");
     EXPECT_TRUE(store().fetchAnalyticsPackagesToPost().empty());
+    EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "k"), 4);
+    EXPECT_EQ(SQLite::Database(databasePath()).execAndGet("SELECT licenceId FROM Content").getString(),
+              VLCoreDataController::storedLicenceKey("k"));
 
     // Opened again, the migrated file stays as it is.
     reopen();
@@ -762,8 +768,14 @@ TEST_F(LessUsedOperations, MarketingContentKeepsOneRowPerContentOwnerAndClientKe
     EXPECT_EQ(store().fetchMarketingContentVersion(3, 1, 5, "ignored"), std::nullopt);
     SQLite::Database db(databasePath());
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM Content").getInt(), 3);
-    EXPECT_EQ(db.execAndGet("SELECT CAST(data AS TEXT) FROM Content WHERE licenceId = 'key-a'").getString(),
-              "second");
+    // The rows keep the keys' SHA-256, never the keys.
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM Content WHERE licenceId LIKE '%key%'").getInt(), 0);
+    SQLite::Statement second(db, "SELECT CAST(data AS TEXT) FROM Content WHERE licenceId = ?");
+    second.bind(1, VLCoreDataController::storedLicenceKey("key-a"));
+    ASSERT_TRUE(second.executeStep());
+    EXPECT_EQ(second.getColumn(0).getString(), "second");
+    EXPECT_EQ(VLCoreDataController::storedLicenceKey("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "platform/ObjectStore.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+
+namespace Velnora {
+
+namespace {
+
+// How long a statement waits for a lock that another connection holds (a checkpoint, the writer's
+// commit) before it fails.
+constexpr int kBusyTimeout_ms = 10000;
+// The most idle reader connections kept for reuse; more are closed when given back.
+constexpr size_t kMaxIdleReaders = 8;
+
+}  // namespace
+
+StoreConnection::StoreConnection(const std::string& path, int flags)
+    : SQLite::Database(path, flags, kBusyTimeout_ms) {}
+
+SQLite::Statement& StoreConnection::statement(const std::string& sql) {
+    std::unique_ptr<SQLite::Statement>& slot = statements_[sql];
+    if (!slot) {
+        slot = std::make_unique<SQLite::Statement>(*this, sql);
+    } else {
+        slot->reset();
+        slot->clearBindings();
+    }
+    return *slot;
+}
+
+void StoreConnection::resetStatements() {
+    for (auto& [sql, statement] : statements_) {
+        try {
+            statement->reset();
+        } catch (const std::exception&) {
+            // reset only reports the statement's last error again; the statement is reset all the same.
+        }
+    }
+}
+
+std::unique_ptr<ObjectStore> ObjectStore::open(const std::string& path, const SetUp& setUp,
+                                               std::string& error) {
+    try {
+        auto writer = std::make_unique<StoreConnection>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        writer->exec("PRAGMA journal_mode = WAL");
+        writer->exec("PRAGMA synchronous = NORMAL");
+        writer->exec("PRAGMA foreign_keys = ON");
+        const int version = writer->execAndGet("PRAGMA user_version").getInt();
+        SQLite::Transaction transaction(*writer);
+        setUp(*writer, version);
+        transaction.commit();
+        return std::unique_ptr<ObjectStore>(new ObjectStore(path, std::move(writer)));
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+}
+
+ObjectStore::ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer)
+    : path_(std::move(path)), writer_(std::move(writer)) {}
+
+ObjectStore::~ObjectStore() = default;
+
+bool ObjectStore::write(const std::function<bool(StoreConnection&)>& work) {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    // IMMEDIATE takes the write lock at once, so the work never fails half way on a lock upgrade.
+    SQLite::Transaction transaction(*writer_, SQLite::TransactionBehavior::IMMEDIATE);
+    const bool commit = [&] {
+        StatementsReset reset(*writer_);
+        return work(*writer_);
+    }();
+    if (!commit) return false;  // the transaction's destructor rolls back
+    transaction.commit();
+    return true;
+}
+
+std::unique_ptr<StoreConnection> ObjectStore::openReader() const {
+    auto reader = std::make_unique<StoreConnection>(path_, SQLite::OPEN_READWRITE);
+    // Readers only read; the journal mode is the file's, set by the writer.
+    reader->exec("PRAGMA query_only = ON");
+    return reader;
+}
+
+ObjectStore::Lease::Lease(ObjectStore& store) : store_(store) {
+    {
+        std::lock_guard<std::mutex> lock(store_.poolMutex_);
+        if (!store_.idleReaders_.empty()) {
+            connection_ = std::move(store_.idleReaders_.back());
+            store_.idleReaders_.pop_back();
+        }
+    }
+    if (!connection_) connection_ = store_.openReader();
+}
+
+ObjectStore::Lease::~Lease() {
+    // A connection still inside a transaction (its end failed) is closed rather than reused.
+    if (sqlite3_get_autocommit(connection_->getHandle()) == 0) return;
+    std::lock_guard<std::mutex> lock(store_.poolMutex_);
+    if (store_.idleReaders_.size() < kMaxIdleReaders) store_.idleReaders_.push_back(std::move(connection_));
+}
+
+ObjectStore::ReadTransaction::ReadTransaction(StoreConnection& connection) : connection_(connection) {
+    connection_.exec("BEGIN");
+}
+
+ObjectStore::ReadTransaction::~ReadTransaction() {
+    // A read transaction holds no changes, so a failed end loses nothing; the lease then closes the
+    // connection instead of pooling it.
+    connection_.resetStatements();
+    try {
+        connection_.exec("COMMIT");
+    } catch (const std::exception&) {
+        try {
+            connection_.exec("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+}  // namespace Velnora

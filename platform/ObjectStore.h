@@ -1,0 +1,133 @@
+#pragma once
+
+// The object store that the SDK's SQLite stores stand on: one file in WAL mode with one writer
+// connection and a pool of reader connections, so that reads (the engine's map-data pulls) never wait
+// for a write (a download recording its files) and always see whole committed writes.
+//
+// - `write` runs its work on the writer connection under the writer lock, inside one transaction that
+//   is committed when the work returns true and rolled back when it returns false or throws. A process
+//   killed part way leaves the last committed write.
+// - `read` runs its work inside one read transaction on a reader connection of its own for the
+//   duration (taken from the pool, or opened when every pooled one is busy), so a read sees one
+//   committed state from its first statement to its last, while writes go on.
+// - `readLatest` runs its work on the writer connection under the writer lock: for a read whose answer
+//   is remembered and must not be overtaken by a write committed meanwhile.
+//
+// Every connection keeps its prepared statements (`StoreConnection::statement`), so a statement run
+// many times is compiled once. Commits do not wait for the disk (`synchronous = NORMAL`, safe in WAL
+// mode): a killed process loses nothing committed, and a power cut can lose only the last commits,
+// never the file's consistency.
+//
+// Exceptions from the work, or from SQLite, leave the calls; the caller logs them.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Velnora {
+
+// One connection of the store with its prepared statements.
+class StoreConnection : public SQLite::Database {
+  public:
+    StoreConnection(const std::string& path, int flags);
+
+    // The prepared statement for `sql`, reset and with its bindings cleared. The statement stays valid
+    // until the connection closes; one statement must not be asked for again while it is still being
+    // stepped (the second use would reset the first).
+    SQLite::Statement& statement(const std::string& sql);
+    // Resets every kept statement, so that none still holds a read of the file after a unit of work.
+    void resetStatements();
+
+  private:
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+};
+
+class ObjectStore {
+  public:
+    // Brings a just-opened file to the caller's schema, inside the opening transaction:
+    // `storedVersion` is the file's `PRAGMA user_version` (0 for a new file). Throws to refuse the file.
+    using SetUp = std::function<void(StoreConnection& writer, int storedVersion)>;
+
+    // Opens (or creates) the file at `path` and runs `setUp` in one transaction; nothing, with `error`
+    // set, when the file cannot be opened or set up (the file is then left as it was).
+    static std::unique_ptr<ObjectStore> open(const std::string& path, const SetUp& setUp, std::string& error);
+
+    ObjectStore(const ObjectStore&) = delete;
+    ObjectStore& operator=(const ObjectStore&) = delete;
+    ~ObjectStore();
+
+    // True when the work's changes were committed.
+    bool write(const std::function<bool(StoreConnection&)>& work);
+
+    template <typename Work>
+    auto read(Work&& work) -> decltype(work(std::declval<StoreConnection&>())) {
+        Lease lease(*this);
+        ReadTransaction transaction(lease.connection());
+        return work(lease.connection());
+    }
+
+    template <typename Work>
+    auto readLatest(Work&& work) -> decltype(work(std::declval<StoreConnection&>())) {
+        std::lock_guard<std::mutex> lock(writerMutex_);
+        StatementsReset reset(*writer_);
+        return work(*writer_);
+    }
+
+    const std::string& path() const { return path_; }
+
+  private:
+    ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer);
+
+    // A reader connection taken from the pool for one read and given back after it.
+    class Lease {
+      public:
+        explicit Lease(ObjectStore& store);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        StoreConnection& connection() { return *connection_; }
+
+      private:
+        ObjectStore& store_;
+        std::unique_ptr<StoreConnection> connection_;
+    };
+    // Resets the connection's kept statements when the unit of work ends, however it ends.
+    class StatementsReset {
+      public:
+        explicit StatementsReset(StoreConnection& connection) : connection_(connection) {}
+        ~StatementsReset() { connection_.resetStatements(); }
+        StatementsReset(const StatementsReset&) = delete;
+        StatementsReset& operator=(const StatementsReset&) = delete;
+
+      private:
+        StoreConnection& connection_;
+    };
+    // BEGIN on construction; on destruction the kept statements are reset and COMMIT (which only ends
+    // the snapshot) runs.
+    class ReadTransaction {
+      public:
+        explicit ReadTransaction(StoreConnection& connection);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+      private:
+        StoreConnection& connection_;
+    };
+
+    std::unique_ptr<StoreConnection> openReader() const;
+
+    const std::string path_;
+    std::mutex writerMutex_;
+    std::unique_ptr<StoreConnection> writer_;  // guarded by writerMutex_
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<StoreConnection>> idleReaders_;  // guarded by poolMutex_
+};
+
+}  // namespace Velnora
