@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/PlatformSandbox.h"
+#include "platform/UserDefaults.h"
 #include "sdk/store/VLCoreDataController.h"
+#include "tests/support/CompressedBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -47,17 +50,7 @@ Bytes payload(int seed) {
         state = state * 1664525u + 1013904223u;
         plain[i] = (i % 16 == 0) ? static_cast<uint8_t>(state >> 24) : static_cast<uint8_t>('a' + i % 7);
     }
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes zipped(deflateBound(&stream, plain.size()));
-    stream.next_in = plain.data();
-    stream.avail_in = static_cast<uInt>(plain.size());
-    stream.next_out = zipped.data();
-    stream.avail_out = static_cast<uInt>(zipped.size());
-    deflate(&stream, Z_FINISH);
-    zipped.resize(stream.total_out);
-    deflateEnd(&stream);
-    return zipped;
+    return VelnoraCpp::TestSupport::deflated(plain);
 }
 
 // A store opened in a scratch sandbox for the benchmark's run.
@@ -78,12 +71,14 @@ class ScratchStore {
     VelnoraCpp::TestSupport::ScratchFolder folder_{"velnora-bench-store"};
 };
 
-// The reference: the same two tables on a bare connection, in WAL mode like the store.
+// The reference: the same two tables on a bare connection, in WAL mode with the same sync setting as the
+// store.
 class BareTables {
   public:
     BareTables()
         : db_((folder_.path() / "bare.sqlite").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
         db_.exec("PRAGMA journal_mode = WAL");
+        db_.exec("PRAGMA synchronous = NORMAL");
         db_.exec(
             "CREATE TABLE Building (id INTEGER PRIMARY KEY, buildingId INTEGER NOT NULL, version INTEGER, "
             "totalDownloadSize INTEGER);"
@@ -100,7 +95,11 @@ class BareTables {
     SQLite::Database db_;
 };
 
+// The store's writes log one debug line per listed file; the argument 0 turns debug lines off (as a
+// release host would), 1 keeps the default (on), so the table shows the store alone and with its log.
 void FileLists_Ours(benchmark::State& state) {
+    const bool debugLines = state.range(0) != 0;
+    UserDefaults::standard().set("VLDLevelLogEnable", debugLines);
     ScratchStore scratch;
     std::vector<BuildingDataListItemResponse> lists;
     for (int b = 0; b < kBuildings; ++b) lists.push_back(buildingList(1000 + b));
@@ -113,10 +112,15 @@ void FileLists_Ours(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(ScratchStore::store().getDataFilesToDownload());
     }
+    UserDefaults::standard().removeObjectForKey("VLDLevelLogEnable");
 }
-BENCHMARK(FileLists_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileLists_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The reference: argument 0 inserts every list in one transaction; 1 gives each list its own
+// transaction, as the store must (each recorded list is saved whole on its own), to show what the
+// commits alone cost.
 void FileLists_RefBareSqlite(benchmark::State& state) {
+    const bool transactionPerList = state.range(0) != 0;
     BareTables bare;
     SQLite::Database& db = bare.db();
     std::vector<BuildingDataListItemResponse> lists;
@@ -125,13 +129,14 @@ void FileLists_RefBareSqlite(benchmark::State& state) {
         state.PauseTiming();
         db.exec("DELETE FROM DataObject; DELETE FROM Building");
         state.ResumeTiming();
-        SQLite::Transaction transaction(db);
+        std::optional<SQLite::Transaction> transaction(std::in_place, db);
         SQLite::Statement owner(
             db, "INSERT INTO Building (buildingId, version, totalDownloadSize) VALUES (?, ?, ?)");
         SQLite::Statement file(db,
                                "INSERT INTO DataObject (buildingRow, type, version, dataId, downloaded, "
                                "downloadSize, propertyId, buildingId) VALUES (?, ?, ?, ?, 0, ?, ?, ?)");
         for (const BuildingDataListItemResponse& list : lists) {
+            if (transactionPerList && !transaction) transaction.emplace(db);
             owner.bind(1, static_cast<int64_t>(list.buildingId));
             owner.bind(2, static_cast<int64_t>(list.version));
             owner.bind(3, static_cast<int64_t>(list.totalSizeKb));
@@ -149,8 +154,12 @@ void FileLists_RefBareSqlite(benchmark::State& state) {
                 file.exec();
                 file.reset();
             }
+            if (transactionPerList) {
+                transaction->commit();
+                transaction.reset();
+            }
         }
-        transaction.commit();
+        if (transaction) transaction->commit();
         SQLite::Statement pending(db,
                                   "SELECT dataId, downloadSize, propertyId, buildingId FROM DataObject WHERE "
                                   "downloaded = 0 AND dataId IS NOT NULL ORDER BY id");
@@ -164,7 +173,7 @@ void FileLists_RefBareSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(files);
     }
 }
-BENCHMARK(FileLists_RefBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileLists_RefBareSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BuildingRead_Ours(benchmark::State& state) {
     ScratchStore scratch;

@@ -731,38 +731,41 @@ void listFile(StoreConnection& db, bool property, int64_t row, int64_t type, int
                                            " = ? AND type = ? ORDER BY id LIMIT 1");
     find.bind(1, static_cast<int64_t>(row));
     find.bind(2, static_cast<int64_t>(type));
-    int64_t fileRow = 0;
-    if (find.executeStep()) {
-        fileRow = find.getColumn(0).getInt64();
-    } else {
-        SQLite::Statement& insert =
-            db.statement(std::string("INSERT INTO DataObject (") + c.rowColumn + ", type) VALUES (?, ?)");
-        insert.bind(1, static_cast<int64_t>(row));
-        insert.bind(2, static_cast<int64_t>(type));
-        insert.exec();
-        fileRow = db.getLastInsertRowid();
-    }
-    SQLite::Statement& update = db.statement(
-        "UPDATE DataObject SET dataId = ?, downloaded = 0, downloadSize = ?, version = ?, "
-        "data = NULL, propertyId = COALESCE(?, propertyId), "
-        "buildingId = COALESCE(?, buildingId) WHERE id = ?");
-    update.bind(1, dataId);
-    update.bind(2, narrowed(downloadSize));
-    update.bind(3, static_cast<int64_t>(version));
+    const bool listed = find.executeStep();
+    const int64_t fileRow = listed ? find.getColumn(0).getInt64() : 0;
+    // A new file gets its row with every value at once; a listed one is pointed at the new file. Owner
+    // ids that the list does not name keep their value (0 in a new row).
+    SQLite::Statement& write =
+        listed
+            ? db.statement(
+                  "UPDATE DataObject SET dataId = ?, downloaded = 0, downloadSize = ?, version = ?, "
+                  "data = NULL, propertyId = COALESCE(?, propertyId), "
+                  "buildingId = COALESCE(?, buildingId) WHERE id = ?")
+            : db.statement(std::string("INSERT INTO DataObject (dataId, downloaded, downloadSize, version, "
+                                       "data, propertyId, buildingId, type, ") +
+                           c.rowColumn + ") VALUES (?, 0, ?, ?, NULL, COALESCE(?, 0), COALESCE(?, 0), ?, ?)");
+    write.bind(1, dataId);
+    write.bind(2, narrowed(downloadSize));
+    write.bind(3, static_cast<int64_t>(version));
     if (ids) {
         // The owner ids are kept whole: a wrapped id would put the file in another owner's group.
-        update.bind(4, static_cast<int64_t>(ids->first));
+        write.bind(4, static_cast<int64_t>(ids->first));
         if (ids->second != 0) {
-            update.bind(5, static_cast<int64_t>(ids->second));
+            write.bind(5, static_cast<int64_t>(ids->second));
         } else {
-            update.bind(5);
+            write.bind(5);
         }
     } else {
-        update.bind(4);
-        update.bind(5);
+        write.bind(4);
+        write.bind(5);
     }
-    update.bind(6, static_cast<int64_t>(fileRow));
-    update.exec();
+    if (listed) {
+        write.bind(6, static_cast<int64_t>(fileRow));
+    } else {
+        write.bind(6, static_cast<int64_t>(type));
+        write.bind(7, static_cast<int64_t>(row));
+    }
+    write.exec();
 }
 
 }  // namespace
