@@ -60,6 +60,7 @@ function(velnora_package_of name out)
         "PNG=PNG"
         "JPEG=JPEG"
         "CURL=CURL"
+        "OpenSSL=OpenSSL COMPONENTS Crypto"
         "ZLIB=ZLIB"
         "SQLite=SQLite3"
         "SQLiteCpp=SQLiteCpp"
