@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/PlatformSandbox.h"
-#include "platform/UserDefaults.h"
 #include "sdk/store/VLCoreDataController.h"
 #include "tests/support/CompressedBytes.h"
 #include "tests/support/ScratchFolder.h"
@@ -95,11 +94,7 @@ class BareTables {
     SQLite::Database db_;
 };
 
-// The store's writes log one debug line per listed file; the argument 0 turns debug lines off (as a
-// release host would), 1 keeps the default (on), so the table shows the store alone and with its log.
 void FileLists_Ours(benchmark::State& state) {
-    const bool debugLines = state.range(0) != 0;
-    UserDefaults::standard().set("VLDLevelLogEnable", debugLines);
     ScratchStore scratch;
     std::vector<BuildingDataListItemResponse> lists;
     for (int b = 0; b < kBuildings; ++b) lists.push_back(buildingList(1000 + b));
@@ -112,15 +107,12 @@ void FileLists_Ours(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(ScratchStore::store().getDataFilesToDownload());
     }
-    UserDefaults::standard().removeObjectForKey("VLDLevelLogEnable");
 }
-BENCHMARK(FileLists_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileLists_Ours)->Unit(benchmark::kMillisecond);
 
-// The reference: argument 0 inserts every list in one transaction; 1 gives each list its own
-// transaction, as the store must (each recorded list is saved whole on its own), to show what the
-// commits alone cost.
-void FileLists_RefBareSqlite(benchmark::State& state) {
-    const bool transactionPerList = state.range(0) != 0;
+// The reference inserts every list in one transaction; with `transactionPerList` each list has its own,
+// as the store must (each recorded list is saved whole on its own), which shows what the commits cost.
+void fileListsOnBareSqlite(benchmark::State& state, bool transactionPerList) {
     BareTables bare;
     SQLite::Database& db = bare.db();
     std::vector<BuildingDataListItemResponse> lists;
@@ -173,7 +165,10 @@ void FileLists_RefBareSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(files);
     }
 }
-BENCHMARK(FileLists_RefBareSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void FileLists_RefBareSqlite(benchmark::State& state) { fileListsOnBareSqlite(state, false); }
+BENCHMARK(FileLists_RefBareSqlite)->Unit(benchmark::kMillisecond);
+void FileLists_RefBareSqlitePerList(benchmark::State& state) { fileListsOnBareSqlite(state, true); }
+BENCHMARK(FileLists_RefBareSqlitePerList)->Unit(benchmark::kMillisecond);
 
 void BuildingRead_Ours(benchmark::State& state) {
     ScratchStore scratch;

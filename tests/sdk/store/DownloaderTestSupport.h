@@ -2,13 +2,14 @@
 
 // What the downloader's tests share: zip archives made in memory, as the file-storage service sends
 // them, and the server roots pointed at a loopback server that stands for the positioning-data server
-// and the file-storage service.
+// and the file-storage service. Free of the test framework, so that benchmarks use it too: a libzip
+// failure throws, which fails the test or stops the benchmark.
 
-#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +27,11 @@ inline std::vector<uint8_t> zipOf(const std::vector<std::pair<std::string, std::
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     for (const auto& [name, bytes] : entries) {
         zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        EXPECT_GE(zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8), 0) << name;
+        if (zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8) < 0)
+            throw std::runtime_error("cannot add " + name + " to a zip archive");
     }
-    EXPECT_EQ(zip_close(archive), 0);
-    EXPECT_EQ(zip_source_open(buffer), 0);
+    if (zip_close(archive) != 0 || zip_source_open(buffer) != 0)
+        throw std::runtime_error("cannot write a zip archive");
     zip_source_seek(buffer, 0, SEEK_END);
     std::vector<uint8_t> out(static_cast<size_t>(zip_source_tell(buffer)));
     zip_source_seek(buffer, 0, SEEK_SET);
