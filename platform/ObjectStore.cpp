@@ -64,16 +64,42 @@ ObjectStore::ObjectStore(std::string path, std::unique_ptr<StoreConnection> writ
 ObjectStore::~ObjectStore() = default;
 
 bool ObjectStore::write(const std::function<bool(StoreConnection&)>& work) {
-    std::lock_guard<std::mutex> lock(writerMutex_);
-    // IMMEDIATE takes the write lock at once, so the work never fails half way on a lock upgrade.
-    SQLite::Transaction transaction(*writer_, SQLite::TransactionBehavior::IMMEDIATE);
-    const bool commit = [&] {
-        StatementsReset reset(*writer_);
-        return work(*writer_);
-    }();
-    if (!commit) return false;  // the transaction's destructor rolls back
-    transaction.commit();
+    ObjectContext context(*this);
+    if (!context.perform(work)) return false;  // the context rolls back
+    context.save();
     return true;
+}
+
+ObjectContext::ObjectContext(ObjectStore& store) : store_(store) {}
+
+ObjectContext::ObjectContext(std::shared_ptr<ObjectStore> store)
+    : keepAlive_(std::move(store)), store_(*keepAlive_) {}
+
+ObjectContext::~ObjectContext() {
+    // An unsaved transaction's destructor rolls it back; then the writer lock goes.
+    transaction_.reset();
+}
+
+StoreConnection& ObjectContext::begin() {
+    if (!lock_.owns_lock()) lock_ = std::unique_lock<std::mutex>(store_.writerMutex_);
+    // IMMEDIATE takes the write lock at once, so the work never fails half way on a lock upgrade.
+    if (!transaction_) transaction_.emplace(*store_.writer_, SQLite::TransactionBehavior::IMMEDIATE);
+    return *store_.writer_;
+}
+
+void ObjectContext::save() {
+    if (transaction_) {
+        // On a failed commit the transaction stays open; resetting it rolls the changes back.
+        try {
+            transaction_->commit();
+        } catch (...) {
+            transaction_.reset();
+            lock_ = {};
+            throw;
+        }
+        transaction_.reset();
+    }
+    if (lock_.owns_lock()) lock_.unlock();
 }
 
 std::unique_ptr<StoreConnection> ObjectStore::openReader() const {

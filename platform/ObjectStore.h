@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,50 @@ class StoreConnection : public SQLite::Database {
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
 };
 
+// Resets the connection's kept statements when the unit of work ends, however it ends.
+class StatementsReset {
+  public:
+    explicit StatementsReset(StoreConnection& connection) : connection_(connection) {}
+    ~StatementsReset() { connection_.resetStatements(); }
+    StatementsReset(const StatementsReset&) = delete;
+    StatementsReset& operator=(const StatementsReset&) = delete;
+
+  private:
+    StoreConnection& connection_;
+};
+
+class ObjectStore;
+
+// A working context: one unit of work on the store's writer connection. The first `perform` takes the
+// writer lock and begins a transaction; every `perform` runs inside it and sees the context's own
+// changes; `save` commits them and releases the lock. A context dropped unsaved (or after a failed save)
+// rolls its changes back. A context belongs to the thread that made it: the lock it holds is that thread's.
+class ObjectContext {
+  public:
+    // A context on `store`, which must outlive it.
+    explicit ObjectContext(ObjectStore& store);
+    // A context that keeps `store` alive until it is dropped.
+    explicit ObjectContext(std::shared_ptr<ObjectStore> store);
+    ~ObjectContext();
+    ObjectContext(const ObjectContext&) = delete;
+    ObjectContext& operator=(const ObjectContext&) = delete;
+
+    template <typename Work>
+    auto perform(Work&& work) -> decltype(work(std::declval<StoreConnection&>()));
+    // Commits the changes made so far; throws (SQLite::Exception) when the commit fails, after which the
+    // changes are rolled back. Nothing to commit is a successful save.
+    void save();
+
+  private:
+    StoreConnection& begin();
+
+    // Declared first, so it is released last: the lock and the transaction are undone before.
+    std::shared_ptr<ObjectStore> keepAlive_;
+    ObjectStore& store_;
+    std::unique_lock<std::mutex> lock_;
+    std::optional<SQLite::Transaction> transaction_;
+};
+
 class ObjectStore {
   public:
     // Brings a just-opened file to the caller's schema, inside the opening transaction:
@@ -62,7 +107,8 @@ class ObjectStore {
     ObjectStore& operator=(const ObjectStore&) = delete;
     ~ObjectStore();
 
-    // True when the work's changes were committed.
+    // Runs `work` in a working context of its own, saved when `work` returns true; true when it was
+    // saved.
     bool write(const std::function<bool(StoreConnection&)>& work);
 
     template <typename Work>
@@ -82,6 +128,7 @@ class ObjectStore {
     const std::string& path() const { return path_; }
 
   private:
+    friend class ObjectContext;
     ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer);
 
     // A reader connection taken from the pool for one read and given back after it.
@@ -96,17 +143,6 @@ class ObjectStore {
       private:
         ObjectStore& store_;
         std::unique_ptr<StoreConnection> connection_;
-    };
-    // Resets the connection's kept statements when the unit of work ends, however it ends.
-    class StatementsReset {
-      public:
-        explicit StatementsReset(StoreConnection& connection) : connection_(connection) {}
-        ~StatementsReset() { connection_.resetStatements(); }
-        StatementsReset(const StatementsReset&) = delete;
-        StatementsReset& operator=(const StatementsReset&) = delete;
-
-      private:
-        StoreConnection& connection_;
     };
     // BEGIN on construction; on destruction the kept statements are reset and COMMIT (which only ends
     // the snapshot) runs.
@@ -129,5 +165,12 @@ class ObjectStore {
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<StoreConnection>> idleReaders_;  // guarded by poolMutex_
 };
+
+template <typename Work>
+auto ObjectContext::perform(Work&& work) -> decltype(work(std::declval<StoreConnection&>())) {
+    StoreConnection& connection = begin();
+    StatementsReset reset(connection);
+    return work(connection);
+}
 
 }  // namespace Velnora

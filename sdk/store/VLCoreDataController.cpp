@@ -448,17 +448,37 @@ bool VLCoreDataController::isPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+std::unique_ptr<ObjectContext> VLCoreDataController::managedObjectContext() const {
+    const std::shared_ptr<ObjectStore> store = mainContext();
+    if (!store) return nullptr;
+    // The context keeps the store it works on alive.
+    return std::make_unique<ObjectContext>(store);
+}
+
+bool VLCoreDataController::saveItems(ObjectContext& managedObjectContext) {
+    try {
+        managedObjectContext.save();
+        return true;
+    } catch (const std::exception& error) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "saveItems(managedObjectContext:)", __LINE__,
+                   "Cannot save instances to database, %s", error.what());
+        return false;
+    }
+}
+
 template <typename Work>
 bool VLCoreDataController::write(const char* function, Work work) {
-    const std::shared_ptr<ObjectStore> store = mainContext();
-    if (!store) return false;
+    const std::unique_ptr<ObjectContext> context = managedObjectContext();
+    if (!context) return false;
     try {
-        return store->write([&](StoreConnection& db) { return work(db); });
+        // Work that gives up (false) saves nothing: the context rolls its changes back.
+        if (!context->perform([&](StoreConnection& db) { return work(db); })) return false;
     } catch (const std::exception& error) {
         VLPrint::p(VLPrint::Level::warning, __FILE__, function, __LINE__,
                    "Cannot save instances to database, %s", error.what());
         return false;
     }
+    return saveItems(*context);
 }
 
 template <typename Result, typename Work>

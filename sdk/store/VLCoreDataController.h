@@ -41,6 +41,7 @@
 
 namespace Velnora {
 
+class ObjectContext;
 class ObjectStore;
 
 class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
@@ -73,6 +74,12 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     // transaction, saved whole; a read sees one committed state); none before set-up or after a failed
     // open.
     std::shared_ptr<ObjectStore> mainContext() const;
+    // A new working context on the main context, for one unit of work on this thread; none before
+    // set-up. Every call makes another.
+    std::unique_ptr<ObjectContext> managedObjectContext() const;
+    // Saves the working context's changes to the store file. On failure logs "Cannot save instances to
+    // database, " with the error at warning level, and the changes are discarded. True when saved.
+    bool saveItems(ObjectContext& managedObjectContext);
 
     // ----- Reads for the engine -----
 

@@ -1,6 +1,6 @@
 // The object store's units of work: reads on connections of their own that neither wait for a write in
-// progress nor see any of it, writes committed whole or not at all, and a refused set-up that leaves the
-// file unopened.
+// progress nor see any of it, working contexts whose changes are committed whole when saved or not at all,
+// and a refused set-up that leaves the file unopened.
 
 #include "platform/ObjectStore.h"
 
@@ -81,6 +81,29 @@ TEST_F(ObjectStoreTest, AWriteThatFailsOrThrowsLeavesNothingAndTheNextWriteGoesO
     EXPECT_EQ(store_->readLatest(
                   [](StoreConnection& db) { return db.execAndGet("SELECT name FROM Item").getString(); }),
               "kept");
+}
+
+TEST_F(ObjectStoreTest, AWorkingContextSeesItsOwnChangesAndKeepsThemUntilItIsSaved) {
+    const auto countIn = [](StoreConnection& db) {
+        return db.execAndGet("SELECT COUNT(*) FROM Item").getInt64();
+    };
+    {
+        ObjectContext dropped(*store_);
+        dropped.perform([&](StoreConnection& db) { return insert(db, "dropped"); });
+        EXPECT_EQ(dropped.perform(countIn), 1);
+    }
+    EXPECT_EQ(count(), 0);  // dropped unsaved: rolled back, and the writer is free again
+
+    ObjectContext context(*store_);
+    context.perform([&](StoreConnection& db) { return insert(db, "one"); });
+    context.perform([&](StoreConnection& db) { return insert(db, "two"); });
+    EXPECT_EQ(context.perform(countIn), 2);
+    EXPECT_EQ(count(), 0);  // readers see only saved work
+    context.save();
+    EXPECT_EQ(count(), 2);
+    context.save();  // nothing more to save
+    EXPECT_TRUE(store_->write([&](StoreConnection& db) { return insert(db, "after"); }));
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(ObjectStoreTest, ASetUpThatRefusesTheFileOpensNothingAndChangesNothing) {

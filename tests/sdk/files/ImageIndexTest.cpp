@@ -254,6 +254,8 @@ TEST_F(ImageIndexTest, AnIndexFileThatIsNoStoreOrNamesNoPlainFileGivesNothing) {
     const std::vector<Case> cases = {
         {good.dump(), true},
         {json::array({good["abc"]}).dump(), false},
+        // One bad item beside a good one: the whole file loads nothing.
+        {"{\"abc\": " + good["abc"].dump() + ", \"xyz\": {\"imageId\": 7}}", false},
         {"{\"abc\": {\"imageId\": \"abc\", \"imageName\": \"abc\"}}", false},
         {"{\"abc\": {\"imageId\": \"abc\", \"imageName\": \"abc\", \"owners\": [{\"propertyId\": 1}]}}",
          false},

@@ -80,6 +80,18 @@ TEST_F(StoreBeforeOpen, EveryOperationGivesItsEmptyResultAndTouchesNothing) {
     EXPECT_FALSE(store().getPropertyInfoJson(5).has_value());
 }
 
+TEST_F(StoreBeforeOpen, OperationsBeforeTheOpenCreateNoStoreFile) {
+    VLCoreDataController::resetForTesting();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(databasePath() + suffix);
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "a"}}));
+    store().updateDownloadData({"5:34", "a", 1, -1}, Bytes(20000, 'x'));
+    store().saveAnalyticsPackageInternal("/a", 5, 4);
+    EXPECT_TRUE(store().getBuildingData(34)->getDataMap().empty());
+    EXPECT_FALSE(fs::exists(databasePath()));
+    EXPECT_FALSE(fs::exists(*VLCoreDataController::payloadFilePath("a")));
+}
+
 TEST_F(StoreBeforeOpen, AFileThatIsNotAStoreLeavesTheStoreClosed) {
     VLCoreDataController::resetForTesting();
     {
@@ -112,6 +124,25 @@ TEST_F(PropertyInfos, ReplacementKeepsListedPropertiesWithTheirFilesAndDeletesTh
     const std::vector<std::string> list = *store().getPropertyInfoJsonList();
     EXPECT_EQ(std::multiset<std::string>(list.begin(), list.end()),
               (std::multiset<std::string>{R"({"id":5,"v":2})", "{}"}));
+}
+
+TEST_F(PropertyInfos, AnEmptyListDeletesEveryPropertyButKeepsTheCategoryTreeAndSetsTheFlag) {
+    store().insertOrUpdateCategory(dataOf(gzip(bytesOf("tree"))));
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}, {6, dataOf(bytesOf("{}"))}});
+    store().insertOrUpdateProperty(*parsedResponse(5, 3, {{600, dataOf(gzip(bytesOf("polygons")))}}));
+    store().setPropertyInfosUpdated(false);
+
+    store().insertOrUpdateProperty(std::map<int64_t, VLData>{});
+    EXPECT_TRUE(store().propertyInfosUpdated());
+    for (const int64_t id : {5, 6}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(store().getPropertyInfoJson(id).has_value());
+        EXPECT_EQ(store().getPropertyVersion(id), VLCoreDataController::Versions{});
+    }
+    EXPECT_TRUE(store().getPropertyData(5)->getDataMap().empty());
+    EXPECT_EQ(store().getPropertyInfoJsonList(), std::vector<std::string>{});
+    EXPECT_EQ(*entry(store().getGlobalCategories(), VLPropertyDataType::CategoryTree), bytesOf("tree"));
+    EXPECT_EQ(SQLite::Database(databasePath()).execAndGet("SELECT COUNT(*) FROM DataObject").getInt(), 1);
 }
 
 TEST_F(PropertyInfos, TheListWaitsForTheFlagWhileOneDescriptionIsReadFromTheStoreAtOnce) {
@@ -442,6 +473,8 @@ TEST_F(DownloadState, APositiveAnswerIsRememberedUntilTheOwnerHasAnUpdate) {
 
     store().storePropertyFiles(5, list);  // listed anew: pending again, and the answer follows
     EXPECT_FALSE(store().propertyDataDownloaded(5));
+    EXPECT_EQ(entry(store().getPropertyData(5), 600),
+              nullptr);  // the old bytes are not served as the new file
     store().updateDownloadData({"5", "poly", 1, -1}, gzip(bytesOf("p")));
     EXPECT_TRUE(store().propertyDataDownloaded(5));
     store().propertyDataHasUpdate(5);
@@ -475,6 +508,8 @@ TEST_F(Removal, RemovingAPropertysDataKeepsItsRowAndDescription) {
 TEST_F(Removal, RemovingABuildingTakesItsFilesAndLeavesTheOtherOwnersOfTheSameFile) {
     store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "shared"}}));
     store().storeBuildingFileList(5, 35, buildingList(35, 9, {{1700, "shared"}}));
+    store().removeBuildingData(99);  // unknown: nothing happens
+    EXPECT_EQ(store().getDataFilesToDownload().size(), 2u);
     store().removeBuildingData(34);
     EXPECT_EQ(store().getBuildingVersion(34).first, std::nullopt);
     ASSERT_EQ(store().getDataFilesToDownload().size(), 1u);
@@ -548,6 +583,17 @@ TEST_F(StoredExtras, PackageRowsAreFoundByTheirFileNameUnderAMovedFolder) {
     const auto calibration = store().fetchAnalyticsPackages();
     ASSERT_EQ(calibration.size(), 1u);
     EXPECT_EQ(std::get<int64_t>(calibration[0].at("status")), 1);
+}
+
+TEST_F(StoredExtras, ThePackagesToPostAreTheFiveNewestUnsentNewestFirst) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        store().saveAnalyticsPackageInternal(std::string("/docs/Analytics/") + name, 5, 1);
+    store().updateAnalyticsPackageAsSentInternal("/docs/Analytics/f");
+    std::vector<std::string> paths;
+    for (const VLCoreDataController::PackageDescription& package : store().fetchAnalyticsPackagesToPost())
+        paths.push_back(std::get<std::string>(package.at("path")));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/docs/Analytics/g", "/docs/Analytics/e", "/docs/Analytics/d",
+                                               "/docs/Analytics/c", "/docs/Analytics/b"}));
 }
 
 TEST_F(StoredExtras, CalibrationPackagesComeNewestFirstWithTheirSendState) {

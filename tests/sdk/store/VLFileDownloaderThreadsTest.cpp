@@ -311,6 +311,8 @@ struct BadArchive {
 TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
     const std::vector<BadArchive> cases = {
         {"not a zip archive", bytesOf("<html>maintenance</html>"), {}, true},
+        // A success without a body is no archive: nothing is written.
+        {"an empty body", Bytes{}, {}, false},
         {"entries of other names",
          zipOf({{"c4.pb", payloadOf("c4")}, {"a1x.pb", payloadOf("a1")}}),
          {"a1x.pb", "c4.pb"},
@@ -329,7 +331,8 @@ TEST_F(FileDownloader, ArchivesThatDoNotHoldTheGroupsFilesLeaveThemPending) {
         SCOPED_TRACE(bad.what);
         serve("a1|b2", bad.archive);
         serve("c3", zipOf({{"c3.pb", payloadOf("c3")}}));
-        download();
+        // Only the building's file arrives: entries of no pending file never move the progress.
+        EXPECT_FLOAT_EQ(download().back(), 1.0f / 3);
         EXPECT_EQ(stored(store().getPropertyData(kProperty), 600), "<none>");
         EXPECT_EQ(pendingCount(), 2u);
         EXPECT_EQ(namesIn(mapData() / "Extracts"), bad.leftInExtracts);
