@@ -1,6 +1,6 @@
 // The image store's look-up of a stored 512 x 512 PNG: served from its memory cache (ours) against the
-// same look-up without the cache, which reads and decodes the file (a fresh store each time: its cache is
-// empty). The ratio shows what the cache saves; it should be far below 1 (1/50 or less).
+// same look-up with the cache emptied before each, which reads and decodes the file. The ratio shows what the
+// cache saves; it should be far below 1 (1/50 or less).
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +41,9 @@ BENCHMARK(ImageLookup_Ours);
 void ImageLookup_RefDecode(benchmark::State& state) {
     StoredImage stored;
     if (stored.failed()) state.SkipWithError("the image is not stored");
+    const VLImageFileManager images;
     for (auto _ : state) {
-        const VLImageFileManager images;
+        images.evictAll();
         benchmark::DoNotOptimize(images.getImage(kImageId, false));
     }
 }

@@ -89,6 +89,10 @@ struct VLImageFileManager::State {
         if (cache_.size() >= kMaxCachedImages) cache_.clear();
         cache_.insert_or_assign(key, std::move(image));
     }
+    void evictAll() {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        cache_.clear();
+    }
     // Drops the image cached under `name` and its crops (keys that start with it).
     void forget(const std::string& name) {
         std::lock_guard<std::mutex> lock(cacheMutex_);
@@ -289,6 +293,8 @@ std::shared_ptr<const PlatformImage> VLImageFileManager::getImageWithSize(const 
     state_->cache(key, crop);
     return crop;
 }
+
+void VLImageFileManager::evictAll() const { state_->evictAll(); }
 
 std::string VLImageFileManager::cropCacheKey(const std::string& stringId, double width, double height) {
     return stringId + shortestNumberText(width) + "x" + shortestNumberText(height);

@@ -91,6 +91,10 @@ class VLImageFileManager {
     std::shared_ptr<const PlatformImage> getImageWithSize(const std::string& stringId, double width,
                                                           double height) const;
 
+    // Drops every decoded image and crop from memory, as the platform's caches do under memory
+    // pressure; the next look-up reads the files again.
+    void evictAll() const;
+
     // The memory cache key of a crop: the identifier, the width, "x", the height, each number in its
     // shortest form with at least one decimal ("abc40.0x30.0", "abc12.5x30.0").
     static std::string cropCacheKey(const std::string& stringId, double width, double height);

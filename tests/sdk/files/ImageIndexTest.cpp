@@ -235,10 +235,18 @@ TEST_F(ImageIndexTest, LookupsGoThroughTheIndexAndTheMemoryCache) {
     fs::remove(imageFile("abc"));
     EXPECT_EQ(store.getImage("abc"), whole);
     EXPECT_EQ(store.getImageWithSize("abc", 4, 3), crop);
+    // A second size is a crop of its own.
+    const auto other = store.getImageWithSize("abc", 2, 3);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->pixelWidth(), 2);
+    // Under memory pressure everything goes, and the missing file gives nothing.
+    store.evictAll();
+    EXPECT_EQ(store.getImage("abc"), nullptr);
+    EXPECT_EQ(store.getImageWithSize("abc", 4, 3), nullptr);
     // A store of its own has its own memory: it reads the disk.
-    const VLImageFileManager other;
-    other.setup();
-    EXPECT_EQ(other.getImage("abc"), nullptr);
+    const VLImageFileManager fresh;
+    fresh.setup();
+    EXPECT_EQ(fresh.getImage("abc"), nullptr);
 }
 
 TEST_F(ImageIndexTest, AnIndexFileThatIsNoStoreOrNamesNoPlainFileGivesNothing) {
