@@ -6,10 +6,13 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/PlatformLocale.h"
+#include "sdk/utility/LocalizationManager.h"
+#include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSettingUtils.h"
 
 namespace Velnora {
@@ -35,6 +38,68 @@ std::unique_ptr<icu::Calendar> calendarAtNow(std::unique_ptr<icu::TimeZone> zone
     if (U_FAILURE(status) || !calendar) return nullptr;
     calendar->setTime(VelnoraCpp::TimeHelper::unixTime_ms(), status);
     return U_FAILURE(status) ? nullptr : std::move(calendar);
+}
+
+icu::Locale deviceLocale() { return icu::Locale(PlatformLocale::currentIdentifier().c_str()); }
+
+// A calendar of the device's locale and zone set to `date`; null when the platform cannot make one.
+std::unique_ptr<icu::Calendar> calendarAt(double date) {
+    auto calendar = calendarAtNow(zoneFor(std::nullopt));
+    if (!calendar) return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(date, status);
+    return U_FAILURE(status) ? nullptr : std::move(calendar);
+}
+
+// `date` as `pattern` in the device's locale and zone; empty when the formatter cannot be made.
+std::string formatted(double date, const char* pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(icu::UnicodeString(pattern), deviceLocale(), status);
+    if (U_FAILURE(status)) return "";
+    format.adoptTimeZone(zoneFor(std::nullopt).release());
+    icu::UnicodeString text;
+    format.format(date, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// The week of `date` (Sunday first) and `date`'s calendar weekday number; nothing when the calendar
+// cannot place it or move it by days.
+std::optional<std::pair<std::vector<double>, int64_t>> weekOf(double date) {
+    const auto calendar = calendarAt(date);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::vector<double> days;
+    for (int32_t index = 0; index < 7; ++index) {
+        calendar->setTime(date, status);
+        calendar->add(UCAL_DATE, index - weekday + 1, status);
+        const UDate day = calendar->getTime(status);
+        if (U_FAILURE(status)) return std::nullopt;
+        days.push_back(day);
+    }
+    return std::make_pair(std::move(days), static_cast<int64_t>(weekday));
+}
+
+// `day`'s date at the wall-clock time `hour`:`minute` in the device's calendar (an hour of 24 or more runs
+// into the next day); nothing when the calendar cannot set it. Setting the time of day, rather than adding
+// hours to the day's start, keeps the shown times right on the days the clocks change.
+std::optional<double> atTimeOfDay(double day, int64_t hour, int64_t minute) {
+    constexpr int64_t kMaxField = 1 << 20;
+    if (hour < -kMaxField || hour > kMaxField || minute < -kMaxField || minute > kMaxField)
+        return std::nullopt;
+    const auto calendar = calendarAt(day);
+    if (!calendar) return std::nullopt;
+    calendar->set(UCAL_HOUR_OF_DAY, static_cast<int32_t>(hour));
+    calendar->set(UCAL_MINUTE, static_cast<int32_t>(minute));
+    calendar->set(UCAL_SECOND, 0);
+    calendar->set(UCAL_MILLISECOND, 0);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate date = calendar->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return date;
 }
 
 // Minutes since midnight, so that times of day compare by hour, then minute.
@@ -89,6 +154,77 @@ std::shared_ptr<DailyBusinessHours> WeeklyBusinessHours::getTimeHint(
     return hint;
 }
 
+std::vector<double> WeeklyBusinessHours::getWeeklyDays(double from) const {
+    auto week = weekOf(from);
+    if (!week) return {};
+    indexOfToday_.store(week->second);
+    return std::move(week->first);
+}
+
+std::string WeeklyBusinessHours::getString(double from) const {
+    // The calendar year: the week-based year ("YYYY") would print the next year for the last days of
+    // December whose week belongs to it.
+    return formatted(from, "MMMM d, yyyy");
+}
+
+std::map<int64_t, std::vector<std::string>> WeeklyBusinessHours::getWorkingHourTable(double date) const {
+    const auto week = weekOf(date);
+    if (!week) return {};
+    indexOfToday_.store(week->second);
+    const LocalizationManager& texts = LocalizationManager::shared();
+    const char* timePattern = VLSettingUtils::shared()->preferredTimeFormat() == 24 ? "HH:mm" : "hh:mm a";
+    std::map<int64_t, std::vector<std::string>> table;
+    for (int64_t index = 0; index < 7; ++index) {
+        const double day = week->first[static_cast<size_t>(index)];
+        const std::string dayName = formatted(day, "EEEE");
+        std::vector<std::shared_ptr<VLDailyBusinessHour>> periods;
+        for (const auto& period : dailyHours_) {
+            if (static_cast<int64_t>(period->dayOpens()) == index) periods.push_back(period);
+        }
+        std::stable_sort(periods.begin(), periods.end(),
+                         [](const auto& a, const auto& b) { return a->hourOpens() < b->hourOpens(); });
+        std::vector<std::string>& entry = table[index];
+        if (periods.empty()) {
+            entry = {dayName, texts.getLocalizedString("Closed", "Closed")};
+            continue;
+        }
+        VLPrint::p(VLPrint::Level::debug, __FILE__, "getWorkingHourTable(date:)", __LINE__, "All day : %s",
+                   dayName.c_str());
+        for (const auto& period : periods) {
+            if (period->allDay() != 0) {
+                entry.insert(entry.end(),
+                             {dayName, texts.getLocalizedString("Open 24 Hours", "Open 24 Hours")});
+                break;
+            }
+            const std::optional<double> opens = atTimeOfDay(day, period->hourOpens(), period->minuteOpens());
+            const std::optional<double> closes =
+                atTimeOfDay(day, period->hourCloses(), period->minuteCloses());
+            const std::string opening = opens ? formatted(*opens, timePattern) : "";
+            const std::string closing = closes ? formatted(*closes, timePattern) : "";
+            entry.insert(entry.end(), {dayName, opening + " - " + closing});
+        }
+    }
+    return table;
+}
+
+std::optional<double> WeeklyBusinessHours::combineDates(double now, int64_t hour, int64_t minute) const {
+    // The offset in seconds must fit the calendar's field; beyond it the calendar cannot compute the date.
+    constexpr int64_t kMaxSeconds = std::numeric_limits<int32_t>::max();
+    if (hour < -kMaxSeconds / 3600 || hour > kMaxSeconds / 3600 || minute < -kMaxSeconds / 60 ||
+        minute > kMaxSeconds / 60) {
+        return std::nullopt;
+    }
+    const int64_t seconds = hour * 3600 + minute * 60;
+    if (seconds < -kMaxSeconds || seconds > kMaxSeconds) return std::nullopt;
+    const auto calendar = calendarAt(now);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->add(UCAL_SECOND, static_cast<int32_t>(seconds), status);
+    const UDate date = calendar->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return date;
+}
+
 std::string WeeklyBusinessHours::formatHourAndMinute(int64_t hour, int64_t minute) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return "";
     const char* pattern = VLSettingUtils::shared()->preferredTimeFormat() == 24 ? "HH:mm"
@@ -102,15 +238,8 @@ std::string WeeklyBusinessHours::formatHourAndMinute(int64_t hour, int64_t minut
     calendar->set(UCAL_MILLISECOND, 0);
     UErrorCode status = U_ZERO_ERROR;
     const UDate date = calendar->getTime(status);
-    icu::SimpleDateFormat format(icu::UnicodeString(pattern),
-                                 icu::Locale(PlatformLocale::currentIdentifier().c_str()), status);
     if (U_FAILURE(status)) return "";
-    format.adoptTimeZone(zoneFor(std::nullopt).release());
-    icu::UnicodeString text;
-    format.format(date, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return formatted(date, pattern);
 }
 
 }  // namespace Velnora

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +144,111 @@ TEST_F(WeeklyBusinessHoursTest, TimesFollowTheTimeFormatPreference) {
         VLSettingUtils::shared()->setTimeFormat(c.twentyFour);
         EXPECT_EQ(WeeklyBusinessHours::formatHourAndMinute(c.hour, c.minute), c.text);
     }
+}
+
+using Table = std::map<int64_t, std::vector<std::string>>;
+
+TEST_F(WeeklyBusinessHoursTest, TheWeeklyTableShowsEachDaysPeriodsOrClosedInTheTimeFormat) {
+    const WeeklyBusinessHours mondayOnly({period(1, 9, 0, 1, 17, 0)});
+    EXPECT_EQ(mondayOnly.indexOfToday(), 0);
+    const Table closedElse = {{0, {"Sunday", "Closed"}},    {2, {"Tuesday", "Closed"}},
+                              {3, {"Wednesday", "Closed"}}, {4, {"Thursday", "Closed"}},
+                              {5, {"Friday", "Closed"}},    {6, {"Saturday", "Closed"}}};
+    struct Case {
+        bool twentyFour;
+        const char* monday;
+    };
+    for (const Case& c : {Case{true, "09:00 - 17:00"}, Case{false, "09:00 AM - 05:00 PM"}}) {
+        SCOPED_TRACE(c.monday);
+        VLSettingUtils::shared()->setTimeFormat(c.twentyFour);
+        Table expected = closedElse;
+        expected[1] = {"Monday", c.monday};
+        EXPECT_EQ(mondayOnly.getWorkingHourTable(kWednesdayMidnightUtc_ms), expected);
+        // The table was for a Wednesday: weekday number 4, the row of key 3.
+        EXPECT_EQ(mondayOnly.indexOfToday(), 4);
+    }
+}
+
+TEST_F(WeeklyBusinessHoursTest, ADaysPeriodsComeByOpeningHourAndAnAllDayPeriodEndsTheDay) {
+    VLSettingUtils::shared()->setTimeFormat(true);
+    auto allDay = period(kWednesday, 12, 0, kWednesday, 12, 0);
+    allDay->setAllDay(1);
+    struct Case {
+        const char* what;
+        WeeklyBusinessHours::Periods periods;
+        std::vector<std::string> wednesday;
+    };
+    const Case cases[] = {
+        {"two periods, the later first",
+         {period(kWednesday, 13, 0, kWednesday, 17, 0), period(kWednesday, 9, 0, kWednesday, 12, 0)},
+         {"Wednesday", "09:00 - 12:00", "Wednesday", "13:00 - 17:00"}},
+        {"an all-day period after a morning one drops the later periods",
+         {period(kWednesday, 9, 0, kWednesday, 11, 0), allDay, period(kWednesday, 14, 0, kWednesday, 18, 0)},
+         {"Wednesday", "09:00 - 11:00", "Wednesday", "Open 24 Hours"}},
+        {"a period from midnight comes first",
+         {period(kWednesday, 14, 0, kWednesday, 18, 0), period(kWednesday, 0, 0, kWednesday, 1, 0)},
+         {"Wednesday", "00:00 - 01:00", "Wednesday", "14:00 - 18:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WeeklyBusinessHours(c.periods).getWorkingHourTable(kWednesdayMidnightUtc_ms).at(kWednesday),
+                  c.wednesday);
+    }
+    auto allDayFirst = period(kWednesday, 0, 0, kWednesday, 0, 0);
+    allDayFirst->setAllDay(1);
+    EXPECT_EQ(WeeklyBusinessHours({allDayFirst, period(kWednesday, 9, 0, kWednesday, 12, 0)})
+                  .getWorkingHourTable(kWednesdayMidnightUtc_ms)
+                  .at(kWednesday),
+              (std::vector<std::string>{"Wednesday", "Open 24 Hours"}));
+    // The times are the periods' own, whatever the time of day of the given date.
+    EXPECT_EQ(WeeklyBusinessHours({period(kWednesday, 9, 0, kWednesday, 12, 0)})
+                  .getWorkingHourTable(at(14, 30))
+                  .at(kWednesday),
+              (std::vector<std::string>{"Wednesday", "09:00 - 12:00"}));
+}
+
+TEST_F(WeeklyBusinessHoursTest, TheWeekRunsSundayToSaturdayAndKeepsTheTimeOfDay) {
+    const WeeklyBusinessHours hours({});
+    constexpr double kDay_ms = 86400000.0;
+    const double wednesdayNoon = at(12, 0);
+    const std::vector<double> week = hours.getWeeklyDays(wednesdayNoon);
+    ASSERT_EQ(week.size(), 7u);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(week[i], wednesdayNoon + (static_cast<double>(i) - 3) * kDay_ms) << i;
+    const double sunday = wednesdayNoon - 3 * kDay_ms;
+    EXPECT_EQ(hours.getWeeklyDays(sunday).front(), sunday);
+    EXPECT_EQ(hours.indexOfToday(), 1);
+    const double saturday = wednesdayNoon + 3 * kDay_ms;
+    EXPECT_EQ(hours.getWeeklyDays(saturday).back(), saturday);
+    EXPECT_EQ(hours.indexOfToday(), 7);
+
+    // The sum of the hours and minutes, added; beyond what a calendar field holds, nothing.
+    EXPECT_EQ(hours.combineDates(wednesdayNoon, 2, 30), wednesdayNoon + 150 * 60000.0);
+    EXPECT_EQ(hours.combineDates(wednesdayNoon, 25, 0), wednesdayNoon + 25 * 3600000.0);
+    EXPECT_EQ(hours.combineDates(wednesdayNoon, INT64_MAX, 0), std::nullopt);
+    EXPECT_EQ(hours.combineDates(wednesdayNoon, 0, INT64_MIN), std::nullopt);
+}
+
+TEST_F(WeeklyBusinessHoursTest, AWeekAcrossAClockChangeKeepsItsDaysAndTimes) {
+    PlatformLocale::setCurrentTimeZoneIdentifier("Europe/Berlin");
+    VLSettingUtils::shared()->setTimeFormat(true);
+    // Wednesday 2 April 2025, 00:00 in Berlin (summer time); its Sunday, 30 March, began in winter time.
+    constexpr double kBerlinWednesday_ms = 1743544800000.0;
+    constexpr double kBerlinSunday_ms = 1743289200000.0;
+    const WeeklyBusinessHours hours({period(0, 9, 0, 0, 17, 0)});
+    const std::vector<double> week = hours.getWeeklyDays(kBerlinWednesday_ms);
+    ASSERT_EQ(week.size(), 7u);
+    EXPECT_EQ(week[0], kBerlinSunday_ms);  // midnight still, 71 hours before
+    EXPECT_EQ(hours.getWorkingHourTable(kBerlinWednesday_ms).at(0),
+              (std::vector<std::string>{"Sunday", "09:00 - 17:00"}));
+    // An addition of nine hours to that midnight lands at 10:00 summer time.
+    EXPECT_EQ(hours.combineDates(kBerlinSunday_ms, 9, 0), kBerlinSunday_ms + 9 * 3600000.0);
+}
+
+TEST_F(WeeklyBusinessHoursTest, APrintedDateCarriesItsCalendarYear) {
+    // Monday 30 December 2024 lies in the first week of 2025: the year printed is still 2024.
+    EXPECT_EQ(WeeklyBusinessHours({}).getString(1735560000000.0), "December 30, 2024");
+    EXPECT_EQ(WeeklyBusinessHours({}).getString(kWednesdayMidnightUtc_ms), "January 1, 2025");
 }
 
 TEST_F(WeeklyBusinessHoursTest, ARecordsWeeklyHoursAreItsPeriodsSortedAndStable) {
