@@ -230,16 +230,8 @@ std::string WeeklyBusinessHours::formatHourAndMinute(int64_t hour, int64_t minut
     const char* pattern = VLSettingUtils::shared()->preferredTimeFormat() == 24 ? "HH:mm"
                           : minute <= 0                                         ? "h a"
                                                                                 : "h:mm a";
-    auto calendar = calendarAtNow(zoneFor(std::nullopt));
-    if (!calendar) return "";
-    calendar->set(UCAL_HOUR_OF_DAY, static_cast<int32_t>(hour));
-    calendar->set(UCAL_MINUTE, static_cast<int32_t>(minute));
-    calendar->set(UCAL_SECOND, 0);
-    calendar->set(UCAL_MILLISECOND, 0);
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate date = calendar->getTime(status);
-    if (U_FAILURE(status)) return "";
-    return formatted(date, pattern);
+    const std::optional<double> date = atTimeOfDay(VelnoraCpp::TimeHelper::unixTime_ms(), hour, minute);
+    return date ? formatted(*date, pattern) : "";
 }
 
 }  // namespace Velnora
