@@ -124,18 +124,34 @@ std::shared_ptr<DailyBusinessHours> WeeklyBusinessHours::getTimeHint(
     auto hint = std::make_shared<DailyBusinessHours>(U_FAILURE(status) ? -1 : today);
     if (dailyHours_.empty()) return hint;
 
-    const auto period = std::find_if(dailyHours_.begin(), dailyHours_.end(), [&](const auto& p) {
-        return static_cast<int64_t>(p->dayOpens()) == hint->dayOfBusiness;
-    });
-    if (hint->dayOfBusiness < 0 || period == dailyHours_.end()) {
+    const int64_t now = minuteOfDay(hour, minute);
+    // Of today's periods that close today: the one open now, else the next to open; otherwise the first of
+    // today's periods decides, as with a single period.
+    const VLDailyBusinessHour* chosen = nullptr;
+    const VLDailyBusinessHour* next = nullptr;
+    const VLDailyBusinessHour* first = nullptr;
+    for (const auto& candidate : dailyHours_) {
+        if (static_cast<int64_t>(candidate->dayOpens()) != hint->dayOfBusiness) continue;
+        if (first == nullptr) first = candidate.get();
+        if (candidate->dayCloses() != candidate->dayOpens()) continue;
+        const int64_t opens = minuteOfDay(candidate->hourOpens(), candidate->minuteOpens());
+        const int64_t closes = minuteOfDay(candidate->hourCloses(), candidate->minuteCloses());
+        if (opens <= now && now <= closes) {
+            chosen = candidate.get();
+            break;
+        }
+        if (now < opens && (next == nullptr || opens < minuteOfDay(next->hourOpens(), next->minuteOpens())))
+            next = candidate.get();
+    }
+    if (chosen == nullptr) chosen = next != nullptr ? next : first;
+    if (hint->dayOfBusiness < 0 || chosen == nullptr) {
         hint->invalidate();
         return hint;
     }
-    const VLDailyBusinessHour& p = **period;
+    const VLDailyBusinessHour& p = *chosen;
     hint->setHours({static_cast<int64_t>(p.dayOpens()), p.hourOpens(), p.minuteOpens()},
                    {static_cast<int64_t>(p.dayCloses()), p.hourCloses(), p.minuteCloses()});
 
-    const int64_t now = minuteOfDay(hour, minute);
     const int64_t opens = minuteOfDay(p.hourOpens(), p.minuteOpens());
     const int64_t closes = minuteOfDay(p.hourCloses(), p.minuteCloses());
     // A period that runs past midnight is not decided here.

@@ -56,10 +56,11 @@ class WeeklyBusinessHours {
     std::optional<double> combineDates(double now, int64_t hour, int64_t minute) const;
 
     // A new hint for now, in the zone `timeZoneName` when it names one the platform knows, else in the
-    // device's zone. Only the first period (in order) that opens today decides: closed when its closing
-    // time has passed, not yet open (with the opening time) before it opens, open (with the closing time)
-    // from its opening to its closing minute, both included. No period at all: a hint that is not valid;
-    // no period today, or one that closes on another weekday: an invalidated hint. Never null.
+    // device's zone. Of today's periods that close today, the one open now decides (open, with its closing
+    // time; opening and closing minutes included), else the next one to open (not yet open, with its
+    // opening time); when neither exists, the first of today's periods: closed for the rest of the day.
+    // No period at all: a hint that is not valid; no period today, or a deciding period that closes on
+    // another weekday: an invalidated hint. Never null.
     std::shared_ptr<DailyBusinessHours> getTimeHint(const std::optional<std::string>& timeZoneName) const;
 
     // Today's `hour`:`minute` in the device's locale: "HH:mm" with the 24-hour preference, else "h a" for

@@ -99,14 +99,30 @@ TEST_F(WeeklyBusinessHoursTest, NoPeriodTodayOrNoneAtAllGivesNoDecision) {
     EXPECT_EQ(otherDays->dayOfBusiness, kWednesday);
     EXPECT_EQ(otherDays->openingDay, -1);
 
-    // Only the first of today's periods is looked at: at 14:00 the morning one says closed.
-    setNow(at(14, 0));
-    const auto twoPeriods = WeeklyBusinessHours({period(kWednesday, 9, 0, kWednesday, 12, 0),
-                                                 period(kWednesday, 13, 0, kWednesday, 17, 0)})
-                                .getTimeHint(std::nullopt);
-    EXPECT_TRUE(twoPeriods->isValid);
-    EXPECT_FALSE(twoPeriods->isOpen);
-    EXPECT_EQ(twoPeriods->closingHour, 12);
+    // With two periods today, the one open now decides, else the next to open; after both, closed.
+    const WeeklyBusinessHours twoPeriods(
+        {period(kWednesday, 9, 0, kWednesday, 12, 0), period(kWednesday, 13, 0, kWednesday, 17, 0)});
+    struct Case {
+        int hour, minute;
+        bool isOpen;
+        int64_t closingHour;
+        const char* opening;
+        const char* closing;
+    };
+    const Case cases[] = {
+        {8, 0, false, 12, "9 AM", ""}, {10, 0, true, 12, "", "12 PM"}, {12, 30, false, 17, "1 PM", ""},
+        {14, 0, true, 17, "", "5 PM"}, {18, 0, false, 12, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        setNow(at(c.hour, c.minute));
+        const auto hint = twoPeriods.getTimeHint(std::nullopt);
+        EXPECT_TRUE(hint->isValid);
+        EXPECT_EQ(hint->isOpen, c.isOpen);
+        EXPECT_EQ(hint->closingHour, c.closingHour);
+        EXPECT_EQ(hint->openingTimeString, c.opening);
+        EXPECT_EQ(hint->closingTimeString, c.closing);
+    }
 
     // A period that closes on another weekday is not decided.
     const auto overnight =
