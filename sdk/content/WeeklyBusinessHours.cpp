@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/utils/tools/TimeHelper.h"
@@ -19,46 +21,70 @@ namespace Velnora {
 
 namespace {
 
-// The device's zone, or the zone `name` names when the platform knows it.
-std::unique_ptr<icu::TimeZone> zoneFor(const std::optional<std::string>& name) {
+// Calendars, zones and formatters are costly to make, and the texts of a list of places ask for many. Each
+// thread keeps those it made, by locale, zone and pattern, and uses them for one call at a time; the
+// results are the same as from new ones.
+struct ThreadCache {
+    std::map<std::string, bool> knownZones;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::Calendar>> calendars;
+    std::map<std::tuple<std::string, std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>>
+        formats;
+};
+ThreadCache& threadCache() {
+    thread_local ThreadCache cache;
+    return cache;
+}
+
+// The identifier of the zone `name` names when the platform knows it, else of the device's zone.
+std::string zoneFor(const std::optional<std::string>& name) {
     if (name && !name->empty()) {
-        std::unique_ptr<icu::TimeZone> named(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*name)));
-        if (named && *named != icu::TimeZone::getUnknown()) return named;
+        auto [known, added] = threadCache().knownZones.try_emplace(*name, false);
+        if (added) {
+            const std::unique_ptr<icu::TimeZone> named(
+                icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*name)));
+            known->second = named && *named != icu::TimeZone::getUnknown();
+        }
+        if (known->second) return *name;
     }
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(
-        icu::UnicodeString::fromUTF8(PlatformLocale::currentTimeZoneIdentifier())));
+    return PlatformLocale::currentTimeZoneIdentifier();
 }
 
-// A calendar of the device's locale in `zone`, set to now; null when the platform cannot make one.
-std::unique_ptr<icu::Calendar> calendarAtNow(std::unique_ptr<icu::TimeZone> zone) {
+// The thread's calendar of the device's locale in zone `zoneId`, set to `date`; null when the platform
+// cannot make one or place `date`.
+icu::Calendar* calendarAt(double date, const std::string& zoneId) {
+    const std::string locale = PlatformLocale::currentIdentifier();
+    std::unique_ptr<icu::Calendar>& calendar = threadCache().calendars[{locale, zoneId}];
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        zone.release(), icu::Locale(PlatformLocale::currentIdentifier().c_str()), status));
-    if (U_FAILURE(status) || !calendar) return nullptr;
-    calendar->setTime(VelnoraCpp::TimeHelper::unixTime_ms(), status);
-    return U_FAILURE(status) ? nullptr : std::move(calendar);
-}
-
-icu::Locale deviceLocale() { return icu::Locale(PlatformLocale::currentIdentifier().c_str()); }
-
-// A calendar of the device's locale and zone set to `date`; null when the platform cannot make one.
-std::unique_ptr<icu::Calendar> calendarAt(double date) {
-    auto calendar = calendarAtNow(zoneFor(std::nullopt));
-    if (!calendar) return nullptr;
-    UErrorCode status = U_ZERO_ERROR;
+    if (!calendar) {
+        calendar.reset(
+            icu::Calendar::createInstance(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)),
+                                          icu::Locale(locale.c_str()), status));
+        if (U_FAILURE(status)) calendar.reset();
+        if (!calendar) return nullptr;
+    }
     calendar->setTime(date, status);
-    return U_FAILURE(status) ? nullptr : std::move(calendar);
+    return U_FAILURE(status) ? nullptr : calendar.get();
 }
+
+icu::Calendar* calendarAt(double date) { return calendarAt(date, zoneFor(std::nullopt)); }
 
 // `date` as `pattern` in the device's locale and zone; empty when the formatter cannot be made.
 std::string formatted(double date, const char* pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString(pattern), deviceLocale(), status);
-    if (U_FAILURE(status)) return "";
-    format.adoptTimeZone(zoneFor(std::nullopt).release());
+    const std::string locale = PlatformLocale::currentIdentifier();
+    const std::string zoneId = zoneFor(std::nullopt);
+    std::unique_ptr<icu::SimpleDateFormat>& format = threadCache().formats[{locale, zoneId, pattern}];
+    if (!format) {
+        UErrorCode status = U_ZERO_ERROR;
+        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern),
+                                                         icu::Locale(locale.c_str()), status);
+        if (U_FAILURE(status)) {
+            format.reset();
+            return "";
+        }
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)));
+    }
     icu::UnicodeString text;
-    format.format(date, text);
+    format->format(date, text);
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -67,7 +93,7 @@ std::string formatted(double date, const char* pattern) {
 // The week of `date` (Sunday first) and `date`'s calendar weekday number; nothing when the calendar
 // cannot place it or move it by days.
 std::optional<std::pair<std::vector<double>, int64_t>> weekOf(double date) {
-    const auto calendar = calendarAt(date);
+    icu::Calendar* const calendar = calendarAt(date);
     if (!calendar) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const int32_t weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
@@ -90,7 +116,7 @@ std::optional<double> atTimeOfDay(double day, int64_t hour, int64_t minute) {
     constexpr int64_t kMaxField = 1 << 20;
     if (hour < -kMaxField || hour > kMaxField || minute < -kMaxField || minute > kMaxField)
         return std::nullopt;
-    const auto calendar = calendarAt(day);
+    icu::Calendar* const calendar = calendarAt(day);
     if (!calendar) return std::nullopt;
     calendar->set(UCAL_HOUR_OF_DAY, static_cast<int32_t>(hour));
     calendar->set(UCAL_MINUTE, static_cast<int32_t>(minute));
@@ -116,7 +142,7 @@ WeeklyBusinessHours::WeeklyBusinessHours(Periods businessHours)
 
 std::shared_ptr<DailyBusinessHours> WeeklyBusinessHours::getTimeHint(
     const std::optional<std::string>& timeZoneName) const {
-    const auto calendar = calendarAtNow(zoneFor(timeZoneName));
+    icu::Calendar* const calendar = calendarAt(VelnoraCpp::TimeHelper::unixTime_ms(), zoneFor(timeZoneName));
     UErrorCode status = U_ZERO_ERROR;
     const int64_t today = calendar ? calendar->get(UCAL_DAY_OF_WEEK, status) - 1 : -1;
     const int64_t hour = calendar ? calendar->get(UCAL_HOUR_OF_DAY, status) : 0;
@@ -232,7 +258,7 @@ std::optional<double> WeeklyBusinessHours::combineDates(double now, int64_t hour
     }
     const int64_t seconds = hour * 3600 + minute * 60;
     if (seconds < -kMaxSeconds || seconds > kMaxSeconds) return std::nullopt;
-    const auto calendar = calendarAt(now);
+    icu::Calendar* const calendar = calendarAt(now);
     if (!calendar) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     calendar->add(UCAL_SECOND, static_cast<int32_t>(seconds), status);

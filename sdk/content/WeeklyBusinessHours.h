@@ -5,8 +5,8 @@
 // Periods are used as stored (not validated) and never changed. Dates are Unix times in milliseconds; the
 // present moment is the engine's wall clock (TimeHelper). Everything is read in the device's calendar,
 // locale and time zone unless a known zone is named. Weekday indexes run 0 = Sunday to 6 = Saturday; the
-// calendar's weekday numbers 1 to 7. Every call builds its own calendar and formatters; an object may be
-// used from any thread.
+// calendar's weekday numbers 1 to 7. Each thread keeps the calendars and formatters it made, by locale,
+// zone and pattern; an object may be used from any thread.
 
 #include <atomic>
 #include <cstdint>
