@@ -106,18 +106,32 @@ bool Category::isDescendantOf(const iCategory& category) const {
                            [](const iCategory& linked) { return linked.getParentCategories(); });
 }
 
+namespace {
+
+// Adds `category` to the ids and the links unless it is there already: a category made from a record
+// already lists its children's ids, and the tree builder links them again.
+void addLinked(std::vector<std::string>& ids, std::vector<std::weak_ptr<iCategory>>& links,
+               const std::shared_ptr<iCategory>& category) {
+    if (std::find(ids.begin(), ids.end(), category->id()) == ids.end()) ids.push_back(category->id());
+    const bool linked = std::any_of(links.begin(), links.end(), [&](const std::weak_ptr<iCategory>& link) {
+        const std::shared_ptr<iCategory> other = link.lock();
+        return other && other->id() == category->id();
+    });
+    if (!linked) links.push_back(category);
+}
+
+}  // namespace
+
 void Category::addParent(const std::shared_ptr<iCategory>& category) {
     if (!category) return;
     VelnoraCpp::MutexLock hold(mutex_);
-    parents_.push_back(category->id());
-    parentCategories_.push_back(category);
+    addLinked(parents_, parentCategories_, category);
 }
 
 void Category::addChild(const std::shared_ptr<iCategory>& category) {
     if (!category) return;
     VelnoraCpp::MutexLock hold(mutex_);
-    children_.push_back(category->id());
-    childCategories_.push_back(category);
+    addLinked(children_, childCategories_, category);
 }
 
 }  // namespace Velnora

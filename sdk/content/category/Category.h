@@ -50,7 +50,8 @@ class Category : public iCategory {
     // Whether `category` is a linked child or grandchild (or parent or grandparent) of this one.
     bool isAncestorOf(const iCategory& category) const;
     bool isDescendantOf(const iCategory& category) const;
-    // Appends `category`'s id to the parent (child) ids and links it; the other category is not changed.
+    // Appends `category`'s id to the parent (child) ids and links it, each unless it is there already;
+    // the other category is not changed.
     void addParent(const std::shared_ptr<iCategory>& category);
     void addChild(const std::shared_ptr<iCategory>& category);
 

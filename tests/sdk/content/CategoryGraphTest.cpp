@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,26 @@ TEST_F(CategoryGraphTest, TheNodeTreeHasRootsAndTheirBranchesAndSearchesInPreOrd
     // A node cannot be hung below itself or its own descendants.
     EXPECT_FALSE(rootNodes[0]->addChild(top));
     EXPECT_FALSE(top->addChild(top));
+}
+
+TEST_F(CategoryGraphTest, LinkingAListedChildOrParentAgainListsItOnce) {
+    installTree();
+    const auto tree = CMSManager::shared()->getPropertyCategoryTree(5);
+    ASSERT_TRUE(tree);
+    const auto graph = tree->tree();
+    const auto r1 = std::find_if(graph.begin(), graph.end(), [](const auto& c) { return c->id() == "R1"; });
+    ASSERT_NE(r1, graph.end());
+    const auto category = std::dynamic_pointer_cast<Category>(*r1);
+    ASSERT_TRUE(category);
+    // The record already named B1 and B2; the tree builder's links add no second copy.
+    EXPECT_EQ(category->children(), (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_EQ(ids(category->getChildCategories()), (std::vector<std::string>{"B1", "B2"}));
+    auto b1 = std::make_shared<Category>("B1", "B1", iCategoryType::Branch);
+    category->addChild(b1);
+    category->addParent(b1);
+    category->addParent(b1);
+    EXPECT_EQ(category->children(), (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_EQ(category->parents(), (std::vector<std::string>{"B1"}));
 }
 
 TEST_F(CategoryGraphTest, ChildCategoriesAreReadOnce) {
