@@ -52,6 +52,8 @@ std::shared_ptr<CategoryNode> PropertyCategoriesResult::treeNode() {
 void PropertyCategoriesResult::setTree(Categories tree) {
     VelnoraCpp::MutexLock hold(mutex_);
     tree_ = std::move(tree);
+    foldedNames_.clear();
+    foldedLocale_.clear();
 }
 
 PoiCategoriesResult::Categories PropertyCategoriesResult::getRootCategories() {
@@ -73,13 +75,22 @@ std::shared_ptr<iCategory> PropertyCategoriesResult::findById(const std::string&
 
 PoiCategoriesResult::Categories PropertyCategoriesResult::findByName(const std::string& name) {
     if (name.empty()) return {};
-    const icu::Locale locale(PlatformLocale::currentIdentifier().c_str());
+    const Categories all = tree();
+    const std::string localeId = PlatformLocale::currentIdentifier();
+    const icu::Locale locale(localeId.c_str());
     icu::UnicodeString sought = icu::UnicodeString::fromUTF8(name);
     sought.toLower(locale);
     Categories found;
-    for (const auto& category : tree()) {
-        icu::UnicodeString text = icu::UnicodeString::fromUTF8(category->name());
-        if (text.toLower(locale).indexOf(sought) >= 0) found.push_back(category);
+    VelnoraCpp::MutexLock hold(mutex_);
+    if (foldedLocale_ != localeId || foldedNames_.size() != all.size()) {
+        foldedNames_.clear();
+        foldedNames_.reserve(all.size());
+        for (const auto& category : all)
+            foldedNames_.push_back(icu::UnicodeString::fromUTF8(category->name()).toLower(locale));
+        foldedLocale_ = localeId;
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (foldedNames_[i].indexOf(sought) >= 0) found.push_back(all[i]);
     }
     return found;
 }

@@ -3,11 +3,15 @@
 // The POI-category answers for one property, from the linked graph categories of the category tree the
 // content manager holds for it. The graph is read on the first query and kept: a tree installed later is
 // not seen by this result. Ids compare exactly; names match as a case-insensitive part under the current
-// locale. `mutex_` guards the kept graph; any thread.
+// locale (the names are lower-cased once per locale and kept, since searches run as the user types).
+// `mutex_` guards the kept graph and names; any thread.
+
+#include <unicode/unistr.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/utils/tools/Mutex.h"
 #include "sdk/content/category/CategoryNode.h"
@@ -44,6 +48,9 @@ class PropertyCategoriesResult : public PoiCategoriesResult {
     VelnoraCpp::Mutex mutex_;
     std::optional<Categories> tree_ VL_GUARDED_BY(mutex_);
     std::optional<std::shared_ptr<CategoryNode>> treeNode_ VL_GUARDED_BY(mutex_);
+    // The kept graph's names lower-cased in the locale `foldedLocale_`, in the graph's order.
+    std::string foldedLocale_ VL_GUARDED_BY(mutex_);
+    std::vector<icu::UnicodeString> foldedNames_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

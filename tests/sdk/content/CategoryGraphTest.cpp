@@ -143,6 +143,20 @@ TEST_F(CategoryGraphTest, LinkingAListedChildOrParentAgainListsItOnce) {
     EXPECT_EQ(category->parents(), (std::vector<std::string>{"B1"}));
 }
 
+TEST_F(CategoryGraphTest, NamesMatchUnderTheLocaleOfEachSearch) {
+    PropertyCategoriesResult result(5);
+    result.setTree({std::make_shared<Category>("a", "ISTANBUL Kebab", iCategoryType::Branch),
+                    std::make_shared<Category>("b", "Coffee", iCategoryType::Branch)});
+    PlatformLocale::setCurrentIdentifier("en_US");
+    EXPECT_EQ(ids(result.findByName("istanbul")), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ids(result.findByName("cOfF")), (std::vector<std::string>{"b"}));
+    // In Turkish a capital I lowers to a dotless i, so the same text no longer matches.
+    PlatformLocale::setCurrentIdentifier("tr_TR");
+    EXPECT_TRUE(result.findByName("istanbul").empty());
+    EXPECT_EQ(ids(result.findByName("ıstanbul")), (std::vector<std::string>{"a"}));
+    PlatformLocale::setCurrentIdentifier(std::nullopt);
+}
+
 TEST_F(CategoryGraphTest, ChildCategoriesAreReadOnce) {
     auto node = std::make_shared<CategoryNode>(std::make_shared<Category>("a", "A", iCategoryType::Root),
                                                NodeType::Root);
