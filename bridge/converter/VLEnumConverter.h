@@ -12,7 +12,7 @@
 namespace Velnora {
 
 // Map-data level of an entity, node, zone or searchable item; a search tag reports `searchTag`.
-enum class VLDataType : int64_t { none = 0, property = 1, building = 2, searchTag = 3 };
+enum class VLDataType : int64_t { none = 0, property = 1, building = 2, searchTag = 3, category = 4 };
 
 // Confidence of the phone heading.
 enum class VLConfidence : int64_t { unknown = 0, low = 1, medium = 2, high = 3 };

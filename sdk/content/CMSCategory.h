@@ -8,6 +8,10 @@
 // each other as children must not make a pair that keeps itself alive. `parentCategory` is therefore
 // null once the parent is gone. Every field is guarded by the record's lock, so a record may be read and
 // written from any thread; producers fill it before they hand it on.
+//
+// The search treats a category as a searchable item of kind `VLDataType::category`, with its name as
+// display and category name and nothing else to show: no building, places, tags or picture. Its match
+// word is fixed at (Other, ""), and writes of the match word or the kind are dropped.
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +23,11 @@
 #include "engine/utils/tools/Mutex.h"
 #include "platform/PlatformObject.h"
 #include "sdk/content/GuardedFields.h"
+#include "sdk/search/CMSSearchable.h"
 
 namespace Velnora {
 
-class CMSCategory : public PlatformObject, protected GuardedFields {
+class CMSCategory : public PlatformObject, public CMSSearchable, protected GuardedFields {
   public:
     // A category with `isRoot` false, `sortOrder` -1, no parent and no children.
     explicit CMSCategory(std::string categoryUid, std::string name = {}, std::string nameKey = {},
@@ -35,13 +40,13 @@ class CMSCategory : public PlatformObject, protected GuardedFields {
           imageId_(std::move(imageId)) {}
     ~CMSCategory() override = default;
 
-    const std::string& categoryUid() const { return categoryUid_; }
+    std::string categoryUid() const override { return categoryUid_; }
     // The name in the user's language.
     const std::string& name() const { return name_; }
     // The name in the default language "en", "" when there is none: the category's language-free key.
     const std::string& nameKey() const { return nameKey_; }
     // The owning property; -1 while none was set.
-    int64_t propertyId() const { return read(propertyId_).value_or(-1); }
+    int64_t propertyId() const override { return read(propertyId_).value_or(-1); }
     void setPropertyId(std::optional<int64_t> value) { write(propertyId_, value); }
 
     std::optional<std::string> categoryKey() const { return read(categoryKey_); }
@@ -75,6 +80,33 @@ class CMSCategory : public PlatformObject, protected GuardedFields {
     void setParentCategory(const std::shared_ptr<CMSCategory>& parent) {
         write(parentCategory_, std::weak_ptr<CMSCategory>(parent));
     }
+    // The decoded logo; nothing in the SDK sets it, a host may.
+    std::shared_ptr<const PlatformImage> logo() const { return read(logo_); }
+    void setLogo(std::shared_ptr<const PlatformImage> value) { write(logo_, std::move(value)); }
+
+    // ----- As a searchable item -----
+    int64_t buildingId() const override { return -1; }
+    std::string displayName() const override { return name_; }
+    std::string categoryName() const override { return name_; }
+    std::string buildingName() const override { return {}; }
+    std::vector<std::shared_ptr<VLMercatorZone>> locations() const override { return {}; }
+    std::vector<std::shared_ptr<VLEntityZone>> entityZones() const override { return {}; }
+    SearchMatchWord matchWord() const override { return {SearchableItemType::Other, ""}; }
+    void setMatchWord(SearchMatchWord /*match*/) override {}
+    std::vector<std::string> categoryTags() const override { return {}; }
+    std::vector<std::string> keywords() const override { return {}; }
+    std::vector<std::shared_ptr<VLSearchEntity>> entities() const override { return {}; }
+    VLDataType mapDataType() const override { return VLDataType::category; }
+    void setMapDataType(VLDataType /*type*/) override {}
+    bool isBuilding() const override { return false; }
+    bool isMultiBuilding() const override { return false; }
+    // The logo is not shown as the item's picture.
+    std::shared_ptr<const PlatformImage> image() const override { return nullptr; }
+    std::optional<std::string> imageBaseUrlString() const override { return imageBaseUrl(); }
+    std::optional<std::string> imageIdString() const override { return imageId(); }
+    std::vector<std::string> categoryTagUids() const override { return {}; }
+    std::string toolTipName() const override { return {}; }
+    bool inRecents(bool /*forSearch*/) const override { return false; }
 
   private:
     const std::string categoryUid_;
@@ -94,6 +126,10 @@ class CMSCategory : public PlatformObject, protected GuardedFields {
     bool isRoot_ = false;
     int64_t sortOrder_ = -1;
     std::weak_ptr<CMSCategory> parentCategory_;
+    std::shared_ptr<const PlatformImage> logo_;
 };
+
+// The two kinds of category trees: the global one and a property's.
+enum class CMSCategoryType { Global, Property };
 
 }  // namespace Velnora

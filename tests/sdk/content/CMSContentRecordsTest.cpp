@@ -36,6 +36,36 @@ TEST(CMSContentRecordsTest, ARootImageFillsOnlyAMissingIcon) {
     EXPECT_EQ(ownIcon.rootImageId(), "parent.png");
 }
 
+TEST(CMSContentRecordsTest, ACategorySearchesAsItsNameAloneAndKeepsItsFixedKindAndMatchWord) {
+    CMSCategory category("c", "Cafés", "Cafes", "https://i/", "c.png");
+    category.setChildrenUids({"b1", "b2"});
+    category.setLogo(PlatformImage::make(1, 1, 1.0, std::vector<uint8_t>(4, 255)));
+    const CMSSearchable& searchable = category;
+    EXPECT_EQ(searchable.displayName(), "Cafés");
+    EXPECT_EQ(searchable.categoryName(), category.name());
+    EXPECT_EQ(searchable.categoryUid(), "c");
+    EXPECT_EQ(searchable.propertyId(), -1);
+    EXPECT_EQ(searchable.buildingId(), -1);
+    EXPECT_EQ(searchable.entityId(), -1);
+    EXPECT_EQ(searchable.floorId(), -1);
+    EXPECT_EQ(searchable.buildingName(), "");
+    EXPECT_EQ(searchable.iconUrl(), "");
+    EXPECT_TRUE(searchable.subcategoryUids().empty());  // its children are not reported here
+    EXPECT_TRUE(searchable.locations().empty());
+    EXPECT_TRUE(searchable.entities().empty());
+    EXPECT_EQ(searchable.image(), nullptr);  // nor is its logo
+    EXPECT_EQ(searchable.imageBaseUrlString(), "https://i/");
+    EXPECT_EQ(searchable.imageIdString(), "c.png");
+    EXPECT_FALSE(searchable.inRecents(true));
+    EXPECT_FALSE(searchable.isBuilding());
+
+    category.setMatchWord({SearchableItemType::Category, "caf"});
+    category.setMapDataType(VLDataType::building);
+    EXPECT_EQ(category.matchWord(), (SearchMatchWord{SearchableItemType::Other, ""}));
+    EXPECT_EQ(category.mapDataType(), VLDataType::category);
+    EXPECT_EQ(static_cast<int64_t>(category.mapDataType()), 4);
+}
+
 TEST(CMSContentRecordsTest, GlobalAndPropertyTrees) {
     const CMSCategoryTree global;
     EXPECT_TRUE(global.global());
