@@ -11,6 +11,17 @@ std::shared_ptr<CMSCategories> CMSCategories::shared() {
     return instance;
 }
 
+std::vector<std::shared_ptr<CategoriesDelegate>> CMSCategories::delegates() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return delegates_;
+}
+
+void CMSCategories::setDelegates(std::vector<std::shared_ptr<CategoriesDelegate>> delegates) {
+    std::erase(delegates, nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    delegates_ = std::move(delegates);
+}
+
 void CMSCategories::addDelegate(std::shared_ptr<CategoriesDelegate> delegate) {
     if (!delegate) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -35,6 +46,13 @@ std::shared_ptr<CMSCategory> CMSCategories::getCategory(const std::string& guid)
 std::unordered_map<std::string, std::shared_ptr<CMSCategory>> CMSCategories::categoryMap() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return categoryMap_;
+}
+
+void CMSCategories::setCategoryMap(
+    std::unordered_map<std::string, std::shared_ptr<CMSCategory>> categoryMap) {
+    std::erase_if(categoryMap, [](const auto& entry) { return entry.second == nullptr; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    categoryMap_ = std::move(categoryMap);
 }
 
 std::vector<std::string> CMSCategories::getRoots() const {
@@ -70,6 +88,22 @@ void CMSCategories::notify(size_t rootCount) {
         delegates = delegates_;
     }
     for (const auto& delegate : delegates) delegate->refreshCategories();
+}
+
+void CMSCategories::getEntityCategoryId() { notImplemented("getEntityCategoryId()"); }
+
+void CMSCategories::isCategoryInSubTree() { notImplemented("isCategoryInSubTree()"); }
+
+void CMSCategories::getCategoryMap() { notImplemented("getCategoryMap()"); }
+
+std::shared_ptr<VLCategory> CMSCategories::getCategoryWithId(const std::string& id) {
+    notImplemented("getCategoryWithId(_:)");
+    return std::make_shared<VLCategory>(id);
+}
+
+void CMSCategories::notImplemented(const char* operation) const {
+    // A warning, not an error line: under the error-abort setting an error line would end the process.
+    VLPrint::p(VLPrint::Level::warning, __FILE__, operation, __LINE__, "%s is not implemented", operation);
 }
 
 }  // namespace Velnora

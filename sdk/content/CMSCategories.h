@@ -17,6 +17,7 @@
 #include "platform/PlatformObject.h"
 #include "sdk/content/CMSCategory.h"
 #include "sdk/content/CategoriesDelegate.h"
+#include "sdk/content/category/VLCategory.h"
 
 namespace Velnora {
 
@@ -29,6 +30,9 @@ class CMSCategories : public PlatformObject {
     int64_t propertyId() const { return -1; }
     const std::string& categoryId() const { return categoryId_; }
 
+    // The delegates, in the order added; setting them calls none.
+    std::vector<std::shared_ptr<CategoriesDelegate>> delegates() const;
+    void setDelegates(std::vector<std::shared_ptr<CategoriesDelegate>> delegates);
     // Appends `delegate` (held strongly; one added twice is called twice).
     void addDelegate(std::shared_ptr<CategoriesDelegate> delegate);
     // Keeps `cmsCategory` under its id, replacing any category of that id, with a log line; no delegate
@@ -36,8 +40,9 @@ class CMSCategories : public PlatformObject {
     void addCategory(std::shared_ptr<CMSCategory> cmsCategory);
     // The category of id `guid`, or null.
     std::shared_ptr<CMSCategory> getCategory(const std::string& guid) const;
-    // Every category by id.
+    // Every category by id; setting the map calls no delegate.
     std::unordered_map<std::string, std::shared_ptr<CMSCategory>> categoryMap() const;
+    void setCategoryMap(std::unordered_map<std::string, std::shared_ptr<CMSCategory>> categoryMap);
 
     // The root ids.
     std::vector<std::string> getRoots() const;
@@ -46,10 +51,20 @@ class CMSCategories : public PlatformObject {
     void setRoots(std::vector<std::string> roots);
     void appendRoot(std::string root);
 
+    // Operations without a designed behaviour. Each logs a warning naming itself and does nothing;
+    // `getCategoryWithId` gives a category object made from `id` alone.
+    void getEntityCategoryId();
+    void isCategoryInSubTree();
+    void getCategoryMap();
+    std::shared_ptr<VLCategory> getCategoryWithId(const std::string& id);
+
   private:
     CMSCategories() = default;
     // Logs the number of roots and calls the delegates, outside the lock.
     void notify(size_t rootCount);
+    // The placeholders' common line: "<operation> is not implemented", at warning level; never stops the
+    // program.
+    void notImplemented(const char* operation) const;
 
     const std::string categoryId_;
     mutable std::mutex mutex_;

@@ -62,6 +62,34 @@ TEST(CMSCategoriesTest, RootChangesRefreshEveryDelegateInOrderCategoriesDoNot) {
     EXPECT_NE(lines.find("Added category roots 0"), std::string::npos);
     EXPECT_NE(registry->getCategory("from-b"), nullptr);
     EXPECT_EQ(registry->getRoots(), std::vector<std::string>{});
+
+    // Setting the delegates or the map directly calls nobody.
+    registry->setCategoryMap({{"kept", std::make_shared<CMSCategory>("kept")}});
+    registry->setDelegates({second});
+    EXPECT_EQ(log.size(), 12u);
+    EXPECT_EQ(registry->getCategory("food"), nullptr);
+    EXPECT_NE(registry->getCategory("kept"), nullptr);
+    registry->appendRoot("one");
+    EXPECT_EQ(log.back(), "b:1");
+    EXPECT_EQ(log.size(), 13u);
+    registry->setDelegates({});
+    registry->setCategoryMap({});
+    registry->setRoots({});
+}
+
+TEST(CMSCategoriesTest, OperationsWithoutADesignedBehaviourLogAndReturn) {
+    const auto registry = CMSCategories::shared();
+    ::testing::internal::CaptureStdout();
+    registry->getEntityCategoryId();
+    registry->isCategoryInSubTree();
+    registry->getCategoryMap();
+    const auto category = registry->getCategoryWithId("cafe");
+    const std::string lines = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->guid(), "cafe");
+    for (const char* name :
+         {"getEntityCategoryId()", "isCategoryInSubTree()", "getCategoryMap()", "getCategoryWithId(_:)"})
+        EXPECT_NE(lines.find(std::string(name) + " is not implemented"), std::string::npos) << name;
 }
 
 }  // namespace
