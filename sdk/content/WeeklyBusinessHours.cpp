@@ -31,7 +31,13 @@ struct ThreadCache {
         formats;
 };
 ThreadCache& threadCache() {
+    // Zone names come from content and the host: the kept answers and calendars are bounded, and start
+    // over when full.
+    constexpr size_t kMaxKept = 64;
     thread_local ThreadCache cache;
+    if (cache.knownZones.size() > kMaxKept) cache.knownZones.clear();
+    if (cache.calendars.size() > kMaxKept) cache.calendars.clear();
+    if (cache.formats.size() > kMaxKept) cache.formats.clear();
     return cache;
 }
 
