@@ -6,7 +6,11 @@ namespace Velnora {
 
 ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name,
                                          std::vector<std::shared_ptr<CMSEntityInfo>> entities)
-    : mapDataType_(mapDataType), ids_(ids), name_(std::move(name)), entities_([&entities] {
+    : ContentSearchEntity(mapDataType, ids, Labels{std::move(name), std::nullopt, std::nullopt}, std::move(entities)) {}
+
+ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
+                                         std::vector<std::shared_ptr<CMSEntityInfo>> entities)
+    : mapDataType_(mapDataType), ids_(ids), labels_(std::move(labels)), entities_([&entities] {
           std::erase(entities, nullptr);
           return std::move(entities);
       }()) {}

@@ -25,10 +25,20 @@ class ContentSearchEntity : public VelnoraSearchEntity {
         int64_t entityId = -1;
     };
 
+    // What the content says of the place: its name, the name of the group it stands for (a set of places
+    // that share one long name), and the id of its logo image.
+    struct Labels {
+        std::optional<std::string> name;
+        std::optional<std::string> entityGroupId;
+        std::optional<std::string> logoImageUid;
+    };
+
     // A search entity of level `mapDataType` (1 property, 2 building, 0 none) with the given ids, name and
     // content records (null records are dropped).
     ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name = std::nullopt,
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities = {});
+    ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
+                        std::vector<std::shared_ptr<CMSEntityInfo>> entities);
     ~ContentSearchEntity() override = default;
 
     int64_t propertyId() const override { return ids_.propertyId; }
@@ -39,14 +49,18 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     std::shared_ptr<VelnoraSearchEntity> copy() const override;
 
     // The content's name of the place; absent when the content does not know it.
-    const std::optional<std::string>& name() const { return name_; }
+    const std::optional<std::string>& name() const { return labels_.name; }
+    // The group's name for a search entity of a group of places; absent for one place.
+    const std::optional<std::string>& entityGroupId() const { return labels_.entityGroupId; }
+    // The id of the place's logo image; absent when the content gave none.
+    const std::optional<std::string>& logoImageUid() const { return labels_.logoImageUid; }
     // The content records of the place, in the order they were added.
     const std::vector<std::shared_ptr<CMSEntityInfo>>& entities() const { return entities_; }
 
   private:
     const int64_t mapDataType_;
     const Ids ids_;
-    const std::optional<std::string> name_;
+    const Labels labels_;
     const std::vector<std::shared_ptr<CMSEntityInfo>> entities_;
 };
 
@@ -56,6 +70,8 @@ class PropertySearchEntity : public ContentSearchEntity {
     explicit PropertySearchEntity(Ids ids, std::optional<std::string> name = std::nullopt,
                                   std::vector<std::shared_ptr<CMSEntityInfo>> entities = {})
         : ContentSearchEntity(1, ids, std::move(name), std::move(entities)) {}
+    PropertySearchEntity(Ids ids, Labels labels, std::vector<std::shared_ptr<CMSEntityInfo>> entities)
+        : ContentSearchEntity(1, ids, std::move(labels), std::move(entities)) {}
 };
 
 // A search entity of a building's map data (level 2).
@@ -64,6 +80,8 @@ class BuildingSearchEntity : public ContentSearchEntity {
     explicit BuildingSearchEntity(Ids ids, std::optional<std::string> name = std::nullopt,
                                   std::vector<std::shared_ptr<CMSEntityInfo>> entities = {})
         : ContentSearchEntity(2, ids, std::move(name), std::move(entities)) {}
+    BuildingSearchEntity(Ids ids, Labels labels, std::vector<std::shared_ptr<CMSEntityInfo>> entities)
+        : ContentSearchEntity(2, ids, std::move(labels), std::move(entities)) {}
 };
 
 }  // namespace Velnora

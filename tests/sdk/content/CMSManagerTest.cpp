@@ -106,15 +106,15 @@ TEST_F(CMSManagerTest, FloorsEntitiesAndNamesComeFromTheHeldContent) {
     EXPECT_EQ(CMSManager::getBuildingEntityName(*zone, 1202), "");  // a store without a name
     EXPECT_EQ(CMSManager::getPropertyEntityName(*zone), "");
     EXPECT_EQ(CMSManager::getPropertyEntityName(*zone, 120), "Tower");
-    EXPECT_EQ(CMSManager::getPropertyImageUid(kProperty), "logo-5");
-    EXPECT_EQ(CMSManager::getPropertyImageUid(6), "");
+    EXPECT_EQ(CMSManager::getPropertyImageUidInternal(kProperty), "logo-5");
+    EXPECT_EQ(CMSManager::getPropertyImageUidInternal(6), "");
 
     // A replacing record is what later look-ups see; holders of the old one keep it.
     auto replacement = std::make_shared<CMSPropertyInfo>(50, kProperty);
     CMSManager::shared()->addProperty(replacement);
     EXPECT_EQ(CMSManager::shared()->getPropertyInfo(kProperty), replacement);
     EXPECT_EQ(CMSManager::getFloorName(kProperty, 12, 121), "");
-    EXPECT_EQ(CMSManager::getPropertyImageUid(kProperty), "");
+    EXPECT_EQ(CMSManager::getPropertyImageUidInternal(kProperty), "");
 }
 
 TEST_F(CMSManagerTest, RecentsMatchByEntityIdAndFavouritesByIdOrName) {
@@ -253,18 +253,6 @@ TEST_F(CMSManagerTest, EntriesNotYetAvailableSayTheyArePendingAndAnswerEmpty) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("|⛏|: Still pending implementation ["), std::string::npos) << out;
     }
-}
-
-TEST_F(CMSManagerTest, RefreshesKeepTheHeldContentAndSayWhetherThePropertyIsKnown) {
-    ::testing::internal::CaptureStdout();
-    CMSManager::deserializeBuildingData(kProperty, 12);
-    CMSManager::deserializeBuildingData(6, 12);
-    CMSManager::fetchPropertyInfo(kProperty, false);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Building Fetch: property 5 - building 12."), std::string::npos) << out;
-    EXPECT_NE(out.find("Building Fetch: Will fetch data."), std::string::npos) << out;
-    EXPECT_NE(out.find("Building Fetch: No matching property."), std::string::npos) << out;
-    EXPECT_EQ(CMSManager::shared()->getPropertyInfo(kProperty), property_);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(CMSManagerThreadsTest, ContentChangedAndReadFromManyThreadsStaysWhole) {
                 CMSManager::addToFavorites(*building, true);
                 EXPECT_EQ(CMSManager::getFloorName(5, id, 10 * id), "Floor");
                 EXPECT_EQ(shared->longName().rfind("Mall ", 0), 0U);
-                EXPECT_NE(CMSManager::getSearchEntityForProperty(5, 1000 + id), nullptr);
+                EXPECT_NE(CMSManager::getSearchEntityForPropertyInternal(5, 1000 + id), nullptr);
                 CMSManager::shared()->getBuildingInfoMap(5);
             }
         });
