@@ -15,13 +15,21 @@
 #include "sdk/content/CMSEntityInfo.h"
 #include "sdk/content/CMSFloorInfo.h"
 #include "sdk/content/CMSStoreInfo.h"
+#include "sdk/persistence/BuildingDO.h"
 
 namespace Velnora {
+
+struct ContentLanguages;
 
 class CMSBuildingInfo : public CMSEntityInfo {
   public:
     CMSBuildingInfo(int64_t entityId, int64_t propertyId, int64_t buildingId, int64_t floorId)
         : CMSEntityInfo(entityId, propertyId, buildingId, floorId) {}
+    // A building read from its stored row, floors included, in the content language with "en" as the
+    // fallback (each field's rule is in the .cpp). Never fails; the floors are complete on return.
+    explicit CMSBuildingInfo(const BuildingDO& buildingDO);
+    // The same with the languages of a build that reads many rows.
+    CMSBuildingInfo(const BuildingDO& buildingDO, const ContentLanguages& languages);
     ~CMSBuildingInfo() override = default;
 
     // Stores `floorInfo` under its floor id, replacing a floor stored under that id.
@@ -42,6 +50,11 @@ class CMSBuildingInfo : public CMSEntityInfo {
 
   private:
     using StoreMap = std::map<int64_t, std::shared_ptr<CMSStoreInfo>>;
+
+    // The fields read from the building's language rows.
+    void fillLanguageFields(const BuildingDO& buildingDO, const ContentLanguages& languages);
+    // The floors of the levels that have names in one of the two languages.
+    void fillFloors(const BuildingDO& buildingDO, const ContentLanguages& languages);
 
     // `mapsMutex_` guards the members below it.
     mutable VelnoraCpp::Mutex mapsMutex_;

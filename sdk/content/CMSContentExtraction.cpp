@@ -58,18 +58,6 @@ std::optional<std::string> imageId(const std::optional<OptionalTexts>& map, cons
     return text ? *text : std::string();
 }
 
-// Every "," splits, with no trimming; "a,b, c" gives "a", "b" and " c".
-std::vector<std::string> splitKeywords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string::size_type start = 0;
-    for (std::string::size_type comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-        words.push_back(text.substr(start, comma - start));
-    }
-    words.push_back(text.substr(start));
-    return words;
-}
-
 // The first and the last number of a style's location, 0 for a missing one.
 CMSEntityInfo::Location point(const std::optional<std::vector<double>>& location) {
     if (!location || location->empty()) return {0.0, 0.0};
@@ -144,7 +132,8 @@ std::shared_ptr<CMSStoreInfo> store(const EntitiesResponse& data, const Entity& 
     store->setPhoneNumber(entity.phoneNumber.value_or(std::string()));
     if (entity.keywords) {
         const auto& keywords = entity.keywords->keysAndValues();
-        if (const std::string* text = pick(keywords, languages)) store->setKeywords(splitKeywords(*text));
+        if (const std::string* text = pick(keywords, languages))
+            store->setKeywords(CMSEntityInfo::splitKeywords(*text));
     }
     fillCategories(*store, entity, languages);
     store->setSocialMedia(entity.socialMedia);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A stored building of a property's content: its identifiers, its texts per language, sub-categories,
-// cover images and levels in the reply's order, and its opening hours.
+// cover images and levels in the reply's order, its opening hours and its time zone. The content replies
+// give a building no time zone of its own, so the time-zone fields stay absent in rows saved from them.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,8 @@ struct BuildingDO {
     int32_t floorId = 0;
     int32_t entityId = 0;
     std::optional<std::string> phoneNumber;
+    std::optional<std::string> timeZoneName;
+    std::optional<int32_t> timeZoneOffset;
     std::vector<BuildingLanguageDO> languages;
     std::vector<BuildingSubcategoryDO> subcategories;
     std::vector<BuildingCoverImagesDO> coverImages;
