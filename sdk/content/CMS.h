@@ -18,6 +18,9 @@
 // `std::shared_ptr`; what a getter returns is a copy (the building, store and icon-style records in
 // lists and maps are shared).
 //
+// Subclassing: the accessors and add operations are virtual for hosts; a constructor calls its own
+// class's `addFloorInfo` and `addDefaultIconStyle`, never a host override (C++ construction order).
+//
 // Rows: a record never keeps its row alive. The rows come from the content store as shared pointers; once
 // the last holder lets go, the row reference reads null, and the values copied at construction remain.
 
