@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
 #include "platform/PlatformLocale.h"
 #include "sdk/content/ContentSearchEntities.h"

@@ -34,7 +34,7 @@ std::string propertyReply(int64_t propertyId, const std::string& syncId, const s
       "info":{"entityId":50,"buildingId":0,"floorId":0,"holidayOpeningHours":[],"propertyId":)" + id + R"(,
         "longName":{"en":")" + name + R"("}},
       "entities":[{"entityId":120,"buildingId":12,"floorId":-1,"holidayOpeningHours":[],"propertyId":)" + id +
-           R"(,"longName":{"en":"Tower"},"levels":[{"floorId":121,"floorNumber":0,"longName":{"en":"Ground"}}]}]})";
+           R"(,"longName":{"en":"Tower"},"levels":[{"floorId":121,"floorNumber":0,"longName":{"en":"Ground"},"shortName":{"en":"G"}}]}]})";
 }
 
 // A content server that answers every request on a thread of its own, and writes down what it was asked.
@@ -59,7 +59,7 @@ class ThreadedContentServer : public VLNetworkManager {
         record("download " + std::to_string(propertyId));
         later([this, propertyId, completion = std::move(completion)] {
             const bool saved = latest && CMSPropertyDataManager::shared()->saveProperty(
-                                             propertyId, ContentStoreFixture::decode<EntitiesResponse>(
+                                             propertyId, VelnoraCpp::TestSupport::decodeReply<EntitiesResponse>(
                                                              propertyReply(propertyId, *latest, "Rebuilt")));
             completion(saved);
         });
