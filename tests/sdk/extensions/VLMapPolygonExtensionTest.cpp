@@ -71,7 +71,7 @@ TEST_F(VLMapPolygonExtensionTest, AnAttachedContentRecordIsPreferred) {
     auto attached = std::make_shared<CMSStoreInfo>(room_, kProperty, kBuilding, kFloor);
     attached->setLongName("Attached");
     entity->setCMSEntityInfo(attached);
-    EXPECT_EQ(VLMapEntityExtension::cmsEntityInfo(*entity), attached);
+    EXPECT_EQ(VLMapEntityExtension::entityInfo(*entity), attached);
     EXPECT_EQ(VLMapEntityExtension::name(*entity), "Attached");
 }
 
