@@ -48,6 +48,18 @@ std::shared_ptr<VLMercatorZone> anchor(const VLMapEntity& self, const std::share
         zoneId(floorId, "floorId", self, member), x, y, 0.0);
 }
 
+// The content record's optional member `field`; absent without content.
+template <typename T>
+std::optional<T> contentField(const VLMapEntity& self, std::optional<T> (CMSEntityInfo::*field)() const) {
+    const auto info = VLMapEntityExtension::entityInfo(self);
+    return info ? ((*info).*field)() : std::nullopt;
+}
+
+// The content record's optional text `field`; "" when absent or without content.
+std::string contentText(const VLMapEntity& self, std::optional<std::string> (CMSEntityInfo::*field)() const) {
+    return contentField(self, field).value_or("");
+}
+
 }  // namespace
 
 std::shared_ptr<VLMapEntity> VLMapEntityExtension::initWithDataType_propertyId_buildingId_entityId(
@@ -103,8 +115,7 @@ std::string VLMapEntityExtension::categoryUid(const VLMapEntity&) { return {}; }
 std::vector<int64_t> VLMapEntityExtension::searchItemIds(const VLMapEntity&) { return {}; }
 
 std::optional<bool> VLMapEntityExtension::useText(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->useText() : std::nullopt;
+    return contentField(self, &CMSEntityInfo::useText);
 }
 
 std::shared_ptr<VLMercatorZone> VLMapEntityExtension::textLocation(const VLMapEntity& self) {
@@ -125,28 +136,23 @@ bool VLMapEntityExtension::freeRotation(const VLMapEntity& self) {
 bool VLMapEntityExtension::hasIcon(const VLMapEntity& self) { return !iconImageId(self).empty(); }
 
 std::string VLMapEntityExtension::iconImageId(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->iconImage().value_or("") : "";
+    return contentText(self, &CMSEntityInfo::iconImage);
 }
 
 std::string VLMapEntityExtension::iconImageBaseUrl(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->imageBaseUrl().value_or("") : "";
+    return contentText(self, &CMSEntityInfo::imageBaseUrl);
 }
 
 std::string VLMapEntityExtension::iconImageLight(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->iconLight().value_or("") : "";
+    return contentText(self, &CMSEntityInfo::iconLight);
 }
 
 std::string VLMapEntityExtension::iconImageDark(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->iconDark().value_or("") : "";
+    return contentText(self, &CMSEntityInfo::iconDark);
 }
 
 std::optional<bool> VLMapEntityExtension::useIcon(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->useIcon() : std::nullopt;
+    return contentField(self, &CMSEntityInfo::useIcon);
 }
 
 std::optional<std::string> VLMapEntityExtension::iconImageUrl(const VLMapEntity& self) {
@@ -168,8 +174,7 @@ float VLMapEntityExtension::iconSize(const VLMapEntity& self) {
 }
 
 std::optional<float> VLMapEntityExtension::iconRotation(const VLMapEntity& self) {
-    const auto info = entityInfo(self);
-    const std::optional<float> rotation = info ? info->iconRotation() : std::nullopt;
+    const std::optional<float> rotation = contentField(self, &CMSEntityInfo::iconRotation);
     if (!rotation) return std::nullopt;
     return kFullTurn_deg - *rotation;
 }

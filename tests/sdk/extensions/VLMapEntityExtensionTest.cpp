@@ -14,8 +14,7 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/ContentSearchEntity.h"
-#include "tests/bridge/data/BridgeTestVenue.h"
-#include "tests/support/RecordingBridgeServices.h"
+#include "tests/sdk/extensions/MapEntityContentVenue.h"
 
 namespace Velnora {
 namespace {
@@ -43,22 +42,11 @@ void expectZone(const std::shared_ptr<VLMercatorZone>& zone, int64_t propertyId,
     EXPECT_EQ(zone->z(), 0.0);
 }
 
-// The bridge test venue's map data (property 5; building 12 whose floor 121 holds the room, centroid
-// (25, 25), and property 5's outdoor point) with content for it: property record 50, a building record
-// for building 12 filed under the outdoor point's entity id, and, when a test asks, a store for the room.
-class VLMapEntityExtensionTest : public VelnoraCpp::TestSupport::BridgeTestVenue {
+// The venue's content as the tests hand it in: property record 50, a building record for building 12
+// filed under the outdoor point's entity id, and, when a test asks, a store for the room.
+class VLMapEntityExtensionTest : public MapEntityContentVenue {
   protected:
     static constexpr int64_t kContentFloor = 122;
-
-    void SetUp() override {
-        BridgeTestVenue::SetUp();
-        CMSManager::resetSharedForTesting();
-        install();
-    }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        BridgeTestVenue::TearDown();
-    }
 
     // Hands the content to the content manager, replacing any earlier record of the property. The room's
     // store (when given) is filed under the room's entity id in building 12.
@@ -82,8 +70,6 @@ class VLMapEntityExtensionTest : public VelnoraCpp::TestSupport::BridgeTestVenue
         EXPECT_NE(entity, nullptr);
         return entity;
     }
-
-    VelnoraCpp::TestSupport::ScopedBridgeServices services_;
 };
 
 TEST_F(VLMapEntityExtensionTest, AStoreEntityIsNamedByItsStoreRecord) {

@@ -9,8 +9,7 @@
 #include "bridge/data/VLMapEntity.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/extensions/VLMapEntityExtension.h"
-#include "tests/bridge/data/BridgeTestVenue.h"
-#include "tests/support/RecordingBridgeServices.h"
+#include "tests/sdk/extensions/MapEntityContentVenue.h"
 
 namespace Velnora {
 namespace {
@@ -18,18 +17,9 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kReads = 200;
 
-// The bridge test venue's room with a store record for it in the content.
-class VLMapEntityExtensionThreadsTest : public VelnoraCpp::TestSupport::BridgeTestVenue {
+// Readers of the room while its content is in place or being replaced.
+class VLMapEntityExtensionThreadsTest : public MapEntityContentVenue {
   protected:
-    void SetUp() override {
-        BridgeTestVenue::SetUp();
-        CMSManager::resetSharedForTesting();
-        install();
-    }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        BridgeTestVenue::TearDown();
-    }
     // Replaces the property's content with one holding a new store record for the room.
     std::shared_ptr<CMSStoreInfo> addRoomContent() {
         auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
@@ -41,8 +31,6 @@ class VLMapEntityExtensionThreadsTest : public VelnoraCpp::TestSupport::BridgeTe
         CMSManager::shared()->addProperty(property);
         return store;
     }
-
-    VelnoraCpp::TestSupport::ScopedBridgeServices services_;
 };
 
 TEST_F(VLMapEntityExtensionThreadsTest, ThreadsFillingOneEntitysSlotAtOnceAllGetItsRecord) {
