@@ -53,6 +53,11 @@ std::shared_ptr<VLMapEntity> VLMapEntity::initWithBuildingId_entityId(int64_t bu
     return std::make_shared<VLMapEntity>(std::move(entity));
 }
 
+std::string VLMapEntity::description() const {
+    return "[eId:" + std::to_string(entityId()) + " - fId:" + std::to_string(floorId()) +
+           " - bId:" + std::to_string(buildingId()) + "]";
+}
+
 int64_t VLMapEntity::dataType() const {
     return static_cast<int64_t>(VLEnumConverter::convertFromMapDataType(entity_->getMapDataType()));
 }

@@ -39,11 +39,15 @@ class VLMapEntity : public PlatformObject {
     const std::shared_ptr<VelnoraCpp::Entity>& entity() const { return entity_; }
 
     // The content layer's description of this entity (the SDK's content entity object), or null. The
-    // view stores it for the content layer and never reads it.
+    // view stores it for the content layer and never reads it. The slot is a cache of the content, not
+    // a part of the view's value, so it may be filled through a const view.
     std::shared_ptr<PlatformObject> getCMSEntityInfo() const { return entityInfo_.load(); }
-    void setCMSEntityInfo(std::shared_ptr<PlatformObject> entityInfo) {
+    void setCMSEntityInfo(std::shared_ptr<PlatformObject> entityInfo) const {
         entityInfo_.store(std::move(entityInfo));
     }
+
+    // "[eId:<entity id> - fId:<floor id> - bId:<building id>]", the engine ids in decimal.
+    std::string description() const override;
 
     // ---- Ids and links.
     // 1 property level, 2 building level, 0 anything else.
@@ -129,7 +133,7 @@ class VLMapEntity : public PlatformObject {
 
   private:
     const std::shared_ptr<VelnoraCpp::Entity> entity_;
-    AtomicSharedPtr<PlatformObject> entityInfo_;
+    mutable AtomicSharedPtr<PlatformObject> entityInfo_;
 };
 
 }  // namespace Velnora

@@ -14,6 +14,12 @@ namespace {
 constexpr int64_t kPropertyLevel = 1;
 constexpr int64_t kBuildingLevel = 2;
 
+// One id of the entity's content record, or -1 without a record.
+int64_t recordIdOf(const VLSearchEntity& self, int64_t (CMSEntityInfo::*id)() const) {
+    const auto info = VLSearchEntityExtension::entityInfo(self);
+    return info ? ((*info).*id)() : -1;
+}
+
 }  // namespace
 
 std::shared_ptr<CMSEntityInfo> VLSearchEntityExtension::entityInfo(const VLSearchEntity& self) {
@@ -93,8 +99,15 @@ std::string VLSearchEntityExtension::entityNameEnglish(const VLSearchEntity& sel
 }
 
 int64_t VLSearchEntityExtension::entityIdentifier(const VLSearchEntity& self) {
-    const auto info = entityInfo(self);
-    return info ? info->entityId() : -1;
+    return recordIdOf(self, &CMSEntityInfo::entityId);
+}
+
+int64_t VLSearchEntityExtension::entityPropertyId(const VLSearchEntity& self) {
+    return recordIdOf(self, &CMSEntityInfo::propertyId);
+}
+
+int64_t VLSearchEntityExtension::entityBuildingId(const VLSearchEntity& self) {
+    return recordIdOf(self, &CMSEntityInfo::buildingId);
 }
 
 std::vector<std::string> VLSearchEntityExtension::keywords(const VLSearchEntity& self) {

@@ -35,6 +35,9 @@ class VLSearchEntityExtension {
     static std::string entityNameEnglish(const VLSearchEntity& self);
     // The record's entity id, else -1.
     static int64_t entityIdentifier(const VLSearchEntity& self);
+    // The record's property id and building id, else -1 each.
+    static int64_t entityPropertyId(const VLSearchEntity& self);
+    static int64_t entityBuildingId(const VLSearchEntity& self);
     // The nickname first (also when it is ""), then the record's keywords.
     static std::vector<std::string> keywords(const VLSearchEntity& self);
     // The record's image base address and logo image id; "" when absent.

@@ -8,23 +8,13 @@
 #include "bridge/data/VLMapPolygon.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/extensions/VLMapEntityExtension.h"
-#include "tests/bridge/data/BridgeTestVenue.h"
-#include "tests/support/RecordingBridgeServices.h"
+#include "tests/sdk/extensions/MapEntityContentVenue.h"
 
 namespace Velnora {
 namespace {
 
-class VLMapPolygonExtensionTest : public VelnoraCpp::TestSupport::BridgeTestVenue {
+class VLMapPolygonExtensionTest : public MapEntityContentVenue {
   protected:
-    void SetUp() override {
-        BridgeTestVenue::SetUp();
-        CMSManager::resetSharedForTesting();
-        install();
-    }
-    void TearDown() override {
-        CMSManager::resetSharedForTesting();
-        BridgeTestVenue::TearDown();
-    }
     // Hands in content for building 12 with a store for the room, named as given.
     void nameRoom(const std::string& shortName, const std::string& longName) {
         auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
@@ -36,8 +26,6 @@ class VLMapPolygonExtensionTest : public VelnoraCpp::TestSupport::BridgeTestVenu
         property->addBuildingInfo(building);
         CMSManager::shared()->addProperty(property);
     }
-
-    VelnoraCpp::TestSupport::ScopedBridgeServices services_;
 };
 
 TEST_F(VLMapPolygonExtensionTest, APolygonIsNamedByItsEntitysContent) {
@@ -71,7 +59,7 @@ TEST_F(VLMapPolygonExtensionTest, AnAttachedContentRecordIsPreferred) {
     auto attached = std::make_shared<CMSStoreInfo>(room_, kProperty, kBuilding, kFloor);
     attached->setLongName("Attached");
     entity->setCMSEntityInfo(attached);
-    EXPECT_EQ(VLMapEntityExtension::cmsEntityInfo(*entity), attached);
+    EXPECT_EQ(VLMapEntityExtension::entityInfo(*entity), attached);
     EXPECT_EQ(VLMapEntityExtension::name(*entity), "Attached");
 }
 
