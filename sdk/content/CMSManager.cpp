@@ -636,17 +636,19 @@ void CMSManager::deserializeBuildingData(int64_t propertyId, int64_t buildingId)
     getBuildingData(propertyId, buildingId);
 }
 
+// The network client's building fetch blocks until it has ended, so it runs on the caller's thread: the
+// outcome is the same as a fetch on a worker waited for, without the hop.
+
 void CMSManager::getBuildingData(int64_t propertyId, int64_t buildingId) {
-    VLNetworkManager::shared()->getBuildingDataForProperty(
-        propertyId, buildingId, false, [propertyId, buildingId](bool fetched) {
-            VL_CONTENT_DEBUG("getBuildingData(propertyId:buildingId:)",
-                             "Fetched Building Data for Property %" PRId64 ", Building %" PRId64 ". %s", propertyId,
-                             buildingId, fetched ? "Success" : "Failed");
-        });
+    const bool fetched = VLNetworkManager::shared()->cmsFetchBuildingData(propertyId, buildingId, false);
+    VL_CONTENT_DEBUG("getBuildingData(propertyId:buildingId:)",
+                     "Fetched Building Data for Property %" PRId64 ", Building %" PRId64 ". %s", propertyId, buildingId,
+                     fetched ? "Success" : "Failed");
 }
 
 void CMSManager::getBuildingDataAsync(int64_t propertyId, int64_t buildingId, std::function<void(bool)> complete) {
-    VLNetworkManager::shared()->getBuildingDataForProperty(propertyId, buildingId, true, std::move(complete));
+    const bool fetched = VLNetworkManager::shared()->cmsFetchBuildingData(propertyId, buildingId, true);
+    if (complete) complete(fetched);
 }
 
 // Placeholders.

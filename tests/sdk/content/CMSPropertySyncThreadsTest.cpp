@@ -75,11 +75,10 @@ class ThreadedContentServer : public VLNetworkManager {
         record("destinations " + std::to_string(propertyId));
         later([completion = std::move(completion)] { completion(false); });
     }
-    void getBuildingDataForProperty(int64_t propertyId, int64_t buildingId, bool syncCheck,
-                                    FlagCompletion completion) override {
+    bool cmsFetchBuildingData(int64_t propertyId, int64_t buildingId, bool syncCheck) override {
         record("building " + std::to_string(propertyId) + " " + std::to_string(buildingId) +
                (syncCheck ? " checked" : " unchecked"));
-        if (completion) completion(true);
+        return true;
     }
 
     void clear() {
