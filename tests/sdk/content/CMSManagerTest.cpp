@@ -255,5 +255,179 @@ TEST_F(CMSManagerTest, EntriesNotYetAvailableSayTheyArePendingAndAnswerEmpty) {
     }
 }
 
+TEST_F(CMSManagerTest, PropertyLookUpsGiveTheRecordsValuesOrTheirDefaults) {
+    property_->setShortName("M");
+    property_->setImageBaseUrl("https://img/");
+    property_->setCoverImages({"c1", "c2"});
+    EXPECT_EQ(CMSManager::getPropertyLongName(kProperty, "Fallback"), "Mall");
+    EXPECT_EQ(CMSManager::getPropertyLongName(6, "Fallback"), "Fallback");
+    property_->setLongName("");
+    // An empty name is the record's answer, not the caller's default.
+    EXPECT_EQ(CMSManager::getPropertyLongName(kProperty, "Fallback"), "");
+    EXPECT_EQ(CMSManager::getPropertyShortName(kProperty), "M");
+    EXPECT_EQ(CMSManager::getPropertyShortName(6), "");
+    EXPECT_EQ(CMSManager::getPropertyImageBaseUrl(kProperty), "https://img/");
+    EXPECT_EQ(CMSManager::getPropertyImageBaseUrl(6), "");
+    EXPECT_EQ(CMSManager::getPropertyCoverImages(kProperty), (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_TRUE(CMSManager::getPropertyCoverImages(6).empty());
+
+    const auto manager = CMSManager::shared();
+    EXPECT_TRUE(manager->getHoursForProperty(kProperty).empty());
+    auto period = std::make_shared<VLDailyBusinessHour>();
+    property_->setDailyHours(CMSEntityInfo::Periods{period});
+    EXPECT_EQ(manager->getHoursForProperty(kProperty), CMSEntityInfo::Periods{period});
+    EXPECT_TRUE(manager->getHoursForProperty(6).empty());
+
+    EXPECT_EQ(manager->getEntityIdByBuildingId(kProperty, 13), 130);
+    EXPECT_EQ(manager->getEntityIdByBuildingId(kProperty, 99), std::nullopt);
+    EXPECT_EQ(manager->getEntityIdByBuildingId(6, 13), std::nullopt);
+    EXPECT_EQ(CMSManager::getFloorNameShort(kProperty, 12, 122), "1");
+    EXPECT_EQ(CMSManager::getFloorNameShort(kProperty, 12, 129), "");
+    const auto zone = VLEntityZone::initWithPropertyId_buildingId_floorId_entityId(kProperty, 12, 121, 130);
+    EXPECT_EQ(manager->getBuildingInfo(*zone)->buildingId(), 13);
+    EXPECT_EQ(CMSManager::getEntityForProperty(*zone)->buildingId(), 13);
+    EXPECT_EQ(CMSManager::getEntityForProperty(*zone, 120)->buildingId(), 12);
+    EXPECT_EQ(CMSManager::getPropertyEntityName(kProperty, 999, 130), "Annex");
+    EXPECT_EQ(CMSManager::getBuildingEntityName(kProperty, 12, 1201), "Cafe");
+    EXPECT_EQ(CMSManager::getEntityForBuilding(*zone, 1201), store_);
+
+    EXPECT_EQ(CMSManager::getCategories(kProperty), CMSCategories::shared());
+    EXPECT_EQ(CMSManager::getCategories(6), CMSCategories::shared());
+    const auto tree = std::make_shared<CMSCategoryTree>(kProperty);
+    manager->setPropertyCategoryTree(kProperty, tree);
+    EXPECT_EQ(CMSManager::getCategoryTree(kProperty), tree);
+    EXPECT_EQ(CMSManager::getCategoryTreeGlobal(), nullptr);
+}
+
+TEST_F(CMSManagerTest, CategoriesAndIconsAreReplacedWholeOrOneByOne) {
+    const auto manager = CMSManager::shared();
+    const auto first = std::make_shared<CMSCategory>("c", "First");
+    const auto second = std::make_shared<CMSCategory>("c", "Second");
+    ::testing::internal::CaptureStdout();
+    manager->addPropertyCategories(kProperty, {first, std::make_shared<CMSCategory>("d"), second});
+    manager->addPropertyCategories(6, {first});
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Property Categories: Adding 3 categories for 5"), std::string::npos) << out;
+    EXPECT_EQ(out.find("categories for 6"), std::string::npos) << out;
+    auto categories = manager->getCategoriesForProperty(kProperty);
+    ASSERT_EQ(categories.size(), 2U);
+    EXPECT_EQ(categories.at("c"), second);  // the later of one uid stays
+
+    manager->addPropertyCategory(kProperty, first);
+    EXPECT_EQ(manager->getCategoriesForProperty(kProperty).at("c"), first);
+    EXPECT_EQ(manager->getCategoriesForProperty(kProperty).size(), 2U);
+    ::testing::internal::CaptureStdout();
+    manager->addPropertyCategories(kProperty, {});
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Property Categories: Adding 0 categories for 5"), std::string::npos) << out;
+    EXPECT_TRUE(manager->getCategoriesForProperty(kProperty).empty());
+    EXPECT_TRUE(manager->getCategoriesForProperty(6).empty());
+
+    const auto toilet = std::make_shared<CMSDefaultIconStyle>("toilet", "https://i/");
+    const auto again = std::make_shared<CMSDefaultIconStyle>("toilet", "https://j/");
+    ::testing::internal::CaptureStdout();
+    manager->addDefaultPropertyMapIcons(kProperty, {toilet, again});
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Property Default Icons: Adding 2 default icons for 5"), std::string::npos) << out;
+    const auto icons = manager->getDefaultStyleIconsForProperty(kProperty);
+    ASSERT_EQ(icons.size(), 1U);
+    EXPECT_EQ(icons.at("toilet"), again);
+    EXPECT_TRUE(manager->getDefaultStyleIconsForProperty(6).empty());
+
+    // A tree set for a property without a record is still kept.
+    const auto tree = std::make_shared<CMSCategoryTree>(6);
+    manager->setPropertyCategoryTree(6, tree);
+    EXPECT_EQ(manager->getPropertyCategoryTree(6), tree);
+    manager->addStores(kProperty, 99, {std::make_shared<CMSStoreInfo>(1, kProperty, 99, -1)});
+    manager->addStores(kProperty, 12, {});
+    EXPECT_EQ(tower_->entityMap().size(), 2U);
+}
+
+TEST_F(CMSManagerTest, GroupSearchEntitiesMatchLongNamesExactlyOrAreTheSharedEmptyOne) {
+    tower_->setIconImage("tower.png");
+    tower_->setImageBaseUrl("https://img/");
+    property_->addBuildingInfo(building(14, 140, "Tower"));
+    store_->setIconImage("cafe.png");
+    store_->setImageBaseUrl("https://img/");
+    const auto empty = CMSManager::velnoraSearchEntity();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->mapDataType(), 0);
+    for (const std::string group : {"tower", "Nowhere", ""}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(CMSManager::getSearchEntityForProperty(kProperty, group), empty);
+    }
+    EXPECT_EQ(CMSManager::getSearchEntityForProperty(6, std::string("Tower")), empty);
+    EXPECT_EQ(CMSManager::getSearchEntity(kProperty, 1), empty);
+    EXPECT_EQ(CMSManager::getSearchEntityForBuilding(kProperty, 12, std::string("cafe")), empty);
+    EXPECT_EQ(CMSManager::getSearchEntityForBuilding(kProperty, 99, std::string("Cafe")), empty);
+
+    const auto towers = std::dynamic_pointer_cast<ContentSearchEntity>(
+        CMSManager::getSearchEntityForProperty(kProperty, std::string("Tower")));
+    ASSERT_NE(towers, nullptr);
+    EXPECT_EQ(towers->mapDataType(), 1);
+    EXPECT_EQ(towers->propertyId(), kProperty);
+    EXPECT_EQ(towers->name(), "Tower");
+    EXPECT_EQ(towers->entityGroupId(), "Tower");
+    ASSERT_EQ(towers->entities().size(), 2U);
+    EXPECT_EQ(towers->entities().front(), tower_);
+    EXPECT_EQ(towers->logoImageUid(), "https://img/tower.png");
+
+    const auto cafes = std::dynamic_pointer_cast<ContentSearchEntity>(
+        CMSManager::getSearchEntityForBuilding(kProperty, 12, std::string("Cafe")));
+    ASSERT_NE(cafes, nullptr);
+    EXPECT_EQ(cafes->mapDataType(), 2);
+    EXPECT_EQ(cafes->buildingId(), 12);
+    EXPECT_EQ(cafes->entities(), (std::vector<std::shared_ptr<CMSEntityInfo>>{store_}));
+    EXPECT_EQ(cafes->logoImageUid(), "https://img/cafe.png");
+
+    const auto one = std::dynamic_pointer_cast<ContentSearchEntity>(
+        CMSManager::getSearchEntityForBuildingInternal(kProperty, 12, 1201));
+    EXPECT_EQ(one->logoImageUid(), "https://img/cafe.png");
+    const auto none = std::dynamic_pointer_cast<ContentSearchEntity>(
+        CMSManager::getSearchEntityForBuildingInternal(kProperty, 12, 77));
+    EXPECT_EQ(none->name(), std::nullopt);
+    EXPECT_TRUE(none->entities().empty());
+    EXPECT_EQ(none->logoImageUid(), std::nullopt);
+}
+
+TEST_F(CMSManagerTest, EveryPlaceholderSaysItIsPendingAndGivesItsFixedValue) {
+    struct Case {
+        const char* name;
+        std::function<bool()> givesFixedValue;
+    };
+    const Case cases[] = {
+        {"polygon name", [] { return CMSManager::getPolygonName().empty(); }},
+        {"floor delta", [] { return CMSManager::getBuildingFloorDeltaZ(12) == 0.0f; }},
+        {"min z", [] { return CMSManager::getBuildingMinZ(12) == 0.0f; }},
+        {"status",
+         [] { return static_cast<int32_t>(CMSManager::getBuildingCurrentStatus(12)) == -1; }},
+        {"category tree", [] { return CMSManager::getCategoryTree() != nullptr; }},
+        {"children", [] { return CMSManager::getChildrenGuids().empty(); }},
+        {"ordered children", [] { return CMSManager::getOrderedChildrenGuids().empty(); }},
+        {"street", [] { return CMSManager::getPropertyStreetAddress(kProperty).empty(); }},
+        {"postal", [] { return CMSManager::getPropertyPostalCode(kProperty).empty(); }},
+        {"hours", [] { return CMSManager::getPropertyHours(kProperty) != nullptr; }},
+        {"city id", [] { return CMSManager::getPropertyCityId(kProperty) == -1; }},
+        {"county id", [] { return CMSManager::getPropertyCountyId(kProperty) == -1; }},
+        {"province id", [] { return CMSManager::getPropertyStateProvinceId(kProperty) == -1; }},
+        {"country", [] { return CMSManager::getPropertyCountryLongName(kProperty).empty(); }},
+        {"category name", [] { return CMSManager::getCategoryName().empty(); }},
+        {"route estimate",
+         [] {
+             CMSManager::getRouteDistanceTimeEstimate();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(c.givesFixedValue());
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const auto first = out.find("Still pending implementation");
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find("Still pending implementation", first + 1), std::string::npos) << out;
+    }
+}
+
 }  // namespace
 }  // namespace Velnora

@@ -263,5 +263,18 @@ TEST_F(CMSPropertySyncTest, TheBridgesEntriesReachTheManagerUnchanged) {
     EXPECT_EQ(seen[0], CMSManager::bridgeInterface());
 }
 
+TEST_F(CMSPropertySyncTest, ARecordFromTheStoreIsBuiltWithoutTouchingTheHeldOnes) {
+    EXPECT_EQ(CMSManager::shared()->getPropertyInfoFromDB(kProperty), nullptr);
+    storeAndLoad("s1");
+    const auto held = CMSManager::shared()->getPropertyInfo(kProperty);
+    const auto stored = CMSManager::shared()->getPropertyInfoFromDB(kProperty);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored, held);
+    EXPECT_EQ(stored->entityId(), 50);
+    EXPECT_EQ(stored->longName(), "Stored");
+    EXPECT_EQ(stored->imageBaseUrl(), "https://img/");
+    EXPECT_EQ(CMSManager::shared()->getPropertyInfo(kProperty), held);
+}
+
 }  // namespace
 }  // namespace Velnora
