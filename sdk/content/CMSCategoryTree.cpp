@@ -3,11 +3,46 @@
 #include <algorithm>
 #include <map>
 
+#include "sdk/content/ContentLanguages.h"
 #include "sdk/content/category/Category.h"
 #include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PropertyCategoriesResult.h"
+#include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 
 namespace Velnora {
+
+CMSCategoryTree::CMSCategoryTree(const PropertyCategoryDO& propertyCategoryDO)
+    : CMSCategoryTree(static_cast<int64_t>(propertyCategoryDO.propertyId)) {
+    // The image base first: every category built below takes it.
+    setImageBaseUrl(propertyCategoryDO.imageBaseUrl);
+    setSyncId(propertyCategoryDO.syncId.value_or(""));
+    setRoots(populateCategories(propertyCategoryDO.rootCategories));
+    setCategories(populateCategories(propertyCategoryDO.branchCategories));
+}
+
+CMSCategoryTree::Categories CMSCategoryTree::populateCategories(const std::vector<CategoryDO>& rows) const {
+    const ContentLanguages languages = ContentLanguages::now();
+    const std::optional<std::string> base = imageBaseUrl();
+    Categories records;
+    records.reserve(rows.size());
+    for (const CategoryDO& row : rows) {
+        const CategoryLanguageDO* current =
+            ContentLanguages::firstRow(row.categoryLanguages, languages.current);
+        const CategoryLanguageDO* english = languages.defaultRow(row.categoryLanguages);
+        std::string nameKey = english ? english->categoryName.value_or("") : std::string();
+        std::string name = current && current->categoryName ? *current->categoryName : nameKey;
+        auto record = std::make_shared<CMSCategory>(row.categoryId, std::move(name), std::move(nameKey), base,
+                                                    row.iconImageId);
+        std::vector<std::string> children;
+        children.reserve(row.subCategories.size());
+        for (const std::string& childId : row.subCategories) {
+            if (!childId.empty()) children.push_back(childId);
+        }
+        record->setChildrenUids(std::move(children));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
 
 std::vector<std::shared_ptr<iCategory>> CMSCategoryTree::tree() const {
     VelnoraCpp::MutexLock hold(viewsMutex_);

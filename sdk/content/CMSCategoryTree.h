@@ -27,6 +27,8 @@ namespace Velnora {
 class CategoryNode;
 class PoiCategoriesResult;
 class iCategory;
+struct CategoryDO;
+struct PropertyCategoryDO;
 
 class CMSCategoryTree : public PlatformObject {
   public:
@@ -36,6 +38,12 @@ class CMSCategoryTree : public PlatformObject {
     CMSCategoryTree() : global_(true) {}
     // The tree of property `propertyId`: `global` false, otherwise as the global tree.
     explicit CMSCategoryTree(int64_t propertyId) : global_(false), propertyId_(propertyId) {}
+    // The tree of a property from its stored rows: the row's property, image base and sync id ("" when
+    // absent), and one category per stored category in stored order, named in the content language, else
+    // in "en", else "". The stored rows keep only the links to children, so every category reads as a
+    // branch (not root) with sort order -1, the roots included; the graph views derive parents from the
+    // children's ids.
+    explicit CMSCategoryTree(const PropertyCategoryDO& propertyCategoryDO);
     ~CMSCategoryTree() override = default;
 
     std::string syncId() const { return syncId_.get(); }
@@ -63,6 +71,9 @@ class CMSCategoryTree : public PlatformObject {
     void setCategories(Categories categories) { categories_.set(std::move(categories)); }
 
   private:
+    // Categories from stored rows, each with the tree's image base as it is now.
+    Categories populateCategories(const std::vector<CategoryDO>& rows) const;
+
     VLAtomicValue<std::string> syncId_{std::string()};
     VLAtomicValue<bool> global_;
     VLAtomicValue<int64_t> propertyId_{-1};

@@ -120,20 +120,24 @@ std::optional<std::string> CMSPropertyCategoryDataManager::fetchSyncId(int64_t p
     return syncId;
 }
 
-std::optional<CMSPropertyCategoryDataManager::StoredCategories>
-CMSPropertyCategoryDataManager::fetchPropertyCategories(int64_t propertyId) {
+std::optional<PropertyCategoryDO> CMSPropertyCategoryDataManager::fetchPropertyCategories(
+    int64_t propertyId) {
     const std::optional<int32_t> id = CMSCoreDataStack::storedId(propertyId);
     if (!id) return std::nullopt;
-    std::optional<StoredCategories> stored;
+    std::optional<PropertyCategoryDO> stored;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
         [&](SQLite::Database& database) {
             SQLite::Statement tree(database,
-                                   "SELECT rowId FROM PropertyCategoryDO WHERE propertyId = ? LIMIT 1");
+                                   "SELECT rowId, propertyId, syncId, imageBaseUrl FROM PropertyCategoryDO "
+                                   "WHERE propertyId = ? LIMIT 1");
             tree.bind(1, *id);
             if (!tree.executeStep()) return;
             const int64_t treeRow = tree.getColumn(0).getInt64();
             stored.emplace();
+            stored->propertyId = tree.getColumn(1).getInt();
+            stored->syncId = optionalText(tree.getColumn(2));
+            stored->imageBaseUrl = optionalText(tree.getColumn(3));
             SQLite::Statement categories(
                 database,
                 "SELECT rowId, isRoot, categoryId, propertyId, iconImageId, englishName "
@@ -154,14 +158,14 @@ CMSPropertyCategoryDataManager::fetchPropertyCategories(int64_t propertyId) {
                 languages.reset();
                 languages.bind(1, categoryRow);
                 while (languages.executeStep()) {
-                    category.categoryLanguages.emplace_back(languages.getColumn(0).getString(),
-                                                            languages.getColumn(1).getString());
+                    category.categoryLanguages.push_back(
+                        {languages.getColumn(0).getString(), optionalText(languages.getColumn(1))});
                 }
                 children.reset();
                 children.bind(1, categoryRow);
                 while (children.executeStep())
                     category.subCategories.push_back(children.getColumn(0).getString());
-                (categories.getColumn(1).getInt() ? stored->roots : stored->branches)
+                (categories.getColumn(1).getInt() ? stored->rootCategories : stored->branchCategories)
                     .push_back(std::move(category));
             }
         },

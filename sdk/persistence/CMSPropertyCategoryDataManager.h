@@ -17,24 +17,34 @@
 
 namespace Velnora {
 
+// A stored category's name in one language.
+struct CategoryLanguageDO {
+    std::string languageCode;
+    std::optional<std::string> categoryName;
+};
+
 // A stored category: its id, icon image id, English name, names per language and children's ids.
 struct CategoryDO {
     std::string categoryId;
     int32_t propertyId = 0;
     std::optional<std::string> iconImageId;
     std::optional<std::string> englishName;
-    std::vector<std::pair<std::string, std::string>> categoryLanguages;
+    std::vector<CategoryLanguageDO> categoryLanguages;
     std::vector<std::string> subCategories;
+};
+
+// A property's stored category tree: its sync identifier, image base and the root and branch categories,
+// each list in the order it was saved.
+struct PropertyCategoryDO {
+    int32_t propertyId = 0;
+    std::optional<std::string> syncId;
+    std::optional<std::string> imageBaseUrl;
+    std::vector<CategoryDO> rootCategories;
+    std::vector<CategoryDO> branchCategories;
 };
 
 class CMSPropertyCategoryDataManager {
   public:
-    // The root and the branch categories of a stored tree, in the order they were saved.
-    struct StoredCategories {
-        std::vector<CategoryDO> roots;
-        std::vector<CategoryDO> branches;
-    };
-
     // The one manager of the process.
     static std::shared_ptr<CMSPropertyCategoryDataManager> shared();
     virtual ~CMSPropertyCategoryDataManager() = default;
@@ -47,8 +57,8 @@ class CMSPropertyCategoryDataManager {
                                         const std::function<void(bool)>& completion);
     // The stored tree's sync identifier; nothing without a stored tree or on a failed read (logged).
     virtual std::optional<std::string> fetchSyncId(int64_t propertyId);
-    // The stored tree's categories; nothing without a stored tree or on a failed read (logged).
-    virtual std::optional<StoredCategories> fetchPropertyCategories(int64_t propertyId);
+    // The stored tree with its categories; nothing without a stored tree or on a failed read (logged).
+    virtual std::optional<PropertyCategoryDO> fetchPropertyCategories(int64_t propertyId);
     // When `updated`, posts core notification "property.category.updated(" with {"propertyId": id} and logs
     // "New Data Posted: Able to save property categories for " and the id; otherwise does nothing.
     virtual void postNotification(int64_t propertyId, bool updated = false);

@@ -16,6 +16,7 @@
 #include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PropertyCategoriesResult.h"
 #include "sdk/models/JsonDecoder.h"
+#include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 #include "tests/sdk/content/ContentFixture.h"
 
 namespace Velnora {
@@ -121,6 +122,79 @@ TEST_F(CategoryGraphTest, TheNodeTreeHasRootsAndTheirBranchesAndSearchesInPreOrd
     // A node cannot be hung below itself or its own descendants.
     EXPECT_FALSE(rootNodes[0]->addChild(top));
     EXPECT_FALSE(top->addChild(top));
+}
+
+// Stored rows: root "food" (French and English names, children cafe, an id-less child, bar and "gone"),
+// root "shops" (a French name with a region, no English row), branch "cafe" (English only), branch "bar"
+// (no language rows) and a branch without an id.
+PropertyCategoryDO storedTree() {
+    PropertyCategoryDO row;
+    row.propertyId = 12;
+    row.syncId = "s9";
+    row.imageBaseUrl = "https://icons/";
+    row.rootCategories = {
+        {"food", 12, "food.png", "Food", {{"en", "Food"}, {"fr", "Cuisine"}}, {"cafe", "", "bar", "gone"}},
+        {"shops", 12, std::nullopt, std::nullopt, {{"fr_CA", "Boutiques"}, {"", "Unnamed"}}, {}},
+    };
+    row.branchCategories = {
+        {"cafe", 12, std::nullopt, "Cafe", {{"en", "Cafe"}, {"fr", std::nullopt}}, {}},
+        {"bar", 12, std::nullopt, std::nullopt, {}, {}},
+        {"", 12, std::nullopt, std::nullopt, {{"en", "No id"}}, {}},
+    };
+    return row;
+}
+
+TEST_F(CategoryGraphTest, AStoredTreeTakesItsRowsNamesInTheContentLanguageAndOnlyForwardLinks) {
+    PlatformLocale::setCurrentIdentifier("fr_FR");
+    const CMSCategoryTree tree(storedTree());
+    EXPECT_FALSE(tree.global());
+    EXPECT_EQ(tree.propertyId(), 12);
+    EXPECT_EQ(tree.syncId(), "s9");
+    EXPECT_EQ(tree.imageBaseUrl(), "https://icons/");
+
+    struct Expected {
+        std::string uid, name, nameKey;
+        std::vector<std::string> children;
+    };
+    const auto check = [](const CMSCategoryTree::Categories& records, const std::vector<Expected>& expected) {
+        ASSERT_EQ(records.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected[i].uid);
+            EXPECT_EQ(records[i]->categoryUid(), expected[i].uid);
+            EXPECT_EQ(records[i]->name(), expected[i].name);
+            EXPECT_EQ(records[i]->nameKey(), expected[i].nameKey);
+            EXPECT_EQ(records[i]->childrenUids(), expected[i].children);
+            EXPECT_EQ(records[i]->imageBaseUrl(), "https://icons/");
+            // The rows keep no root flag, order or parent: roots read as branches too.
+            EXPECT_FALSE(records[i]->isRoot());
+            EXPECT_EQ(records[i]->sortOrder(), -1);
+            EXPECT_FALSE(records[i]->parentCategory());
+        }
+    };
+    check(tree.roots(), {{"food", "Cuisine", "Food", {"cafe", "bar", "gone"}}, {"shops", "", "", {}}});
+    // A French row without a name falls back to English; no rows at all give empty names.
+    check(tree.categories(), {{"cafe", "Cafe", "Cafe", {}}, {"bar", "", "", {}}, {"", "No id", "No id", {}}});
+    EXPECT_EQ(tree.roots()[0]->imageId(), "food.png");
+
+    // The views derive from the forward links: "gone" names nothing and is skipped.
+    const auto rootNodes = tree.treeNode()->childNodes();
+    ASSERT_EQ(rootNodes.size(), 2u);
+    EXPECT_EQ(ids(rootNodes[0]->childCategories()), (std::vector<std::string>{"cafe", "bar"}));
+    const auto graph = tree.tree();
+    EXPECT_EQ(graph.size(), 5u);
+}
+
+TEST_F(CategoryGraphTest, AnEmptyStoredTreeHasOnlyTheTopNode) {
+    PropertyCategoryDO row;
+    row.propertyId = 3;
+    const CMSCategoryTree tree(row);
+    EXPECT_EQ(tree.syncId(), "");
+    EXPECT_FALSE(tree.imageBaseUrl().has_value());
+    EXPECT_TRUE(tree.roots().empty());
+    EXPECT_TRUE(tree.categories().empty());
+    EXPECT_EQ(tree.treeNode()->value()->name(), "Roots");
+    EXPECT_TRUE(tree.treeNode()->childNodes().empty());
+    EXPECT_TRUE(tree.tree().empty());
 }
 
 TEST_F(CategoryGraphTest, LinkingAListedChildOrParentAgainListsItOnce) {

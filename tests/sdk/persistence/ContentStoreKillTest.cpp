@@ -66,8 +66,8 @@ TEST_F(ContentStoreKillTest, AKillDuringAWriteLeavesTheLastCommittedTree) {
     ASSERT_TRUE(syncId == "A" || syncId == "B") << syncId.value_or("none");
     const auto stored = CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(kProperty);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->branches.size(), *syncId == "A" ? 300u : 301u);
-    for (const CategoryDO& category : stored->branches) {
+    EXPECT_EQ(stored->branchCategories.size(), *syncId == "A" ? 300u : 301u);
+    for (const CategoryDO& category : stored->branchCategories) {
         ASSERT_EQ(category.englishName, *syncId);
         ASSERT_EQ(category.subCategories.size(), 2u);
     }

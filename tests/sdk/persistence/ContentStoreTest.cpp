@@ -41,16 +41,21 @@ TEST_F(ContentStoreTest, ACategorySaveStoresRootsBranchesNamesAndChildren) {
 
     const auto stored = CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(9);
     ASSERT_TRUE(stored.has_value());
-    ASSERT_EQ(stored->roots.size(), 2u);
-    ASSERT_EQ(stored->branches.size(), 1u);
-    const CategoryDO& food = stored->roots[0];
+    EXPECT_EQ(stored->propertyId, 9);
+    EXPECT_EQ(stored->syncId, "s1");
+    EXPECT_EQ(stored->imageBaseUrl, "https://icons/");
+    ASSERT_EQ(stored->rootCategories.size(), 2u);
+    ASSERT_EQ(stored->branchCategories.size(), 1u);
+    const CategoryDO& food = stored->rootCategories[0];
     EXPECT_EQ(food.categoryId, "food");
     EXPECT_EQ(food.propertyId, 9);
     EXPECT_EQ(food.iconImageId, "f.png");
     EXPECT_EQ(food.englishName, "Food");
-    EXPECT_EQ(food.categoryLanguages.size(), 2u);
+    ASSERT_EQ(food.categoryLanguages.size(), 2u);
+    EXPECT_EQ(food.categoryLanguages[1].languageCode, "fr");
+    EXPECT_EQ(food.categoryLanguages[1].categoryName, "Cuisine");
     EXPECT_EQ(food.subCategories, (Strings{"cafe", "bar", "x"}));
-    const CategoryDO& shops = stored->roots[1];
+    const CategoryDO& shops = stored->rootCategories[1];
     EXPECT_FALSE(shops.englishName.has_value());
     EXPECT_FALSE(shops.iconImageId.has_value());
     EXPECT_EQ(shops.categoryLanguages.size(), 1u);
@@ -67,8 +72,8 @@ TEST_F(ContentStoreTest, ASecondCategorySaveReplacesTheTree) {
     EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchSyncId(9), "s2");
     const auto stored = CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(9);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_TRUE(stored->roots.empty());
-    ASSERT_EQ(stored->branches.size(), 1u);
+    EXPECT_TRUE(stored->rootCategories.empty());
+    ASSERT_EQ(stored->branchCategories.size(), 1u);
     // The old tree's rows went with it: one tree per property, no orphaned rows.
     EXPECT_EQ(column("SELECT COUNT(*) FROM PropertyCategoryDO WHERE propertyId = 9"), (Strings{"1"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM CategoryDO"), (Strings{"1"}));

@@ -37,8 +37,8 @@ TEST_F(ContentStoreThreadsTest, ConcurrentSavesOfDifferentPropertiesEachLandWhol
                                                 [&](bool ok) { saved = ok; });
                 const auto stored = manager->fetchPropertyCategories(thread);
                 if (!saved || manager->fetchSyncId(thread) != syncId || !stored ||
-                    stored->branches.size() != static_cast<size_t>(round) + 1 ||
-                    stored->branches.front().englishName != syncId) {
+                    stored->branchCategories.size() != static_cast<size_t>(round) + 1 ||
+                    stored->branchCategories.front().englishName != syncId) {
                     ++failures[thread];
                 }
             }
