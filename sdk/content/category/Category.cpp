@@ -62,9 +62,45 @@ std::vector<std::string> Category::parents() const {
     return parents_;
 }
 
+void Category::setParents(std::vector<std::string> parents) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    parents_ = std::move(parents);
+}
+
 std::vector<std::string> Category::children() const {
     VelnoraCpp::MutexLock hold(mutex_);
     return children_;
+}
+
+void Category::setChildren(std::vector<std::string> children) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    children_ = std::move(children);
+}
+
+Category::Links Category::links(const std::vector<std::shared_ptr<iCategory>>& categories) {
+    return Links(categories.begin(), categories.end());
+}
+
+void Category::setParentCategories(const std::vector<std::shared_ptr<iCategory>>& categories) {
+    Links replaced = links(categories);
+    VelnoraCpp::MutexLock hold(mutex_);
+    parentCategories_.swap(replaced);
+}
+
+void Category::setChildCategories(const std::vector<std::shared_ptr<iCategory>>& categories) {
+    Links replaced = links(categories);
+    VelnoraCpp::MutexLock hold(mutex_);
+    childCategories_.swap(replaced);
+}
+
+std::shared_ptr<CategoryNode> Category::categoryNode() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return categoryNode_.lock();
+}
+
+void Category::setCategoryNode(const std::shared_ptr<CategoryNode>& node) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    categoryNode_ = node;
 }
 
 std::vector<std::shared_ptr<iCategory>> Category::alive(const Links& links) {

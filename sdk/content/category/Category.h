@@ -20,6 +20,8 @@
 
 namespace Velnora {
 
+class CategoryNode;
+
 class Category : public iCategory {
   public:
     // A category with no icon, sort order 0 and no links.
@@ -40,7 +42,16 @@ class Category : public iCategory {
     int64_t sortOrder() const override;
     void setSortOrder(int64_t sortOrder);
     std::vector<std::string> parents() const;
+    void setParents(std::vector<std::string> parents);
     std::vector<std::string> children() const;
+    void setChildren(std::vector<std::string> children);
+    // Replace the linked parents (children) as given, without touching the ids or the other categories.
+    void setParentCategories(const std::vector<std::shared_ptr<iCategory>>& categories);
+    void setChildCategories(const std::vector<std::shared_ptr<iCategory>>& categories);
+    // The node a host hung this category in; nothing in the SDK sets it. Held weakly, as the node holds
+    // the category.
+    std::shared_ptr<CategoryNode> categoryNode() const;
+    void setCategoryNode(const std::shared_ptr<CategoryNode>& node);
 
     std::vector<std::shared_ptr<iCategory>> getParentCategories() const override;
     std::vector<std::shared_ptr<iCategory>> getChildCategories() const override;
@@ -60,6 +71,7 @@ class Category : public iCategory {
   private:
     using Links = std::vector<std::weak_ptr<iCategory>>;
     static std::vector<std::shared_ptr<iCategory>> alive(const Links& links);
+    static Links links(const std::vector<std::shared_ptr<iCategory>>& categories);
 
     const std::string id_;
     const std::string name_;
@@ -73,6 +85,7 @@ class Category : public iCategory {
     int64_t sortOrder_ VL_GUARDED_BY(mutex_) = 0;
     Links parentCategories_ VL_GUARDED_BY(mutex_);
     Links childCategories_ VL_GUARDED_BY(mutex_);
+    std::weak_ptr<CategoryNode> categoryNode_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

@@ -27,4 +27,14 @@ class iCategory {
     virtual std::vector<std::shared_ptr<iCategory>> getChildCategories() const = 0;
 };
 
+// A host's view of a whole category graph: every category, the roots and the others.
+class iCategoryTree {
+  public:
+    virtual ~iCategoryTree() = default;
+
+    virtual std::vector<std::shared_ptr<iCategory>> categories() const = 0;
+    virtual std::vector<std::shared_ptr<iCategory>> rootCategories() const = 0;
+    virtual std::vector<std::shared_ptr<iCategory>> branchCategories() const = 0;
+};
+
 }  // namespace Velnora

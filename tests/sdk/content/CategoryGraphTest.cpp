@@ -15,6 +15,7 @@
 #include "sdk/content/category/Category.h"
 #include "sdk/content/category/CategoryNode.h"
 #include "sdk/content/category/PropertyCategoriesResult.h"
+#include "sdk/content/category/PropertyCategoryTree.h"
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 #include "tests/sdk/content/ContentFixture.h"
@@ -195,6 +196,45 @@ TEST_F(CategoryGraphTest, AnEmptyStoredTreeHasOnlyTheTopNode) {
     EXPECT_EQ(tree.treeNode()->value()->name(), "Roots");
     EXPECT_TRUE(tree.treeNode()->childNodes().empty());
     EXPECT_TRUE(tree.tree().empty());
+}
+
+TEST_F(CategoryGraphTest, AHostMaySetLinksIdsAndNodeAsTheyStand) {
+    auto a = std::make_shared<Category>("A", "A", iCategoryType::Root);
+    auto b = std::make_shared<Category>("B", "B", iCategoryType::Branch);
+    a->setChildren({"B", "B", "missing"});
+    a->setChildCategories({b, b});
+    b->setParents({"A"});
+    b->setParentCategories({a});
+    EXPECT_EQ(a->children(), (std::vector<std::string>{"B", "B", "missing"}));
+    EXPECT_EQ(a->getChildCategories().size(), 2u);
+    EXPECT_EQ(b->parents(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(b->getParentCategories().front(), a);
+    // Setting the links leaves the other category alone.
+    EXPECT_TRUE(a->parents().empty());
+    EXPECT_TRUE(b->getChildCategories().empty());
+
+    EXPECT_FALSE(a->categoryNode());
+    {
+        auto node = std::make_shared<CategoryNode>(a, NodeType::Root);
+        EXPECT_FALSE(a->categoryNode());  // a node does not point its category back at itself
+        a->setCategoryNode(node);
+        EXPECT_EQ(a->categoryNode(), node);
+    }
+    // The node owned the category, not the other way round: once the node is gone, so is the reference.
+    EXPECT_FALSE(a->categoryNode());
+}
+
+TEST_F(CategoryGraphTest, TreeKindRecordsNameTheirPropertyAndKind) {
+    CategoryTreeGlobal global;
+    EXPECT_FALSE(global.propertyId().has_value());
+    EXPECT_EQ(global.categoryType(), CategoryType::Global);
+    const PropertyCategoryTree property(5);
+    EXPECT_EQ(property.propertyId(), 5);
+    EXPECT_EQ(property.categoryType(), CategoryType::Property);
+    global.setPropertyId(9);
+    global.setCategoryType(CategoryType::Property);
+    EXPECT_EQ(global.propertyId(), 9);
+    EXPECT_EQ(global.categoryType(), CategoryType::Property);
 }
 
 TEST_F(CategoryGraphTest, LinkingAListedChildOrParentAgainListsItOnce) {
