@@ -448,7 +448,10 @@ TEST_F(PropertyDownload, BuildingContentIsFetchedFromTheNetworkClientAlwaysCheck
     EXPECT_EQ(completed, 1);
     std::vector<std::string> calls = network->calls();
     std::sort(calls.begin(), calls.end());
-    EXPECT_EQ(calls, (std::vector<std::string>{"building 9 30 1", "building 9 31 1", "building 9 32 1"}));
+    // Each building's content, checked against the server, and the property's category tree and
+    // destination instructions that every property refresh asks for.
+    EXPECT_EQ(calls, (std::vector<std::string>{"building 9 30 1", "building 9 31 1", "building 9 32 1",
+                                               "instructions 9", "tree 9"}));
     const std::vector<int64_t> values = notifications_->values();
     ASSERT_GE(values.size(), 6u);
     EXPECT_EQ(std::vector<int64_t>(values.begin(), values.begin() + 6),
