@@ -77,7 +77,7 @@ class CMSPropertyInfo : public CMSEntityInfo {
     void setLanguageCode(std::string value) { write(languageCode_, std::move(value)); }
 
     // "id: <propertyId>\nname: <longName>".
-    std::string description() const;
+    std::string description() const override;
 
   private:
     // `fieldsMutex_` (GuardedFields) guards the fields below, read and written whole.
