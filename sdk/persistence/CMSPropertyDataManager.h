@@ -33,12 +33,12 @@ namespace Velnora {
 
 class CMSPropertyDataManager {
   public:
-    // The one manager of the process.
     // Entity identifiers by property identifier.
     using IdCache = std::map<int64_t, std::set<int64_t>>;
     // English names by property-building key ("12:34" for property 12 and building 34).
     using NameCache = std::map<std::string, std::set<std::string>>;
 
+    // The one manager of the process.
     static std::shared_ptr<CMSPropertyDataManager> shared();
     // Drops the shared manager and its caches; the next `shared` makes a new one. Tests only.
     static void resetSharedForTesting();
