@@ -13,31 +13,12 @@
 #include "sdk/content/CMSManager.h"
 #include "sdk/persistence/CMSBuildingDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
+#include "tests/sdk/persistence/StoredBuildingReply.h"
 
 namespace Velnora {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// Property 12, building 34: the cafe (entity 5, floor 2, category Food) and the bookshop (entity 6,
-// category Shops), each named in English and French.
-constexpr char kReply[] = R"({"syncId":"b1","imageBaseUrl":"https://img/",
-  "info":{"entityId":1,"buildingId":34,"floorId":0,"holidayOpeningHours":[],"propertyId":12,"longName":{"en":"B"}},
-  "entities":[
-    {"entityId":5,"buildingId":34,"floorId":2,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"en":"Cafe","fr":"Café"},"iconImage":{"en":"E","fr":"F"},
-     "category":{"_id":"c","name":{"en":"Food","fr":"Cuisine"}}},
-    {"entityId":6,"buildingId":34,"floorId":2,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"en":"Books","fr":"Livres"},"category":{"_id":"s","name":{"en":"Shops"}}}]})";
-
-// A store record of building 34 with its English name.
-// Records are shared, never copied; each call makes a new one.
-const CMSStoreInfo& store(int64_t entityId, const std::string& englishName) {
-    static std::vector<std::shared_ptr<CMSStoreInfo>> made;
-    made.push_back(std::make_shared<CMSStoreInfo>(entityId, 12, 34, 2));
-    made.back()->setEnglishName(englishName);
-    return *made.back();
-}
 
 // The hits as "<entity> <name> <icon>".
 Strings hitTexts(const std::optional<std::vector<CMSSearchResultInfo>>& hits) {
@@ -54,12 +35,21 @@ class CMSManagerListsTest : public ContentStoreFixture {
         ContentStoreFixture::SetUp();
         CMSManager::resetSharedForTesting();
         PlatformLocale::setCurrentIdentifier("fr_FR");
-        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kReply), nullptr);
+        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kStoredBuildingReply),
+                                                    nullptr);
     }
     void TearDown() override {
         PlatformLocale::setCurrentIdentifier(std::nullopt);
         CMSManager::resetSharedForTesting();
         ContentStoreFixture::TearDown();
+    }
+
+    // A new store record of building 34 (floor 2) with its English name, kept for the test (records are
+    // shared, never copied).
+    const CMSStoreInfo& store(int64_t entityId, const std::string& englishName) {
+        records_.push_back(std::make_shared<CMSStoreInfo>(entityId, 12, 34, 2));
+        records_.back()->setEnglishName(englishName);
+        return *records_.back();
     }
 
     // The completion's calls, each as its hits (or "absent").
@@ -71,6 +61,8 @@ class CMSManagerListsTest : public ContentStoreFixture {
         });
         return calls;
     }
+
+    std::vector<std::shared_ptr<CMSStoreInfo>> records_;
 };
 
 TEST_F(CMSManagerListsTest, RecentsAreKeptInTheStoreByIdentifierByNameAndForCampaigns) {
@@ -104,9 +96,9 @@ TEST_F(CMSManagerListsTest, RecentSearchResultsComeFromTheStoredEntitiesOfEachNa
     EXPECT_EQ(completions([](auto done) {
                   CMSManager::fetchRecents({12, 13}, false, done);
               }),
-              (std::vector<Strings>{{"6 Books ", "6 Livres ", "5 Cafe E", "5 Café F"}}));
+              (std::vector<Strings>{{"6 Books E6", "6 Livres ", "5 Cafe E", "5 Café F"}}));
     EXPECT_EQ(completions([](auto done) { CMSManager::fetchRecents({12}, true, done); }),
-              (std::vector<Strings>{{"6 Books ", "6 Livres "}}));
+              (std::vector<Strings>{{"6 Books E6", "6 Livres "}}));
 }
 
 TEST_F(CMSManagerListsTest, CategoryLookUpsAndStoreLogosReadTheStoredEntities) {
@@ -114,13 +106,13 @@ TEST_F(CMSManagerListsTest, CategoryLookUpsAndStoreLogosReadTheStoredEntities) {
               (std::vector<Strings>{{"5 Café F"}}));
     EXPECT_EQ(completions([](auto done) { CMSManager::fetchForCategory(12, 34, {5}, "Shops", done); }),
               std::vector<Strings>{Strings{}});
-    EXPECT_EQ(completions([](auto done) { CMSManager::fetchForCategory(12, 34, {7}, "Shops", done); }),
+    EXPECT_EQ(completions([](auto done) { CMSManager::fetchForCategory(12, 34, {99}, "Shops", done); }),
               std::vector<Strings>{Strings{"absent"}});
 
     const auto manager = CMSManager::shared();
     using Logo = std::pair<std::optional<std::string>, std::optional<std::string>>;
     EXPECT_EQ(manager->fetchStoreLogo(12, 34, 5), (Logo{"https://img/", "F"}));
-    EXPECT_EQ(manager->fetchStoreLogo(12, 34, 7), (Logo{std::nullopt, std::nullopt}));
+    EXPECT_EQ(manager->fetchStoreLogo(12, 34, 99), (Logo{std::nullopt, std::nullopt}));
 }
 
 TEST_F(CMSManagerListsTest, FavouritesGoByIdentifierOrByEnglishNameWithinTheBuilding) {

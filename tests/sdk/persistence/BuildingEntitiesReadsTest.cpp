@@ -14,29 +14,13 @@
 #include "sdk/persistence/CMSBuildingDataManager.h"
 #include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
+#include "tests/sdk/persistence/StoredBuildingReply.h"
 #include "tests/support/LogText.h"
 
 namespace Velnora {
 namespace {
 
 using VelnoraCpp::TestSupport::countOf;
-
-// Property 12, building 34: the cafe (entity 5, "en" and "fr" texts and icons E and F, category Food),
-// the bookshop (entity 6, no "fr" icon, an "en"-only category Shops), a store named only in German
-// (entity 7, icon D) and one whose icons are all null (entity 8).
-constexpr char kReply[] = R"({"syncId":"b1","imageBaseUrl":"https://img/",
-  "info":{"entityId":1,"buildingId":34,"floorId":0,"holidayOpeningHours":[],"propertyId":12,"longName":{"en":"B"}},
-  "entities":[
-    {"entityId":5,"buildingId":34,"floorId":2,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"en":"Cafe","fr":"Café"},"iconImage":{"en":"E","fr":"F"},
-     "category":{"_id":"c","name":{"en":"Food","fr":"Cuisine"}}},
-    {"entityId":6,"buildingId":34,"floorId":2,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"en":"Books","fr":"Livres"},"iconImage":{"en":"E6","fr":null},
-     "category":{"_id":"s","name":{"en":"Shops"}}},
-    {"entityId":7,"buildingId":34,"floorId":3,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"de":"Nur"},"iconImage":{"de":"D"}},
-    {"entityId":8,"buildingId":34,"floorId":3,"holidayOpeningHours":[],"propertyId":12,
-     "longName":{"fr":"Sans"},"iconImage":{"en":null,"fr":null}}]})";
 
 using Results = std::optional<std::vector<CMSSearchResultInfo>>;
 
@@ -56,7 +40,7 @@ class BuildingEntitiesReadsTest : public ContentStoreFixture {
     void SetUp() override {
         ContentStoreFixture::SetUp();
         bool saved = false;
-        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kReply),
+        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kStoredBuildingReply),
                                                     [&saved](bool ok) { saved = ok; });
         ASSERT_TRUE(saved);
     }
