@@ -984,10 +984,12 @@ bool CMSPropertyDataManager::inRecents(int64_t propertyId, int64_t buildingId, i
 void CMSPropertyDataManager::saveToRecents(const ListedEntity& entityInfo, bool byName, bool isSearch) {
     std::optional<RecentEntityDO> row = recentOf(entityInfo, byName);
     const auto save = [&] {
-        std::string error = "identifier out of range";
+        std::string error;
         if (row) {
             row->isSearch = isSearch;
             row->dateCreated = VelnoraCpp::TimeHelper::unixTime_ms();
+        } else {
+            error = "identifier out of range";
         }
         const std::string description =
             row ? row->description() : "entity " + std::to_string(entityInfo.entityId);
@@ -1118,7 +1120,7 @@ void CMSPropertyDataManager::saveFavoriteEntity(const ListedEntity& entityInfo, 
             row.englishName = ids->englishName;
         }
         row.dateCreated = VelnoraCpp::TimeHelper::unixTime_ms();
-        std::string error = "identifier out of range";
+        std::string error = ids ? "" : "identifier out of range";
         if (ids && insertFavorite(row, error)) {
             cppLog("Finished Saving Favorite : " + row.description());
         } else {

@@ -224,6 +224,36 @@ TEST_F(RecentsAndFavoritesStoreTest, IdentifiersTheStoreCannotHoldAreNeitherSave
     EXPECT_EQ(column("SELECT COUNT(*) FROM FavoriteEntityDO"), Strings{"0"});
 }
 
+TEST_F(RecentsAndFavoritesStoreTest, AFailedWriteIsLoggedAndItsCacheEntryStaysRemoved) {
+    manager()->saveToRecents(kCafe);
+    EXPECT_TRUE(manager()->inRecents(kCafe));
+    {
+        SQLite::Database database(CMSCoreDataStack::storePath(), SQLite::OPEN_READWRITE);
+        for (const char* table : {"RecentEntityDO", "FavoriteEntityDO"}) {
+            database.exec(std::string("CREATE TRIGGER refuse") + table + " BEFORE INSERT ON " + table +
+                          " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+    }
+    ::testing::internal::CaptureStdout();
+    manager()->saveToRecents(kBooks);
+    manager()->saveFavoriteEntity(kBooks);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(log,
+                      "PropertyInfo: Unable to save recent RecentEntityDO(propertyId: 5, buildingId: 12, "
+                      "entityId: 1202, floorId: 122, englishName: nil, campaignId: nil, isSearch: false). "
+                      "Failed with error refused"),
+              1u);
+    EXPECT_EQ(countOf(log,
+                      "PropertyInfo: Unable to save FavoriteEntityDO(propertyId: 5, buildingId: 12, "
+                      "entityId: 1202, floorId: 122, englishName: nil). Failed with error refused"),
+              1u);
+    // The property's entry was removed before the write: the next test reads the store again.
+    EXPECT_EQ(manager()->recentsById().count(5), 0u);
+    EXPECT_TRUE(manager()->inRecents(kCafe));
+    EXPECT_FALSE(manager()->inRecents(kBooks));
+    EXPECT_FALSE(manager()->isFavorite(kBooks));
+}
+
 TEST_F(RecentsAndFavoritesStoreTest, LogLinesNameWhatWasReadAndWritten) {
     ::testing::internal::CaptureStdout();
     manager()->saveToRecents(kCafe, false, true);
