@@ -555,45 +555,86 @@ std::shared_ptr<BuildingSearchEntities> CMSManager::getBuildingSearchEntitiesInt
 
 // Recents and favourites.
 
+namespace {
+
+// What the store's lists record of a content record.
+ListedEntity listed(const CMSEntityInfo& entityInfo) {
+    return ListedEntity{entityInfo.propertyId(), entityInfo.buildingId(), entityInfo.floorId(),
+                        entityInfo.entityId(), entityInfo.englishName()};
+}
+
+}  // namespace
+
+void CMSManager::addToRecents(const std::string& campaignId, bool isSearch) {
+    CMSPropertyDataManager::shared()->saveToRecents(campaignId, isSearch);
+}
+
 void CMSManager::addToRecents(const CMSEntityInfo& entityInfo, bool isSearch) {
-    const auto manager = shared();
-    VelnoraCpp::MutexLock hold(manager->mutex_);
-    (isSearch ? manager->searchRecents_ : manager->recents_).insert(entityInfo.entityId());
+    addToRecents(entityInfo, false, isSearch);
+}
+
+void CMSManager::addToRecents(const CMSEntityInfo& entityInfo, bool byName, bool isSearch) {
+    CMSPropertyDataManager::shared()->saveToRecents(listed(entityInfo), byName, isSearch);
+}
+
+bool CMSManager::inRecents(int64_t propertyId, int64_t buildingId, const std::string& byName,
+                           bool forSearch) {
+    return CMSPropertyDataManager::shared()->inRecents(std::optional<int64_t>(propertyId),
+                                                       std::optional<int64_t>(buildingId), byName, forSearch);
 }
 
 bool CMSManager::inRecents(const CMSEntityInfo& entityInfo, bool forSearch) {
-    const auto manager = shared();
-    VelnoraCpp::MutexLock hold(manager->mutex_);
-    return (forSearch ? manager->searchRecents_ : manager->recents_).contains(entityInfo.entityId());
+    return CMSPropertyDataManager::shared()->inRecents(listed(entityInfo), forSearch);
+}
+
+bool CMSManager::inRecents(const CMSEntityInfo& entityInfo, const std::string& byName, bool forSearch) {
+    return CMSPropertyDataManager::shared()->inRecents(listed(entityInfo), byName, forSearch);
+}
+
+std::vector<RecentEntityDO> CMSManager::fetchRecents(int64_t propertyId) {
+    return CMSPropertyDataManager::shared()->fetchRecents(propertyId);
+}
+
+void CMSManager::fetchRecents(const std::vector<int64_t>& propertyIds, bool inSearch,
+                              const SearchCompletion& completion) {
+    const auto store = CMSPropertyDataManager::shared();
+    std::vector<CMSSearchResultInfo> results;
+    for (const RecentEntityDO& entry : store->fetchRecents(propertyIds, inSearch)) {
+        if (!entry.englishName) continue;
+        const auto hits =
+            store->fetchBuildingEntities(entry.propertyId, entry.buildingId, {}, entry.englishName);
+        if (hits) results.insert(results.end(), hits->begin(), hits->end());
+    }
+    if (completion) completion(std::move(results));
+}
+
+void CMSManager::fetchForCategory(int64_t propertyId, int64_t buildingId,
+                                  const std::vector<int64_t>& entityIds, const std::string& categoryName,
+                                  const SearchCompletion& completion) {
+    auto hits = CMSPropertyDataManager::shared()->fetchBuildingEntities(propertyId, buildingId, entityIds,
+                                                                        std::nullopt, categoryName);
+    if (completion) completion(std::move(hits));
 }
 
 void CMSManager::addToFavorites(const CMSEntityInfo& entityInfo, bool byName) {
-    const std::string name = byName ? entityInfo.longName() : "";
-    const auto manager = shared();
-    VelnoraCpp::MutexLock hold(manager->mutex_);
-    if (byName) {
-        manager->favoriteNames_.insert(name);
-    } else {
-        manager->favoriteIds_.insert(entityInfo.entityId());
-    }
+    CMSPropertyDataManager::shared()->saveFavoriteEntity(listed(entityInfo), byName);
 }
 
 void CMSManager::removeFromFavorites(const CMSEntityInfo& entityInfo, bool byName) {
-    const std::string name = byName ? entityInfo.longName() : "";
-    const auto manager = shared();
-    VelnoraCpp::MutexLock hold(manager->mutex_);
-    if (byName) {
-        manager->favoriteNames_.erase(name);
-    } else {
-        manager->favoriteIds_.erase(entityInfo.entityId());
-    }
+    CMSPropertyDataManager::shared()->deleteFavoriteEntity(listed(entityInfo), byName);
 }
 
 bool CMSManager::isFavorite(const CMSEntityInfo& entityInfo, bool byName) {
-    const std::string name = byName ? entityInfo.longName() : "";
-    const auto manager = shared();
-    VelnoraCpp::MutexLock hold(manager->mutex_);
-    return byName ? manager->favoriteNames_.contains(name) : manager->favoriteIds_.contains(entityInfo.entityId());
+    return CMSPropertyDataManager::shared()->isFavorite(listed(entityInfo), byName);
+}
+
+std::vector<FavoriteEntityDO> CMSManager::fetchFavorites(int64_t propertyId) {
+    return CMSPropertyDataManager::shared()->fetchFavorites(propertyId);
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> CMSManager::fetchStoreLogo(
+    int64_t propertyId, int64_t buildingId, int64_t entityId) const {
+    return CMSBuildingDataManager::shared()->fetchStoreLogo(propertyId, buildingId, entityId);
 }
 
 // Destination instructions.

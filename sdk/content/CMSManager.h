@@ -6,18 +6,18 @@
 // server's sync identifier for the property differs from the stored one, the network client downloads the
 // property's content into the content store and the record is rebuilt from the stored row.
 //
-// Threads: every operation may be called from any thread. The manager's lock guards its maps, the
-// recents and the favourites; it is never held while a record is read or while the network or the
-// content store is asked, and records guard themselves (CMSEntityInfo). What a look-up returns is the
-// record the manager holds, shared, not a copy. `fetchPropertyInfo` and the building fetches block their
-// caller until the network client's completions have run: never call them on an HTTP callback thread.
+// Threads: every operation may be called from any thread. The manager's lock guards its maps (recents
+// and favourites are the content store's); it is never held while a record is read or while the network
+// or the content store is asked, and records guard themselves (CMSEntityInfo). What a look-up returns is
+// the record the manager holds, shared, not a copy. `fetchPropertyInfo` and the building fetches block
+// their caller until the network client's completions have run: never call them on an HTTP callback
+// thread.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,6 +46,7 @@
 #include "sdk/models/RoutingMessageEntity.h"
 #include "sdk/network/PropertySyncInfo.h"
 #include "sdk/persistence/PropertyDO.h"
+#include "sdk/persistence/RecentEntityDO.h"
 
 namespace Velnora {
 
@@ -221,16 +222,52 @@ class CMSManager {
     static std::shared_ptr<BuildingSearchEntities> getBuildingSearchEntitiesInternal(int64_t propertyId,
                                                                                      int64_t buildingId);
 
-    // Recents and favourites.
+    // Recents and favourites: kept in the content store by its property manager
+    // (`CMSPropertyDataManager`), which these forward to on the caller's thread, answering what it answers.
+    // An entity is recorded by identifier or by its English name (`byName`).
 
-    // Records the entity as recently used (among the search recents when `isSearch`), by entity id.
+    // Records a campaign among the recents (among the search recents when `isSearch`).
+    static void addToRecents(const std::string& campaignId, bool isSearch = false);
+    // Records the entity among the recents by identifier.
     static void addToRecents(const CMSEntityInfo& entityInfo, bool isSearch = false);
-    // Whether an entity of that entity id is among the (search) recents.
+    // Records the entity among the recents, by English name when `byName`.
+    static void addToRecents(const CMSEntityInfo& entityInfo, bool byName, bool isSearch);
+    // Whether a recent of that building holds exactly the English name `byName` (any entry of the
+    // building for an empty name; search entries only with `forSearch`).
+    static bool inRecents(int64_t propertyId, int64_t buildingId, const std::string& byName, bool forSearch);
+    // Whether the entity's identifier is among its property's recents (the newest search ones with
+    // `forSearch`).
     static bool inRecents(const CMSEntityInfo& entityInfo, bool forSearch = false);
-    // Adds, removes or looks for a favourite: by the entity's long name when `byName`, else by entity id.
+    // Whether `byName` is among the English names of the newest recents of the entity's building.
+    static bool inRecents(const CMSEntityInfo& entityInfo, const std::string& byName, bool forSearch = false);
+    // The same for a name written as a literal (which would otherwise be taken for the flag).
+    static bool inRecents(const CMSEntityInfo& entityInfo, const char* byName, bool forSearch = false) {
+        return inRecents(entityInfo, std::string(byName), forSearch);
+    }
+    // Every stored recent of the property.
+    static std::vector<RecentEntityDO> fetchRecents(int64_t propertyId);
+    // The search results of the newest recents of `propertyIds` that have an English name (search ones
+    // only with `inSearch`): the stored entities of that name in each entry's building. `completion` is
+    // called once, on the caller's thread, before the call returns.
+    static void fetchRecents(const std::vector<int64_t>& propertyIds, bool inSearch,
+                             const SearchCompletion& completion);
+    // The search results of those of `entityIds` stored in the building whose category name is exactly
+    // `categoryName` (no filter when it is empty); `completion` is called once, on the caller's thread,
+    // before the call returns, with nothing when no stored entity matched.
+    static void fetchForCategory(int64_t propertyId, int64_t buildingId,
+                                 const std::vector<int64_t>& entityIds, const std::string& categoryName,
+                                 const SearchCompletion& completion);
+    // Adds, removes or tests a favourite: by the entity's English name when `byName`, else by identifier.
     static void addToFavorites(const CMSEntityInfo& entityInfo, bool byName = false);
     static void removeFromFavorites(const CMSEntityInfo& entityInfo, bool byName = false);
     static bool isFavorite(const CMSEntityInfo& entityInfo, bool byName = false);
+    // Every stored favourite of the property.
+    static std::vector<FavoriteEntityDO> fetchFavorites(int64_t propertyId);
+    // The stored store's image base address and its icon image id in the content language; both absent
+    // when the store is not stored.
+    std::pair<std::optional<std::string>, std::optional<std::string>> fetchStoreLogo(int64_t propertyId,
+                                                                                     int64_t buildingId,
+                                                                                     int64_t entityId) const;
 
     // Destination instructions.
 
@@ -306,10 +343,6 @@ class CMSManager {
     std::map<int64_t, std::shared_ptr<CMSCategoryTree>> propertyCategoryMap_ VL_GUARDED_BY(mutex_);
     std::unordered_map<std::string, std::shared_ptr<CMSCategory>> categoryMap_ VL_GUARDED_BY(mutex_);
     std::shared_ptr<CMSCategoryTree> categoryTreeGlobal_ VL_GUARDED_BY(mutex_);
-    std::set<int64_t> recents_ VL_GUARDED_BY(mutex_);
-    std::set<int64_t> searchRecents_ VL_GUARDED_BY(mutex_);
-    std::set<int64_t> favoriteIds_ VL_GUARDED_BY(mutex_);
-    std::set<std::string> favoriteNames_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace Velnora

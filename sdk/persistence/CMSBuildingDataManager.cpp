@@ -8,6 +8,7 @@
 
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
+#include "sdk/persistence/ContentLanguageCodes.h"
 #include "sdk/persistence/ContentStoreNotification.h"
 #include "sdk/persistence/SQLiteValues.h"
 #include "sdk/persistence/StoredEntityIds.h"
@@ -265,6 +266,52 @@ std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t pr
                    "%s Fetch result for syncIds failed with %s", kLabel, error.c_str());
     }
     return record;
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDataManager::fetchStoreLogo(
+    int64_t propertyId, int64_t buildingId, int64_t entityId) {
+    const auto storedProperty = narrow(propertyId);
+    const auto storedBuilding = narrow(buildingId);
+    const auto storedEntity = narrow(entityId);
+    if (!storedProperty || !storedBuilding || !storedEntity) return {};  // no stored store has such an id
+    bool stored = false;
+    std::optional<std::string> imageBaseUrl;
+    // The icons of the store's language rows by code, in stored order, only those that have one.
+    std::vector<std::pair<std::optional<std::string>, std::string>> icons;
+    std::string error;
+    const bool read = CMSCoreDataStack::shared()->read(
+        [&](SQLite::Database& database) {
+            SQLite::Statement select(database,
+                                     "SELECT rowId, imageBaseUrl FROM StoreDO WHERE propertyId = ? AND "
+                                     "buildingId = ? AND entityId = ? LIMIT 1");
+            select.bind(1, *storedProperty);
+            select.bind(2, *storedBuilding);
+            select.bind(3, *storedEntity);
+            if (!select.executeStep()) return;
+            stored = true;
+            imageBaseUrl = SQLiteValues::optionalText(select.getColumn(1));
+            SQLite::Statement texts(
+                database,
+                "SELECT languageCode, iconImage FROM StoreLanguageDO WHERE storeRow = ? AND "
+                "iconImage IS NOT NULL ORDER BY rowid");
+            texts.bind(1, select.getColumn(0).getInt64());
+            while (texts.executeStep())
+                icons.emplace_back(SQLiteValues::optionalText(texts.getColumn(0)),
+                                   texts.getColumn(1).getString());
+        },
+        error);
+    if (!read) {
+        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s Fetch result failed with %s",
+                   kLabel, error.c_str());
+        return {};
+    }
+    if (!stored) return {};
+    for (const std::string& code : {ContentLanguageCodes::userCode(), ContentLanguageCodes::defaultCode()}) {
+        for (const auto& [languageCode, icon] : icons) {
+            if (languageCode == code) return {imageBaseUrl, icon};
+        }
+    }
+    return {imageBaseUrl, std::nullopt};
 }
 
 void CMSBuildingDataManager::postNotification(int64_t propertyId, bool updated) {

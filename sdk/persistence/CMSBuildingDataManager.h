@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sdk/models/EntitiesResponse.h"
 
@@ -38,6 +39,12 @@ class CMSBuildingDataManager {
                            const std::function<void(bool)>& completion);
     // The building's saved record; nothing without one or on a failed read (logged).
     virtual std::optional<BuildingEntitiesDO> fetchSyncId(int64_t propertyId, int64_t buildingId);
+    // The stored store of that property, building and entity (its first match): its image base address
+    // and the icon image id of its first language row in the user's language that has one, else of its
+    // first "en" row that has one. Both absent when the store is not stored or the read fails (logged
+    // "Fetch result failed with <error>").
+    virtual std::pair<std::optional<std::string>, std::optional<std::string>> fetchStoreLogo(
+        int64_t propertyId, int64_t buildingId, int64_t entityId);
     // When `updated`, posts core notification "property.updated" with {"propertyId": id} and logs "New Data
     // Posted: Able to save property info for " and the id; otherwise does nothing.
     virtual void postNotification(int64_t propertyId, bool updated = false);

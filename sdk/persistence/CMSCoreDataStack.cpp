@@ -92,6 +92,18 @@ constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS StoreHoursDO (propertyId INTEGER, buildingId INTEGER, entityId INTEGER, "
     "floorId INTEGER, openingDayOfWeek INTEGER, openingHour INTEGER, openingMinute INTEGER, "
     "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
+    // The store search by English name of a building's entities.
+    "CREATE INDEX IF NOT EXISTS StoreDOByName ON StoreDO (propertyId, buildingId, englishName)",
+    // The user's lists. An entry may name the same entity as an earlier one (nothing is unique); numbers
+    // a save does not write are 0 and texts null, and `dateCreated` is Unix milliseconds.
+    "CREATE TABLE IF NOT EXISTS RecentEntityDO (propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER "
+    "NOT NULL DEFAULT 0, entityId INTEGER NOT NULL DEFAULT 0, floorId INTEGER NOT NULL DEFAULT 0, "
+    "englishName TEXT, campaignId TEXT, isSearch INTEGER NOT NULL DEFAULT 0, dateCreated REAL)",
+    "CREATE INDEX IF NOT EXISTS RecentEntityDOByBuilding ON RecentEntityDO (propertyId, buildingId)",
+    "CREATE TABLE IF NOT EXISTS FavoriteEntityDO (propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER "
+    "NOT NULL DEFAULT 0, entityId INTEGER NOT NULL DEFAULT 0, floorId INTEGER NOT NULL DEFAULT 0, "
+    "englishName TEXT, dateCreated REAL)",
+    "CREATE INDEX IF NOT EXISTS FavoriteEntityDOByBuilding ON FavoriteEntityDO (propertyId, buildingId)",
 };
 
 // The property row's columns beyond the first three; a store file written before they existed gains

@@ -5,14 +5,18 @@
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "engine/utils/tools/TimeHelper.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
+#include "sdk/persistence/ContentLanguageCodes.h"
 #include "sdk/persistence/ContentStoreNotification.h"
 #include "sdk/persistence/SQLiteValues.h"
 #include "sdk/persistence/StoredEntityIds.h"
@@ -641,10 +645,494 @@ void readChildren(SQLite::Database& database, PropertyDO& row) {
         });
 }
 
+// Conditions of a read or a delete, joined by AND, with the values they bind in order. An identifier that
+// the store cannot hold makes a condition no row meets.
+class Conditions {
+  public:
+    void add(std::string condition) { conditions_.push_back(std::move(condition)); }
+    void addId(const std::string& column, int64_t id) {
+        const auto stored = CMSCoreDataStack::storedId(id);
+        if (!stored) {
+            add("0");
+            return;
+        }
+        add(column + " = ?");
+        values_.emplace_back(*stored);
+    }
+    // `column` in the list `ids`; an empty list (or one of identifiers the store cannot hold) holds for no
+    // row.
+    void addIds(const std::string& column, const std::vector<int64_t>& ids) {
+        std::string list;
+        for (int64_t id : ids) {
+            const auto stored = CMSCoreDataStack::storedId(id);
+            if (!stored) continue;
+            list += list.empty() ? "?" : ", ?";
+            values_.emplace_back(*stored);
+        }
+        add(list.empty() ? "0" : column + " IN (" + list + ")");
+    }
+    void addText(const std::string& column, std::string text) {
+        add(column + " = ?");
+        values_.emplace_back(std::move(text));
+    }
+    // " WHERE ..." or nothing when there is no condition.
+    std::string where() const {
+        std::string text;
+        for (const std::string& condition : conditions_)
+            text += (text.empty() ? " WHERE " : " AND ") + condition;
+        return text;
+    }
+    void bind(SQLite::Statement& statement) const {
+        int index = 1;
+        for (const auto& value : values_)
+            std::visit([&](const auto& v) { statement.bind(index++, v); }, value);
+    }
+
+  private:
+    std::vector<std::string> conditions_;
+    std::vector<std::variant<int32_t, std::string>> values_;
+};
+
+constexpr char kNewestFirst[] = " ORDER BY dateCreated DESC, rowid DESC";
+constexpr char kRecentColumns[] =
+    "propertyId, buildingId, entityId, floorId, englishName, campaignId, isSearch, dateCreated";
+constexpr char kFavoriteColumns[] = "propertyId, buildingId, entityId, floorId, englishName, dateCreated";
+
+// The four identifiers of a recent or a favourite, in the order of the columns above.
+template <class Row>
+void readListIds(SQLite::Statement& select, Row& row) {
+    row.propertyId = select.getColumn(0).getInt();
+    row.buildingId = select.getColumn(1).getInt();
+    row.entityId = select.getColumn(2).getInt();
+    row.floorId = select.getColumn(3).getInt();
+}
+
+template <class Row>
+void bindListIds(SQLite::Statement& insert, const Row& row) {
+    insert.bind(1, row.propertyId);
+    insert.bind(2, row.buildingId);
+    insert.bind(3, row.entityId);
+    insert.bind(4, row.floorId);
+}
+
+RecentEntityDO readRecent(SQLite::Statement& select) {
+    RecentEntityDO row;
+    readListIds(select, row);
+    readTexts(select, 4, {&row.englishName, &row.campaignId});
+    row.isSearch = select.getColumn(6).getInt() != 0;
+    row.dateCreated = SQLiteValues::optionalValue<double>(select.getColumn(7));
+    return row;
+}
+
+FavoriteEntityDO readFavorite(SQLite::Statement& select) {
+    FavoriteEntityDO row;
+    readListIds(select, row);
+    row.englishName = optionalText(select.getColumn(4));
+    row.dateCreated = SQLiteValues::optionalValue<double>(select.getColumn(5));
+    return row;
+}
+
+// The rows `sql` (followed by the conditions and `tail`) selects, each made by `read`; false, with
+// `error` set and no rows, when the read fails.
+template <class Row, class Read>
+bool selectRows(const std::string& sql, const Conditions& conditions, const std::string& tail, Read read,
+                std::vector<Row>& rows, std::string& error) {
+    const bool done = CMSCoreDataStack::shared()->read(
+        [&](SQLite::Database& database) {
+            SQLite::Statement select(database, sql + conditions.where() + tail);
+            conditions.bind(select);
+            while (select.executeStep()) rows.push_back(read(select));
+        },
+        error);
+    if (!done) rows.clear();
+    return done;
+}
+
+// An identifier in a log line; an absent one is -1.
+std::string idText(std::optional<int64_t> id) { return std::to_string(id.value_or(-1)); }
+
+// The entity's identifiers as the store keeps them; nothing when one does not fit.
+std::optional<RecentEntityDO> recentOf(const ListedEntity& entity, bool byName) {
+    const auto propertyId = CMSCoreDataStack::storedId(entity.propertyId);
+    const auto buildingId = CMSCoreDataStack::storedId(entity.buildingId);
+    const auto entityId = CMSCoreDataStack::storedId(byName ? 0 : entity.entityId);
+    const auto floorId = CMSCoreDataStack::storedId(byName ? 0 : entity.floorId);
+    if (!propertyId || !buildingId || !entityId || !floorId) return std::nullopt;
+    RecentEntityDO row;
+    row.propertyId = *propertyId;
+    row.buildingId = *buildingId;
+    row.entityId = *entityId;
+    row.floorId = *floorId;
+    if (byName) row.englishName = entity.englishName;
+    return row;
+}
+
+// Inserts one row into `table`: `count` values for `columns`, bound by `bind`; false, with `error` set,
+// when the write fails.
+bool insertRow(const char* table, const char* columns, int count,
+               const std::function<void(SQLite::Statement&)>& bind, std::string& error) {
+    std::string sql = std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (";
+    for (int index = 0; index < count; ++index) sql += index == 0 ? "?" : ", ?";
+    sql += ")";
+    return CMSCoreDataStack::shared()->write(
+        [&](SQLite::Database& database) {
+            SQLite::Statement insert(database, sql);
+            bind(insert);
+            insert.exec();
+            return true;
+        },
+        error);
+}
+
+bool insertRecent(const RecentEntityDO& row, std::string& error) {
+    return insertRow(
+        "RecentEntityDO", kRecentColumns, 8,
+        [&row](SQLite::Statement& insert) {
+            bindListIds(insert, row);
+            bindTexts(insert, 5, {&row.englishName, &row.campaignId});
+            insert.bind(7, row.isSearch ? 1 : 0);
+            bindOptional(insert, 8, row.dateCreated);
+        },
+        error);
+}
+
+bool insertFavorite(const FavoriteEntityDO& row, std::string& error) {
+    return insertRow(
+        "FavoriteEntityDO", kFavoriteColumns, 6,
+        [&row](SQLite::Statement& insert) {
+            bindListIds(insert, row);
+            bindOptional(insert, 5, row.englishName);
+            bindOptional(insert, 6, row.dateCreated);
+        },
+        error);
+}
+
+// The English names of `rows` that have one.
+template <class Row>
+std::set<std::string> namesOf(const std::vector<Row>& rows) {
+    std::set<std::string> names;
+    for (const Row& row : rows) {
+        if (row.englishName) names.insert(*row.englishName);
+    }
+    return names;
+}
+
+template <class Row>
+std::set<int64_t> entityIdsOf(const std::vector<Row>& rows) {
+    std::set<int64_t> ids;
+    for (const Row& row : rows) ids.insert(row.entityId);
+    return ids;
+}
+
 }  // namespace
 
 std::shared_ptr<CMSPropertyDataManager> CMSPropertyDataManager::shared() {
     return VLSharedInstance<CMSPropertyDataManager>::get();
+}
+
+void CMSPropertyDataManager::resetSharedForTesting() { VLSharedInstance<CMSPropertyDataManager>::reset(); }
+
+std::string CMSPropertyDataManager::propertyBuildingKey(int64_t propertyId, int64_t buildingId) {
+    return std::to_string(propertyId) + ":" + std::to_string(buildingId);
+}
+
+template <class Cache, class Key, class Value, class Fill>
+bool CMSPropertyDataManager::cachedContains(Cache CMSPropertyDataManager::*member, const Key& key,
+                                            const Value& value, Fill fill) {
+    VelnoraCpp::MutexLock hold(cacheMutex_);
+    Cache& cache = this->*member;
+    auto found = cache.find(key);
+    if (found == cache.end()) found = cache.emplace(key, fill()).first;
+    return found->second.contains(value);
+}
+
+template <class Cache, class Key, class Write>
+void CMSPropertyDataManager::removeThenWrite(Cache CMSPropertyDataManager::*member, const Key& key,
+                                             Write write) {
+    VelnoraCpp::MutexLock hold(cacheMutex_);
+    (this->*member).erase(key);
+    write();
+}
+
+// Recents.
+
+std::vector<RecentEntityDO> CMSPropertyDataManager::fetchRecents(int64_t propertyId) {
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    std::vector<RecentEntityDO> rows;
+    std::string error;
+    if (!selectRows(std::string("SELECT ") + kRecentColumns + " FROM RecentEntityDO", conditions, "",
+                    readRecent, rows, error)) {
+        cppLog("Fetch result of recents for " + std::to_string(propertyId) + " failed with " + error);
+    }
+    return rows;
+}
+
+std::vector<RecentEntityDO> CMSPropertyDataManager::fetchRecents(const std::vector<int64_t>& propertyIds,
+                                                                 bool inSearch) {
+    Conditions conditions;
+    conditions.addIds("propertyId", propertyIds);
+    if (inSearch) conditions.add("isSearch = 1");
+    std::vector<RecentEntityDO> rows;
+    std::string error;
+    // Distinct triples, each placed by its newest entry.
+    if (!selectRows(
+            "SELECT propertyId, buildingId, englishName FROM RecentEntityDO", conditions,
+            " GROUP BY propertyId, buildingId, englishName ORDER BY MAX(dateCreated) DESC, MAX(rowid) "
+            "DESC LIMIT 20",
+            [](SQLite::Statement& select) {
+                RecentEntityDO row;
+                row.propertyId = select.getColumn(0).getInt();
+                row.buildingId = select.getColumn(1).getInt();
+                row.englishName = optionalText(select.getColumn(2));
+                return row;
+            },
+            rows, error)) {
+        cppLog("Fetch result of recents for " + std::to_string(propertyIds.size()) +
+               " properties failed with " + error);
+    }
+    return rows;
+}
+
+std::vector<RecentEntityDO> CMSPropertyDataManager::fetchRecents(int64_t propertyId,
+                                                                 std::optional<int64_t> buildingId,
+                                                                 const std::optional<std::string>& byName,
+                                                                 bool forSearch) {
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    if (buildingId) conditions.addId("buildingId", *buildingId);
+    if (forSearch) conditions.add("isSearch = 1");
+    if (byName && !byName->empty()) conditions.add("englishName != ''");
+    std::vector<RecentEntityDO> rows;
+    std::string error;
+    const std::string prefix =
+        "Fetch result of recents:- " + std::to_string(propertyId) + " | " + idText(buildingId);
+    if (selectRows(std::string("SELECT ") + kRecentColumns + " FROM RecentEntityDO", conditions,
+                   std::string(kNewestFirst) + " LIMIT 10", readRecent, rows, error)) {
+        cppLog(prefix + ". Found " + std::to_string(rows.size()) + " ");
+    } else {
+        cppLog(prefix + ". Failed with " + error);
+    }
+    return rows;
+}
+
+bool CMSPropertyDataManager::inRecents(const ListedEntity& entityInfo, bool forSearch) {
+    const int64_t propertyId = entityInfo.propertyId;
+    return cachedContains(
+        forSearch ? &CMSPropertyDataManager::recentsByIdForSearch_ : &CMSPropertyDataManager::recentsById_,
+        propertyId, entityInfo.entityId, [&] {
+            return entityIdsOf(forSearch ? fetchRecents(propertyId, std::nullopt, std::nullopt, true)
+                                         : fetchRecents(propertyId));
+        });
+}
+
+bool CMSPropertyDataManager::inRecents(const ListedEntity& entityInfo, const std::string& byName,
+                                       bool forSearch) {
+    if (byName.empty()) return false;
+    return cachedContains(
+        forSearch ? &CMSPropertyDataManager::recentsByNameForSearch_
+                  : &CMSPropertyDataManager::recentsByName_,
+        propertyBuildingKey(entityInfo.propertyId, entityInfo.buildingId), byName, [&] {
+            return namesOf(fetchRecents(entityInfo.propertyId, entityInfo.buildingId, byName, forSearch));
+        });
+}
+
+bool CMSPropertyDataManager::inRecents(std::optional<int64_t> propertyId, std::optional<int64_t> buildingId,
+                                       const std::string& byName, bool forSearch) {
+    Conditions conditions;
+    if (propertyId) conditions.addId("propertyId", *propertyId);
+    if (buildingId) conditions.addId("buildingId", *buildingId);
+    if (!byName.empty()) conditions.addText("englishName", byName);
+    if (forSearch) conditions.add("isSearch = 1");
+    std::vector<int> rows;
+    std::string error;
+    const std::string prefix =
+        "Fetch result of recents:- " + idText(propertyId) + " | " + idText(buildingId) + " | " + byName;
+    if (!selectRows(
+            "SELECT 1 FROM RecentEntityDO", conditions, std::string(kNewestFirst) + " LIMIT 10",
+            [](SQLite::Statement&) { return 1; }, rows, error)) {
+        cppLog(prefix + ". failed with " + error);
+        return false;
+    }
+    cppLog(prefix + ". Found " + std::to_string(rows.size()) + " ");
+    return !rows.empty();
+}
+
+bool CMSPropertyDataManager::inRecents(int64_t propertyId, int64_t buildingId, int64_t entityId,
+                                       bool forSearch) {
+    const std::string ids =
+        std::to_string(propertyId) + " | " + std::to_string(buildingId) + " | " + std::to_string(entityId);
+    cppLog("Fetch result of recents:- For " + std::to_string(propertyId) + "|" + std::to_string(buildingId) +
+           "|" + std::to_string(entityId));
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    conditions.addId("buildingId", buildingId);
+    conditions.addId("entityId", entityId);
+    if (forSearch) conditions.add("isSearch = 1");
+    std::vector<int> rows;
+    std::string error;
+    if (!selectRows(
+            "SELECT 1 FROM RecentEntityDO", conditions, std::string(kNewestFirst) + " LIMIT 10",
+            [](SQLite::Statement&) { return 1; }, rows, error)) {
+        cppLog("Fetch result of recents:- " + ids + ". failed with " + error);
+        return false;
+    }
+    cppLog("Fetch result of recents:- " + ids + ". Found " + std::to_string(rows.size()) + " ");
+    return !rows.empty();
+}
+
+void CMSPropertyDataManager::saveToRecents(const ListedEntity& entityInfo, bool byName, bool isSearch) {
+    std::optional<RecentEntityDO> row = recentOf(entityInfo, byName);
+    const auto save = [&] {
+        std::string error;
+        if (row) {
+            row->isSearch = isSearch;
+            row->dateCreated = VelnoraCpp::TimeHelper::unixTime_ms();
+        } else {
+            error = "identifier out of range";
+        }
+        const std::string description =
+            row ? row->description() : "entity " + std::to_string(entityInfo.entityId);
+        if (row && insertRecent(*row, error)) {
+            cppLog("Finished Saving Recent : " + description);
+        } else {
+            cppLog("Unable to save recent " + description + ". Failed with error " + error);
+        }
+    };
+    if (byName) {
+        removeThenWrite(isSearch ? &CMSPropertyDataManager::recentsByNameForSearch_
+                                 : &CMSPropertyDataManager::recentsByName_,
+                        propertyBuildingKey(entityInfo.propertyId, entityInfo.buildingId), save);
+    } else {
+        removeThenWrite(
+            isSearch ? &CMSPropertyDataManager::recentsByIdForSearch_ : &CMSPropertyDataManager::recentsById_,
+            entityInfo.propertyId, save);
+    }
+}
+
+void CMSPropertyDataManager::saveToRecents(const std::string& campaignId, bool isSearch) {
+    RecentEntityDO row;
+    row.campaignId = campaignId;
+    row.isSearch = isSearch;
+    row.dateCreated = VelnoraCpp::TimeHelper::unixTime_ms();
+    std::string error;
+    if (insertRecent(row, error)) {
+        cppLog("Finished Saving Recent : " + campaignId);
+    } else {
+        cppLog("Unable to save recent " + campaignId + ". Failed with error " + error);
+    }
+}
+
+// Favourites.
+
+std::vector<FavoriteEntityDO> CMSPropertyDataManager::fetchFavorites(int64_t propertyId) {
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    std::vector<FavoriteEntityDO> rows;
+    std::string error;
+    const std::string prefix = "Fetch result of favorites for " + std::to_string(propertyId);
+    if (selectRows(std::string("SELECT ") + kFavoriteColumns + " FROM FavoriteEntityDO", conditions, "",
+                   readFavorite, rows, error)) {
+        cppLog(prefix + ". Found " + std::to_string(rows.size()) + " ");
+    } else {
+        cppLog(prefix + " failed with " + error);
+    }
+    return rows;
+}
+
+std::vector<FavoriteEntityDO> CMSPropertyDataManager::fetchFavorites(int64_t propertyId, int64_t buildingId) {
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    conditions.addId("buildingId", buildingId);
+    std::vector<FavoriteEntityDO> rows;
+    std::string error;
+    const std::string prefix =
+        "Fetch result of favorites for " + std::to_string(propertyId) + " " + std::to_string(buildingId);
+    const auto read = [](SQLite::Statement& select) {
+        FavoriteEntityDO row;
+        row.englishName = optionalText(select.getColumn(0));
+        row.entityId = select.getColumn(1).getInt();
+        return row;
+    };
+    if (selectRows("SELECT englishName, entityId FROM FavoriteEntityDO", conditions, "", read, rows, error)) {
+        cppLog(prefix + ". Found " + std::to_string(rows.size()) + " ");
+    } else {
+        cppLog(prefix + " failed with " + error);
+    }
+    return rows;
+}
+
+bool CMSPropertyDataManager::isFavorite(const ListedEntity& entityInfo, bool byName) {
+    if (byName) {
+        return cachedContains(
+            &CMSPropertyDataManager::favoritesByName_,
+            propertyBuildingKey(entityInfo.propertyId, entityInfo.buildingId), entityInfo.englishName,
+            [&] { return namesOf(fetchFavorites(entityInfo.propertyId, entityInfo.buildingId)); });
+    }
+    return cachedContains(&CMSPropertyDataManager::favoritesById_, entityInfo.propertyId, entityInfo.entityId,
+                          [&] { return entityIdsOf(fetchFavorites(entityInfo.propertyId)); });
+}
+
+void CMSPropertyDataManager::deleteFavoriteEntity(const ListedEntity& entityInfo, bool byName) {
+    const auto remove = [&] {
+        Conditions conditions;
+        conditions.addId("propertyId", entityInfo.propertyId);
+        conditions.addId("buildingId", entityInfo.buildingId);
+        // The name is compared as it stands: a name is never a pattern that widens the delete.
+        if (byName) {
+            conditions.addText("englishName", entityInfo.englishName);
+        } else {
+            conditions.addId("entityId", entityInfo.entityId);
+        }
+        std::string error;
+        const bool deleted = CMSCoreDataStack::shared()->write(
+            [&](SQLite::Database& database) {
+                SQLite::Statement statement(database, "DELETE FROM FavoriteEntityDO" + conditions.where());
+                conditions.bind(statement);
+                statement.exec();
+                return true;
+            },
+            error);
+        if (deleted) {
+            cppLog("Deleted Favorite Entity " + std::to_string(entityInfo.propertyId) + " | " +
+                   std::to_string(entityInfo.buildingId) + " | " + std::to_string(entityInfo.entityId) + ")");
+        } else {
+            cppLog("Error Deleting .. " + error);
+        }
+    };
+    if (byName) {
+        removeThenWrite(&CMSPropertyDataManager::favoritesByName_,
+                        propertyBuildingKey(entityInfo.propertyId, entityInfo.buildingId), remove);
+    } else {
+        removeThenWrite(&CMSPropertyDataManager::favoritesById_, entityInfo.propertyId, remove);
+    }
+}
+
+void CMSPropertyDataManager::saveFavoriteEntity(const ListedEntity& entityInfo, bool byName) {
+    const auto save = [&] {
+        const std::optional<RecentEntityDO> ids = recentOf(entityInfo, byName);
+        FavoriteEntityDO row;
+        if (ids) {
+            row.propertyId = ids->propertyId;
+            row.buildingId = ids->buildingId;
+            row.entityId = ids->entityId;
+            row.floorId = ids->floorId;
+            row.englishName = ids->englishName;
+        }
+        row.dateCreated = VelnoraCpp::TimeHelper::unixTime_ms();
+        std::string error = ids ? "" : "identifier out of range";
+        if (ids && insertFavorite(row, error)) {
+            cppLog("Finished Saving Favorite : " + row.description());
+        } else {
+            cppLog("Unable to save " + row.description() + ". Failed with error " + error);
+        }
+    };
+    if (byName) {
+        removeThenWrite(&CMSPropertyDataManager::favoritesByName_,
+                        propertyBuildingKey(entityInfo.propertyId, entityInfo.buildingId), save);
+    } else {
+        removeThenWrite(&CMSPropertyDataManager::favoritesById_, entityInfo.propertyId, save);
+    }
 }
 
 bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResponse& jsonResponse) {
@@ -738,6 +1226,88 @@ std::optional<PropertyDO> CMSPropertyDataManager::fetchProperty(int64_t property
         {propertyId}, true, ("Fetch result for " + std::to_string(propertyId) + " failed with ").c_str());
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
+}
+
+std::optional<std::vector<CMSSearchResultInfo>> CMSPropertyDataManager::fetchBuildingEntities(
+    int64_t propertyId, int64_t buildingId, const std::vector<int64_t>& entityIds,
+    const std::optional<std::string>& englishName, const std::optional<std::string>& categoryName) {
+    const std::string description = "Fetch result for " + std::to_string(propertyId) + " " +
+                                    std::to_string(buildingId) + " " + englishName.value_or("") + " " +
+                                    categoryName.value_or("");
+    Conditions conditions;
+    conditions.addId("propertyId", propertyId);
+    conditions.addId("buildingId", buildingId);
+    if (englishName) conditions.addText("englishName", *englishName);
+    if (!entityIds.empty()) conditions.addIds("entityId", entityIds);
+    const std::string limit = !englishName && !categoryName ? " LIMIT 1" : "";
+
+    struct Store {
+        int64_t row = 0;
+        int32_t propertyId = 0;
+        int32_t floorId = 0;
+        int32_t entityId = 0;
+        std::optional<std::string> imageBaseUrl;
+    };
+    struct Language {
+        std::optional<std::string> languageCode;
+        int32_t buildingId = 0;
+        std::optional<std::string> longName;
+        std::optional<std::string> iconImage;
+        std::optional<std::string> categoryName;
+    };
+    std::size_t found = 0;
+    std::optional<Store> store;
+    std::vector<Language> languages;
+    std::string error;
+    const bool read = CMSCoreDataStack::shared()->read(
+        [&](SQLite::Database& database) {
+            SQLite::Statement select(
+                database, "SELECT rowId, propertyId, floorId, entityId, imageBaseUrl FROM StoreDO" +
+                              conditions.where() + limit);
+            conditions.bind(select);
+            while (select.executeStep()) {
+                if (!store) {
+                    store = Store{select.getColumn(0).getInt64(), select.getColumn(1).getInt(),
+                                  select.getColumn(2).getInt(), select.getColumn(3).getInt(),
+                                  optionalText(select.getColumn(4))};
+                }
+                ++found;
+            }
+            if (!store) return;
+            SQLite::Statement texts(database,
+                                    "SELECT languageCode, buildingId, longName, iconImage, categoryName FROM "
+                                    "StoreLanguageDO WHERE storeRow = ? ORDER BY rowid");
+            texts.bind(1, store->row);
+            while (texts.executeStep()) {
+                languages.push_back(Language{optionalText(texts.getColumn(0)), texts.getColumn(1).getInt(),
+                                             optionalText(texts.getColumn(2)),
+                                             optionalText(texts.getColumn(3)),
+                                             optionalText(texts.getColumn(4))});
+            }
+        },
+        error);
+    if (!read) {
+        cppLog(description + " failed with " + error);
+        return std::nullopt;
+    }
+    cppLog(description + ". Found " + std::to_string(found) + " ");
+    if (!store) {
+        cppLog(description + ". None");
+        return std::nullopt;
+    }
+    const std::string userCode = ContentLanguageCodes::userCode();
+    const std::string defaultCode = ContentLanguageCodes::defaultCode();
+    std::vector<CMSSearchResultInfo> results;
+    for (const Language& language : languages) {
+        if (categoryName && !categoryName->empty() && language.categoryName != categoryName) continue;
+        if (!language.longName || !language.languageCode) continue;
+        if (*language.languageCode != userCode && *language.languageCode != defaultCode) continue;
+        results.emplace_back(store->propertyId, language.buildingId, store->floorId, store->entityId,
+                             *language.longName, language.iconImage.value_or(""),
+                             store->imageBaseUrl.value_or(""));
+    }
+    cppLog(description + ". Success");
+    return results;
 }
 
 void CMSPropertyDataManager::postNotification(int64_t propertyId, bool updated) {

@@ -156,7 +156,7 @@ bool VLSearchEntityExtension::isFavorite(const VLSearchEntity& self) {
 
 bool VLSearchEntityExtension::inRecents(const VLSearchEntity& self, bool forSearch) {
     const auto info = entityInfo(self);
-    return info && CMSManager::inRecents(*info, forSearch);
+    return info && CMSManager::inRecents(*info, info->englishName(), forSearch);
 }
 
 }  // namespace Velnora

@@ -51,7 +51,7 @@ class VLSearchEntityExtension {
     // The long name of the entity's building in the content; "" for a building id below 0 (without
     // asking the content) or a building the content does not hold.
     static std::string buildingName(const VLSearchEntity& self);
-    // The content manager's answers for the record (favourites by name); false without a record.
+    // The content manager's answers for the record, both by its English name; false without a record.
     static bool isFavorite(const VLSearchEntity& self);
     static bool inRecents(const VLSearchEntity& self, bool forSearch);
 };

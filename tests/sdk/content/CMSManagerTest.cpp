@@ -117,31 +117,6 @@ TEST_F(CMSManagerTest, FloorsEntitiesAndNamesComeFromTheHeldContent) {
     EXPECT_EQ(CMSManager::getPropertyImageUidInternal(kProperty), "");
 }
 
-TEST_F(CMSManagerTest, RecentsMatchByEntityIdAndFavouritesByIdOrName) {
-    CMSManager::addToRecents(*store_, true);
-    const CMSStoreInfo sameId(1201, kProperty, 12, 122);
-    EXPECT_TRUE(CMSManager::inRecents(sameId, true));
-    EXPECT_FALSE(CMSManager::inRecents(sameId, false));
-    EXPECT_FALSE(CMSManager::inRecents(*tower_, true));
-
-    CMSManager::addToFavorites(*store_);
-    EXPECT_TRUE(CMSManager::isFavorite(sameId));
-    EXPECT_FALSE(CMSManager::isFavorite(*store_, true));
-    CMSStoreInfo sameName(9999, kProperty, 13, -1);
-    sameName.setLongName("Cafe");
-    CMSManager::addToFavorites(*store_, true);
-    EXPECT_TRUE(CMSManager::isFavorite(sameName, true));
-    EXPECT_FALSE(CMSManager::isFavorite(sameName));
-    CMSManager::removeFromFavorites(sameName, true);
-    EXPECT_FALSE(CMSManager::isFavorite(*store_, true));
-    EXPECT_TRUE(CMSManager::isFavorite(*store_));
-    CMSManager::removeFromFavorites(sameId);
-    EXPECT_FALSE(CMSManager::isFavorite(*store_));
-
-    CMSManager::resetSharedForTesting();
-    EXPECT_FALSE(CMSManager::inRecents(*store_, true));
-}
-
 TEST_F(CMSManagerTest, CategoryTreesAreHeldPerPropertyAndGlobally) {
     const auto manager = CMSManager::shared();
     EXPECT_EQ(manager->categoryTreeGlobal(), nullptr);
@@ -399,8 +374,7 @@ TEST_F(CMSManagerTest, EveryPlaceholderSaysItIsPendingAndGivesItsFixedValue) {
         {"polygon name", [] { return CMSManager::getPolygonName().empty(); }},
         {"floor delta", [] { return CMSManager::getBuildingFloorDeltaZ(12) == 0.0f; }},
         {"min z", [] { return CMSManager::getBuildingMinZ(12) == 0.0f; }},
-        {"status",
-         [] { return static_cast<int32_t>(CMSManager::getBuildingCurrentStatus(12)) == -1; }},
+        {"status", [] { return static_cast<int32_t>(CMSManager::getBuildingCurrentStatus(12)) == -1; }},
         {"category tree", [] { return CMSManager::getCategoryTree() != nullptr; }},
         {"children", [] { return CMSManager::getChildrenGuids().empty(); }},
         {"ordered children", [] { return CMSManager::getOrderedChildrenGuids().empty(); }},

@@ -10,8 +10,9 @@
 namespace Velnora {
 namespace {
 
-// Writers replace properties, add buildings and floors, rename records and record recents and favourites
-// while readers look everything up; nothing recorded may be lost and every look-up sees whole records.
+// Writers replace properties, add buildings and floors and rename records while readers look everything
+// up; nothing recorded may be lost and every look-up sees whole records. (Recents and favourites live in
+// the content store; its threads test covers them.)
 TEST(CMSManagerThreadsTest, ContentChangedAndReadFromManyThreadsStaysWhole) {
     CMSManager::resetSharedForTesting();
     constexpr int kThreads = 4;
@@ -29,8 +30,6 @@ TEST(CMSManagerThreadsTest, ContentChangedAndReadFromManyThreadsStaysWhole) {
                 shared->addBuildingInfo(building);
                 shared->setLongName("Mall " + std::to_string(i));
                 CMSManager::shared()->addProperty(std::make_shared<CMSPropertyInfo>(60, 6 + t));
-                CMSManager::addToRecents(*building, i % 2 == 0);
-                CMSManager::addToFavorites(*building, true);
                 EXPECT_EQ(CMSManager::getFloorName(5, id, 10 * id), "Floor");
                 EXPECT_EQ(shared->longName().rfind("Mall ", 0), 0U);
                 EXPECT_NE(CMSManager::getSearchEntityForPropertyInternal(5, 1000 + id), nullptr);
@@ -40,12 +39,6 @@ TEST(CMSManagerThreadsTest, ContentChangedAndReadFromManyThreadsStaysWhole) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(CMSManager::shared()->getBuildingInfoMap(5).size(), static_cast<size_t>(kThreads * kSteps));
-    for (int64_t id = 0; id < kThreads * kSteps; ++id) {
-        CMSBuildingInfo record(1000 + id, 5, id, -1);
-        record.setLongName("B" + std::to_string(id));
-        ASSERT_TRUE(CMSManager::inRecents(record, id % kSteps % 2 == 0)) << id;
-        ASSERT_TRUE(CMSManager::isFavorite(record, true)) << id;
-    }
     CMSManager::resetSharedForTesting();
 }
 

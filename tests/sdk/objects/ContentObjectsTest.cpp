@@ -12,6 +12,7 @@
 #include "sdk/objects/FloorInfo.h"
 #include "sdk/objects/PropertyInfo.h"
 #include "tests/bridge/views/ViewTestVenue.h"
+#include "tests/sdk/persistence/TemporaryContentStore.h"
 
 namespace Velnora {
 namespace {
@@ -82,6 +83,8 @@ class ContentObjectsTest : public ViewTestVenue {
         CMSManager::shared()->addProperty(property_);
     }
 
+    // Recents and favourites go to a store of this test's own.
+    TemporaryContentStore contentStore_;
     std::shared_ptr<CMSPropertyInfo> property_;
     std::shared_ptr<CMSBuildingInfo> building_;
 };
@@ -277,21 +280,27 @@ TEST_F(ContentObjectsTest, FavouritesOfAPropertyGoByEntityAndOfABuildingByName) 
     property->removeFromFavorites();
     EXPECT_FALSE(CMSManager::isFavorite(*property_, false));
 
+    // A building's favourite goes by its English name within its building.
     building->setIsFavorite(true);
     EXPECT_TRUE(building->isFavorite());
-    CMSStoreInfo sameName(555, kProperty, 31, -1);
-    sameName.setLongName("Tower");
+    CMSStoreInfo sameName(555, kProperty, kBuilding, -1);
+    sameName.setEnglishName("Tower EN");
     EXPECT_TRUE(CMSManager::isFavorite(sameName, true));
+    CMSStoreInfo otherBuilding(555, kProperty, 31, -1);
+    otherBuilding.setEnglishName("Tower EN");
+    EXPECT_FALSE(CMSManager::isFavorite(otherBuilding, true));
     EXPECT_FALSE(CMSManager::isFavorite(*building_, false));
     building->setIsFavorite(false);
     EXPECT_FALSE(building->isFavorite());
 
+    // Recents of both go by identifier; the whole list holds the search entries too.
     building->addToRecents(true);
     EXPECT_TRUE(building->inRecents(true));
-    EXPECT_FALSE(building->inRecents(false));
+    EXPECT_TRUE(building->inRecents(false));
     EXPECT_TRUE(building->recents().empty());
-    property->addToRecents(false);
-    EXPECT_TRUE(property->inRecents(false));
+    EXPECT_FALSE(property->inRecents(true));
+    property->addToRecents(true);
+    EXPECT_TRUE(property->inRecents(true));
 }
 
 }  // namespace

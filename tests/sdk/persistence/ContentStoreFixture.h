@@ -1,8 +1,8 @@
 #pragma once
 
 // A fresh content store for each test: the sandbox in a temporary folder (the store file goes under its
-// Library folder), fresh settings, no open stack, and a notification seam that writes each post into the
-// test's call log as "notify <type> <propertyId>".
+// Library folder), fresh settings, no open stack, a new property manager (empty recents caches), and a
+// notification seam that writes each post into the test's call log as "notify <type> <propertyId>".
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
+#include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 #include "tests/support/ReplyJson.h"
 
@@ -52,10 +53,12 @@ class ContentStoreFixture : public SdkSettingsFixture {
         sandbox_ = folder_ / "sandbox";
         PlatformSandbox::setRoot(sandbox_.string());
         CMSCoreDataStack::resetSharedForTesting();
+        CMSPropertyDataManager::resetSharedForTesting();
         BridgeVLCoreNotificationManager::install(std::make_shared<NotificationLog>(calls_));
     }
     void TearDown() override {
         BridgeVLCoreNotificationManager::install(nullptr);
+        CMSPropertyDataManager::resetSharedForTesting();
         CMSCoreDataStack::resetSharedForTesting();
         PlatformSandbox::reset();
         SdkSettingsFixture::TearDown();

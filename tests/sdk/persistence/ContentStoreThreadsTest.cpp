@@ -9,6 +9,7 @@
 
 #include "sdk/persistence/CMSBuildingDataManager.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
+#include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
 
 namespace Velnora {
@@ -49,6 +50,32 @@ TEST_F(ContentStoreThreadsTest, ConcurrentSavesOfDifferentPropertiesEachLandWhol
     EXPECT_EQ(column("SELECT COUNT(*) FROM PropertyCategoryDO"), (std::vector<std::string>{"4"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM CategoryDO"),
               (std::vector<std::string>{std::to_string(kThreads * kRounds)}));
+}
+
+// Threads save recents and favourites of one property while they test membership: every test after a
+// thread's own save answers true, however the other threads' saves and fills interleave with it.
+TEST_F(ContentStoreThreadsTest, MembershipTestsSeeEverySaveMadeBeforeThem) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 10;
+    std::vector<std::thread> threads;
+    std::vector<int> misses(kThreads, 0);
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            const auto manager = CMSPropertyDataManager::shared();
+            for (int round = 0; round < kRounds; ++round) {
+                const int64_t entityId = thread * 100 + round;
+                const ListedEntity entity{5, 12, 1, entityId, "N" + std::to_string(entityId)};
+                manager->saveToRecents(entity, false, false);
+                manager->saveFavoriteEntity(entity, true);
+                if (!manager->inRecents(entity, false)) ++misses[thread];
+                if (!manager->isFavorite(entity, true)) ++misses[thread];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(misses, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(CMSPropertyDataManager::shared()->fetchRecents(5).size(),
+              static_cast<size_t>(kThreads * kRounds));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sdk/content/ContentSearchEntity.h"
 #include "sdk/search/BridgeSearchEntityContent.h"
 #include "sdk/search/VLSearchEntitySearchFace.h"
+#include "tests/sdk/persistence/TemporaryContentStore.h"
 
 namespace Velnora {
 namespace {
@@ -31,6 +32,7 @@ class SearchEntityTest : public ::testing::Test {
         for (int64_t id : {1201, 1202, 1203}) {
             auto store = std::make_shared<CMSStoreInfo>(id, kProperty, kBuilding, 121);
             store->setLongName("Cafe");
+            store->setEnglishName("Cafe");
             tower_->addStoreInfo(store);
             stores_.push_back(store);
         }
@@ -51,6 +53,8 @@ class SearchEntityTest : public ::testing::Test {
             ContentSearchEntity::Ids{kProperty, buildingId, -1, entityId}));
     }
 
+    // Recents and favourites go to a store of this test's own.
+    TemporaryContentStore contentStore_;
     std::shared_ptr<CMSBuildingInfo> tower_;
     std::vector<std::shared_ptr<CMSStoreInfo>> stores_;
 };
@@ -74,9 +78,12 @@ TEST_F(SearchEntityTest, AnEntitysFaceReadsItsContentRecord) {
     // The record found is kept in the entity's slot.
     EXPECT_EQ(face.entity()->getCMSEntity(), stores_[0]);
 
-    CMSManager::addToRecents(*stores_[0], true);
+    // A map entity's recents go by its English name; the whole list holds the search entries too.
+    CMSManager::addToRecents(*stores_[0], false, true);
+    EXPECT_FALSE(face.inRecents(true));
+    CMSManager::addToRecents(*stores_[0], true, true);
     EXPECT_TRUE(face.inRecents(true));
-    EXPECT_FALSE(face.inRecents(false));
+    EXPECT_TRUE(face.inRecents(false));
 }
 
 TEST_F(SearchEntityTest, AnEntityWithoutContentAnswersEmpty) {
