@@ -184,6 +184,8 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
     CMSCategoryTree::Categories all;
     // The first kept category of each id: a child id names the first match, as a scan in reply order would.
     std::unordered_map<std::string, std::shared_ptr<CMSCategory>> firstById;
+    firstById.reserve(data.categories.size());
+    all.reserve(data.categories.size());
     for (const PropertyCategory& entry : data.categories) {
         if (entry.name.empty() || entry.categoryId.empty()) continue;
         if (!find(entry.name, languages.user) && !find(entry.name, languages.fallback)) continue;
