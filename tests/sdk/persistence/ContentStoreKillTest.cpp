@@ -1,14 +1,19 @@
-// A process killed with SIGKILL while it writes category trees leaves the store with one whole tree, the
-// last one committed: never a mix of two saves, never a damaged file.
+// A process killed with SIGKILL while it writes leaves the store whole: of category trees, the last one
+// committed, never a mix of two saves; of the user's favourites and recents, every entry whose save had
+// returned, each row whole. Never a damaged file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
+#include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
+#include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
 
 namespace Velnora {
@@ -28,38 +33,53 @@ std::string tree(const std::string& syncId, int count) {
     return json + "]}";
 }
 
-class ContentStoreKillTest : public ContentStoreFixture {};
+class ContentStoreKillTest : public ContentStoreFixture {
+  protected:
+    // Runs `writeRound` in a child process for the rounds from `firstRound` on, each followed by a mark on
+    // a pipe, and kills the child with SIGKILL right after the mark of its `rounds`-th round, while it is
+    // inside the next one. Every round must report success. The parent's store connections and caches are
+    // closed before the fork, so the child opens its own, and again after the kill, as a new process finds
+    // them.
+    static void killWhileWriting(int firstRound, int rounds, const std::function<bool(int)>& writeRound) {
+        CMSPropertyDataManager::resetSharedForTesting();
+        CMSCoreDataStack::resetSharedForTesting();
+        int marks[2];
+        ASSERT_EQ(pipe(marks), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(marks[0]);
+            for (int round = firstRound;; ++round) {
+                const int mark = writeRound(round) ? round : -1;
+                if (write(marks[1], &mark, sizeof mark) != sizeof mark) _exit(2);
+            }
+        }
+        close(marks[1]);
+        for (int count = 0; count < rounds; ++count) {
+            int mark = -2;
+            ASSERT_EQ(read(marks[0], &mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+            ASSERT_EQ(mark, firstRound + count);
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        close(marks[0]);
+        CMSPropertyDataManager::resetSharedForTesting();
+        CMSCoreDataStack::resetSharedForTesting();
+    }
+};
 
 TEST_F(ContentStoreKillTest, AKillDuringAWriteLeavesTheLastCommittedTree) {
     const auto first = decode<PropertyCategoriesResponse>(tree("A", 300));
     const auto second = decode<PropertyCategoriesResponse>(tree("B", 301));
-    int saved[2];
-    ASSERT_EQ(pipe(saved), 0);
-    // The child opens the store itself: no connection crosses the fork.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(saved[0]);
-        for (unsigned round = 0;; ++round) {
-            CMSPropertyCategoryDataManager::shared()->savePropertyCategories(
-                kProperty, round % 2 == 0 ? first : second, [&](bool ok) {
-                    const char mark = ok ? '+' : '-';
-                    if (write(saved[1], &mark, 1) != 1) _exit(2);
-                });
-        }
-    }
-    close(saved[1]);
-    // Kill the child right after its fifth committed save, while it is inside the sixth.
-    for (int count = 0; count < 5; ++count) {
-        char mark = 0;
-        ASSERT_EQ(read(saved[0], &mark, 1), 1);
-        ASSERT_EQ(mark, '+');
-    }
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    close(saved[0]);
+    // Killed right after its fifth committed save, while it is inside the sixth.
+    killWhileWriting(0, 5, [&](int round) {
+        bool saved = false;
+        CMSPropertyCategoryDataManager::shared()->savePropertyCategories(
+            kProperty, round % 2 == 0 ? first : second, [&](bool ok) { saved = ok; });
+        return saved;
+    });
 
     EXPECT_EQ(column("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
     const auto syncId = CMSPropertyCategoryDataManager::shared()->fetchSyncId(kProperty);
@@ -78,6 +98,51 @@ TEST_F(ContentStoreKillTest, AKillDuringAWriteLeavesTheLastCommittedTree) {
     // The store still takes writes after the crash.
     CMSPropertyCategoryDataManager::shared()->savePropertyCategories(kProperty, first, nullptr);
     EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchSyncId(kProperty), "A");
+}
+
+// The shop of round `round`: property 5, building 12, a floor and an entity id of its own.
+ListedEntity shop(int round) {
+    return ListedEntity{5, 12, 300 + round, 3000 + round, "Shop " + std::to_string(round)};
+}
+
+TEST_F(ContentStoreKillTest, KillsBetweenAndDuringWritesKeepEveryFavouriteAndRecentWhoseSaveReturned) {
+    int acknowledged = 0;
+    // Three processes in turn, each killed at another point, each going on from what the last one left.
+    for (const int killAfter : {3, 11, 25}) {
+        killWhileWriting(acknowledged, killAfter, [](int round) {
+            CMSPropertyDataManager::shared()->saveFavoriteEntity(shop(round));
+            CMSPropertyDataManager::shared()->saveToRecents(shop(round), true, false);
+            return true;
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        acknowledged += killAfter;
+
+        EXPECT_EQ(column("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+        const auto manager = CMSPropertyDataManager::shared();
+        // Membership by name looks at the newest recents only, so the stored names are read whole.
+        const std::vector<std::string> names = column("SELECT englishName FROM RecentEntityDO");
+        const std::set<std::string> recentNames(names.begin(), names.end());
+        for (int round = 0; round < acknowledged; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(manager->isFavorite(shop(round)));
+            ASSERT_EQ(recentNames.count(shop(round).englishName), 1u);
+        }
+        EXPECT_TRUE(manager->inRecents(shop(acknowledged - 1), shop(acknowledged - 1).englishName));
+        // Beyond them, at most the round under way when the kill came (which the next process saves
+        // again), and each row whole.
+        std::set<int32_t> rounds;
+        for (const FavoriteEntityDO& favourite : manager->fetchFavorites(5)) {
+            EXPECT_EQ(favourite.buildingId, 12);
+            EXPECT_EQ(favourite.entityId - favourite.floorId, 2700);
+            rounds.insert(favourite.entityId - 3000);
+        }
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_EQ(*rounds.begin(), 0);
+        EXPECT_LE(*rounds.rbegin(), acknowledged);
+        EXPECT_GE(rounds.size(), static_cast<size_t>(acknowledged));
+        EXPECT_EQ(column("SELECT COUNT(*) FROM RecentEntityDO WHERE englishName IS NULL OR propertyId != 5"),
+                  (std::vector<std::string>{"0"}));
+    }
 }
 
 }  // namespace
