@@ -2,11 +2,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cinttypes>
 #include <map>
 #include <vector>
 
 #include "engine/utils/tools/TimeHelper.h"
+#include "platform/DispatchQueue.h"
 #include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/ContentLanguageCodes.h"
 #include "sdk/persistence/ContentStoreNotification.h"
@@ -34,14 +34,32 @@ struct LanguageRow {
 
 std::optional<int32_t> narrow(int64_t id) { return CMSCoreDataStack::storedId(id); }
 
-// The location of a style: the flag, and the first and last numbers when there are any.
+// The location of a style: the flag with the first and last numbers. An empty list writes nothing: a flag
+// without coordinates would anchor the label at 0, 0.
 void location(const std::optional<std::vector<double>>& points, std::optional<bool>& set,
               std::optional<double>& x, std::optional<double>& y) {
-    if (!points) return;
+    if (!points || points->empty()) return;
     set = true;
-    if (points->empty()) return;
     x = points->front();
     y = points->back();
+}
+
+// Runs `deletion`, whose four parameters are the entity's property, building, entity and floor.
+void deleteForEntity(SQLite::Database& database, const char* deletion, const StoredEntityIds& ids) {
+    SQLite::Statement remove(database, deletion);
+    remove.bind(1, ids.propertyId);
+    remove.bind(2, ids.buildingId);
+    remove.bind(3, ids.entityId);
+    remove.bind(4, ids.floorId);
+    remove.exec();
+}
+
+// Removes the stored periods of the entity on its floor.
+void deleteHours(SQLite::Database& database, const StoredEntityIds& ids) {
+    deleteForEntity(database,
+                    "DELETE FROM StoreHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
+                    "floorId = ?",
+                    ids);
 }
 
 std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, const Entity& entity) {
@@ -92,6 +110,12 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
 
 void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const Entity& entity,
                 const StoredEntityIds& ids) {
+    // One row per entity of a building: the entity's row from a save when it stood on another floor goes,
+    // with its texts and sub-categories (its periods there are kept apart and stay).
+    deleteForEntity(database,
+                    "DELETE FROM StoreDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
+                    "floorId != ?",
+                    ids);
     SQLite::Statement store(
         database,
         "INSERT INTO StoreDO (propertyId, buildingId, floorId, entityId, syncId, imageBaseUrl, "
@@ -104,7 +128,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
     store.bind(4, ids.entityId);
     store.bind(5, reply.syncId);
     store.bind(6, reply.imageBaseUrl);
-    const auto english = entity.longName.find("en");
+    const auto english = entity.longName.find(ContentLanguageCodes::defaultCode());
     bindOptional(store, 7, english == entity.longName.end() ? std::nullopt : std::optional(english->second));
     store.executeStep();
     const int64_t storeRow = store.getColumn(0).getInt64();
@@ -157,15 +181,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
         }
     }
     if (!entity.openingHours) return;
-    SQLite::Statement remove(
-        database,
-        "DELETE FROM StoreHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
-        "floorId = ?");
-    remove.bind(1, ids.propertyId);
-    remove.bind(2, ids.buildingId);
-    remove.bind(3, ids.entityId);
-    remove.bind(4, ids.floorId);
-    remove.exec();
+    deleteHours(database, ids);
     SQLite::Statement hours(
         database,
         "INSERT INTO StoreHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
@@ -185,16 +201,97 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
     }
 }
 
+// Every store of the property and building with its language, sub-category and period rows, in the
+// store's order.
+std::vector<StoreDO> readStores(SQLite::Database& database, int32_t propertyId, int32_t buildingId) {
+    std::vector<StoreDO> stores;
+    std::map<int64_t, std::size_t> byRow;
+    std::map<std::pair<int32_t, int32_t>, std::size_t> byEntityAndFloor;
+    SQLite::Statement select(
+        database,
+        "SELECT rowId, floorId, entityId, syncId, imageBaseUrl, englishName FROM StoreDO "
+        "WHERE propertyId = ? AND buildingId = ? ORDER BY rowId");
+    select.bind(1, propertyId);
+    select.bind(2, buildingId);
+    while (select.executeStep()) {
+        StoreDO store;
+        store.propertyId = propertyId;
+        store.buildingId = buildingId;
+        store.floorId = select.getColumn(1).getInt();
+        store.entityId = select.getColumn(2).getInt();
+        store.syncId = SQLiteValues::optionalText(select.getColumn(3));
+        store.imageBaseUrl = SQLiteValues::optionalText(select.getColumn(4));
+        store.englishName = SQLiteValues::optionalText(select.getColumn(5));
+        byRow[select.getColumn(0).getInt64()] = stores.size();
+        byEntityAndFloor[{store.entityId, store.floorId}] = stores.size();
+        stores.push_back(std::move(store));
+    }
+    if (stores.empty()) return stores;
+    const char* const ofBuilding =
+        " WHERE storeRow IN (SELECT rowId FROM StoreDO WHERE propertyId = ? AND buildingId = ?) ORDER BY "
+        "rowid";
+    SQLite::Statement languages(
+        database, std::string("SELECT storeRow, languageCode, longName, shortName, iconImage, categoryName, "
+                              "textStyleLocationSet, textStyleLocationX, textStyleLocationY, "
+                              "textStyleRotation, iconStyleLocationSet, iconStyleLocationX, "
+                              "iconStyleLocationY, iconStyleRotationSet, iconStyleRotation, iconStyleSize, "
+                              "styleUseIcon, styleUseText, mobileSettingFreeRotation FROM StoreLanguageDO") +
+                      ofBuilding);
+    languages.bind(1, propertyId);
+    languages.bind(2, buildingId);
+    while (languages.executeStep()) {
+        StoreLanguageDO row;
+        row.languageCode = languages.getColumn(1).getString();
+        row.longName = SQLiteValues::optionalText(languages.getColumn(2));
+        row.shortName = SQLiteValues::optionalText(languages.getColumn(3));
+        row.iconImage = SQLiteValues::optionalText(languages.getColumn(4));
+        row.categoryName = SQLiteValues::optionalText(languages.getColumn(5));
+        row.style = SQLiteValues::readLabelStyle(languages, 6);
+        stores[byRow.at(languages.getColumn(0).getInt64())].languages.push_back(std::move(row));
+    }
+    SQLite::Statement subcategories(
+        database, std::string("SELECT storeRow, languageCode, idString, nameString FROM StoreSubcategoryDO") +
+                      ofBuilding);
+    subcategories.bind(1, propertyId);
+    subcategories.bind(2, buildingId);
+    while (subcategories.executeStep()) {
+        stores[byRow.at(subcategories.getColumn(0).getInt64())].subcategories.push_back(StoreSubcategoryDO{
+            subcategories.getColumn(1).getString(), SQLiteValues::optionalText(subcategories.getColumn(2)),
+            SQLiteValues::optionalText(subcategories.getColumn(3))});
+    }
+    SQLite::Statement hours(database,
+                            "SELECT entityId, floorId, openingDayOfWeek, openingHour, openingMinute, "
+                            "closingDayOfWeek, closingHour, closingMinute FROM StoreHoursDO WHERE "
+                            "propertyId = ? AND buildingId = ? ORDER BY rowid");
+    hours.bind(1, propertyId);
+    hours.bind(2, buildingId);
+    while (hours.executeStep()) {
+        // Periods of an entity on a floor where no store of it stands now belong to no row.
+        const auto store = byEntityAndFloor.find({hours.getColumn(0).getInt(), hours.getColumn(1).getInt()});
+        if (store != byEntityAndFloor.end())
+            stores[store->second].openingHours.push_back(SQLiteValues::readPeriod(hours, 2));
+    }
+    return stores;
+}
+
 }  // namespace
 
 std::shared_ptr<CMSBuildingDataManager> CMSBuildingDataManager::shared() {
     return VLSharedInstance<CMSBuildingDataManager>::get();
 }
 
+void CMSBuildingDataManager::cppLog(const std::string& message) {
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s %s", kLabel, message.c_str());
+}
+
 void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
                                        const EntitiesResponse& jsonResponse,
                                        const std::function<void(bool)>& completion) {
-    if (!jsonResponse.info || !jsonResponse.entities || jsonResponse.entities->empty()) return;
+    // A caller may wait on the completion, so a reply with nothing to save is answered too.
+    if (!jsonResponse.info || !jsonResponse.entities || jsonResponse.entities->empty()) {
+        if (completion) completion(false);
+        return;
+    }
     std::string error;
     const auto storedProperty = narrow(propertyId);
     const auto storedBuilding = narrow(buildingId);
@@ -208,6 +305,7 @@ void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
     if (!storedProperty || !storedBuilding || ids.size() != jsonResponse.entities->size()) {
         error = "identifier out of range";
     } else {
+        // The hours deletes run in the save's transaction, so a failed save keeps the earlier periods.
         saved = CMSCoreDataStack::shared()->write(
             [&](SQLite::Database& database) {
                 SQLite::Statement record(
@@ -227,24 +325,47 @@ void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
             },
             error);
     }
-    if (completion) completion(saved);
+    const std::string where =
+        "Property : " + std::to_string(propertyId) + ", Building: " + std::to_string(buildingId) + ". ";
     if (saved) {
-        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__,
-                   "%s Saved entities for Property : %" PRId64 ", Building: %" PRId64 ". ", kLabel,
-                   propertyId, buildingId);
+        if (completion) completion(true);
+        cppLog("Saved entities for " + where);
     } else {
-        VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__,
-                   "%s Unable to save entities for Property : %" PRId64 ", Building: %" PRId64
-                   ". Failed with error %s",
-                   kLabel, propertyId, buildingId, error.c_str());
+        cppLog("Unable to save entities for " + where + "Failed with error " + error);
+        if (completion) completion(false);
     }
+}
+
+void CMSBuildingDataManager::deleteStoreHours(int64_t propertyId, int64_t buildingId, int64_t entityId,
+                                              int64_t floorId) {
+    const auto storedProperty = narrow(propertyId);
+    const auto storedBuilding = narrow(buildingId);
+    const auto storedEntity = narrow(entityId);
+    const auto storedFloor = narrow(floorId);
+    std::string error;
+    bool deleted = false;
+    if (!storedProperty || !storedBuilding || !storedEntity || !storedFloor) {
+        error = "identifier out of range";
+    } else {
+        deleted = CMSCoreDataStack::shared()->write(
+            [&](SQLite::Database& database) {
+                deleteHours(database,
+                            StoredEntityIds{*storedProperty, *storedBuilding, *storedFloor, *storedEntity});
+                return true;
+            },
+            error);
+    }
+    if (!deleted) cppLog("Error Deleting .. " + error);
 }
 
 std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t propertyId,
                                                                       int64_t buildingId) {
     const auto storedProperty = narrow(propertyId);
     const auto storedBuilding = narrow(buildingId);
-    if (!storedProperty || !storedBuilding) return std::nullopt;
+    if (!storedProperty || !storedBuilding) {
+        cppLog("Fetch result for syncIds failed with identifier out of range");
+        return std::nullopt;
+    }
     std::optional<BuildingEntitiesDO> record;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
@@ -261,10 +382,7 @@ std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t pr
             if (!select.getColumn(1).isNull()) record->dateAdded = select.getColumn(1).getString();
         },
         error);
-    if (!read) {
-        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__,
-                   "%s Fetch result for syncIds failed with %s", kLabel, error.c_str());
-    }
+    if (!read) cppLog("Fetch result for syncIds failed with " + error);
     return record;
 }
 
@@ -273,7 +391,10 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDat
     const auto storedProperty = narrow(propertyId);
     const auto storedBuilding = narrow(buildingId);
     const auto storedEntity = narrow(entityId);
-    if (!storedProperty || !storedBuilding || !storedEntity) return {};  // no stored store has such an id
+    if (!storedProperty || !storedBuilding || !storedEntity) {
+        cppLog("Fetch result failed with identifier out of range");
+        return {};
+    }
     bool stored = false;
     std::optional<std::string> imageBaseUrl;
     // The icons of the store's language rows by code, in stored order, only those that have one.
@@ -301,8 +422,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDat
         },
         error);
     if (!read) {
-        VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s Fetch result failed with %s",
-                   kLabel, error.c_str());
+        cppLog("Fetch result failed with " + error);
         return {};
     }
     if (!stored) return {};
@@ -312,6 +432,41 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDat
         }
     }
     return {imageBaseUrl, std::nullopt};
+}
+
+void CMSBuildingDataManager::processAsyncFetchResult(const AsyncFetchResult& asyncFetchResult) {
+    [[maybe_unused]] const std::optional<std::vector<StoreDO>>& rows = asyncFetchResult.finalResult;
+}
+
+void CMSBuildingDataManager::fetchStores(int64_t propertyId, int64_t buildingId,
+                                         const StoresCompletion& completion) {
+    const auto storedProperty = narrow(propertyId);
+    const auto storedBuilding = narrow(buildingId);
+    if (!storedProperty || !storedBuilding) {
+        cppLog("Fetch result for properties failed with identifier out of range");
+        if (completion) completion({});
+        return;
+    }
+    // The read runs off the caller's thread and the rows are handed over on the main queue; a failed read
+    // is answered with an empty list, so that a caller waiting for the rows is always answered.
+    DispatchQueue::global(DispatchQos::Default)
+        .async([this, stack = CMSCoreDataStack::shared(), property = *storedProperty,
+                building = *storedBuilding, completion] {
+            AsyncFetchResult result;
+            std::string error;
+            const bool read = stack->read(
+                [&](SQLite::Database& database) {
+                    result.finalResult = readStores(database, property, building);
+                },
+                error);
+            if (!read) {
+                cppLog("Fetch result for properties failed with " + error);
+                result.finalResult.emplace();
+            }
+            if (!completion) return;
+            DispatchQueue::main().async(
+                [completion, rows = std::move(*result.finalResult)] { completion(rows); });
+        });
 }
 
 void CMSBuildingDataManager::postNotification(int64_t propertyId, bool updated) {

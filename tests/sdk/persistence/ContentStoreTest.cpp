@@ -127,11 +127,11 @@ TEST_F(ContentStoreTest, ABuildingSaveWritesItsRecordStoresLanguagesAndHours) {
     EXPECT_EQ(column("SELECT categoryName FROM StoreLanguageDO WHERE languageCode = 'de'"),
               (Strings{"Essen"}));
     EXPECT_EQ(
-        column("SELECT textStyleLocationSet || ',' || IFNULL(textStyleLocationX,'-') || ',' || "
+        column("SELECT IFNULL(textStyleLocationSet,'-') || ',' || IFNULL(textStyleLocationX,'-') || ',' || "
                "iconStyleLocationX || ',' || iconStyleLocationY || ',' || iconStyleRotationSet || ',' || "
                "iconStyleSize || ',' || styleUseIcon || ',' || styleUseText || ',' || "
                "mobileSettingFreeRotation FROM StoreLanguageDO WHERE languageCode = 'en' AND entityId = 5"),
-        (Strings{"1,-,1.5,3.5,1,0.0,1,1,1"}));
+        (Strings{"-,-,1.5,3.5,1,0.0,1,1,1"}));  // an empty location sets nothing
     EXPECT_EQ(column("SELECT COUNT(*) FROM StoreSubcategoryDO"), (Strings{"3"}));
     EXPECT_EQ(
         column("SELECT openingHour || ':' || openingMinute || '-' || closingHour || ':' || closingMinute "
@@ -151,19 +151,21 @@ TEST_F(ContentStoreTest, ABuildingSaveWritesItsRecordStoresLanguagesAndHours) {
     EXPECT_EQ(column("SELECT COUNT(*) FROM StoreHoursDO"), (Strings{"1"}));
 }
 
-TEST_F(ContentStoreTest, ABuildingReplyWithoutInformationOrEntitiesWritesNothing) {
+TEST_F(ContentStoreTest, ABuildingReplyWithoutInformationOrEntitiesWritesNothingAndIsAnsweredFalse) {
     const char* replies[] = {
         R"({"syncId":"b","imageBaseUrl":"u","entities":[]})",
         R"({"syncId":"b","imageBaseUrl":"u","info":{"entityId":1,"buildingId":34,"floorId":0,"holidayOpeningHours":[],"propertyId":12,"longName":{}}})",
         R"({"syncId":"b","imageBaseUrl":"u","info":{"entityId":1,"buildingId":34,"floorId":0,"holidayOpeningHours":[],"propertyId":12,"longName":{}},"entities":[]})",
     };
-    int called = 0;
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
+        std::vector<bool> results;
+        ::testing::internal::CaptureStdout();
         CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(reply),
-                                                    [&](bool) { ++called; });
+                                                    [&](bool saved) { results.push_back(saved); });
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(results, std::vector<bool>{false});
     }
-    EXPECT_EQ(called, 0);
     EXPECT_FALSE(CMSBuildingDataManager::shared()->fetchSyncId(12, 34).has_value());
 }
 
