@@ -240,6 +240,25 @@ TEST_F(BuildingEntitiesStoreTest, TheHoursDeleteRemovesOnlyThatEntityOnThatFloor
     EXPECT_EQ(column("SELECT COUNT(*) FROM StoreHoursDO"), Strings{"2"});
 }
 
+TEST_F(BuildingEntitiesStoreTest, IdentifiersTheStoreCannotHoldAreRefusedWithALine) {
+    EXPECT_FALSE(manager_.fetchSyncId(12, 34).has_value());
+    EXPECT_TRUE(calls_->empty());  // a building never saved is no failure
+
+    const int64_t tooLarge = int64_t{1} << 32;
+    manager_.saveStore(12, tooLarge, decode<EntitiesResponse>(reply("b", {entity(5, 2, "")})),
+                       [this](bool saved) { calls_->push_back(saved ? "saved" : "not saved"); });
+    save(manager_, reply("b", {entity(5, 2, "").replace(12, 1, std::to_string(tooLarge))}));
+    EXPECT_FALSE(manager_.fetchSyncId(tooLarge, 34).has_value());
+    EXPECT_EQ(*calls_,
+              (Strings{"log Unable to save entities for Property : 12, Building: 4294967296. Failed "
+                       "with error identifier out of range",
+                       "not saved",
+                       "log Unable to save entities for Property : 12, Building: 34. Failed with "
+                       "error identifier out of range",
+                       "not saved", "log Fetch result for syncIds failed with identifier out of range"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM StoreDO"), Strings{"0"});
+}
+
 TEST_F(BuildingEntitiesStoreTest, StoresAreReadWholeAndHandedOverOnTheMainQueue) {
     CMSBuildingDataManager::shared()->saveStore(
         12, 34,
