@@ -470,8 +470,9 @@ void CMSBuildingDataManager::fetchStores(int64_t propertyId, int64_t buildingId,
 }
 
 void CMSBuildingDataManager::postNotification(int64_t propertyId, bool updated) {
-    if (updated)
-        postContentSaved(VLCoreNotificationType::propertyUpdated, propertyId, kLabel, "property info");
+    if (!updated) return;
+    postContentNotification(VLCoreNotificationType::propertyUpdated, propertyId);
+    cppLog("New Data Posted: Able to save property info for " + std::to_string(propertyId));
 }
 
 }  // namespace Velnora

@@ -11,6 +11,9 @@
 
 namespace Velnora {
 
+// Posts the core notification `type` with {"propertyId": id} through the bridge seam, and logs nothing.
+void postContentNotification(VLCoreNotificationType type, int64_t propertyId);
+// `postContentNotification`, then the line above.
 void postContentSaved(VLCoreNotificationType type, int64_t propertyId, const char* label, const char* what);
 
 }  // namespace Velnora

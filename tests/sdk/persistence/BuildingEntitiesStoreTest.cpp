@@ -259,6 +259,14 @@ TEST_F(BuildingEntitiesStoreTest, IdentifiersTheStoreCannotHoldAreRefusedWithALi
     EXPECT_EQ(column("SELECT COUNT(*) FROM StoreDO"), Strings{"0"});
 }
 
+TEST_F(BuildingEntitiesStoreTest, ThePropertyNotificationIsPostedOnlyWhenUpdatedAndThenLogged) {
+    manager_.postNotification(5);
+    manager_.postNotification(5, false);
+    EXPECT_TRUE(calls_->empty());
+    manager_.postNotification(5, true);
+    EXPECT_EQ(*calls_, (Strings{"notify 23 5", "log New Data Posted: Able to save property info for 5"}));
+}
+
 TEST_F(BuildingEntitiesStoreTest, StoresAreReadWholeAndHandedOverOnTheMainQueue) {
     CMSBuildingDataManager::shared()->saveStore(
         12, 34,
