@@ -1,5 +1,5 @@
 // The building-entities store in a real content store file: what a save writes and replaces, the order of
-// its completion and log line, the opening-hours delete, and the asynchronous read of a building's stores.
+// its completion and log line, and the opening-hours delete.
 
 #include <gtest/gtest.h>
 
@@ -16,83 +16,14 @@
 
 #include "platform/DispatchQueue.h"
 #include "sdk/persistence/CMSBuildingDataManager.h"
-#include "tests/sdk/persistence/ContentStoreFixture.h"
+#include "tests/sdk/persistence/BuildingEntitiesFixture.h"
 #include "tests/support/LogText.h"
 
 namespace Velnora {
 namespace {
 
-using Strings = std::vector<std::string>;
+using namespace BuildingEntitiesTesting;
 using VelnoraCpp::TestSupport::countOf;
-
-// The manager with its log lines written into the test's call log as "log <message>".
-class LoggedBuildingManager : public CMSBuildingDataManager {
-  public:
-    explicit LoggedBuildingManager(std::shared_ptr<Strings> calls) : calls_(std::move(calls)) {}
-    void cppLog(const std::string& message) override { calls_->push_back("log " + message); }
-
-  private:
-    std::shared_ptr<Strings> calls_;
-};
-
-// An entity of property 12, building 34 with the given entity id, floor and extra members (an empty
-// long-name map unless they give one).
-std::string entity(int entityId, int floorId, const std::string& members) {
-    const std::string names = members.find("\"longName\"") == std::string::npos ? R"(,"longName":{})" : "";
-    return R"({"entityId":)" + std::to_string(entityId) + R"(,"buildingId":34,"floorId":)" +
-           std::to_string(floorId) + R"(,"holidayOpeningHours":[],"propertyId":12)" + names + members + "}";
-}
-
-// A reply for building 34 of property 12 with sync id `syncId` and these entities.
-std::string reply(const std::string& syncId, const Strings& entities) {
-    std::string list;
-    for (const std::string& one : entities) list += (list.empty() ? "" : ",") + one;
-    return R"({"syncId":")" + syncId + R"(","imageBaseUrl":"https://img/",)" +
-           R"("info":{"entityId":1,"buildingId":34,"floorId":0,"holidayOpeningHours":[],"propertyId":12,)" +
-           R"("longName":{"en":"B"}},"entities":[)" + list + "]}";
-}
-
-constexpr char kHoursNineToSix[] =
-    R"(,"openingHours":{"mon":[{"open":{"day":1,"time":540},"close":{"day":1,"time":1080}}]})";
-
-class BuildingEntitiesStoreTest : public ContentStoreFixture {
-  protected:
-    void TearDown() override {
-        DispatchQueue::resetForTesting();
-        ContentStoreFixture::TearDown();
-    }
-
-    // Saves through `manager`, with the completion's answer written into the call log.
-    void save(CMSBuildingDataManager& manager, const std::string& json) {
-        manager.saveStore(12, 34, decode<EntitiesResponse>(json),
-                          [this](bool saved) { calls_->push_back(saved ? "saved" : "not saved"); });
-    }
-
-    // The stores of building 34 as `fetchStores` hands them over; fails the test when they do not come on
-    // the main queue.
-    std::vector<StoreDO> fetchStores(int64_t buildingId = 34) {
-        std::promise<std::vector<StoreDO>> answer;
-        auto rows = answer.get_future();
-        bool onMain = false;
-        CMSBuildingDataManager::shared()->fetchStores(12, buildingId,
-                                                      [&](const std::vector<StoreDO>& stores) {
-                                                          onMain = DispatchQueue::isMainThread();
-                                                          answer.set_value(stores);
-                                                      });
-        EXPECT_EQ(rows.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-        std::vector<StoreDO> stores = rows.get();
-        EXPECT_TRUE(onMain);
-        return stores;
-    }
-
-    static void refuse(const std::string& when) {
-        SQLite::Database database(CMSCoreDataStack::storePath(), SQLite::OPEN_READWRITE);
-        database.exec("CREATE TRIGGER refuse " + when + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        CMSCoreDataStack::resetSharedForTesting();
-    }
-
-    LoggedBuildingManager manager_{calls_};
-};
 
 TEST_F(BuildingEntitiesStoreTest, ASaveAnswersBeforeItsSuccessLineAndAFailureAfterItsLine) {
     save(manager_, reply("b1", {entity(5, 2, R"(,"longName":{"en":"Cafe"})" + std::string(kHoursNineToSix)),
@@ -265,60 +196,6 @@ TEST_F(BuildingEntitiesStoreTest, ThePropertyNotificationIsPostedOnlyWhenUpdated
     EXPECT_TRUE(calls_->empty());
     manager_.postNotification(5, true);
     EXPECT_EQ(*calls_, (Strings{"notify 23 5", "log New Data Posted: Able to save property info for 5"}));
-}
-
-TEST_F(BuildingEntitiesStoreTest, StoresAreReadWholeAndHandedOverOnTheMainQueue) {
-    CMSBuildingDataManager::shared()->saveStore(
-        12, 34,
-        decode<EntitiesResponse>(
-            reply("b1", {entity(5, 2,
-                                R"(,"longName":{"en":"Cafe","fr":"Café"},"iconImage":{"en":"E","fr":null},)"
-                                R"("category":{"_id":"c","name":{"fr":"Cuisine"}},)"
-                                R"("subCategories":[{"_id":"t","name":{"en":"Tea","fr":"Thé","ja":"茶"}}])" +
-                                    std::string(kHoursNineToSix)),
-                         entity(6, 1, "")})),
-        nullptr);
-    const std::vector<StoreDO> stores = fetchStores();
-    ASSERT_EQ(stores.size(), 2u);
-    const StoreDO& cafe = stores[0].entityId == 5 ? stores[0] : stores[1];
-    EXPECT_EQ(cafe.propertyId, 12);
-    EXPECT_EQ(cafe.buildingId, 34);
-    EXPECT_EQ(cafe.floorId, 2);
-    EXPECT_EQ(cafe.syncId, "b1");
-    EXPECT_EQ(cafe.imageBaseUrl, "https://img/");
-    EXPECT_EQ(cafe.englishName, "Cafe");
-    ASSERT_EQ(cafe.languages.size(), 2u);
-    const StoreLanguageDO& french =
-        cafe.languages[0].languageCode == "fr" ? cafe.languages[0] : cafe.languages[1];
-    EXPECT_EQ(french.longName, "Café");
-    EXPECT_EQ(french.iconImage, std::nullopt);
-    EXPECT_EQ(french.categoryName, "Cuisine");
-    EXPECT_EQ(cafe.subcategories.size(), 3u);
-    for (const StoreSubcategoryDO& sub : cafe.subcategories) EXPECT_EQ(sub.idString, "t");
-    EXPECT_EQ(cafe.openingHours, (std::vector<OpeningPeriodDO>{{1, 9, 0, 1, 18, 0}}));
-
-    EXPECT_TRUE(fetchStores(35).empty());
-}
-
-TEST_F(BuildingEntitiesStoreTest, AFailedStoreReadIsAnsweredWithAnEmptyList) {
-    // An identifier the store cannot hold: answered on the calling thread before the call returns.
-    std::optional<std::vector<StoreDO>> answered;
-    CMSBuildingDataManager::shared()->fetchStores(12, int64_t{1} << 40,
-                                                  [&](const std::vector<StoreDO>& rows) {
-                                                      EXPECT_FALSE(DispatchQueue::isMainThread());
-                                                      answered = rows;
-                                                  });
-    ASSERT_TRUE(answered.has_value());
-    EXPECT_TRUE(answered->empty());
-
-    // A store that cannot be opened: answered on the main queue, with the failure logged.
-    std::filesystem::create_directories(sandbox_);
-    { std::ofstream(sandbox_ / "Library") << "not a folder"; }
-    ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(fetchStores().empty());
-    EXPECT_EQ(countOf(::testing::internal::GetCapturedStdout(),
-                      "BuildingData: Fetch result for properties failed with "),
-              1u);
 }
 
 }  // namespace
