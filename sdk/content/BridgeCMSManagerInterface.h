@@ -1,27 +1,21 @@
 #pragma once
 
-// The twelve content services the bridge layer needs, in one list. The content manager implements them
+// The twelve content services the bridge layer needs, in one list: the four search-entity look-ups the
+// bridge's own search seam declares, and eight more. The content manager implements them
 // (CMSManager::bridgeInterface) and the bridge entry points (BridgeCMSManager) forward to them unchanged;
 // the behaviour lives in the content manager's own operations. Any thread.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "bridge/support/VelnoraSearchEntity.h"
+#include "bridge/support/BridgeCMSManagerSearch.h"
 
 namespace Velnora {
 
-class BridgeCMSManagerInterface {
+class BridgeCMSManagerInterface : public BridgeCMSManagerSearch {
   public:
-    virtual ~BridgeCMSManagerInterface() = default;
+    ~BridgeCMSManagerInterface() override = default;
 
-    virtual std::shared_ptr<VelnoraSearchEntity> getSearchEntityForProperty(int64_t propertyId,
-                                                                            int64_t entityId) = 0;
-    virtual std::shared_ptr<VelnoraSearchEntity> getSearchEntityForBuilding(int64_t propertyId,
-                                                                            int64_t buildingId,
-                                                                            int64_t entityId) = 0;
-    virtual std::shared_ptr<PropertySearchEntities> getPropertySearchEntities(int64_t propertyId) = 0;
     virtual std::string getPropertyWebsite(int64_t propertyId) = 0;
     virtual std::string getPropertyPhoneNumber(int64_t propertyId) = 0;
     virtual std::string getPropertyImageUid(int64_t propertyId) = 0;
@@ -29,8 +23,6 @@ class BridgeCMSManagerInterface {
     virtual void fetchPropertyInfos(int64_t propertyId, bool syncCheck) = 0;
     virtual void deserializeBuildingData(int64_t propertyId, int64_t buildingId) = 0;
     virtual void getLayerStyle() = 0;
-    virtual std::shared_ptr<BuildingSearchEntities> getBuildingSearchEntities(int64_t propertyId,
-                                                                              int64_t buildingId) = 0;
     // Building id first, entity id second.
     virtual std::string getBuildingEntityCategoryUid(int64_t buildingId, int64_t entityId) = 0;
     virtual std::string getBuildingEntityCategoryName(int64_t buildingId, int64_t entityId) = 0;

@@ -154,15 +154,8 @@ PropertyInfo::PropertyInfo(std::shared_ptr<const PropertyDO> propertyDO) : prope
 
     const std::string iconImageBase = propertyDO->imageBaseUrl.value_or("");
     for (const MapIconsDO& icon : propertyDO->mapIcons) {
-        // The store keeps an icon without an id as an empty id.
-        if (icon.iconId.empty()) continue;
-        auto style = std::make_shared<CMSDefaultIconStyle>(icon.iconId, iconImageBase);
-        style->setChildIconId(icon.childIconId);
-        style->setType(icon.type);
-        style->setEntityType(icon.entityType);
-        style->setSubEntityType(icon.subEntityType);
-        style->setSize(icon.size);
-        addDefaultIconStyle(std::move(style));
+        if (auto style = CMSDefaultIconStyle::fromStored(icon, iconImageBase))
+            addDefaultIconStyle(std::move(style));
     }
 
     // Each building refers to its row inside the property row, so it expires with the property row.

@@ -5,11 +5,13 @@
 // records and callers that hold them; every accessor takes the style's lock.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "sdk/content/GuardedFields.h"
+#include "sdk/persistence/MapIconsDO.h"
 
 namespace Velnora {
 
@@ -18,6 +20,19 @@ class CMSDefaultIconStyle : protected GuardedFields {
     CMSDefaultIconStyle(std::string iconId, std::string imageBaseUrl)
         : imageBaseUrl_(std::move(imageBaseUrl)), iconId_(std::move(iconId)) {}
     virtual ~CMSDefaultIconStyle() = default;
+
+    // The style of a stored icon under `imageBaseUrl` (the property's, not the icon's own); null for an
+    // icon the store kept without an id.
+    static std::shared_ptr<CMSDefaultIconStyle> fromStored(const MapIconsDO& icon, std::string imageBaseUrl) {
+        if (icon.iconId.empty()) return nullptr;
+        auto style = std::make_shared<CMSDefaultIconStyle>(icon.iconId, std::move(imageBaseUrl));
+        style->setChildIconId(icon.childIconId);
+        style->setType(icon.type);
+        style->setEntityType(icon.entityType);
+        style->setSubEntityType(icon.subEntityType);
+        style->setSize(icon.size);
+        return style;
+    }
 
     // The address the icon's images are found under.
     std::string imageBaseUrl() const { return read(imageBaseUrl_); }

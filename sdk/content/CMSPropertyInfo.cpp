@@ -33,14 +33,8 @@ CMSPropertyInfo::CMSPropertyInfo(const PropertyDO& propertyDO)
     // The styles take the property's image base, not the icon's own.
     const std::string iconBaseUrl = propertyDO.imageBaseUrl.value_or(std::string());
     for (const MapIconsDO& icon : propertyDO.mapIcons) {
-        if (icon.iconId.empty()) continue;
-        auto style = std::make_shared<CMSDefaultIconStyle>(icon.iconId, iconBaseUrl);
-        style->setChildIconId(icon.childIconId);
-        style->setType(icon.type);
-        style->setEntityType(icon.entityType);
-        style->setSubEntityType(icon.subEntityType);
-        style->setSize(icon.size);
-        addDefaultIconStyle(std::move(style));
+        if (auto style = CMSDefaultIconStyle::fromStored(icon, iconBaseUrl))
+            addDefaultIconStyle(std::move(style));
     }
 
     for (const BuildingDO& building : propertyDO.buildings)
