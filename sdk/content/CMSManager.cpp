@@ -6,13 +6,14 @@
 
 #include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
-#include "platform/PlatformLocale.h"
+#include "sdk/content/ContentLanguages.h"
 #include "sdk/content/ContentSearchEntities.h"
 #include "sdk/content/ContentSearchEntity.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/persistence/CMSBuildingDataManager.h"
 #include "sdk/persistence/CMSDestinationInstructionsManager.h"
 #include "sdk/persistence/CMSPropertyDataManager.h"
+#include "sdk/persistence/ContentLanguageCodes.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
@@ -36,7 +37,8 @@ std::shared_ptr<VelnoraSearchEntity> searchEntity(int64_t mapDataType, ContentSe
                                                   std::optional<std::string> entityGroupId = std::nullopt,
                                                   std::optional<std::string> logoImageUid = std::nullopt) {
     ContentSearchEntity::Labels labels{std::move(name), std::move(entityGroupId), std::move(logoImageUid)};
-    if (mapDataType == 1) return std::make_shared<PropertySearchEntity>(ids, std::move(labels), std::move(members));
+    if (mapDataType == 1)
+        return std::make_shared<PropertySearchEntity>(ids, std::move(labels), std::move(members));
     return std::make_shared<BuildingSearchEntity>(ids, std::move(labels), std::move(members));
 }
 
@@ -44,7 +46,8 @@ std::shared_ptr<VelnoraSearchEntity> searchEntity(int64_t mapDataType, ContentSe
 std::shared_ptr<VelnoraSearchEntity> propertySearchEntity(int64_t propertyId, int64_t entityId,
                                                           const std::shared_ptr<CMSBuildingInfo>& building) {
     if (!building) return searchEntity(1, {propertyId, -1, -1, entityId}, std::nullopt, {});
-    return searchEntity(1, {propertyId, building->buildingId(), -1, entityId}, building->longName(), {building});
+    return searchEntity(1, {propertyId, building->buildingId(), -1, entityId}, building->longName(),
+                        {building});
 }
 
 // The building-level search entity of store record `store`, or a bare one when it is null.
@@ -94,11 +97,9 @@ std::shared_ptr<CMSManager> CMSManager::shared() { return VLSharedInstance<CMSMa
 
 void CMSManager::resetSharedForTesting() { VLSharedInstance<CMSManager>::reset(); }
 
-std::string CMSManager::getLanguageCode() {
-    return PlatformLocale::languageCode(PlatformLocale::currentIdentifier()).value_or(getDefaultLanguageCode());
-}
+std::string CMSManager::getLanguageCode() { return ContentLanguageCodes::userCode(); }
 
-std::string CMSManager::getDefaultLanguageCode() { return "en"; }
+std::string CMSManager::getDefaultLanguageCode() { return ContentLanguageCodes::defaultCode(); }
 
 // Synchronisation.
 
@@ -140,15 +141,16 @@ void CMSManager::fetchPropertyInfo(int64_t propertyId, bool syncCheck) {
     group->wait();
 }
 
-void CMSManager::fetchPropertyCategoryTree(int64_t propertyId, const std::shared_ptr<DispatchGroup>& dispatchGroup) {
+void CMSManager::fetchPropertyCategoryTree(int64_t propertyId,
+                                           const std::shared_ptr<DispatchGroup>& dispatchGroup) {
     VLNetworkManager::shared()->getPropertyCategoryTree(
         propertyId, [dispatchGroup](const std::shared_ptr<CMSCategoryTree>&) { dispatchGroup->leave(); });
 }
 
 void CMSManager::fetchDestinationInstruction(int64_t propertyId,
                                              const std::shared_ptr<DispatchGroup>& dispatchGroup) {
-    VLNetworkManager::shared()->cmsGetDestinationInstruction(propertyId,
-                                                             [dispatchGroup](bool) { dispatchGroup->leave(); });
+    VLNetworkManager::shared()->cmsGetDestinationInstruction(
+        propertyId, [dispatchGroup](bool) { dispatchGroup->leave(); });
 }
 
 void CMSManager::fetchPropertyCategoryTree(int64_t propertyId, std::function<void()> finished) {
@@ -170,7 +172,8 @@ void CMSManager::checkPropertyStatus(int64_t propertyId, std::function<void(bool
             bool changed = false;
             if (latest) {
                 changed = *latest != *saved;
-                if (const auto property = VLPropertyInfo::initWithPropertyId(propertyId); property && !changed) {
+                if (const auto property = VLPropertyInfo::initWithPropertyId(propertyId);
+                    property && !changed) {
                     for (const auto& building : property->buildingInfos()) {
                         const auto stored =
                             CMSBuildingDataManager::shared()->fetchSyncId(propertyId, building->buildingId());
@@ -222,8 +225,10 @@ void CMSManager::addProperty(const PropertyDO& propertyDO) {
     std::shared_ptr<CMSCategoryTree> tree;
     {
         VelnoraCpp::MutexLock hold(mutex_);
-        if (const auto it = propertyInfoMap_.find(propertyId); it != propertyInfoMap_.end()) previous = it->second;
-        if (const auto it = propertyCategoryMap_.find(propertyId); it != propertyCategoryMap_.end()) tree = it->second;
+        if (const auto it = propertyInfoMap_.find(propertyId); it != propertyInfoMap_.end())
+            previous = it->second;
+        if (const auto it = propertyCategoryMap_.find(propertyId); it != propertyCategoryMap_.end())
+            tree = it->second;
     }
     // A rebuilt record keeps what was attached to the one it replaces: its tree, the categories handed in
     // and the stores fetched for its buildings. Without them the category look-ups and every store of the
@@ -269,7 +274,8 @@ void CMSManager::addPropertyCategories(int64_t propertyId,
     const auto property = getPropertyInfo(propertyId);
     if (!property) return;
     VL_CONTENT_DEBUG("addPropertyCategories(propertyId:categories:)",
-                     "Property Categories: Adding %zu categories for %" PRId64, categories.size(), propertyId);
+                     "Property Categories: Adding %zu categories for %" PRId64, categories.size(),
+                     propertyId);
     CMSPropertyInfo::Categories byUid;
     for (const auto& category : categories) {
         if (category) byUid[category->categoryUid()] = category;
@@ -285,12 +291,13 @@ void CMSManager::addPropertyCategory(int64_t propertyId, std::shared_ptr<CMSCate
     property->setCategories(std::move(categories));
 }
 
-void CMSManager::addDefaultPropertyMapIcons(int64_t propertyId,
-                                            const std::vector<std::shared_ptr<CMSDefaultIconStyle>>& mapIcons) {
+void CMSManager::addDefaultPropertyMapIcons(
+    int64_t propertyId, const std::vector<std::shared_ptr<CMSDefaultIconStyle>>& mapIcons) {
     const auto property = getPropertyInfo(propertyId);
     if (!property) return;
     VL_CONTENT_DEBUG("addDefaultPropertyMapIcons(propertyId:mapIcons:)",
-                     "Property Default Icons: Adding %zu default icons for %" PRId64, mapIcons.size(), propertyId);
+                     "Property Default Icons: Adding %zu default icons for %" PRId64, mapIcons.size(),
+                     propertyId);
     CMSEntityInfo::MapIcons byId;
     for (const auto& icon : mapIcons) {
         if (icon) byId[icon->iconId()] = icon;
@@ -319,19 +326,10 @@ std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfo(int64_t propertyId)
 std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfoFromDB(int64_t propertyId) const {
     const auto row = CMSPropertyDataManager::shared()->fetchProperty(propertyId);
     if (!row) return nullptr;
-    auto property = std::make_shared<CMSPropertyInfo>(row->entityId, row->propertyId, row->buildingId, row->floorId);
+    auto property =
+        std::make_shared<CMSPropertyInfo>(row->entityId, row->propertyId, row->buildingId, row->floorId);
     property->setImageBaseUrl(row->imageBaseUrl);
-    const std::string language = getLanguageCode();
-    const PropertyLanguageDO* chosen = nullptr;
-    for (const std::string& code : {language, getDefaultLanguageCode()}) {
-        for (const auto& languageRow : row->propertyLanguages) {
-            if (!code.empty() && languageRow.languageCode == code) {
-                chosen = &languageRow;
-                break;
-            }
-        }
-        if (chosen) break;
-    }
+    const PropertyLanguageDO* chosen = ContentLanguages::now().chosenRow(row->propertyLanguages);
     if (chosen) {
         property->setIconImage(chosen->iconImage);
         property->setLongName(chosen->longName.value_or(""));
@@ -365,7 +363,8 @@ std::vector<std::string> CMSManager::getPropertyCoverImages(int64_t propertyId) 
     return property ? property->coverImages() : std::vector<std::string>{};
 }
 
-std::map<std::string, std::shared_ptr<CMSCategory>> CMSManager::getCategoriesForProperty(int64_t propertyId) const {
+std::map<std::string, std::shared_ptr<CMSCategory>> CMSManager::getCategoriesForProperty(
+    int64_t propertyId) const {
     const auto property = getPropertyInfo(propertyId);
     if (!property) return {};
     const auto categories = property->categories();
@@ -393,7 +392,8 @@ std::map<int64_t, std::shared_ptr<CMSBuildingInfo>> CMSManager::getBuildingInfoM
     return property ? property->buildingInfoMap() : std::map<int64_t, std::shared_ptr<CMSBuildingInfo>>{};
 }
 
-std::shared_ptr<CMSBuildingInfo> CMSManager::getBuildingInfo(int64_t propertyId, std::optional<int64_t> buildingId,
+std::shared_ptr<CMSBuildingInfo> CMSManager::getBuildingInfo(int64_t propertyId,
+                                                             std::optional<int64_t> buildingId,
                                                              std::optional<int64_t> entityId) const {
     if (entityId) {
         for (const auto& [id, building] : getBuildingInfoMap(propertyId)) {
@@ -417,7 +417,8 @@ std::optional<int64_t> CMSManager::getEntityIdByBuildingId(int64_t propertyId, i
     return building ? std::optional<int64_t>(building->entityId()) : std::nullopt;
 }
 
-std::optional<CMSFloorInfo> CMSManager::getFloorInfo(int64_t propertyId, int64_t buildingId, int64_t floorId) const {
+std::optional<CMSFloorInfo> CMSManager::getFloorInfo(int64_t propertyId, int64_t buildingId,
+                                                     int64_t floorId) const {
     const auto building = getBuildingInfo(propertyId, buildingId, std::nullopt);
     return building ? building->getFloorInfo(floorId) : std::nullopt;
 }
@@ -452,7 +453,8 @@ std::string CMSManager::getPropertyEntityName(int64_t propertyId, int64_t, int64
     return entity ? entity->longName() : "";
 }
 
-std::string CMSManager::getPropertyEntityName(const VLEntityZone& entityZone, std::optional<int64_t> entityId) {
+std::string CMSManager::getPropertyEntityName(const VLEntityZone& entityZone,
+                                              std::optional<int64_t> entityId) {
     const auto entity = getEntityForProperty(entityZone, entityId);
     return entity ? entity->longName() : "";
 }
@@ -474,7 +476,8 @@ std::string CMSManager::getBuildingEntityName(int64_t propertyId, int64_t buildi
     return entity ? entity->longName() : "";
 }
 
-std::string CMSManager::getBuildingEntityName(const VLEntityZone& entityZone, std::optional<int64_t> entityId) {
+std::string CMSManager::getBuildingEntityName(const VLEntityZone& entityZone,
+                                              std::optional<int64_t> entityId) {
     const auto entity = getEntityForBuilding(entityZone, entityId);
     return entity ? entity->longName() : "";
 }
@@ -485,7 +488,9 @@ std::shared_ptr<CMSCategoryTree> CMSManager::getCategoryTree(int64_t propertyId)
     return shared()->getPropertyCategoryTree(propertyId);
 }
 
-std::shared_ptr<CMSCategoryTree> CMSManager::getCategoryTreeGlobal() { return shared()->categoryTreeGlobal(); }
+std::shared_ptr<CMSCategoryTree> CMSManager::getCategoryTreeGlobal() {
+    return shared()->categoryTreeGlobal();
+}
 
 std::shared_ptr<CMSCategories> CMSManager::getCategories(int64_t) { return CMSCategories::shared(); }
 
@@ -496,15 +501,18 @@ std::shared_ptr<VelnoraSearchEntity> CMSManager::velnoraSearchEntity() {
     return empty;
 }
 
-std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntity(int64_t, int64_t) { return velnoraSearchEntity(); }
+std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntity(int64_t, int64_t) {
+    return velnoraSearchEntity();
+}
 
 std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForPropertyInternal(int64_t propertyId,
                                                                                     int64_t entityId) {
-    return propertySearchEntity(propertyId, entityId, shared()->getBuildingInfo(propertyId, std::nullopt, entityId));
+    return propertySearchEntity(propertyId, entityId,
+                                shared()->getBuildingInfo(propertyId, std::nullopt, entityId));
 }
 
-std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForProperty(int64_t propertyId,
-                                                                            const std::string& entityGroupId) {
+std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForProperty(
+    int64_t propertyId, const std::string& entityGroupId) {
     std::vector<std::shared_ptr<CMSEntityInfo>> members;
     for (const auto& [id, building] : shared()->getBuildingInfoMap(propertyId)) {
         if (building->longName() == entityGroupId) members.push_back(building);
@@ -519,8 +527,8 @@ std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuildingInter
                                 getEntityForBuilding(propertyId, buildingId, entityId));
 }
 
-std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuilding(int64_t propertyId, int64_t buildingId,
-                                                                            const std::string& entityGroupId) {
+std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuilding(
+    int64_t propertyId, int64_t buildingId, const std::string& entityGroupId) {
     const auto building = shared()->getBuildingInfo(propertyId, buildingId, std::nullopt);
     if (!building) return velnoraSearchEntity();
     std::vector<std::shared_ptr<CMSEntityInfo>> members;
@@ -541,7 +549,8 @@ std::shared_ptr<PropertySearchEntities> CMSManager::getPropertySearchEntitiesInt
 std::shared_ptr<BuildingSearchEntities> CMSManager::getBuildingSearchEntitiesInternal(int64_t propertyId,
                                                                                       int64_t buildingId) {
     VL_CONTENT_DEBUG("getBuildingSearchEntitiesInternal(propertyId:buildingId:)",
-                     "Retrieving building search entities for %" PRId64 " - %" PRId64, propertyId, buildingId);
+                     "Retrieving building search entities for %" PRId64 " - %" PRId64, propertyId,
+                     buildingId);
     std::vector<std::shared_ptr<VelnoraSearchEntity>> entities;
     if (const auto building = shared()->getBuildingInfo(propertyId, buildingId, std::nullopt)) {
         const auto stores = building->entityMapSnapshot();
@@ -639,21 +648,23 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSManager::fe
 
 // Destination instructions.
 
-std::optional<DestinationInstructionsEntity> CMSManager::fetchDestinationInstructionEntity(int64_t propertyId) {
+std::optional<DestinationInstructionsEntity> CMSManager::fetchDestinationInstructionEntity(
+    int64_t propertyId) {
     return CMSDestinationInstructionsManager::shared()->getDestinationInstructionEntityFromDB(propertyId);
 }
 
 std::optional<RoutingMessageEntity> CMSManager::fetchEntityFromDestinationInstructions(int64_t entityId,
                                                                                        int64_t buildingId,
                                                                                        int64_t propertyId) {
-    return CMSDestinationInstructionsManager::shared()->fetchEntityFromDestinationInstructions(entityId, buildingId,
-                                                                                                propertyId);
+    return CMSDestinationInstructionsManager::shared()->fetchEntityFromDestinationInstructions(
+        entityId, buildingId, propertyId);
 }
 
 // Global search. The shared network client is used: it carries the configured content server and its
 // session, which a client made for one call would not.
 
-void CMSManager::performGlobalCategorySearch(const std::vector<int64_t>& propertyIds, const std::string& categoryName,
+void CMSManager::performGlobalCategorySearch(const std::vector<int64_t>& propertyIds,
+                                             const std::string& categoryName,
                                              SearchCompletion completion) const {
     VLNetworkManager::shared()->cmsGlobalSearchCategories(propertyIds, categoryName, std::move(completion));
 }
@@ -683,11 +694,12 @@ void CMSManager::deserializeBuildingData(int64_t propertyId, int64_t buildingId)
 void CMSManager::getBuildingData(int64_t propertyId, int64_t buildingId) {
     const bool fetched = VLNetworkManager::shared()->cmsFetchBuildingData(propertyId, buildingId, false);
     VL_CONTENT_DEBUG("getBuildingData(propertyId:buildingId:)",
-                     "Fetched Building Data for Property %" PRId64 ", Building %" PRId64 ". %s", propertyId, buildingId,
-                     fetched ? "Success" : "Failed");
+                     "Fetched Building Data for Property %" PRId64 ", Building %" PRId64 ". %s", propertyId,
+                     buildingId, fetched ? "Success" : "Failed");
 }
 
-void CMSManager::getBuildingDataAsync(int64_t propertyId, int64_t buildingId, std::function<void(bool)> complete) {
+void CMSManager::getBuildingDataAsync(int64_t propertyId, int64_t buildingId,
+                                      std::function<void(bool)> complete) {
     const bool fetched = VLNetworkManager::shared()->cmsFetchBuildingData(propertyId, buildingId, true);
     if (complete) complete(fetched);
 }
@@ -850,7 +862,8 @@ namespace {
 
 class CMSManagerBridgeConformance final : public BridgeCMSManagerInterface {
   public:
-    std::shared_ptr<VelnoraSearchEntity> getSearchEntityForProperty(int64_t propertyId, int64_t entityId) override {
+    std::shared_ptr<VelnoraSearchEntity> getSearchEntityForProperty(int64_t propertyId,
+                                                                    int64_t entityId) override {
         return CMSManager::getSearchEntityForPropertyInternal(propertyId, entityId);
     }
     std::shared_ptr<VelnoraSearchEntity> getSearchEntityForBuilding(int64_t propertyId, int64_t buildingId,

@@ -1,7 +1,7 @@
 #pragma once
 
 // The two language codes the content store's reads choose texts by: the user's (the device locale's
-// language code, else "en") and the default one ("en"), as the content manager defines them.
+// language code, else "en") and the default one ("en"). The content manager answers with these too.
 
 #include <string>
 
