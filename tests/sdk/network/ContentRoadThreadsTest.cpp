@@ -172,19 +172,30 @@ TEST_F(ContentRoadThreadsTest, TheGlobalRequestListsTheSortedPropertiesWithoutTh
         SCOPED_TRACE(c.target);
         VLSettingUtils::shared()->setIsCMSStagingEnvModeEnabled(c.staging);
         servers_->clearRequests();
-        std::vector<bool> trees;
-        std::promise<void> second;
-        test::underWatchdog("cmsFetchGlobalCategories", [&] {
+        // Shared with the completion, which may still be unlocking after the waiter has woken.
+        struct Answers {
             std::mutex mutex;
-            manager_->cmsFetchGlobalCategories(c.properties, [&](std::shared_ptr<CMSCategoryTree> tree) {
-                std::lock_guard<std::mutex> lock(mutex);
-                trees.push_back(tree != nullptr);
-                if (trees.size() == 2) second.set_value();
-            });
-            second.get_future().wait();
+            std::vector<bool> trees;
+            std::promise<void> second;
+        };
+        const auto answers = std::make_shared<Answers>();
+        test::underWatchdog("cmsFetchGlobalCategories", [&] {
+            manager_->cmsFetchGlobalCategories(c.properties,
+                                               [answers](std::shared_ptr<CMSCategoryTree> tree) {
+                                                   std::lock_guard<std::mutex> lock(answers->mutex);
+                                                   answers->trees.push_back(tree != nullptr);
+                                                   if (answers->trees.size() == 2)
+                                                       answers->second.set_value();
+                                               });
+            answers->second.get_future().wait();
         });
         // First at once with nothing, then with what the content side built from the reply (this double
         // builds none).
+        std::vector<bool> trees;
+        {
+            std::lock_guard<std::mutex> lock(answers->mutex);
+            trees = answers->trees;
+        }
         EXPECT_EQ(trees, (std::vector<bool>{false, false}));
         const auto requests = servers_->requests();
         ASSERT_EQ(requests.size(), 1U);
