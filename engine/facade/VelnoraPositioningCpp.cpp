@@ -24,9 +24,9 @@
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/service/VelnoraServiceManager.h"
 #include "engine/swig-bridge/VelnoraInitializationCallback.h"
-#include "engine/triggers/AlertManager.h"
-#include "engine/triggers/GeofenceManager.h"
-#include "engine/triggers/TriggerManager.h"
+#include "engine/triggers/modules/AlertManager.h"
+#include "engine/geofences/modules/GeofenceManager.h"
+#include "engine/triggers/modules/TriggerManager.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 

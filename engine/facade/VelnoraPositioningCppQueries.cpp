@@ -21,8 +21,8 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
-#include "engine/triggers/AlertManager.h"
-#include "engine/triggers/GeofenceManager.h"
+#include "engine/triggers/modules/AlertManager.h"
+#include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/TimeHelper.h"
 

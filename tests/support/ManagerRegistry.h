@@ -7,7 +7,7 @@
 
 #include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
-#include "engine/triggers/AlertManager.h"
+#include "engine/triggers/modules/AlertManager.h"
 
 namespace VelnoraCpp {
 

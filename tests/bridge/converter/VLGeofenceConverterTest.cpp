@@ -13,10 +13,10 @@
 #include "bridge/triggers/CppFloorLocationCriteria.h"
 #include "bridge/triggers/CppPoiVicinityLocationCriteria.h"
 #include "bridge/triggers/CppPropertyLocationCriteria.h"
-#include "engine/triggers/models/BuildingLocationCriteria.h"
-#include "engine/triggers/models/FloorLocationCriteria.h"
-#include "engine/triggers/models/PoiVicinityLocationCriteria.h"
-#include "engine/triggers/models/PropertyLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/FloorLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PropertyLocationCriteria.h"
 
 namespace Velnora {
 namespace {

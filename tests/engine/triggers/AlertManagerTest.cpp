@@ -1,6 +1,6 @@
 // The alert manager: alerts read from the host's JSON over the standard venue, what they block for
 // routing per building key, deleting them, and the host's alert events.
-#include "engine/triggers/AlertManager.h"
+#include "engine/triggers/modules/AlertManager.h"
 
 #include <gtest/gtest.h>
 

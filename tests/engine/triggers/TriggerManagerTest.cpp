@@ -1,6 +1,6 @@
 // The trigger manager's campaign data: when the host is asked for it, which answers are kept, and when a
 // property is forgotten.
-#include "engine/triggers/TriggerManager.h"
+#include "engine/triggers/modules/TriggerManager.h"
 
 #include <gtest/gtest.h>
 

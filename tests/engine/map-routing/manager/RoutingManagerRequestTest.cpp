@@ -28,7 +28,7 @@
 #include "engine/map-routing/models/RouteSegment.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/swig-bridge/RouteRequestCallback.h"
-#include "engine/triggers/AlertManager.h"
+#include "engine/triggers/modules/AlertManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"

@@ -26,7 +26,7 @@
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/RouteResponse.h"
 #include "engine/map-routing/models/Waypoint.h"
-#include "engine/triggers/AlertManager.h"
+#include "engine/triggers/modules/AlertManager.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"

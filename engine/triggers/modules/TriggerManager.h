@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/swig-bridge/MarketingDataCallback.h"
-#include "engine/triggers/PropertyRemovalTimers.h"
+#include "engine/triggers/modules/PropertyRemovalTimers.h"
 #include "engine/triggers/models/INearbyPropertiesBuildingsListener.h"
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/Mutex.h"

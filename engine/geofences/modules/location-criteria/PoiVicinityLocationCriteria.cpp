@@ -1,4 +1,4 @@
-#include "engine/triggers/models/PoiVicinityLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/triggers/models/FloorLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/FloorLocationCriteria.h"
 
 namespace VelnoraCpp {
 

@@ -1,8 +1,8 @@
-#include "engine/triggers/models/PropertyGeofences.h"
+#include "engine/geofences/models/PropertyGeofences.h"
 
 #include <utility>
 
-#include "engine/triggers/models/GeofenceTrigger.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
 
 namespace VelnoraCpp {
 

@@ -1,9 +1,9 @@
-#include "engine/triggers/GeofenceManager.h"
+#include "engine/geofences/modules/GeofenceManager.h"
 
 #include <utility>
 
-#include "engine/triggers/models/GeofenceTrigger.h"
-#include "engine/triggers/models/PropertyGeofences.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
+#include "engine/geofences/models/PropertyGeofences.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 

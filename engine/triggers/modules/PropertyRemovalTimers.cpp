@@ -1,4 +1,4 @@
-#include "engine/triggers/PropertyRemovalTimers.h"
+#include "engine/triggers/modules/PropertyRemovalTimers.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 // The geofence manager: geofences stored per property and reported back truthfully, the add log line,
 // what a disabled manager does, and properties forgotten a minute after they left the neighbourhood.
-#include "engine/triggers/GeofenceManager.h"
+#include "engine/geofences/modules/GeofenceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/triggers/models/GeofenceTrigger.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
 

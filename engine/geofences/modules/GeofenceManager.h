@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/triggers/PropertyRemovalTimers.h"
+#include "engine/triggers/modules/PropertyRemovalTimers.h"
 #include "engine/triggers/models/INearbyPropertiesBuildingsListener.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/tools/Mutex.h"

@@ -1,4 +1,4 @@
-#include "engine/triggers/models/BuildingLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
 
 namespace VelnoraCpp {
 

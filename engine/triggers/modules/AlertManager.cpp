@@ -1,4 +1,4 @@
-#include "engine/triggers/AlertManager.h"
+#include "engine/triggers/modules/AlertManager.h"
 
 #include <utility>
 

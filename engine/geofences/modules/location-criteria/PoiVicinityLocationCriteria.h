@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/models/EntityZone.h"
-#include "engine/triggers/models/ILocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 
 namespace VelnoraCpp {
 

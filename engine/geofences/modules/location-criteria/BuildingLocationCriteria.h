@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/triggers/models/ILocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 
 namespace VelnoraCpp {
 

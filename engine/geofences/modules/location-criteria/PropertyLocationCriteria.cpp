@@ -1,4 +1,4 @@
-#include "engine/triggers/models/PropertyLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PropertyLocationCriteria.h"
 
 namespace VelnoraCpp {
 

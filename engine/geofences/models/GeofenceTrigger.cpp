@@ -1,8 +1,8 @@
-#include "engine/triggers/models/GeofenceTrigger.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
 
 #include <utility>
 
-#include "engine/triggers/models/ILocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 
 namespace VelnoraCpp {
 

@@ -1,4 +1,4 @@
-#include "engine/triggers/TriggerManager.h"
+#include "engine/triggers/modules/TriggerManager.h"
 
 #include <utility>
 
