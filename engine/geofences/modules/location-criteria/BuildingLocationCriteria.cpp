@@ -22,7 +22,9 @@ void BuildingLocationCriteria::debugChildCriteria(std::ostream& out, const std::
 void BuildingLocationCriteria::processLocationStatus(const std::shared_ptr<const LocationStatus>& status) {
     std::optional<int32_t> previous;
     if (const auto& earlier = previousStatus()) previous = earlier->getBuildingId();
-    applyTransition(isTransitionMet(getTriggerDirection(), buildingId_, status->getBuildingId(), previous));
+    const int32_t current = status->getBuildingId();
+    applyTransition(isTransitionMet(getTriggerDirection(), buildingId_, current, previous),
+                    isTransitionReverted(getTriggerDirection(), buildingId_, current));
 }
 
 }  // namespace VelnoraCpp

@@ -68,8 +68,8 @@ void ILocationCriteria::updateInternalTriggerState(bool state) {
     setTriggerStateLocked(state);
 }
 
-void ILocationCriteria::applyTransition(bool met) {
-    if (met != isTriggered() || (!met && hasPendingDelayedEvent())) updateInternalTriggerState(met);
+void ILocationCriteria::applyTransition(bool met, bool reverted) {
+    if (met != isTriggered() || (reverted && hasPendingDelayedEvent())) updateInternalTriggerState(met);
 }
 
 void ILocationCriteria::processDelayEventCallback(uint64_t changesAtStart, double /*scheduledTime_ms*/) {
@@ -143,6 +143,18 @@ bool ILocationCriteria::isTransitionMet(LocationTriggerDirection direction, int3
             return current == watchedId && (!previous || *previous != watchedId);
         case LocationTriggerDirection::ON_EXIT:
             return current != watchedId && previous && *previous == watchedId;
+        default:
+            return false;
+    }
+}
+
+bool ILocationCriteria::isTransitionReverted(LocationTriggerDirection direction, int32_t watchedId,
+                                             int32_t current) {
+    switch (direction) {
+        case LocationTriggerDirection::ON_ENTER:
+            return current != watchedId;
+        case LocationTriggerDirection::ON_EXIT:
+            return current == watchedId;
         default:
             return false;
     }

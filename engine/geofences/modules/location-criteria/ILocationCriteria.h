@@ -108,6 +108,9 @@ class ILocationCriteria : public virtual ILogTag {
     // before; on exit, the watched id before and not now; never without a direction.
     static bool isTransitionMet(LocationTriggerDirection direction, int32_t watchedId, int32_t current,
                                 std::optional<int32_t> previous);
+    // Whether an event showing `current` undoes the transition of the criterion: not in the watched place
+    // on enter, in it again on exit; never without a direction.
+    static bool isTransitionReverted(LocationTriggerDirection direction, int32_t watchedId, int32_t current);
 
   protected:
     // Direction not set, no delay; `logTag` (static storage) prefixes the log lines.
@@ -124,9 +127,11 @@ class ILocationCriteria : public virtual ILogTag {
     // once, also when it equals the current one.
     void updateInternalTriggerState(bool state);
     // The transition rule of the enter/exit criteria: asks for `met` when it differs from the trigger
-    // state, and also for false while a delayed true is pending, so that the change is recorded and an
-    // ignore-if-changed criterion drops the delayed firing of a user who has already left.
-    void applyTransition(bool met);
+    // state. While a delayed true is pending, an event showing that the user has undone the transition
+    // (`reverted`: left the place entered, or come back to the place left) also asks for false, so that
+    // the change is recorded and an ignore-if-changed criterion drops the firing for a user who is no
+    // longer there.
+    void applyTransition(bool met, bool reverted);
 
     // Leaves the manager (see setGeofenceManager). For the concrete destructors.
     void detachFromManager();

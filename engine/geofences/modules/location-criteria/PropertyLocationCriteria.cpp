@@ -22,7 +22,9 @@ void PropertyLocationCriteria::debugChildCriteria(std::ostream& out, const std::
 void PropertyLocationCriteria::processLocationStatus(const std::shared_ptr<const LocationStatus>& status) {
     std::optional<int32_t> previous;
     if (const auto& earlier = previousStatus()) previous = earlier->getPropertyId();
-    applyTransition(isTransitionMet(getTriggerDirection(), propertyId_, status->getPropertyId(), previous));
+    const int32_t current = status->getPropertyId();
+    applyTransition(isTransitionMet(getTriggerDirection(), propertyId_, current, previous),
+                    isTransitionReverted(getTriggerDirection(), propertyId_, current));
 }
 
 }  // namespace VelnoraCpp
