@@ -1,6 +1,7 @@
 #include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/triggers/models/ITriggerCriteriaChange.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -58,8 +59,12 @@ void ILocationCriteria::updateInternalTriggerState(bool state) {
         if (delayTimer_->isRunning()) return;  // the delay counts from the first request
         const double scheduled_ms = TimeHelper::unixTime_ms();
         const uint64_t changesAtStart = changeCount_;
-        // Single-precision product, rounded half away from zero.
-        const auto delay_ms = static_cast<int32_t>(std::lround(delay_s_ * 1000.0F));
+        // Single-precision product, rounded half away from zero; a delay beyond the timer's range (about
+        // 24 days) waits as long as the timer can.
+        const float product_ms = delay_s_ * 1000.0F;
+        const int32_t delay_ms = product_ms >= static_cast<float>(std::numeric_limits<int32_t>::max())
+                                     ? std::numeric_limits<int32_t>::max()
+                                     : static_cast<int32_t>(std::lround(product_ms));
         delayTimer_->startSingleTimer(delay_ms, [this, changesAtStart, scheduled_ms] {
             processDelayEventCallback(changesAtStart, scheduled_ms);
         });
