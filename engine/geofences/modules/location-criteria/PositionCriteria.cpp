@@ -1,6 +1,7 @@
 #include "engine/geofences/modules/location-criteria/PositionCriteria.h"
 
 #include <optional>
+#include <utility>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
@@ -32,7 +33,7 @@ void PositionCriteria::onGeofenceManagerUnset(GeofenceManager* previous) {
 void PositionCriteria::onPositionChange(std::shared_ptr<const IPosition> position) {
     if (position == nullptr) return;
     processPositionChange(position);
-    previous_ = Position::clone(position);
+    previous_ = std::move(position);
 }
 
 bool PositionCriteria::reCheckTriggerState() {
