@@ -12,11 +12,14 @@
 
 #include "engine/core/models/Position.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 #include "engine/swig-bridge/GeofenceCallback.h"
 #include "engine/triggers/models/ITriggerCriteriaChange.h"
 #include "engine/triggers/models/ITriggerStateChange.h"
+#include "engine/utils/tools/EngineClock.h"
 #include "tests/support/CallRecording.h"
 #include "tests/support/ManagerRegistry.h"
 
@@ -67,6 +70,34 @@ class PlotRecorder : public TestingModuleCallback {
     void onToastMessage(std::string /*text*/) override {}
     void onUpdate(const std::string& key, const std::string& json) override { plots.add(key + " " + json); }
     Recorded<std::string> plots;
+};
+
+// For its lifetime: the plot switch on and the developer manager's plots recorded (`plots`), both
+// reset before and after. `settled` waits until everything posted so far has been published.
+class ScopedPlots {
+  public:
+    ScopedPlots() {
+        DeveloperParams::resetForTesting();
+        DeveloperManager::getInstance()->resetForTesting();
+        DeveloperManager::getInstance()->setTestingModuleCallback(&recorder);
+        DeveloperParams::plot_geofences = true;
+    }
+    ~ScopedPlots() {
+        DeveloperManager::getInstance()->resetForTesting();
+        DeveloperParams::resetForTesting();
+    }
+    ScopedPlots(const ScopedPlots&) = delete;
+    ScopedPlots& operator=(const ScopedPlots&) = delete;
+
+    // Waits for the engine to be idle, then for the developer manager's queue.
+    void settled() const {
+        EngineClock::waitUntilIdle();
+        DeveloperManager::getInstance()->flush();
+    }
+    Recorded<std::string>& plots() { return recorder.plots; }
+
+  private:
+    PlotRecorder recorder;
 };
 
 // A criterion whose state requests the test makes itself, to exercise the common rules of delay,

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dev-tools/DeveloperManager.h"
-#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geofences/models/PropertyGeofences.h"
 #include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
@@ -58,32 +56,22 @@ TEST(GeofenceTriggerTest, OnlyChangesOfTheCombinedStateReachTheListener) {
 
 TEST(GeofenceTriggerTest, AReannouncedStateOnlyRefreshesThePlot) {
     ManualClock clock(TestSupport::kManualStartUnix_ms);
-    DeveloperParams::resetForTesting();
-    DeveloperManager::getInstance()->resetForTesting();
-    TestSupport::PlotRecorder plots;
-    DeveloperManager::getInstance()->setTestingModuleCallback(&plots);
-    DeveloperParams::plot_geofences = true;
-    {
-        GeofenceManager manager(nullptr);
-        auto probe = std::make_shared<TestSupport::ProbeCriteria>();
-        const auto trigger = GeofenceTrigger::Builder(5, "probe").setLocationCriteria(probe).build();
-        TestSupport::TriggerReports listener;
-        trigger->setGeofenceManager(&manager);
-        trigger->setTriggerStateChangeListener(&listener);
-        probe->request(true);
-        EngineClock::waitUntilIdle();
-        DeveloperManager::getInstance()->flush();
-        EXPECT_EQ(plots.plots.size(), 0u);
-        probe->request(true);
-        EngineClock::waitUntilIdle();
-        DeveloperManager::getInstance()->flush();
-        EXPECT_EQ(listener.lines.all(), std::vector<std::string>{"5/probe=true"});
-        // The trigger is not among the manager's geofences, so the refreshed plot is empty.
-        EXPECT_EQ(plots.plots.all(), std::vector<std::string>{"geofence_triggers []"});
-        trigger->detach();
-    }
-    DeveloperManager::getInstance()->resetForTesting();
-    DeveloperParams::resetForTesting();
+    TestSupport::ScopedPlots plots;
+    GeofenceManager manager(nullptr);
+    auto probe = std::make_shared<TestSupport::ProbeCriteria>();
+    const auto trigger = GeofenceTrigger::Builder(5, "probe").setLocationCriteria(probe).build();
+    TestSupport::TriggerReports listener;
+    trigger->setGeofenceManager(&manager);
+    trigger->setTriggerStateChangeListener(&listener);
+    probe->request(true);
+    plots.settled();
+    EXPECT_EQ(plots.plots().size(), 0u);
+    probe->request(true);
+    plots.settled();
+    EXPECT_EQ(listener.lines.all(), std::vector<std::string>{"5/probe=true"});
+    // The trigger is not among the manager's geofences, so the refreshed plot is empty.
+    EXPECT_EQ(plots.plots().all(), std::vector<std::string>{"geofence_triggers []"});
+    trigger->detach();
 }
 
 TEST(GeofenceTriggerTest, ASetHoldsOneTriggerPerIdAndDetachesTheOnesThatLeaveIt) {

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "engine/core/Current.h"
-#include "engine/dev-tools/DeveloperManager.h"
-#include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geofences/models/GeofenceTrigger.h"
 #include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -166,40 +164,29 @@ TEST_F(PoiVicinityTest, OnExitTriggersWhenTheLastEnteredEntityIsLeft) {
 
 TEST_F(PoiVicinityTest, TheManagerPlotsTheEntityAsEnteredAndRecentlyChanged) {
     ManualClock clock(TestSupport::kManualStartUnix_ms);
-    DeveloperParams::resetForTesting();
-    DeveloperManager::getInstance()->resetForTesting();
-    TestSupport::PlotRecorder plots;
-    DeveloperManager::getInstance()->setTestingModuleCallback(&plots);
-    DeveloperParams::plot_geofences = true;
-    {
-        GeofenceManager manager(nullptr);
-        TestSupport::GeofenceHost host;
-        manager.setGeofenceCallback(&host);
-        ASSERT_TRUE(manager.addGeofence(
-            kProperty, GeofenceTrigger::Builder(kProperty, "shop")
-                           .setLocationCriteria(vicinity(Direction::ON_ENTER, 5.0F, {store()}))
-                           .build()));
-        manager.onPositionChange(at(kProperty, kBuilding, kFloor, kStoreX + 10.0, kStoreY));
-        EngineClock::waitUntilIdle();
-        DeveloperManager::getInstance()->flush();
-        EXPECT_EQ(host.calls.all(), std::vector<std::string>{"1/shop"});
-        const auto published = plots.plots.last();
-        ASSERT_TRUE(published.has_value());
-        EXPECT_EQ(published->rfind("geofence_triggers [{\"triggerId\":\"shop\",\"triggered\":true,", 0), 0u)
-            << *published;
-        EXPECT_NE(published->find("\"triggered\":true,\"recentChange\":true"), std::string::npos)
-            << *published;
+    TestSupport::ScopedPlots plots;
+    GeofenceManager manager(nullptr);
+    TestSupport::GeofenceHost host;
+    manager.setGeofenceCallback(&host);
+    ASSERT_TRUE(manager.addGeofence(kProperty,
+                                    GeofenceTrigger::Builder(kProperty, "shop")
+                                        .setLocationCriteria(vicinity(Direction::ON_ENTER, 5.0F, {store()}))
+                                        .build()));
+    manager.onPositionChange(at(kProperty, kBuilding, kFloor, kStoreX + 10.0, kStoreY));
+    plots.settled();
+    EXPECT_EQ(host.calls.all(), std::vector<std::string>{"1/shop"});
+    const auto published = plots.plots().last();
+    ASSERT_TRUE(published.has_value());
+    EXPECT_EQ(published->rfind("geofence_triggers [{\"triggerId\":\"shop\",\"triggered\":true,", 0), 0u)
+        << *published;
+    EXPECT_NE(published->find("\"triggered\":true,\"recentChange\":true"), std::string::npos) << *published;
 
-        // Some seconds later the same picture no longer marks the entry as recent.
-        clock.advance(std::chrono::seconds(6));
-        manager.plotLocationTriggers();
-        EngineClock::waitUntilIdle();
-        DeveloperManager::getInstance()->flush();
-        EXPECT_NE(plots.plots.last()->find("\"recentChange\":false"), std::string::npos)
-            << *plots.plots.last();
-    }
-    DeveloperManager::getInstance()->resetForTesting();
-    DeveloperParams::resetForTesting();
+    // Some seconds later the same picture no longer marks the entry as recent.
+    clock.advance(std::chrono::seconds(6));
+    manager.plotLocationTriggers();
+    plots.settled();
+    EXPECT_NE(plots.plots().last()->find("\"recentChange\":false"), std::string::npos)
+        << *plots.plots().last();
 }
 
 }  // namespace

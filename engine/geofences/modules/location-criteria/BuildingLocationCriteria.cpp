@@ -22,9 +22,7 @@ void BuildingLocationCriteria::debugChildCriteria(std::ostream& out, const std::
 void BuildingLocationCriteria::processLocationStatus(const std::shared_ptr<const LocationStatus>& status) {
     std::optional<int32_t> previous;
     if (const auto& earlier = previousStatus()) previous = earlier->getBuildingId();
-    const int32_t current = status->getBuildingId();
-    applyTransition(isTransitionMet(getTriggerDirection(), buildingId_, current, previous),
-                    isTransitionReverted(getTriggerDirection(), buildingId_, current));
+    applyTransition(buildingId_, status->getBuildingId(), previous);
 }
 
 }  // namespace VelnoraCpp

@@ -23,9 +23,7 @@ void FloorLocationCriteria::debugChildCriteria(std::ostream& out, const std::str
 void FloorLocationCriteria::processPositionChange(const std::shared_ptr<const IPosition>& position) {
     std::optional<int32_t> previous;
     if (const auto& earlier = previousPosition()) previous = earlier->getFloorId();
-    const int32_t current = position->getFloorId();
-    applyTransition(isTransitionMet(getTriggerDirection(), floorId_, current, previous),
-                    isTransitionReverted(getTriggerDirection(), floorId_, current));
+    applyTransition(floorId_, position->getFloorId(), previous);
 }
 
 }  // namespace VelnoraCpp

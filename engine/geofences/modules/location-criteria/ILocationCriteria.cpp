@@ -73,7 +73,9 @@ void ILocationCriteria::updateInternalTriggerState(bool state) {
     setTriggerStateLocked(state);
 }
 
-void ILocationCriteria::applyTransition(bool met, bool reverted) {
+void ILocationCriteria::applyTransition(int32_t watchedId, int32_t current, std::optional<int32_t> previous) {
+    const bool met = isTransitionMet(direction_, watchedId, current, previous);
+    const bool reverted = isTransitionReverted(direction_, watchedId, current);
     if (met != isTriggered() || (reverted && hasPendingDelayedEvent())) updateInternalTriggerState(met);
 }
 

@@ -126,12 +126,12 @@ class ILocationCriteria : public virtual ILogTag {
     // counts from the first request) and changes nothing yet; otherwise the state is set and notified at
     // once, also when it equals the current one.
     void updateInternalTriggerState(bool state);
-    // The transition rule of the enter/exit criteria: asks for `met` when it differs from the trigger
-    // state. While a delayed true is pending, an event showing that the user has undone the transition
-    // (`reverted`: left the place entered, or come back to the place left) also asks for false, so that
-    // the change is recorded and an ignore-if-changed criterion drops the firing for a user who is no
-    // longer there.
-    void applyTransition(bool met, bool reverted);
+    // The transition rule of the enter/exit criteria, for an event showing `current` after one showing
+    // `previous` (none for the first): asks for the met condition (isTransitionMet) when it differs from
+    // the trigger state. While a delayed true is pending, an event showing that the user has undone the
+    // transition (isTransitionReverted) also asks for false, so that the change is recorded and an
+    // ignore-if-changed criterion drops the firing for a user who is no longer there.
+    void applyTransition(int32_t watchedId, int32_t current, std::optional<int32_t> previous);
 
     // Leaves the manager (see setGeofenceManager). For the concrete destructors.
     void detachFromManager();

@@ -22,9 +22,7 @@ void PropertyLocationCriteria::debugChildCriteria(std::ostream& out, const std::
 void PropertyLocationCriteria::processLocationStatus(const std::shared_ptr<const LocationStatus>& status) {
     std::optional<int32_t> previous;
     if (const auto& earlier = previousStatus()) previous = earlier->getPropertyId();
-    const int32_t current = status->getPropertyId();
-    applyTransition(isTransitionMet(getTriggerDirection(), propertyId_, current, previous),
-                    isTransitionReverted(getTriggerDirection(), propertyId_, current));
+    applyTransition(propertyId_, status->getPropertyId(), previous);
 }
 
 }  // namespace VelnoraCpp
