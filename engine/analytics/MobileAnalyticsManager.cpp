@@ -169,6 +169,17 @@ void MobileAnalyticsManager::addMarketingAnalyticsEvent(const std::string& campa
     });
 }
 
+void MobileAnalyticsManager::addTriggerAnalyticsEvent(const std::string& triggerId,
+                                                      const std::string& campaignId,
+                                                      std::shared_ptr<const Position> position) {
+    debugLog.d("%s addTriggerAnalyticsEvent: triggerId: %s, campaign_id: %s", kLogTag, triggerId.c_str(),
+               campaignId.c_str());
+    const double time = TimeHelper::unixTime_ms();
+    postWhileEnabled(kTaskTrigger, [this, triggerId, campaignId, position = std::move(position), time] {
+        container_.addTriggerAnalyticsEvent(time, currentScreen_, triggerId, campaignId, position);
+    });
+}
+
 void MobileAnalyticsManager::addMapAnalyticsEvent(std::shared_ptr<Waypoint> waypoint,
                                                   MapAnalyticsActionType actionType) {
     debugLog.d("%s addMapAnalyticsEvent", kLogTag);

@@ -21,6 +21,7 @@ namespace VelnoraCpp {
 class AnalyticsBundleContent;
 class IVelnoraManagers;
 class MobileAnalyticsCallback;
+class Position;
 class RouteOptions;
 class RouteRequest;
 class Waypoint;
@@ -62,6 +63,7 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager,
     static constexpr char kTaskMarketing[] = "21";
     static constexpr char kTaskMap[] = "22";
     static constexpr char kTaskRoutingRequest[] = "23";
+    static constexpr char kTaskTrigger[] = "24";
 
     // One recorded route request: when it was reported and what it asked for. Its own copies, taken on
     // the reporting thread, so later changes to the request never reach it.
@@ -121,6 +123,11 @@ class MobileAnalyticsManager : public IRoutingAnalyticsManager,
     // Task "21": while on, an event of the user's interaction with the campaign `campaignId`.
     void addMarketingAnalyticsEvent(const std::string& campaignId, MarketingEventType eventType,
                                     MarketingInteractionType interactionType);
+    // Logs "%s addTriggerAnalyticsEvent: triggerId: %s, campaign_id: %s", stamps the current time (Unix ms,
+    // engine clock) and posts task "24", which records, while on, an event of the fired trigger with the
+    // user's position (may be null). A geofence reports its geofence id and an empty campaign id.
+    void addTriggerAnalyticsEvent(const std::string& triggerId, const std::string& campaignId,
+                                  std::shared_ptr<const Position> position);
     // Task "22": while on, an event of the map action on `waypoint` (may be null).
     void addMapAnalyticsEvent(std::shared_ptr<Waypoint> waypoint, MapAnalyticsActionType actionType);
 

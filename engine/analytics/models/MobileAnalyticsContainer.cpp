@@ -3,6 +3,7 @@
 #include "engine/analytics/models/AnalyticsBundleContent.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/models/Position.h"
 #include "engine/map-routing/models/Waypoint.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -67,6 +68,26 @@ void MobileAnalyticsContainer::addMarketingAnalyticsEvent(const double& time, co
         stamped(package_.add_marketinganalyticsevents(), time, screen, convertEnum(eventType));
     event->set_campaignid(campaignId);
     event->set_interactiontype(convertEnum(interactionType));
+}
+
+void MobileAnalyticsContainer::addTriggerAnalyticsEvent(const double& time, const std::string& screen,
+                                                        const std::string& triggerId,
+                                                        const std::string& campaignId,
+                                                        const std::shared_ptr<const Position>& position) {
+    MobileAnalyticsProto::TriggerAnalyticsEvent* event =
+        stamped(package_.add_triggeranalyticsevents(), time, screen,
+                MobileAnalyticsProto::MOBILE_EVENT_TYPE_CAMPAIGN_TRIGGER);
+    event->set_triggerid(triggerId);
+    event->set_campaignid(campaignId);
+    if (position == nullptr) return;
+    MobileAnalyticsProto::Position* message = event->mutable_position();
+    message->set_propertyid(position->getPropertyId());
+    message->set_buildingid(position->getBuildingId());
+    message->set_floorid(position->getFloorId());
+    message->set_x(position->getX());
+    message->set_y(position->getY());
+    message->set_accuracy(position->getAccuracy());
+    message->set_unixtime_ms(position->getTimestamp());
 }
 
 void MobileAnalyticsContainer::addMapAnalyticsEvent(const double& time, const std::string& screen,

@@ -13,6 +13,7 @@ namespace VelnoraCpp {
 
 class AnalyticsBundleContent;
 class ByteArray;
+class Position;
 class Waypoint;
 
 // The mobile-analytics package under construction: one MobileAnalyticsProto::MobileAnalyticsPackage whose
@@ -38,6 +39,11 @@ class MobileAnalyticsContainer {
     void addMarketingAnalyticsEvent(const double& time, const std::string& screen,
                                     const std::string& campaignId, MarketingEventType eventType,
                                     MarketingInteractionType interactionType);
+    // Appends a trigger event (kind 350) of the trigger and its campaign (empty for a host geofence), with
+    // the user's position (zone, map point, accuracy and time) when given.
+    void addTriggerAnalyticsEvent(const double& time, const std::string& screen, const std::string& triggerId,
+                                  const std::string& campaignId,
+                                  const std::shared_ptr<const Position>& position);
     // Appends a map event (kind 100) with the waypoint, when given, and the converted action type.
     void addMapAnalyticsEvent(const double& time, const std::string& screen,
                               const std::shared_ptr<Waypoint>& waypoint, MapAnalyticsActionType actionType);

@@ -13,6 +13,7 @@
 #include "engine/analytics/models/AnalyticsBundleContent.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/models/Position.h"
 #include "engine/map-routing/models/RouteOptions.h"
 #include "engine/map-routing/models/RouteRequest.h"
 #include "engine/map-routing/models/Waypoint.h"
@@ -195,6 +196,45 @@ TEST(MobileAnalyticsManagerTest, ScreenSearchMarketingAndMapEventsCarryTheScreen
     EXPECT_EQ(package.mapanalyticsevents(0).waypoint().name(), "Shoe Shop");
     EXPECT_EQ(package.mapanalyticsevents(0).actiontype(), MobileAnalyticsProto::MAP_ANALYTICS_ACTION_TYPE_40);
     manager.unRegisterObserver(&listener);
+    Current::resetForTesting();
+}
+
+TEST(MobileAnalyticsManagerTest, AFiredTriggerIsRecordedWithItsIdsThePositionAndTheTimeOfTheCall) {
+    Current::resetForTesting();
+    ManualClock clock(1.0e12);
+    TestSupport::RecordingMobileAnalyticsCallback host;
+    MobileAnalyticsManager manager;
+    manager.setCallback(&host);
+    manager.addTriggerAnalyticsEvent("while-off", "", nullptr);  // dropped
+    manager.setEnabled(true);
+    const double calledAt = TimeHelper::unixTime_ms();
+    manager.addTriggerAnalyticsEvent("lobby-door", "",
+                                     std::make_shared<const Position>(3, 4, 40, 12.5, -7.0, 2.5F, 99.0));
+    clock.advance(std::chrono::milliseconds(10));
+    manager.addTriggerAnalyticsEvent("t-9", "campaign-2", nullptr);
+    manager.setEnabled(false);
+    EngineClock::waitUntilIdle();
+
+    const std::vector<TestSupport::UploadedPackage> packages = host.packages();
+    ASSERT_EQ(packages.size(), 1u);
+    MobileAnalyticsProto::MobileAnalyticsPackage package;
+    ASSERT_TRUE(TestSupport::parse(packages[0], package));
+    ASSERT_EQ(package.triggeranalyticsevents_size(), 2);
+    const auto& geofence = package.triggeranalyticsevents(0);
+    EXPECT_EQ(geofence.triggerid(), "lobby-door");
+    EXPECT_EQ(geofence.campaignid(), "");
+    EXPECT_EQ(geofence.mobileeventtype(), MobileAnalyticsProto::MOBILE_EVENT_TYPE_CAMPAIGN_TRIGGER);
+    EXPECT_DOUBLE_EQ(geofence.unixtime_ms(), calledAt);
+    ASSERT_TRUE(geofence.has_position());
+    EXPECT_EQ(geofence.position().buildingid(), 4);
+    EXPECT_EQ(geofence.position().floorid(), 40);
+    EXPECT_DOUBLE_EQ(geofence.position().x(), 12.5);
+    EXPECT_FLOAT_EQ(geofence.position().accuracy(), 2.5F);
+    EXPECT_DOUBLE_EQ(geofence.position().unixtime_ms(), 99.0);
+    const auto& campaign = package.triggeranalyticsevents(1);
+    EXPECT_EQ(campaign.campaignid(), "campaign-2");
+    EXPECT_FALSE(campaign.has_position());
+    EXPECT_DOUBLE_EQ(campaign.unixtime_ms(), calledAt + 10.0);
     Current::resetForTesting();
 }
 
