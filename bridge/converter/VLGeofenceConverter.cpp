@@ -10,10 +10,10 @@
 #include "bridge/triggers/CppPropertyLocationCriteria.h"
 #include "bridge/utils/VLIdentifierRange.h"
 #include "engine/core/models/EntityZone.h"
-#include "engine/triggers/models/BuildingLocationCriteria.h"
-#include "engine/triggers/models/FloorLocationCriteria.h"
-#include "engine/triggers/models/PoiVicinityLocationCriteria.h"
-#include "engine/triggers/models/PropertyLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/FloorLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PropertyLocationCriteria.h"
 
 namespace Velnora {
 

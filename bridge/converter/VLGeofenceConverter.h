@@ -7,8 +7,8 @@
 
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "bridge/triggers/ICppLocationCriteria.h"
-#include "engine/triggers/models/GeofenceTrigger.h"
-#include "engine/triggers/models/ILocationCriteria.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
+#include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
 
 namespace Velnora {
 

@@ -52,7 +52,7 @@
 #include "engine/map-routing/RoutingManager.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/RouteRequest.h"
-#include "engine/triggers/models/GeofenceTrigger.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/TimeHelper.h"
