@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     alerts.getInstantaneousNodeBlacklistByBuilding();
     alerts.deleteAlert(alert->getAlertId());
     if (!alerts.empty()) std::abort();
-    for (const auto& [buildingKey, nodes] : *alerts.getInstantaneousNodeBlacklistByBuilding()) {
+    const auto snapshot = alerts.getInstantaneousNodeBlacklistByBuilding();
+    for (const auto& [buildingKey, nodes] : *snapshot) {
         if (nodes != nullptr && !nodes->empty()) std::abort();
     }
     return 0;

@@ -296,8 +296,10 @@ void VelnoraPositioningCpp::setMarketingEventCallback(MarketingEventCallback* ca
     if (isBeingDestroyed()) return;
     if (!trigger_manager_) {
         trigger_manager_ = std::make_unique<TriggerManager>(this);
-        // Alerts added before the trigger manager existed hand their triggers over now.
+        // Alerts added before the trigger manager existed hand their triggers over now, and running
+        // location services start feeding it.
         if (alert_manager_) alert_manager_->onTriggerManagerAvailable();
+        if (service_manager_) service_manager_->setTriggerManager(trigger_manager_.get());
     }
     trigger_manager_->setMarketingEventCallback(callback);
 }

@@ -11,6 +11,9 @@
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/dev-tools/DeveloperManager.h"
+#include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/triggers/models/BehaviourCriteria.h"
 #include "engine/triggers/models/ITriggerStateChange.h"
 #include "engine/triggers/models/LocationCriteriaOld.h"
@@ -334,6 +337,40 @@ TEST_F(CampaignTriggersTest, ATriggerIsActiveWhileAllItsCriteriaHoldAndReportsOn
     EXPECT_TRUE(searchOnly.getTriggerPlotting().empty());
     EXPECT_EQ(Trigger::getTriggerDataTypeLabel(3), "");
     EXPECT_EQ(Trigger::getTriggerNameByTriggerType(3), "");
+}
+
+// Records the developer plots.
+struct PlotRecorder : TestingModuleCallback {
+    void onToastMessage(std::string /*text*/) override {}
+    void onUpdate(const std::string& key, const std::string& json) override { plots.add(key + " " + json); }
+    TestSupport::Recorded<std::string> plots;
+};
+
+TEST_F(CampaignTriggersTest, WithThePlotSwitchOnTheTriggersArePublishedAfterEachAnswer) {
+    const auto venue = TestSupport::installStandardRoutingVenue();
+    PlotRecorder recorder;
+    DeveloperManager::getInstance()->setTestingModuleCallback(&recorder);
+    const std::string campaigns =
+        R"([{"_id":"c","triggers":[{"_id":"v","location":{"activationZone":"VICINITY","direction":"ON_ENTER",)"
+        R"("entities":[{"propertyId":1,"buildingId":1,"floorId":10,"entityId":1005}]}},)" +
+        buildingTrigger("b", 12) + "]}]";
+    for (const bool on : {false, true}) {
+        DeveloperParams::plot_geofences = on;
+        manager_.onMarketingDataReady(on ? 1 : 2, true, campaigns);
+        EngineClock::waitUntilIdle();
+        DeveloperManager::getInstance()->flush();
+    }
+    DeveloperParams::resetForTesting();
+    DeveloperManager::getInstance()->resetForTesting();
+    // Only the vicinity trigger has a shape to draw.
+    const std::vector<std::string> plots = recorder.plots.all();
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_EQ(
+        plots[0].rfind(R"(notify_alert_triggers [{"triggerId":"v","triggered":false,"locationCriteria":)"
+                       R"({"pId":1,"bId":1,"fId":10,"outerGeofence":{"x":28.0,"y":16.0,)",
+                       0),
+        0u)
+        << plots[0];
 }
 
 }  // namespace
