@@ -5,7 +5,8 @@
 //  - NodeBlacklistSnapshot: the snapshot of 9,999 blocked nodes that routing takes before planning,
 //    against copying the same node ids into a std::unordered_set under the same kind of lock.
 //  - CampaignRead: PropertyTriggers::deserialize of 200 campaigns x 5 triggers (a building location and
-//    a behaviour each), against a RapidJSON parse of the same text alone.
+//    a behaviour each), against a RapidJSON parse of the same text alone (and, to tell the parse from the
+//    reading, against the engine's own parse, JSONBase::initDocument, which ours starts with).
 // The blocked nodes are those of one pathway per floor of a synthetic building of 101 floors.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "engine/triggers/models/PropertyTriggers.h"
 #include "engine/triggers/modules/AlertManager.h"
 #include "engine/triggers/modules/TriggerManager.h"
+#include "engine/utils/helpers/JSONBase.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/StandardVenue.h"
 #include "tests/support/VenueBuilder.h"
@@ -175,6 +177,15 @@ void CampaignReadRef(benchmark::State& state) {
     }
 }
 
+// The engine's own parse of the same text (the first step of ours), to tell the parse from the reading.
+void CampaignReadEngineParse(benchmark::State& state) {
+    const std::string text = campaignText();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        benchmark::DoNotOptimize(JSONBase::initDocument(text, document));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(NodeBlacklistRouteOurs)->Name("NodeBlacklistRoute_Ours");
@@ -183,3 +194,4 @@ BENCHMARK(NodeBlacklistSnapshotOurs)->Name("NodeBlacklistSnapshot_Ours");
 BENCHMARK(NodeBlacklistSnapshotRef)->Name("NodeBlacklistSnapshot_RefSharedMutexUnorderedSet");
 BENCHMARK(CampaignReadOurs)->Name("CampaignRead_Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(CampaignReadRef)->Name("CampaignRead_RefRapidJsonParse")->Unit(benchmark::kMillisecond);
+BENCHMARK(CampaignReadEngineParse)->Name("CampaignRead_RefEngineParse")->Unit(benchmark::kMillisecond);

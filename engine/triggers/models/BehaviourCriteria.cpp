@@ -1,6 +1,7 @@
 #include "engine/triggers/models/BehaviourCriteria.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/analytics/models/MobileSearchEvent.h"
@@ -35,7 +36,7 @@ BehaviourCriteria::~BehaviourCriteria() {
 bool BehaviourCriteria::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) return false;
     for (const auto& member : obj.GetObject()) {
-        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        const std::string_view name(member.name.GetString(), member.name.GetStringLength());
         if (name == "keywordList") {
             if (!member.value.IsArray()) continue;
             for (const rapidjson::Value& keyword : member.value.GetArray()) {
@@ -60,13 +61,14 @@ bool BehaviourCriteria::serializeToWriter(Writer* /*writer*/) const { return fal
 
 bool BehaviourCriteria::isTriggered() const {
     if (!isKeywordsSet()) return true;
-    return foundKeywords_.size() >= static_cast<uint64_t>(requiredMatches_);
+    return foundCount_.load() >= static_cast<uint64_t>(requiredMatches_);
 }
 
 bool BehaviourCriteria::matches(std::string text) {
     StringHelper::toLower(text);
     if (!keywords_.containsKey(text)) return false;
     foundKeywords_.insert(text);
+    foundCount_.store(foundKeywords_.size());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -22,7 +23,8 @@ class TriggerManager;
 // search string, lower-cased, equals a keyword exactly. Found keywords are never forgotten.
 //
 // Threads: search events arrive on the trigger manager's queue and the owner is told synchronously
-// there; the criterion holds no lock.
+// there; the criterion holds no lock. `isTriggered` may be read from any thread (a trigger combines it
+// with a location criterion that reports from its delay timer): it reads an atomic count.
 class BehaviourCriteria : public JSONBase, public MobileSearchEventListener {
   public:
     static constexpr char kLogTag[] = "BehaviourCriteria:";
@@ -68,6 +70,8 @@ class BehaviourCriteria : public JSONBase, public MobileSearchEventListener {
     const int32_t requiredMatches_ = 1;
     HashSet<std::string> keywords_;
     HashSet<std::string> foundKeywords_;
+    // The size of `foundKeywords_`, for readers on other threads.
+    std::atomic<uint64_t> foundCount_{0};
     int32_t minVisits_ = -1;
     int32_t maxVisits_ = -1;
     bool triggered_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
@@ -115,7 +116,7 @@ LocationCriteriaOld::LocationTriggerDirection LocationCriteriaOld::convertToLoca
 bool LocationCriteriaOld::deserializeFromObj(const rapidjson::Value& obj) {
     if (obj.IsObject()) {
         for (const auto& member : obj.GetObject()) {
-            const std::string name(member.name.GetString(), member.name.GetStringLength());
+            const std::string_view name(member.name.GetString(), member.name.GetStringLength());
             const rapidjson::Value& value = member.value;
             if (name == "activationZone") {
                 if (value.IsString()) type_ = convertToLocationTriggerType(value.GetString());

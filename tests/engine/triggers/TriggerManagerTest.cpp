@@ -136,6 +136,7 @@ TEST_F(TriggerManagerTest, SearchesReachTheCriteriaAndEnablingReReportsActiveTri
     Current::property_id.store(5);
     host_.answer(5, true, R"([{"_id":"c1","triggers":[{"_id":"s","behaviour":{"keywordList":["shoes"]}}]}])");
     manager_.setMarketingEventCallback(&host_);
+    EngineClock::waitUntilIdle();
     manager_.setEnabled(true);
     EngineClock::waitUntilIdle();
     // The search comes through the mobile-analytics manager, with which the manager registered.
