@@ -1,5 +1,7 @@
 // The geofence manager: geofences stored per property and reported back truthfully, the add log line,
-// what a disabled manager does, and properties forgotten a minute after they left the neighbourhood.
+// what a disabled manager does, properties forgotten a minute after they left the neighbourhood, the
+// engine's events reaching the criteria through the service manager's observables, and the host told of
+// active geofences (after the analytics event) by state changes and by the checks.
 #include "engine/geofences/modules/GeofenceManager.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,18 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <thread>
+
+#include "engine/analytics/MobileAnalyticsManager.h"
+#include "engine/core/Current.h"
 #include "engine/geofences/models/GeofenceTrigger.h"
+#include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/FloorLocationCriteria.h"
+#include "engine/service/VelnoraServiceManager.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "tests/engine/analytics/AnalyticsTestBundles.h"
+#include "tests/engine/geofences/GeofenceTestDoubles.h"
 #include "tests/support/ClockDriver.h"
 
 namespace VelnoraCpp {
@@ -22,6 +34,29 @@ std::shared_ptr<GeofenceTrigger> fence(int propertyId, const std::string& id) {
 
 std::shared_ptr<std::vector<int>> ids(std::vector<int> values) {
     return std::make_shared<std::vector<int>>(std::move(values));
+}
+
+using Direction = ILocationCriteria::LocationTriggerDirection;
+using TestSupport::at;
+using TestSupport::status;
+
+std::shared_ptr<GeofenceTrigger> onBuilding(const std::string& id, int buildingId) {
+    return GeofenceTrigger::Builder(5, id)
+        .setLocationCriteria(
+            BuildingLocationCriteria::Builder(buildingId).setTriggerDirection(Direction::ON_ENTER).build())
+        .build();
+}
+
+std::shared_ptr<GeofenceTrigger> onFloor(const std::string& id, int floorId) {
+    return GeofenceTrigger::Builder(5, id)
+        .setLocationCriteria(
+            FloorLocationCriteria::Builder(floorId).setTriggerDirection(Direction::ON_ENTER).build())
+        .build();
+}
+
+std::vector<std::string> sorted(std::vector<std::string> values) {
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 TEST(GeofenceManagerTest, AddsAndRemovesGeofencesTruthfully) {
@@ -125,6 +160,116 @@ TEST(GeofenceManagerTest, RemovingTheLastGeofenceCancelsThePendingRemoval) {
     ASSERT_TRUE(manager.addGeofence(3, fence(3, "b")));
     clock.advance(std::chrono::minutes(2));
     EXPECT_TRUE(manager.removeGeofence(3, "b"));
+}
+
+TEST(GeofenceManagerTest, EventsReachTheCriteriaAndActiveGeofencesTheHostAfterTheAnalyticsEvent) {
+    Current::resetForTesting();
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    TestSupport::RecordingMobileAnalyticsCallback uploads;
+    MobileAnalyticsManager analytics;
+    analytics.setCallback(&uploads);
+    analytics.setEnabled(true);
+    VelnoraServiceManager service(nullptr);
+    TestSupport::GeofenceManagers managers(&service, &analytics);
+    TestSupport::GeofenceHost host;
+    GeofenceManager manager(&managers);
+    manager.setGeofenceCallback(&host);
+    manager.setEnabled(true);
+    ASSERT_TRUE(manager.addGeofences(5, {onBuilding("lobby", 12), onFloor("upstairs", 31)}));
+
+    service.onPositionChange(at(5, 12, 30));  // the engine now has a user position
+    testing::internal::CaptureStdout();
+    manager.onLocationStatusChange(status(5, 12));
+    EngineClock::waitUntilIdle();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.calls.all(), std::vector<std::string>{"5/lobby"});
+    const size_t analyticsLine =
+        log.find("MobileAnalyticsManager: addTriggerAnalyticsEvent: triggerId: lobby");
+    const size_t hostLine = log.find("GeofenceManager: onTriggerStateChange. Notify of Geofence: lobby");
+    ASSERT_NE(analyticsLine, std::string::npos) << log;
+    ASSERT_NE(hostLine, std::string::npos) << log;
+    EXPECT_LT(analyticsLine, hostLine);
+    ASSERT_TRUE(host.threads.last().has_value());
+    EXPECT_NE(*host.threads.last(), std::this_thread::get_id());
+
+    service.onPositionChange(at(5, 12, 31));
+    // The same status again is no entry: the geofence turns inactive, which the host does not hear.
+    manager.onLocationStatusChange(status(5, 12));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(host.calls.all(), (std::vector<std::string>{"5/lobby", "5/upstairs"}));
+
+    // Disabled, the manager no longer listens to the service manager.
+    manager.setEnabled(false);
+    service.onPositionChange(at(5, 12, 30));
+    service.onPositionChange(at(5, 12, 31));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(host.calls.size(), 2u);
+
+    analytics.setEnabled(false);
+    EngineClock::waitUntilIdle();
+    const std::vector<TestSupport::UploadedPackage> packages = uploads.packages();
+    ASSERT_EQ(packages.size(), 1u);
+    MobileAnalyticsProto::MobileAnalyticsPackage package;
+    ASSERT_TRUE(TestSupport::parse(packages[0], package));
+    ASSERT_EQ(package.triggeranalyticsevents_size(), 2);
+    EXPECT_EQ(package.triggeranalyticsevents(0).triggerid(), "lobby");
+    EXPECT_EQ(package.triggeranalyticsevents(0).campaignid(), "");
+    EXPECT_EQ(package.triggeranalyticsevents(0).position().floorid(), 30);
+    EXPECT_EQ(package.triggeranalyticsevents(1).triggerid(), "upstairs");
+    Current::resetForTesting();
+}
+
+TEST(GeofenceManagerTest, TheChecksAfterAnAddAndAtEachEnablingReportEveryActiveGeofence) {
+    Current::resetForTesting();
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    Current::property_id.store(5);
+    Current::building_id.store(12);
+    TestSupport::GeofenceHost host;
+    // A registry without service or analytics manager: enabling registers nowhere but still checks.
+    TestSupport::GeofenceManagers managers(nullptr, nullptr);
+    GeofenceManager manager(&managers);
+    manager.setGeofenceCallback(&host);
+    manager.setEnabled(true);
+    EXPECT_FALSE(manager.addGeofence(-1, GeofenceTrigger::Builder(-1, "refused").build()));
+    // Already inside building 12: the check reports the lobby, and so does its criterion's change; a
+    // geofence without criterion is always active. With no user position there is no analytics event.
+    ASSERT_TRUE(
+        manager.addGeofences(5, {onBuilding("lobby", 12), GeofenceTrigger::Builder(5, "anywhere").build()}));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(sorted(host.calls.all()), (std::vector<std::string>{"5/anywhere", "5/lobby", "5/lobby"}));
+
+    // Enabling again re-checks property 5: the lobby is no longer an entry, the other is still active.
+    manager.setEnabled(false);
+    manager.setEnabled(true);
+    manager.setEnabled(true);
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(sorted(host.calls.all()),
+              (std::vector<std::string>{"5/anywhere", "5/anywhere", "5/lobby", "5/lobby"}));
+    Current::resetForTesting();
+}
+
+// Adds a geofence from inside the host callback, as a host may, and keeps the answer.
+class AddingHost : public GeofenceCallback {
+  public:
+    explicit AddingHost(GeofenceManager& manager) : manager_(manager) {}
+    void onGeofenceTriggered(int32_t propertyId, const std::string& /*geofenceId*/) override {
+        if (answers.size() == 0) answers.add(manager_.addGeofence(propertyId, fence(propertyId, "added")));
+    }
+    TestSupport::Recorded<bool> answers;
+
+  private:
+    GeofenceManager& manager_;
+};
+
+TEST(GeofenceManagerTest, AnAddFromInsideTheCallbackIsAnsweredFalseAndMadeAfterTheCurrentTask) {
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    GeofenceManager manager(nullptr);
+    AddingHost host(manager);
+    manager.setGeofenceCallback(&host);
+    ASSERT_TRUE(manager.addGeofence(5, GeofenceTrigger::Builder(5, "anywhere").build()));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(host.answers.all(), std::vector<bool>{false});
+    EXPECT_TRUE(manager.removeGeofence(5, "added"));
 }
 
 }  // namespace

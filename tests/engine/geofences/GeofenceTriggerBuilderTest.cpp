@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/models/EntityZone.h"
+#include "engine/geofences/models/GeofenceTrigger.h"
 #include "engine/geofences/modules/location-criteria/BuildingLocationCriteria.h"
 #include "engine/geofences/modules/location-criteria/FloorLocationCriteria.h"
-#include "engine/geofences/models/GeofenceTrigger.h"
 #include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
 #include "engine/geofences/modules/location-criteria/PropertyLocationCriteria.h"
 
