@@ -8,6 +8,8 @@
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Position.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/map-data/models/general/MapPolygon.h"
@@ -31,7 +33,6 @@ namespace {
 
 // Map data type of the property's own entities: they need no line of sight.
 constexpr int32_t kPropertyMapDataType = 1;
-constexpr float kPi = 3.1415927F;
 
 // A 32-bit integer member, or `fallback` when it is absent or not such an integer.
 int32_t intMember(const rapidjson::Value& obj, const char* name, int32_t fallback) {
@@ -248,37 +249,28 @@ void LocationCriteriaOld::onPositionChange(std::shared_ptr<const IPosition> posi
     previousPosition_ = Position::clonePtr(*position);
 }
 
-void LocationCriteriaOld::applyTransition(bool met) {
+void LocationCriteriaOld::applyTransition(int32_t watchedId, int32_t current,
+                                          std::optional<int32_t> previous) {
+    // The enter and exit rules are those of the geofence criteria.
+    const auto direction = static_cast<ILocationCriteria::LocationTriggerDirection>(direction_);
+    const bool met = ILocationCriteria::isTransitionMet(direction, watchedId, current, previous);
+    const bool reverted = ILocationCriteria::isTransitionReverted(direction, watchedId, current);
     const bool delayedOnPending = delayTimer_ != nullptr && delayTimer_->isRunning();
-    if (met != isTriggered() || (!met && delayedOnPending)) updateInternalTriggerState(met);
+    // A transition undone while its delayed event is pending is recorded as a change, so that "ignore"
+    // can drop the event.
+    if (met != isTriggered() || (reverted && delayedOnPending)) updateInternalTriggerState(met);
 }
-
-namespace {
-
-// The enter and exit rules of a watched id: entering is seeing the id after not seeing it (or first),
-// leaving is not seeing it after having seen it.
-bool transitionMet(int32_t direction, int32_t watched, int32_t current, const int32_t* previous) {
-    if (direction == LocationCriteriaOld::ON_ENTER) {
-        return current == watched && (previous == nullptr || *previous != watched);
-    }
-    if (direction == LocationCriteriaOld::ON_EXIT) {
-        return current != watched && previous != nullptr && *previous == watched;
-    }
-    return false;
-}
-
-}  // namespace
 
 void LocationCriteriaOld::processLocationStatus_Property(const LocationStatus& status) {
-    const int32_t previous = previousStatus_ ? previousStatus_->getPropertyId() : 0;
-    applyTransition(transitionMet(direction_, propertyId_, status.getPropertyId(),
-                                  previousStatus_ ? &previous : nullptr));
+    applyTransition(
+        propertyId_, status.getPropertyId(),
+        previousStatus_ ? std::optional<int32_t>(previousStatus_->getPropertyId()) : std::nullopt);
 }
 
 void LocationCriteriaOld::processLocationStatus_Building(const LocationStatus& status) {
-    const int32_t previous = previousStatus_ ? previousStatus_->getBuildingId() : 0;
-    applyTransition(transitionMet(direction_, buildingId_, status.getBuildingId(),
-                                  previousStatus_ ? &previous : nullptr));
+    applyTransition(
+        buildingId_, status.getBuildingId(),
+        previousStatus_ ? std::optional<int32_t>(previousStatus_->getBuildingId()) : std::nullopt);
 }
 
 void LocationCriteriaOld::processLocationStatus_OffPremise(const LocationStatus& status) {
@@ -290,13 +282,15 @@ void LocationCriteriaOld::processLocationStatus_OffPremise(const LocationStatus&
         met = previousStatus_ && previousStatus_->getLocationState() == OUTSIDE_PROPERTY &&
               (propertyId_ < 0 || status.getPropertyId() == propertyId_);
     }
-    applyTransition(met);
+    if (met != isTriggered() || (!met && delayTimer_ != nullptr && delayTimer_->isRunning())) {
+        updateInternalTriggerState(met);
+    }
 }
 
 void LocationCriteriaOld::processPositionChange_Floor(const IPosition& position) {
-    const int32_t previous = previousPosition_ ? previousPosition_->getFloorId() : 0;
     applyTransition(
-        transitionMet(direction_, floorId_, position.getFloorId(), previousPosition_ ? &previous : nullptr));
+        floorId_, position.getFloorId(),
+        previousPosition_ ? std::optional<int32_t>(previousPosition_->getFloorId()) : std::nullopt);
 }
 
 void LocationCriteriaOld::setupVicinityParams() {
@@ -304,24 +298,13 @@ void LocationCriteriaOld::setupVicinityParams() {
     thresholds_ = std::make_unique<Thresholds>();
     const float mapToReal = Current::map_to_real_scf.load();
     for (const auto& [zone, state] : zones_) {
-        activationDistance_ = std::max(activationDistance_, kMinActivationDistanceReal);
+        activationDistance_ =
+            std::max(activationDistance_, PoiVicinityLocationCriteria::kMinActivationDistanceReal);
         const std::shared_ptr<Entity> entity = zone.getEntity();
         if (entity == nullptr || entity->getLocation() == nullptr) continue;
-        (*thresholds_)[zone] = std::fma(getRadius(zone), mapToReal, activationDistance_);
+        (*thresholds_)[zone] =
+            std::fma(PoiVicinityLocationCriteria::getRadius(zone), mapToReal, activationDistance_);
     }
-}
-
-float LocationCriteriaOld::getRadius(const EntityZone& zone) {
-    const std::shared_ptr<Entity> entity = zone.getEntity();
-    const std::shared_ptr<MapPolygon> polygon = entity ? entity->getPolygon() : nullptr;
-    if (polygon == nullptr) return 0.0F;
-    const Mercator& centroid = polygon->getCentroid();
-    float farRadius = 0.0F;
-    for (const Mercator& vertex : polygon->getBoundary()) {
-        farRadius = std::max(farRadius, MathCalc::distance(centroid, vertex));
-    }
-    const float areaRadius = std::sqrt(polygon->getArea() / kPi);
-    return std::max(farRadius, areaRadius);
 }
 
 bool LocationCriteriaOld::updateVicinityEnteredTriggerStates(const IPosition& position) {
@@ -358,7 +341,7 @@ bool LocationCriteriaOld::updateVicinityEnteredTriggerStates(const IPosition& po
             return plan->hasLineOfSight(*location, position, false, false);
         };
         if (state.entered) {
-            if (distance > (threshold_real + kExitSlackReal) * realToMap) {
+            if (distance > (threshold_real + PoiVicinityLocationCriteria::kExitSlackReal) * realToMap) {
                 debugLog.d("%s Trigger (inside -> outside)", kLogTag);
                 state.update(false);
                 changed = true;
@@ -371,7 +354,7 @@ bool LocationCriteriaOld::updateVicinityEnteredTriggerStates(const IPosition& po
                     changed = true;
                 }
             }
-        } else if (distance <= (threshold_real + kEntrySlackReal) * realToMap) {
+        } else if (distance <= (threshold_real + PoiVicinityLocationCriteria::kEntrySlackReal) * realToMap) {
             if (propertyLevel) {
                 state.update(true);
                 changed = true;
@@ -409,22 +392,26 @@ void LocationCriteriaOld::updateInternalTriggerState(bool state) {
     if (state && delay_s_ > 0.0F) {
         if (delayTimer_ == nullptr) delayTimer_ = std::make_unique<CallbackTimer>();
         if (delayTimer_->isRunning()) return;
-        const double scheduledTime = TimeHelper::unixTime_ms();
+        const uint64_t changesAtStart = changeCount_;
         const auto delay_ms = static_cast<int32_t>(std::lround(delay_s_ * 1000.0F));
         delayTimer_->startSingleTimer(delay_ms,
-                                      [this, scheduledTime] { processDelayEventCallback(scheduledTime); });
+                                      [this, changesAtStart] { processDelayEventCallback(changesAtStart); });
         return;
     }
     lastChangeTime_ = TimeHelper::unixTime_ms();
+    ++changeCount_;
     triggered_.store(state);
     notifyTriggerState();
 }
 
-void LocationCriteriaOld::processDelayEventCallback(double scheduledTime) {
+void LocationCriteriaOld::processDelayEventCallback(uint64_t changesAtStart) {
     MutexLock lock(mutex_);
     if (beingDestroyed_.load()) return;
-    if (ignoreIfChanged_ && scheduledTime < lastChangeTime_) return;
+    // Changes are counted rather than compared by time, so that a change at the very moment the delay
+    // began also counts as after it.
+    if (ignoreIfChanged_ && changeCount_ != changesAtStart) return;
     lastChangeTime_ = TimeHelper::unixTime_ms();
+    ++changeCount_;
     triggered_.store(true);
     notifyTriggerState();
 }
@@ -458,7 +445,9 @@ std::vector<std::shared_ptr<PlotTrigger::PlotLocationCriteria>> LocationCriteria
         plot->outerGeofence->y = location->getY();
         plot->outerGeofence->radius = radius_real * realToMap;
         plot->triggered = state.entered;
-        if (state.enteredTime > 0.0) plot->recentChange = now - state.enteredTime < kRecentChange_ms;
+        if (state.enteredTime > 0.0)
+            plot->recentChange =
+                now - state.enteredTime < PoiVicinityLocationCriteria::kRecentChangeWindow_ms;
         plots.push_back(std::move(plot));
     }
     return plots;

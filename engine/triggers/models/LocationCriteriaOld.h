@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -71,13 +72,6 @@ class LocationCriteriaOld : public JSONBase,
         void update(bool isEntered);
     };
 
-    // Real metres that the activation distance is raised to at least, and the slacks to enter and leave.
-    static constexpr float kMinActivationDistanceReal = 7.5F;
-    static constexpr float kEntrySlackReal = 1.0F;
-    static constexpr float kExitSlackReal = 3.0F;
-    // How long after an entry the plot marks a vicinity as recently changed.
-    static constexpr double kRecentChange_ms = 5000.0;
-
     // `manager` (may be null) is where the criterion registers for events; `owner` the trigger it reports
     // to; `propertyId` the trigger's property. Neither pointer is owned.
     LocationCriteriaOld(TriggerManager* manager, int32_t propertyId, ITriggerCriteriaChange* owner);
@@ -139,7 +133,6 @@ class LocationCriteriaOld : public JSONBase,
     bool listensToPosition() const;
 
     void setupVicinityParams() VL_REQUIRES(mutex_);
-    static float getRadius(const EntityZone& zone);
     bool updateVicinityEnteredTriggerStates(const IPosition& position) VL_REQUIRES(mutex_);
 
     void processLocationStatus_Property(const LocationStatus& status) VL_REQUIRES(mutex_);
@@ -147,12 +140,12 @@ class LocationCriteriaOld : public JSONBase,
     void processLocationStatus_OffPremise(const LocationStatus& status) VL_REQUIRES(mutex_);
     void processPositionChange_Floor(const IPosition& position) VL_REQUIRES(mutex_);
     void processPositionChange_Vicinity(const IPosition& position) VL_REQUIRES(mutex_);
-    // Applies a transition rule's verdict: an update when it differs from the state, or when it is off
-    // while a delayed on is pending (so that "ignore" can drop it).
-    void applyTransition(bool met) VL_REQUIRES(mutex_);
+    // Judges an enter/exit event on `watchedId` showing `current` after `previous` (none for the first).
+    void applyTransition(int32_t watchedId, int32_t current, std::optional<int32_t> previous)
+        VL_REQUIRES(mutex_);
 
     void updateInternalTriggerState(bool state) VL_REQUIRES(mutex_);
-    void processDelayEventCallback(double scheduledTime);
+    void processDelayEventCallback(uint64_t changesAtStart);
     void notifyTriggerState() VL_REQUIRES(mutex_);
 
     TriggerManager* const manager_;
@@ -173,6 +166,8 @@ class LocationCriteriaOld : public JSONBase,
     ZoneStates zones_ VL_GUARDED_BY(mutex_);
     std::unique_ptr<Thresholds> thresholds_ VL_GUARDED_BY(mutex_);
     double lastChangeTime_ VL_GUARDED_BY(mutex_) = 0.0;
+    // Counts the state changes, so that a delayed event can tell whether one happened since it began.
+    uint64_t changeCount_ VL_GUARDED_BY(mutex_) = 0;
     std::shared_ptr<LocationStatus> previousStatus_ VL_GUARDED_BY(mutex_);
     std::shared_ptr<Position> previousPosition_ VL_GUARDED_BY(mutex_);
     // Created on the first delayed event; destroyed (joined) without `mutex_` held.

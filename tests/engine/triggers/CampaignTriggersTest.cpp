@@ -238,9 +238,11 @@ TEST_F(CampaignTriggersTest, ADelayedEntryFiresAfterItsDelayUnlessTheUserLeftFir
         LocationCriteriaOld criteria(&manager_, 3, &owner);
         criteria.deserializeFromObj(document);
 
-        // An entry with the user staying fires 2500 ms later.
+        // An entry with the user staying (a second status inside changes nothing) fires 2500 ms later.
         criteria.onLocationStatusChange(status(3, 12));
-        clock_.advance(std::chrono::milliseconds(2499));
+        clock_.advance(std::chrono::seconds(1));
+        criteria.onLocationStatusChange(status(3, 12));
+        clock_.advance(std::chrono::milliseconds(1499));
         EXPECT_FALSE(criteria.isTriggered());
         clock_.advance(std::chrono::milliseconds(1));
         EXPECT_TRUE(criteria.isTriggered());
