@@ -203,46 +203,39 @@ void TriggerManager::deleteProperty(int32_t propertyId) {
     });
 }
 
-void TriggerManager::applyAlertChange(const char* task, std::function<void()> work) {
-    MutexLock lock(enableMutex_);
-    if (enabled_.load()) {
-        post(task, std::move(work));
-    } else {
-        work();
-    }
-}
-
 void TriggerManager::addAlert(int32_t propertyId, const std::vector<std::shared_ptr<Trigger>>& triggers) {
     if (propertyId < 0 || triggers.empty()) return;
-    applyAlertChange(kTaskAddAlert, [this, propertyId, triggers] {
-        MutexLock lock(mutex_);
-        std::shared_ptr<PropertyTriggers> set = alertTriggers_.get(propertyId);
-        if (set == nullptr)
-            set = std::make_shared<PropertyTriggers>(propertyId, TRIGGER_DATA_TYPE_ALERT, this, this);
-        for (const std::shared_ptr<Trigger>& trigger : triggers) set->addTrigger(trigger);
-        if (!set->getTriggerMap().empty()) alertTriggers_.set(propertyId, set);
-    });
+    // Alert changes apply at once on the caller's thread, not as tasks: posted while the manager is
+    // disabled they would be dropped with the queue's tasks, and they never need to wait for it.
+    // Replaced triggers are released after the lock (declared before it).
+    std::vector<std::shared_ptr<Trigger>> replaced;
+    MutexLock lock(mutex_);
+    std::shared_ptr<PropertyTriggers> set = alertTriggers_.get(propertyId);
+    if (set == nullptr)
+        set = std::make_shared<PropertyTriggers>(propertyId, TRIGGER_DATA_TYPE_ALERT, this, this);
+    for (const std::shared_ptr<Trigger>& trigger : triggers) {
+        if (trigger == nullptr) continue;
+        replaced.push_back(set->getTriggerMap().get(trigger->getTriggerId()));
+        set->addTrigger(trigger);
+    }
+    if (!set->getTriggerMap().empty()) alertTriggers_.set(propertyId, set);
 }
 
 void TriggerManager::deleteAlertTriggerByTriggerId(int32_t propertyId, const std::string& triggerId) {
-    applyAlertChange(kTaskDeleteAlertTrigger, [this, propertyId, triggerId] {
-        std::shared_ptr<Trigger> removed;
-        MutexLock lock(mutex_);
-        const std::shared_ptr<PropertyTriggers> set = alertTriggers_.get(propertyId);
-        if (set == nullptr) return;
-        removed = set->getTriggerMap().get(triggerId);
-        set->removeTrigger(triggerId);
-        // `removed` is released after the lock (declared before it).
-    });
+    std::shared_ptr<Trigger> removed;
+    // `removed` is released after the lock (declared before it): its criteria unregister themselves.
+    MutexLock lock(mutex_);
+    const std::shared_ptr<PropertyTriggers> set = alertTriggers_.get(propertyId);
+    if (set == nullptr) return;
+    removed = set->getTriggerMap().get(triggerId);
+    set->removeTrigger(triggerId);
 }
 
 void TriggerManager::deleteAlerts(int32_t propertyId) {
-    applyAlertChange(kTaskDeleteAlerts, [this, propertyId] {
-        std::shared_ptr<PropertyTriggers> removed;
-        MutexLock lock(mutex_);
-        removed = alertTriggers_.get(propertyId);
-        alertTriggers_.remove(propertyId);
-    });
+    std::shared_ptr<PropertyTriggers> removed;
+    MutexLock lock(mutex_);
+    removed = alertTriggers_.get(propertyId);
+    alertTriggers_.remove(propertyId);
 }
 
 void TriggerManager::addNearbyProperties(std::shared_ptr<std::vector<int>> propertyIds) {

@@ -40,7 +40,7 @@ class Trigger;
 //
 // Threads: the serial queue "TriggerManager:" runs every task, every broadcast to the criteria and every
 // host call; criteria register with the observables of ITriggerObservables and always hear events there.
-// `setEnabled` runs on its caller's thread. While disabled the queue drops its tasks, but alert-trigger
+// `setEnabled` runs on its caller's thread. While disabled the queue drops its tasks; alert-trigger
 // additions and deletions are applied at once on the caller's thread, so none is lost.
 class TriggerManager : public ITriggerObservables,
                        public ILocationStatusChangeListener,
@@ -61,9 +61,6 @@ class TriggerManager : public ITriggerObservables,
     static constexpr char kTaskDeleteProperty[] = "655";
     static constexpr char kTaskAddNearbyProperties[] = "210";
     static constexpr char kTaskRemoveNearbyProperties[] = "211";
-    static constexpr char kTaskAddAlert[] = "54231";
-    static constexpr char kTaskDeleteAlertTrigger[] = "653221";
-    static constexpr char kTaskDeleteAlerts[] = "63223";
     static constexpr char kTaskTriggerStateChange[] = "53221";
     static constexpr char kTaskLocationStatus[] = "2356";
     static constexpr char kTaskPosition[] = "12345";
@@ -102,12 +99,13 @@ class TriggerManager : public ITriggerObservables,
     // Task "655": drops the property's campaign triggers and its pending removal.
     void deleteProperty(int32_t propertyId);
 
-    // Task "54231": adds the alert triggers to the property's set, replacing triggers of equal id.
-    // Nothing for a negative property or an empty list.
+    // Adds the alert triggers to the property's set, replacing triggers of equal id. Nothing for a negative
+    // property or an empty list. The three alert operations apply their change at once on the caller's
+    // thread, enabled or not, and never wait for the queue.
     void addAlert(int32_t propertyId, const std::vector<std::shared_ptr<Trigger>>& triggers);
-    // Task "653221": removes one alert trigger of the property.
+    // Removes one alert trigger of the property.
     void deleteAlertTriggerByTriggerId(int32_t propertyId, const std::string& triggerId);
-    // Task "63223": removes every alert trigger of the property.
+    // Removes every alert trigger of the property.
     void deleteAlerts(int32_t propertyId);
 
     // The host's campaign answer; task "189": ignored while campaign triggers are held for the property.
@@ -149,8 +147,6 @@ class TriggerManager : public ITriggerObservables,
     // Asks the host for the property's data when a callback is set and no campaign triggers are held.
     void requestCampaignData(int32_t propertyId);
     void post(const char* task, std::function<void()> work);
-    // Posts `work` while enabled; runs it at once on the caller's thread while disabled.
-    void applyAlertChange(const char* task, std::function<void()> work);
     // The triggers of the property's campaign (or alert) set, copied under `mutex_`.
     std::vector<std::shared_ptr<Trigger>> triggersOf(TriggerDataType type, int32_t propertyId) const;
 
@@ -158,8 +154,7 @@ class TriggerManager : public ITriggerObservables,
     std::atomic<bool> enabled_{false};
     std::atomic<bool> beingDestroyed_{false};
     std::atomic<bool> triggersPlotted_{false};
-    // Serialises `setEnabled` and the alert changes made while disabled. Lock order: `enableMutex_`
-    // before `mutex_`.
+    // Serialises `setEnabled` and `shutdown`. Lock order: `enableMutex_` before `mutex_`.
     Mutex enableMutex_;
     mutable Mutex mutex_;
     MarketingEventCallback* marketingEventCallback_ VL_GUARDED_BY(mutex_) = nullptr;
