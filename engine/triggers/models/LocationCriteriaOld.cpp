@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
@@ -149,6 +150,9 @@ bool LocationCriteriaOld::deserializeFromObj(const rapidjson::Value& obj) {
 
 void LocationCriteriaOld::readEntities(const rapidjson::Value& entities) {
     MutexLock lock(mutex_);
+    // The zones already listed, so that a long list is read in linear time.
+    std::unordered_set<EntityZone, EntityZone::Hash, EntityZone::Compare> listed;
+    for (const auto& [zone, state] : zones_) listed.insert(zone);
     for (const rapidjson::Value& entity : entities.GetArray()) {
         if (!entity.IsObject()) continue;
         const int32_t propertyId = intMember(entity, "propertyId", -1);
@@ -159,9 +163,7 @@ void LocationCriteriaOld::readEntities(const rapidjson::Value& entities) {
         if (entity.HasMember("floorId")) floorId_ = floorId;
         if (propertyId <= 0 || entityId <= 0) continue;
         const EntityZone zone(propertyId, buildingId, floorId, entityId);
-        const bool present = std::any_of(zones_.begin(), zones_.end(),
-                                         [&zone](const auto& entry) { return entry.first == zone; });
-        if (!present) zones_.emplace_back(zone, TriggerState{});
+        if (listed.insert(zone).second) zones_.emplace_back(zone, TriggerState{});
     }
 }
 
