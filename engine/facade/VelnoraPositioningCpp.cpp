@@ -86,6 +86,9 @@ VelnoraPositioningCpp::VelnoraPositioningCpp()
     mobile_analytics_manager_->setVelnoraManagers(this);
     map_data_manager_->setVelnoraManagers(this);
     routing_manager_->setVelnoraManagers(this);
+    // Made with the facade, so that alerts the host adds before it sets an alert callback are kept (for
+    // routing at once, for the alert callback once it is set).
+    alert_manager_ = std::make_unique<AlertManager>(this);
 }
 
 VelnoraPositioningCpp::~VelnoraPositioningCpp() {
@@ -126,6 +129,10 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     routing_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing routingManager: %.3f");
     geofence_manager_.reset();
+    // The alerts' triggers point at the trigger manager: it stops first (its queue no longer reaches the
+    // alert manager), then the alerts go, then the trigger manager.
+    if (trigger_manager_) trigger_manager_->shutdown();
+    alert_manager_.reset();
     trigger_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing triggerManager + geofence_manager_: %.3f", 500.0);
     timer.restart();
@@ -291,7 +298,13 @@ void VelnoraPositioningCpp::setAlertEventCallback(AlertEventCallback* callback) 
 
 void VelnoraPositioningCpp::setMarketingEventCallback(MarketingEventCallback* callback) {
     if (isBeingDestroyed()) return;
-    if (!trigger_manager_) trigger_manager_ = std::make_unique<TriggerManager>(this);
+    if (!trigger_manager_) {
+        trigger_manager_ = std::make_unique<TriggerManager>(this);
+        // Alerts added before the trigger manager existed hand their triggers over now, and running
+        // location services start feeding it.
+        if (alert_manager_) alert_manager_->onTriggerManagerAvailable();
+        if (service_manager_) service_manager_->setTriggerManager(trigger_manager_.get());
+    }
     trigger_manager_->setMarketingEventCallback(callback);
 }
 

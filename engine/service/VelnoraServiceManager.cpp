@@ -1,7 +1,5 @@
 #include "engine/service/VelnoraServiceManager.h"
-
 #include <utility>
-
 #include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/analytics/PosAnalyticsManager.h"
 #include "engine/core/Current.h"
@@ -59,7 +57,7 @@ VelnoraServiceManager::VelnoraServiceManager(VelnoraPositioningCpp* facade)
         routing_manager_ = positioning_cpp_->getRoutingManager();
         pos_analytics_manager_ = positioning_cpp_->getAnalyticsManager();
         mobile_analytics_manager_ = positioning_cpp_->getMobileAnalyticsManager();
-        trigger_manager_ = positioning_cpp_->getTriggerManager();
+        trigger_manager_.store(positioning_cpp_->getTriggerManager());
         geofence_manager_ = positioning_cpp_->getGeofenceManager();
     }
     data_source_manager_ = std::make_unique<DataSourceManager>(
@@ -164,7 +162,8 @@ void VelnoraServiceManager::start() {
         if (pos_analytics_manager_ != nullptr) pos_analytics_manager_->setEnabled(recordAnalytics);
         if (mobile_analytics_manager_ != nullptr) mobile_analytics_manager_->setEnabled(recordAnalytics);
         const bool runGeofences = AlgorithmParams::run_geofences.load();
-        if (trigger_manager_ != nullptr) trigger_manager_->setEnabled(runGeofences);
+        if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+            triggers->setEnabled(runGeofences);
         if (geofence_manager_ != nullptr) geofence_manager_->setEnabled(runGeofences);
         initialised_.store(true);
         debugLog.d("%s VelnoraStatus: Initialized => Particle Weighting Scheme: %s", kLogTag,
@@ -310,9 +309,20 @@ void VelnoraServiceManager::processInsideBuilding(int32_t propertyId, int32_t bu
     enableTriggersAndGeofences();
 }
 
+void VelnoraServiceManager::setTriggerManager(TriggerManager* manager) {
+    trigger_manager_.store(manager);
+    post("trigger-manager", [this] {
+        if (!initialised_.load()) return;
+        if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr) {
+            triggers->setEnabled(AlgorithmParams::run_geofences.load());
+        }
+    });
+}
+
 void VelnoraServiceManager::enableTriggersAndGeofences() {
     const bool runGeofences = AlgorithmParams::run_geofences.load();
-    if (trigger_manager_ != nullptr) trigger_manager_->setEnabled(runGeofences);
+    if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+        triggers->setEnabled(runGeofences);
     if (geofence_manager_ != nullptr) geofence_manager_->setEnabled(runGeofences);
 }
 
@@ -508,7 +518,8 @@ void VelnoraServiceManager::addNearbyProperties(std::shared_ptr<std::vector<int>
             nearby_properties_.insert(id);
         }
     }
-    if (trigger_manager_ != nullptr) trigger_manager_->addNearbyProperties(ids);
+    if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+        triggers->addNearbyProperties(ids);
     if (geofence_manager_ != nullptr) geofence_manager_->addNearbyProperties(ids);
 }
 
@@ -519,21 +530,24 @@ void VelnoraServiceManager::removeNearbyProperties(std::shared_ptr<std::vector<i
         MutexLock lock(nearbyMutex_);
         for (int id : *ids) nearby_properties_.remove(id);
     }
-    if (trigger_manager_ != nullptr) trigger_manager_->removeNearbyProperties(ids);
+    if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+        triggers->removeNearbyProperties(ids);
     if (geofence_manager_ != nullptr) geofence_manager_->removeNearbyProperties(ids);
 }
 
 void VelnoraServiceManager::addNearbyBuildings(std::shared_ptr<std::vector<int>> ids) {
     if (!ids) return;
     if (positioning_cpp_ != nullptr) positioning_cpp_->addNearbyBuildings(*ids);
-    if (trigger_manager_ != nullptr) trigger_manager_->addNearbyBuildings(ids);
+    if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+        triggers->addNearbyBuildings(ids);
     if (geofence_manager_ != nullptr) geofence_manager_->addNearbyBuildings(ids);
 }
 
 void VelnoraServiceManager::removeNearbyBuildings(std::shared_ptr<std::vector<int>> ids) {
     if (!ids) return;
     if (positioning_cpp_ != nullptr) positioning_cpp_->removeNearbyBuildings(*ids);
-    if (trigger_manager_ != nullptr) trigger_manager_->removeNearbyBuildings(ids);
+    if (TriggerManager* triggers = trigger_manager_.load(); triggers != nullptr)
+        triggers->removeNearbyBuildings(ids);
     if (geofence_manager_ != nullptr) geofence_manager_->removeNearbyBuildings(ids);
 }
 

@@ -130,6 +130,10 @@ class VelnoraServiceManager : private SerialExecutionQueueProvider,
     void requestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest> request) override;
     void requestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList> list) override;
 
+    // The trigger manager that the facade created after this manager (not owned); once the service has
+    // started, a task enables it as the start task would have. Any thread.
+    void setTriggerManager(TriggerManager* manager);
+
     // ---- Nearby places (the indoor/outdoor stage's thread).
     void addNearbyProperties(std::shared_ptr<std::vector<int>> ids) override;
     void removeNearbyProperties(std::shared_ptr<std::vector<int>> ids) override;
@@ -181,7 +185,8 @@ class VelnoraServiceManager : private SerialExecutionQueueProvider,
     RoutingManager* routing_manager_ = nullptr;
     PosAnalyticsManager* pos_analytics_manager_ = nullptr;
     MobileAnalyticsManager* mobile_analytics_manager_ = nullptr;
-    TriggerManager* trigger_manager_ = nullptr;
+    // Set at construction, or later by the facade when the host's first marketing callback creates it.
+    std::atomic<TriggerManager*> trigger_manager_{nullptr};
     GeofenceManager* geofence_manager_ = nullptr;
     std::unique_ptr<DataSourceManager> data_source_manager_;
     std::unique_ptr<DataProcessingManager> data_processing_manager_;

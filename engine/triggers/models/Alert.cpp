@@ -6,6 +6,9 @@
 #include "engine/core/models/EntityZone.h"
 #include "engine/map-data/models/general/Entity.h"
 #include "engine/triggers/models/AlertBlacklist.h"
+#include "engine/triggers/models/ITriggerStateChange.h"
+#include "engine/triggers/models/Trigger.h"
+#include "engine/triggers/modules/TriggerManager.h"
 #include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -32,6 +35,11 @@ void joinIds(std::ostringstream& out, const std::vector<int32_t>& ids) {
 }
 
 }  // namespace
+
+Alert::Alert(TriggerManager* manager, ITriggerStateChange* listener)
+    : manager_(manager), listener_(listener) {}
+
+Alert::~Alert() = default;
 
 bool Alert::deserializeFromObj(const rapidjson::Value& obj) {
     if (!obj.IsObject()) {
@@ -101,7 +109,7 @@ bool Alert::deserializeRouting(const rapidjson::Value& obj) {
     return true;
 }
 
-bool Alert::deserializeTriggers(const rapidjson::Value& obj) const {
+bool Alert::deserializeTriggers(const rapidjson::Value& obj) {
     const auto communication = obj.FindMember("communication");
     if (communication == obj.MemberEnd()) return true;
     if (!communication->value.IsObject()) {
@@ -119,9 +127,30 @@ bool Alert::deserializeTriggers(const rapidjson::Value& obj) const {
                    alertId_.c_str());
         return false;
     }
-    // The trigger objects decide when the user is told of the alert; the alert's routing half does not
-    // depend on them, and the engine keeps no alert trigger.
+    rapidjson::StringBuffer text;
+    Writer writer(text);
+    triggers->value.Accept(writer);
+    triggersJson_.assign(text.GetString(), text.GetSize());
+    readTriggers(triggers->value);
     return true;
+}
+
+void Alert::readTriggers(const rapidjson::Value& triggers) {
+    triggers_.clear();
+    for (const rapidjson::Value& element : triggers.GetArray()) {
+        if (!element.IsObject()) continue;
+        auto trigger =
+            std::make_shared<Trigger>(propertyId_, TRIGGER_DATA_TYPE_ALERT, alertId_, manager_, listener_);
+        if (trigger->deserializeFromObj(element)) triggers_.push_back(std::move(trigger));
+    }
+}
+
+void Alert::rebuildTriggers(TriggerManager* manager) {
+    if (manager == nullptr || manager == manager_ || triggersJson_.empty()) return;
+    manager_ = manager;
+    listener_ = manager;
+    rapidjson::Document document;
+    if (initDocument(triggersJson_, document) && document.IsArray()) readTriggers(document);
 }
 
 void Alert::setupBlacklist(const rapidjson::Value& locations) {
@@ -159,6 +188,7 @@ void Alert::debugLogAlert() const {
     }
     out << "Triggers: ";
     debugLog.v("%s", out.str().c_str());
+    for (const auto& trigger : triggers_) debugLog.v("%s", trigger->debugTriggerCriteria().c_str());
 }
 
 }  // namespace VelnoraCpp

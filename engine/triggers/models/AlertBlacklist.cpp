@@ -1,6 +1,7 @@
 #include "engine/triggers/models/AlertBlacklist.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace VelnoraCpp {
 
@@ -20,7 +21,10 @@ void listAlert(HashMap<int32_t, AlertBlacklist::AlertIds>& blacklist, const std:
 
 void unlistAlert(HashMap<int32_t, AlertBlacklist::AlertIds>& blacklist, const std::vector<int32_t>& ids,
                  const std::string& alertId) {
+    // Every listing of the alert goes in one pass per id, so ids named many times cost no more.
+    std::unordered_set<int32_t> done;
     for (const int32_t id : ids) {
+        if (!done.insert(id).second) continue;
         const std::shared_ptr<AlertBlacklist::AlertIds> alerts = blacklist.get(id);
         if (alerts == nullptr) continue;
         for (size_t i = 0; i < alerts->size();) {

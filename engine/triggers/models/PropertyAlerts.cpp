@@ -2,6 +2,7 @@
 
 #include "engine/triggers/models/Alert.h"
 #include "engine/triggers/models/AlertBlacklist.h"
+#include "engine/triggers/models/Trigger.h"
 
 namespace VelnoraCpp {
 
@@ -22,6 +23,7 @@ PropertyAlerts::~PropertyAlerts() = default;
 
 void PropertyAlerts::addAlert(const std::string& alertId, const std::shared_ptr<Alert>& alert) {
     if (alert == nullptr) return;
+    deleteAlert(alertId);
     alerts_.set(alertId, alert);
     for (const auto& [buildingKey, blocked] : alert->getBlacklists()) {
         if (blocked == nullptr) continue;
@@ -45,6 +47,21 @@ void PropertyAlerts::deleteAlert(const std::string& alertId) {
         if (blocked != nullptr && blacklist != nullptr) blacklist->remove(alertId, *blocked);
     }
     alerts_.remove(alertId);
+}
+
+std::vector<std::shared_ptr<Trigger>> PropertyAlerts::getTriggersByAlertId(const std::string& alertId) const {
+    const std::shared_ptr<Alert> alert = alerts_.get(alertId);
+    return alert ? alert->getTriggers() : std::vector<std::shared_ptr<Trigger>>{};
+}
+
+std::shared_ptr<Alert> PropertyAlerts::getAlertByTriggerId(const std::string& triggerId) const {
+    for (const auto& [alertId, alert] : alerts_) {
+        if (alert == nullptr) continue;
+        for (const auto& trigger : alert->getTriggers()) {
+            if (trigger != nullptr && trigger->getTriggerId() == triggerId) return alert;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<std::vector<std::string>> PropertyAlerts::checkRoutingEntityBlacklist(

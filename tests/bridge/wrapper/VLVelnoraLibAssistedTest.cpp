@@ -20,10 +20,10 @@
 #include "engine/data-sources/interfaces/IDataSourceEvents.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
 #include "engine/service/VelnoraServiceManager.h"
 #include "engine/triggers/modules/AlertManager.h"
-#include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/IntakeRecorders.h"
 #include "tests/support/MapDataFixture.h"
@@ -205,14 +205,17 @@ TEST_F(VLVelnoraLibAssistedTest, GeometryUsesXAndYAndNeverGivesANegativeDistance
     EXPECT_LE(now, bridge_->getTimestampMs());
 }
 
-TEST_F(VLVelnoraLibAssistedTest, AlertsReachTheEnginesAlertManagerOnceItHasOne) {
+TEST_F(VLVelnoraLibAssistedTest, AlertsReachTheEnginesAlertManager) {
     const auto alert = [](const std::string& id) {
         return R"({"propertyId":)" + std::to_string(kProperty) + R"(,"_id":")" + id +
                R"(","actionPayload":{"modifiedLocations":[{"modification":"OPENED","locations":{"entityZones":[]}}]}})";
     };
-    bridge_->addAlert(alert("early"));  // no alert manager yet: nothing happens
+    // An alert added before the alert callback is set is kept by the alert manager the facade made.
+    bridge_->addAlert(alert("early"));
     facade().setAlertEventCallback(bridge_->shared()->alertEvent.get());
     VelnoraCpp::AlertManager& alerts = *facade().getAlertManager();
+    EXPECT_NE(alerts.getInstantaneousNodeBlacklistByBuilding(kProperty), nullptr);
+    bridge_->deleteAlert_alertId(kProperty, "early");
     EXPECT_EQ(alerts.getInstantaneousNodeBlacklistByBuilding(kProperty), nullptr);
 
     bridge_->addAlert("{not json");

@@ -10,7 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/triggers/models/Alert.h"
+#include "engine/triggers/models/PropertyTriggers.h"
+#include "engine/triggers/models/Trigger.h"
+#include "engine/triggers/modules/TriggerManager.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/engine/triggers/TriggerTestHosts.h"
 #include "tests/support/CallRecording.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/RoutingVenueNodes.h"
 #include "tests/support/StandardVenue.h"
@@ -153,10 +161,11 @@ TEST_F(AlertManagerTest, DeletingAlertsFreesTheirBlocksAndThenTheProperty) {
     alerts_.deleteAlert(kP + 5, "b");
     EXPECT_EQ(idsOf(alerts_.checkRoutingNodeBlacklist(kP, kB1, kHallNode)), std::vector<std::string>{"b"});
 
-    // Re-adding an alert under its id keeps the listings of the one it replaces.
+    // Re-adding an alert under its id replaces what the old version blocked.
+    alerts_.addAlert(alertJson("b", zone(kStairs)));
     alerts_.addAlert(alertJson("b", zone(kHall)));
-    EXPECT_EQ(idsOf(alerts_.checkRoutingNodeBlacklist(kP, kB1, kHallNode)),
-              (std::vector<std::string>{"b", "b"}));
+    EXPECT_EQ(idsOf(alerts_.checkRoutingNodeBlacklist(kP, kB1, kHallNode)), std::vector<std::string>{"b"});
+    EXPECT_EQ(alerts_.checkRoutingNodeBlacklist(kP, kB1, kStairsNode), nullptr);
 
     alerts_.deleteAlert(kP, "b");
     EXPECT_EQ(alerts_.checkRoutingNodeBlacklist(kP, kB1, kHallNode), nullptr);
@@ -227,6 +236,90 @@ TEST_F(AlertManagerTest, QueriesRunWhileAlertsAreAddedAndDeleted) {
     reader.join();
     EXPECT_EQ(inconsistent.load(), 0);
     EXPECT_EQ(alerts_.getInstantaneousNodeBlacklistByBuilding(kP), nullptr);
+}
+
+// Alert "<alertId>" of the standard property blocking the hall, with one trigger "<triggerId>" that fires on
+// entering building 1.
+std::string alertWithTrigger(const std::string& alertId, const std::string& triggerId) {
+    const std::string base = alertJson(alertId, zone(kHall));
+    return base.substr(0, base.size() - 1) + R"(,"communication":{"triggers":[{"_id":")" + triggerId +
+           R"(","location":{"activationZone":"BUILDING","direction":"ON_ENTER",)"
+           R"("entities":[{"propertyId":1,"buildingId":1,"entityId":1003}]}}]}})";
+}
+
+TEST_F(AlertManagerTest, AnAlertWithoutCommunicationHasNoTriggers) {
+    alerts_.addAlert(alertJson("quiet", zone(kHall)));
+    alerts_.addAlert(alertWithTrigger("loud", "t"));
+    EXPECT_EQ(idsOf(alerts_.checkRoutingNodeBlacklist(kP, kB1, kHallNode)),
+              (std::vector<std::string>{"quiet", "loud"}));
+    EXPECT_EQ(alerts_.getAlertByTriggerId(kP, "t")->getAlertId(), "loud");
+    const auto quiet = alerts_.getAlertByTriggerId(kP, "quiet");
+    EXPECT_EQ(quiet, nullptr);
+}
+
+// The alert manager with a trigger manager, as the facade wires them.
+class AlertTriggersTest : public AlertManagerTest {
+  protected:
+    void SetUp() override {
+        AlertManagerTest::SetUp();
+        registry_.setAlertManager(&wired_);
+        wired_.setAlertEventCallback(&host_);
+    }
+    void TearDown() override {
+        if (triggers_) triggers_->shutdown();
+        AlertManagerTest::TearDown();
+    }
+    void createTriggerManager() {
+        triggers_ = std::make_unique<TriggerManager>(&registry_);
+        registry_.setTriggerManager(triggers_.get());
+        wired_.onTriggerManagerAvailable();
+    }
+    void enterBuilding1() {
+        triggers_->onLocationStatusChange(std::make_shared<const LocationStatus>(kP, 0));
+        triggers_->onLocationStatusChange(std::make_shared<const LocationStatus>(kP, kB1));
+        EngineClock::waitUntilIdle();
+    }
+
+    ManualClock clock_{TestSupport::kManualStartUnix_ms};
+    TriggerTests::AlertHost host_;
+    TriggerTests::TriggerRegistry registry_;
+    // Destroyed after the alert manager, whose triggers point at it.
+    std::unique_ptr<TriggerManager> triggers_;
+    AlertManager wired_{&registry_};
+};
+
+TEST_F(AlertTriggersTest, AnActiveAlertTriggerReachesTheHostOnTheTriggerQueue) {
+    createTriggerManager();
+    wired_.addAlert(alertWithTrigger("a", "t"));
+    enterBuilding1();
+    EXPECT_EQ(host_.events.all(), std::vector<std::string>{"1/t/a"});
+    ASSERT_EQ(host_.threads.size(), 1u);
+    EXPECT_NE(host_.threads.all()[0], std::this_thread::get_id());
+
+    // Deleting the alert removes its trigger from the trigger manager.
+    wired_.deleteAlert(kP, "a");
+    EngineClock::waitUntilIdle();
+    ASSERT_NE(triggers_->getAlertTriggers(kP), nullptr);
+    EXPECT_TRUE(triggers_->getAlertTriggers(kP)->getTriggerMap().empty());
+    enterBuilding1();
+    EXPECT_EQ(host_.events.size(), 1u);
+}
+
+TEST_F(AlertTriggersTest, AnAlertAddedBeforeTheTriggerManagerExistedStillFires) {
+    wired_.addAlert(alertWithTrigger("early", "t"));
+    EXPECT_EQ(idsOf(wired_.checkRoutingNodeBlacklist(kP, kB1, kHallNode)), std::vector<std::string>{"early"});
+    createTriggerManager();
+    EngineClock::waitUntilIdle();
+    enterBuilding1();
+    EXPECT_EQ(host_.events.all(), std::vector<std::string>{"1/t/early"});
+
+    // Re-adding the alert under its id with another trigger replaces the old trigger.
+    wired_.addAlert(alertWithTrigger("early", "u"));
+    EngineClock::waitUntilIdle();
+    const auto held = triggers_->getAlertTriggers(kP);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->getTriggerMap().containsKey("t"));
+    EXPECT_TRUE(held->getTriggerMap().containsKey("u"));
 }
 
 }  // namespace
