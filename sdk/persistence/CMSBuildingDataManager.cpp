@@ -45,7 +45,7 @@ void location(const std::optional<std::vector<double>>& points, std::optional<bo
 }
 
 // Runs `deletion`, whose four parameters are the entity's property, building, entity and floor.
-void deleteForEntity(SQLite::Database& database, const char* deletion, const StoredEntityIds& ids) {
+void deleteForEntity(StoreConnection& database, const char* deletion, const StoredEntityIds& ids) {
     SQLite::Statement remove(database, deletion);
     remove.bind(1, ids.propertyId);
     remove.bind(2, ids.buildingId);
@@ -55,7 +55,7 @@ void deleteForEntity(SQLite::Database& database, const char* deletion, const Sto
 }
 
 // Removes the stored periods of the entity on its floor.
-void deleteHours(SQLite::Database& database, const StoredEntityIds& ids) {
+void deleteHours(StoreConnection& database, const StoredEntityIds& ids) {
     deleteForEntity(database,
                     "DELETE FROM StoreHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
                     "floorId = ?",
@@ -108,7 +108,7 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
     return rows;
 }
 
-void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const Entity& entity,
+void writeStore(StoreConnection& database, const EntitiesResponse& reply, const Entity& entity,
                 const StoredEntityIds& ids) {
     // One row per entity of a building: the entity's row from a save when it stood on another floor goes,
     // with its texts and sub-categories (its periods there are kept apart and stay).
@@ -203,7 +203,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
 
 // Every store of the property and building with its language, sub-category and period rows, in the
 // store's order.
-std::vector<StoreDO> readStores(SQLite::Database& database, int32_t propertyId, int32_t buildingId) {
+std::vector<StoreDO> readStores(StoreConnection& database, int32_t propertyId, int32_t buildingId) {
     std::vector<StoreDO> stores;
     std::map<int64_t, std::size_t> byRow;
     std::map<std::pair<int32_t, int32_t>, std::size_t> byEntityAndFloor;
@@ -307,7 +307,7 @@ void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
     } else {
         // The hours deletes run in the save's transaction, so a failed save keeps the earlier periods.
         saved = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 SQLite::Statement record(
                     database,
                     "INSERT INTO BuildingEntitiesDO (propertyId, buildingId, syncId, dateAdded) "
@@ -348,7 +348,7 @@ void CMSBuildingDataManager::deleteStoreHours(int64_t propertyId, int64_t buildi
         error = "identifier out of range";
     } else {
         deleted = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 deleteHours(database,
                             StoredEntityIds{*storedProperty, *storedBuilding, *storedFloor, *storedEntity});
                 return true;
@@ -369,7 +369,7 @@ std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t pr
     std::optional<BuildingEntitiesDO> record;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(
                 database,
                 "SELECT syncId, dateAdded FROM BuildingEntitiesDO WHERE propertyId = ? AND "
@@ -401,7 +401,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDat
     std::vector<std::pair<std::optional<std::string>, std::string>> icons;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database,
                                      "SELECT rowId, imageBaseUrl FROM StoreDO WHERE propertyId = ? AND "
                                      "buildingId = ? AND entityId = ? LIMIT 1");
@@ -455,7 +455,7 @@ void CMSBuildingDataManager::fetchStores(int64_t propertyId, int64_t buildingId,
             AsyncFetchResult result;
             std::string error;
             const bool read = stack->read(
-                [&](SQLite::Database& database) {
+                [&](StoreConnection& database) {
                     result.finalResult = readStores(database, property, building);
                 },
                 error);

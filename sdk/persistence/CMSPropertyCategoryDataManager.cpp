@@ -21,7 +21,7 @@ using SQLiteValues::optionalText;
 constexpr char kLabel[] = "Property Categories:";
 
 // Writes the tree of `reply` for property `id` in place of the stored one; throws on a failed statement.
-void writeTree(SQLite::Database& database, int32_t id, const PropertyCategoriesResponse& reply) {
+void writeTree(StoreConnection& database, int32_t id, const PropertyCategoriesResponse& reply) {
     SQLite::Statement remove(database, "DELETE FROM PropertyCategoryDO WHERE propertyId = ?");
     remove.bind(1, id);
     remove.exec();
@@ -89,7 +89,7 @@ void CMSPropertyCategoryDataManager::savePropertyCategories(int64_t propertyId,
                                                             const std::function<void(bool)>& completion) {
     std::string error;
     const bool saved = CMSCoreDataStack::shared()->writeForId(
-        propertyId, [&](SQLite::Database& database, int32_t id) { writeTree(database, id, jsonResponse); },
+        propertyId, [&](StoreConnection& database, int32_t id) { writeTree(database, id, jsonResponse); },
         error);
     if (!saved) {
         VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__,
@@ -106,7 +106,7 @@ std::optional<std::string> CMSPropertyCategoryDataManager::fetchSyncId(int64_t p
     std::optional<std::string> syncId;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database,
                                      "SELECT syncId FROM PropertyCategoryDO WHERE propertyId = ? LIMIT 1");
             select.bind(1, *id);
@@ -127,7 +127,7 @@ std::optional<PropertyCategoryDO> CMSPropertyCategoryDataManager::fetchPropertyC
     std::optional<PropertyCategoryDO> stored;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement tree(database,
                                    "SELECT rowId, propertyId, syncId, imageBaseUrl FROM PropertyCategoryDO "
                                    "WHERE propertyId = ? LIMIT 1");

@@ -287,7 +287,7 @@ std::optional<BuildingDO> buildingRow(const Entity& entity, const EntitiesRespon
 // then what `bind` binds from the third column on; `inserted` (when given) then gets the element and
 // its new row id.
 template <class Row, class Bind, class Inserted = std::nullptr_t>
-void insertChildren(SQLite::Database& database, SQLite::Statement& insert, int64_t parentRow,
+void insertChildren(StoreConnection& database, SQLite::Statement& insert, int64_t parentRow,
                     const std::vector<Row>& rows, Bind bind, Inserted inserted = nullptr) {
     for (size_t position = 0; position < rows.size(); ++position) {
         insert.reset();
@@ -316,7 +316,7 @@ void readTexts(SQLite::Statement& statement, int column,
 // and so are the stored levels of each building written. The stored opening periods of the property, and
 // the stored hours of a building's entity, are replaced only when the reply gave some
 // (`periodsGiven`, `hoursGiven` per building).
-void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGiven,
+void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiven,
                const std::vector<bool>& hoursGiven) {
     SQLite::Statement remove(database, "DELETE FROM PropertyDO WHERE propertyId = ?");
     remove.bind(1, row.propertyId);
@@ -511,7 +511,7 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
 
 // The rows `sql` selects for the parent row `parentRow` (its one parameter), each made by `read`.
 template <class Read>
-auto selectChildren(SQLite::Database& database, const char* sql, int64_t parentRow, Read read) {
+auto selectChildren(StoreConnection& database, const char* sql, int64_t parentRow, Read read) {
     SQLite::Statement select(database, sql);
     select.bind(1, parentRow);
     std::vector<decltype(read(select))> rows;
@@ -520,7 +520,7 @@ auto selectChildren(SQLite::Database& database, const char* sql, int64_t parentR
 }
 
 // Reads the children of `row` (its texts, icons and buildings with their texts and levels).
-void readChildren(SQLite::Database& database, PropertyDO& row) {
+void readChildren(StoreConnection& database, PropertyDO& row) {
     row.propertyLanguages = selectChildren(
         database,
         "SELECT languageCode, propertyId, longName, shortName, descriptionText, iconImage, website FROM "
@@ -738,7 +738,7 @@ template <class Row, class Read>
 bool selectRows(const std::string& sql, const Conditions& conditions, const std::string& tail, Read read,
                 std::vector<Row>& rows, std::string& error) {
     const bool done = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database, sql + conditions.where() + tail);
             conditions.bind(select);
             while (select.executeStep()) rows.push_back(read(select));
@@ -775,7 +775,7 @@ bool insertRow(const char* table, const char* columns, int count,
     for (int index = 0; index < count; ++index) sql += index == 0 ? "?" : ", ?";
     sql += ")";
     return CMSCoreDataStack::shared()->write(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement insert(database, sql);
             bind(insert);
             insert.exec();
@@ -1086,7 +1086,7 @@ void CMSPropertyDataManager::deleteFavoriteEntity(const ListedEntity& entityInfo
         }
         std::string error;
         const bool deleted = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 SQLite::Statement statement(database, "DELETE FROM FavoriteEntityDO" + conditions.where());
                 conditions.bind(statement);
                 statement.exec();
@@ -1139,7 +1139,7 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
     std::string error;
     const bool saved = CMSCoreDataStack::shared()->writeForId(
         propertyId,
-        [&](SQLite::Database& database, int32_t id) {
+        [&](StoreConnection& database, int32_t id) {
             PropertyDO row = propertyRow(id, jsonResponse);
             std::vector<bool> hoursGiven;
             if (jsonResponse.entities) {
@@ -1180,7 +1180,7 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
     query += ")";
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database, query);
             for (std::size_t index = 0; index < ids.size(); ++index)
                 select.bind(static_cast<int>(index) + 1, ids[index]);
@@ -1260,7 +1260,7 @@ std::optional<std::vector<CMSSearchResultInfo>> CMSPropertyDataManager::fetchBui
     std::vector<Language> languages;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(
                 database, "SELECT rowId, propertyId, floorId, entityId, imageBaseUrl FROM StoreDO" +
                               conditions.where() + limit);
