@@ -312,6 +312,40 @@ void readTexts(SQLite::Statement& statement, int column,
     for (auto* value : values) *value = optionalText(statement.getColumn(column++));
 }
 
+// The three deletes of rows a property save replaces. They run inside the caller's write, so a save that
+// fails keeps the rows they would have removed.
+void removeLevels(StoreConnection& database, int32_t buildingId) {
+    SQLite::Statement& remove = database.statement("DELETE FROM LevelDO WHERE buildingId = ?");
+    remove.bind(1, buildingId);
+    remove.exec();
+}
+
+void removeWorkingPeriods(StoreConnection& database, int32_t propertyId) {
+    SQLite::Statement& remove = database.statement("DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
+    remove.bind(1, propertyId);
+    remove.exec();
+}
+
+void removeEntityHours(StoreConnection& database, int32_t propertyId, int32_t buildingId, int32_t entityId) {
+    SQLite::Statement& remove = database.statement(
+        "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
+    remove.bind(1, propertyId);
+    remove.bind(2, buildingId);
+    remove.bind(3, entityId);
+    remove.exec();
+}
+
+std::string levelsDeleted(int64_t buildingId) { return "Deleted levels for " + std::to_string(buildingId); }
+
+std::string workingPeriodsDeleted(int64_t propertyId) {
+    return "Deleted working periods for " + std::to_string(propertyId);
+}
+
+std::string entityHoursDeleted(int64_t propertyId, int64_t buildingId, int64_t entityId) {
+    return "Deleted working periods for " + std::to_string(propertyId) + " | " + std::to_string(buildingId) +
+           " | " + std::to_string(entityId) + ")";
+}
+
 // Writes `row` and its children; the property's earlier tree is deleted first (its children go with it),
 // and so are the stored levels of each building written. The stored opening periods of the property, and
 // the stored hours of a building's entity, are replaced only when the reply gave some
@@ -364,10 +398,8 @@ void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiv
                        statement.bind(4, image.languageCode);
                    });
     if (periodsGiven) {
-        SQLite::Statement removePeriods(database, "DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
-        removePeriods.bind(1, row.propertyId);
-        removePeriods.exec();
-        cppLog("Deleted working periods for " + std::to_string(row.propertyId));
+        removeWorkingPeriods(database, row.propertyId);
+        cppLog(workingPeriodsDeleted(row.propertyId));
         SQLite::Statement period(
             database,
             "INSERT INTO WorkingPeriodDO (propertyId, openingDayOfWeek, openingHour, "
@@ -394,7 +426,6 @@ void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiv
                        statement.bind(9, static_cast<double>(stored.size));
                    });
 
-    SQLite::Statement removeLevels(database, "DELETE FROM LevelDO WHERE buildingId = ?");
     SQLite::Statement building(
         database,
         "INSERT INTO BuildingDO (propertyRow, position, syncId, imageBaseUrl, propertyId, "
@@ -465,8 +496,6 @@ void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiv
             },
             writeLevel);
     };
-    SQLite::Statement removeHours(
-        database, "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
     SQLite::Statement hours(
         database,
         "INSERT INTO EntityHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
@@ -474,18 +503,11 @@ void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiv
         "?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t at = 0; at < row.buildings.size(); ++at) {
         const BuildingDO& stored = row.buildings[at];
-        removeLevels.reset();
-        removeLevels.bind(1, stored.buildingId);
-        removeLevels.exec();
-        cppLog("Deleted levels for " + std::to_string(stored.buildingId));
+        removeLevels(database, stored.buildingId);
+        cppLog(levelsDeleted(stored.buildingId));
         if (!hoursGiven[at]) continue;
-        removeHours.reset();
-        removeHours.bind(1, stored.propertyId);
-        removeHours.bind(2, stored.buildingId);
-        removeHours.bind(3, stored.entityId);
-        removeHours.exec();
-        cppLog("Deleted working periods for " + std::to_string(stored.propertyId) + " | " +
-               std::to_string(stored.buildingId) + " | " + std::to_string(stored.entityId) + ")");
+        removeEntityHours(database, stored.propertyId, stored.buildingId, stored.entityId);
+        cppLog(entityHoursDeleted(stored.propertyId, stored.buildingId, stored.entityId));
         for (const OpeningPeriodDO& period : stored.openingHours) {
             hours.reset();
             hours.bind(1, stored.propertyId);
@@ -1133,6 +1155,64 @@ void CMSPropertyDataManager::saveFavoriteEntity(const ListedEntity& entityInfo, 
     } else {
         removeThenWrite(&CMSPropertyDataManager::favoritesById_, entityInfo.propertyId, save);
     }
+}
+
+void CMSPropertyDataManager::cppLog(const std::string& message) { Velnora::cppLog(message); }
+
+int64_t CMSPropertyDataManager::checkExistingProperty(int64_t propertyId, const std::string& syncId) {
+    const std::optional<int32_t> id = CMSCoreDataStack::storedId(propertyId);
+    if (!id) return 0;
+    int64_t count = 0;
+    std::string error;
+    const bool read = CMSCoreDataStack::shared()->read(
+        [&](StoreConnection& database) {
+            SQLite::Statement& select =
+                database.statement("SELECT COUNT(*) FROM PropertyDO WHERE propertyId = ? AND syncId = ?");
+            select.bind(1, *id);
+            select.bind(2, syncId);
+            if (select.executeStep()) count = select.getColumn(0).getInt64();
+        },
+        error);
+    if (!read) {
+        cppLog("Failed to fetch entities: " + error);
+        return 0;
+    }
+    return count;
+}
+
+void CMSPropertyDataManager::batchDelete(bool idsFit, const std::function<void(StoreConnection&)>& remove,
+                                         const std::string& done) {
+    std::string error = "identifier out of range";
+    const bool deleted = idsFit && CMSCoreDataStack::shared()->write(
+                                       [&](StoreConnection& database) {
+                                           remove(database);
+                                           return true;
+                                       },
+                                       error);
+    cppLog(deleted ? done : "Error Deleting .. " + error);
+}
+
+void CMSPropertyDataManager::deleteLevels(int32_t buildingId) {
+    batchDelete(
+        true, [&](StoreConnection& database) { removeLevels(database, buildingId); },
+        levelsDeleted(buildingId));
+}
+
+void CMSPropertyDataManager::deleteWorkingPeriods(int64_t propertyId) {
+    const auto id = CMSCoreDataStack::storedId(propertyId);
+    batchDelete(
+        id.has_value(), [&](StoreConnection& database) { removeWorkingPeriods(database, *id); },
+        workingPeriodsDeleted(propertyId));
+}
+
+void CMSPropertyDataManager::deleteWorkingPeriods(int64_t propertyId, int64_t buildingId, int64_t entityId) {
+    const auto property = CMSCoreDataStack::storedId(propertyId);
+    const auto building = CMSCoreDataStack::storedId(buildingId);
+    const auto entity = CMSCoreDataStack::storedId(entityId);
+    batchDelete(
+        property && building && entity,
+        [&](StoreConnection& database) { removeEntityHours(database, *property, *building, *entity); },
+        entityHoursDeleted(propertyId, buildingId, entityId));
 }
 
 bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResponse& jsonResponse) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/utils/tools/Mutex.h"
+#include "platform/ObjectStore.h"
 #include "sdk/models/CMSSearchResultInfo.h"
 #include "sdk/models/EntitiesResponse.h"
 #include "sdk/persistence/PropertyDO.h"
@@ -49,6 +50,21 @@ class CMSPropertyDataManager {
 
     // The property-building key of the cache by name: the two identifiers in decimal joined by ":".
     static std::string propertyBuildingKey(int64_t propertyId, int64_t buildingId);
+
+    // The manager's log line: "PropertyInfo: " and `message`, at debug level.
+    virtual void cppLog(const std::string& message);
+    // The number of stored property rows with both `propertyId` and `syncId` (0 for an identifier the
+    // store cannot hold); 0, after the line "Failed to fetch entities: " and the error, when the read
+    // fails.
+    virtual int64_t checkExistingProperty(int64_t propertyId, const std::string& syncId);
+    // Delete, in the store and without reading them, the levels of a building, the opening periods of a
+    // property, and the opening hours of one entity of a building. Each logs "Deleted levels for <id>",
+    // "Deleted working periods for <id>" or "Deleted working periods for <p> | <b> | <e>)", or "Error
+    // Deleting .. " and the error (also for an identifier the store cannot hold, when nothing is deleted).
+    // Rows already read are values and keep what they held.
+    virtual void deleteLevels(int32_t buildingId);
+    virtual void deleteWorkingPeriods(int64_t propertyId);
+    virtual void deleteWorkingPeriods(int64_t propertyId, int64_t buildingId, int64_t entityId);
 
     // Recents.
 
@@ -186,6 +202,9 @@ class CMSPropertyDataManager {
     virtual void postNotification(int64_t propertyId, bool updated = false);
 
   private:
+    // Runs `remove` as one write and logs `done`, or "Error Deleting .. " and the error.
+    void batchDelete(bool idsFit, const std::function<void(StoreConnection&)>& remove,
+                     const std::string& done);
     std::vector<PropertyDO> fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
                                       const char* failureLine);
     // Whether the key's set in the cache `member` holds `value`; on a miss the set is first made by
