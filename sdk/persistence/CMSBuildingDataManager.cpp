@@ -46,7 +46,7 @@ void location(const std::optional<std::vector<double>>& points, std::optional<bo
 
 // Runs `deletion`, whose four parameters are the entity's property, building, entity and floor.
 void deleteForEntity(StoreConnection& database, const char* deletion, const StoredEntityIds& ids) {
-    SQLite::Statement remove(database, deletion);
+    SQLite::Statement& remove = database.statement(deletion);
     remove.bind(1, ids.propertyId);
     remove.bind(2, ids.buildingId);
     remove.bind(3, ids.entityId);
@@ -116,8 +116,7 @@ void writeStore(StoreConnection& database, const EntitiesResponse& reply, const 
                     "DELETE FROM StoreDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
                     "floorId != ?",
                     ids);
-    SQLite::Statement store(
-        database,
+    SQLite::Statement& store = database.statement(
         "INSERT INTO StoreDO (propertyId, buildingId, floorId, entityId, syncId, imageBaseUrl, "
         "englishName) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (propertyId, buildingId, "
         "floorId, entityId) DO UPDATE SET syncId = excluded.syncId, imageBaseUrl = "
@@ -137,12 +136,11 @@ void writeStore(StoreConnection& database, const EntitiesResponse& reply, const 
     // The store's language and sub-category rows are those of this save only.
     for (const char* table : {"DELETE FROM StoreLanguageDO WHERE storeRow = ?",
                               "DELETE FROM StoreSubcategoryDO WHERE storeRow = ?"}) {
-        SQLite::Statement remove(database, table);
+        SQLite::Statement& remove = database.statement(table);
         remove.bind(1, storeRow);
         remove.exec();
     }
-    SQLite::Statement language(
-        database,
+    SQLite::Statement& language = database.statement(
         "INSERT INTO StoreLanguageDO (storeRow, buildingId, entityId, languageCode, longName, shortName, "
         "categoryName, iconImage, textStyleLocationSet, textStyleLocationX, textStyleLocationY, "
         "textStyleRotation, "
@@ -165,8 +163,7 @@ void writeStore(StoreConnection& database, const EntitiesResponse& reply, const 
         language.exec();
     }
     if (entity.subCategories) {
-        SQLite::Statement sub(
-            database,
+        SQLite::Statement& sub = database.statement(
             "INSERT INTO StoreSubcategoryDO (storeRow, languageCode, idString, nameString) VALUES "
             "(?, ?, ?, ?)");
         for (const CategoryInfo& category : *entity.subCategories) {
@@ -182,8 +179,7 @@ void writeStore(StoreConnection& database, const EntitiesResponse& reply, const 
     }
     if (!entity.openingHours) return;
     deleteHours(database, ids);
-    SQLite::Statement hours(
-        database,
+    SQLite::Statement& hours = database.statement(
         "INSERT INTO StoreHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
         "openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, "
         "?, ?, ?, ?, ?, ?, ?, ?)");

@@ -93,6 +93,29 @@ constexpr const char* kSchema[] = {
     "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
     // The store search by English name of a building's entities.
     "CREATE INDEX IF NOT EXISTS StoreDOByName ON StoreDO (propertyId, buildingId, englishName)",
+    // An entity's rows whatever its floor: a save removes the row of an entity that changed floor.
+    "CREATE INDEX IF NOT EXISTS StoreDOByEntity ON StoreDO (propertyId, buildingId, entityId, floorId)",
+    // Child rows by their parent row, so that reading a tree and the cascade of a parent's delete find them
+    // without a scan of the whole table; the replaced periods, hours and levels by the keys they are
+    // deleted on.
+    "CREATE INDEX IF NOT EXISTS PropertyLanguageDOByParent ON PropertyLanguageDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS PropertyCoverImagesDOByParent ON PropertyCoverImagesDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS MapIconsDOByParent ON MapIconsDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingDOByParent ON BuildingDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingLanguageDOByParent ON BuildingLanguageDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingSubcategoryDOByParent ON BuildingSubcategoryDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingCoverImagesDOByParent ON BuildingCoverImagesDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS LevelDOByParent ON LevelDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS LevelDOByBuilding ON LevelDO (buildingId)",
+    "CREATE INDEX IF NOT EXISTS LevelLanguageDOByParent ON LevelLanguageDO (levelRow)",
+    "CREATE INDEX IF NOT EXISTS CategoryDOByParent ON CategoryDO (treeRow)",
+    "CREATE INDEX IF NOT EXISTS CategoryLanguageDOByParent ON CategoryLanguageDO (categoryRow)",
+    "CREATE INDEX IF NOT EXISTS SubCategoryDOByParent ON SubCategoryDO (categoryRow)",
+    "CREATE INDEX IF NOT EXISTS StoreLanguageDOByParent ON StoreLanguageDO (storeRow)",
+    "CREATE INDEX IF NOT EXISTS StoreSubcategoryDOByParent ON StoreSubcategoryDO (storeRow)",
+    "CREATE INDEX IF NOT EXISTS WorkingPeriodDOByProperty ON WorkingPeriodDO (propertyId)",
+    "CREATE INDEX IF NOT EXISTS EntityHoursDOByEntity ON EntityHoursDO (propertyId, buildingId, entityId)",
+    "CREATE INDEX IF NOT EXISTS StoreHoursDOByEntity ON StoreHoursDO (propertyId, buildingId, entityId)",
     // The user's lists. An entry may name the same entity as an earlier one (nothing is unique); numbers
     // a save does not write are 0 and texts null, and `dateCreated` is Unix milliseconds.
     "CREATE TABLE IF NOT EXISTS RecentEntityDO (propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER "

@@ -120,16 +120,7 @@ int64_t CMSPropertyCategoryDataManager::checkExistingPropertyCategories(int64_t 
     if (!id) return 0;
     int64_t count = 0;
     std::string error;
-    const bool read = CMSCoreDataStack::shared()->read(
-        [&](StoreConnection& database) {
-            SQLite::Statement& select = database.statement(
-                "SELECT COUNT(*) FROM PropertyCategoryDO WHERE propertyId = ? AND syncId = ?");
-            select.bind(1, *id);
-            select.bind(2, syncId);
-            if (select.executeStep()) count = select.getColumn(0).getInt64();
-        },
-        error);
-    if (!read) {
+    if (!SQLiteValues::countVersionRows("PropertyCategoryDO", *id, syncId, count, error)) {
         cppLog("Failed to fetch entities: " + error);
         return 0;
     }

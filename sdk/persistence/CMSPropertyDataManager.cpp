@@ -534,7 +534,9 @@ void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiv
 // The rows `sql` selects for the parent row `parentRow` (its one parameter), each made by `read`.
 template <class Read>
 auto selectChildren(StoreConnection& database, const char* sql, int64_t parentRow, Read read) {
-    SQLite::Statement select(database, sql);
+    // Kept prepared: a tree's read runs each of these once per parent. A nested read of the children
+    // runs another statement, so this one is never asked for again while it is being stepped.
+    SQLite::Statement& select = database.statement(sql);
     select.bind(1, parentRow);
     std::vector<decltype(read(select))> rows;
     while (select.executeStep()) rows.push_back(read(select));
@@ -651,10 +653,10 @@ void readChildren(StoreConnection& database, PropertyDO& row) {
                                        static_cast<int16_t>(image.getColumn(0).getInt()),
                                        optionalText(image.getColumn(1)), image.getColumn(2).getString()};
                                });
-            SQLite::Statement hours(database,
-                                    "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
-                                    "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
-                                    "buildingId = ? AND entityId = ? ORDER BY rowid");
+            SQLite::Statement& hours = database.statement(
+                "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
+                "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
+                "buildingId = ? AND entityId = ? ORDER BY rowid");
             hours.bind(1, building.propertyId);
             hours.bind(2, building.buildingId);
             hours.bind(3, building.entityId);
@@ -1164,16 +1166,7 @@ int64_t CMSPropertyDataManager::checkExistingProperty(int64_t propertyId, const 
     if (!id) return 0;
     int64_t count = 0;
     std::string error;
-    const bool read = CMSCoreDataStack::shared()->read(
-        [&](StoreConnection& database) {
-            SQLite::Statement& select =
-                database.statement("SELECT COUNT(*) FROM PropertyDO WHERE propertyId = ? AND syncId = ?");
-            select.bind(1, *id);
-            select.bind(2, syncId);
-            if (select.executeStep()) count = select.getColumn(0).getInt64();
-        },
-        error);
-    if (!read) {
+    if (!SQLiteValues::countVersionRows("PropertyDO", *id, syncId, count, error)) {
         cppLog("Failed to fetch entities: " + error);
         return 0;
     }
