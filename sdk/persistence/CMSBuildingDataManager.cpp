@@ -34,16 +34,6 @@ struct LanguageRow {
 
 std::optional<int32_t> narrow(int64_t id) { return CMSCoreDataStack::storedId(id); }
 
-// The location of a style: the flag with the first and last numbers. An empty list writes nothing: a flag
-// without coordinates would anchor the label at 0, 0.
-void location(const std::optional<std::vector<double>>& points, std::optional<bool>& set,
-              std::optional<double>& x, std::optional<double>& y) {
-    if (!points || points->empty()) return;
-    set = true;
-    x = points->front();
-    y = points->back();
-}
-
 // Runs `deletion`, whose four parameters are the entity's property, building, entity and floor.
 void deleteForEntity(StoreConnection& database, const char* deletion, const StoredEntityIds& ids) {
     SQLite::Statement& remove = database.statement(deletion);
@@ -77,16 +67,16 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
     if (entity.textStyle) {
         for (const auto& [code, style] : *entity.textStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
-                     row.style.textStyleLocationY);
+            storeLocation(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                          row.style.textStyleLocationY);
             if (style.rotation) row.style.textStyleRotation = style.rotation;
         }
     }
     if (entity.iconStyle) {
         for (const auto& [code, style] : *entity.iconStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
-                     row.style.iconStyleLocationY);
+            storeLocation(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                          row.style.iconStyleLocationY);
             if (style.rotation) {
                 row.style.iconStyleRotationSet = true;
                 row.style.iconStyleRotation = style.rotation;

@@ -34,7 +34,7 @@ constexpr char kLabel[] = "PropertyInfo:";
 
 // The manager's log line: the label, a blank and the message, at debug level.
 void cppLog(const std::string& message) {
-    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s %s", kLabel, message.c_str());
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", 19, "%s %s", kLabel, message.c_str());
 }
 
 // A list of an opening-hours map, which may be absent (nothing) or present.
@@ -162,15 +162,6 @@ PropertyDO propertyRow(int32_t propertyId, const EntitiesResponse& reply) {
     return row;
 }
 
-// A label position: set, with the first and the last value of the list (0 for an empty list).
-void location(const std::optional<std::vector<double>>& values, std::optional<bool>& set,
-              std::optional<double>& x, std::optional<double>& y) {
-    if (!values) return;
-    set = true;
-    x = values->empty() ? 0.0 : values->front();
-    y = values->empty() ? 0.0 : values->back();
-}
-
 // The texts and label styles of a building per language.
 std::vector<BuildingLanguageDO> buildingLanguages(const Entity& entity) {
     std::map<std::string, BuildingLanguageDO> rows;
@@ -200,16 +191,16 @@ std::vector<BuildingLanguageDO> buildingLanguages(const Entity& entity) {
     if (entity.textStyle) {
         for (const auto& [code, style] : *entity.textStyle) {
             BuildingLanguageDO& row = rowFor(rows, code);
-            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
-                     row.style.textStyleLocationY);
+            storeLocation(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                          row.style.textStyleLocationY);
             row.style.textStyleRotation = style.rotation.value_or(0);
         }
     }
     if (entity.iconStyle) {
         for (const auto& [code, style] : *entity.iconStyle) {
             BuildingLanguageDO& row = rowFor(rows, code);
-            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
-                     row.style.iconStyleLocationY);
+            storeLocation(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                          row.style.iconStyleLocationY);
             if (style.rotation) {
                 row.style.iconStyleRotation = *style.rotation;
                 row.style.iconStyleRotationSet = true;
@@ -1235,8 +1226,8 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
     return saved;
 }
 
-std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
-                                                          const char* failureLine) {
+std::optional<std::vector<PropertyDO>> CMSPropertyDataManager::fetchRows(
+    const std::vector<int64_t>& propertyIds, bool whole, std::string& error) {
     std::vector<PropertyDO> rows;
     std::vector<int32_t> ids;
     for (int64_t propertyId : propertyIds) {
@@ -1251,7 +1242,6 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
                               : "SELECT propertyId, syncId FROM PropertyDO WHERE propertyId IN (";
     for (std::size_t index = 0; index < ids.size(); ++index) query += index == 0 ? "?" : ", ?";
     query += ")";
-    std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
         [&](StoreConnection& database) {
             SQLite::Statement select(database, query);
@@ -1278,27 +1268,40 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
             }
         },
         error);
-    if (!read) {
-        VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__, "%s %s%s", kLabel, failureLine,
-                   error.c_str());
-        rows.clear();
-    }
+    if (!read) return std::nullopt;
     return rows;
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchSyncIds(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, false, "Fetch result for syncIds failed with ");
+    std::string error;
+    auto rows = fetchRows(propertyIds, false, error);
+    if (!rows) cppLog("Fetch result for syncIds failed with " + error);
+    return std::move(rows).value_or(std::vector<PropertyDO>{});
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchProperties(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, true, "Fetch result for properties failed with ");
+    std::string error;
+    auto rows = fetchRows(propertyIds, true, error);
+    cppLog(rows ? "Fetch result for properties found " + std::to_string(rows->size())
+                : "Fetch result for properties failed with " + error);
+    return std::move(rows).value_or(std::vector<PropertyDO>{});
 }
 
 std::optional<PropertyDO> CMSPropertyDataManager::fetchProperty(int64_t propertyId) {
-    std::vector<PropertyDO> rows = fetchRows(
-        {propertyId}, true, ("Fetch result for " + std::to_string(propertyId) + " failed with ").c_str());
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    const std::string prefix = "Fetch result for " + std::to_string(propertyId);
+    std::string error;
+    auto rows = fetchRows({propertyId}, true, error);
+    if (!rows) {
+        cppLog(prefix + " failed with " + error);
+        return std::nullopt;
+    }
+    cppLog(prefix + ". Found " + std::to_string(rows->size()) + " ");
+    if (rows->empty()) {
+        cppLog(prefix + ". None");
+        return std::nullopt;
+    }
+    cppLog(prefix + ". Success");
+    return std::move(rows->front());
 }
 
 std::optional<std::vector<CMSSearchResultInfo>> CMSPropertyDataManager::fetchBuildingEntities(

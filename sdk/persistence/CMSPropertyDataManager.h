@@ -183,10 +183,11 @@ class CMSPropertyDataManager {
     // The stored rows of the properties in `propertyIds` (only `propertyId` and `syncId` read); empty,
     // after the line "Fetch result for syncIds failed with " and the error, when the read fails.
     virtual std::vector<PropertyDO> fetchSyncIds(const std::vector<int64_t>& propertyIds);
-    // The stored rows of the properties in `propertyIds`, whole; empty, after the line "Fetch result for
-    // properties failed with " and the error, when the read fails.
+    // The stored rows of the properties in `propertyIds`, whole; logs "Fetch result for properties found "
+    // and the count, or, with an empty answer, "Fetch result for properties failed with " and the error.
     virtual std::vector<PropertyDO> fetchProperties(const std::vector<int64_t>& propertyIds);
-    // The stored row of the property, whole, or nothing.
+    // The stored row of the property, whole, or nothing. Logs "Fetch result for <id>. Found <n> " and then
+    // ". Success" or ". None" after the same prefix, or "Fetch result for <id> failed with <error>".
     virtual std::optional<PropertyDO> fetchProperty(int64_t propertyId);
     // The stored entity of the building (its first match) with exactly `englishName` when given and an
     // identifier of `entityIds` when the list is not empty, as one search result per language row that
@@ -205,8 +206,10 @@ class CMSPropertyDataManager {
     // Runs `remove` as one write and logs `done`, or "Error Deleting .. " and the error.
     void batchDelete(bool idsFit, const std::function<void(StoreConnection&)>& remove,
                      const std::string& done);
-    std::vector<PropertyDO> fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
-                                      const char* failureLine);
+    // The stored rows of `propertyIds` (whole, or only their identifiers and sync identifiers); nothing,
+    // with `error` set, when the read fails.
+    std::optional<std::vector<PropertyDO>> fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
+                                                     std::string& error);
     // Whether the key's set in the cache `member` holds `value`; on a miss the set is first made by
     // `fill` (a store read) and kept.
     template <class Cache, class Key, class Value, class Fill>

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <string>
 #include <vector>
 
@@ -86,6 +88,22 @@ TEST_F(ContentStoreTest, AFailedCategorySaveKeepsTheOldTreeAndPostsNothing) {
     calls_->clear();
     saveCategories(int64_t{1} << 40, kCategories);  // no 32-bit identifier: refused
     EXPECT_EQ(*calls_, (Strings{"not saved"}));
+    // A write the store refuses half-way (every child id) keeps the old tree whole.
+    {
+        SQLite::Database database(CMSCoreDataStack::storePath(), SQLite::OPEN_READWRITE);
+        database.exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON SubCategoryDO BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    calls_->clear();
+    ::testing::internal::CaptureStdout();
+    saveCategories(9, R"({"syncId":"s2","roots":[],"categories":[{"name":{"en":"New"},"categoryId":"n",
+        "subCategories":["a"]}]})");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(*calls_, (Strings{"not saved"}));
+    EXPECT_NE(log.find("🚫|: Property Categories: Unable to save categories for 9. Failed with error refused"),
+              std::string::npos);
+    EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(9)->rootCategories.size(),
+              2u);
     EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchSyncId(9), "s1");
     EXPECT_FALSE(CMSPropertyCategoryDataManager::shared()->fetchSyncId(8).has_value());
     EXPECT_FALSE(CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(8).has_value());

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,52 @@ TEST_F(PropertyContentStoreTest, EachDeleteRemovesOnlyItsRowsAndRowsAlreadyReadK
     EXPECT_TRUE(now->workingPeriods.empty());
     EXPECT_TRUE(now->buildings[0].levels.empty());
     EXPECT_TRUE(now->buildings[0].openingHours.empty());
+}
+
+TEST_F(PropertyContentStoreTest, ABuildingLabelIsAnchoredOnlyWhereTheReplyGivesALocation) {
+    struct Case {
+        const char* location;  // the JSON of `location`, or nothing
+        std::optional<double> x;
+        std::optional<double> y;
+    };
+    const Case cases[] = {
+        {"[3.5]", 3.5, 3.5},
+        {"[1,2,3]", 1.0, 3.0},
+        {"[]", std::nullopt, std::nullopt},
+        {nullptr, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location ? c.location : "none");
+        const std::string style = c.location ? std::string(R"({"location":)") + c.location + "}" : "{}";
+        ASSERT_TRUE(manager()->saveProperty(
+            3, decode<EntitiesResponse>(periodsReply(
+                   "", R"(,"textStyle":{"en":)" + style + R"(},"iconStyle":{"en":)" + style + "}"))));
+        const LabelStyleDO stored = manager()->fetchProperty(3)->buildings.at(0).languages.at(0).style;
+        EXPECT_EQ(stored.textStyleLocationSet, c.x ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(stored.textStyleLocationX, c.x);
+        EXPECT_EQ(stored.textStyleLocationY, c.y);
+        EXPECT_EQ(stored.iconStyleLocationSet, c.x ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(stored.iconStyleLocationX, c.x);
+        EXPECT_EQ(stored.iconStyleLocationY, c.y);
+    }
+}
+
+TEST_F(PropertyContentStoreTest, RowReadsLogWhatTheyFound) {
+    ASSERT_TRUE(manager()->saveProperty(5, decode<EntitiesResponse>(kPropertyReply)));
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager()->fetchProperty(6).has_value());
+    EXPECT_TRUE(manager()->fetchProperty(5).has_value());
+    EXPECT_TRUE(manager()->fetchProperties({}).empty());
+    EXPECT_EQ(manager()->fetchProperties({5, 6}).size(), 1u);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    for (const char* line :
+         {"PropertyInfo: Fetch result for 6. Found 0  [File", "PropertyInfo: Fetch result for 6. None [File",
+          "PropertyInfo: Fetch result for 5. Found 1  [File",
+          "PropertyInfo: Fetch result for 5. Success [File",
+          "PropertyInfo: Fetch result for properties found 0 [File",
+          "PropertyInfo: Fetch result for properties found 1 [File"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
 }
 
 }  // namespace
