@@ -2,7 +2,8 @@
 
 // The store manager of property content: saves a property's content reply as one tree (the property
 // row with its address and time zone, its texts per language, its default map icons, and its buildings
-// with their texts per language and their levels), reads the rows of a list of properties, finds stored
+// with their texts per language and their levels), reads the rows of a list of properties, counts the
+// stored versions of a property, deletes the levels, periods and hours a save replaces, finds stored
 // entities of a building as search results, keeps the user's recents and favourites, and announces saved
 // property content. Operations run synchronously on the caller's thread; failures are logged
 // ("PropertyInfo:" lines, debug level) and end as empty or false results. Any thread.
