@@ -34,19 +34,9 @@ struct LanguageRow {
 
 std::optional<int32_t> narrow(int64_t id) { return CMSCoreDataStack::storedId(id); }
 
-// The location of a style: the flag with the first and last numbers. An empty list writes nothing: a flag
-// without coordinates would anchor the label at 0, 0.
-void location(const std::optional<std::vector<double>>& points, std::optional<bool>& set,
-              std::optional<double>& x, std::optional<double>& y) {
-    if (!points || points->empty()) return;
-    set = true;
-    x = points->front();
-    y = points->back();
-}
-
 // Runs `deletion`, whose four parameters are the entity's property, building, entity and floor.
-void deleteForEntity(SQLite::Database& database, const char* deletion, const StoredEntityIds& ids) {
-    SQLite::Statement remove(database, deletion);
+void deleteForEntity(StoreConnection& database, const char* deletion, const StoredEntityIds& ids) {
+    SQLite::Statement& remove = database.statement(deletion);
     remove.bind(1, ids.propertyId);
     remove.bind(2, ids.buildingId);
     remove.bind(3, ids.entityId);
@@ -55,7 +45,7 @@ void deleteForEntity(SQLite::Database& database, const char* deletion, const Sto
 }
 
 // Removes the stored periods of the entity on its floor.
-void deleteHours(SQLite::Database& database, const StoredEntityIds& ids) {
+void deleteHours(StoreConnection& database, const StoredEntityIds& ids) {
     deleteForEntity(database,
                     "DELETE FROM StoreHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
                     "floorId = ?",
@@ -77,16 +67,16 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
     if (entity.textStyle) {
         for (const auto& [code, style] : *entity.textStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
-                     row.style.textStyleLocationY);
+            storeLocation(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                          row.style.textStyleLocationY);
             if (style.rotation) row.style.textStyleRotation = style.rotation;
         }
     }
     if (entity.iconStyle) {
         for (const auto& [code, style] : *entity.iconStyle) {
             LanguageRow& row = rows[code];
-            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
-                     row.style.iconStyleLocationY);
+            storeLocation(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                          row.style.iconStyleLocationY);
             if (style.rotation) {
                 row.style.iconStyleRotationSet = true;
                 row.style.iconStyleRotation = style.rotation;
@@ -108,7 +98,7 @@ std::map<std::string, LanguageRow> languageRows(const EntitiesResponse& reply, c
     return rows;
 }
 
-void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const Entity& entity,
+void writeStore(StoreConnection& database, const EntitiesResponse& reply, const Entity& entity,
                 const StoredEntityIds& ids) {
     // One row per entity of a building: the entity's row from a save when it stood on another floor goes,
     // with its texts and sub-categories (its periods there are kept apart and stay).
@@ -116,8 +106,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
                     "DELETE FROM StoreDO WHERE propertyId = ? AND buildingId = ? AND entityId = ? AND "
                     "floorId != ?",
                     ids);
-    SQLite::Statement store(
-        database,
+    SQLite::Statement& store = database.statement(
         "INSERT INTO StoreDO (propertyId, buildingId, floorId, entityId, syncId, imageBaseUrl, "
         "englishName) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (propertyId, buildingId, "
         "floorId, entityId) DO UPDATE SET syncId = excluded.syncId, imageBaseUrl = "
@@ -137,12 +126,11 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
     // The store's language and sub-category rows are those of this save only.
     for (const char* table : {"DELETE FROM StoreLanguageDO WHERE storeRow = ?",
                               "DELETE FROM StoreSubcategoryDO WHERE storeRow = ?"}) {
-        SQLite::Statement remove(database, table);
+        SQLite::Statement& remove = database.statement(table);
         remove.bind(1, storeRow);
         remove.exec();
     }
-    SQLite::Statement language(
-        database,
+    SQLite::Statement& language = database.statement(
         "INSERT INTO StoreLanguageDO (storeRow, buildingId, entityId, languageCode, longName, shortName, "
         "categoryName, iconImage, textStyleLocationSet, textStyleLocationX, textStyleLocationY, "
         "textStyleRotation, "
@@ -165,8 +153,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
         language.exec();
     }
     if (entity.subCategories) {
-        SQLite::Statement sub(
-            database,
+        SQLite::Statement& sub = database.statement(
             "INSERT INTO StoreSubcategoryDO (storeRow, languageCode, idString, nameString) VALUES "
             "(?, ?, ?, ?)");
         for (const CategoryInfo& category : *entity.subCategories) {
@@ -182,8 +169,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
     }
     if (!entity.openingHours) return;
     deleteHours(database, ids);
-    SQLite::Statement hours(
-        database,
+    SQLite::Statement& hours = database.statement(
         "INSERT INTO StoreHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
         "openingHour, openingMinute, closingDayOfWeek, closingHour, closingMinute) VALUES (?, ?, "
         "?, ?, ?, ?, ?, ?, ?, ?)");
@@ -203,7 +189,7 @@ void writeStore(SQLite::Database& database, const EntitiesResponse& reply, const
 
 // Every store of the property and building with its language, sub-category and period rows, in the
 // store's order.
-std::vector<StoreDO> readStores(SQLite::Database& database, int32_t propertyId, int32_t buildingId) {
+std::vector<StoreDO> readStores(StoreConnection& database, int32_t propertyId, int32_t buildingId) {
     std::vector<StoreDO> stores;
     std::map<int64_t, std::size_t> byRow;
     std::map<std::pair<int32_t, int32_t>, std::size_t> byEntityAndFloor;
@@ -307,7 +293,7 @@ void CMSBuildingDataManager::saveStore(int64_t propertyId, int64_t buildingId,
     } else {
         // The hours deletes run in the save's transaction, so a failed save keeps the earlier periods.
         saved = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 SQLite::Statement record(
                     database,
                     "INSERT INTO BuildingEntitiesDO (propertyId, buildingId, syncId, dateAdded) "
@@ -348,7 +334,7 @@ void CMSBuildingDataManager::deleteStoreHours(int64_t propertyId, int64_t buildi
         error = "identifier out of range";
     } else {
         deleted = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 deleteHours(database,
                             StoredEntityIds{*storedProperty, *storedBuilding, *storedFloor, *storedEntity});
                 return true;
@@ -369,7 +355,7 @@ std::optional<BuildingEntitiesDO> CMSBuildingDataManager::fetchSyncId(int64_t pr
     std::optional<BuildingEntitiesDO> record;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(
                 database,
                 "SELECT syncId, dateAdded FROM BuildingEntitiesDO WHERE propertyId = ? AND "
@@ -401,7 +387,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> CMSBuildingDat
     std::vector<std::pair<std::optional<std::string>, std::string>> icons;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database,
                                      "SELECT rowId, imageBaseUrl FROM StoreDO WHERE propertyId = ? AND "
                                      "buildingId = ? AND entityId = ? LIMIT 1");
@@ -455,7 +441,7 @@ void CMSBuildingDataManager::fetchStores(int64_t propertyId, int64_t buildingId,
             AsyncFetchResult result;
             std::string error;
             const bool read = stack->read(
-                [&](SQLite::Database& database) {
+                [&](StoreConnection& database) {
                     result.finalResult = readStores(database, property, building);
                 },
                 error);

@@ -1,16 +1,16 @@
 #include "sdk/persistence/CMSCoreDataStack.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "platform/PlatformSandbox.h"
+#include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
@@ -21,7 +21,6 @@ namespace {
 // category tree, a building's entity record and a store are each unique per their identifiers, so a new
 // save replaces the old rows instead of adding beside them.
 constexpr const char* kSchema[] = {
-    "PRAGMA foreign_keys = ON",
     "CREATE TABLE IF NOT EXISTS PropertyDO (propertyId INTEGER PRIMARY KEY, entityId INTEGER, syncId TEXT)",
     // A property's content tree: each save replaces the property's row, and its children go with it.
     "CREATE TABLE IF NOT EXISTS PropertyLanguageDO (propertyRow INTEGER NOT NULL REFERENCES "
@@ -94,6 +93,29 @@ constexpr const char* kSchema[] = {
     "closingDayOfWeek INTEGER, closingHour INTEGER, closingMinute INTEGER)",
     // The store search by English name of a building's entities.
     "CREATE INDEX IF NOT EXISTS StoreDOByName ON StoreDO (propertyId, buildingId, englishName)",
+    // An entity's rows whatever its floor: a save removes the row of an entity that changed floor.
+    "CREATE INDEX IF NOT EXISTS StoreDOByEntity ON StoreDO (propertyId, buildingId, entityId, floorId)",
+    // Child rows by their parent row, so that reading a tree and the cascade of a parent's delete find them
+    // without a scan of the whole table; the replaced periods, hours and levels by the keys they are
+    // deleted on.
+    "CREATE INDEX IF NOT EXISTS PropertyLanguageDOByParent ON PropertyLanguageDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS PropertyCoverImagesDOByParent ON PropertyCoverImagesDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS MapIconsDOByParent ON MapIconsDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingDOByParent ON BuildingDO (propertyRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingLanguageDOByParent ON BuildingLanguageDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingSubcategoryDOByParent ON BuildingSubcategoryDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS BuildingCoverImagesDOByParent ON BuildingCoverImagesDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS LevelDOByParent ON LevelDO (buildingRow)",
+    "CREATE INDEX IF NOT EXISTS LevelDOByBuilding ON LevelDO (buildingId)",
+    "CREATE INDEX IF NOT EXISTS LevelLanguageDOByParent ON LevelLanguageDO (levelRow)",
+    "CREATE INDEX IF NOT EXISTS CategoryDOByParent ON CategoryDO (treeRow)",
+    "CREATE INDEX IF NOT EXISTS CategoryLanguageDOByParent ON CategoryLanguageDO (categoryRow)",
+    "CREATE INDEX IF NOT EXISTS SubCategoryDOByParent ON SubCategoryDO (categoryRow)",
+    "CREATE INDEX IF NOT EXISTS StoreLanguageDOByParent ON StoreLanguageDO (storeRow)",
+    "CREATE INDEX IF NOT EXISTS StoreSubcategoryDOByParent ON StoreSubcategoryDO (storeRow)",
+    "CREATE INDEX IF NOT EXISTS WorkingPeriodDOByProperty ON WorkingPeriodDO (propertyId)",
+    "CREATE INDEX IF NOT EXISTS EntityHoursDOByEntity ON EntityHoursDO (propertyId, buildingId, entityId)",
+    "CREATE INDEX IF NOT EXISTS StoreHoursDOByEntity ON StoreHoursDO (propertyId, buildingId, entityId)",
     // The user's lists. An entry may name the same entity as an earlier one (nothing is unique); numbers
     // a save does not write are 0 and texts null, and `dateCreated` is Unix milliseconds.
     "CREATE TABLE IF NOT EXISTS RecentEntityDO (propertyId INTEGER NOT NULL DEFAULT 0, buildingId INTEGER "
@@ -116,7 +138,7 @@ constexpr const char* kPropertyColumns[][2] = {
     {"timeZoneName", "TEXT"},    {"timeZoneOffset", "INTEGER"},
 };
 
-void addMissingPropertyColumns(SQLite::Database& database) {
+void addMissingPropertyColumns(StoreConnection& database) {
     std::set<std::string> present;
     SQLite::Statement columns(database, "PRAGMA table_info(PropertyDO)");
     while (columns.executeStep()) present.insert(columns.getColumn(1).getString());
@@ -146,70 +168,94 @@ std::optional<int32_t> CMSCoreDataStack::storedId(int64_t id) {
     return static_cast<int32_t>(id);
 }
 
-SQLite::Database* CMSCoreDataStack::open(std::string& error) {
-    if (database_) return database_.get();
-    try {
-        std::error_code ignored;
-        std::filesystem::create_directories(PlatformSandbox::libraryDirectory(), ignored);
-        auto database =
-            std::make_unique<SQLite::Database>(storePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        database->setBusyTimeout(5000);
-        for (const char* statement : kSchema) database->exec(statement);
-        addMissingPropertyColumns(*database);
-        database_ = std::move(database);
-        return database_.get();
-    } catch (const std::exception& failure) {
-        error = failure.what();
-        return nullptr;
+void CMSCoreDataStack::setUpSchema(StoreConnection& writer, int storedVersion) {
+    if (storedVersion > kSchemaVersion) {
+        throw std::runtime_error("store schema version " + std::to_string(storedVersion) + " is newer than " +
+                                 std::to_string(kSchemaVersion));
     }
+    for (const char* statement : kSchema) writer.exec(statement);
+    // Files from before the version number was kept may lack the property row's later columns.
+    if (storedVersion < 1) addMissingPropertyColumns(writer);
+    writer.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
-bool CMSCoreDataStack::run(const std::function<bool(SQLite::Database&)>& work, bool inTransaction,
-                           std::string& error) {
+std::shared_ptr<ObjectStore> CMSCoreDataStack::persistentContainer() {
     VelnoraCpp::MutexLock hold(mutex_);
-    SQLite::Database* database = open(error);
-    if (!database) return false;
+    if (opened_) return container_;
+    opened_ = true;
+    std::error_code ignored;
+    std::filesystem::create_directories(PlatformSandbox::libraryDirectory(), ignored);
+    std::string error;
+    container_ = ObjectStore::open(storePath(), &CMSCoreDataStack::setUpSchema, error);
+    if (!container_) {
+        loadError_ = error;
+        // Every later save of every manager fails for this one reason: said once, where it happened.
+        VLPrint::p(VLPrint::Level::error, __FILE__, "persistentContainer", __LINE__,
+                   "Unresolved error %s, {path = %s}", error.c_str(), storePath().c_str());
+    }
+    return container_;
+}
+
+void CMSCoreDataStack::setPersistentContainer(std::shared_ptr<ObjectStore> container) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    opened_ = true;
+    container_ = std::move(container);
+    loadError_.reset();
+}
+
+std::optional<std::string> CMSCoreDataStack::loadError() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return loadError_;
+}
+
+std::shared_ptr<ObjectStore> CMSCoreDataStack::store(std::string& error) {
+    std::shared_ptr<ObjectStore> container = persistentContainer();
+    if (!container) {
+        VelnoraCpp::MutexLock hold(mutex_);
+        error =
+            loadError_ ? "the content store is not open: " + *loadError_ : "the content store is not open";
+    }
+    return container;
+}
+
+bool CMSCoreDataStack::write(const std::function<bool(StoreConnection&)>& work, std::string& error) {
+    const std::shared_ptr<ObjectStore> container = store(error);
+    if (!container) return false;
     try {
-        std::optional<SQLite::Transaction> transaction;
-        if (inTransaction) transaction.emplace(*database);
-        if (!work(*database)) {
-            if (error.empty()) error = "the write was abandoned";
-            return false;  // an open transaction rolls back as it goes
-        }
-        if (transaction) transaction->commit();
-        return true;
+        if (container->write(work)) return true;
+        if (error.empty()) error = "the write was abandoned";
+        return false;
     } catch (const std::exception& failure) {
         error = failure.what();
         return false;
     }
 }
 
-bool CMSCoreDataStack::write(const std::function<bool(SQLite::Database&)>& work, std::string& error) {
-    return run(work, true, error);
-}
-
-bool CMSCoreDataStack::writeForId(int64_t id, const std::function<void(SQLite::Database&, int32_t)>& work,
+bool CMSCoreDataStack::writeForId(int64_t id, const std::function<void(StoreConnection&, int32_t)>& work,
                                   std::string& error) {
     const std::optional<int32_t> stored = storedId(id);
     if (!stored) {
         error = "identifier out of range";
         return false;
     }
-    return run(
-        [&](SQLite::Database& database) {
-            work(database, *stored);
+    return write(
+        [&](StoreConnection& connection) {
+            work(connection, *stored);
             return true;
         },
-        true, error);
+        error);
 }
 
-bool CMSCoreDataStack::read(const std::function<void(SQLite::Database&)>& work, std::string& error) {
-    return run(
-        [&](SQLite::Database& database) {
-            work(database);
-            return true;
-        },
-        false, error);
+bool CMSCoreDataStack::read(const std::function<void(StoreConnection&)>& work, std::string& error) {
+    const std::shared_ptr<ObjectStore> container = store(error);
+    if (!container) return false;
+    try {
+        container->read([&](StoreConnection& connection) { work(connection); });
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
 }
 
 }  // namespace Velnora

@@ -20,11 +20,21 @@ using SQLiteValues::optionalText;
 
 constexpr char kLabel[] = "Property Categories:";
 
-// Writes the tree of `reply` for property `id` in place of the stored one; throws on a failed statement.
-void writeTree(SQLite::Database& database, int32_t id, const PropertyCategoriesResponse& reply) {
-    SQLite::Statement remove(database, "DELETE FROM PropertyCategoryDO WHERE propertyId = ?");
+// Deletes the property's tree rows; their categories, names and child ids go with them.
+void removeTree(StoreConnection& database, int32_t id) {
+    SQLite::Statement& remove = database.statement("DELETE FROM PropertyCategoryDO WHERE propertyId = ?");
     remove.bind(1, id);
     remove.exec();
+}
+
+// A success line, at debug level.
+void logDone(const std::string& message) {
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", 26, "%s %s", kLabel, message.c_str());
+}
+
+// Writes the tree of `reply` for property `id` in place of the stored one; throws on a failed statement.
+void writeTree(StoreConnection& database, int32_t id, const PropertyCategoriesResponse& reply) {
+    removeTree(database, id);
 
     SQLite::Statement tree(
         database, "INSERT INTO PropertyCategoryDO (propertyId, syncId, imageBaseUrl) VALUES (?, ?, ?)");
@@ -84,18 +94,49 @@ std::shared_ptr<CMSPropertyCategoryDataManager> CMSPropertyCategoryDataManager::
     return VLSharedInstance<CMSPropertyCategoryDataManager>::get();
 }
 
+void CMSPropertyCategoryDataManager::cppLog(const std::string& message) {
+    VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", 26, "%s %s", kLabel, message.c_str());
+}
+
+void CMSPropertyCategoryDataManager::deletePropertyCategories(int64_t propertyId) {
+    const std::optional<int32_t> id = CMSCoreDataStack::storedId(propertyId);
+    std::string error = "identifier out of range";
+    const bool deleted = id && CMSCoreDataStack::shared()->write(
+                                   [&](StoreConnection& database) {
+                                       removeTree(database, *id);
+                                       return true;
+                                   },
+                                   error);
+    if (deleted) {
+        logDone("Deleted categories for " + std::to_string(propertyId));
+    } else {
+        cppLog("Error Deleting .. " + error);
+    }
+}
+
+int64_t CMSPropertyCategoryDataManager::checkExistingPropertyCategories(int64_t propertyId,
+                                                                        const std::string& syncId) {
+    const std::optional<int32_t> id = CMSCoreDataStack::storedId(propertyId);
+    if (!id) return 0;
+    int64_t count = 0;
+    std::string error;
+    if (!SQLiteValues::countVersionRows("PropertyCategoryDO", *id, syncId, count, error)) {
+        cppLog("Failed to fetch entities: " + error);
+        return 0;
+    }
+    return count;
+}
+
 void CMSPropertyCategoryDataManager::savePropertyCategories(int64_t propertyId,
                                                             const PropertyCategoriesResponse& jsonResponse,
                                                             const std::function<void(bool)>& completion) {
     std::string error;
     const bool saved = CMSCoreDataStack::shared()->writeForId(
-        propertyId, [&](SQLite::Database& database, int32_t id) { writeTree(database, id, jsonResponse); },
+        propertyId, [&](StoreConnection& database, int32_t id) { writeTree(database, id, jsonResponse); },
         error);
-    if (!saved) {
-        VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__,
-                   "%s Unable to save categories for %" PRId64 ". Failed with error %s", kLabel, propertyId,
-                   error.c_str());
-    }
+    if (!saved)
+        cppLog("Unable to save categories for " + std::to_string(propertyId) + ". Failed with error " +
+               error);
     if (completion) completion(saved);
     postNotification(propertyId, saved);
 }
@@ -106,17 +147,14 @@ std::optional<std::string> CMSPropertyCategoryDataManager::fetchSyncId(int64_t p
     std::optional<std::string> syncId;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database,
                                      "SELECT syncId FROM PropertyCategoryDO WHERE propertyId = ? LIMIT 1");
             select.bind(1, *id);
             if (select.executeStep()) syncId = optionalText(select.getColumn(0));
         },
         error);
-    if (!read) {
-        VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__,
-                   "%s Fetch result for syncIds failed with %s", kLabel, error.c_str());
-    }
+    if (!read) cppLog("Fetch result for syncIds failed with " + error);
     return syncId;
 }
 
@@ -127,7 +165,7 @@ std::optional<PropertyCategoryDO> CMSPropertyCategoryDataManager::fetchPropertyC
     std::optional<PropertyCategoryDO> stored;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement tree(database,
                                    "SELECT rowId, propertyId, syncId, imageBaseUrl FROM PropertyCategoryDO "
                                    "WHERE propertyId = ? LIMIT 1");
@@ -171,8 +209,7 @@ std::optional<PropertyCategoryDO> CMSPropertyCategoryDataManager::fetchPropertyC
         },
         error);
     if (!read) {
-        VLPrint::p(VLPrint::Level::error, __FILE__, "cppLog(_:)", __LINE__, "%s Failed to fetch entities: %s",
-                   kLabel, error.c_str());
+        cppLog("Failed to fetch entities: " + error);
         return std::nullopt;
     }
     return stored;

@@ -49,10 +49,23 @@ class CMSPropertyCategoryDataManager {
     static std::shared_ptr<CMSPropertyCategoryDataManager> shared();
     virtual ~CMSPropertyCategoryDataManager() = default;
 
+    // The manager's failure line: "Property Categories: " and `message`, at error level. Lines that
+    // report a success are written at debug level, so that they never stop the process under the
+    // logger's error-abort setting.
+    virtual void cppLog(const std::string& message);
+    // Deletes the property's stored tree with its categories, names and child ids, in the store; logs
+    // "Deleted categories for <id>" (debug), or "Error Deleting .. " and the error (also for an
+    // identifier the store cannot hold).
+    virtual void deletePropertyCategories(int64_t propertyId);
+    // The number of stored trees with both `propertyId` and `syncId`; 0 when none, and 0 after the line
+    // "Failed to fetch entities: " and the error when the read fails.
+    virtual int64_t checkExistingPropertyCategories(int64_t propertyId, const std::string& syncId);
+
     // Replaces the property's stored tree with `jsonResponse` (a category is a root when its id is among the
-    // roots' ids). On success calls `completion` with true and then posts the notification; on failure logs
-    // "Unable to save categories for " the id ". Failed with error " and the error, keeps the old tree and
-    // calls `completion` with false. `completion` may be empty.
+    // roots' ids); the old tree's delete and the new tree's insert are one write. On success calls
+    // `completion` with true and then posts the notification; on failure logs "Unable to save categories for
+    // " the id ". Failed with error " and the error, keeps the old tree and calls `completion` with false.
+    // `completion` may be empty.
     virtual void savePropertyCategories(int64_t propertyId, const PropertyCategoriesResponse& jsonResponse,
                                         const std::function<void(bool)>& completion);
     // The stored tree's sync identifier; nothing without a stored tree or on a failed read (logged).

@@ -34,7 +34,7 @@ constexpr char kLabel[] = "PropertyInfo:";
 
 // The manager's log line: the label, a blank and the message, at debug level.
 void cppLog(const std::string& message) {
-    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", __LINE__, "%s %s", kLabel, message.c_str());
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "cppLog(_:)", 19, "%s %s", kLabel, message.c_str());
 }
 
 // A list of an opening-hours map, which may be absent (nothing) or present.
@@ -162,15 +162,6 @@ PropertyDO propertyRow(int32_t propertyId, const EntitiesResponse& reply) {
     return row;
 }
 
-// A label position: set, with the first and the last value of the list (0 for an empty list).
-void location(const std::optional<std::vector<double>>& values, std::optional<bool>& set,
-              std::optional<double>& x, std::optional<double>& y) {
-    if (!values) return;
-    set = true;
-    x = values->empty() ? 0.0 : values->front();
-    y = values->empty() ? 0.0 : values->back();
-}
-
 // The texts and label styles of a building per language.
 std::vector<BuildingLanguageDO> buildingLanguages(const Entity& entity) {
     std::map<std::string, BuildingLanguageDO> rows;
@@ -200,16 +191,16 @@ std::vector<BuildingLanguageDO> buildingLanguages(const Entity& entity) {
     if (entity.textStyle) {
         for (const auto& [code, style] : *entity.textStyle) {
             BuildingLanguageDO& row = rowFor(rows, code);
-            location(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
-                     row.style.textStyleLocationY);
+            storeLocation(style.location, row.style.textStyleLocationSet, row.style.textStyleLocationX,
+                          row.style.textStyleLocationY);
             row.style.textStyleRotation = style.rotation.value_or(0);
         }
     }
     if (entity.iconStyle) {
         for (const auto& [code, style] : *entity.iconStyle) {
             BuildingLanguageDO& row = rowFor(rows, code);
-            location(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
-                     row.style.iconStyleLocationY);
+            storeLocation(style.location, row.style.iconStyleLocationSet, row.style.iconStyleLocationX,
+                          row.style.iconStyleLocationY);
             if (style.rotation) {
                 row.style.iconStyleRotation = *style.rotation;
                 row.style.iconStyleRotationSet = true;
@@ -287,7 +278,7 @@ std::optional<BuildingDO> buildingRow(const Entity& entity, const EntitiesRespon
 // then what `bind` binds from the third column on; `inserted` (when given) then gets the element and
 // its new row id.
 template <class Row, class Bind, class Inserted = std::nullptr_t>
-void insertChildren(SQLite::Database& database, SQLite::Statement& insert, int64_t parentRow,
+void insertChildren(StoreConnection& database, SQLite::Statement& insert, int64_t parentRow,
                     const std::vector<Row>& rows, Bind bind, Inserted inserted = nullptr) {
     for (size_t position = 0; position < rows.size(); ++position) {
         insert.reset();
@@ -312,11 +303,45 @@ void readTexts(SQLite::Statement& statement, int column,
     for (auto* value : values) *value = optionalText(statement.getColumn(column++));
 }
 
+// The three deletes of rows a property save replaces. They run inside the caller's write, so a save that
+// fails keeps the rows they would have removed.
+void removeLevels(StoreConnection& database, int32_t buildingId) {
+    SQLite::Statement& remove = database.statement("DELETE FROM LevelDO WHERE buildingId = ?");
+    remove.bind(1, buildingId);
+    remove.exec();
+}
+
+void removeWorkingPeriods(StoreConnection& database, int32_t propertyId) {
+    SQLite::Statement& remove = database.statement("DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
+    remove.bind(1, propertyId);
+    remove.exec();
+}
+
+void removeEntityHours(StoreConnection& database, int32_t propertyId, int32_t buildingId, int32_t entityId) {
+    SQLite::Statement& remove = database.statement(
+        "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
+    remove.bind(1, propertyId);
+    remove.bind(2, buildingId);
+    remove.bind(3, entityId);
+    remove.exec();
+}
+
+std::string levelsDeleted(int64_t buildingId) { return "Deleted levels for " + std::to_string(buildingId); }
+
+std::string workingPeriodsDeleted(int64_t propertyId) {
+    return "Deleted working periods for " + std::to_string(propertyId);
+}
+
+std::string entityHoursDeleted(int64_t propertyId, int64_t buildingId, int64_t entityId) {
+    return "Deleted working periods for " + std::to_string(propertyId) + " | " + std::to_string(buildingId) +
+           " | " + std::to_string(entityId) + ")";
+}
+
 // Writes `row` and its children; the property's earlier tree is deleted first (its children go with it),
 // and so are the stored levels of each building written. The stored opening periods of the property, and
 // the stored hours of a building's entity, are replaced only when the reply gave some
 // (`periodsGiven`, `hoursGiven` per building).
-void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGiven,
+void writeTree(StoreConnection& database, const PropertyDO& row, bool periodsGiven,
                const std::vector<bool>& hoursGiven) {
     SQLite::Statement remove(database, "DELETE FROM PropertyDO WHERE propertyId = ?");
     remove.bind(1, row.propertyId);
@@ -364,10 +389,8 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
                        statement.bind(4, image.languageCode);
                    });
     if (periodsGiven) {
-        SQLite::Statement removePeriods(database, "DELETE FROM WorkingPeriodDO WHERE propertyId = ?");
-        removePeriods.bind(1, row.propertyId);
-        removePeriods.exec();
-        cppLog("Deleted working periods for " + std::to_string(row.propertyId));
+        removeWorkingPeriods(database, row.propertyId);
+        cppLog(workingPeriodsDeleted(row.propertyId));
         SQLite::Statement period(
             database,
             "INSERT INTO WorkingPeriodDO (propertyId, openingDayOfWeek, openingHour, "
@@ -394,7 +417,6 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
                        statement.bind(9, static_cast<double>(stored.size));
                    });
 
-    SQLite::Statement removeLevels(database, "DELETE FROM LevelDO WHERE buildingId = ?");
     SQLite::Statement building(
         database,
         "INSERT INTO BuildingDO (propertyRow, position, syncId, imageBaseUrl, propertyId, "
@@ -465,8 +487,6 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
             },
             writeLevel);
     };
-    SQLite::Statement removeHours(
-        database, "DELETE FROM EntityHoursDO WHERE propertyId = ? AND buildingId = ? AND entityId = ?");
     SQLite::Statement hours(
         database,
         "INSERT INTO EntityHoursDO (propertyId, buildingId, entityId, floorId, openingDayOfWeek, "
@@ -474,18 +494,11 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
         "?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t at = 0; at < row.buildings.size(); ++at) {
         const BuildingDO& stored = row.buildings[at];
-        removeLevels.reset();
-        removeLevels.bind(1, stored.buildingId);
-        removeLevels.exec();
-        cppLog("Deleted levels for " + std::to_string(stored.buildingId));
+        removeLevels(database, stored.buildingId);
+        cppLog(levelsDeleted(stored.buildingId));
         if (!hoursGiven[at]) continue;
-        removeHours.reset();
-        removeHours.bind(1, stored.propertyId);
-        removeHours.bind(2, stored.buildingId);
-        removeHours.bind(3, stored.entityId);
-        removeHours.exec();
-        cppLog("Deleted working periods for " + std::to_string(stored.propertyId) + " | " +
-               std::to_string(stored.buildingId) + " | " + std::to_string(stored.entityId) + ")");
+        removeEntityHours(database, stored.propertyId, stored.buildingId, stored.entityId);
+        cppLog(entityHoursDeleted(stored.propertyId, stored.buildingId, stored.entityId));
         for (const OpeningPeriodDO& period : stored.openingHours) {
             hours.reset();
             hours.bind(1, stored.propertyId);
@@ -511,8 +524,10 @@ void writeTree(SQLite::Database& database, const PropertyDO& row, bool periodsGi
 
 // The rows `sql` selects for the parent row `parentRow` (its one parameter), each made by `read`.
 template <class Read>
-auto selectChildren(SQLite::Database& database, const char* sql, int64_t parentRow, Read read) {
-    SQLite::Statement select(database, sql);
+auto selectChildren(StoreConnection& database, const char* sql, int64_t parentRow, Read read) {
+    // Kept prepared: a tree's read runs each of these once per parent. A nested read of the children
+    // runs another statement, so this one is never asked for again while it is being stepped.
+    SQLite::Statement& select = database.statement(sql);
     select.bind(1, parentRow);
     std::vector<decltype(read(select))> rows;
     while (select.executeStep()) rows.push_back(read(select));
@@ -520,7 +535,7 @@ auto selectChildren(SQLite::Database& database, const char* sql, int64_t parentR
 }
 
 // Reads the children of `row` (its texts, icons and buildings with their texts and levels).
-void readChildren(SQLite::Database& database, PropertyDO& row) {
+void readChildren(StoreConnection& database, PropertyDO& row) {
     row.propertyLanguages = selectChildren(
         database,
         "SELECT languageCode, propertyId, longName, shortName, descriptionText, iconImage, website FROM "
@@ -629,10 +644,10 @@ void readChildren(SQLite::Database& database, PropertyDO& row) {
                                        static_cast<int16_t>(image.getColumn(0).getInt()),
                                        optionalText(image.getColumn(1)), image.getColumn(2).getString()};
                                });
-            SQLite::Statement hours(database,
-                                    "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
-                                    "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
-                                    "buildingId = ? AND entityId = ? ORDER BY rowid");
+            SQLite::Statement& hours = database.statement(
+                "SELECT openingDayOfWeek, openingHour, openingMinute, closingDayOfWeek, "
+                "closingHour, closingMinute FROM EntityHoursDO WHERE propertyId = ? AND "
+                "buildingId = ? AND entityId = ? ORDER BY rowid");
             hours.bind(1, building.propertyId);
             hours.bind(2, building.buildingId);
             hours.bind(3, building.entityId);
@@ -738,7 +753,7 @@ template <class Row, class Read>
 bool selectRows(const std::string& sql, const Conditions& conditions, const std::string& tail, Read read,
                 std::vector<Row>& rows, std::string& error) {
     const bool done = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database, sql + conditions.where() + tail);
             conditions.bind(select);
             while (select.executeStep()) rows.push_back(read(select));
@@ -775,7 +790,7 @@ bool insertRow(const char* table, const char* columns, int count,
     for (int index = 0; index < count; ++index) sql += index == 0 ? "?" : ", ?";
     sql += ")";
     return CMSCoreDataStack::shared()->write(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement insert(database, sql);
             bind(insert);
             insert.exec();
@@ -1086,7 +1101,7 @@ void CMSPropertyDataManager::deleteFavoriteEntity(const ListedEntity& entityInfo
         }
         std::string error;
         const bool deleted = CMSCoreDataStack::shared()->write(
-            [&](SQLite::Database& database) {
+            [&](StoreConnection& database) {
                 SQLite::Statement statement(database, "DELETE FROM FavoriteEntityDO" + conditions.where());
                 conditions.bind(statement);
                 statement.exec();
@@ -1135,11 +1150,60 @@ void CMSPropertyDataManager::saveFavoriteEntity(const ListedEntity& entityInfo, 
     }
 }
 
+void CMSPropertyDataManager::cppLog(const std::string& message) { Velnora::cppLog(message); }
+
+int64_t CMSPropertyDataManager::checkExistingProperty(int64_t propertyId, const std::string& syncId) {
+    const std::optional<int32_t> id = CMSCoreDataStack::storedId(propertyId);
+    if (!id) return 0;
+    int64_t count = 0;
+    std::string error;
+    if (!SQLiteValues::countVersionRows("PropertyDO", *id, syncId, count, error)) {
+        cppLog("Failed to fetch entities: " + error);
+        return 0;
+    }
+    return count;
+}
+
+void CMSPropertyDataManager::batchDelete(bool idsFit, const std::function<void(StoreConnection&)>& remove,
+                                         const std::string& done) {
+    std::string error = "identifier out of range";
+    const bool deleted = idsFit && CMSCoreDataStack::shared()->write(
+                                       [&](StoreConnection& database) {
+                                           remove(database);
+                                           return true;
+                                       },
+                                       error);
+    cppLog(deleted ? done : "Error Deleting .. " + error);
+}
+
+void CMSPropertyDataManager::deleteLevels(int32_t buildingId) {
+    batchDelete(
+        true, [&](StoreConnection& database) { removeLevels(database, buildingId); },
+        levelsDeleted(buildingId));
+}
+
+void CMSPropertyDataManager::deleteWorkingPeriods(int64_t propertyId) {
+    const auto id = CMSCoreDataStack::storedId(propertyId);
+    batchDelete(
+        id.has_value(), [&](StoreConnection& database) { removeWorkingPeriods(database, *id); },
+        workingPeriodsDeleted(propertyId));
+}
+
+void CMSPropertyDataManager::deleteWorkingPeriods(int64_t propertyId, int64_t buildingId, int64_t entityId) {
+    const auto property = CMSCoreDataStack::storedId(propertyId);
+    const auto building = CMSCoreDataStack::storedId(buildingId);
+    const auto entity = CMSCoreDataStack::storedId(entityId);
+    batchDelete(
+        property && building && entity,
+        [&](StoreConnection& database) { removeEntityHours(database, *property, *building, *entity); },
+        entityHoursDeleted(propertyId, buildingId, entityId));
+}
+
 bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResponse& jsonResponse) {
     std::string error;
     const bool saved = CMSCoreDataStack::shared()->writeForId(
         propertyId,
-        [&](SQLite::Database& database, int32_t id) {
+        [&](StoreConnection& database, int32_t id) {
             PropertyDO row = propertyRow(id, jsonResponse);
             std::vector<bool> hoursGiven;
             if (jsonResponse.entities) {
@@ -1162,8 +1226,8 @@ bool CMSPropertyDataManager::saveProperty(int64_t propertyId, const EntitiesResp
     return saved;
 }
 
-std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
-                                                          const char* failureLine) {
+std::optional<std::vector<PropertyDO>> CMSPropertyDataManager::fetchRows(
+    const std::vector<int64_t>& propertyIds, bool whole, std::string& error) {
     std::vector<PropertyDO> rows;
     std::vector<int32_t> ids;
     for (int64_t propertyId : propertyIds) {
@@ -1178,9 +1242,8 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
                               : "SELECT propertyId, syncId FROM PropertyDO WHERE propertyId IN (";
     for (std::size_t index = 0; index < ids.size(); ++index) query += index == 0 ? "?" : ", ?";
     query += ")";
-    std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(database, query);
             for (std::size_t index = 0; index < ids.size(); ++index)
                 select.bind(static_cast<int>(index) + 1, ids[index]);
@@ -1205,27 +1268,40 @@ std::vector<PropertyDO> CMSPropertyDataManager::fetchRows(const std::vector<int6
             }
         },
         error);
-    if (!read) {
-        VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__, "%s %s%s", kLabel, failureLine,
-                   error.c_str());
-        rows.clear();
-    }
+    if (!read) return std::nullopt;
     return rows;
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchSyncIds(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, false, "Fetch result for syncIds failed with ");
+    std::string error;
+    auto rows = fetchRows(propertyIds, false, error);
+    if (!rows) cppLog("Fetch result for syncIds failed with " + error);
+    return std::move(rows).value_or(std::vector<PropertyDO>{});
 }
 
 std::vector<PropertyDO> CMSPropertyDataManager::fetchProperties(const std::vector<int64_t>& propertyIds) {
-    return fetchRows(propertyIds, true, "Fetch result for properties failed with ");
+    std::string error;
+    auto rows = fetchRows(propertyIds, true, error);
+    cppLog(rows ? "Fetch result for properties found " + std::to_string(rows->size())
+                : "Fetch result for properties failed with " + error);
+    return std::move(rows).value_or(std::vector<PropertyDO>{});
 }
 
 std::optional<PropertyDO> CMSPropertyDataManager::fetchProperty(int64_t propertyId) {
-    std::vector<PropertyDO> rows = fetchRows(
-        {propertyId}, true, ("Fetch result for " + std::to_string(propertyId) + " failed with ").c_str());
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    const std::string prefix = "Fetch result for " + std::to_string(propertyId);
+    std::string error;
+    auto rows = fetchRows({propertyId}, true, error);
+    if (!rows) {
+        cppLog(prefix + " failed with " + error);
+        return std::nullopt;
+    }
+    cppLog(prefix + ". Found " + std::to_string(rows->size()) + " ");
+    if (rows->empty()) {
+        cppLog(prefix + ". None");
+        return std::nullopt;
+    }
+    cppLog(prefix + ". Success");
+    return std::move(rows->front());
 }
 
 std::optional<std::vector<CMSSearchResultInfo>> CMSPropertyDataManager::fetchBuildingEntities(
@@ -1260,7 +1336,7 @@ std::optional<std::vector<CMSSearchResultInfo>> CMSPropertyDataManager::fetchBui
     std::vector<Language> languages;
     std::string error;
     const bool read = CMSCoreDataStack::shared()->read(
-        [&](SQLite::Database& database) {
+        [&](StoreConnection& database) {
             SQLite::Statement select(
                 database, "SELECT rowId, propertyId, floorId, entityId, imageBaseUrl FROM StoreDO" +
                               conditions.where() + limit);

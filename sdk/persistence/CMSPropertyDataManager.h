@@ -2,7 +2,8 @@
 
 // The store manager of property content: saves a property's content reply as one tree (the property
 // row with its address and time zone, its texts per language, its default map icons, and its buildings
-// with their texts per language and their levels), reads the rows of a list of properties, finds stored
+// with their texts per language and their levels), reads the rows of a list of properties, counts the
+// stored versions of a property, deletes the levels, periods and hours a save replaces, finds stored
 // entities of a building as search results, keeps the user's recents and favourites, and announces saved
 // property content. Operations run synchronously on the caller's thread; failures are logged
 // ("PropertyInfo:" lines, debug level) and end as empty or false results. Any thread.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "engine/utils/tools/Mutex.h"
+#include "platform/ObjectStore.h"
 #include "sdk/models/CMSSearchResultInfo.h"
 #include "sdk/models/EntitiesResponse.h"
 #include "sdk/persistence/PropertyDO.h"
@@ -49,6 +51,21 @@ class CMSPropertyDataManager {
 
     // The property-building key of the cache by name: the two identifiers in decimal joined by ":".
     static std::string propertyBuildingKey(int64_t propertyId, int64_t buildingId);
+
+    // The manager's log line: "PropertyInfo: " and `message`, at debug level.
+    virtual void cppLog(const std::string& message);
+    // The number of stored property rows with both `propertyId` and `syncId` (0 for an identifier the
+    // store cannot hold); 0, after the line "Failed to fetch entities: " and the error, when the read
+    // fails.
+    virtual int64_t checkExistingProperty(int64_t propertyId, const std::string& syncId);
+    // Delete, in the store and without reading them, the levels of a building, the opening periods of a
+    // property, and the opening hours of one entity of a building. Each logs "Deleted levels for <id>",
+    // "Deleted working periods for <id>" or "Deleted working periods for <p> | <b> | <e>)", or "Error
+    // Deleting .. " and the error (also for an identifier the store cannot hold, when nothing is deleted).
+    // Rows already read are values and keep what they held.
+    virtual void deleteLevels(int32_t buildingId);
+    virtual void deleteWorkingPeriods(int64_t propertyId);
+    virtual void deleteWorkingPeriods(int64_t propertyId, int64_t buildingId, int64_t entityId);
 
     // Recents.
 
@@ -167,10 +184,11 @@ class CMSPropertyDataManager {
     // The stored rows of the properties in `propertyIds` (only `propertyId` and `syncId` read); empty,
     // after the line "Fetch result for syncIds failed with " and the error, when the read fails.
     virtual std::vector<PropertyDO> fetchSyncIds(const std::vector<int64_t>& propertyIds);
-    // The stored rows of the properties in `propertyIds`, whole; empty, after the line "Fetch result for
-    // properties failed with " and the error, when the read fails.
+    // The stored rows of the properties in `propertyIds`, whole; logs "Fetch result for properties found "
+    // and the count, or, with an empty answer, "Fetch result for properties failed with " and the error.
     virtual std::vector<PropertyDO> fetchProperties(const std::vector<int64_t>& propertyIds);
-    // The stored row of the property, whole, or nothing.
+    // The stored row of the property, whole, or nothing. Logs "Fetch result for <id>. Found <n> " and then
+    // ". Success" or ". None" after the same prefix, or "Fetch result for <id> failed with <error>".
     virtual std::optional<PropertyDO> fetchProperty(int64_t propertyId);
     // The stored entity of the building (its first match) with exactly `englishName` when given and an
     // identifier of `entityIds` when the list is not empty, as one search result per language row that
@@ -186,8 +204,13 @@ class CMSPropertyDataManager {
     virtual void postNotification(int64_t propertyId, bool updated = false);
 
   private:
-    std::vector<PropertyDO> fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
-                                      const char* failureLine);
+    // Runs `remove` as one write and logs `done`, or "Error Deleting .. " and the error.
+    void batchDelete(bool idsFit, const std::function<void(StoreConnection&)>& remove,
+                     const std::string& done);
+    // The stored rows of `propertyIds` (whole, or only their identifiers and sync identifiers); nothing,
+    // with `error` set, when the read fails.
+    std::optional<std::vector<PropertyDO>> fetchRows(const std::vector<int64_t>& propertyIds, bool whole,
+                                                     std::string& error);
     // Whether the key's set in the cache `member` holds `value`; on a miss the set is first made by
     // `fill` (a store read) and kept.
     template <class Cache, class Key, class Value, class Fill>

@@ -5,6 +5,7 @@
 // it gives no location).
 
 #include <optional>
+#include <vector>
 
 namespace Velnora {
 
@@ -25,5 +26,15 @@ struct LabelStyleDO {
 
     bool operator==(const LabelStyleDO&) const = default;
 };
+
+// A reply's label or icon location as the style keeps it: the flag with the first and the last number.
+// An empty list (like none) writes nothing: a flag without coordinates would anchor the label at 0, 0.
+inline void storeLocation(const std::optional<std::vector<double>>& points, std::optional<bool>& set,
+                          std::optional<double>& x, std::optional<double>& y) {
+    if (!points || points->empty()) return;
+    set = true;
+    x = points->front();
+    y = points->back();
+}
 
 }  // namespace Velnora

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -46,6 +47,22 @@ std::optional<T> optionalValue(const SQLite::Column& column) {
     } else {
         return static_cast<T>(column.getInt64());
     }
+}
+
+// The number of rows of `table` with both `propertyId` and `syncId`, read through the shared stack; false,
+// with `error` set, when the read fails.
+inline bool countVersionRows(const std::string& table, int32_t propertyId, const std::string& syncId,
+                             int64_t& count, std::string& error) {
+    count = 0;
+    return CMSCoreDataStack::shared()->read(
+        [&](StoreConnection& database) {
+            SQLite::Statement& select =
+                database.statement("SELECT COUNT(*) FROM " + table + " WHERE propertyId = ? AND syncId = ?");
+            select.bind(1, propertyId);
+            select.bind(2, syncId);
+            if (select.executeStep()) count = select.getColumn(0).getInt64();
+        },
+        error);
 }
 
 // The thirteen values of `style`, bound from `index` on in their declaration order.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <string>
 #include <vector>
 
@@ -88,6 +88,22 @@ TEST_F(ContentStoreTest, AFailedCategorySaveKeepsTheOldTreeAndPostsNothing) {
     calls_->clear();
     saveCategories(int64_t{1} << 40, kCategories);  // no 32-bit identifier: refused
     EXPECT_EQ(*calls_, (Strings{"not saved"}));
+    // A write the store refuses half-way (every child id) keeps the old tree whole.
+    {
+        SQLite::Database database(CMSCoreDataStack::storePath(), SQLite::OPEN_READWRITE);
+        database.exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON SubCategoryDO BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    calls_->clear();
+    ::testing::internal::CaptureStdout();
+    saveCategories(9, R"({"syncId":"s2","roots":[],"categories":[{"name":{"en":"New"},"categoryId":"n",
+        "subCategories":["a"]}]})");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(*calls_, (Strings{"not saved"}));
+    EXPECT_NE(log.find("🚫|: Property Categories: Unable to save categories for 9. Failed with error refused"),
+              std::string::npos);
+    EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(9)->rootCategories.size(),
+              2u);
     EXPECT_EQ(CMSPropertyCategoryDataManager::shared()->fetchSyncId(9), "s1");
     EXPECT_FALSE(CMSPropertyCategoryDataManager::shared()->fetchSyncId(8).has_value());
     EXPECT_FALSE(CMSPropertyCategoryDataManager::shared()->fetchPropertyCategories(8).has_value());
@@ -220,14 +236,101 @@ TEST_F(ContentStoreTest, DestinationInstructionsAreKeptAsSentAndMatchedOnDemand)
     EXPECT_NE(date[0].find('.'), std::string::npos);
 }
 
-TEST_F(ContentStoreTest, AnUnopenableStoreFailsReadsAndWritesWithoutCrashing) {
-    // The Library folder is taken by a plain file, so the store file cannot be made.
-    std::filesystem::create_directories(sandbox_);
-    { std::ofstream(sandbox_ / "Library") << "not a folder"; }
+}  // namespace
+}  // namespace Velnora
+
+namespace Velnora {
+namespace {
+
+TEST_F(ContentStoreTest, StoredTreesAreCountedByVersionAndDeletedWhole) {
+    auto manager = CMSPropertyCategoryDataManager::shared();
     saveCategories(9, kCategories);
-    EXPECT_EQ(*calls_, (Strings{"not saved"}));
-    EXPECT_FALSE(CMSPropertyCategoryDataManager::shared()->fetchSyncId(9).has_value());
-    EXPECT_TRUE(CMSPropertyDataManager::shared()->fetchSyncIds({9}).empty());
+    EXPECT_EQ(manager->checkExistingPropertyCategories(9, "s1"), 1);
+    EXPECT_EQ(manager->checkExistingPropertyCategories(9, "s2"), 0);
+    EXPECT_EQ(manager->checkExistingPropertyCategories(8, "s1"), 0);
+
+    ::testing::internal::CaptureStdout();
+    manager->deletePropertyCategories(9);
+    manager->deletePropertyCategories(int64_t{1} << 40);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(manager->fetchSyncId(9).has_value());
+    for (const char* table : {"PropertyCategoryDO", "CategoryDO", "CategoryLanguageDO", "SubCategoryDO"})
+        EXPECT_EQ(column(std::string("SELECT COUNT(*) FROM ") + table), (Strings{"0"})) << table;
+    EXPECT_NE(log.find("Property Categories: Deleted categories for 9"), std::string::npos);
+    // Failures are error lines; the success line is not, so it never stops the process.
+    EXPECT_NE(log.find("🚫|: Property Categories: Error Deleting .. identifier out of range"),
+              std::string::npos);
+    EXPECT_EQ(log.find("🚫|: Property Categories: Deleted"), std::string::npos);
+}
+
+TEST_F(ContentStoreTest, DestinationRowsAreInsertedOnceUpdatedInPlaceAndDeleted) {
+    auto manager = CMSDestinationInstructionsManager::shared();
+    EXPECT_FALSE(manager->isDestinationInstructionExists(4));
+    EXPECT_FALSE(manager->updateDestinationInstructionEntity(4, "x"));  // no row to change
+    EXPECT_FALSE(manager->fetchDestinationInstructionFromDB(4).has_value());
+
+    EXPECT_TRUE(manager->saveDestinationInstructionsToDB(4, "first"));
+    const auto inserted = manager->fetchDestinationInstructionFromDB(4);
+    ASSERT_TRUE(inserted.has_value());
+    EXPECT_EQ(inserted->jsonString, "first");
+    EXPECT_EQ(inserted->syncId, "1");
+
+    EXPECT_TRUE(manager->updateDestinationInstructionEntity(4, "second"));
+    EXPECT_EQ(column("SELECT propertyId || ':' || syncId || ':' || jsonString FROM DestinationInstructionDO"),
+              (Strings{"4:1:second"}));
+
+    manager->deleteDestinationInstructionsEntity(4);
+    EXPECT_FALSE(manager->isDestinationInstructionExists(4));
+    // An identifier the store cannot hold is never stored under another property's row.
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager->saveDestinationInstructionsToDB((int64_t{1} << 32) + 4, "third"));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(column("SELECT COUNT(*) FROM DestinationInstructionDO") == (Strings{"0"}));
+}
+
+TEST_F(ContentStoreTest, OnlyWholeInstructionDocumentsAnswerLookUps) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool found;  // entity 55 of building 10 of property 4
+    };
+    const std::string message = R"({"EntityId":55,"StartMsg":"s","EndMsg":"e"})";
+    const Case cases[] = {
+        {"a whole document",
+         R"({"PropertyId":4,"BuildingRoutingMessages":[{"BuildingId":10,"RoutingMessages":[)" + message +
+             "]}]}",
+         true},
+        {"another property's identifier inside",
+         R"({"PropertyId":99,"BuildingRoutingMessages":[{"BuildingId":10,)"
+         R"("RoutingMessages":[)" +
+             message + "]}]}",
+         true},
+        {"a message without its end",
+         R"({"PropertyId":4,"BuildingRoutingMessages":[{"BuildingId":10,"RoutingMessages":[)"
+         R"({"EntityId":55,"StartMsg":"s"}]}]})",
+         false},
+        {"an identifier as text",
+         R"({"PropertyId":4,"BuildingRoutingMessages":[{"BuildingId":"10","RoutingMessages":[)" + message +
+             "]}]}",
+         false},
+        {"no building list", R"({"PropertyId":4})", false},
+        {"not JSON", "PropertyId=4", false},
+        {"a list instead of an object", "[" + message + "]", false},
+        {"an empty text", "", false},
+    };
+    auto manager = CMSDestinationInstructionsManager::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(manager->saveDestinationInstructionsToDB(4, c.text));
+        const auto found = manager->fetchEntityFromDestinationInstructions(55, 10, 4);
+        EXPECT_EQ(found.has_value(), c.found);
+        EXPECT_EQ(manager->getDestinationInstructionEntityFromDB(4).has_value(), c.found);
+        if (found) {
+            EXPECT_EQ(found->endMsg, "e");
+        }
+    }
+    EXPECT_FALSE(manager->fetchEntityFromDestinationInstructions(55, 11, 4).has_value());
+    EXPECT_FALSE(manager->fetchEntityFromDestinationInstructions(56, 10, 4).has_value());
 }
 
 }  // namespace

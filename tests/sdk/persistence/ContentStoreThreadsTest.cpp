@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ObjectStore.h"
 #include "sdk/persistence/CMSBuildingDataManager.h"
+#include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/persistence/CMSPropertyCategoryDataManager.h"
 #include "sdk/persistence/CMSPropertyDataManager.h"
 #include "tests/sdk/persistence/ContentStoreFixture.h"
@@ -16,6 +19,19 @@ namespace Velnora {
 namespace {
 
 class ContentStoreThreadsTest : public ContentStoreFixture {};
+
+TEST_F(ContentStoreThreadsTest, FirstUsesFromManyThreadsAtOnceShareOneOpenedStore) {
+    constexpr int kThreads = 8;
+    auto stack = CMSCoreDataStack::shared();
+    std::vector<std::shared_ptr<ObjectStore>> opened(kThreads);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&opened, stack, thread] { opened[thread] = stack->persistentContainer(); });
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(opened[0], nullptr);
+    for (const auto& store : opened) EXPECT_EQ(store, opened[0]);
+    EXPECT_EQ(stack->persistentContainer(), opened[0]);
+}
 
 TEST_F(ContentStoreThreadsTest, ConcurrentSavesOfDifferentPropertiesEachLandWhole) {
     constexpr int kThreads = 4;

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,7 @@ TEST_F(PropertyContentStoreTest, AStoreFileFromBeforeThePropertyTreeGainsItsColu
     ASSERT_TRUE(manager()->saveProperty(4, decode<EntitiesResponse>(kPropertyReply)));
     EXPECT_EQ(manager()->fetchProperty(4)->buildings.size(), 2u);
     EXPECT_EQ(manager()->fetchSyncIds({4})[0].syncId, "s1");
+    EXPECT_EQ(column("PRAGMA user_version"), Strings{std::to_string(CMSCoreDataStack::kSchemaVersion)});
 }
 
 }  // namespace
@@ -323,6 +325,123 @@ TEST_F(PropertyContentStoreTest, CoverImagesSubcategoriesAndOpeningTimesAreKeptA
         EXPECT_EQ(stored->workingPeriods.size(), c.periods);
         EXPECT_EQ(stored->buildings.at(0).openingHours.size(), c.hours);
         EXPECT_TRUE(stored->buildings.at(0).subcategories.empty());
+    }
+}
+
+}  // namespace
+}  // namespace Velnora
+
+namespace Velnora {
+namespace {
+
+TEST_F(PropertyContentStoreTest, StoredVersionsAreCountedWithTheirTextsBoundAsValues) {
+    const std::string syncId = "A'; DELETE FROM PropertyDO; --";
+    ASSERT_TRUE(manager()->saveProperty(
+        12, decode<EntitiesResponse>(R"({"syncId":"A'; DELETE FROM PropertyDO; --","imageBaseUrl":"u"})")));
+    struct Case {
+        int64_t propertyId;
+        std::string syncId;
+        int64_t count;
+    };
+    const Case cases[] = {
+        {12, syncId, 1},
+        {12, "A", 0},
+        {12, "A' OR '1'='1", 0},
+        {13, syncId, 0},
+        {(int64_t{1} << 32) + 12, syncId, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.syncId + " for " + std::to_string(c.propertyId));
+        EXPECT_EQ(manager()->checkExistingProperty(c.propertyId, c.syncId), c.count);
+    }
+    const auto rows = manager()->fetchSyncIds({12, 13});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].syncId, syncId);
+}
+
+TEST_F(PropertyContentStoreTest, EachDeleteRemovesOnlyItsRowsAndRowsAlreadyReadKeepTheirs) {
+    const std::string hours =
+        R"(,"openingHours":{"a":[{"open":{"day":1,"time":60},"close":{"day":1,"time":120}}]})";
+    ASSERT_TRUE(manager()->saveProperty(
+        3,
+        decode<EntitiesResponse>(periodsReply(
+            hours,
+            hours + R"(,"levels":[{"floorId":121,"floorNumber":0,"longName":{"en":"G"},"shortName":{}}])"))));
+    const auto held = manager()->fetchProperty(3);
+    ASSERT_TRUE(held.has_value());
+
+    ::testing::internal::CaptureStdout();
+    manager()->deleteWorkingPeriods(3, 12, 999);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM EntityHoursDO"), Strings{"1"});
+    manager()->deleteWorkingPeriods(3, 12, 120);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM EntityHoursDO"), Strings{"0"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM WorkingPeriodDO"), Strings{"1"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM LevelDO"), Strings{"1"});
+    manager()->deleteLevels(12);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM LevelDO"), Strings{"0"});
+    manager()->deleteWorkingPeriods(3);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM WorkingPeriodDO"), Strings{"0"});
+    manager()->deleteWorkingPeriods(int64_t{1} << 40);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    for (const char* line :
+         {"PropertyInfo: Deleted working periods for 3 | 12 | 120)", "PropertyInfo: Deleted levels for 12",
+          "PropertyInfo: Deleted working periods for 3 [File",
+          "PropertyInfo: Error Deleting .. identifier out of range"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(held->workingPeriods.size(), 1u);
+    ASSERT_EQ(held->buildings.size(), 1u);
+    EXPECT_EQ(held->buildings[0].levels.size(), 1u);
+    const auto now = manager()->fetchProperty(3);
+    EXPECT_TRUE(now->workingPeriods.empty());
+    EXPECT_TRUE(now->buildings[0].levels.empty());
+    EXPECT_TRUE(now->buildings[0].openingHours.empty());
+}
+
+TEST_F(PropertyContentStoreTest, ABuildingLabelIsAnchoredOnlyWhereTheReplyGivesALocation) {
+    struct Case {
+        const char* location;  // the JSON of `location`, or nothing
+        std::optional<double> x;
+        std::optional<double> y;
+    };
+    const Case cases[] = {
+        {"[3.5]", 3.5, 3.5},
+        {"[1,2,3]", 1.0, 3.0},
+        {"[]", std::nullopt, std::nullopt},
+        {nullptr, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location ? c.location : "none");
+        const std::string style = c.location ? std::string(R"({"location":)") + c.location + "}" : "{}";
+        ASSERT_TRUE(manager()->saveProperty(
+            3, decode<EntitiesResponse>(periodsReply(
+                   "", R"(,"textStyle":{"en":)" + style + R"(},"iconStyle":{"en":)" + style + "}"))));
+        const LabelStyleDO stored = manager()->fetchProperty(3)->buildings.at(0).languages.at(0).style;
+        EXPECT_EQ(stored.textStyleLocationSet, c.x ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(stored.textStyleLocationX, c.x);
+        EXPECT_EQ(stored.textStyleLocationY, c.y);
+        EXPECT_EQ(stored.iconStyleLocationSet, c.x ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(stored.iconStyleLocationX, c.x);
+        EXPECT_EQ(stored.iconStyleLocationY, c.y);
+    }
+}
+
+TEST_F(PropertyContentStoreTest, RowReadsLogWhatTheyFound) {
+    ASSERT_TRUE(manager()->saveProperty(5, decode<EntitiesResponse>(kPropertyReply)));
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager()->fetchProperty(6).has_value());
+    EXPECT_TRUE(manager()->fetchProperty(5).has_value());
+    EXPECT_TRUE(manager()->fetchProperties({}).empty());
+    EXPECT_EQ(manager()->fetchProperties({5, 6}).size(), 1u);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    for (const char* line :
+         {"PropertyInfo: Fetch result for 6. Found 0  [File", "PropertyInfo: Fetch result for 6. None [File",
+          "PropertyInfo: Fetch result for 5. Found 1  [File",
+          "PropertyInfo: Fetch result for 5. Success [File",
+          "PropertyInfo: Fetch result for properties found 0 [File",
+          "PropertyInfo: Fetch result for properties found 1 [File"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
     }
 }
 
