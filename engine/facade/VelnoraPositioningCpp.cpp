@@ -116,6 +116,10 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     simulator_manager_.reset();
     service_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing loc_service_manger(s): %.3f");
+    // The geofence manager's queue hands analytics events to the mobile analytics manager: stop it
+    // (waiting for a running task) before that manager goes. The service manager, which enables it, is
+    // gone already.
+    if (geofence_manager_) geofence_manager_->setEnabled(false);
     kiosk_manager_.reset();
     timer.step(nullptr);
     pos_analytics_manager_.reset();

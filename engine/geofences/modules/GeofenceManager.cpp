@@ -239,7 +239,7 @@ void GeofenceManager::onTriggerStateChange(int32_t propertyId, const std::string
             const std::optional<Position> position = Current::user_position.get();
             MobileAnalyticsManager* const analytics =
                 managers_ != nullptr ? managers_->getMobileAnalyticsManager() : nullptr;
-            if (position && analytics != nullptr) {
+            if (position && analytics != nullptr && !analytics->isBeingDestroyed()) {
                 analytics->addTriggerAnalyticsEvent(geofenceId, "", Position::clonePtr(*position));
             }
         }
