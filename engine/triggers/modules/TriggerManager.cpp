@@ -327,7 +327,7 @@ void TriggerManager::onTriggerStateChange(int32_t propertyId, const std::string&
             const std::optional<Position> position = Current::user_position.get();
             MobileAnalyticsManager* analytics =
                 managers_ != nullptr ? managers_->getMobileAnalyticsManager() : nullptr;
-            if (position.has_value() && analytics != nullptr) {
+            if (position.has_value() && analytics != nullptr && !analytics->isBeingDestroyed()) {
                 analytics->addTriggerAnalyticsEvent(triggerId, campaignId, Position::clonePtr(*position));
             }
         }
