@@ -120,6 +120,8 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     // (waiting for a running task) before that manager goes. The service manager, which enables it, is
     // gone already.
     if (geofence_manager_) geofence_manager_->setEnabled(false);
+    // The same for the trigger manager's queue, which also reaches the alert manager; stopped for good.
+    if (trigger_manager_) trigger_manager_->shutdown();
     kiosk_manager_.reset();
     timer.step(nullptr);
     pos_analytics_manager_.reset();
@@ -129,9 +131,7 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     routing_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing routingManager: %.3f");
     geofence_manager_.reset();
-    // The alerts' triggers point at the trigger manager: it stops first (its queue no longer reaches the
-    // alert manager), then the alerts go, then the trigger manager.
-    if (trigger_manager_) trigger_manager_->shutdown();
+    // The alerts' triggers point at the trigger manager, stopped above: the alerts go first.
     alert_manager_.reset();
     trigger_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing triggerManager + geofence_manager_: %.3f", 500.0);

@@ -18,9 +18,9 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 // Design: `mutex_` guards the two trigger maps, the host's callback and the request timer. The maps are
-// changed by queue tasks and, while the manager is disabled, by the alert operations on their caller's
-// thread; readers copy the shared pointers they need and evaluate the triggers after letting go of the
-// lock. Triggers and their criteria are evaluated only on the queue thread (and by a criterion's own delay
+// changed by queue tasks and by the alert operations on their caller's thread; readers copy the shared
+// pointers they need and evaluate the triggers after letting go of the lock; removed triggers are
+// released after it. Triggers and their criteria are evaluated only on the queue thread (and by a criterion's own delay
 // timer), and no host call, timer stop or trigger evaluation happens with `mutex_` held. A criterion that
 // reports calls back into this manager only to post a task, so no lock of a criterion is ever held while
 // `mutex_` is taken.
@@ -327,7 +327,7 @@ void TriggerManager::onTriggerStateChange(int32_t propertyId, const std::string&
             const std::optional<Position> position = Current::user_position.get();
             MobileAnalyticsManager* analytics =
                 managers_ != nullptr ? managers_->getMobileAnalyticsManager() : nullptr;
-            if (position.has_value() && analytics != nullptr) {
+            if (position.has_value() && analytics != nullptr && !analytics->isBeingDestroyed()) {
                 analytics->addTriggerAnalyticsEvent(triggerId, campaignId, Position::clonePtr(*position));
             }
         }
