@@ -12,8 +12,27 @@
 #include "engine/utils/tools/SerialScheduler.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FacadeHost.h"
+#include "tests/support/FakeMapHost.h"
+#include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp::TestSupport {
+
+std::vector<GpsFix> standardVenueFixes(const SyntheticWalk& walk, uint32_t seed) {
+    GpsStreamOptions options;
+    options.interval_s = 1.0;
+    options.outdoorAccuracy_m = 6.0;
+    options.indoorAccuracy_m = 30.0;
+    options.buildingOutlines = {rect(10, 10, 50, 40), rect(60, 10, 90, 30)};
+    return syntheticGpsFixes(walk, options, seed);
+}
+
+void prepareFacadeForWalk(VelnoraPositioningCpp& facade, FakeMapHost& maps, FacadeHost& host) {
+    facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
+    facade.setSensorAvailability(Common::BAROMETER, true);
+    facade.setDatabaseCallback(&maps);
+    facade.setNetworkCallback(&maps);
+    host.registerWith(facade);
+}
 
 FacadeFeedCounts feedWalkThroughFacade(VelnoraPositioningCpp& facade, const FacadeHost& host,
                                        const SyntheticWalk& walk, const std::vector<GpsFix>& fixes,

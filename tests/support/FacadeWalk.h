@@ -9,6 +9,7 @@
 // scheduler on the two give the same track. `beforeEach` (optional) runs before each moment with its
 // time.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,17 @@ struct FacadeFeedCounts {
     size_t bleScans = 0;
     size_t fixes = 0;
 };
+
+class FakeMapHost;
+
+// The satellite fixes a phone delivers on a walk through the standard venue: one a second, 6 m accurate
+// outdoors, 30 m inside its two buildings.
+std::vector<GpsFix> standardVenueFixes(const SyntheticWalk& walk, uint32_t seed);
+
+// Sets the facade up as the walking tests' phone: an Android device with a barometer, `maps` as its
+// database and network host and every callback of `host` registered. The caller registers what else it
+// needs and initialises the facade.
+void prepareFacadeForWalk(VelnoraPositioningCpp& facade, FakeMapHost& maps, FacadeHost& host);
 
 FacadeFeedCounts feedWalkThroughFacade(VelnoraPositioningCpp& facade, const FacadeHost& host,
                                        const SyntheticWalk& walk, const std::vector<GpsFix>& fixes,

@@ -147,12 +147,7 @@ WalkRun walkThroughTheFacade(bool shortWalk) {
     const auto venue = TestSupport::standardVenueInService();
     const SyntheticWalk walk = SyntheticWalk::generate(*venue, intoTheAnnexAndUpItsStairs(shortWalk), 7,
                                                        TestSupport::detectionWalkOptions(100.0, 25.0));
-    TestSupport::GpsStreamOptions gpsOptions;
-    gpsOptions.interval_s = 1.0;
-    gpsOptions.outdoorAccuracy_m = 6.0;
-    gpsOptions.indoorAccuracy_m = 30.0;
-    gpsOptions.buildingOutlines = {TestSupport::rect(10, 10, 50, 40), TestSupport::rect(60, 10, 90, 30)};
-    const std::vector<TestSupport::GpsFix> fixes = TestSupport::syntheticGpsFixes(walk, gpsOptions, 7);
+    const std::vector<TestSupport::GpsFix> fixes = TestSupport::standardVenueFixes(walk, 7);
 
     TestSupport::FakeMapHost maps;
     maps.serveVenue(*venue, {StandardVenue::kBuilding1, StandardVenue::kBuilding2}, 3);
@@ -167,11 +162,7 @@ WalkRun walkThroughTheFacade(bool shortWalk) {
         RandomSeed::fixForTesting(11);
         ParticleMaxProb::getWeights().reset();
         VelnoraPositioningCpp facade;
-        facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
-        facade.setSensorAvailability(Common::BAROMETER, true);
-        facade.setDatabaseCallback(&maps);
-        facade.setNetworkCallback(&maps);
-        host.registerWith(facade);
+        TestSupport::prepareFacadeForWalk(facade, maps, host);
         facade.initialize();
         EngineClock::waitUntilIdle();
         run.initialised = host.reports.last().has_value() && host.reports.last()->kind == "success";
