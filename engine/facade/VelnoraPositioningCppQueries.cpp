@@ -11,6 +11,7 @@
 #include "engine/database/models/InitParsedBuildingDataResponse.h"
 #include "engine/database/models/InitParsedPropertyDataResponse.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
@@ -22,7 +23,6 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/triggers/modules/AlertManager.h"
-#include "engine/geofences/modules/GeofenceManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/TimeHelper.h"
 

@@ -20,10 +20,10 @@
 // Design: `mutex_` guards the two trigger maps, the host's callback and the request timer. The maps are
 // changed by queue tasks and by the alert operations on their caller's thread; readers copy the shared
 // pointers they need and evaluate the triggers after letting go of the lock; removed triggers are
-// released after it. Triggers and their criteria are evaluated only on the queue thread (and by a criterion's own delay
-// timer), and no host call, timer stop or trigger evaluation happens with `mutex_` held. A criterion that
-// reports calls back into this manager only to post a task, so no lock of a criterion is ever held while
-// `mutex_` is taken.
+// released after it. Triggers and their criteria are evaluated only on the queue thread (and by a criterion's
+// own delay timer), and no host call, timer stop or trigger evaluation happens with `mutex_` held. A
+// criterion that reports calls back into this manager only to post a task, so no lock of a criterion is ever
+// held while `mutex_` is taken.
 
 namespace VelnoraCpp {
 
