@@ -324,14 +324,20 @@ std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfo(int64_t propertyId)
 }
 
 std::shared_ptr<CMSPropertyInfo> CMSManager::getPropertyInfoFromDB(int64_t propertyId) const {
-    const auto row = CMSPropertyDataManager::shared()->fetchProperty(propertyId);
-    if (!row) return nullptr;
+    const auto store = CMSPropertyDataManager::shared();
+    store->cppLog("Fetching ... " + std::to_string(propertyId));
+    const auto row = store->fetchProperty(propertyId);
+    // A property row without a sync identifier was never saved whole: it counts as not stored.
+    if (!row || !row->syncId) return nullptr;
     auto property =
         std::make_shared<CMSPropertyInfo>(row->entityId, row->propertyId, row->buildingId, row->floorId);
-    property->setImageBaseUrl(row->imageBaseUrl);
+    property->setImageBaseUrl(row->imageBaseUrl.value_or(""));
+    store->cppLog("Found Image Base Url: " + property->imageBaseUrl().value_or(""));
+    property->setIconImage(row->iconImageId.value_or(""));
+    store->cppLog("Found Image Id: " + property->iconImage().value_or(""));
+    property->setSyncId(*row->syncId);
     const PropertyLanguageDO* chosen = ContentLanguages::now().chosenRow(row->propertyLanguages);
     if (chosen) {
-        property->setIconImage(chosen->iconImage);
         property->setLongName(chosen->longName.value_or(""));
         property->setShortName(chosen->shortName.value_or(""));
     }

@@ -273,6 +273,7 @@ TEST_F(CMSPropertySyncTest, ARecordFromTheStoreIsBuiltWithoutTouchingTheHeldOnes
     EXPECT_EQ(stored->entityId(), 50);
     EXPECT_EQ(stored->longName(), "Stored");
     EXPECT_EQ(stored->imageBaseUrl(), "https://img/");
+    EXPECT_EQ(stored->syncId(), "s1");
     EXPECT_EQ(CMSManager::shared()->getPropertyInfo(kProperty), held);
 }
 

@@ -36,11 +36,13 @@ std::string tree(const std::string& syncId, int count) {
 class ContentStoreKillTest : public ContentStoreFixture {
   protected:
     // Runs `writeRound` in a child process for the rounds from `firstRound` on, each followed by a mark on
-    // a pipe, and kills the child with SIGKILL right after the mark of its `rounds`-th round, while it is
-    // inside the next one. Every round must report success. The parent's store connections and caches are
-    // closed before the fork, so the child opens its own, and again after the kill, as a new process finds
-    // them.
-    static void killWhileWriting(int firstRound, int rounds, const std::function<bool(int)>& writeRound) {
+    // a pipe, and kills the child with SIGKILL once it has seen the mark of its `rounds`-th round; the
+    // child goes on writing meanwhile, so the kill comes in some later round. Every round must report
+    // success. `*completed` (optional) is the number of rounds whose mark the child wrote before it died.
+    // The parent's store connections and caches are closed before the fork, so the child opens its own,
+    // and again after the kill, as a new process finds them.
+    static void killWhileWriting(int firstRound, int rounds, const std::function<bool(int)>& writeRound,
+                                 int* completed = nullptr) {
         CMSPropertyDataManager::resetSharedForTesting();
         CMSCoreDataStack::resetSharedForTesting();
         int marks[2];
@@ -64,6 +66,13 @@ class ContentStoreKillTest : public ContentStoreFixture {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status));
+        // The marks the child wrote after those read: rounds that returned before the kill.
+        int written = rounds;
+        for (int mark = -2; read(marks[0], &mark, sizeof mark) == static_cast<ssize_t>(sizeof mark);) {
+            ASSERT_EQ(mark, firstRound + written);
+            ++written;
+        }
+        if (completed != nullptr) *completed = written;
         close(marks[0]);
         CMSPropertyDataManager::resetSharedForTesting();
         CMSCoreDataStack::resetSharedForTesting();
@@ -109,13 +118,17 @@ TEST_F(ContentStoreKillTest, KillsBetweenAndDuringWritesKeepEveryFavouriteAndRec
     int acknowledged = 0;
     // Three processes in turn, each killed at another point, each going on from what the last one left.
     for (const int killAfter : {3, 11, 25}) {
-        killWhileWriting(acknowledged, killAfter, [](int round) {
-            CMSPropertyDataManager::shared()->saveFavoriteEntity(shop(round));
-            CMSPropertyDataManager::shared()->saveToRecents(shop(round), true, false);
-            return true;
-        });
+        int completed = 0;
+        killWhileWriting(
+            acknowledged, killAfter,
+            [](int round) {
+                CMSPropertyDataManager::shared()->saveFavoriteEntity(shop(round));
+                CMSPropertyDataManager::shared()->saveToRecents(shop(round), true, false);
+                return true;
+            },
+            &completed);
         ASSERT_FALSE(HasFatalFailure());
-        acknowledged += killAfter;
+        acknowledged += completed;
 
         EXPECT_EQ(column("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
         const auto manager = CMSPropertyDataManager::shared();
