@@ -27,7 +27,8 @@ class IVelnoraManagers : public IAnalyticsManagers, public IDatabaseManager, pub
     virtual CalibrationManager* getCalibrationManager() = 0;
     // The kiosk manager, which exists in kiosk mode only; otherwise null.
     virtual KioskManager* getKioskManager() = 0;
-    // The alert manager, which exists once the host registered an alert callback; otherwise null.
+    // The alert manager, made with the facade so that no alert the host adds is lost; null only while
+    // the facade is being made or destroyed.
     virtual AlertManager* getAlertManager() = 0;
     // The alert manager as routing sees it (its blocked nodes), or null when there is none: routing asks
     // for this interface rather than the manager, so that it links no triggers code.
