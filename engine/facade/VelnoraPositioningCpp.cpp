@@ -114,7 +114,7 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
         timer.step("%s destructor: VelnoraStatus - Killing dataCaptureManager(s): %.3f");
     // The simulator's walk feeds the service manager's parts until the simulator is destroyed.
     simulator_manager_.reset();
-    service_manager_.reset();
+    releaseServiceManager();
     timer.step("%s destructor: VelnoraStatus - Killing loc_service_manger(s): %.3f");
     // The geofence manager's queue hands analytics events to the mobile analytics manager: stop it
     // (waiting for a running task) before that manager goes. The service manager, which enables it, is
@@ -370,7 +370,23 @@ IRoutingAnalyticsManager* VelnoraPositioningCpp::getRoutingAnalyticsManager() {
 }
 GeofenceManager* VelnoraPositioningCpp::getGeofenceManager() { return geofence_manager_.get(); }
 TriggerManager* VelnoraPositioningCpp::getTriggerManager() { return trigger_manager_.get(); }
-VelnoraServiceManager* VelnoraPositioningCpp::getVelnoraServiceManager() { return service_manager_.get(); }
+VelnoraServiceManager* VelnoraPositioningCpp::getVelnoraServiceManager() {
+    return serviceManagerView_.load();
+}
+
+void VelnoraPositioningCpp::makeServiceManagerIfNone() {
+    if (service_manager_) return;
+    service_manager_ = std::make_unique<VelnoraServiceManager>(this);
+    serviceManagerView_.store(service_manager_.get());
+}
+
+void VelnoraPositioningCpp::releaseServiceManager() {
+    // Other threads (the geofence and trigger managers, enabled from the service manager's own queue)
+    // look the service manager up while it is released: they see it or nothing, never a pointer being
+    // reset.
+    serviceManagerView_.store(nullptr);
+    service_manager_.reset();
+}
 RoutingManager* VelnoraPositioningCpp::getRoutingManager() { return routing_manager_.get(); }
 DatabaseManager* VelnoraPositioningCpp::getDatabaseManager() { return database_manager_.get(); }
 NetworkManager* VelnoraPositioningCpp::getNetworkManager() { return network_manager_.get(); }
@@ -461,7 +477,7 @@ SimulatorManager::ServiceParts servicePartsOf(IVelnoraManagers* managers) {
 void VelnoraPositioningCpp::initializeSimulator(const std::vector<MercatorZone>& path, float speedModifier) {
     if (isBeingDestroyed()) return;
     Current::sdk_mode = 5;
-    if (!service_manager_) service_manager_ = std::make_unique<VelnoraServiceManager>(this);
+    makeServiceManagerIfNone();
     simulator_manager_.reset();
     SimulatorManager::setServicePartsLookup(&servicePartsOf);
     simulator_manager_ = std::make_unique<SimulatorManager>();
@@ -482,7 +498,7 @@ void VelnoraPositioningCpp::startLocationServices() {
         }
     }
     if (Current::sdk_mode == 2) return;
-    if (!service_manager_) service_manager_ = std::make_unique<VelnoraServiceManager>(this);
+    makeServiceManagerIfNone();
     service_manager_->start();
     attachIntake(service_manager_->getDataSourceEvents());
     Current::location_services_start_time = TimeHelper::unixTime_ms();
@@ -511,7 +527,7 @@ void VelnoraPositioningCpp::stopLocationServices() {
         fromServiceManager = data_source_events_ == service_manager_->getDataSourceEvents();
     }
     if (fromServiceManager) attachIntake(nullptr);
-    service_manager_.reset();
+    releaseServiceManager();
 }
 
 void VelnoraPositioningCpp::attachIntake(IDataSourceEvents* events) {

@@ -294,6 +294,9 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     void reportInitStatusUpdate(SdkUpdateType update);
     void reportInitFailure(SdkErrorType error);
     void startPropertyListDownload();
+    // Makes the service manager when there is none; releases it. Both keep `serviceManagerView_` in step.
+    void makeServiceManagerIfNone();
+    void releaseServiceManager();
     // Makes `events` the feed target (null detaches); a detach waits for every feed in flight to return.
     void attachIntake(IDataSourceEvents* events);
 
@@ -309,6 +312,9 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     std::unique_ptr<AlertManager> alert_manager_;
     std::unique_ptr<TriggerManager> trigger_manager_;
     std::unique_ptr<VelnoraServiceManager> service_manager_;
+    // `service_manager_` as other threads read it (`getVelnoraServiceManager`); set after the manager is
+    // made and cleared before it is released.
+    std::atomic<VelnoraServiceManager*> serviceManagerView_{nullptr};
     std::unique_ptr<MobileAnalyticsManager> mobile_analytics_manager_;
     std::unique_ptr<NetworkManager> network_manager_;
     std::unique_ptr<RoutingManager> routing_manager_;

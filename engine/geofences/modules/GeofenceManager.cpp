@@ -57,7 +57,12 @@ void GeofenceManager::post(const char* tag, std::function<void()> task) {
 
 void GeofenceManager::setEnabled(bool enabled) {
     MutexLock lock(enableMutex_);
-    if (enabled_.load() == enabled) return;
+    if (enabled_.load() == enabled) {
+        // Location services restarted make a new service manager, which enables an enabled manager:
+        // listen to it (registering again with the same one keeps one entry).
+        if (enabled) registerListeners();
+        return;
+    }
     debugLog.d("%s setEnabled: %s", kLogTag, enabled ? "True" : "False");
     if (enabled) {
         onStart();
@@ -66,10 +71,7 @@ void GeofenceManager::setEnabled(bool enabled) {
     }
 }
 
-void GeofenceManager::onStart() {
-    debugLog.v("%s onStart", kLogTag);
-    getExecutor()->start();
-    enabled_.store(true);
+void GeofenceManager::registerListeners() {
     if (managers_ == nullptr) {
         debugLog.v("%s Failed to register listeners due to null IVelnoraManagers", kLogTag);
         return;
@@ -83,6 +85,13 @@ void GeofenceManager::onStart() {
         debugLog.v("%s registerListener for mobile search", kLogTag);
         analytics->registerObserver(this);
     }
+}
+
+void GeofenceManager::onStart() {
+    debugLog.v("%s onStart", kLogTag);
+    getExecutor()->start();
+    enabled_.store(true);
+    registerListeners();
     checkTriggerStatusAndNotify(Current::property_id.load());
 }
 

@@ -92,7 +92,8 @@ class GeofenceManager : private SerialExecutionQueueProvider,
     // Switches the manager on (queue started, listeners registered, then the current property's
     // geofences re-checked, so active ones are reported again) or off (queue stopped with its pending
     // tasks dropped, pending removals cancelled, listeners unregistered; the geofences stay). Logs
-    // "%s setEnabled: %s" when the state changes; the same state again does nothing.
+    // "%s setEnabled: %s" when the state changes. Off again does nothing; on again only registers the
+    // listeners with the current service manager (restarted location services make a new one).
     void setEnabled(bool enabled);
     // Replaces the host's callback (borrowed; null stops host reports). Any thread.
     void setGeofenceCallback(GeofenceCallback* callback);
@@ -142,6 +143,9 @@ class GeofenceManager : private SerialExecutionQueueProvider,
     // Posts `task` at priority 0.
     void post(const char* tag, std::function<void()> task);
 
+    // Registers with the current service manager's status and position sources and the mobile analytics
+    // manager's searches (again with the same ones keeps one entry).
+    void registerListeners();
     void onStart();
     void onStop();
     // The plot, made on the queue.

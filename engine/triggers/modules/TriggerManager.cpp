@@ -61,7 +61,12 @@ void TriggerManager::post(const char* task, std::function<void()> work) {
 
 void TriggerManager::setEnabled(bool enabled) {
     MutexLock lock(enableMutex_);
-    if (enabled_.load() == enabled) return;
+    if (enabled_.load() == enabled) {
+        // Location services restarted make a new service manager, which enables an enabled manager:
+        // listen to it (registering again with the same one keeps one entry).
+        if (enabled) registerListeners();
+        return;
+    }
     debugLog.d("%s setEnabled: %s", kLogTag, enabled ? "True" : "False");
     if (!enabled) {
         onStop();
@@ -72,10 +77,7 @@ void TriggerManager::setEnabled(bool enabled) {
     if (propertyId > 0) requestCampaignData(propertyId);
 }
 
-void TriggerManager::onStart() {
-    debugLog.v("%s onMarketingStart", kLogTag);
-    getExecutor()->start();
-    enabled_.store(true);
+void TriggerManager::registerListeners() {
     if (managers_ == nullptr) {
         debugLog.v("%s Failed to register listeners due to null IVelnoraManagers", kLogTag);
         return;
@@ -89,6 +91,13 @@ void TriggerManager::onStart() {
         debugLog.v("%s registerListener for mobile search", kLogTag);
         analytics->registerObserver(this);
     }
+}
+
+void TriggerManager::onStart() {
+    debugLog.v("%s onMarketingStart", kLogTag);
+    getExecutor()->start();
+    enabled_.store(true);
+    registerListeners();
     checkTriggerStatusAndNotify(Current::property_id.load());
 }
 

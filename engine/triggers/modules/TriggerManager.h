@@ -90,7 +90,8 @@ class TriggerManager : public ITriggerObservables,
     // On: the queue accepts tasks, the manager registers for location-status, position and search events,
     // re-reports the current property's active triggers and asks for its campaign data. Off: the queue
     // drops its tasks, the pending request and removals are cancelled, the registrations are dropped; the
-    // triggers stay. The same state again does nothing.
+    // triggers stay. Off again does nothing; on again only registers with the current service manager
+    // (restarted location services make a new one).
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_.load(); }
     // Task "342": stores the host's callback (borrowed; null stops requests and marketing events) and,
@@ -142,6 +143,9 @@ class TriggerManager : public ITriggerObservables,
     std::shared_ptr<PropertyTriggers> getAlertTriggers(int32_t propertyId) const;
 
   private:
+    // Registers with the current service manager's status and position sources and the mobile analytics
+    // manager's searches (again with the same ones keeps one entry).
+    void registerListeners();
     void onStart();
     void onStop();
     // Asks the host for the property's data when a callback is set and no campaign triggers are held.

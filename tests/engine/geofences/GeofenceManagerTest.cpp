@@ -219,6 +219,31 @@ TEST(GeofenceManagerTest, EventsReachTheCriteriaAndActiveGeofencesTheHostAfterTh
     Current::resetForTesting();
 }
 
+// Restarting location services replaces the service manager, which enables the geofence manager again:
+// the manager then hears the new one.
+TEST(GeofenceManagerTest, EnablingAgainListensToTheServiceManagerOfRestartedLocationServices) {
+    Current::resetForTesting();
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    auto first = std::make_unique<VelnoraServiceManager>(nullptr);
+    VelnoraServiceManager second(nullptr);  // outlives the manager, which looks it up when it goes
+    TestSupport::GeofenceManagers managers(first.get(), nullptr);
+    TestSupport::GeofenceHost host;
+    GeofenceManager manager(&managers);
+    manager.setGeofenceCallback(&host);
+    manager.setEnabled(true);
+    ASSERT_TRUE(manager.addGeofences(5, {onFloor("upstairs", 31)}));
+
+    managers.setService(nullptr);
+    first.reset();
+    managers.setService(&second);
+    manager.setEnabled(true);
+    second.onPositionChange(at(5, 12, 30));
+    second.onPositionChange(at(5, 12, 31));
+    EngineClock::waitUntilIdle();
+    EXPECT_EQ(host.calls.all(), std::vector<std::string>{"5/upstairs"});
+    Current::resetForTesting();
+}
+
 TEST(GeofenceManagerTest, TheChecksAfterAnAddAndAtEachEnablingReportEveryActiveGeofence) {
     Current::resetForTesting();
     ManualClock clock(TestSupport::kManualStartUnix_ms);

@@ -118,6 +118,8 @@ class GeofenceManagers : public ManagerRegistry {
         setMobileAnalyticsManager(analytics);
     }
     VelnoraServiceManager* getVelnoraServiceManager() override { return service_; }
+    // Location services restarted: another service manager, or none.
+    void setService(VelnoraServiceManager* service) { service_ = service; }
 
   private:
     VelnoraServiceManager* service_;
