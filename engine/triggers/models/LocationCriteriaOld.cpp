@@ -10,6 +10,7 @@
 #include "engine/core/models/Position.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/geofences/modules/location-criteria/ILocationCriteria.h"
+#include "engine/geofences/modules/location-criteria/LocStateCriteria.h"
 #include "engine/geofences/modules/location-criteria/PoiVicinityLocationCriteria.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
@@ -41,21 +42,7 @@ int32_t intMember(const rapidjson::Value& obj, const char* name, int32_t fallbac
     return found != obj.MemberEnd() && found->value.IsInt() ? found->value.GetInt() : fallback;
 }
 
-LocationStatus statusFromCurrent() {
-    const int32_t propertyId = Current::property_id.load();
-    const int32_t buildingId = Current::building_id.load();
-    const LocationState state = buildingId > 0   ? INSIDE_BUILDING
-                                : propertyId > 0 ? INSIDE_PROPERTY
-                                                 : OUTSIDE_PROPERTY;
-    return LocationStatus(propertyId, buildingId, state);
-}
-
 }  // namespace
-
-void LocationCriteriaOld::TriggerState::update(bool isEntered) {
-    entered = isEntered;
-    if (isEntered) enteredTime = TimeHelper::unixTime_ms();
-}
 
 LocationCriteriaOld::LocationCriteriaOld(TriggerManager* manager, int32_t propertyId,
                                          ITriggerCriteriaChange* owner)
@@ -208,7 +195,7 @@ void LocationCriteriaOld::unRegisterListenersByType() {
 
 bool LocationCriteriaOld::reCheckTriggerState() {
     if (listensToStatus()) {
-        onLocationStatusChange(std::make_shared<const LocationStatus>(statusFromCurrent()));
+        onLocationStatusChange(LocStateCriteria::currentStatus());
     } else if (listensToPosition()) {
         const std::optional<Position> position = Current::user_position.get();
         if (position.has_value()) onPositionChange(Position::clonePtr(*position));
@@ -232,7 +219,7 @@ void LocationCriteriaOld::onLocationStatusChange(std::shared_ptr<const LocationS
         default:
             break;
     }
-    previousStatus_ = std::make_shared<LocationStatus>(*status);
+    previousStatus_ = std::move(status);
 }
 
 void LocationCriteriaOld::onPositionChange(std::shared_ptr<const IPosition> position) {
@@ -248,7 +235,7 @@ void LocationCriteriaOld::onPositionChange(std::shared_ptr<const IPosition> posi
         default:
             break;
     }
-    previousPosition_ = Position::clonePtr(*position);
+    previousPosition_ = std::move(position);
 }
 
 void LocationCriteriaOld::applyTransition(int32_t watchedId, int32_t current,
@@ -311,64 +298,16 @@ void LocationCriteriaOld::setupVicinityParams() {
 
 bool LocationCriteriaOld::updateVicinityEnteredTriggerStates(const IPosition& position) {
     if (thresholds_ == nullptr) return false;
-    const float realToMap = Current::real_to_map_scf.load();
     bool changed = false;
     for (auto& [zone, state] : zones_) {
-        if (static_cast<const IZone&>(zone) != static_cast<const IZone&>(position)) {
-            // The user is on another floor (or building, or property): every entity there is left, and
-            // leaving one counts as a change so that an exit can fire.
-            changed = changed || state.entered;
-            state.update(false);
-            continue;
-        }
-        const std::shared_ptr<Entity> entity = zone.getEntity();
-        const std::shared_ptr<MercatorZone> location = entity ? entity->getLocation() : nullptr;
-        if (location == nullptr) {
-            state.update(false);
-            continue;
-        }
         const auto threshold = thresholds_->find(zone);
         const float threshold_real =
             threshold != thresholds_->end() ? threshold->second : activationDistance_;
-        const float distance = MathCalc::distance(*location, position);
-        const bool propertyLevel = entity->getMapDataType() == kPropertyMapDataType;
-        // Line of sight on the cached floor plan; empty when the building's plan is not in memory.
-        const auto lineOfSight = [&]() -> std::optional<bool> {
-            const std::shared_ptr<BuildingDataUI> plan =
-                MapDataManager::getInstance()->getCachedBuildingDataUi(entity->getBuildingId());
-            if (plan == nullptr) return std::nullopt;
-            if (entity->getGeometryType() == Entity::kGeometryPolygon) {
-                return plan->hasLineOfSightFromPolygon(entity->getPolygonId(), position, false, false);
-            }
-            return plan->hasLineOfSight(*location, position, false, false);
-        };
-        if (state.entered) {
-            if (distance > (threshold_real + PoiVicinityLocationCriteria::kExitSlackReal) * realToMap) {
-                debugLog.d("%s Trigger (inside -> outside)", kLogTag);
-                state.update(false);
-                changed = true;
-            } else if (!propertyLevel) {
-                const std::optional<bool> seen = lineOfSight();
-                if (!seen.has_value()) {
-                    state.update(false);
-                } else if (!*seen) {
-                    state.update(false);
-                    changed = true;
-                }
-            }
-        } else if (distance <= (threshold_real + PoiVicinityLocationCriteria::kEntrySlackReal) * realToMap) {
-            if (propertyLevel) {
-                state.update(true);
-                changed = true;
-            } else {
-                const std::optional<bool> seen = lineOfSight();
-                if (seen.value_or(false)) {
-                    debugLog.d("%s Trigger (outside -> inside)", kLogTag);
-                    state.update(true);
-                    changed = true;
-                }
-            }
-        }
+        // Leaving for another floor counts as a change, so that an exit can fire; a missing entity or
+        // location is left without one.
+        changed = PoiVicinityLocationCriteria::updateEnteredState(state, zone, threshold_real, position,
+                                                                  false, kLogTag) ||
+                  changed;
     }
     return changed;
 }
@@ -426,8 +365,6 @@ void LocationCriteriaOld::notifyTriggerState() {
 std::vector<std::shared_ptr<PlotTrigger::PlotLocationCriteria>> LocationCriteriaOld::getPlotCriteria() const {
     std::vector<std::shared_ptr<PlotTrigger::PlotLocationCriteria>> plots;
     if (type_ != VICINITY) return plots;
-    const float realToMap = Current::real_to_map_scf.load();
-    const double now = TimeHelper::unixTime_ms();
     MutexLock lock(mutex_);
     for (const auto& [zone, state] : zones_) {
         const std::shared_ptr<Entity> entity = zone.getEntity();
@@ -438,19 +375,7 @@ std::vector<std::shared_ptr<PlotTrigger::PlotLocationCriteria>> LocationCriteria
             const auto threshold = thresholds_->find(zone);
             if (threshold != thresholds_->end()) radius_real = threshold->second;
         }
-        auto plot = std::make_shared<PlotTrigger::PlotLocationCriteria>();
-        plot->propertyId = zone.getPropertyId();
-        plot->buildingId = zone.getBuildingId();
-        plot->floorId = zone.getFloorId();
-        plot->outerGeofence = std::make_shared<PlotTrigger::OuterGeofence>();
-        plot->outerGeofence->x = location->getX();
-        plot->outerGeofence->y = location->getY();
-        plot->outerGeofence->radius = radius_real * realToMap;
-        plot->triggered = state.entered;
-        if (state.enteredTime > 0.0)
-            plot->recentChange =
-                now - state.enteredTime < PoiVicinityLocationCriteria::kRecentChangeWindow_ms;
-        plots.push_back(std::move(plot));
+        plots.push_back(PoiVicinityLocationCriteria::plotRecord(zone, *location, radius_real, state));
     }
     return plots;
 }

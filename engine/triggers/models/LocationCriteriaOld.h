@@ -13,6 +13,7 @@
 #include "engine/core/models/EntityZone.h"
 #include "engine/core/models/interfaces/IZone.h"
 #include "engine/core/models/interfaces/PositioningListener.h"
+#include "engine/geofences/modules/location-criteria/PositionCriteria.h"
 #include "engine/triggers/models/ILocationStatusChangeListener.h"
 #include "engine/triggers/models/PlotTrigger.h"
 #include "engine/utils/helpers/JSONBase.h"
@@ -24,7 +25,6 @@ namespace VelnoraCpp {
 
 class ITriggerCriteriaChange;
 class LocationStatus;
-class Position;
 class TriggerManager;
 
 // The location criterion of a campaign or alert trigger, read from the trigger's "location" object:
@@ -65,12 +65,8 @@ class LocationCriteriaOld : public JSONBase,
         ON_EXIT = 200,
     };
 
-    // Whether an entity is near, and since when (Unix ms; kept after leaving).
-    struct TriggerState {
-        bool entered = false;
-        double enteredTime = 0.0;
-        void update(bool isEntered);
-    };
+    // Whether an entity is near, and since when: the geofence criteria's record.
+    using TriggerState = PositionCriteria::TriggerState;
 
     // `manager` (may be null) is where the criterion registers for events; `owner` the trigger it reports
     // to; `propertyId` the trigger's property. Neither pointer is owned.
@@ -168,8 +164,9 @@ class LocationCriteriaOld : public JSONBase,
     double lastChangeTime_ VL_GUARDED_BY(mutex_) = 0.0;
     // Counts the state changes, so that a delayed event can tell whether one happened since it began.
     uint64_t changeCount_ VL_GUARDED_BY(mutex_) = 0;
-    std::shared_ptr<LocationStatus> previousStatus_ VL_GUARDED_BY(mutex_);
-    std::shared_ptr<Position> previousPosition_ VL_GUARDED_BY(mutex_);
+    // The last events judged; events are immutable, so the criterion keeps them instead of copies.
+    std::shared_ptr<const LocationStatus> previousStatus_ VL_GUARDED_BY(mutex_);
+    std::shared_ptr<const IPosition> previousPosition_ VL_GUARDED_BY(mutex_);
     // Created on the first delayed event; destroyed (joined) without `mutex_` held.
     std::unique_ptr<CallbackTimer> delayTimer_;
     std::atomic<bool> triggered_{false};

@@ -27,13 +27,17 @@ void LocStateCriteria::onLocationStatusChange(std::shared_ptr<const LocationStat
     previous_ = std::make_shared<const LocationStatus>(*status);
 }
 
-bool LocStateCriteria::reCheckTriggerState() {
+std::shared_ptr<const LocationStatus> LocStateCriteria::currentStatus() {
     const int32_t propertyId = Current::property_id.load();
     const int32_t buildingId = Current::building_id.load();
     const LocationState state = buildingId > 0   ? INSIDE_BUILDING
                                 : propertyId > 0 ? INSIDE_PROPERTY
                                                  : OUTSIDE_PROPERTY;
-    onLocationStatusChange(std::make_shared<const LocationStatus>(propertyId, buildingId, state));
+    return std::make_shared<const LocationStatus>(propertyId, buildingId, state);
+}
+
+bool LocStateCriteria::reCheckTriggerState() {
+    onLocationStatusChange(currentStatus());
     return isTriggered();
 }
 

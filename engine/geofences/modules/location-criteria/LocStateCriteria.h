@@ -19,6 +19,9 @@ class LocStateCriteria : public ILocationCriteria, public ILocationStatusChangeL
   public:
     ~LocStateCriteria() override;
 
+    // The status of the engine's current property and building: inside the building when there is one,
+    // else inside the property when there is one, else outside.
+    static std::shared_ptr<const LocationStatus> currentStatus();
     // Judges the status built from the engine's current property and building (inside the building when
     // there is one, else inside the property when there is one, else outside), as an event; returns the
     // trigger state.

@@ -120,56 +120,80 @@ bool PoiVicinityLocationCriteria::updateVicinityEnteredTriggerStates(
     return updateLocked(*position);
 }
 
-bool PoiVicinityLocationCriteria::updateLocked(const IPosition& position) {
-    if (!setupDone_.load()) return false;
-    const float realToMap = Current::real_to_map_scf.load();
+bool PoiVicinityLocationCriteria::updateEnteredState(TriggerState& state, const EntityZone& zone,
+                                                     float threshold_real, const IPosition& position,
+                                                     bool missingCounts, const char* logTag) {
     bool changed = false;
-    for (EntityEntry& e : entities_) {
-        TriggerState& state = e.state;
-        const auto leave = [&state, &changed](bool counts) {
-            if (state.entered && counts) changed = true;
-            state.update(false);
-        };
-        if (!(static_cast<const IZone&>(e.zone) == static_cast<const IZone&>(position))) {
+    const auto leave = [&state, &changed](bool counts) {
+        if (state.entered && counts) changed = true;
+        state.update(false);
+    };
+    if (!(static_cast<const IZone&>(zone) == static_cast<const IZone&>(position))) {
+        leave(true);
+        return changed;
+    }
+    const std::shared_ptr<Entity> entity = zone.getEntity();
+    const std::shared_ptr<MercatorZone> location = entity ? entity->getLocation() : nullptr;
+    if (location == nullptr) {
+        leave(missingCounts);
+        return changed;
+    }
+    const float realToMap = Current::real_to_map_scf.load();
+    const float d = MathCalc::distance(*location, position);
+    const bool propertyLevel = entity->getMapDataType() == kPropertyMapData;
+    if (state.entered) {
+        if (d > (threshold_real + kExitSlackReal) * realToMap) {
+            debugLog.d("%s Trigger (inside -> outside)", logTag);
             leave(true);
-            continue;
-        }
-        const std::shared_ptr<Entity> entity = e.zone.getEntity();
-        const std::shared_ptr<MercatorZone> location = entity ? entity->getLocation() : nullptr;
-        if (location == nullptr) {
-            leave(true);
-            continue;
-        }
-        const float threshold = e.threshold.value_or(activationDistance_m_);
-        const float d = MathCalc::distance(*location, position);
-        const bool propertyLevel = entity->getMapDataType() == kPropertyMapData;
-        if (state.entered) {
-            if (d > (threshold + kExitSlackReal) * realToMap) {
-                debugLog.d("%s Trigger (inside -> outside)", kLogTag);
+        } else if (!propertyLevel) {
+            const std::optional<bool> sees = seesEntity(*entity, *location, position);
+            // Without the building's plan the entity is left without a change; out of sight, with one.
+            if (!sees.has_value()) {
+                leave(false);
+            } else if (!*sees) {
                 leave(true);
-            } else if (!propertyLevel) {
-                const std::optional<bool> sees = seesEntity(*entity, *location, position);
-                if (!sees) {
-                    leave(false);
-                } else if (!*sees) {
-                    leave(true);
-                }
             }
-        } else if (d <= (threshold + kEntrySlackReal) * realToMap) {
-            if (propertyLevel) {
+        }
+    } else if (d <= (threshold_real + kEntrySlackReal) * realToMap) {
+        if (propertyLevel) {
+            state.update(true);
+            changed = true;
+        } else {
+            const std::optional<bool> sees = seesEntity(*entity, *location, position);
+            if (sees.value_or(false)) {
+                debugLog.d("%s Trigger (outside -> inside)", logTag);
                 state.update(true);
                 changed = true;
-            } else {
-                const std::optional<bool> sees = seesEntity(*entity, *location, position);
-                if (!sees) {
-                    state.update(false);
-                } else if (*sees) {
-                    debugLog.d("%s Trigger (outside -> inside)", kLogTag);
-                    state.update(true);
-                    changed = true;
-                }
             }
         }
+    }
+    return changed;
+}
+
+std::shared_ptr<PlotTrigger::PlotLocationCriteria> PoiVicinityLocationCriteria::plotRecord(
+    const EntityZone& zone, const MercatorZone& location, float radius_real, const TriggerState& state) {
+    auto record = std::make_shared<PlotTrigger::PlotLocationCriteria>();
+    record->propertyId = zone.getPropertyId();
+    record->buildingId = zone.getBuildingId();
+    record->floorId = zone.getFloorId();
+    record->outerGeofence = std::make_shared<PlotTrigger::OuterGeofence>();
+    record->outerGeofence->x = location.getX();
+    record->outerGeofence->y = location.getY();
+    record->outerGeofence->radius = radius_real * Current::real_to_map_scf.load();
+    record->triggered = state.entered;
+    if (state.enteredTime_ms > 0.0) {
+        record->recentChange = TimeHelper::unixTime_ms() - state.enteredTime_ms < kRecentChangeWindow_ms;
+    }
+    return record;
+}
+
+bool PoiVicinityLocationCriteria::updateLocked(const IPosition& position) {
+    if (!setupDone_.load()) return false;
+    bool changed = false;
+    for (EntityEntry& e : entities_) {
+        changed = updateEnteredState(e.state, e.zone, e.threshold.value_or(activationDistance_m_), position,
+                                     true, kLogTag) ||
+                  changed;
     }
     return changed;
 }
@@ -196,24 +220,11 @@ PoiVicinityLocationCriteria::getPlotCriteria() {
     MutexLock lock(mutex_);
     setupLocked();
     std::vector<std::shared_ptr<PlotTrigger::PlotLocationCriteria>> records;
-    const float realToMap = Current::real_to_map_scf.load();
-    const double now_ms = TimeHelper::unixTime_ms();
     for (const EntityEntry& e : entities_) {
         const std::shared_ptr<MercatorZone> location = e.zone.getLocation();
         if (location == nullptr) continue;
-        auto record = std::make_shared<PlotTrigger::PlotLocationCriteria>();
-        record->propertyId = e.zone.getPropertyId();
-        record->buildingId = e.zone.getBuildingId();
-        record->floorId = e.zone.getFloorId();
-        record->outerGeofence = std::make_shared<PlotTrigger::OuterGeofence>();
-        record->outerGeofence->x = location->getX();
-        record->outerGeofence->y = location->getY();
-        record->outerGeofence->radius = e.threshold.value_or(activationDistance_m_) * realToMap;
-        record->triggered = e.state.entered;
-        if (e.state.enteredTime_ms > 0.0) {
-            record->recentChange = now_ms - e.state.enteredTime_ms < kRecentChangeWindow_ms;
-        }
-        records.push_back(std::move(record));
+        records.push_back(
+            plotRecord(e.zone, *location, e.threshold.value_or(activationDistance_m_), e.state));
     }
     return records;
 }

@@ -61,6 +61,19 @@ class PoiVicinityLocationCriteria : public PositionCriteria {
     void setupVicinityParams();
     // The entity's radius in map units: 0 without entity or polygon.
     static float getRadius(const EntityZone& zone);
+    // One entity's step of the entered-state update for `position`, with its threshold in real metres:
+    // left on another floor or beyond the exit slack, or when its location is missing (a change when
+    // `missingCounts`) or it drops out of sight, entered within the entry slack in sight (no sight needed
+    // for the property's own entities), left without a change when its building's plan is not in
+    // memory. True when a change counts. The trigger location criterion of campaigns takes the same step.
+    static bool updateEnteredState(TriggerState& state, const EntityZone& zone, float threshold_real,
+                                   const IPosition& position, bool missingCounts, const char* logTag);
+    // The plot record of one entity at `location`: its zone, a circle of `radius_real` (real metres)
+    // around the location, whether it is entered and whether it was entered within the last 5 s.
+    static std::shared_ptr<PlotTrigger::PlotLocationCriteria> plotRecord(const EntityZone& zone,
+                                                                         const MercatorZone& location,
+                                                                         float radius_real,
+                                                                         const TriggerState& state);
     // Updates every entity's entered state for `position`; true when a change counts (an entry, or a
     // leaving other than for missing building data). False for a null position or before setup.
     bool updateVicinityEnteredTriggerStates(const std::shared_ptr<const IPosition>& position);
