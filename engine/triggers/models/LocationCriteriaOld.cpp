@@ -33,9 +33,6 @@ namespace VelnoraCpp {
 
 namespace {
 
-// Map data type of the property's own entities: they need no line of sight.
-constexpr int32_t kPropertyMapDataType = 1;
-
 // A 32-bit integer member, or `fallback` when it is absent or not such an integer.
 int32_t intMember(const rapidjson::Value& obj, const char* name, int32_t fallback) {
     const auto found = obj.FindMember(name);
