@@ -545,11 +545,7 @@ std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuilding(
 }
 
 std::shared_ptr<PropertySearchEntities> CMSManager::getPropertySearchEntitiesInternal(int64_t propertyId) {
-    std::vector<std::shared_ptr<VelnoraSearchEntity>> entities;
-    for (const auto& [id, building] : shared()->getBuildingInfoMap(propertyId)) {
-        entities.push_back(propertySearchEntity(propertyId, building->entityId(), building));
-    }
-    return std::make_shared<ContentPropertySearchEntities>(propertyId, -1, std::move(entities));
+    return std::make_shared<ContentPropertySearchEntities>(propertyId, -1);
 }
 
 std::shared_ptr<BuildingSearchEntities> CMSManager::getBuildingSearchEntitiesInternal(int64_t propertyId,
@@ -557,15 +553,7 @@ std::shared_ptr<BuildingSearchEntities> CMSManager::getBuildingSearchEntitiesInt
     VL_CONTENT_DEBUG("getBuildingSearchEntitiesInternal(propertyId:buildingId:)",
                      "Retrieving building search entities for %" PRId64 " - %" PRId64, propertyId,
                      buildingId);
-    std::vector<std::shared_ptr<VelnoraSearchEntity>> entities;
-    if (const auto building = shared()->getBuildingInfo(propertyId, buildingId, std::nullopt)) {
-        const auto stores = building->entityMapSnapshot();
-        entities.reserve(stores->size());
-        for (const auto& [id, store] : *stores) {
-            entities.push_back(buildingSearchEntity(propertyId, buildingId, id, store));
-        }
-    }
-    return std::make_shared<ContentBuildingSearchEntities>(propertyId, buildingId, std::move(entities));
+    return std::make_shared<ContentBuildingSearchEntities>(propertyId, buildingId);
 }
 
 // Recents and favourites.

@@ -1,39 +1,65 @@
 #pragma once
 
-// The content's lists of search entities of one property and of one building: the search entity of each
-// building the property's content describes (in ascending building id order, building id -1 for the
-// list itself), and of each store the building's content describes (in ascending entity id order), made
-// when the list is made. Immutable; any thread.
+// The content's lists of search entities of one property and of one building. A property's list gives the
+// search entity of each property-level content entity (its buildings and outdoor places, in ascending
+// entity id order); a building's list gives the search entity of each store the building's content holds
+// (in ascending entity id order). Nothing is kept: every call reads the content manager's records again
+// and makes new search entities through the bridge, which joins each to the engine's map entity and
+// skips a place it cannot make (no map data in memory). Immutable; any thread.
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "bridge/support/VelnoraSearchEntity.h"
 
 namespace Velnora {
 
-// A list of search entities on the bridge's list class `Base`.
-template <typename Base>
-class ContentSearchEntityList : public Base {
+class ContentPropertySearchEntities final : public PropertySearchEntities {
   public:
-    using Entities = std::vector<std::shared_ptr<VelnoraSearchEntity>>;
+    explicit ContentPropertySearchEntities(int64_t propertyId, int64_t buildingId = -1)
+        : propertyId_(propertyId), buildingId_(buildingId) {}
 
-    ContentSearchEntityList(int64_t propertyId, int64_t buildingId, Entities searchEntities)
-        : propertyId_(propertyId), buildingId_(buildingId), searchEntities_(std::move(searchEntities)) {}
-
-    int64_t getPropertyId() const { return propertyId_; }
-    int64_t getBuildingId() const { return buildingId_; }
-    const Entities& searchEntities() const { return searchEntities_; }
+    int64_t getPropertyId() const override { return propertyId_; }
+    int64_t getBuildingId() const override { return buildingId_; }
+    // Always empty.
+    std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const override { return {}; }
+    // Writes debug lines "Fetching property search entities for <id>" before and, when the property's
+    // content is loaded, "... for <id>. Found <n>" after.
+    std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const override;
+    // The search entity of the property's entity `searchEntityId`, whether the list holds it or not;
+    // null when the bridge cannot make it.
+    std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const override;
+    // The content's records of the list's places, in the list's order.
+    std::vector<std::shared_ptr<VelnoraSearchEntity>> searchEntities() const;
 
   private:
     const int64_t propertyId_;
     const int64_t buildingId_;
-    const Entities searchEntities_;
 };
 
-using ContentPropertySearchEntities = ContentSearchEntityList<PropertySearchEntities>;
-using ContentBuildingSearchEntities = ContentSearchEntityList<BuildingSearchEntities>;
+class ContentBuildingSearchEntities final : public BuildingSearchEntities {
+  public:
+    ContentBuildingSearchEntities(int64_t propertyId, int64_t buildingId)
+        : propertyId_(propertyId), buildingId_(buildingId) {}
+
+    int64_t getPropertyId() const override { return propertyId_; }
+    int64_t getBuildingId() const override { return buildingId_; }
+    // Always empty.
+    std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const override { return {}; }
+    // Writes debug lines "Fetching building search entities for <property> - <building>" before and,
+    // when the building's content is loaded, "... . Found <n>" after.
+    std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const override;
+    // The search entity of the building's store `searchEntityId`; null when the building's content has
+    // no such store or the bridge cannot make it. Only that one search entity is made.
+    std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const override;
+    // The content's records of the list's places, in the list's order.
+    std::vector<std::shared_ptr<VelnoraSearchEntity>> searchEntities() const;
+
+  private:
+    const int64_t propertyId_;
+    const int64_t buildingId_;
+};
 
 }  // namespace Velnora

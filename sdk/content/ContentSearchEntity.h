@@ -1,8 +1,10 @@
 #pragma once
 
 // The search entity behind one searchable place of the venue's content, as the content manager makes
-// it: its four ids, its level of map data, its name and the content records it stands for. Complete when
-// made and immutable afterwards; any thread. PropertySearchEntity and BuildingSearchEntity fix the level.
+// it: its four ids, its level of map data, its name and the content records it stands for, with one entity
+// id, one zone and one zone label per record. Complete when made and immutable afterwards, so it may be
+// shared between threads without a lock; any thread. PropertySearchEntity and BuildingSearchEntity fix the
+// level.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,9 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     };
 
     // A search entity of level `mapDataType` (1 property, 2 building, 0 none) with the given ids, name and
-    // content records (null records are dropped).
+    // content records (null records are dropped). Each record adds its entity id, a zone of its ids at
+    // `mapDataType` and a zone label of its ids with its long and short names; without a name given, the
+    // name is the last record's long name.
     ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name = std::nullopt,
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities = {});
     ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
@@ -56,12 +60,28 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     const std::optional<std::string>& logoImageUid() const { return labels_.logoImageUid; }
     // The content records of the place, in the order they were added.
     const std::vector<std::shared_ptr<CMSEntityInfo>>& entities() const { return entities_; }
+    // Fields the content does not fill: category name and uid, icon image id ("") and a search-entity id
+    // of its own (-1).
+    std::string categoryName() const { return {}; }
+    std::string categoryUid() const { return {}; }
+    std::string iconImageId() const { return {}; }
+    int64_t searchEntityId() const { return -1; }
+
+    std::vector<int64_t> getEntityIds() const override { return entityIds_; }
+    std::vector<std::shared_ptr<VLEntityZone>> getEntityZones() const override { return entityZones_; }
+    std::vector<std::shared_ptr<VLZoneLabel>> getZoneLabels() const override { return zoneLabels_; }
+    // The words the place is found by: its name, then its category name, each when not empty. Writes a
+    // debug line "Keywords for <entity id> are <word>,<word>,".
+    std::vector<std::string> searchKeywords() const;
 
   private:
     const int64_t mapDataType_;
     const Ids ids_;
     const Labels labels_;
     const std::vector<std::shared_ptr<CMSEntityInfo>> entities_;
+    std::vector<int64_t> entityIds_;
+    std::vector<std::shared_ptr<VLEntityZone>> entityZones_;
+    std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels_;
 };
 
 // A search entity of a property's own map data (level 1).

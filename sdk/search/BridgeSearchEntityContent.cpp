@@ -8,7 +8,9 @@ std::string BridgeSearchEntityContent::entityName(const VLSearchEntity& entity) 
     return VLSearchEntityExtension::entityName(entity);
 }
 
-std::string BridgeSearchEntityContent::entityCategoryName(const VLSearchEntity&) { return {}; }
+std::string BridgeSearchEntityContent::entityCategoryName(const VLSearchEntity& entity) {
+    return VLSearchEntityExtension::categoryName(entity);
+}
 
 int64_t BridgeSearchEntityContent::entityIdentifier(const VLSearchEntity& entity) {
     return VLSearchEntityExtension::entityIdentifier(entity);

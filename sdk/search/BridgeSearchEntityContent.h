@@ -1,8 +1,8 @@
 #pragma once
 
 // The SDK's side of the bridge's search-entity content seam: a search entity's name, identifier, zone and
-// zone label as VLSearchEntityExtension reads them from the venue content. The content records carry no
-// category yet, so the category name is "". Installed once when the SDK starts (`install`); any thread.
+// zone label as VLSearchEntityExtension reads them from the venue content (the category name is "" without a
+// content record). Installed once when the SDK starts (`install`); any thread.
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sdk/objects/PropertyInfo.h"
+#include "sdk/search/CategoryTreeSource.h"
 #include "sdk/search/VLSearchEntityExtension.h"
 #include "sdk/search/VLSearchEntitySearchFace.h"
 
@@ -108,7 +109,9 @@ std::vector<std::shared_ptr<VLMercatorZone>> SearchEntity::locations() const {
 
 std::vector<std::shared_ptr<VLEntityZone>> SearchEntity::entityZones() const {
     std::vector<std::shared_ptr<VLEntityZone>> all;
-    for (const auto& entity : entities_) all.push_back(VLSearchEntityExtension::entityZone(*entity));
+    for (const auto& entity : entities_) {
+        if (auto zone = VLSearchEntityExtension::entityZone(*entity)) all.push_back(std::move(zone));
+    }
     return all;
 }
 
@@ -116,10 +119,68 @@ std::vector<std::string> SearchEntity::subcategoryUids() const {
     return concatenated(entities_, [](const auto& face) { return face.subcategoryUids(); });
 }
 
-std::vector<std::string> SearchEntity::categoryTags() const {
+std::vector<std::string> SearchEntity::logoImageBaseUrls() const {
+    std::vector<std::string> urls;
+    for (const auto& entity : entities_) urls.push_back(VLSearchEntityExtension::logoImageBaseUrl(*entity));
+    return urls;
+}
+
+std::optional<std::string> SearchEntity::logoImageBaseUrl() const {
+    return firstNonEmpty(entities_, [](const auto& face) { return face.imageBaseUrlString().value_or(""); });
+}
+
+std::vector<std::string> SearchEntity::logoImageUIDs() const {
+    std::vector<std::string> uids;
+    for (const auto& entity : entities_) uids.push_back(VLSearchEntityExtension::logoImageUid(*entity));
+    return uids;
+}
+
+std::optional<std::string> SearchEntity::logoImageUID() const {
+    return firstNonEmpty(entities_, [](const auto& face) { return face.imageIdString().value_or(""); });
+}
+
+std::vector<std::string> SearchEntity::categoryNames() const {
+    std::vector<std::string> names;
+    for (const auto& entity : entities_) {
+        if (const auto info = VLSearchEntityExtension::entityInfo(*entity))
+            names.push_back(info->categoryName());
+    }
+    return names;
+}
+
+std::vector<std::optional<std::string>> SearchEntity::categoryUids() const {
+    std::vector<std::optional<std::string>> uids;
+    for (const auto& entity : entities_) uids.emplace_back(VLSearchEntityExtension::categoryUID(*entity));
+    return uids;
+}
+
+std::vector<std::string> SearchEntity::subCategoryNames() const {
     const auto names = concatenated(entities_, [](const auto& face) { return face.categoryTags(); });
     const std::set<std::string> distinct(names.begin(), names.end());
-    std::vector<std::string> tags(distinct.begin(), distinct.end());
+    return {distinct.begin(), distinct.end()};
+}
+
+std::vector<std::shared_ptr<VLZoneLabel>> SearchEntity::zoneLabels() const {
+    std::vector<std::shared_ptr<VLZoneLabel>> labels;
+    for (const auto& entity : entities_) {
+        if (auto label = VLSearchEntityExtension::zoneLabel(*entity)) labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+std::vector<std::string> SearchEntity::categoryTags() const {
+    std::vector<std::string> tags = subCategoryNames();
+    const std::string uid = categoryUid();
+    if (const auto tree = CategoryTreeSource::tree(propertyId())) {
+        for (const auto& root : tree->roots()) {
+            if (!root) continue;
+            const auto children = root->childrenUids();
+            if (std::find(children.begin(), children.end(), uid) != children.end()) {
+                tags.push_back(root->categoryName());
+                break;
+            }
+        }
+    }
     tags.push_back(categoryName());
     return tags;
 }
@@ -136,12 +197,8 @@ bool SearchEntity::isMultiBuilding() const {
     return property && property->getBuildingInfos().size() > 1;
 }
 
-std::optional<std::string> SearchEntity::imageBaseUrlString() const {
-    return firstNonEmpty(entities_, [](const auto& face) { return face.imageBaseUrlString().value_or(""); });
-}
+std::optional<std::string> SearchEntity::imageBaseUrlString() const { return logoImageBaseUrl(); }
 
-std::optional<std::string> SearchEntity::imageIdString() const {
-    return firstNonEmpty(entities_, [](const auto& face) { return face.imageIdString().value_or(""); });
-}
+std::optional<std::string> SearchEntity::imageIdString() const { return logoImageUID(); }
 
 }  // namespace Velnora

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridge/data/VLSearchEntity.h"
+#include "bridge/data/VLZoneLabel.h"
 #include "engine/utils/tools/Mutex.h"
 #include "sdk/search/CMSSearchable.h"
 #include "sdk/utility/VLAtomicValue.h"
@@ -41,6 +42,21 @@ class SearchEntity : public CMSSearchable {
 
     // The group's name.
     std::string name() const { return groupName_; }
+
+    // Summaries of the members, in member order. Logo base addresses and logo ids, one per member (""
+    // included), and the first non-empty of each (absent when there is none).
+    std::vector<std::string> logoImageBaseUrls() const;
+    std::optional<std::string> logoImageBaseUrl() const;
+    std::vector<std::string> logoImageUIDs() const;
+    std::optional<std::string> logoImageUID() const;
+    // The category name of each member that has a content record.
+    std::vector<std::string> categoryNames() const;
+    // The category uid of each member ("" when it has none).
+    std::vector<std::optional<std::string>> categoryUids() const;
+    // The members' distinct sub-category names, in no defined order.
+    std::vector<std::string> subCategoryNames() const;
+    // Each member's zone label.
+    std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels() const;
     // The first member whose content entity id is `entityId`; null when none is.
     std::shared_ptr<VLSearchEntity> getEntityWith(int64_t entityId) const;
     // Whether one member is a favourite, or among the (search) recents; false for an empty group.
@@ -63,8 +79,9 @@ class SearchEntity : public CMSSearchable {
     void setMatchWord(SearchMatchWord match) override;
     // The members' sub-category uids, concatenated with duplicates kept.
     std::vector<std::string> subcategoryUids() const override;
-    // The members' distinct sub-category names (in no defined order), then the group's category name,
-    // also when it is "".
+    // The members' distinct sub-category names (in no defined order), then the name of the first root of
+    // the property's category tree (CategoryTreeSource) whose children hold the group's category uid,
+    // when there is one, then the group's category name, also when it is "".
     std::vector<std::string> categoryTags() const override;
     // The members' keywords, concatenated.
     std::vector<std::string> keywords() const override;

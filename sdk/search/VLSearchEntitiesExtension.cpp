@@ -1,43 +1,46 @@
 #include "sdk/search/VLSearchEntitiesExtension.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <map>
 #include <string>
 #include <utility>
 
-#include "sdk/content/ContentSearchEntities.h"
+#include "sdk/content/CMSManager.h"
 #include "sdk/search/VLSearchEntityExtension.h"
+#include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
 
 namespace {
 
-using Entities = std::vector<std::shared_ptr<VelnoraSearchEntity>>;
+#define VL_LIST_DEBUG(function, ...) \
+    VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__, __VA_ARGS__)
 
-const Entities kNoPlaces;
-
-// The content's places of `list`, read in place (valid while `list` lives); none when it is not a
-// content list.
-template <typename List, typename Base>
-const Entities& placesOf(const std::shared_ptr<Base>& list) {
-    const auto* content = dynamic_cast<const List*>(list.get());
-    return content != nullptr ? content->searchEntities() : kNoPlaces;
-}
-
-VLSearchEntitiesExtension::SearchEntities wrapped(const Entities& places) {
-    VLSearchEntitiesExtension::SearchEntities entities;
-    for (const auto& place : places) {
-        if (auto entity = VLSearchEntity::initWithSearchEntity(place)) entities.push_back(std::move(entity));
-    }
+// The list's search entities, each carrying its content record.
+VLSearchEntitiesExtension::SearchEntities withRecords(VLSearchEntitiesExtension::SearchEntities entities) {
     VLSearchEntityExtension::attachEntityInfos(entities);
     return entities;
 }
 
-std::shared_ptr<VLSearchEntity> withEntityId(const Entities& places, int64_t entityId) {
-    for (const auto& place : places) {
-        if (place && place->entityId() == entityId) return VLSearchEntity::initWithSearchEntity(place);
+// Groups of `records` by long name, in the order the names first occur, each with the search entities
+// `make(record)` that the bridge could make; a name none of whose entities could be made gives no group.
+template <typename Record, typename Make>
+std::vector<std::pair<std::string, VLSearchEntitiesExtension::SearchEntities>> groupedByLongName(
+    const std::vector<std::shared_ptr<Record>>& records, Make make) {
+    std::vector<std::pair<std::string, VLSearchEntitiesExtension::SearchEntities>> groups;
+    std::map<std::string, size_t> indexOfName;
+    for (const auto& record : records) {
+        if (!record) continue;
+        auto entity = make(*record);
+        if (!entity) continue;
+        std::string name = record->longName();
+        const auto [at, added] = indexOfName.try_emplace(name, groups.size());
+        if (added) groups.emplace_back(std::move(name), VLSearchEntitiesExtension::SearchEntities{});
+        groups[at->second].second.push_back(std::move(entity));
     }
-    return nullptr;
+    for (auto& [name, members] : groups) VLSearchEntityExtension::attachEntityInfos(members);
+    return groups;
 }
 
 bool names(const HomeEntity& home, const VLSearchEntity& entity) {
@@ -74,22 +77,71 @@ std::vector<NamedMembers> byName(const VLSearchEntitiesExtension::SearchEntities
 
 VLSearchEntitiesExtension::SearchEntities VLSearchEntitiesExtension::searchEntities(
     const VLPropertySearchEntities& self) {
-    return wrapped(placesOf<ContentPropertySearchEntities>(self.propertySearchEntities()));
+    const auto list = self.propertySearchEntities();
+    return list ? withRecords(list->getSearchEntities()) : SearchEntities{};
 }
 
 VLSearchEntitiesExtension::SearchEntities VLSearchEntitiesExtension::searchEntities(
     const VLBuildingSearchEntities& self) {
-    return wrapped(placesOf<ContentBuildingSearchEntities>(self.buildingSearchEntities()));
+    const auto& list = self.buildingSearchEntities();
+    return list ? withRecords(list->getSearchEntities()) : SearchEntities{};
 }
 
 std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntity(const VLPropertySearchEntities& self,
                                                                         int64_t entityId) {
-    return withEntityId(placesOf<ContentPropertySearchEntities>(self.propertySearchEntities()), entityId);
+    const auto list = self.propertySearchEntities();
+    return list ? list->getEntity(entityId) : nullptr;
 }
 
 std::shared_ptr<VLSearchEntity> VLSearchEntitiesExtension::searchEntity(const VLBuildingSearchEntities& self,
                                                                         int64_t entityId) {
-    return withEntityId(placesOf<ContentBuildingSearchEntities>(self.buildingSearchEntities()), entityId);
+    const auto& list = self.buildingSearchEntities();
+    return list ? list->getEntity(entityId) : nullptr;
+}
+
+VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::getSearchEntityGroups(
+    const PropertySearchEntities& list) {
+    static constexpr char kFunction[] = "getSearchEntityGroups()";
+    const int64_t propertyId = list.getPropertyId();
+    VL_LIST_DEBUG(kFunction, "Fetching property search entities for %" PRId64, propertyId);
+    if (propertyId < 0) return {};
+    const auto property = CMSManager::shared()->getPropertyInfo(propertyId);
+    if (!property) return {};
+    const int64_t contentPropertyId = property->propertyId();
+    Groups groups;
+    for (auto& [name, members] :
+         groupedByLongName(property->allEntities(), [&](const CMSBuildingInfo& record) {
+             return VLSearchEntity::initWithPropertyId_searchEntityId(contentPropertyId, record.entityId());
+         })) {
+        const int64_t buildingId = members.front()->buildingId();
+        groups.push_back(std::make_shared<SearchEntity>(std::move(name), VLDataType::property,
+                                                        contentPropertyId, buildingId, std::move(members)));
+    }
+    VL_LIST_DEBUG(kFunction, "Fetching property search entity groups for %" PRId64 ". Found %zu", propertyId,
+                  groups.size());
+    return groups;
+}
+
+VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::getSearchEntityGroups(
+    const BuildingSearchEntities& list) {
+    static constexpr char kFunction[] = "getSearchEntityGroups()";
+    VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64, list.getBuildingId());
+    const auto building =
+        CMSManager::shared()->getBuildingInfo(list.getPropertyId(), list.getBuildingId(), std::nullopt);
+    if (!building) return {};
+    std::vector<std::shared_ptr<CMSStoreInfo>> stores;
+    for (const auto& [id, store] : *building->entityMapSnapshot()) stores.push_back(store);
+    Groups groups;
+    for (auto& [name, members] : groupedByLongName(stores, [&](const CMSStoreInfo& store) {
+             return VLSearchEntity::initWithBuildingId_searchEntityId(store.buildingId(), store.entityId());
+         })) {
+        groups.push_back(std::make_shared<SearchEntity>(std::move(name), VLDataType::building,
+                                                        building->propertyId(), building->buildingId(),
+                                                        std::move(members)));
+    }
+    VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64 ". Found %zu",
+                  list.getBuildingId(), groups.size());
+    return groups;
 }
 
 VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::searchEntitiesGrouped(

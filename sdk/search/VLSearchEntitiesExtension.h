@@ -1,9 +1,10 @@
 #pragma once
 
 // The SDK's readings of the bridge's lists of a property's or a building's search entities: the list's
-// places as search entities, one of them by entity id, and the entities grouped by name. Each call reads
-// the list the bridge object holds (the property's is fetched on first use) and makes new search
-// entities; any thread.
+// places as search entities, one of them by entity id, and the entities grouped by name, optionally only
+// those a list of home-screen targets names; and the content lists' own groups of places by name. Each
+// call reads the list the bridge object holds (the property's is fetched on first use) and makes new
+// search entities; any thread.
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,8 @@ class VLSearchEntitiesExtension {
     // A new search entity for each place of the list, in the list's order; empty without a content list.
     static SearchEntities searchEntities(const VLPropertySearchEntities& self);
     static SearchEntities searchEntities(const VLBuildingSearchEntities& self);
-    // A new search entity for the list's first place of entity id `entityId`; null when there is none.
+    // The list's search entity of entity id `entityId` (a property's list makes it whether the list holds
+    // the entity or not); null when there is none.
     static std::shared_ptr<VLSearchEntity> searchEntity(const VLPropertySearchEntities& self,
                                                         int64_t entityId);
     static std::shared_ptr<VLSearchEntity> searchEntity(const VLBuildingSearchEntities& self,
@@ -43,6 +45,14 @@ class VLSearchEntitiesExtension {
                                         const std::optional<HomeEntities>& matching = std::nullopt);
     static Groups searchEntitiesGrouped(const VLBuildingSearchEntities& self,
                                         const std::optional<HomeEntities>& matching = std::nullopt);
+
+    // The content's places of a content list grouped by their records' long names, one group per name of
+    // which the bridge could make at least one search entity, in the order names first occur. A
+    // property's groups are of level 1 with the content's property id and the building id of their first
+    // member (none for a negative property id); a building's are of level 2 with the building content's
+    // property and building ids. Empty when the content is not loaded. Debug lines only.
+    static Groups getSearchEntityGroups(const PropertySearchEntities& list);
+    static Groups getSearchEntityGroups(const BuildingSearchEntities& list);
 };
 
 }  // namespace Velnora

@@ -1,11 +1,21 @@
 #include "sdk/search/VLSearchEntityExtension.h"
 
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
+#include <type_traits>
 #include <utility>
 
 #include "sdk/content/CMSManager.h"
+#include "sdk/objects/BuildingInfo.h"
+#include "sdk/objects/PropertyInfo.h"
 
 namespace Velnora {
 
@@ -18,6 +28,58 @@ constexpr int64_t kBuildingLevel = 2;
 int64_t recordIdOf(const VLSearchEntity& self, int64_t (CMSEntityInfo::*id)() const) {
     const auto info = VLSearchEntityExtension::entityInfo(self);
     return info ? ((*info).*id)() : -1;
+}
+
+// `read(record)` of the entity's content record, or `fallback` without a record.
+template <typename Read, typename Value>
+std::invoke_result_t<Read, const CMSEntityInfo&> fromRecord(const VLSearchEntity& self, Read read,
+                                                            Value fallback) {
+    const auto info = VLSearchEntityExtension::entityInfo(self);
+    if (!info) return fallback;
+    return read(*info);
+}
+
+// Whether `text` (UTF-8) holds only white space and line breaks.
+bool isBlank(const std::string& text) {
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
+        if (!u_isUWhiteSpace(unicode.char32At(i))) return false;
+    }
+    return true;
+}
+
+// `text` (UTF-8) without its leading and trailing white space and line breaks.
+std::string trimmed(const std::string& text) {
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t start = 0;
+    int32_t end = unicode.length();
+    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) start = unicode.moveIndex32(start, 1);
+    while (end > start && u_isUWhiteSpace(unicode.char32At(unicode.moveIndex32(end, -1))))
+        end = unicode.moveIndex32(end, -1);
+    std::string out;
+    unicode.tempSubStringBetween(start, end).toUTF8String(out);
+    return out;
+}
+
+// `text` (UTF-8) lower-cased with the locale-independent full mapping.
+std::string lowerCased(const std::string& text) {
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+// The shortest decimal text that reads back as `value`, a whole number written with ".0".
+std::string shortestDecimal(double value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
 }
 
 }  // namespace
@@ -110,6 +172,145 @@ int64_t VLSearchEntityExtension::entityBuildingId(const VLSearchEntity& self) {
     return recordIdOf(self, &CMSEntityInfo::buildingId);
 }
 
+int64_t VLSearchEntityExtension::entityFloorId(const VLSearchEntity& self) {
+    return recordIdOf(self, &CMSEntityInfo::floorId);
+}
+
+std::string VLSearchEntityExtension::floorName(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.floorName(); }, std::string());
+}
+
+std::string VLSearchEntityExtension::floorNameShort(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.floorNameShort(); }, std::string());
+}
+
+std::string VLSearchEntityExtension::categoryName(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.categoryName(); }, std::string());
+}
+
+std::vector<std::string> VLSearchEntityExtension::subcategoryNames(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.subCategoryNames(); }, std::vector<std::string>());
+}
+
+std::string VLSearchEntityExtension::categoryUID(const VLSearchEntity& self) {
+    return fromRecord(
+        self,
+        [](const CMSEntityInfo& info) {
+            const auto category = info.category();
+            return category ? category->id : std::string();
+        },
+        std::string());
+}
+
+std::vector<std::string> VLSearchEntityExtension::subcategoryUids(const VLSearchEntity& self) {
+    return fromRecord(
+        self,
+        [](const CMSEntityInfo& info) {
+            std::vector<std::string> uids;
+            for (const auto& category : info.subCategories().value_or(std::vector<CMSCategoryInfo>{}))
+                uids.push_back(category.id);
+            return uids;
+        },
+        std::vector<std::string>());
+}
+
+std::vector<std::string> VLSearchEntityExtension::coverImages(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.coverImages(); }, std::vector<std::string>());
+}
+
+std::string VLSearchEntityExtension::coverImageId(const VLSearchEntity& self) {
+    const auto images = coverImages(self);
+    return images.empty() ? std::string() : images.front();
+}
+
+std::vector<std::shared_ptr<VLDailyBusinessHour>> VLSearchEntityExtension::dailyHours(
+    const VLSearchEntity& self) {
+    return fromRecord(
+        self,
+        [](const CMSEntityInfo& info) { return info.getOpeningHours().value_or(CMSEntityInfo::Periods{}); },
+        CMSEntityInfo::Periods());
+}
+
+std::shared_ptr<WeeklyBusinessHours> VLSearchEntityExtension::businessHours(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.getBusinessHours(); },
+        std::shared_ptr<WeeklyBusinessHours>());
+}
+
+std::optional<std::string> VLSearchEntityExtension::entityDescription(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.descriptionText(); }, std::optional<std::string>());
+}
+
+std::optional<std::string> VLSearchEntityExtension::phoneNumber(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.phoneNumber(); }, std::optional<std::string>());
+}
+
+std::optional<std::string> VLSearchEntityExtension::website(const VLSearchEntity& self) {
+    return fromRecord(
+        self, [](const CMSEntityInfo& info) { return info.website(); }, std::optional<std::string>());
+}
+
+std::map<SocialMedium, std::string> VLSearchEntityExtension::socialLinks(const VLSearchEntity& self) {
+    std::map<SocialMedium, std::string> links;
+    const auto info = entityInfo(self);
+    if (!info) return links;
+    const std::pair<SocialMedium, std::string> all[] = {{SocialMedium::Twitter, info->twitterLink()},
+                                                        {SocialMedium::Facebook, info->facebookLink()},
+                                                        {SocialMedium::Instagram, info->instagramLink()}};
+    for (const auto& [medium, link] : all) {
+        if (!link.empty()) links.emplace(medium, link);
+    }
+    return links;
+}
+
+std::shared_ptr<DailyBusinessHours> VLSearchEntityExtension::timeHint(const VLSearchEntity& self) {
+    if (const auto week = businessHours(self)) return week->getTimeHint(std::nullopt);
+    if (self.dataType() == kPropertyLevel) {
+        if (const auto property = PropertyInfo::make(self.propertyId())) {
+            if (const auto week = property->getBusinessHours()) {
+                if (auto hint = week->getTimeHint(std::nullopt)) return hint;
+            }
+        }
+    } else if (self.dataType() == kBuildingLevel) {
+        if (const auto property = PropertyInfo::make(self.propertyId())) {
+            for (const auto& building : property->getBuildingInfos()) {
+                if (building && building->getBuildingId() == self.buildingId()) {
+                    if (auto hint = building->timeHint()) return hint;
+                    break;
+                }
+            }
+        }
+    }
+    return std::make_shared<DailyBusinessHours>(-1);
+}
+
+std::vector<int64_t> VLSearchEntityExtension::entityIds(const VLSearchEntity& self) {
+    return self.searchEntity()->getEntityIds();
+}
+
+std::vector<std::string> VLSearchEntityExtension::tags(const VLSearchEntity& self) {
+    std::vector<std::string> tags;
+    for (auto& keyword : keywords(self)) {
+        if (!isBlank(keyword)) tags.push_back(std::move(keyword));
+    }
+    for (auto& name : subcategoryNames(self)) {
+        if (!isBlank(name)) tags.push_back(std::move(name));
+    }
+    const std::string category = categoryName(self);
+    const std::string bare = trimmed(category);
+    if (!bare.empty() && std::find(tags.begin(), tags.end(), bare) == tags.end()) tags.push_back(category);
+    std::set<std::string> distinct;
+    for (const auto& tag : tags) distinct.insert(lowerCased(tag));
+    return {distinct.begin(), distinct.end()};
+}
+
 std::vector<std::string> VLSearchEntityExtension::keywords(const VLSearchEntity& self) {
     std::vector<std::string> words{nickName(self)};
     if (const auto info = entityInfo(self)) {
@@ -149,9 +350,54 @@ std::string VLSearchEntityExtension::buildingName(const VLSearchEntity& self) {
     return building ? building->longName() : "";
 }
 
+std::string VLSearchEntityExtension::description(const VLSearchEntity& self) {
+    std::string text = entityName(self) + " = (p:" + std::to_string(self.propertyId()) +
+                       ", b:" + std::to_string(self.buildingId()) + ", f:" + std::to_string(self.floorId()) +
+                       ", e:" + std::to_string(entityIdentifier(self));
+    if (const auto point = self.location()) {
+        text += " | x: " + shortestDecimal(point->x()) + ", y: " + shortestDecimal(point->y()) + ")";
+    } else {
+        text += " | no location)";
+    }
+    return text;
+}
+
 bool VLSearchEntityExtension::isFavorite(const VLSearchEntity& self) {
     const auto info = entityInfo(self);
     return info && CMSManager::isFavorite(*info, true);
+}
+
+void VLSearchEntityExtension::addToFavorites(const VLSearchEntity& self) {
+    if (const auto info = entityInfo(self)) CMSManager::addToFavorites(*info, true);
+}
+
+void VLSearchEntityExtension::removeFromFavorites(const VLSearchEntity& self) {
+    if (const auto info = entityInfo(self)) CMSManager::removeFromFavorites(*info, true);
+}
+
+void VLSearchEntityExtension::toggleFavorite(const VLSearchEntity& self) {
+    if (isFavorite(self)) {
+        removeFromFavorites(self);
+    } else {
+        addToFavorites(self);
+    }
+}
+
+void VLSearchEntityExtension::addToRecents(const VLSearchEntity& self, bool isSearch) {
+    if (const auto info = entityInfo(self)) CMSManager::addToRecents(*info, true, isSearch);
+}
+
+std::optional<double> VLSearchEntityExtension::mostRecent(const VLSearchEntity& self, bool forSearch) {
+    const auto info = entityInfo(self);
+    if (!info) return std::nullopt;
+    std::optional<double> latest;
+    for (const auto& recent : CMSManager::fetchRecents(info->propertyId())) {
+        if (recent.entityId != self.searchEntityId() || (forSearch && !recent.isSearch) ||
+            !recent.dateCreated)
+            continue;
+        if (!latest || *recent.dateCreated > *latest) latest = recent.dateCreated;
+    }
+    return latest;
 }
 
 bool VLSearchEntityExtension::inRecents(const VLSearchEntity& self, bool forSearch) {

@@ -12,6 +12,22 @@ std::string VLSearchEntitySearchFace::displayName() const {
     return VLSearchEntityExtension::entityName(*entity_);
 }
 
+std::string VLSearchEntitySearchFace::categoryName() const {
+    return VLSearchEntityExtension::categoryName(*entity_);
+}
+
+std::string VLSearchEntitySearchFace::categoryUid() const {
+    return VLSearchEntityExtension::categoryUID(*entity_);
+}
+
+std::vector<std::string> VLSearchEntitySearchFace::subcategoryUids() const {
+    return VLSearchEntityExtension::subcategoryUids(*entity_);
+}
+
+std::vector<std::string> VLSearchEntitySearchFace::categoryTags() const {
+    return VLSearchEntityExtension::subcategoryNames(*entity_);
+}
+
 std::string VLSearchEntitySearchFace::buildingName() const {
     return VLSearchEntityExtension::buildingName(*entity_);
 }

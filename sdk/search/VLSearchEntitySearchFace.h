@@ -1,8 +1,7 @@
 #pragma once
 
-// A search entity as the search sees it: its ids, its content's names, keywords and logo
-// (VLSearchEntityExtension), its engine location and its zone. The content records carry no category
-// yet, so the category name, category uid and sub-category lists are empty. Every reading goes to the
+// A search entity as the search sees it: its ids, its content's names, category, sub-categories,
+// keywords and logo (VLSearchEntityExtension), its engine location and its zone. Every reading goes to the
 // entity and its content afresh; the match word and the level cannot be written (writes are ignored).
 // Any thread, as the entity and the content manager allow.
 
@@ -31,8 +30,9 @@ class VLSearchEntitySearchFace : public CMSSearchable {
     int64_t floorId() const override { return entity_->floorId(); }
     // The content record's long name.
     std::string displayName() const override;
-    std::string categoryName() const override { return {}; }
-    std::string categoryUid() const override { return {}; }
+    // The content record's category name and category id; "" without.
+    std::string categoryName() const override;
+    std::string categoryUid() const override;
     std::string buildingName() const override;
     // The logo's base address followed directly by its id.
     std::string iconUrl() const override;
@@ -42,8 +42,9 @@ class VLSearchEntitySearchFace : public CMSSearchable {
     // Always (Other, "").
     SearchMatchWord matchWord() const override { return {SearchableItemType::Other, ""}; }
     void setMatchWord(SearchMatchWord) override {}
-    std::vector<std::string> subcategoryUids() const override { return {}; }
-    std::vector<std::string> categoryTags() const override { return {}; }
+    // The ids, and the names, of the content record's sub-categories.
+    std::vector<std::string> subcategoryUids() const override;
+    std::vector<std::string> categoryTags() const override;
     std::vector<std::string> keywords() const override;
     // The entity itself.
     std::vector<std::shared_ptr<VLSearchEntity>> entities() const override { return {entity_}; }

@@ -63,7 +63,11 @@ TEST_F(VLSearchEntitiesExtensionTest, APropertysListGivesItsBuildingsAsSearchEnt
     const auto annex = VLSearchEntitiesExtension::searchEntity(*list, 130);
     ASSERT_NE(annex, nullptr);
     EXPECT_EQ(annex->searchEntityId(), 130);
-    EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*list, 1201), nullptr);
+    // A property's list makes the entity of any id, whether it lists it or not.
+    const auto other = VLSearchEntitiesExtension::searchEntity(*list, 1201);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->searchEntityId(), 1201);
+    EXPECT_EQ(other->dataType(), 1);
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListGivesItsStores) {
@@ -197,16 +201,14 @@ TEST_F(VLSearchEntitiesExtensionTest, ABuildingsEntitiesGroupByExactNameAndMatch
         }
     }
 
-    // Stores 1202 to 1204 lose their content after the list was made: without a record the name is ""
-    // and the entity identifier -1, so a home entity without an entity id names those on its floor.
+    // The list reads the content at every call: once stores 1202 to 1204 are gone, only 1201 is grouped.
     auto reduced = std::make_shared<CMSPropertyInfo>(50, kProperty);
     auto rebuilt = std::make_shared<CMSBuildingInfo>(120, kProperty, kBuilding, -1);
     rebuilt->addStoreInfo(tower->entityMap().at(1201));
     reduced->addBuildingInfo(rebuilt);
     CMSManager::shared()->addProperty(reduced);
-    const auto groups = VLSearchEntitiesExtension::searchEntitiesGrouped(
-        *list, Homes{{std::nullopt, kProperty, kBuilding, kFloor, std::nullopt}});
-    EXPECT_EQ(described(groups), (std::vector<std::string>{":1203,1204"}));
+    EXPECT_EQ(described(VLSearchEntitiesExtension::searchEntitiesGrouped(*list)),
+              (std::vector<std::string>{"Cafe:1201"}));
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, APropertysGroupsTakeTheBuildingOfTheirFirstMember) {

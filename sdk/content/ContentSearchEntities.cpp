@@ -1,0 +1,89 @@
+#include "sdk/content/ContentSearchEntities.h"
+
+#include <cinttypes>
+#include <optional>
+
+#include "bridge/data/VLSearchEntity.h"
+#include "sdk/content/CMSManager.h"
+#include "sdk/utility/VLPrint.h"
+
+namespace Velnora {
+
+namespace {
+
+#define VL_LIST_DEBUG(function, ...) \
+    VLPrint::p(VLPrint::Level::debug, __FILE__, function, __LINE__, __VA_ARGS__)
+
+}  // namespace
+
+std::vector<std::shared_ptr<VLSearchEntity>> ContentPropertySearchEntities::getSearchEntities() const {
+    static constexpr char kFunction[] = "getSearchEntities()";
+    VL_LIST_DEBUG(kFunction, "Fetching property search entities for %" PRId64, propertyId_);
+    const auto property = CMSManager::shared()->getPropertyInfo(propertyId_);
+    if (!property) return {};
+    std::vector<std::shared_ptr<VLSearchEntity>> entities;
+    for (const auto& building : property->allEntities()) {
+        if (!building) continue;
+        if (auto entity =
+                VLSearchEntity::initWithPropertyId_searchEntityId(propertyId_, building->entityId()))
+            entities.push_back(std::move(entity));
+    }
+    VL_LIST_DEBUG(kFunction, "Fetching property search entities for %" PRId64 ". Found %zu", propertyId_,
+                  entities.size());
+    return entities;
+}
+
+std::shared_ptr<VLSearchEntity> ContentPropertySearchEntities::getEntity(int64_t searchEntityId) const {
+    return VLSearchEntity::initWithPropertyId_searchEntityId(propertyId_, searchEntityId);
+}
+
+std::vector<std::shared_ptr<VelnoraSearchEntity>> ContentPropertySearchEntities::searchEntities() const {
+    std::vector<std::shared_ptr<VelnoraSearchEntity>> records;
+    const auto property = CMSManager::shared()->getPropertyInfo(propertyId_);
+    if (!property) return records;
+    for (const auto& building : property->allEntities()) {
+        if (building)
+            records.push_back(
+                CMSManager::getSearchEntityForPropertyInternal(propertyId_, building->entityId()));
+    }
+    return records;
+}
+
+std::vector<std::shared_ptr<VLSearchEntity>> ContentBuildingSearchEntities::getSearchEntities() const {
+    static constexpr char kFunction[] = "getSearchEntities()";
+    VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64 " - %" PRId64, propertyId_,
+                  buildingId_);
+    const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
+    if (!building) return {};
+    const auto stores = building->entityMapSnapshot();
+    std::vector<std::shared_ptr<VLSearchEntity>> entities;
+    entities.reserve(stores->size());
+    for (const auto& [id, store] : *stores) {
+        if (auto entity = VLSearchEntity::initWithBuildingId_searchEntityId(building->buildingId(), id))
+            entities.push_back(std::move(entity));
+    }
+    VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64 " - %" PRId64 ". Found %zu",
+                  propertyId_, buildingId_, entities.size());
+    return entities;
+}
+
+std::shared_ptr<VLSearchEntity> ContentBuildingSearchEntities::getEntity(int64_t searchEntityId) const {
+    // Every store of the building would give a search entity of its own id, so the first of id
+    // `searchEntityId` is the one of that store: look it up instead of making them all.
+    const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
+    if (!building) return nullptr;
+    const auto stores = building->entityMapSnapshot();
+    if (stores->find(searchEntityId) == stores->end()) return nullptr;
+    return VLSearchEntity::initWithBuildingId_searchEntityId(building->buildingId(), searchEntityId);
+}
+
+std::vector<std::shared_ptr<VelnoraSearchEntity>> ContentBuildingSearchEntities::searchEntities() const {
+    std::vector<std::shared_ptr<VelnoraSearchEntity>> records;
+    const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
+    if (!building) return records;
+    for (const auto& [id, store] : *building->entityMapSnapshot())
+        records.push_back(CMSManager::getSearchEntityForBuildingInternal(propertyId_, buildingId_, id));
+    return records;
+}
+
+}  // namespace Velnora
