@@ -390,11 +390,17 @@ void VLSearchEntityExtension::addToRecents(const VLSearchEntity& self, bool isSe
 std::optional<double> VLSearchEntityExtension::mostRecent(const VLSearchEntity& self, bool forSearch) {
     const auto info = entityInfo(self);
     if (!info) return std::nullopt;
+    // An entry recorded by name (as `addToRecents` records) carries entity id 0 and the English name, so
+    // it counts for the entity when the name and the building are the entity's.
+    const std::string englishName = info->englishName();
+    const auto isOfEntity = [&](const RecentEntityDO& recent) {
+        if (recent.entityId == self.searchEntityId()) return true;
+        return !englishName.empty() && recent.englishName == englishName &&
+               recent.buildingId == info->buildingId();
+    };
     std::optional<double> latest;
     for (const auto& recent : CMSManager::fetchRecents(info->propertyId())) {
-        if (recent.entityId != self.searchEntityId() || (forSearch && !recent.isSearch) ||
-            !recent.dateCreated)
-            continue;
+        if (!isOfEntity(recent) || (forSearch && !recent.isSearch) || !recent.dateCreated) continue;
         if (!latest || *recent.dateCreated > *latest) latest = recent.dateCreated;
     }
     return latest;

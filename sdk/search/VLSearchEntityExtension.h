@@ -103,7 +103,8 @@ class VLSearchEntityExtension {
     static bool inRecents(const VLSearchEntity& self, bool forSearch);
     static void addToRecents(const VLSearchEntity& self, bool isSearch);
     // The latest date (Unix milliseconds) at which the entity was recorded among its property's recents
-    // (search ones only with `forSearch`); absent without a record or an entry.
+    // (search ones only with `forSearch`), by its entity id or by its English name in its building;
+    // absent without a record or an entry.
     static std::optional<double> mostRecent(const VLSearchEntity& self, bool forSearch);
 };
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/data/VLZoneLabel.h"
@@ -11,6 +14,7 @@
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/ContentSearchEntity.h"
 #include "sdk/search/BridgeSearchEntityContent.h"
+#include "sdk/search/CategoryTreeSource.h"
 #include "sdk/search/VLSearchEntitySearchFace.h"
 #include "tests/sdk/persistence/TemporaryContentStore.h"
 
@@ -41,7 +45,22 @@ class SearchEntityTest : public ::testing::Test {
     }
     void TearDown() override {
         VLSearchEntityContent::install(nullptr);
+        CategoryTreeSource::install(nullptr);
         CMSManager::resetSharedForTesting();
+    }
+
+    // Installs a category tree for property 5 whose roots hold the given child uids.
+    static void installTree(const std::vector<std::pair<std::string, std::vector<std::string>>>& roots) {
+        auto tree = std::make_shared<CMSCategoryTree>(kProperty);
+        CMSCategoryTree::Categories categories;
+        for (const auto& [name, children] : roots) {
+            auto root = std::make_shared<CMSCategory>("root-" + name, name);
+            root->setChildrenUids(children);
+            categories.push_back(root);
+        }
+        tree->setRoots(categories);
+        CategoryTreeSource::install(
+            [tree](int64_t propertyId) { return propertyId == kProperty ? tree : nullptr; });
     }
 
     static std::shared_ptr<VLSearchEntity> store(int64_t entityId, int64_t buildingId = kBuilding) {
@@ -182,6 +201,54 @@ TEST_F(SearchEntityTest, AGroupSummarisesItsMembers) {
     EXPECT_TRUE(group.isFavorite());
 }
 
+TEST_F(SearchEntityTest, AGroupSummarisesItsMembersCategoriesAndLogos) {
+    const struct {
+        const char* category;
+        const char* categoryName;
+        std::vector<CMSCategoryInfo> subCategories;
+        std::vector<std::string> subCategoryNames;
+        const char* logoBase;
+    } contents[] = {
+        {"", "", {{"s1", {}}}, {"Coffee"}, ""},
+        {"c2", "Drinks", {{"s1", {}}, {"s2", {}}}, {"Coffee", "Tea"}, ""},
+        {"c3", "Food", {}, {}, "https://img.example/"},
+    };
+    for (size_t i = 0; i < stores_.size(); ++i) {
+        const auto& c = contents[i];
+        if (*c.category) stores_[i]->setCategory(CMSCategoryInfo(c.category, {}));
+        stores_[i]->setCategoryName(c.categoryName);
+        stores_[i]->setSubCategories(c.subCategories);
+        stores_[i]->setSubCategoryNames(c.subCategoryNames);
+        stores_[i]->setImageBaseUrl(std::string(c.logoBase));
+    }
+    installTree({{"Leisure", {"c9"}}, {"Shopping", {"c2", "c3"}}, {"Other", {"c2"}}});
+    const SearchEntity group("Cafe", VLDataType::building, kProperty, kBuilding,
+                             {store(1201), store(1202), store(1203), store(9999)});
+
+    EXPECT_EQ(group.categoryNames(), (std::vector<std::string>{"", "Drinks", "Food"}));
+    EXPECT_EQ(group.categoryName(), "Drinks");
+    EXPECT_EQ(group.categoryUids(), (std::vector<std::optional<std::string>>{"", "c2", "c3", ""}));
+    EXPECT_EQ(group.categoryUid(), "c2");
+    EXPECT_EQ(group.subcategoryUids(), (std::vector<std::string>{"s1", "s1", "s2"}));
+    const auto subCategoryNames = group.subCategoryNames();
+    EXPECT_EQ(subCategoryNames.size(), 2u);
+    EXPECT_EQ(std::set<std::string>(subCategoryNames.begin(), subCategoryNames.end()),
+              (std::set<std::string>{"Coffee", "Tea"}));
+    const auto tags = group.categoryTags();
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(tags.end() - 2, tags.end()),
+              (std::vector<std::string>{"Shopping", "Drinks"}));
+    EXPECT_EQ(group.logoImageBaseUrls(), (std::vector<std::string>{"", "", "https://img.example/", ""}));
+    EXPECT_EQ(group.logoImageBaseUrl(), "https://img.example/");
+    EXPECT_EQ(group.logoImageUID(), std::nullopt);
+    EXPECT_EQ(group.zoneLabels().size(), 4u);
+
+    // A group of no members still ends its tags with its (empty) category name, after a root listing "".
+    installTree({{"Misc", {""}}});
+    EXPECT_EQ(SearchEntity("", VLDataType::building, kProperty, kBuilding, {}).categoryTags(),
+              (std::vector<std::string>{"Misc", ""}));
+}
+
 TEST_F(SearchEntityTest, AnEmptyGroupAndItsWritableFields) {
     SearchEntity group("", VLDataType::property, -1, -1, {});
     EXPECT_EQ(group.matchWord(), (SearchMatchWord{SearchableItemType::Name, ""}));
@@ -195,6 +262,10 @@ TEST_F(SearchEntityTest, AnEmptyGroupAndItsWritableFields) {
                 group.subcategoryUids().empty());
     EXPECT_EQ(group.imageBaseUrlString(), std::nullopt);
     EXPECT_EQ(group.imageIdString(), std::nullopt);
+    EXPECT_TRUE(group.logoImageBaseUrls().empty() && group.logoImageUIDs().empty() &&
+                group.categoryNames().empty() && group.subCategoryNames().empty() &&
+                group.zoneLabels().empty());
+    EXPECT_EQ(group.categoryTags(), (std::vector<std::string>{""}));
 
     group.setMatchWord({SearchableItemType::Keywords, "latte"});
     EXPECT_EQ(group.matchWord(), (SearchMatchWord{SearchableItemType::Keywords, "latte"}));

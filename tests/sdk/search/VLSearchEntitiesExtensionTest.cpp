@@ -237,6 +237,55 @@ TEST_F(VLSearchEntitiesExtensionTest, APropertysGroupsTakeTheBuildingOfTheirFirs
     }
 }
 
+TEST_F(VLSearchEntitiesExtensionTest, TheContentListsGroupTheirPlacesByLongName) {
+    auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
+    const struct {
+        int64_t entityId;
+        int64_t buildingId;
+        const char* name;
+    } buildings[] = {{120, kBuilding, "Tower"}, {130, 13, "Tower"}, {140, 14, "Annex"}};
+    for (const auto& b : buildings) {
+        auto building = std::make_shared<CMSBuildingInfo>(b.entityId, kProperty, b.buildingId, -1);
+        building->setLongName(b.name);
+        property->addBuildingInfo(building);
+    }
+    const auto tower = property->getBuildingInfo(kBuilding);
+    for (const auto& [id, name] : {std::pair{1201, "Cafe"}, {1202, "Shoes"}, {1203, "Cafe"}}) {
+        auto store = std::make_shared<CMSStoreInfo>(id, kProperty, kBuilding, kFloor);
+        store->setLongName(name);
+        tower->addStoreInfo(store);
+    }
+    CMSManager::shared()->addProperty(property);
+    const auto search = BridgeCMSManagerSearch::installed();
+    const auto propertyList = search->getPropertySearchEntities(kProperty);
+    const auto buildingList = search->getBuildingSearchEntities(kProperty, kBuilding);
+
+    const auto propertyGroups = VLSearchEntitiesExtension::getSearchEntityGroups(*propertyList);
+    EXPECT_EQ(described(propertyGroups), (std::vector<std::string>{"Tower:120,130", "Annex:140"}));
+    for (const auto& group : propertyGroups) {
+        EXPECT_EQ(group->mapDataType(), VLDataType::property);
+        EXPECT_EQ(group->groupPropertyId(), kProperty);
+    }
+    EXPECT_EQ(propertyGroups[0]->groupBuildingId(), kBuilding);
+    EXPECT_EQ(propertyGroups[1]->groupBuildingId(), 14);
+
+    const auto buildingGroups = VLSearchEntitiesExtension::getSearchEntityGroups(*buildingList);
+    EXPECT_EQ(described(buildingGroups), (std::vector<std::string>{"Cafe:1201,1203", "Shoes:1202"}));
+    for (const auto& group : buildingGroups) {
+        EXPECT_EQ(group->mapDataType(), VLDataType::building);
+        EXPECT_EQ(group->groupBuildingId(), kBuilding);
+    }
+
+    EXPECT_TRUE(propertyList->getSearchEntityMap().empty() && buildingList->getSearchEntityMap().empty());
+    EXPECT_EQ(buildingList->getEntity(1203)->searchEntityId(), 1203);
+    EXPECT_EQ(buildingList->getEntity(1299), nullptr);
+    EXPECT_TRUE(
+        VLSearchEntitiesExtension::getSearchEntityGroups(*search->getPropertySearchEntities(-5)).empty());
+    EXPECT_TRUE(
+        VLSearchEntitiesExtension::getSearchEntityGroups(*search->getBuildingSearchEntities(kProperty, 77))
+            .empty());
+}
+
 TEST_F(VLSearchEntitiesExtensionTest, ListsWithoutContentAreEmpty) {
     CMSManager::resetSharedForTesting();
     const auto property = VLPropertySearchEntities::initWithPropertyId(kProperty);
