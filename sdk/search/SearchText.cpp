@@ -45,20 +45,34 @@ icu::UnicodeString composed(std::u32string_view codePoints, SearchText::Folding 
     if (folding == SearchText::Folding::LowerCase) unicode.toLower(icu::Locale::getRoot());
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString normal = nfc->normalize(unicode, status);
-        if (U_SUCCESS(status)) unicode = std::move(normal);
-    }
+    if (U_FAILURE(status)) return unicode;
+    // Most texts are already composed; the quick check spares the copy that normalising makes.
+    if (nfc->quickCheck(unicode, status) == UNORM_YES && U_SUCCESS(status)) return unicode;
+    status = U_ZERO_ERROR;
+    icu::UnicodeString normal = nfc->normalize(unicode, status);
+    if (U_SUCCESS(status)) unicode = std::move(normal);
     return unicode;
 }
 
-// Code points of `unicode` between UTF-16 offsets `start` and `end`.
-std::u32string codePointsOf(const icu::UnicodeString& unicode, int32_t start, int32_t end) {
-    std::u32string out;
-    for (int32_t i = start; i < end; i = unicode.moveIndex32(i, 1)) {
-        out.push_back(static_cast<char32_t>(unicode.char32At(i)));
+// Whether every code point of `unicode` is a character of its own: none of them takes part in a
+// grapheme rule other than "break everywhere" (no combining or spacing marks, joiners, prepended
+// characters, regional indicators or Hangul jamo), and no carriage return precedes a line feed.
+bool eachCodePointIsACharacter(const icu::UnicodeString& unicode) {
+    UChar32 previous = 0;
+    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
+        const UChar32 c = unicode.char32At(i);
+        if (c == '\n' && previous == '\r') return false;
+        previous = c;
+        if (c < 0x300) continue;  // below the combining marks, every character breaks everywhere
+        switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+            case U_GCB_OTHER:
+            case U_GCB_CONTROL:
+                continue;
+            default:
+                return false;
+        }
     }
-    return out;
+    return true;
 }
 
 }  // namespace
@@ -99,18 +113,24 @@ void SearchText::prepareUnicode(std::u32string_view codePoints, Folding folding)
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
     }
     const icu::UnicodeString unicode = composed(valid, folding);
+    keys_.reserve(static_cast<size_t>(unicode.length()));
     icu::BreakIterator* breaks = characterBreaks();
-    if (breaks == nullptr) {
-        // Without break rules each code point counts as one character.
+    if (breaks == nullptr || eachCodePointIsACharacter(unicode)) {
+        // Without break rules (or without need of them) each code point counts as one character.
         for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-            appendCharacter(codePointsOf(unicode, i, unicode.moveIndex32(i, 1)));
+            keys_.push_back(static_cast<uint64_t>(unicode.char32At(i)) + 1);
         }
         return;
     }
+    std::u32string cluster;
     breaks->setText(unicode);
     for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
          start = end, end = breaks->next()) {
-        appendCharacter(codePointsOf(unicode, start, end));
+        cluster.clear();
+        for (int32_t i = start; i < end; i = unicode.moveIndex32(i, 1)) {
+            cluster.push_back(static_cast<char32_t>(unicode.char32At(i)));
+        }
+        appendCharacter(cluster);
     }
 }
 
