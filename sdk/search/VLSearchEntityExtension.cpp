@@ -1,9 +1,5 @@
 #include "sdk/search/VLSearchEntityExtension.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -16,6 +12,7 @@
 #include "sdk/content/CMSManager.h"
 #include "sdk/objects/BuildingInfo.h"
 #include "sdk/objects/PropertyInfo.h"
+#include "sdk/search/SearchText.h"
 
 namespace Velnora {
 
@@ -39,38 +36,10 @@ std::invoke_result_t<Read, const CMSEntityInfo&> fromRecord(const VLSearchEntity
     return read(*info);
 }
 
-// Whether `text` (UTF-8) holds only white space and line breaks.
-bool isBlank(const std::string& text) {
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-        if (!u_isUWhiteSpace(unicode.char32At(i))) return false;
-    }
-    return true;
-}
-
 // `text` (UTF-8) without its leading and trailing white space and line breaks.
 std::string trimmed(const std::string& text) {
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    int32_t start = 0;
-    int32_t end = unicode.length();
-    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) start = unicode.moveIndex32(start, 1);
-    while (end > start && u_isUWhiteSpace(unicode.char32At(unicode.moveIndex32(end, -1))))
-        end = unicode.moveIndex32(end, -1);
-    std::string out;
-    unicode.tempSubStringBetween(start, end).toUTF8String(out);
-    return out;
-}
-
-// `text` (UTF-8) lower-cased with the locale-independent full mapping.
-std::string lowerCased(const std::string& text) {
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
+    const std::u32string codePoints = SearchText::decode(text);
+    return SearchText::encode(SearchText::trimmed(codePoints, SearchText::Trim::WhiteSpaceAndNewlines));
 }
 
 // The shortest decimal text that reads back as `value`, a whole number written with ".0".
@@ -298,16 +267,16 @@ std::vector<int64_t> VLSearchEntityExtension::entityIds(const VLSearchEntity& se
 std::vector<std::string> VLSearchEntityExtension::tags(const VLSearchEntity& self) {
     std::vector<std::string> tags;
     for (auto& keyword : keywords(self)) {
-        if (!isBlank(keyword)) tags.push_back(std::move(keyword));
+        if (!trimmed(keyword).empty()) tags.push_back(std::move(keyword));
     }
     for (auto& name : subcategoryNames(self)) {
-        if (!isBlank(name)) tags.push_back(std::move(name));
+        if (!trimmed(name).empty()) tags.push_back(std::move(name));
     }
     const std::string category = categoryName(self);
     const std::string bare = trimmed(category);
     if (!bare.empty() && std::find(tags.begin(), tags.end(), bare) == tags.end()) tags.push_back(category);
     std::set<std::string> distinct;
-    for (const auto& tag : tags) distinct.insert(lowerCased(tag));
+    for (const auto& tag : tags) distinct.insert(SearchText::lowerCased(tag));
     return {distinct.begin(), distinct.end()};
 }
 
