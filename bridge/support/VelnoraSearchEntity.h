@@ -69,19 +69,20 @@ class VelnoraSearchEntity : public PlatformObject {
 };
 
 // The content's list of one property's search entities. The content layer implements it; every answer
-// reads the content again and makes new search entities.
+// reads the content again and makes new search entities. The base answers as a list of nothing: ids -1,
+// no records, no entities.
 class PropertySearchEntities : public PlatformObject {
   public:
     ~PropertySearchEntities() override = default;
 
-    virtual int64_t getPropertyId() const = 0;
-    virtual int64_t getBuildingId() const = 0;
-    // Record by entity id; empty for the content's lists, which keep no records.
-    virtual std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const = 0;
+    virtual int64_t getPropertyId() const { return -1; }
+    virtual int64_t getBuildingId() const { return -1; }
+    // Records by entity id; empty for the content's lists, which keep no records.
+    virtual std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const { return {}; }
     // The search entity of each place of the list the bridge can make, in the content's order.
-    virtual std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const = 0;
+    virtual std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const { return {}; }
     // The search entity of the list's place `searchEntityId`; null when none can be made.
-    virtual std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const = 0;
+    virtual std::shared_ptr<VLSearchEntity> getEntity(int64_t /*searchEntityId*/) const { return nullptr; }
 
   protected:
     PropertySearchEntities() = default;
@@ -94,9 +95,9 @@ class BuildingSearchEntities : public PlatformObject {
 
     virtual int64_t getPropertyId() const = 0;
     virtual int64_t getBuildingId() const = 0;
-    virtual std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const = 0;
-    virtual std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const = 0;
-    virtual std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const = 0;
+    virtual std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const { return {}; }
+    virtual std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const { return {}; }
+    virtual std::shared_ptr<VLSearchEntity> getEntity(int64_t /*searchEntityId*/) const { return nullptr; }
 
   protected:
     BuildingSearchEntities() = default;

@@ -34,6 +34,10 @@ std::vector<std::shared_ptr<VLSearchEntity>> ContentPropertySearchEntities::getS
 }
 
 std::shared_ptr<VLSearchEntity> ContentPropertySearchEntities::getEntity(int64_t searchEntityId) const {
+    // Only an entity of the property's content: the content manager makes a bare record for any id, so
+    // without this look-up an unknown id would give a search entity of nothing instead of none.
+    const auto property = CMSManager::shared()->getPropertyInfo(propertyId_);
+    if (!property || !property->buildingEntityMap().contains(searchEntityId)) return nullptr;
     return VLSearchEntity::initWithPropertyId_searchEntityId(propertyId_, searchEntityId);
 }
 

@@ -28,8 +28,8 @@ class ContentPropertySearchEntities final : public PropertySearchEntities {
     // Writes debug lines "Fetching property search entities for <id>" before and, when the property's
     // content is loaded, "... for <id>. Found <n>" after.
     std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const override;
-    // The search entity of the property's entity `searchEntityId`, whether the list holds it or not;
-    // null when the bridge cannot make it.
+    // The search entity of the property's entity `searchEntityId`; null when the property's content has
+    // no such entity or the bridge cannot make it.
     std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const override;
     // The content's records of the list's places, in the list's order.
     std::vector<std::shared_ptr<VelnoraSearchEntity>> searchEntities() const;

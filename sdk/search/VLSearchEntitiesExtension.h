@@ -28,8 +28,7 @@ class VLSearchEntitiesExtension {
     // A new search entity for each place of the list, in the list's order; empty without a content list.
     static SearchEntities searchEntities(const VLPropertySearchEntities& self);
     static SearchEntities searchEntities(const VLBuildingSearchEntities& self);
-    // The list's search entity of entity id `entityId` (a property's list makes it whether the list holds
-    // the entity or not); null when there is none.
+    // A new search entity for the list's place of entity id `entityId`; null when there is none.
     static std::shared_ptr<VLSearchEntity> searchEntity(const VLPropertySearchEntities& self,
                                                         int64_t entityId);
     static std::shared_ptr<VLSearchEntity> searchEntity(const VLBuildingSearchEntities& self,

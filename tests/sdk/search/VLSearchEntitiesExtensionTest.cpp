@@ -63,11 +63,7 @@ TEST_F(VLSearchEntitiesExtensionTest, APropertysListGivesItsBuildingsAsSearchEnt
     const auto annex = VLSearchEntitiesExtension::searchEntity(*list, 130);
     ASSERT_NE(annex, nullptr);
     EXPECT_EQ(annex->searchEntityId(), 130);
-    // A property's list makes the entity of any id, whether it lists it or not.
-    const auto other = VLSearchEntitiesExtension::searchEntity(*list, 1201);
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->searchEntityId(), 1201);
-    EXPECT_EQ(other->dataType(), 1);
+    EXPECT_EQ(VLSearchEntitiesExtension::searchEntity(*list, 1201), nullptr);
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListGivesItsStores) {
