@@ -16,15 +16,28 @@
 
 namespace Velnora {
 
-class ContentPropertySearchEntities final : public PropertySearchEntities {
+// What both lists share on the bridge's list class `Base`: the two ids and an empty record map.
+template <typename Base>
+class ContentSearchEntityList : public Base {
   public:
-    explicit ContentPropertySearchEntities(int64_t propertyId, int64_t buildingId = -1)
+    ContentSearchEntityList(int64_t propertyId, int64_t buildingId)
         : propertyId_(propertyId), buildingId_(buildingId) {}
 
     int64_t getPropertyId() const override { return propertyId_; }
     int64_t getBuildingId() const override { return buildingId_; }
     // Always empty.
     std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const override { return {}; }
+
+  protected:
+    const int64_t propertyId_;
+    const int64_t buildingId_;
+};
+
+class ContentPropertySearchEntities final : public ContentSearchEntityList<PropertySearchEntities> {
+  public:
+    explicit ContentPropertySearchEntities(int64_t propertyId, int64_t buildingId = -1)
+        : ContentSearchEntityList(propertyId, buildingId) {}
+
     // Writes debug lines "Fetching property search entities for <id>" before and, when the property's
     // content is loaded, "... for <id>. Found <n>" after.
     std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const override;
@@ -33,21 +46,13 @@ class ContentPropertySearchEntities final : public PropertySearchEntities {
     std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const override;
     // The content's records of the list's places, in the list's order.
     std::vector<std::shared_ptr<VelnoraSearchEntity>> searchEntities() const;
-
-  private:
-    const int64_t propertyId_;
-    const int64_t buildingId_;
 };
 
-class ContentBuildingSearchEntities final : public BuildingSearchEntities {
+class ContentBuildingSearchEntities final : public ContentSearchEntityList<BuildingSearchEntities> {
   public:
     ContentBuildingSearchEntities(int64_t propertyId, int64_t buildingId)
-        : propertyId_(propertyId), buildingId_(buildingId) {}
+        : ContentSearchEntityList(propertyId, buildingId) {}
 
-    int64_t getPropertyId() const override { return propertyId_; }
-    int64_t getBuildingId() const override { return buildingId_; }
-    // Always empty.
-    std::map<int64_t, std::shared_ptr<VelnoraSearchEntity>> getSearchEntityMap() const override { return {}; }
     // Writes debug lines "Fetching building search entities for <property> - <building>" before and,
     // when the building's content is loaded, "... . Found <n>" after.
     std::vector<std::shared_ptr<VLSearchEntity>> getSearchEntities() const override;
@@ -56,10 +61,6 @@ class ContentBuildingSearchEntities final : public BuildingSearchEntities {
     std::shared_ptr<VLSearchEntity> getEntity(int64_t searchEntityId) const override;
     // The content's records of the list's places, in the list's order.
     std::vector<std::shared_ptr<VelnoraSearchEntity>> searchEntities() const;
-
-  private:
-    const int64_t propertyId_;
-    const int64_t buildingId_;
 };
 
 }  // namespace Velnora

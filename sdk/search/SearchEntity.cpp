@@ -38,6 +38,15 @@ std::vector<std::string> concatenated(const SearchEntity::Entities& entities, Re
     return all;
 }
 
+// `read(member)` of each member, in member order.
+std::vector<std::string> eachMember(const SearchEntity::Entities& entities,
+                                    std::string (*read)(const VLSearchEntity&)) {
+    std::vector<std::string> values;
+    values.reserve(entities.size());
+    for (const auto& entity : entities) values.push_back(read(*entity));
+    return values;
+}
+
 }  // namespace
 
 SearchEntity::SearchEntity(std::string groupName, VLDataType mapDataType, int64_t propertyId,
@@ -120,9 +129,7 @@ std::vector<std::string> SearchEntity::subcategoryUids() const {
 }
 
 std::vector<std::string> SearchEntity::logoImageBaseUrls() const {
-    std::vector<std::string> urls;
-    for (const auto& entity : entities_) urls.push_back(VLSearchEntityExtension::logoImageBaseUrl(*entity));
-    return urls;
+    return eachMember(entities_, &VLSearchEntityExtension::logoImageBaseUrl);
 }
 
 std::optional<std::string> SearchEntity::logoImageBaseUrl() const {
@@ -130,9 +137,7 @@ std::optional<std::string> SearchEntity::logoImageBaseUrl() const {
 }
 
 std::vector<std::string> SearchEntity::logoImageUIDs() const {
-    std::vector<std::string> uids;
-    for (const auto& entity : entities_) uids.push_back(VLSearchEntityExtension::logoImageUid(*entity));
-    return uids;
+    return eachMember(entities_, &VLSearchEntityExtension::logoImageUid);
 }
 
 std::optional<std::string> SearchEntity::logoImageUID() const {
@@ -149,9 +154,8 @@ std::vector<std::string> SearchEntity::categoryNames() const {
 }
 
 std::vector<std::optional<std::string>> SearchEntity::categoryUids() const {
-    std::vector<std::optional<std::string>> uids;
-    for (const auto& entity : entities_) uids.emplace_back(VLSearchEntityExtension::categoryUID(*entity));
-    return uids;
+    const auto uids = eachMember(entities_, &VLSearchEntityExtension::categoryUID);
+    return {uids.begin(), uids.end()};
 }
 
 std::vector<std::string> SearchEntity::subCategoryNames() const {

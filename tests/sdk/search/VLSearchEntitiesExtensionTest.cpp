@@ -207,44 +207,45 @@ TEST_F(VLSearchEntitiesExtensionTest, ABuildingsEntitiesGroupByExactNameAndMatch
               (std::vector<std::string>{"Cafe:1201"}));
 }
 
-TEST_F(VLSearchEntitiesExtensionTest, APropertysGroupsTakeTheBuildingOfTheirFirstMember) {
-    auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
+// Content for property 5 with buildings 12 ("Tower", entity 120), 13 ("Tower", entity 130) and 14
+// ("Annex", entity 140).
+std::shared_ptr<CMSPropertyInfo> twoTowersAndAnAnnex() {
+    auto property = std::make_shared<CMSPropertyInfo>(50, 5);
     const struct {
         int64_t entityId;
         int64_t buildingId;
         const char* name;
-    } buildings[] = {{120, kBuilding, "Tower"}, {130, 13, "Tower"}, {140, 14, "Annex"}};
+    } buildings[] = {{120, 12, "Tower"}, {130, 13, "Tower"}, {140, 14, "Annex"}};
     for (const auto& b : buildings) {
-        auto building = std::make_shared<CMSBuildingInfo>(b.entityId, kProperty, b.buildingId, -1);
+        auto building = std::make_shared<CMSBuildingInfo>(b.entityId, 5, b.buildingId, -1);
         building->setLongName(b.name);
         property->addBuildingInfo(building);
     }
-    CMSManager::shared()->addProperty(property);
+    return property;
+}
+
+TEST_F(VLSearchEntitiesExtensionTest, APropertysGroupsTakeTheBuildingOfTheirFirstMember) {
+    CMSManager::shared()->addProperty(twoTowersAndAnAnnex());
     const auto list = VLPropertySearchEntities::initWithPropertyId(kProperty);
     ASSERT_NE(list, nullptr);
-
-    const auto groups = VLSearchEntitiesExtension::searchEntitiesGrouped(*list);
-    ASSERT_EQ(described(groups), (std::vector<std::string>{"Tower:120,130", "Annex:140"}));
-    EXPECT_EQ(groups[0]->groupBuildingId(), kBuilding);
-    EXPECT_EQ(groups[1]->groupBuildingId(), 14);
-    for (const auto& group : groups) {
-        EXPECT_EQ(group->mapDataType(), VLDataType::property);
-        EXPECT_EQ(group->groupPropertyId(), kProperty);
+    // The grouped search of the bridge's list, and the content list's own groups.
+    const std::pair<const char*, VLSearchEntitiesExtension::Groups> sources[] = {
+        {"grouped search", VLSearchEntitiesExtension::searchEntitiesGrouped(*list)},
+        {"content list", VLSearchEntitiesExtension::getSearchEntityGroups(*list->propertySearchEntities())}};
+    for (const auto& [what, groups] : sources) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(described(groups), (std::vector<std::string>{"Tower:120,130", "Annex:140"}));
+        EXPECT_EQ(groups[0]->groupBuildingId(), kBuilding);
+        EXPECT_EQ(groups[1]->groupBuildingId(), 14);
+        for (const auto& group : groups) {
+            EXPECT_EQ(group->mapDataType(), VLDataType::property);
+            EXPECT_EQ(group->groupPropertyId(), kProperty);
+        }
     }
 }
 
 TEST_F(VLSearchEntitiesExtensionTest, TheContentListsGroupTheirPlacesByLongName) {
-    auto property = std::make_shared<CMSPropertyInfo>(50, kProperty);
-    const struct {
-        int64_t entityId;
-        int64_t buildingId;
-        const char* name;
-    } buildings[] = {{120, kBuilding, "Tower"}, {130, 13, "Tower"}, {140, 14, "Annex"}};
-    for (const auto& b : buildings) {
-        auto building = std::make_shared<CMSBuildingInfo>(b.entityId, kProperty, b.buildingId, -1);
-        building->setLongName(b.name);
-        property->addBuildingInfo(building);
-    }
+    const auto property = twoTowersAndAnAnnex();
     const auto tower = property->getBuildingInfo(kBuilding);
     for (const auto& [id, name] : {std::pair{1201, "Cafe"}, {1202, "Shoes"}, {1203, "Cafe"}}) {
         auto store = std::make_shared<CMSStoreInfo>(id, kProperty, kBuilding, kFloor);
@@ -255,15 +256,6 @@ TEST_F(VLSearchEntitiesExtensionTest, TheContentListsGroupTheirPlacesByLongName)
     const auto search = BridgeCMSManagerSearch::installed();
     const auto propertyList = search->getPropertySearchEntities(kProperty);
     const auto buildingList = search->getBuildingSearchEntities(kProperty, kBuilding);
-
-    const auto propertyGroups = VLSearchEntitiesExtension::getSearchEntityGroups(*propertyList);
-    EXPECT_EQ(described(propertyGroups), (std::vector<std::string>{"Tower:120,130", "Annex:140"}));
-    for (const auto& group : propertyGroups) {
-        EXPECT_EQ(group->mapDataType(), VLDataType::property);
-        EXPECT_EQ(group->groupPropertyId(), kProperty);
-    }
-    EXPECT_EQ(propertyGroups[0]->groupBuildingId(), kBuilding);
-    EXPECT_EQ(propertyGroups[1]->groupBuildingId(), 14);
 
     const auto buildingGroups = VLSearchEntitiesExtension::getSearchEntityGroups(*buildingList);
     EXPECT_EQ(described(buildingGroups), (std::vector<std::string>{"Cafe:1201,1203", "Shoes:1202"}));
