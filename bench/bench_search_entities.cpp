@@ -1,14 +1,20 @@
-// The orchestrator's flat list of a property's search entities (`getSearchEntities`), rebuilt at every
-// call from the loaded map data and the venue content, over a building of 5,000 named stores, against the
-// least any such answer costs: `std::sort` of a copy of the same 5,000 names.
-//
-// Ours makes a search entity per store, reads each name once from the content, drops the unnamed and
-// sorts; the reference only sorts texts it already holds.
+// Search entities of a building of 5,000 named stores, from the loaded map data and the venue content:
+// - SearchEntities: the orchestrator's flat list of the property's search entities (`getSearchEntities`),
+//   rebuilt at every call, against the least any such answer costs: `std::sort` of a copy of the same
+//   5,000 names. Ours makes a search entity per store, reads each name once from the content, drops the
+//   unnamed and sorts; the reference only sorts texts it already holds.
+// - BuildingEntity: one store's search entity by entity id from the building's content list. Ours looks
+//   the store up and makes its one search entity; the reference is the plain scan, making every store's
+//   search entity and taking the first of that id.
+// - GroupSummary: the summaries a search reads of a group of 50 stores (category tags with the category
+//   tree's root, category name and uid, logo, building name, keywords), computed afresh from the members
+//   at every read, against the same answers cached once in the group and copied out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +28,11 @@
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/CMSPropertyInfo.h"
 #include "sdk/content/CMSStoreInfo.h"
+#include "sdk/content/ContentSearchEntities.h"
 #include "sdk/search/BridgeSearchEntityContent.h"
+#include "sdk/search/CategoryTreeSource.h"
+#include "sdk/search/SearchEntity.h"
+#include "sdk/search/VLSearchEntityExtension.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/VenueBuilder.h"
 
@@ -34,6 +44,8 @@ constexpr int kProperty = 5;
 constexpr int kBuilding = 12;
 constexpr int kFloor = 121;
 constexpr int kStores = 5000;
+constexpr int kCategories = 40;
+constexpr int kGroupMembers = 50;
 
 // Random lower- and upper-case names of 4 to 12 letters, the same at every run.
 std::vector<std::string> storeNames() {
@@ -76,10 +88,30 @@ const std::vector<std::string>& installVenue() {
         for (int i = 0; i < kStores; ++i) {
             auto store = std::make_shared<CMSStoreInfo>(10000 + i, kProperty, kBuilding, kFloor);
             store->setLongName(all[static_cast<size_t>(i)]);
+            store->setCategory(CMSCategoryInfo("cat-" + std::to_string(i % kCategories), {}));
+            store->setCategoryName("Category " + std::to_string(i % kCategories));
+            store->setSubCategories(std::vector<CMSCategoryInfo>{{"sub-" + std::to_string(i % 7), {}}});
+            store->setSubCategoryNames({"Sub " + std::to_string(i % 7)});
+            store->setKeywords({"word", all[static_cast<size_t>(i)]});
+            store->setImageBaseUrl(i % 10 == 9 ? "https://img.example/" : "");
             tower->addStoreInfo(store);
         }
         property->addBuildingInfo(tower);
         CMSManager::shared()->addProperty(property);
+        // A tree of 20 roots, the last one holding every store category.
+        auto tree = std::make_shared<CMSCategoryTree>(kProperty);
+        CMSCategoryTree::Categories roots;
+        for (int r = 0; r < 20; ++r) {
+            auto root =
+                std::make_shared<CMSCategory>("root-" + std::to_string(r), "Root " + std::to_string(r));
+            std::vector<std::string> children;
+            for (int c = 0; c < kCategories; ++c)
+                children.push_back((r == 19 ? "cat-" : "other-") + std::to_string(c));
+            root->setChildrenUids(children);
+            roots.push_back(root);
+        }
+        tree->setRoots(roots);
+        CategoryTreeSource::install([tree](int64_t) { return tree; });
         all.push_back("Tower");
         return all;
     }();
@@ -106,5 +138,86 @@ void SearchEntities_RefSortNames(benchmark::State& state) {
     }
 }
 BENCHMARK(SearchEntities_RefSortNames)->Unit(benchmark::kMicrosecond);
+
+ContentBuildingSearchEntities& buildingList() {
+    static ContentBuildingSearchEntities list(kProperty, kBuilding);
+    return list;
+}
+
+constexpr int64_t kWanted = 10000 + kStores / 2;
+
+void BuildingEntity_Ours(benchmark::State& state) {
+    installVenue();
+    const auto& list = buildingList();
+    const auto found = list.getEntity(kWanted);
+    if (!found || found->searchEntityId() != kWanted) {
+        state.SkipWithError("the store is not found");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(list.getEntity(kWanted));
+}
+BENCHMARK(BuildingEntity_Ours)->Unit(benchmark::kMicrosecond);
+
+void BuildingEntity_RefScanAll(benchmark::State& state) {
+    installVenue();
+    const auto& list = buildingList();
+    for (auto _ : state) {
+        std::shared_ptr<VLSearchEntity> found;
+        for (auto& entity : list.getSearchEntities()) {
+            if (entity->searchEntityId() == kWanted) {
+                found = std::move(entity);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BuildingEntity_RefScanAll)->Unit(benchmark::kMicrosecond);
+
+// A group of the first 50 stores, each carrying its content record.
+const SearchEntity& group() {
+    static const auto made = [] {
+        installVenue();
+        SearchEntity::Entities members;
+        for (int i = 0; i < kGroupMembers; ++i) members.push_back(buildingList().getEntity(10000 + i));
+        VLSearchEntityExtension::attachEntityInfos(members);
+        return std::make_shared<SearchEntity>("Group", VLDataType::building, kProperty, kBuilding, members);
+    }();
+    return *made;
+}
+
+struct Summary {
+    std::vector<std::string> categoryTags;
+    std::string categoryName;
+    std::string categoryUid;
+    std::optional<std::string> logo;
+    std::string buildingName;
+    std::vector<std::string> keywords;
+};
+
+Summary summaryOf(const SearchEntity& g) {
+    return {g.categoryTags(),       g.categoryName(), g.categoryUid(),
+            g.imageBaseUrlString(), g.buildingName(), g.keywords()};
+}
+
+void GroupSummary_Ours(benchmark::State& state) {
+    const SearchEntity& g = group();
+    if (summaryOf(g).categoryTags.size() != 9u) {
+        state.SkipWithError(
+            "the group's category tags are not the 7 sub-categories, the root and the category");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(summaryOf(g));
+}
+BENCHMARK(GroupSummary_Ours)->Unit(benchmark::kMicrosecond);
+
+void GroupSummary_RefCached(benchmark::State& state) {
+    const Summary cached = summaryOf(group());
+    for (auto _ : state) {
+        Summary copy = cached;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(GroupSummary_RefCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -319,6 +319,10 @@ std::string VLSearchEntityExtension::buildingName(const VLSearchEntity& self) {
     return building ? building->longName() : "";
 }
 
+std::shared_ptr<VLMercator> VLSearchEntityExtension::centroid(const VLSearchEntity& self) {
+    return self.getCentroid(entityIdentifier(self));
+}
+
 std::string VLSearchEntityExtension::description(const VLSearchEntity& self) {
     std::string text = entityName(self) + " = (p:" + std::to_string(self.propertyId()) +
                        ", b:" + std::to_string(self.buildingId()) + ", f:" + std::to_string(self.floorId()) +

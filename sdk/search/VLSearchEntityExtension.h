@@ -90,6 +90,9 @@ class VLSearchEntityExtension {
     // The long name of the entity's building in the content; "" for a building id below 0 (without
     // asking the content) or a building the content does not hold.
     static std::string buildingName(const VLSearchEntity& self);
+    // The centroid of the polygon of the entity's content entity in its building (VLSearchEntity's
+    // getCentroid of entityIdentifier); null when the building data or the polygon is missing.
+    static std::shared_ptr<VLMercator> centroid(const VLSearchEntity& self);
     // "name = (p:1, b:2, f:3, e:4 | x: 1.5, y: 2.0)", the point being the entity's location; " | no
     // location)" ends the text when it has none.
     static std::string description(const VLSearchEntity& self);
