@@ -38,15 +38,22 @@ ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, Labels la
     : mapDataType_(mapDataType),
       ids_(ids),
       labels_(named(std::move(labels), entities)),
-      entities_(withoutNull(std::move(entities))) {
-    for (const auto& entity : entities_) {
-        entityIds_.push_back(entity->entityId());
-        entityZones_.push_back(std::make_shared<VLEntityZone>(
-            entity->propertyId(), entity->buildingId(), entity->floorId(), entity->entityId(), mapDataType_));
-        zoneLabels_.push_back(std::make_shared<VLZoneLabel>(entity->propertyId(), entity->buildingId(),
-                                                            entity->floorId(), entity->longName(),
-                                                            entity->shortName()));
-    }
+      entities_(withoutNull(std::move(entities))) {}
+
+const ContentSearchEntity::Members& ContentSearchEntity::members() const {
+    // Made on first read: most records (every one of a list) are never asked for them.
+    std::call_once(membersMade_, [this] {
+        for (const auto& entity : entities_) {
+            members_.entityIds.push_back(entity->entityId());
+            members_.entityZones.push_back(
+                std::make_shared<VLEntityZone>(entity->propertyId(), entity->buildingId(), entity->floorId(),
+                                               entity->entityId(), mapDataType_));
+            members_.zoneLabels.push_back(
+                std::make_shared<VLZoneLabel>(entity->propertyId(), entity->buildingId(), entity->floorId(),
+                                              entity->longName(), entity->shortName()));
+        }
+    });
+    return members_;
 }
 
 std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {

@@ -2,12 +2,13 @@
 
 // The search entity behind one searchable place of the venue's content, as the content manager makes
 // it: its four ids, its level of map data, its name and the content records it stands for, with one entity
-// id, one zone and one zone label per record. Complete when made and immutable afterwards, so it may be
-// shared between threads without a lock; any thread. PropertySearchEntity and BuildingSearchEntity fix the
-// level.
+// id, one zone and one zone label per record. Complete when made and immutable afterwards (the ids, zones
+// and labels are made once, on first read), so it may be shared between threads; any thread.
+// PropertySearchEntity and BuildingSearchEntity fix the level.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,9 +68,13 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     std::string iconImageId() const { return {}; }
     int64_t searchEntityId() const { return -1; }
 
-    std::vector<int64_t> getEntityIds() const override { return entityIds_; }
-    std::vector<std::shared_ptr<VLEntityZone>> getEntityZones() const override { return entityZones_; }
-    std::vector<std::shared_ptr<VLZoneLabel>> getZoneLabels() const override { return zoneLabels_; }
+    // One entry per record; the zones and labels are made from the records on the first read of any of
+    // the three and kept.
+    std::vector<int64_t> getEntityIds() const override { return members().entityIds; }
+    std::vector<std::shared_ptr<VLEntityZone>> getEntityZones() const override {
+        return members().entityZones;
+    }
+    std::vector<std::shared_ptr<VLZoneLabel>> getZoneLabels() const override { return members().zoneLabels; }
     // The words the place is found by: its name, then its category name, each when not empty. Writes a
     // debug line "Keywords for <entity id> are <word>,<word>,".
     std::vector<std::string> searchKeywords() const;
@@ -79,9 +84,16 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     const Ids ids_;
     const Labels labels_;
     const std::vector<std::shared_ptr<CMSEntityInfo>> entities_;
-    std::vector<int64_t> entityIds_;
-    std::vector<std::shared_ptr<VLEntityZone>> entityZones_;
-    std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels_;
+    struct Members {
+        std::vector<int64_t> entityIds;
+        std::vector<std::shared_ptr<VLEntityZone>> entityZones;
+        std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels;
+    };
+    const Members& members() const;
+
+    // Written once, under `membersMade_`, then only read.
+    mutable std::once_flag membersMade_;
+    mutable Members members_;
 };
 
 // A search entity of a property's own map data (level 1).
