@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bridge/data/VLSearchEntity.h"
+#include "bridge/utils/VLCachedMapData.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/utility/VLPrint.h"
 
@@ -16,11 +17,23 @@ namespace {
 
 }  // namespace
 
+bool mapDataHeld(const char* function, int64_t propertyId, int64_t buildingId) {
+    // The bridge would write an error line for every entity it cannot make without the map data; its
+    // absence is expected (content loads before map data), so it is said once, at debug level.
+    const bool held = buildingId >= 0 ? VLCachedMapData::buildingUi(buildingId) != nullptr
+                                      : VLCachedMapData::property(propertyId) != nullptr;
+    if (!held) {
+        VL_LIST_DEBUG(function, "No map data in memory for property %" PRId64 ", building %" PRId64,
+                      propertyId, buildingId);
+    }
+    return held;
+}
+
 std::vector<std::shared_ptr<VLSearchEntity>> ContentPropertySearchEntities::getSearchEntities() const {
     static constexpr char kFunction[] = "getSearchEntities()";
     VL_LIST_DEBUG(kFunction, "Fetching property search entities for %" PRId64, propertyId_);
     const auto property = CMSManager::shared()->getPropertyInfo(propertyId_);
-    if (!property) return {};
+    if (!property || !mapDataHeld(kFunction, propertyId_, -1)) return {};
     std::vector<std::shared_ptr<VLSearchEntity>> entities;
     for (const auto& building : property->allEntities()) {
         if (!building) continue;
@@ -37,7 +50,9 @@ std::shared_ptr<VLSearchEntity> ContentPropertySearchEntities::getEntity(int64_t
     // Only an entity of the property's content: the content manager makes a bare record for any id, so
     // without this look-up an unknown id would give a search entity of nothing instead of none.
     const auto property = CMSManager::shared()->getPropertyInfo(propertyId_);
-    if (!property || !property->buildingEntityMap().contains(searchEntityId)) return nullptr;
+    if (!property || !property->buildingEntityMap().contains(searchEntityId) ||
+        !mapDataHeld("getEntity(_:)", propertyId_, -1))
+        return nullptr;
     return VLSearchEntity::initWithPropertyId_searchEntityId(propertyId_, searchEntityId);
 }
 
@@ -58,7 +73,7 @@ std::vector<std::shared_ptr<VLSearchEntity>> ContentBuildingSearchEntities::getS
     VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64 " - %" PRId64, propertyId_,
                   buildingId_);
     const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
-    if (!building) return {};
+    if (!building || !mapDataHeld(kFunction, -1, building->buildingId())) return {};
     const auto stores = building->entityMapSnapshot();
     std::vector<std::shared_ptr<VLSearchEntity>> entities;
     entities.reserve(stores->size());
@@ -77,7 +92,9 @@ std::shared_ptr<VLSearchEntity> ContentBuildingSearchEntities::getEntity(int64_t
     const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
     if (!building) return nullptr;
     const auto stores = building->entityMapSnapshot();
-    if (stores->find(searchEntityId) == stores->end()) return nullptr;
+    if (stores->find(searchEntityId) == stores->end() ||
+        !mapDataHeld("getEntity(_:)", -1, building->buildingId()))
+        return nullptr;
     return VLSearchEntity::initWithBuildingId_searchEntityId(building->buildingId(), searchEntityId);
 }
 

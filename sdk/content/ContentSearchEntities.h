@@ -4,8 +4,8 @@
 // search entity of each property-level content entity (its buildings and outdoor places, in ascending
 // entity id order); a building's list gives the search entity of each store the building's content holds
 // (in ascending entity id order). Nothing is kept: every call reads the content manager's records again
-// and makes new search entities through the bridge, which joins each to the engine's map entity and
-// skips a place it cannot make (no map data in memory). Immutable; any thread.
+// and makes new search entities through the bridge, which joins each to the engine's map entity; without
+// the map data in memory a list is empty (with one debug line). Immutable; any thread.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +15,10 @@
 #include "bridge/support/VelnoraSearchEntity.h"
 
 namespace Velnora {
+
+// Whether the engine holds the map data the lists' search entities need: the building's display data for a
+// building id of 0 or more, else the property's. Writes one debug line when it does not.
+bool mapDataHeld(const char* function, int64_t propertyId, int64_t buildingId);
 
 // What both lists share on the bridge's list class `Base`: the two ids and an empty record map.
 template <typename Base>

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sdk/content/CMSManager.h"
+#include "sdk/content/ContentSearchEntities.h"
 #include "sdk/search/VLSearchEntityExtension.h"
 #include "sdk/utility/VLPrint.h"
 
@@ -106,7 +107,7 @@ VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::getSearchEntityGrou
     VL_LIST_DEBUG(kFunction, "Fetching property search entities for %" PRId64, propertyId);
     if (propertyId < 0) return {};
     const auto property = CMSManager::shared()->getPropertyInfo(propertyId);
-    if (!property) return {};
+    if (!property || !mapDataHeld(kFunction, property->propertyId(), -1)) return {};
     const int64_t contentPropertyId = property->propertyId();
     Groups groups;
     for (auto& [name, members] :
@@ -128,7 +129,7 @@ VLSearchEntitiesExtension::Groups VLSearchEntitiesExtension::getSearchEntityGrou
     VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64, list.getBuildingId());
     const auto building =
         CMSManager::shared()->getBuildingInfo(list.getPropertyId(), list.getBuildingId(), std::nullopt);
-    if (!building) return {};
+    if (!building || !mapDataHeld(kFunction, -1, building->buildingId())) return {};
     std::vector<std::shared_ptr<CMSStoreInfo>> stores;
     for (const auto& [id, store] : *building->entityMapSnapshot()) stores.push_back(store);
     Groups groups;

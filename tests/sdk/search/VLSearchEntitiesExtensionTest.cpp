@@ -274,6 +274,20 @@ TEST_F(VLSearchEntitiesExtensionTest, TheContentListsGroupTheirPlacesByLongName)
             .empty());
 }
 
+TEST_F(VLSearchEntitiesExtensionTest, ContentListsWithoutMapDataAreEmptyAndWriteNoErrorLine) {
+    VelnoraCpp::TestSupport::resetMapData();
+    services_->clear();
+    const auto search = BridgeCMSManagerSearch::installed();
+    const auto property = search->getPropertySearchEntities(kProperty);
+    const auto building = search->getBuildingSearchEntities(kProperty, kBuilding);
+    EXPECT_TRUE(property->getSearchEntities().empty() && building->getSearchEntities().empty());
+    EXPECT_EQ(property->getEntity(120), nullptr);
+    EXPECT_EQ(building->getEntity(1201), nullptr);
+    EXPECT_TRUE(VLSearchEntitiesExtension::getSearchEntityGroups(*property).empty());
+    EXPECT_TRUE(VLSearchEntitiesExtension::getSearchEntityGroups(*building).empty());
+    for (const auto& line : services_->lines()) EXPECT_LT(line.level, 3) << line.message;
+}
+
 TEST_F(VLSearchEntitiesExtensionTest, ListsWithoutContentAreEmpty) {
     CMSManager::resetSharedForTesting();
     const auto property = VLPropertySearchEntities::initWithPropertyId(kProperty);
