@@ -2,8 +2,8 @@
 
 // The venue content's search entity, as the bridge sees it: the ids of one searchable place, its level of
 // map data, and the content entities it stands for with their zones and zone labels. The content layer
-// implements it; the bridge only reads it and asks for copies. Implementations are read from any thread
-// and must not change once handed out.
+// implements it; the bridge only reads it (its ids on every request) and asks for copies. Implementations
+// are read from any thread, and one that lets its fields be written keeps every reading safe against them.
 
 #include <cstdint>
 #include <map>

@@ -195,7 +195,8 @@ class CMSManager {
     static std::shared_ptr<CMSCategories> getCategories(int64_t propertyId);
 
     // Search entities. The one empty search entity that the builders hand out when they find nothing;
-    // it cannot be changed, so what one caller gets is what every other caller gets.
+    // its interface has no writers, and it is shared by every caller, so none may change it through its
+    // record class.
     static std::shared_ptr<VelnoraSearchEntity> velnoraSearchEntity();
     // Always `velnoraSearchEntity()`.
     static std::shared_ptr<VelnoraSearchEntity> getSearchEntity(int64_t propertyId, int64_t searchEntityId);

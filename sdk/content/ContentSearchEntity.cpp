@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <utility>
 
 #include "sdk/utility/VLPrint.h"
 
@@ -9,21 +10,15 @@ namespace Velnora {
 
 namespace {
 
-std::vector<std::shared_ptr<CMSEntityInfo>> withoutNull(
-    std::vector<std::shared_ptr<CMSEntityInfo>> entities) {
-    std::erase(entities, nullptr);
-    return entities;
+// The zone and the zone label a record adds.
+std::shared_ptr<VLEntityZone> zoneOf(const CMSEntityInfo& entity, int64_t mapDataType) {
+    return std::make_shared<VLEntityZone>(entity.propertyId(), entity.buildingId(), entity.floorId(),
+                                          entity.entityId(), mapDataType);
 }
 
-// The name the place takes: the one given, else the long name of its last record, else none.
-ContentSearchEntity::Labels named(ContentSearchEntity::Labels labels,
-                                  const std::vector<std::shared_ptr<CMSEntityInfo>>& entities) {
-    if (!labels.name) {
-        for (const auto& entity : entities) {
-            if (entity) labels.name = entity->longName();
-        }
-    }
-    return labels;
+std::shared_ptr<VLZoneLabel> labelOf(const CMSEntityInfo& entity) {
+    return std::make_shared<VLZoneLabel>(entity.propertyId(), entity.buildingId(), entity.floorId(),
+                                         entity.longName(), entity.shortName());
 }
 
 }  // namespace
@@ -36,46 +31,173 @@ ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, std::opti
 ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
                                          std::vector<std::shared_ptr<CMSEntityInfo>> entities)
     : mapDataType_(mapDataType),
-      ids_(ids),
-      labels_(named(std::move(labels), entities)),
-      entities_(withoutNull(std::move(entities))) {}
-
-const ContentSearchEntity::Members& ContentSearchEntity::members() const {
-    // Made on first read: most records (every one of a list) are never asked for them.
-    std::call_once(membersMade_, [this] {
-        for (const auto& entity : entities_) {
-            members_.entityIds.push_back(entity->entityId());
-            members_.entityZones.push_back(
-                std::make_shared<VLEntityZone>(entity->propertyId(), entity->buildingId(), entity->floorId(),
-                                               entity->entityId(), mapDataType_));
-            members_.zoneLabels.push_back(
-                std::make_shared<VLZoneLabel>(entity->propertyId(), entity->buildingId(), entity->floorId(),
-                                              entity->longName(), entity->shortName()));
-        }
-    });
-    return members_;
+      propertyId_(ids.propertyId),
+      buildingId_(ids.buildingId),
+      floorId_(ids.floorId),
+      entityId_(ids.entityId) {
+    addEntities(entities, mapDataType);
+    VelnoraCpp::MutexLock hold(mutex_);
+    // A name given wins over the records' names.
+    std::optional<std::string> recordsName = std::move(labels_.name);
+    labels_ = std::move(labels);
+    if (!labels_.name) labels_.name = std::move(recordsName);
 }
 
 std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {
+    const Ids ids{propertyId(), buildingId(), floorId(), entityId()};
     switch (mapDataType_) {
         case 1:
-            return std::make_shared<PropertySearchEntity>(ids_);
+            return std::make_shared<PropertySearchEntity>(ids);
         case 2:
-            return std::make_shared<BuildingSearchEntity>(ids_);
+            return std::make_shared<BuildingSearchEntity>(ids);
         default:
-            return std::make_shared<ContentSearchEntity>(0, Ids{.floorId = ids_.floorId});
+            return std::make_shared<ContentSearchEntity>(0, Ids{.floorId = ids.floorId});
     }
+}
+
+std::optional<std::string> ContentSearchEntity::name() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return labels_.name;
+}
+
+void ContentSearchEntity::setName(std::optional<std::string> name) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    labels_.name = std::move(name);
+}
+
+std::optional<std::string> ContentSearchEntity::entityGroupId() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return labels_.entityGroupId;
+}
+
+void ContentSearchEntity::setEntityGroupId(std::optional<std::string> id) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    labels_.entityGroupId = std::move(id);
+}
+
+std::optional<std::string> ContentSearchEntity::logoImageUid() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return labels_.logoImageUid;
+}
+
+void ContentSearchEntity::setLogoImageUid(std::optional<std::string> uid) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    labels_.logoImageUid = std::move(uid);
+}
+
+std::vector<std::shared_ptr<CMSEntityInfo>> ContentSearchEntity::entities() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    std::vector<std::shared_ptr<CMSEntityInfo>> entities;
+    entities.reserve(added_.size());
+    for (const auto& added : added_) entities.push_back(added.entity);
+    return entities;
+}
+
+std::string ContentSearchEntity::categoryName() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return categoryName_;
+}
+
+void ContentSearchEntity::setCategoryName(std::string name) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    categoryName_ = std::move(name);
+}
+
+std::string ContentSearchEntity::categoryUid() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return categoryUid_;
+}
+
+void ContentSearchEntity::setCategoryUid(std::string uid) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    categoryUid_ = std::move(uid);
+}
+
+std::string ContentSearchEntity::iconImageId() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return iconImageId_;
+}
+
+void ContentSearchEntity::setIconImageId(std::string id) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    iconImageId_ = std::move(id);
+}
+
+ContentSearchEntity::Members& ContentSearchEntity::members() const {
+    if (!members_) {
+        Members made;
+        for (const auto& [entity, type] : added_) {
+            made.entityIds.push_back(entity->entityId());
+            made.entityZones.push_back(zoneOf(*entity, type));
+            made.zoneLabels.push_back(labelOf(*entity));
+        }
+        members_ = std::move(made);
+    }
+    return *members_;
+}
+
+std::vector<int64_t> ContentSearchEntity::getEntityIds() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return members().entityIds;
+}
+
+std::vector<std::shared_ptr<VLEntityZone>> ContentSearchEntity::getEntityZones() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return members().entityZones;
+}
+
+std::vector<std::shared_ptr<VLZoneLabel>> ContentSearchEntity::getZoneLabels() const {
+    VelnoraCpp::MutexLock hold(mutex_);
+    return members().zoneLabels;
+}
+
+void ContentSearchEntity::setEntityIds(std::vector<int64_t> ids) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    members().entityIds = std::move(ids);
+}
+
+void ContentSearchEntity::setEntityZones(std::vector<std::shared_ptr<VLEntityZone>> zones) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    members().entityZones = std::move(zones);
+}
+
+void ContentSearchEntity::setZoneLabels(std::vector<std::shared_ptr<VLZoneLabel>> labels) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    members().zoneLabels = std::move(labels);
+}
+
+void ContentSearchEntity::addEntityId(int64_t id) {
+    VelnoraCpp::MutexLock hold(mutex_);
+    members().entityIds.push_back(id);
+}
+
+void ContentSearchEntity::addEntity(std::shared_ptr<CMSEntityInfo> entity, int64_t mapDataType) {
+    if (!entity) return;
+    std::string longName = entity->longName();
+    VelnoraCpp::MutexLock hold(mutex_);
+    labels_.name = std::move(longName);
+    if (members_) {
+        members_->entityIds.push_back(entity->entityId());
+        members_->entityZones.push_back(zoneOf(*entity, mapDataType));
+        members_->zoneLabels.push_back(labelOf(*entity));
+    }
+    added_.push_back({std::move(entity), mapDataType});
+}
+
+void ContentSearchEntity::addEntities(const std::vector<std::shared_ptr<CMSEntityInfo>>& entities,
+                                      int64_t mapDataType) {
+    for (const auto& entity : entities) addEntity(entity, mapDataType);
 }
 
 std::vector<std::string> ContentSearchEntity::searchKeywords() const {
     std::vector<std::string> words;
-    for (std::string word : {labels_.name.value_or(""), categoryName()}) {
+    for (std::string word : {name().value_or(""), categoryName()}) {
         if (!word.empty()) words.push_back(std::move(word));
     }
     std::string listed;
     for (const auto& word : words) listed += word + ",";
     VLPrint::p(VLPrint::Level::debug, __FILE__, "searchKeywords()", __LINE__,
-               "Keywords for %" PRId64 " are %s", ids_.entityId, listed.c_str());
+               "Keywords for %" PRId64 " are %s", entityId(), listed.c_str());
     return words;
 }
 

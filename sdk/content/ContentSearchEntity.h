@@ -2,19 +2,20 @@
 
 // The search entity behind one searchable place of the venue's content, as the content manager makes
 // it: its four ids, its level of map data, its name and the content records it stands for, with one entity
-// id, one zone and one zone label per record. Complete when made and immutable afterwards (the ids, zones
-// and labels are made once, on first read), so it may be shared between threads; any thread.
+// id, one zone and one zone label per record. Every field but the level may be read and written from any
+// thread (the ids atomically, the rest under the record's lock); a reading answers the current value.
 // PropertySearchEntity and BuildingSearchEntity fix the level.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bridge/support/VelnoraSearchEntity.h"
+#include "engine/utils/tools/Mutex.h"
 #include "sdk/content/CMSEntityInfo.h"
 
 namespace Velnora {
@@ -36,64 +37,96 @@ class ContentSearchEntity : public VelnoraSearchEntity {
         std::optional<std::string> logoImageUid;
     };
 
-    // A search entity of level `mapDataType` (1 property, 2 building, 0 none) with the given ids, name and
-    // content records (null records are dropped). Each record adds its entity id, a zone of its ids at
-    // `mapDataType` and a zone label of its ids with its long and short names; without a name given, the
-    // name is the last record's long name.
+    // A search entity of level `mapDataType` (1 property, 2 building, 0 none) with the given ids and name,
+    // then `addEntities(entities, mapDataType)` (null records are dropped); a name given wins over the
+    // records' names.
     ContentSearchEntity(int64_t mapDataType, Ids ids, std::optional<std::string> name = std::nullopt,
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities = {});
     ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities);
     ~ContentSearchEntity() override = default;
 
-    int64_t propertyId() const override { return ids_.propertyId; }
-    int64_t buildingId() const override { return ids_.buildingId; }
-    int64_t floorId() const override { return ids_.floorId; }
-    int64_t entityId() const override { return ids_.entityId; }
+    int64_t propertyId() const override { return propertyId_.load(); }
+    void setPropertyId(int64_t id) { propertyId_.store(id); }
+    int64_t buildingId() const override { return buildingId_.load(); }
+    void setBuildingId(int64_t id) { buildingId_.store(id); }
+    int64_t floorId() const override { return floorId_.load(); }
+    void setFloorId(int64_t id) { floorId_.store(id); }
+    int64_t entityId() const override { return entityId_.load(); }
+    void setEntityId(int64_t id) { entityId_.store(id); }
     int64_t mapDataType() const override { return mapDataType_; }
     std::shared_ptr<VelnoraSearchEntity> copy() const override;
 
     // The content's name of the place; absent when the content does not know it.
-    const std::optional<std::string>& name() const { return labels_.name; }
+    std::optional<std::string> name() const;
+    void setName(std::optional<std::string> name);
     // The group's name for a search entity of a group of places; absent for one place.
-    const std::optional<std::string>& entityGroupId() const { return labels_.entityGroupId; }
+    std::optional<std::string> entityGroupId() const;
+    void setEntityGroupId(std::optional<std::string> id);
     // The id of the place's logo image; absent when the content gave none.
-    const std::optional<std::string>& logoImageUid() const { return labels_.logoImageUid; }
+    std::optional<std::string> logoImageUid() const;
+    void setLogoImageUid(std::optional<std::string> uid);
     // The content records of the place, in the order they were added.
-    const std::vector<std::shared_ptr<CMSEntityInfo>>& entities() const { return entities_; }
-    // Fields the content does not fill: category name and uid, icon image id ("") and a search-entity id
-    // of its own (-1).
-    std::string categoryName() const { return {}; }
-    std::string categoryUid() const { return {}; }
-    std::string iconImageId() const { return {}; }
-    int64_t searchEntityId() const { return -1; }
+    std::vector<std::shared_ptr<CMSEntityInfo>> entities() const;
+    // Fields the content does not fill: category name and uid, icon image id ("" until written) and a
+    // search-entity id of its own (-1 until written).
+    std::string categoryName() const;
+    void setCategoryName(std::string name);
+    std::string categoryUid() const;
+    void setCategoryUid(std::string uid);
+    std::string iconImageId() const;
+    void setIconImageId(std::string id);
+    int64_t searchEntityId() const { return searchEntityId_.load(); }
+    void setSearchEntityId(int64_t id) { searchEntityId_.store(id); }
 
-    // One entry per record; the zones and labels are made from the records on the first read of any of
-    // the three and kept.
-    std::vector<int64_t> getEntityIds() const override { return members().entityIds; }
-    std::vector<std::shared_ptr<VLEntityZone>> getEntityZones() const override {
-        return members().entityZones;
-    }
-    std::vector<std::shared_ptr<VLZoneLabel>> getZoneLabels() const override { return members().zoneLabels; }
+    // One entry per record added (and per id added), in order. The zones and labels of the records are
+    // made on the first read or change of any of the three lists.
+    std::vector<int64_t> getEntityIds() const override;
+    std::vector<std::shared_ptr<VLEntityZone>> getEntityZones() const override;
+    std::vector<std::shared_ptr<VLZoneLabel>> getZoneLabels() const override;
+    void setEntityIds(std::vector<int64_t> ids);
+    void setEntityZones(std::vector<std::shared_ptr<VLEntityZone>> zones);
+    void setZoneLabels(std::vector<std::shared_ptr<VLZoneLabel>> labels);
+    // Appends `id` to the entity ids.
+    void addEntityId(int64_t id);
+    // Adds `entity` (null is ignored): the name becomes its long name, and its entity id, a zone of its
+    // ids at `mapDataType` and a zone label of its ids with its long and short names are appended.
+    void addEntity(std::shared_ptr<CMSEntityInfo> entity, int64_t mapDataType);
+    // addEntity for each of `entities`, in order.
+    void addEntities(const std::vector<std::shared_ptr<CMSEntityInfo>>& entities, int64_t mapDataType);
+
     // The words the place is found by: its name, then its category name, each when not empty. Writes a
     // debug line "Keywords for <entity id> are <word>,<word>,".
     std::vector<std::string> searchKeywords() const;
 
   private:
-    const int64_t mapDataType_;
-    const Ids ids_;
-    const Labels labels_;
-    const std::vector<std::shared_ptr<CMSEntityInfo>> entities_;
+    struct Added {
+        std::shared_ptr<CMSEntityInfo> entity;
+        int64_t mapDataType;
+    };
     struct Members {
         std::vector<int64_t> entityIds;
         std::vector<std::shared_ptr<VLEntityZone>> entityZones;
         std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels;
     };
-    const Members& members() const;
+    // The three lists, made from `added_` when they are not yet.
+    Members& members() const VL_REQUIRES(mutex_);
 
-    // Written once, under `membersMade_`, then only read.
-    mutable std::once_flag membersMade_;
-    mutable Members members_;
+    const int64_t mapDataType_;
+    std::atomic<int64_t> propertyId_;
+    std::atomic<int64_t> buildingId_;
+    std::atomic<int64_t> floorId_;
+    std::atomic<int64_t> entityId_;
+    std::atomic<int64_t> searchEntityId_{-1};
+    // `mutex_` guards the members below it.
+    mutable VelnoraCpp::Mutex mutex_;
+    Labels labels_ VL_GUARDED_BY(mutex_);
+    std::string categoryName_ VL_GUARDED_BY(mutex_);
+    std::string categoryUid_ VL_GUARDED_BY(mutex_);
+    std::string iconImageId_ VL_GUARDED_BY(mutex_);
+    std::vector<Added> added_ VL_GUARDED_BY(mutex_);
+    // Made from `added_` on first use (most records, every one of a list, are never asked for them).
+    mutable std::optional<Members> members_ VL_GUARDED_BY(mutex_);
 };
 
 // A search entity of a property's own map data (level 1).

@@ -77,6 +77,29 @@ TEST_F(SearchEntityRecordTest, EachContentEntityAddsItsIdZoneAndLabel) {
     EXPECT_EQ(BuildingSearchEntity({5, 12, 3, 9}).name(), std::nullopt);
 }
 
+TEST_F(SearchEntityRecordTest, FieldsAreWritableAndEachAddedEntityRenamesTheRecord) {
+    ContentSearchEntity record(2, {5, 12, 121, 1201}, std::string("Cafe"), {store(1201, 121, "Cafe", "C")});
+    record.setCategoryName("Food");
+    record.setFloorId(122);
+    EXPECT_EQ(record.floorId(), 122);
+    EXPECT_EQ(record.searchKeywords(), (std::vector<std::string>{"Cafe", "Food"}));
+
+    record.addEntities({}, 2);
+    EXPECT_EQ(record.name(), "Cafe");
+    EXPECT_EQ(record.getEntityIds(), (std::vector<int64_t>{1201}));
+    record.addEntity(store(1202, 122, "Bakery", "B"), 2);
+    record.addEntityId(77);
+    EXPECT_EQ(record.name(), "Bakery");
+    EXPECT_EQ(record.getEntityIds(), (std::vector<int64_t>{1201, 1202, 77}));
+    ASSERT_EQ(record.getZoneLabels().size(), 2u);
+    EXPECT_EQ(record.getZoneLabels()[1]->shortName(), "B");
+    EXPECT_EQ(record.entities().size(), 2u);
+
+    record.setName(std::nullopt);
+    record.setCategoryName("");
+    EXPECT_TRUE(record.searchKeywords().empty());
+}
+
 TEST_F(SearchEntityRecordTest, ACopyKeepsTheLevelTheIdsAndTheFloorOnly) {
     const BuildingSearchEntity record({5, 12, 3, 1201}, std::string("Cafe"), {store(1201, 3, "Cafe", "C")});
     const auto copy = std::dynamic_pointer_cast<ContentSearchEntity>(record.copy());
