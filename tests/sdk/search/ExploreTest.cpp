@@ -10,6 +10,7 @@
 #include "sdk/content/BridgeCMSManager.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/ContentSearchEntity.h"
+#include "sdk/utility/VLSettingUtils.h"
 #include "tests/support/MapDataFixture.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/RecordingBridgeServices.h"
@@ -28,6 +29,8 @@ class ExploreTest : public MapDataFixture {
   protected:
     void SetUp() override {
         MapDataFixture::SetUp();
+        VLSettingUtils::resetSharedForTesting();
+        VLSettingUtils::setWtfAbort(true);  // an error line of the SDK's logger would end the test
         VenueBuilder venue{kProperty};
         venue.boundary(rect(-100.0, -100.0, 400.0, 200.0));
         venue.building(12)
@@ -70,6 +73,7 @@ class ExploreTest : public MapDataFixture {
     void TearDown() override {
         BridgeCMSManagerSearch::install(nullptr);
         CMSManager::resetSharedForTesting();
+        VLSettingUtils::resetSharedForTesting();
         MapDataFixture::TearDown();
     }
 
@@ -117,6 +121,7 @@ TEST_F(ExploreTest, ANameInTwoBuildingsGivesACombiningCardThenOnePerBuilding) {
     for (const auto& card : {cafes[0], cafes[1], shoes[0]}) {
         EXPECT_EQ(card->distance() + card->estimatedTime() + card->description() + card->imageName(), "");
     }
+    for (const auto& line : services_->lines()) EXPECT_LT(line.level, 3) << line.message;
 }
 
 TEST_F(ExploreTest, TargetsOfNoCachedPropertyGiveNoCards) {
