@@ -196,13 +196,21 @@ bool anyContains(const std::vector<std::u32string>& texts, const std::u32string&
     return std::any_of(texts.begin(), texts.end(), [&term](const auto& t) { return contains(t, term); });
 }
 
-std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std::u32string& term) {
+// The two name passes of both offline searches: the positions found go to `found`, the others are returned.
+std::vector<int64_t> plainNamePasses(const std::vector<PlainItem>& items, const std::u32string& term,
+                                     std::vector<int64_t>& found) {
     std::vector<int64_t> examined(items.size());
     std::iota(examined.begin(), examined.end(), int64_t{0});
+    examined = plainPass(examined, found,
+                         [&](int64_t p) { return startsWith(items[static_cast<size_t>(p)].name, term); });
+    return plainPass(examined, found,
+                     [&](int64_t p) { return contains(items[static_cast<size_t>(p)].name, term); });
+}
+
+std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std::u32string& term) {
     std::vector<int64_t> found;
+    std::vector<int64_t> examined = plainNamePasses(items, term, found);
     const auto at = [&items](int64_t p) -> const PlainItem& { return items[static_cast<size_t>(p)]; };
-    examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).name, term); });
-    examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).name, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).buildingName, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).buildingName, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).category, term); });
@@ -212,15 +220,13 @@ std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std:
 }
 
 std::vector<int64_t> plainFindEntity(const std::vector<PlainItem>& items, const std::u32string& term) {
-    std::vector<int64_t> examined(items.size());
-    std::iota(examined.begin(), examined.end(), int64_t{0});
     std::vector<int64_t> found;
-    const auto at = [&items](int64_t p) -> const PlainItem& { return items[static_cast<size_t>(p)]; };
-    examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).name, term); });
-    examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).name, term); });
+    std::vector<int64_t> examined = plainNamePasses(items, term, found);
     std::vector<float> distances(items.size(), 0.0f);
-    for (const int64_t p : examined)
-        distances[static_cast<size_t>(p)] = 1.0f - textbookJaroWinkler(term, at(p).name);
+    for (const int64_t p : examined) {
+        distances[static_cast<size_t>(p)] =
+            1.0f - textbookJaroWinkler(term, items[static_cast<size_t>(p)].name);
+    }
     std::stable_sort(examined.begin(), examined.end(), [&distances](int64_t a, int64_t b) {
         return distances[static_cast<size_t>(a)] < distances[static_cast<size_t>(b)];
     });
