@@ -21,8 +21,6 @@
 
 namespace Velnora {
 
-class SearchText;
-
 class VelnoraCoreSearchApi {
   public:
     using Searchables = std::vector<std::shared_ptr<ISearchable>>;
