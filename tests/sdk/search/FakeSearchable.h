@@ -20,6 +20,7 @@ struct FakeSearchable : ISearchable {
     std::string name;
     std::string category;
     std::string categoryUidText;
+    std::string buildingNameText;
     std::vector<std::string> subcategories;
     std::vector<std::string> tags;
     std::vector<std::string> words;
@@ -47,7 +48,7 @@ struct FakeSearchable : ISearchable {
         ++categoryUidReads;
         return categoryUidText;
     }
-    std::string buildingName() const override { return {}; }
+    std::string buildingName() const override { return buildingNameText; }
     std::vector<std::shared_ptr<VLMercatorZone>> locations() const override { return {}; }
     std::vector<std::shared_ptr<VLEntityZone>> entityZones() const override { return {}; }
     SearchMatchWord matchWord() const override { return match; }

@@ -1,0 +1,2 @@
+velnora_add_fuzzer(offline_search SOURCES offline_search.cpp)
+target_link_libraries(offline_search PRIVATE velnora_sdk_api)
