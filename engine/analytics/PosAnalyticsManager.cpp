@@ -254,12 +254,14 @@ void PosAnalyticsManager::onRssRawWifi(std::shared_ptr<const std::vector<std::sh
 void PosAnalyticsManager::onRssRawBle(std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> scan,
                                       double time) {
     if (scan == nullptr || !claimScan(lastBleRecordTime_)) return;
-    postRecord(kTaskBleScan, [scan, time](PosAnalyticsContainer& container) { container.onRssRawBle(scan, time); });
+    postRecord(kTaskBleScan,
+               [scan, time](PosAnalyticsContainer& container) { container.onRssRawBle(scan, time); });
 }
 
 void PosAnalyticsManager::onProcessedGpsCellularEvent(const GpsPosition& position) {
-    postRecord(kTaskGps,
-               [position](PosAnalyticsContainer& container) { container.onProcessedGpsCellularEvent(position); });
+    postRecord(kTaskGps, [position](PosAnalyticsContainer& container) {
+        container.onProcessedGpsCellularEvent(position);
+    });
 }
 
 void PosAnalyticsManager::onRealTimeStep(std::shared_ptr<const Step> step) {
@@ -267,8 +269,9 @@ void PosAnalyticsManager::onRealTimeStep(std::shared_ptr<const Step> step) {
 }
 
 void PosAnalyticsManager::onPossibleFloorChangeOccurred(const FloorChange& change) {
-    postRecord(kTaskFloorChange,
-               [change](PosAnalyticsContainer& container) { container.onPossibleFloorChangeOccurred(change); });
+    postRecord(kTaskFloorChange, [change](PosAnalyticsContainer& container) {
+        container.onPossibleFloorChangeOccurred(change);
+    });
 }
 
 void PosAnalyticsManager::onPossibleFloorChangeStarted(FloorChange::Direction direction) {
@@ -299,8 +302,9 @@ void PosAnalyticsManager::onBeaconProximity(std::shared_ptr<const BeaconPosition
 
 void PosAnalyticsManager::onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> position) {
     if (position == nullptr) return;
-    postRecord(kTaskCoreLocationEstimate,
-               [position](PosAnalyticsContainer& container) { container.onCoreLocationEstimateIOS(position); });
+    postRecord(kTaskCoreLocationEstimate, [position](PosAnalyticsContainer& container) {
+        container.onCoreLocationEstimateIOS(position);
+    });
 }
 
 void PosAnalyticsManager::onRelativeHeightChange(RelativeHeightChangeSource source, float deltaHeight,
@@ -310,7 +314,8 @@ void PosAnalyticsManager::onRelativeHeightChange(RelativeHeightChangeSource sour
     });
 }
 
-void PosAnalyticsManager::onZoneChangeConfirmation(std::shared_ptr<const ZoneChangeConfirmationResponse> response) {
+void PosAnalyticsManager::onZoneChangeConfirmation(
+    std::shared_ptr<const ZoneChangeConfirmationResponse> response) {
     if (response == nullptr) return;
     const double time = TimeHelper::unixTime_ms();
     postRecord(kTaskZoneChangeConfirmation, [time, response](PosAnalyticsContainer& container) {
@@ -341,7 +346,8 @@ void PosAnalyticsManager::onSelectedCurrentLocation(std::shared_ptr<const Curren
     });
 }
 
-void PosAnalyticsManager::onRequestZoneChangeConfirmation(std::shared_ptr<ZoneChangeConfirmationRequest> request) {
+void PosAnalyticsManager::onRequestZoneChangeConfirmation(
+    std::shared_ptr<ZoneChangeConfirmationRequest> request) {
     if (request == nullptr) return;
     const double time = TimeHelper::unixTime_ms();
     std::shared_ptr<const ZoneChangeConfirmationRequest> held = std::move(request);

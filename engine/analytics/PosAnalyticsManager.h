@@ -149,7 +149,8 @@ class PosAnalyticsManager : public ILocationStatusChangeListener,
     void onAlgorithmInitialization(const AlgorithmInitializationEvent& event) override;
     void onAlgorithmReset(const AlgorithmInitializationEvent& event) override;
     void onRawWifiConnectivity(std::shared_ptr<const WifiConnectivityState> state) override;
-    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan, double time) override;
+    void onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan,
+                      double time) override;
     void onRssRawBle(std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> scan, double time) override;
     void onProcessedGpsCellularEvent(const GpsPosition& position) override;
     void onRealTimeStep(std::shared_ptr<const Step> step) override;
@@ -159,7 +160,8 @@ class PosAnalyticsManager : public ILocationStatusChangeListener,
     void onBleAdHocLocationUpdate(std::shared_ptr<const IPosition> position, int32_t value) override;
     void onBeaconProximity(std::shared_ptr<const BeaconPosition> position) override;
     void onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> position) override;
-    void onRelativeHeightChange(RelativeHeightChangeSource source, float deltaHeight, double timestamp) override;
+    void onRelativeHeightChange(RelativeHeightChangeSource source, float deltaHeight,
+                                double timestamp) override;
     void onPositionChange(std::shared_ptr<const IPosition> position) override;
     void onZoneChangeConfirmation(std::shared_ptr<const ZoneChangeConfirmationResponse> response) override;
     void onAssistedFloorSelectionEvent(int32_t floorId) override;

@@ -142,7 +142,8 @@ void VelnoraAnalyticsManager::postAnalysticsData() {
         }
         std::vector<size_t> order(packages.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return refused[a] < refused[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return refused[a] < refused[b]; });
         std::vector<Package> chosen;
         for (size_t i = 0; i < order.size() && chosen.size() < static_cast<size_t>(kPackagesPerPass); ++i)
             chosen.push_back(std::move(packages[order[i]]));

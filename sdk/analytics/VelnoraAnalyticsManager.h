@@ -14,8 +14,8 @@
 // order of the calls; uploads run on the HTTP session's threads.
 
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

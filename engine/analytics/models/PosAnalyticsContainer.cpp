@@ -74,12 +74,13 @@ AnalyticsProto::DirectionEnum PosAnalyticsContainer::floor_changeDirection(int32
 }
 
 AnalyticsProto::TypeEnum PosAnalyticsContainer::floor_changeType(int32_t type) {
-    return type >= 1 && type <= 4 ? static_cast<AnalyticsProto::TypeEnum>(type) : AnalyticsProto::TYPE_ENUM_NONE;
+    return type >= 1 && type <= 4 ? static_cast<AnalyticsProto::TypeEnum>(type)
+                                  : AnalyticsProto::TYPE_ENUM_NONE;
 }
 
 void PosAnalyticsContainer::logSize(bool verbose, const char* format) const {
     if (!DebugLogOutput::writesBelowError()) return;
-    // The formats are the fixed texts of this file, each with one %s and one %d.
+        // The formats are the fixed texts of this file, each with one %s and one %d.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (verbose) {
@@ -290,7 +291,8 @@ void PosAnalyticsContainer::onRealTimeStep(std::shared_ptr<const Step> step) {
         quaternion->set_z(attitude->getZ());
     }
     record.set_posechangedetected(step->poseChangeDetected.value_or(false));
-    if (step->poseChangeDeltaGyro) record.set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
+    if (step->poseChangeDeltaGyro)
+        record.set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
     *package_.add_stepevents() = std::move(record);
     logSize(true, "%s onRealTimeStep. Size now %d.");
 }
@@ -383,7 +385,8 @@ void PosAnalyticsContainer::onZoneChangeConfirmation(
     AnalyticsProto::AssistedPositioningEvent* record = package_.add_assistedpositioningevents();
     record->set_unixtime_ms(time);
     AnalyticsProto::ZoneChangeConfirmationResponse* answer = record->mutable_zonechangeconfirmationresponse();
-    if (response->getConfirmedZone()) writeZone(*response->getConfirmedZone(), answer->mutable_confirmedzone());
+    if (response->getConfirmedZone())
+        writeZone(*response->getConfirmedZone(), answer->mutable_confirmedzone());
     if (response->getTimerElapsedZone())
         writeZone(*response->getTimerElapsedZone(), answer->mutable_timerelapsedzone());
     logSize(false, "%s onZoneChangeConfirmation event. Size now %d.");
@@ -396,7 +399,8 @@ void PosAnalyticsContainer::onAssistedFloorSelectionEvent(double time, int32_t f
     logSize(false, "%s onAssistedFloorSelectionEvent event. Size now %d.");
 }
 
-void PosAnalyticsContainer::onSelectedNearbyEntity(double time, std::shared_ptr<const EntityZone> entityZone) {
+void PosAnalyticsContainer::onSelectedNearbyEntity(double time,
+                                                   std::shared_ptr<const EntityZone> entityZone) {
     if (entityZone == nullptr) return;
     AnalyticsProto::AssistedPositioningEvent* record = package_.add_assistedpositioningevents();
     record->set_unixtime_ms(time);
@@ -430,8 +434,8 @@ void PosAnalyticsContainer::onRequestZoneChangeConfirmation(
     logSize(false, "%s onRequestZoneChangeConfirmation event. Size now %d.");
 }
 
-void PosAnalyticsContainer::onRequestSelectNearbyEntityList(double time,
-                                                            std::shared_ptr<const SelectNearbyEntityList> list) {
+void PosAnalyticsContainer::onRequestSelectNearbyEntityList(
+    double time, std::shared_ptr<const SelectNearbyEntityList> list) {
     if (list == nullptr) return;
     AnalyticsProto::AssistedPositioningEvent* record = package_.add_assistedpositioningevents();
     record->set_unixtime_ms(time);

@@ -96,11 +96,13 @@ class PosAnalyticsContainer {
     void onRelativeHeightChange(RelativeHeightChangeSource source, float relativeHeight, double time);
 
     // The assisted-positioning dialogue, each at `time`: one record holding one sub-message.
-    void onZoneChangeConfirmation(double time, std::shared_ptr<const ZoneChangeConfirmationResponse> response);
+    void onZoneChangeConfirmation(double time,
+                                  std::shared_ptr<const ZoneChangeConfirmationResponse> response);
     void onAssistedFloorSelectionEvent(double time, int32_t floorId);
     void onSelectedNearbyEntity(double time, std::shared_ptr<const EntityZone> entityZone);
     void onSelectedCurrentLocation(double time, std::shared_ptr<const CurrentLocationEvent> event);
-    void onRequestZoneChangeConfirmation(double time, std::shared_ptr<const ZoneChangeConfirmationRequest> request);
+    void onRequestZoneChangeConfirmation(double time,
+                                         std::shared_ptr<const ZoneChangeConfirmationRequest> request);
     void onRequestSelectNearbyEntityList(double time, std::shared_ptr<const SelectNearbyEntityList> list);
 
     // The record conversions: a location state outside -1..2 becomes -1, a floor-change direction other

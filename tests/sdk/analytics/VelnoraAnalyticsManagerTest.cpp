@@ -266,7 +266,8 @@ VLData dataOf(const std::string& text) { return std::make_shared<const Bytes>(te
 std::vector<std::string> packageFiles() {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(VelnoraAnalyticsManager::analyticsFolder(), ignored))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(VelnoraAnalyticsManager::analyticsFolder(), ignored))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -303,7 +304,8 @@ TEST_F(VelnoraAnalyticsManagerTest, ASavedPackageIsGzippedIntoItsOwnFileRecorded
 
 TEST_F(VelnoraAnalyticsManagerTest, APackageThatCannotBeWrittenLeavesNoRowBehind) {
     // A plain file where the analytics folder belongs: neither the folder nor a package file can be made.
-    std::filesystem::create_directories(std::filesystem::path(VelnoraAnalyticsManager::analyticsFolder()).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(VelnoraAnalyticsManager::analyticsFolder()).parent_path());
     std::ofstream(VelnoraAnalyticsManager::analyticsFolder()) << "in the way";
     uploader().saveAnalyticsData(dataOf("lost"), 7, 1);
     uploader().saveAnalyticsData(nullptr, 7, 1);
