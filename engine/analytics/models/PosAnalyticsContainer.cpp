@@ -1,5 +1,6 @@
 #include "engine/analytics/models/PosAnalyticsContainer.h"
 
+#include "engine/analytics/models/StepRecordWriter.h"
 #include "engine/core/Current.h"
 #include "engine/core/Version.h"
 #include "engine/core/models/EntityZone.h"
@@ -11,7 +12,6 @@
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
-#include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/data-sources/assisted-positioning/models/CurrentLocationEvent.h"
 #include "engine/data-sources/assisted-positioning/models/SelectNearbyEntityList.h"
 #include "engine/data-sources/assisted-positioning/models/ZoneChangeConfirmationRequest.h"
@@ -56,9 +56,14 @@ void writeEntityZone(const EntityZone& zone, AnalyticsProto::EntityZone* record)
     record->set_entityid(zone.getEntityId());
 }
 
-void writeHeading(const HeadingData& heading, AnalyticsProto::HeadingData* record) {
-    record->set_heading(heading.getHeading());
-    if (const std::optional<float> std = heading.getHeadingStd()) record->set_headingstd(*std);
+// The fields a Wi-Fi and a BLE scan entry share.
+template <typename Record>
+void writeRssData(const RssData& scan, Record* record) {
+    record->set_bssid(scan.getBssid());
+    record->set_ssid(scan.getSsid());
+    record->set_rssmean(scan.getRssMean());
+    record->set_rssvariance(scan.getRssVariance());
+    record->set_numpts(scan.getNumPts());
 }
 
 }  // namespace
@@ -218,11 +223,7 @@ void PosAnalyticsContainer::onRssRawWifi(std::shared_ptr<const std::vector<std::
     for (const std::shared_ptr<WifiData>& scan : *scans) {
         if (scan == nullptr) continue;
         AnalyticsProto::WifiData* data = record.add_wifidataset();
-        data->set_bssid(scan->getBssid());
-        data->set_ssid(scan->getSsid());
-        data->set_rssmean(scan->getRssMean());
-        data->set_rssvariance(scan->getRssVariance());
-        data->set_numpts(scan->getNumPts());
+        writeRssData(*scan, data);
         data->set_frequency(scan->getFrequency());
         data->set_centerfreq0(scan->getCenterFreq0());
         data->set_centerfreq1(scan->getCenterFreq1());
@@ -240,11 +241,7 @@ void PosAnalyticsContainer::onRssRawBle(std::shared_ptr<const std::vector<std::s
     for (const std::shared_ptr<BleData>& scan : *scans) {
         if (scan == nullptr) continue;
         AnalyticsProto::BleData* data = record.add_bledataset();
-        data->set_bssid(scan->getBssid());
-        data->set_ssid(scan->getSsid());
-        data->set_rssmean(scan->getRssMean());
-        data->set_rssvariance(scan->getRssVariance());
-        data->set_numpts(scan->getNumPts());
+        writeRssData(*scan, data);
         data->set_major(scan->getMajor());
         data->set_minor(scan->getMinor());
         data->set_proximityuuid(scan->getProximityUUID());
@@ -267,32 +264,7 @@ void PosAnalyticsContainer::onProcessedGpsCellularEvent(const GpsPosition& posit
 void PosAnalyticsContainer::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (step == nullptr) return;
     AnalyticsProto::StepEvent record;
-    record.set_unixtime_ms(step->unixTime_ms);
-    record.set_steplength(step->stepLength);
-    record.set_deltagyro(step->deltaGyro);
-    record.set_gyroheading(step->gyroHeading);
-    record.set_isstepverified(step->isStepVerified);
-    if (const std::shared_ptr<const MagneticData>& magnetic = step->magneticData) {
-        AnalyticsProto::MagneticData* data = record.mutable_magneticdata();
-        data->set_avgmagintensity(magnetic->magnitudeMean);
-        data->set_stdmagintensity(magnetic->magnitudeStd);
-        data->set_avgdip(magnetic->dip);
-        data->set_numpts(magnetic->numSamples);
-        data->mutable_avgtime()->set_unixtime_ms(magnetic->meanTime_ms);
-        data->set_deltatimems(magnetic->timeSpan_ms);
-    }
-    if (step->magneticHeading) writeHeading(*step->magneticHeading, record.mutable_magneticheading());
-    if (step->eskfHeading) writeHeading(*step->eskfHeading, record.mutable_eskfheading());
-    if (const std::shared_ptr<const Quaternion<float>>& attitude = step->phoneQuaternion) {
-        AnalyticsProto::Quaternion* quaternion = record.mutable_phonequaternion();
-        quaternion->set_w(attitude->getW());
-        quaternion->set_x(attitude->getX());
-        quaternion->set_y(attitude->getY());
-        quaternion->set_z(attitude->getZ());
-    }
-    record.set_posechangedetected(step->poseChangeDetected.value_or(false));
-    if (step->poseChangeDeltaGyro)
-        record.set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
+    StepRecordWriter::writeStep(*step, &record);
     *package_.add_stepevents() = std::move(record);
     logSize(true, "%s onRealTimeStep. Size now %d.");
 }
