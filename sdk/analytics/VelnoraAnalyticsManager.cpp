@@ -85,7 +85,12 @@ void VelnoraAnalyticsManager::save(const std::vector<uint8_t>& data, int32_t pro
     const std::string folder = analyticsFolder();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
-        // The Documents folder itself is the platform's; only its "Analytics" folder is made here.
+        // A phone's Documents folder always exists; the sandbox stand-in makes it on first use. Nothing
+        // above it is made.
+        const std::string documents = PlatformSandbox::documentsDirectory();
+        if (!std::filesystem::is_directory(documents, error))
+            std::filesystem::create_directory(documents, error);
+        error.clear();
         std::filesystem::create_directory(folder, error);
         if (error) {
             VLPrint::p(VLPrint::Level::warning, __FILE__, kSaveFunction, __LINE__,
