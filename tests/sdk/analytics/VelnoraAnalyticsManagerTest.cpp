@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/callback/VLAnalyticsHandOver.h"
+#include "engine/analytics/AnalyticsPackageTimer.h"
+#include "engine/utils/data-structures/ByteArray.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/utility/VLGzip.h"
 #include "tests/sdk/network/LoopbackServer.h"
@@ -298,6 +301,21 @@ TEST_F(VelnoraAnalyticsManagerTest, ASavedPackageIsGzippedIntoItsOwnFileRecorded
     uploader().saveAnalyticsData(dataOf("second package"), 7, 3);
     ASSERT_TRUE(waitUntil([&] { return received().size() == 3; }));
     ASSERT_TRUE(passEnds());
+    EXPECT_TRUE(unsentPaths().empty());
+    EXPECT_TRUE(packageFiles().empty());
+}
+
+TEST_F(VelnoraAnalyticsManagerTest, AnEnginePackageHandedOverByTheBridgeReachesItsServer) {
+    BridgeVelnoraCoreSyncApiAnalytics::install(VelnoraAnalyticsManager::shared());
+    const std::string package = "positioning package";
+    VLAnalyticsHandOver::handOverSync(
+        VelnoraCpp::packageMap(7, std::make_shared<VelnoraCpp::ByteArray>(package.data(), package.size())), 7,
+        7, VelnoraAnalyticsManager::kPositioningAnalytics);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(passEnds());
+    BridgeVelnoraCoreSyncApiAnalytics::install(nullptr);
+    EXPECT_EQ(received()[0].path, "/analytics/v4.7/api/Analytics/PostAnalyticsPackage");
+    EXPECT_EQ(packagesReceived(), (std::vector<std::string>{package}));
     EXPECT_TRUE(unsentPaths().empty());
     EXPECT_TRUE(packageFiles().empty());
 }
