@@ -10,8 +10,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "bridge/callback/VLVelnoraCalibration.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiAnalytics.h"
 #include "engine/calibration/CalibrationManager.h"
 #include "engine/core/Current.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
@@ -25,6 +28,11 @@
 #include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/SerialScheduler.h"
+#include "sdk/analytics/VelnoraAnalyticsManager.h"
+#include "sdk/network/VLUrlManager.h"
+#include "sdk/utility/VLGzip.h"
+#include "tests/sdk/network/LoopbackServer.h"
+#include "tests/sdk/store/StoreTestSupport.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DetectionWalks.h"
 #include "tests/support/FacadeHost.h"
@@ -33,6 +41,7 @@
 #include "tests/support/StandardVenue.h"
 #include "tests/support/SyntheticGps.h"
 #include "tests/support/SyntheticWalk.h"
+#include "tests/support/ThreadTestSupport.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
@@ -50,35 +59,30 @@ TestSupport::Route outOfTheAtrium() {
     return TestSupport::atWalkingPace(route);
 }
 
-// The engine's calibration receiver: keeps each package it is handed.
-class PackageReceiver : public CalibrationCallback {
-  public:
-    void sendPackage(int32_t propertyId, HashMap<int32_t, ByteArray> packages) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [key, bytes] : packages) {
-            if (bytes == nullptr) continue;
-            const std::vector<char> data = bytes->getCharArray();
-            received_.push_back({propertyId, key, std::string(data.begin(), data.end())});
-        }
-    }
-    struct Package {
-        int32_t propertyId;
-        int32_t key;
-        std::string bytes;
-    };
-    std::vector<Package> received() const {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return received_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<Package> received_;
+// One POST the upload server received.
+struct Received {
+    std::string path;
+    std::string contentType;
+    std::string body;
 };
 
-class CapturedWalkUploadTest : public testing::Test {
+// The SDK's uploader serves the bridge, with its store in a scratch sandbox, and posts to a loopback
+// upload server that accepts everything.
+class CapturedWalkUploadTest : public Velnora::StoreTest::StoreFixture {
   protected:
     void SetUp() override {
+        StoreFixture::SetUp();
+        Velnora::VelnoraAnalyticsManager::resetSharedForTesting();
+        Velnora::BridgeVelnoraCoreSyncApiAnalytics::install(Velnora::VelnoraAnalyticsManager::shared());
+        server_.server().Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back({request.path, request.get_header_value("Content-Type"), request.body});
+            response.status = 201;
+        });
+        server_.start();
+        Velnora::VLServerRoots roots;
+        roots.productionCalibrationRoot = server_.url("/calibration/");
+        Velnora::VLUrlManager::setServerRoots(roots);
         TestSupport::resetEngineForWalk();
         venue_ = TestSupport::standardVenue();
         walk_ = SyntheticWalk::generate(*venue_, outOfTheAtrium(), 5,
@@ -89,7 +93,21 @@ class CapturedWalkUploadTest : public testing::Test {
         fixes_ = TestSupport::syntheticGpsFixes(walk_, gps, 5);
         maps_.serveVenue(*venue_, {StandardVenue::kBuilding1, StandardVenue::kBuilding2}, 3);
     }
-    void TearDown() override { TestSupport::resetEngineAfterWalk(); }
+    void TearDown() override {
+        TestSupport::resetEngineAfterWalk();
+        EXPECT_TRUE(
+            TestSupport::waitUntil([] { return !Velnora::VelnoraAnalyticsManager::shared()->isPosting(); }));
+        server_.stop();
+        Velnora::VLUrlManager::resetServerRootsForTesting();
+        Velnora::BridgeVelnoraCoreSyncApiAnalytics::install(nullptr);
+        Velnora::VelnoraAnalyticsManager::resetSharedForTesting();
+        StoreFixture::TearDown();
+    }
+
+    std::vector<Received> received() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
 
     // The engine in a fixed state with the walk's clock set before its start; the serial scheduler runs
     // its threads one at a time in an order fixed by the input, so runs repeat exactly.
@@ -181,6 +199,9 @@ class CapturedWalkUploadTest : public testing::Test {
     SyntheticWalk walk_;
     std::vector<TestSupport::GpsFix> fixes_;
     TestSupport::FakeMapHost maps_;
+    Velnora::test::LoopbackServer server_;
+    std::mutex mutex_;
+    std::vector<Received> received_;
 };
 
 // The largest distance between two tracks at the same point, after checking that both show the same
@@ -201,16 +222,28 @@ double largestDifference(const std::vector<TestSupport::FacadeHost::Shown>& live
     return worst_m;
 }
 
-TEST_F(CapturedWalkUploadTest, ASurveyedWalkReplaysToTheLiveBlueDotTrack) {
-    PackageReceiver receiver;
-    recordSession(receiver);
-    const std::vector<PackageReceiver::Package> packages = receiver.received();
-    ASSERT_EQ(packages.size(), 1u);
-    EXPECT_EQ(packages[0].propertyId, StandardVenue::kPropertyId);
-    EXPECT_EQ(packages[0].key, CalibrationManager::DATA_CAPTURE);
+TEST_F(CapturedWalkUploadTest, ASurveyedWalkUploadsAndReplaysToTheLiveBlueDotTrack) {
+    {
+        // The bridge's receiver of calibration packages, as the SDK registers it in calibration mode.
+        Velnora::VLVelnoraCalibration bridge;
+        recordSession(bridge);
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([] { return !Velnora::VelnoraAnalyticsManager::shared()->isPosting(); }));
+    const Received upload = received()[0];
+    EXPECT_EQ(upload.path, "/calibration/v4.7/api/DataCapture/PostPackage");
+    EXPECT_EQ(upload.contentType, "application/x-gzip");
+    const auto unzipped =
+        Velnora::VLGzip::gunzip(Velnora::StoreTest::Bytes(upload.body.begin(), upload.body.end()), 64 << 20);
+    ASSERT_TRUE(unzipped.has_value());
+    // An accepted survey stays on the phone, marked sent.
+    const auto stored = store().fetchAnalyticsPackages();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(stored[0].at("status")), 1);
 
     const auto live = track("");
-    const auto replayed = track(packages[0].bytes);
+    const auto replayed = track(std::string(unzipped->begin(), unzipped->end()));
     EXPECT_LE(largestDifference(live, replayed), 1.0);
 }
 
