@@ -196,13 +196,21 @@ bool anyContains(const std::vector<std::u32string>& texts, const std::u32string&
     return std::any_of(texts.begin(), texts.end(), [&term](const auto& t) { return contains(t, term); });
 }
 
-std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std::u32string& term) {
+// The two name passes of both offline searches: the positions found go to `found`, the others are returned.
+std::vector<int64_t> plainNamePasses(const std::vector<PlainItem>& items, const std::u32string& term,
+                                     std::vector<int64_t>& found) {
     std::vector<int64_t> examined(items.size());
     std::iota(examined.begin(), examined.end(), int64_t{0});
+    examined = plainPass(examined, found,
+                         [&](int64_t p) { return startsWith(items[static_cast<size_t>(p)].name, term); });
+    return plainPass(examined, found,
+                     [&](int64_t p) { return contains(items[static_cast<size_t>(p)].name, term); });
+}
+
+std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std::u32string& term) {
     std::vector<int64_t> found;
+    std::vector<int64_t> examined = plainNamePasses(items, term, found);
     const auto at = [&items](int64_t p) -> const PlainItem& { return items[static_cast<size_t>(p)]; };
-    examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).name, term); });
-    examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).name, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).buildingName, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).buildingName, term); });
     examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).category, term); });
@@ -212,15 +220,13 @@ std::vector<int64_t> plainFilter(const std::vector<PlainItem>& items, const std:
 }
 
 std::vector<int64_t> plainFindEntity(const std::vector<PlainItem>& items, const std::u32string& term) {
-    std::vector<int64_t> examined(items.size());
-    std::iota(examined.begin(), examined.end(), int64_t{0});
     std::vector<int64_t> found;
-    const auto at = [&items](int64_t p) -> const PlainItem& { return items[static_cast<size_t>(p)]; };
-    examined = plainPass(examined, found, [&](int64_t p) { return startsWith(at(p).name, term); });
-    examined = plainPass(examined, found, [&](int64_t p) { return contains(at(p).name, term); });
+    std::vector<int64_t> examined = plainNamePasses(items, term, found);
     std::vector<float> distances(items.size(), 0.0f);
-    for (const int64_t p : examined)
-        distances[static_cast<size_t>(p)] = 1.0f - textbookJaroWinkler(term, at(p).name);
+    for (const int64_t p : examined) {
+        distances[static_cast<size_t>(p)] =
+            1.0f - textbookJaroWinkler(term, items[static_cast<size_t>(p)].name);
+    }
     std::stable_sort(examined.begin(), examined.end(), [&distances](int64_t a, int64_t b) {
         return distances[static_cast<size_t>(a)] < distances[static_cast<size_t>(b)];
     });
@@ -228,7 +234,7 @@ std::vector<int64_t> plainFindEntity(const std::vector<PlainItem>& items, const 
     return found;
 }
 
-std::vector<size_t> plainWordSearch(const std::vector<PlainItem>& items, const std::u32string& text) {
+std::vector<int64_t> plainWordSearch(const std::vector<PlainItem>& items, const std::u32string& text) {
     std::vector<std::pair<double, size_t>> kept;
     for (size_t i = 0; i < items.size(); ++i) {
         double sum = 0.0;
@@ -249,67 +255,70 @@ std::vector<size_t> plainWordSearch(const std::vector<PlainItem>& items, const s
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<size_t> out;
-    for (const auto& k : kept) out.push_back(k.second);
+    std::vector<int64_t> out;
+    for (const auto& k : kept) out.push_back(static_cast<int64_t>(k.second));
     return out;
 }
 
 // ---- The benchmarks. ----
 
-void OfflineFilter_Ours(benchmark::State& state) {
-    const auto items = makeItems(state.range(0), state.range(1) != 0);
-    const std::string input = queryFor(state.range(1) != 0).filter;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(VelnoraCoreSearchApi::filterAndSortSearchables(input, items));
+enum class Search { Filter, FindEntity, Word };
+
+std::string inputFor(Search search, bool accented) {
+    const Query query = queryFor(accented);
+    return search == Search::Filter       ? query.filter
+           : search == Search::FindEntity ? query.findEntity
+                                          : query.word;
 }
 
-void OfflineFilter_RefPlainScan(benchmark::State& state) {
-    const auto plain = plainItems(makeItems(state.range(0), state.range(1) != 0));
-    const std::u32string term = prepared(queryFor(state.range(1) != 0).filter);
-    if (plainFilter(plain, term) !=
-        VelnoraCoreSearchApi::filterAndSortSearchables(queryFor(state.range(1) != 0).filter,
-                                                       makeItems(state.range(0), state.range(1) != 0))) {
+// Our search; the word-level one answers items, the others positions.
+template <Search kSearch>
+auto ourSearch(const std::string& input, const SearchEngineV2::Searchables& items) {
+    if constexpr (kSearch == Search::Filter)
+        return VelnoraCoreSearchApi::filterAndSortSearchables(input, items);
+    if constexpr (kSearch == Search::FindEntity) return VelnoraCoreSearchApi::findEntity(input, items);
+    if constexpr (kSearch == Search::Word) return SearchEngineV2::filterAndSortSearchables(input, items);
+}
+
+std::vector<int64_t> plainSearch(Search search, const std::u32string& input,
+                                 const std::vector<PlainItem>& items) {
+    if (search == Search::Filter) return plainFilter(items, input);
+    if (search == Search::FindEntity) return plainFindEntity(items, input);
+    return plainWordSearch(items, input);
+}
+
+// Our result as positions in `items`.
+template <Search kSearch>
+std::vector<int64_t> ourPositions(const std::string& input, const SearchEngineV2::Searchables& items) {
+    if constexpr (kSearch == Search::Word) {
+        std::vector<int64_t> positions;
+        for (const auto& found : ourSearch<kSearch>(input, items)) {
+            positions.push_back(std::find(items.begin(), items.end(), found) - items.begin());
+        }
+        return positions;
+    } else {
+        return ourSearch<kSearch>(input, items);
+    }
+}
+
+template <Search kSearch>
+void ours(benchmark::State& state) {
+    const auto items = makeItems(state.range(0), state.range(1) != 0);
+    const std::string input = inputFor(kSearch, state.range(1) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(ourSearch<kSearch>(input, items));
+}
+
+template <Search kSearch>
+void plainScan(benchmark::State& state) {
+    const auto items = makeItems(state.range(0), state.range(1) != 0);
+    const std::string input = inputFor(kSearch, state.range(1) != 0);
+    const auto plain = plainItems(items);
+    const std::u32string text = prepared(input);
+    if (plainSearch(kSearch, text, plain) != ourPositions<kSearch>(input, items)) {
         state.SkipWithError("the reference finds other items");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(plainFilter(plain, term));
-}
-
-void OfflineFindEntity_Ours(benchmark::State& state) {
-    const auto items = makeItems(state.range(0), state.range(1) != 0);
-    const std::string input = queryFor(state.range(1) != 0).findEntity;
-    for (auto _ : state) benchmark::DoNotOptimize(VelnoraCoreSearchApi::findEntity(input, items));
-}
-
-void OfflineFindEntity_RefPlainScan(benchmark::State& state) {
-    const auto plain = plainItems(makeItems(state.range(0), state.range(1) != 0));
-    const std::u32string term = prepared(queryFor(state.range(1) != 0).findEntity);
-    if (plainFindEntity(plain, term) !=
-        VelnoraCoreSearchApi::findEntity(queryFor(state.range(1) != 0).findEntity,
-                                         makeItems(state.range(0), state.range(1) != 0))) {
-        state.SkipWithError("the reference ranks other items");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(plainFindEntity(plain, term));
-}
-
-void WordSearch_Ours(benchmark::State& state) {
-    const auto items = makeItems(state.range(0), state.range(1) != 0);
-    const std::string input = queryFor(state.range(1) != 0).word;
-    for (auto _ : state) benchmark::DoNotOptimize(SearchEngineV2::filterAndSortSearchables(input, items));
-}
-
-void WordSearch_RefPlainScan(benchmark::State& state) {
-    const auto plain = plainItems(makeItems(state.range(0), state.range(1) != 0));
-    const std::u32string text = prepared(queryFor(state.range(1) != 0).word);
-    const auto items = makeItems(state.range(0), state.range(1) != 0);
-    const auto ours = SearchEngineV2::filterAndSortSearchables(queryFor(state.range(1) != 0).word, items);
-    const auto theirs = plainWordSearch(plain, text);
-    if (ours.size() != theirs.size()) {
-        state.SkipWithError("the reference keeps other items");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(plainWordSearch(plain, text));
+    for (auto _ : state) benchmark::DoNotOptimize(plainSearch(kSearch, text, plain));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -319,11 +328,11 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(OfflineFilter_Ours)->Apply(sizes);
-BENCHMARK(OfflineFilter_RefPlainScan)->Apply(sizes);
-BENCHMARK(OfflineFindEntity_Ours)->Apply(sizes);
-BENCHMARK(OfflineFindEntity_RefPlainScan)->Apply(sizes);
-BENCHMARK(WordSearch_Ours)->Apply(sizes);
-BENCHMARK(WordSearch_RefPlainScan)->Apply(sizes);
+BENCHMARK(ours<Search::Filter>)->Name("OfflineFilter_Ours")->Apply(sizes);
+BENCHMARK(plainScan<Search::Filter>)->Name("OfflineFilter_RefPlainScan")->Apply(sizes);
+BENCHMARK(ours<Search::FindEntity>)->Name("OfflineFindEntity_Ours")->Apply(sizes);
+BENCHMARK(plainScan<Search::FindEntity>)->Name("OfflineFindEntity_RefPlainScan")->Apply(sizes);
+BENCHMARK(ours<Search::Word>)->Name("WordSearch_Ours")->Apply(sizes);
+BENCHMARK(plainScan<Search::Word>)->Name("WordSearch_RefPlainScan")->Apply(sizes);
 
 }  // namespace

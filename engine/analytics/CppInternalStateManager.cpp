@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/analytics/models/StepRecordWriter.h"
 #include "engine/core/Current.h"
 #include "engine/core/Version.h"
 #include "engine/core/models/Position.h"
@@ -27,6 +28,8 @@
 namespace VelnoraCpp {
 
 namespace {
+
+using StepRecordWriter::writeQuaternion;
 
 // Tags of the tasks queued here.
 constexpr char kSendPackageTaskTag[] = "20";
@@ -74,18 +77,6 @@ CppInternalStateProto::PlacementState placementState(int32_t state) {
     return CppInternalStateProto::PLACEMENT_STATE_0;
 }
 
-void writeQuaternion(const Quaternion<float>& q, CppInternalStateProto::Quaternion* out) {
-    out->set_w(q.getW());
-    out->set_x(q.getX());
-    out->set_y(q.getY());
-    out->set_z(q.getZ());
-}
-
-void writeHeading(const HeadingData& heading, CppInternalStateProto::HeadingData* out) {
-    out->set_heading(heading.getHeading());
-    if (const auto std = heading.getHeadingStd()) out->set_headingstd(*std);
-}
-
 // The record's kind of heading estimate for a developer tag: tags 6 to 10 name the kinds 100 to 500;
 // any other tag gives 0.
 CppInternalStateProto::HeadingEstimateType bearingEventHeadingEstimateType(DeveloperCommon::Tags tag) {
@@ -103,15 +94,6 @@ CppInternalStateProto::HeadingEstimateType bearingEventHeadingEstimateType(Devel
         default:
             return CppInternalStateProto::HEADING_ESTIMATE_TYPE_0;
     }
-}
-
-void writeMagneticData(const MagneticData& data, CppInternalStateProto::MagneticData* out) {
-    out->set_avgmagintensity(data.magnitudeMean);
-    out->set_stdmagintensity(data.magnitudeStd);
-    out->set_avgdip(data.dip);
-    out->set_numpts(data.numSamples);
-    out->mutable_avgtime()->set_unixtime_ms(data.meanTime_ms);
-    out->set_deltatimems(data.timeSpan_ms);
 }
 
 // The zone, the map point and the time of `position`.
@@ -469,20 +451,7 @@ void CppInternalStateManager::setParticleScoreDistribution(
 void CppInternalStateManager::onRealTimeStep(std::shared_ptr<const Step> step) {
     if (!recording() || !step) return;
     post(kStepEventTaskTag, [step](CppInternalStateProto::CppInternalState& record) {
-        auto* event = record.add_stepeventsnew();
-        event->set_unixtime_ms(step->unixTime_ms);
-        event->set_steplength(step->stepLength);
-        event->set_deltagyro(step->deltaGyro);
-        event->set_gyroheading(step->gyroHeading);
-        event->set_isstepverified(step->isStepVerified);
-        if (step->magneticData) writeMagneticData(*step->magneticData, event->mutable_magneticdata());
-        if (step->magneticHeading) writeHeading(*step->magneticHeading, event->mutable_magneticheading());
-        if (step->eskfHeading) writeHeading(*step->eskfHeading, event->mutable_eskfheading());
-        if (step->phoneQuaternion) writeQuaternion(*step->phoneQuaternion, event->mutable_phonequaternion());
-        event->set_posechangedetected(step->poseChangeDetected.value_or(false));
-        if (step->poseChangeDeltaGyro) {
-            event->set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
-        }
+        StepRecordWriter::writeStep(*step, record.add_stepeventsnew());
     });
 }
 

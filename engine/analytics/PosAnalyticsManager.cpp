@@ -5,6 +5,9 @@
 #include "engine/analytics/AnalyticsSessionManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IVelnoraManagers.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/AlgorithmInitializationEvent.h"
+#include "engine/data-processing/dead-reckoning/delta_height/models/FloorChangeValidity.h"
+#include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
 #include "engine/swig-bridge/AnalyticsCallback.h"
 #include "engine/utils/tools/DebugLog.h"
@@ -15,15 +18,58 @@ namespace VelnoraCpp {
 PosAnalyticsManager::PosAnalyticsManager()
     : executionQueue_(kLogTag),
       dataSourceListeners_(
-          [this](IDataSourceListeners& bundle) { bundle.registerImmediateBackgroundListener(this); },
-          [this](IDataSourceListeners& bundle) { bundle.unRegisterImmediateBackgroundListener(this); }),
+          [this](IDataSourceListeners& bundle) {
+              bundle.registerImmediateBackgroundListener(this);
+              bundle.registerWifiConnectivityListener(this);
+              bundle.registerWifiDataListener(this);
+              bundle.registerBleDataListener(this);
+              bundle.registerAssistedFloorSelectionListener(this);
+              bundle.registerAssistedSelectedCurrentLocationListener(this);
+              bundle.registerAssistedSelectedNearbyEntityListener(this);
+              bundle.registerAssistedZoneChangeConfirmationListener(this);
+              bundle.registerAssistedPositioningDataSourceRequestEvents(this);
+              bundle.registerCoreLocationEstimateIOSListener(this);
+          },
+          [this](IDataSourceListeners& bundle) {
+              bundle.unRegisterImmediateBackgroundListener(this);
+              bundle.unRegisterWifiConnectivityListener(this);
+              bundle.unRegisterWifiDataListener(this);
+              bundle.unRegisterBleDataListener(this);
+              bundle.unRegisterAssistedFloorSelectionListener(this);
+              bundle.unRegisterAssistedSelectedCurrentLocationListener(this);
+              bundle.unRegisterAssistedSelectedNearbyEntityListener(this);
+              bundle.unRegisterAssistedZoneChangeConfirmationListener(this);
+              bundle.unRegisterAssistedPositioningDataSourceRequestEvents(this);
+              bundle.unRegisterCoreLocationEstimateIOSListener(this);
+          }),
+      dataProcessingListeners_(
+          [this](IDataProcessingListeners& bundle) {
+              bundle.registerGpsCellularListener(this);
+              bundle.registerStepListener(this);
+              bundle.registerFloorChangeListener(this);
+              bundle.registerBleAdHocListener(this);
+              bundle.registerBeaconProximityListener(this);
+              bundle.registerRelativeHeightChangeListener(this);
+          },
+          [this](IDataProcessingListeners& bundle) {
+              bundle.unRegisterGpsCellularListener(this);
+              bundle.unRegisterStepListener(this);
+              bundle.unRegisterFloorChangeListener(this);
+              bundle.unRegisterBleAdHocListener(this);
+              bundle.unRegisterBeaconProximityListener(this);
+              bundle.unRegisterRelativeHeightChangeListener(this);
+          }),
       dataFusionListeners_(
           [this](IDataFusionListeners& bundle) {
               bundle.registerPositioningListener(this);
+              bundle.registerAlgorithmInitializationListener(this);
+              bundle.registerAlgorithmResetListener(this);
               bundle.registerLocationStatusChangeListener(this);
           },
           [this](IDataFusionListeners& bundle) {
               bundle.unRegisterPositioningListener(this);
+              bundle.unRegisterAlgorithmInitializationListener(this);
+              bundle.unRegisterAlgorithmResetListener(this);
               bundle.unRegisterLocationStatusChangeListener(this);
           }),
       timer_(
@@ -38,10 +84,15 @@ PosAnalyticsManager::~PosAnalyticsManager() {
     debugLog.v("%s destructor", kLogTag);
     beingDestroyed_.store(true);
     debugLog.v("%s destructor - before stopAnalyticsCollection", kLogTag);
-    stopAnalyticsCollection();
-    executionQueue_.stopAndFlush();
-    debugLog.v("%s destructor - after stopAnalyticsCollection", kLogTag);
+    // No new records, then the queued ones run, and only then the last package goes: a record posted
+    // before the destructor is in it.
     timer_.stop();
+    dataSourceListeners_.deactivate();
+    dataProcessingListeners_.deactivate();
+    dataFusionListeners_.deactivate();
+    executionQueue_.stopAndFlush();
+    stopAnalyticsCollection();
+    debugLog.v("%s destructor - after stopAnalyticsCollection", kLogTag);
 }
 
 bool PosAnalyticsManager::isBeingDestroyed() const { return beingDestroyed_.load(); }
@@ -59,7 +110,7 @@ void PosAnalyticsManager::setDataSourceListeners(IDataSourceListeners* listeners
 }
 
 void PosAnalyticsManager::setDataProcessingListeners(IDataProcessingListeners* listeners) {
-    dataProcessingListeners_.store(listeners);
+    dataProcessingListeners_.set(listeners);
 }
 
 void PosAnalyticsManager::setDataFusionListeners(IDataFusionListeners* listeners) {
@@ -91,6 +142,7 @@ void PosAnalyticsManager::startAnalyticsCollection() {
         container_.setBuildingId(Current::building_id.load());
     }
     dataSourceListeners_.activate();
+    dataProcessingListeners_.activate();
     dataFusionListeners_.activate();
     IVelnoraManagers* const managers = managers_.load();
     AnalyticsSessionManager* const session = managers ? managers->getAnalyticsSessionManager() : nullptr;
@@ -105,6 +157,7 @@ void PosAnalyticsManager::stopAnalyticsCollection() {
     sendPackage();
     debugLog.v("%s stopAnalyticsCollection: after send package", kLogTag);
     dataSourceListeners_.deactivate();
+    dataProcessingListeners_.deactivate();
     dataFusionListeners_.deactivate();
     debugLog.v("%s stopAnalyticsCollection: finished", kLogTag);
 }
@@ -163,6 +216,153 @@ void PosAnalyticsManager::onPositionChange(std::shared_ptr<const IPosition> posi
     if (position == nullptr) return;
     postRecord(kTaskPosition,
                [position](PosAnalyticsContainer& container) { container.onPositionChange(position); });
+}
+
+bool PosAnalyticsManager::claimScan(std::atomic<double>& lastRecordTime) {
+    const double now = TimeHelper::unixTime_ms();
+    double last = lastRecordTime.load();
+    // Two threads delivering scans of one kind at once: only one claims the slot.
+    while (now - last >= static_cast<double>(kScanRecordInterval_ms)) {
+        if (lastRecordTime.compare_exchange_weak(last, now)) return true;
+    }
+    return false;
+}
+
+void PosAnalyticsManager::onAlgorithmInitialization(const AlgorithmInitializationEvent& event) {
+    postRecord(kTaskAlgorithmInitialization,
+               [event](PosAnalyticsContainer& container) { container.onAlgorithmInitialization(event); });
+}
+
+void PosAnalyticsManager::onAlgorithmReset(const AlgorithmInitializationEvent& event) {
+    postRecord(kTaskAlgorithmReset,
+               [event](PosAnalyticsContainer& container) { container.onAlgorithmReset(event); });
+}
+
+void PosAnalyticsManager::onRawWifiConnectivity(std::shared_ptr<const WifiConnectivityState> state) {
+    if (state == nullptr) return;
+    postRecord(kTaskWifiConnectivity,
+               [state](PosAnalyticsContainer& container) { container.onRawWifiConnectivity(state); });
+}
+
+void PosAnalyticsManager::onRssRawWifi(std::shared_ptr<const std::vector<std::shared_ptr<WifiData>>> scan,
+                                       double time) {
+    if (scan == nullptr || !claimScan(lastWifiRecordTime_)) return;
+    postRecord(kTaskWifiScan,
+               [scan, time](PosAnalyticsContainer& container) { container.onRssRawWifi(scan, time); });
+}
+
+void PosAnalyticsManager::onRssRawBle(std::shared_ptr<const std::vector<std::shared_ptr<BleData>>> scan,
+                                      double time) {
+    if (scan == nullptr || !claimScan(lastBleRecordTime_)) return;
+    postRecord(kTaskBleScan,
+               [scan, time](PosAnalyticsContainer& container) { container.onRssRawBle(scan, time); });
+}
+
+void PosAnalyticsManager::onProcessedGpsCellularEvent(const GpsPosition& position) {
+    postRecord(kTaskGps, [position](PosAnalyticsContainer& container) {
+        container.onProcessedGpsCellularEvent(position);
+    });
+}
+
+void PosAnalyticsManager::onRealTimeStep(std::shared_ptr<const Step> step) {
+    postRecord(kTaskStep, [step](PosAnalyticsContainer& container) { container.onRealTimeStep(step); });
+}
+
+void PosAnalyticsManager::onPossibleFloorChangeOccurred(const FloorChange& change) {
+    postRecord(kTaskFloorChange, [change](PosAnalyticsContainer& container) {
+        container.onPossibleFloorChangeOccurred(change);
+    });
+}
+
+void PosAnalyticsManager::onPossibleFloorChangeStarted(FloorChange::Direction direction) {
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskFloorChangeStarted, [time, direction](PosAnalyticsContainer& container) {
+        container.onPossibleFloorChangeStarted(time, direction);
+    });
+}
+
+void PosAnalyticsManager::onPossibleFloorChangeEnded(FloorChangeValidity) {
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskFloorChangeEnded,
+               [time](PosAnalyticsContainer& container) { container.onPossibleFloorChangeEnded(time); });
+}
+
+void PosAnalyticsManager::onBleAdHocLocationUpdate(std::shared_ptr<const IPosition> position, int32_t value) {
+    if (position == nullptr) return;
+    postRecord(kTaskBleAdHoc, [position, value](PosAnalyticsContainer& container) {
+        container.onBleAdHocLocationUpdate(position, value);
+    });
+}
+
+void PosAnalyticsManager::onBeaconProximity(std::shared_ptr<const BeaconPosition> position) {
+    if (position == nullptr) return;
+    postRecord(kTaskBeaconProximity,
+               [position](PosAnalyticsContainer& container) { container.onBeaconProximity(position); });
+}
+
+void PosAnalyticsManager::onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> position) {
+    if (position == nullptr) return;
+    postRecord(kTaskCoreLocationEstimate, [position](PosAnalyticsContainer& container) {
+        container.onCoreLocationEstimateIOS(position);
+    });
+}
+
+void PosAnalyticsManager::onRelativeHeightChange(RelativeHeightChangeSource source, float deltaHeight,
+                                                 double timestamp) {
+    postRecord(kTaskRelativeHeight, [source, deltaHeight, timestamp](PosAnalyticsContainer& container) {
+        container.onRelativeHeightChange(source, deltaHeight, timestamp);
+    });
+}
+
+void PosAnalyticsManager::onZoneChangeConfirmation(
+    std::shared_ptr<const ZoneChangeConfirmationResponse> response) {
+    if (response == nullptr) return;
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskZoneChangeConfirmation, [time, response](PosAnalyticsContainer& container) {
+        container.onZoneChangeConfirmation(time, response);
+    });
+}
+
+void PosAnalyticsManager::onAssistedFloorSelectionEvent(int32_t floorId) {
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskFloorSelection, [time, floorId](PosAnalyticsContainer& container) {
+        container.onAssistedFloorSelectionEvent(time, floorId);
+    });
+}
+
+void PosAnalyticsManager::onSelectedNearbyEntity(std::shared_ptr<const EntityZone> entityZone) {
+    if (entityZone == nullptr) return;
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskSelectedNearbyEntity, [time, entityZone](PosAnalyticsContainer& container) {
+        container.onSelectedNearbyEntity(time, entityZone);
+    });
+}
+
+void PosAnalyticsManager::onSelectedCurrentLocation(std::shared_ptr<const CurrentLocationEvent> event) {
+    if (event == nullptr) return;
+    const double time = TimeHelper::unixTime_ms();
+    postRecord(kTaskSelectedCurrentLocation, [time, event](PosAnalyticsContainer& container) {
+        container.onSelectedCurrentLocation(time, event);
+    });
+}
+
+void PosAnalyticsManager::onRequestZoneChangeConfirmation(
+    std::shared_ptr<ZoneChangeConfirmationRequest> request) {
+    if (request == nullptr) return;
+    const double time = TimeHelper::unixTime_ms();
+    std::shared_ptr<const ZoneChangeConfirmationRequest> held = std::move(request);
+    postRecord(kTaskRequestZoneChange, [time, held](PosAnalyticsContainer& container) {
+        container.onRequestZoneChangeConfirmation(time, held);
+    });
+}
+
+void PosAnalyticsManager::onRequestSelectNearbyEntityList(std::shared_ptr<SelectNearbyEntityList> list) {
+    if (list == nullptr) return;
+    const double time = TimeHelper::unixTime_ms();
+    std::shared_ptr<const SelectNearbyEntityList> held = std::move(list);
+    postRecord(kTaskRequestNearbyEntities, [time, held](PosAnalyticsContainer& container) {
+        container.onRequestSelectNearbyEntityList(time, held);
+    });
 }
 
 }  // namespace VelnoraCpp

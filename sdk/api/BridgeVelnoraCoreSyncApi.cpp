@@ -111,6 +111,10 @@ void BridgeVelnoraCoreSyncApi::setAnalyticsUploader(
     uploader_ = std::move(uploader);
 }
 
+std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> BridgeVelnoraCoreSyncApi::analyticsUploader() const {
+    return read(uploader_);
+}
+
 std::unordered_set<int32_t> BridgeVelnoraCoreSyncApi::nearbyProperties() const {
     return read(nearbyProperties_);
 }

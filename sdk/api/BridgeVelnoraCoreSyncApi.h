@@ -152,6 +152,8 @@ class BridgeVelnoraCoreSyncApi final : public BridgeVelnoraCoreSyncApiStartup,
     void setRoutingHandlers(RoutingHandlers handlers);
     // Replaces the SDK's analytics uploader (null: none).
     void setAnalyticsUploader(std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> uploader);
+    // The analytics uploader set last, or null.
+    std::shared_ptr<BridgeVelnoraCoreSyncApiAnalytics> analyticsUploader() const;
     // Replaces the image handlers.
     void setImageHandlers(ImageHandlers handlers);
     // Replaces the receivers of the platform's location reports.

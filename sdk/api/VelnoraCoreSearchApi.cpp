@@ -54,9 +54,7 @@ class Query {
     Query(const Api::Searchables& items, std::vector<SearchText> terms)
         : items_(items), terms_(std::move(terms)), names_(items.size()), buildingNames_(items.size()) {}
 
-    const Api::Searchables& items() const { return items_; }
-
-    // One exact pass over `examined` for the field `type` selects (see the .h of the item kinds).
+    // One exact pass over `examined`, comparing the field that `type` selects with the terms.
     Api::FilterItemIndexResults exactPass(const std::vector<int64_t>& examined, Api::SearchableItemType type,
                                           Api::StringSearchType comparison, Api::SortType sort) {
         Api::FilterItemIndexResults results;

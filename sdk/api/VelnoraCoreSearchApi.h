@@ -21,8 +21,6 @@
 
 namespace Velnora {
 
-class SearchText;
-
 class VelnoraCoreSearchApi {
   public:
     using Searchables = std::vector<std::shared_ptr<ISearchable>>;
@@ -86,8 +84,9 @@ class VelnoraCoreSearchApi {
     // effect.
     static float getDistance(const std::string& referenceString, const std::string& compareString,
                              StringDistanceMetric metric, bool withBoosting = true);
-    // The Jaro similarity boosted by the length of the common prefix when it is above BoostThreshold;
-    // within [0, 1] for any tuning within their ranges (negative or huge values are clamped there).
+    // The Jaro similarity, raised by ScalingFactor for each equal leading character (up to PrefixSize)
+    // when it is above BoostThreshold. The factor times the prefix length is kept within [0, 1], so the
+    // result stays within [0, 1] whatever tuning the host writes.
     static float jaroWinklerDistanceSimilarity(const std::string& a, const std::string& b);
     // The Jaro similarity with weights of 0.33; 0 when either text is empty. UTF-8 texts, compared by
     // user-perceived characters, canonically equivalent characters equal, no case folding.

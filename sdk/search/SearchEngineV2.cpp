@@ -23,7 +23,7 @@ SearchEngineV2::Searchables SearchEngineV2::filterAndSortSearchables(const std::
         if (!item) continue;
         const SearchResult result(input, item, loweredInput);
         const double weight = result.maxMatchWeight();
-        if (weight > kMatchThreshold) kept.emplace_back(weight, item);
+        if (SearchResult::isAbove(weight, kMatchThreshold)) kept.emplace_back(weight, item);
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -79,7 +79,7 @@ double SearchResult::weightFor(const SearchText& text, const ISearchable& search
     double nameSum = 0.0;
     int passed = 0;
     for (double score : scores(nameWords)) {
-        if (score > kNameScoreCut) {
+        if (isAbove(score, kNameScoreCut)) {
             nameSum += score;
             ++passed;
         }

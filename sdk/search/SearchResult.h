@@ -39,6 +39,11 @@ class SearchResult {
     // folding.
     static double jaroTest(const std::string& s, const std::string& t);
 
+    // Whether `score` is above `threshold` by more than the rounding of the Jaro formula (1e-9): a score
+    // that is exactly the threshold in exact arithmetic, such as (3/5 + 3/6 + 1) / 3 against 0.7, does
+    // not pass it though its double value is a little larger.
+    static bool isAbove(double score, double threshold) { return score > threshold + 1e-9; }
+
   private:
     // The weight against the prepared, lower-cased search text `text`.
     double weightFor(const SearchText& text, const ISearchable& searchable) const;

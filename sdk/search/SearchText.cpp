@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <memory>
@@ -59,8 +60,11 @@ icu::UnicodeString composed(std::u32string_view codePoints, SearchText::Folding 
 // characters, regional indicators or Hangul jamo), and no carriage return precedes a line feed.
 bool eachCodePointIsACharacter(const icu::UnicodeString& unicode) {
     UChar32 previous = 0;
-    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-        const UChar32 c = unicode.char32At(i);
+    const UChar* units = unicode.getBuffer();
+    const int32_t length = unicode.length();
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(units, i, length, c);
         if (c == '\n' && previous == '\r') return false;
         previous = c;
         if (c < 0x300) continue;  // below the combining marks, every character breaks everywhere
@@ -98,11 +102,12 @@ SearchText::SearchText(std::u32string_view codePoints, Folding folding) {
 }
 
 void SearchText::prepareAscii(std::string_view ascii, Folding folding) {
-    keys_.reserve(ascii.size());
-    for (char c : ascii) {
-        const bool upper = c >= 'A' && c <= 'Z';
-        const char folded = folding == Folding::LowerCase && upper ? static_cast<char>(c - 'A' + 'a') : c;
-        keys_.push_back(static_cast<uint64_t>(static_cast<unsigned char>(folded)) + 1);
+    keys_.resize(ascii.size());
+    const bool lower = folding == Folding::LowerCase;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        auto c = static_cast<unsigned char>(ascii[i]);
+        if (lower && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        keys_[i] = uint64_t{c} + 1;
     }
 }
 
@@ -113,12 +118,16 @@ void SearchText::prepareUnicode(std::u32string_view codePoints, Folding folding)
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
     }
     const icu::UnicodeString unicode = composed(valid, folding);
-    keys_.reserve(static_cast<size_t>(unicode.length()));
+    const UChar* units = unicode.getBuffer();
+    const int32_t length = unicode.length();
+    keys_.reserve(static_cast<size_t>(length));
     icu::BreakIterator* breaks = characterBreaks();
     if (breaks == nullptr || eachCodePointIsACharacter(unicode)) {
         // Without break rules (or without need of them) each code point counts as one character.
-        for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-            keys_.push_back(static_cast<uint64_t>(unicode.char32At(i)) + 1);
+        for (int32_t i = 0; i < length;) {
+            UChar32 c;
+            U16_NEXT(units, i, length, c);
+            keys_.push_back(static_cast<uint64_t>(c) + 1);
         }
         return;
     }
@@ -127,8 +136,10 @@ void SearchText::prepareUnicode(std::u32string_view codePoints, Folding folding)
     for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
          start = end, end = breaks->next()) {
         cluster.clear();
-        for (int32_t i = start; i < end; i = unicode.moveIndex32(i, 1)) {
-            cluster.push_back(static_cast<char32_t>(unicode.char32At(i)));
+        for (int32_t i = start; i < end;) {
+            UChar32 c;
+            U16_NEXT(units, i, end, c);
+            cluster.push_back(static_cast<char32_t>(c));
         }
         appendCharacter(cluster);
     }
@@ -155,6 +166,9 @@ bool SearchText::sameCharacter(size_t i, const SearchText& other, size_t j) cons
 
 bool SearchText::startsWith(const SearchText& prefix) const {
     if (prefix.size() > size()) return false;
+    if (longCharacters_.empty() && prefix.longCharacters_.empty()) {
+        return std::equal(prefix.keys_.begin(), prefix.keys_.end(), keys_.begin());
+    }
     for (size_t i = 0; i < prefix.size(); ++i) {
         if (!sameCharacter(i, prefix, i)) return false;
     }
@@ -163,6 +177,9 @@ bool SearchText::startsWith(const SearchText& prefix) const {
 
 bool SearchText::contains(const SearchText& part) const {
     if (part.empty() || part.size() > size()) return false;
+    if (longCharacters_.empty() && part.longCharacters_.empty()) {
+        return std::search(keys_.begin(), keys_.end(), part.keys_.begin(), part.keys_.end()) != keys_.end();
+    }
     for (size_t start = 0; start + part.size() <= size(); ++start) {
         size_t i = 0;
         while (i < part.size() && sameCharacter(start + i, part, i)) ++i;
@@ -171,10 +188,13 @@ bool SearchText::contains(const SearchText& part) const {
     return false;
 }
 
-SearchText::JaroCounts SearchText::jaroCounts(const SearchText& a, const SearchText& b) {
-    const size_t la = a.size();
-    const size_t lb = b.size();
-    JaroCounts counts;
+namespace {
+
+// The Jaro matching with `same(i, j)` telling whether character i of the first text equals character j
+// of the second.
+template <typename Same>
+SearchText::JaroCounts countJaro(size_t la, size_t lb, Same same) {
+    SearchText::JaroCounts counts;
     if (la == 0 || lb == 0) return counts;
     const size_t longer = std::max(la, lb);
     const size_t window = longer / 2 >= 1 ? longer / 2 - 1 : 0;
@@ -187,7 +207,7 @@ SearchText::JaroCounts SearchText::jaroCounts(const SearchText& a, const SearchT
         const size_t from = i > window ? i - window : 0;
         const size_t to = std::min(i + window + 1, lb);
         for (size_t j = from; j < to; ++j) {
-            if (bMatched[j] || !a.sameCharacter(i, b, j)) continue;
+            if (bMatched[j] || !same(i, j)) continue;
             aMatched[i] = 1;
             bMatched[j] = 1;
             ++counts.matches;
@@ -199,10 +219,21 @@ SearchText::JaroCounts SearchText::jaroCounts(const SearchText& a, const SearchT
     for (size_t i = 0; i < la; ++i) {
         if (!aMatched[i]) continue;
         while (!bMatched[k]) ++k;
-        if (!a.sameCharacter(i, b, k)) ++counts.transpositions;
+        if (!same(i, k)) ++counts.transpositions;
         ++k;
     }
     return counts;
+}
+
+}  // namespace
+
+SearchText::JaroCounts SearchText::jaroCounts(const SearchText& a, const SearchText& b) {
+    if (a.longCharacters_.empty() && b.longCharacters_.empty()) {
+        const uint64_t* ak = a.keys_.data();
+        const uint64_t* bk = b.keys_.data();
+        return countJaro(a.size(), b.size(), [ak, bk](size_t i, size_t j) { return ak[i] == bk[j]; });
+    }
+    return countJaro(a.size(), b.size(), [&a, &b](size_t i, size_t j) { return a.sameCharacter(i, b, j); });
 }
 
 std::u32string SearchText::decode(std::string_view utf8) {

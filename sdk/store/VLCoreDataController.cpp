@@ -1260,15 +1260,16 @@ void VLCoreDataController::deleteAnalyticsPackageInternal(const std::string& fil
 }
 
 std::vector<VLCoreDataController::PackageDescription>
-VLCoreDataController::fetchAnalyticsPackagesToPostInternal() {
+VLCoreDataController::fetchAnalyticsPackagesToPostInternal(int limit) {
     return read(
         "fetchAnalyticsPackagesToPostInternal()", std::vector<PackageDescription>{},
         [&](StoreConnection& db) {
             std::vector<PackageDescription> packages;
             SQLite::Statement query(db,
                                     "SELECT objectFilePath, dataType FROM Analytics WHERE status = ? AND "
-                                    "objectFilePath IS NOT NULL ORDER BY timestamp DESC, id DESC LIMIT 5");
+                                    "objectFilePath IS NOT NULL ORDER BY timestamp DESC, id DESC LIMIT ?");
             query.bind(1, static_cast<int>(FileSentType::unsent));
+            query.bind(2, limit < 0 ? -1 : limit);  // SQLite reads a negative limit as none
             while (query.executeStep()) {
                 packages.push_back(
                     {{"path", query.getColumn(0).getString()},

@@ -223,8 +223,9 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     void updateAnalyticsPackageAsSentInternal(const std::string& filePath);
     // Deletes the first package row of `filePath`'s file name; nothing when there is none.
     void deleteAnalyticsPackageInternal(const std::string& filePath);
-    // The five newest unsent packages with a path, each with "path" and "type".
-    std::vector<PackageDescription> fetchAnalyticsPackagesToPostInternal();
+    // The `limit` newest unsent packages with a path (every one when `limit` is negative), each with
+    // "path" and "type".
+    std::vector<PackageDescription> fetchAnalyticsPackagesToPostInternal(int limit = 5);
     // The bridge's analytics operations, each on the shared store's operation of the same name + Internal.
     void saveAnalyticsPackage(const std::string& filePath, int64_t propertyId, int32_t type) override {
         shared().saveAnalyticsPackageInternal(filePath, propertyId, type);

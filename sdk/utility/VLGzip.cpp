@@ -6,6 +6,37 @@
 
 namespace Velnora {
 
+std::optional<std::vector<uint8_t>> VLGzip::gzip(const uint8_t* bytes, size_t size) {
+    z_stream stream{};
+    // 15 + 16: the largest window, written with a gzip header and trailer; memory level 8 as zlib's own
+    // compress2 uses.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    std::vector<uint8_t> packed;
+    // deflateBound is exact enough for one pass when the input fits zlib's 32-bit counters.
+    if (size <= (size_t{1} << 30)) packed.reserve(deflateBound(&stream, static_cast<uLong>(size)));
+    std::vector<uint8_t> chunk(size_t{256} << 10);
+    stream.next_in = const_cast<Bytef*>(bytes);
+    size_t remaining = size;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.avail_in == 0 && remaining > 0) {
+            const auto piece = static_cast<uInt>(std::min<size_t>(remaining, size_t{1} << 30));
+            stream.avail_in = piece;
+            remaining -= piece;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        status = deflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR) status = Z_OK;  // no progress possible this round; feed or drain
+        const size_t produced = chunk.size() - stream.avail_out;
+        packed.insert(packed.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(produced));
+    }
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return packed;
+}
+
 std::optional<std::vector<uint8_t>> VLGzip::gunzip(const uint8_t* bytes, size_t size, size_t maxBytes) {
     if (size == 0) return std::nullopt;
     z_stream stream{};

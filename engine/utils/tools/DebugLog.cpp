@@ -34,6 +34,10 @@ std::atomic<std::FILE*> output{nullptr};  // null: standard output
 
 void DebugLogOutput::setErrorsOnly(bool enabled) { errorsOnly.store(enabled); }
 
+bool DebugLogOutput::writesBelowError() {
+    return kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed);
+}
+
 void DebugLogOutput::setStream(std::FILE* stream) { output.store(stream); }
 
 void DebugLog::write(const char* prefix, const char* format, va_list args) {

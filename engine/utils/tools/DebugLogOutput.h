@@ -13,6 +13,9 @@ class DebugLogOutput {
 
     // While true, the verbose, debug and info levels write nothing. False at start.
     static void setErrorsOnly(bool enabled);
+    // Whether the verbose, debug and info levels write now; a caller that would compute costly values
+    // only for such a line asks first.
+    static bool writesBelowError();
     // The stream every line goes to; null (the start) means standard output.
     static void setStream(std::FILE* stream);
 };

@@ -7,6 +7,7 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
 #include "platform/UserDefaults.h"
+#include "sdk/analytics/VelnoraAnalyticsManager.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/SetupController.h"
 #include "sdk/api/VLCoreNotificationManager.h"
@@ -132,6 +133,8 @@ void VelnoraCoreSyncApi::installSeams() {
     // What the bridge and the lower areas call up through; an implementation a tool or test installed
     // stays.
     if (!BridgeVelnoraCoreSyncApiStartup::installed()) BridgeVelnoraCoreSyncApi::install();
+    if (const auto api = BridgeVelnoraCoreSyncApi::shared(); api && !api->analyticsUploader())
+        api->setAnalyticsUploader(VelnoraAnalyticsManager::shared());
     if (!BridgeVLCoreNotificationManager::installed()) VLCoreNotificationManager::install();
     if (!VLNetworkMapDataStore::installed())
         VLNetworkMapDataStore::install(std::make_shared<VLCoreDataMapDataStore>());

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/callback/VLAnalyticsHandOver.h"
+#include "engine/analytics/AnalyticsPackageTimer.h"
+#include "engine/utils/data-structures/ByteArray.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/utility/VLGzip.h"
 #include "tests/sdk/network/LoopbackServer.h"
@@ -258,6 +261,97 @@ TEST_F(VelnoraAnalyticsManagerTest, ThePassListsOnlyUnsentRowsWithAPathAndDeleti
     EXPECT_EQ(unsentPaths().size(), 1u);
     // The host's list holds the calibration rows alone, sent or not.
     EXPECT_EQ(store().fetchAnalyticsPackages().size(), 1u);
+}
+
+VLData dataOf(const std::string& text) { return std::make_shared<const Bytes>(text.begin(), text.end()); }
+
+// The files in the analytics folder, by name.
+std::vector<std::string> packageFiles() {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(VelnoraAnalyticsManager::analyticsFolder(), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(VelnoraAnalyticsManagerTest, ASavedPackageIsGzippedIntoItsOwnFileRecordedAndPosted) {
+    answer(kMobilePath, 500);
+    uploader().saveAnalyticsData(dataOf("mobile package"), 7, 3);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(passEnds());
+    const Received request = received()[0];
+    EXPECT_EQ(request.path, kMobilePath);
+    ASSERT_GE(request.body.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(request.body[0]), 0x1f);
+    EXPECT_EQ(static_cast<uint8_t>(request.body[1]), 0x8b);
+    EXPECT_EQ(packagesReceived(), (std::vector<std::string>{"mobile package"}));
+    // Refused: the file (and nothing else, no temporary file) and its row stay.
+    const std::vector<std::string> files = packageFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("Analytics_", 0), 0u) << files[0];
+    EXPECT_EQ(files[0].size(), std::string("Analytics_").size() + 36) << files[0];
+    const std::string path = VelnoraAnalyticsManager::analyticsFolder() + "/" + files[0];
+    EXPECT_EQ(request.contentLength, std::to_string(std::filesystem::file_size(path)));
+    EXPECT_EQ(unsentPaths(), (std::vector<std::string>{path}));
+
+    // Accepted at the next save's pass: both go, with their files.
+    answer(kMobilePath, 200);
+    uploader().saveAnalyticsData(dataOf("second package"), 7, 3);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 3; }));
+    ASSERT_TRUE(passEnds());
+    EXPECT_TRUE(unsentPaths().empty());
+    EXPECT_TRUE(packageFiles().empty());
+}
+
+TEST_F(VelnoraAnalyticsManagerTest, AnEnginePackageHandedOverByTheBridgeReachesItsServer) {
+    BridgeVelnoraCoreSyncApiAnalytics::install(VelnoraAnalyticsManager::shared());
+    const std::string package = "positioning package";
+    VLAnalyticsHandOver::handOverSync(
+        VelnoraCpp::packageMap(7, std::make_shared<VelnoraCpp::ByteArray>(package.data(), package.size())), 7,
+        7, VelnoraAnalyticsManager::kPositioningAnalytics);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(passEnds());
+    BridgeVelnoraCoreSyncApiAnalytics::install(nullptr);
+    EXPECT_EQ(received()[0].path, "/analytics/v4.7/api/Analytics/PostAnalyticsPackage");
+    EXPECT_EQ(packagesReceived(), (std::vector<std::string>{package}));
+    EXPECT_TRUE(unsentPaths().empty());
+    EXPECT_TRUE(packageFiles().empty());
+}
+
+TEST_F(VelnoraAnalyticsManagerTest, APackageThatCannotBeWrittenLeavesNoRowBehind) {
+    // A plain file where the analytics folder belongs: neither the folder nor a package file can be made.
+    std::filesystem::create_directories(
+        std::filesystem::path(VelnoraAnalyticsManager::analyticsFolder()).parent_path());
+    std::ofstream(VelnoraAnalyticsManager::analyticsFolder()) << "in the way";
+    uploader().saveAnalyticsData(dataOf("lost"), 7, 1);
+    uploader().saveAnalyticsData(nullptr, 7, 1);
+    uploader().saveAnalyticsData(dataOf(""), 7, 1);
+    uploader().waitForQueuedWork();
+    EXPECT_TRUE(unsentPaths().empty());
+    std::filesystem::remove(VelnoraAnalyticsManager::analyticsFolder());
+    uploader().saveAnalyticsData(dataOf("kept"), 7, 1);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(packagesReceived(), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(unsentPaths().empty());
+}
+
+TEST_F(VelnoraAnalyticsManagerTest, PackagesTheServerKeepsRefusingDoNotHoldBackOlderOnes) {
+    answer(kMobilePath, 500);
+    for (int i = 0; i < 6; ++i) save("Analytics_" + std::to_string(i), 3, "package " + std::to_string(i));
+    uploader().postAnalysticsData();
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(received().size(), 5u);
+    // The five refused ones move behind the oldest, which goes first in the next pass.
+    uploader().postAnalysticsData();
+    ASSERT_TRUE(passEnds());
+    auto second = packagesReceived();
+    ASSERT_EQ(second.size(), 10u);
+    second.erase(second.begin(), second.begin() + 5);
+    EXPECT_NE(std::find(second.begin(), second.end(), "package 0"), second.end());
+    EXPECT_EQ(store().fetchAnalyticsPackagesToPostInternal(-1).size(), 6u);
 }
 
 }  // namespace

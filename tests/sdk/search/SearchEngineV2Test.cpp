@@ -77,6 +77,8 @@ TEST(SearchResultTest, WeightIsTheBetterOfTheNameMeanAndTheBestOtherWord) {
         {"a one-letter text finds its one-letter name", "b", "B", "", {}, {}, 1.0},
         {"category tags count without the 0.6 cut", "shoes", "Qqq", "", {"store"}, {}, 0.7333333333333334},
         {"no name score passes and nothing else is given", "shoes", "Qqq", "", {}, {}, 0.0},
+        // (2/5 + 2/5 + 1) / 3: a score of 0.6 is not above the cut.
+        {"a name score of exactly 0.6 does not pass", "abcde", "abfgh", "", {}, {}, 0.0},
         {"brackets are removed before scoring", "food", "(Food)", "", {}, {}, 1.0},
         {"a word of brackets only is empty against a non-empty text", "x", "()", "", {}, {}, 0.0},
         {"and matches an empty text", "", "()", "", {}, {}, 1.0},
@@ -117,8 +119,11 @@ TEST(SearchEngineV2Test, KeepsItemsAboveTheThresholdBestFirst) {
     byTag->tags = {"store"};
     const auto below = FakeSearchable::named("Qqq", {"The"});          // 0.689 through a keyword
     const auto sameAsExact = FakeSearchable::named("Zzz", {"shoes"});  // 1, after `exact`
+    // (3/5 + 3/6 + 1) / 3 against "shoes": 0.7 exactly, not above it.
+    const auto exactlyAtThreshold = FakeSearchable::named("Qqq", {"shoxyz"});
 
-    const SearchEngineV2::Searchables items{below, byTag, nullptr, capital, exact, close, sameAsExact};
+    const SearchEngineV2::Searchables items{below, byTag, nullptr,    capital, exactlyAtThreshold,
+                                            exact, close, sameAsExact};
     const auto found = SearchEngineV2::filterAndSortSearchables("shoes", items);
     EXPECT_EQ(found, (SearchEngineV2::Searchables{exact, sameAsExact, close, capital, byTag}));
 }

@@ -16,7 +16,7 @@ using Constant = VelnoraCoreSearchApi::JaroWinklerConstant;
 using TestSearch::FakeSearchable;
 using Positions = std::vector<int64_t>;
 
-constexpr SearchMatchWord kUntouched{SearchableItemType::Other, "untouched"};
+const SearchMatchWord kUntouched{SearchableItemType::Other, "untouched"};
 
 std::shared_ptr<FakeSearchable> named(std::string name) {
     auto item = FakeSearchable::named(std::move(name));

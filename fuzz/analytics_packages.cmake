@@ -1,0 +1,2 @@
+velnora_add_fuzzer(analytics_packages SOURCES analytics_packages.cpp)
+target_link_libraries(analytics_packages PRIVATE velnora_sdk_analytics)
