@@ -7,15 +7,23 @@
 #include "engine/calibration/DataCapture.h"
 #include "engine/calibration/ICalibrationMode.h"
 #include "engine/calibration/events/GroundTruthEventVector.h"
+#include "engine/calibration/models/BuildingCalibrationHexs.h"
+#include "engine/calibration/models/CalibrationHexUpdateDTO.h"
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
+#include "engine/core/Version.h"
+#include "engine/core/models/PositionVector.h"
+#include "engine/core/models/interfaces/IMercatorZone.h"
+#include "engine/core/params/MqttParams.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/config/DataProcessingConfig.h"
 #include "engine/database/NetworkManager.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/map-data/models/building/BuildingDataCal.h"
+#include "engine/map-data/models/building/FloorHeatMap.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/network/mqtt/MqttClient.h"
 #include "engine/service/DataProcessingManager.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -36,11 +44,25 @@ CalibrationManager::CalibrationManager(VelnoraPositioningCpp* facade)
         intake_ = std::make_unique<DataSourceManager>(facade, static_cast<IDataSourceSwigBridge*>(facade));
     }
     hub_ = std::make_unique<DataProcessingManager>(intake_.get(), intake_.get(), nullptr);
+    sharedUserId_ = CalibrationHexUpdateDTO::sharedUserId(Current::user_id);
+    hexUpdate_ = std::make_shared<CalibrationHexUpdateDTO>(sharedUserId_);
+    topic_ =
+        kTopicPrefix + std::to_string(Version::system_version()) + std::to_string(Version::api_version());
+    topics_ = {topic_};
     Current::setPositioningMode(MODE_CALIBRATION);
+    const MqttSettings mqtt = MqttParams::get();
+    if (!mqtt.host.empty()) {
+        mqttClient_ = std::make_unique<MqttClient>(mqtt.host, mqtt.port, topics_,
+                                                   MqttClientOptions::fromSettings(mqtt));
+        mqttClient_->registerObserver(this);
+    }
 }
 
 CalibrationManager::~CalibrationManager() {
     beingDestroyed_.store(true);
+    // The client's delivery thread calls into the manager: it ends before anything else goes.
+    if (mqttClient_ != nullptr) mqttClient_->unRegisterObserver(this);
+    mqttClient_.reset();
     getExecutor()->stopAndEmptyQueue(false);
     currentConfig_.reset();
     // The mode listens to the intake: it unregisters while the intake still exists. The hub's stages
@@ -79,6 +101,10 @@ bool CalibrationManager::start(int32_t propertyId, int32_t mode) {
             mode_.reset();
         }
         const bool result = mode_ != nullptr;
+        if (mode_ != nullptr) {
+            mode_->setTagId(tagId_);
+            mode_->setDeviceMacAddress(deviceMacAddress_);
+        }
         applyConfiguration(result ? getDataProcessingConfig_Start(propertyId_)
                                   : getDataProcessingConfig_Stop());
         if (mode_ != nullptr) mode_->start(propertyId_, nullptr);
@@ -93,6 +119,8 @@ void CalibrationManager::init(int32_t propertyId) {
         [this, propertyId] {
             if (propertyId == propertyId_) return;
             propertyId_ = propertyId;
+            // Another property's buildings must not let a session start without calibration data.
+            buildingCalibrationData_.clear();
             Current::property_id.store(propertyId);
             Current::building_id.store(-1);
             Current::floor_id.store(-1);
@@ -128,6 +156,7 @@ void CalibrationManager::processData() {
         debugLog.d("%s processData", kLogTag);
         if (mode_ == nullptr) {
             debugLog.d("%s package not sent (due to no calibration mode)", kLogTag);
+            sendUpdateCalHexes();
             return true;
         }
         const HashMap<int32_t, ByteArray> package = mode_->processData();
@@ -136,6 +165,7 @@ void CalibrationManager::processData() {
         } else {
             sendPackage(propertyId_, package);
         }
+        sendUpdateCalHexes();
         return true;
     });
 }
@@ -178,6 +208,135 @@ void CalibrationManager::addDescription(const std::string& description) {
         [this, description] {
             if (mode_ != nullptr) mode_->addDescription(description);
         },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void CalibrationManager::setTagId(const std::string& tagId) {
+    getExecutor()->enqueueWork(
+        kTaskTagId,
+        [this, tagId] {
+            tagId_ = tagId;
+            if (mode_ != nullptr) mode_->setTagId(tagId_);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void CalibrationManager::setDeviceMacAddress(const std::string& macAddress) {
+    getExecutor()->enqueueWork(
+        kTaskMacAddress,
+        [this, macAddress] {
+            deviceMacAddress_ = macAddress;
+            if (mode_ != nullptr) mode_->setDeviceMacAddress(deviceMacAddress_);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void CalibrationManager::setCalibrationPath(const std::string& json) {
+    debugLog.d("%s setCalibrationPath: %s", kLogTag, json.c_str());
+    getExecutor()->enqueueWork(
+        kTaskPath,
+        [this, json] {
+            PositionVector positions;
+            if (!positions.deserialize(json)) {
+                debugLog.e("%s setCalibrationPath failed due to failed position_vector_json deserializing",
+                           kLogTag);
+                return;
+            }
+            if (mode_ != nullptr) mode_->setPath(positions.getPositions());
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+std::shared_ptr<FloorHeatMap> CalibrationManager::getFloorCalibrationHeatMap(int32_t floorId) {
+    debugLog.d("%s getFloorCalibrationHeatMap, fId: %d", kLogTag, floorId);
+    const auto heatMap =
+        getExecutor()->enqueueAndWait(kTaskHeatMap, [this, floorId]() -> std::shared_ptr<FloorHeatMap> {
+            const int32_t buildingId = MapDataManager::getInstance()->getBuildingIdByFloorId(floorId);
+            const std::shared_ptr<BuildingCalibrationHexs> hexes = getBuildingCalibrationHexes(buildingId);
+            if (hexes == nullptr) {
+                debugLog.d("%s floor_cal_hexes is still nullptr (%d)", kLogTag, floorId);
+                return nullptr;
+            }
+            const std::shared_ptr<FloorCalibrationHexs> floor = hexes->getFloorCalibrationHexs(floorId);
+            if (floor == nullptr) {
+                debugLog.d("%s floor_cal_hexes is nullptr (%d)", kLogTag, floorId);
+                return nullptr;
+            }
+            // The hexes' own ids: during a calibration the engine's current building is -1.
+            return floor->getFloorHeatMap(hexes->getPropertyId(), hexes->getBuildingId());
+        });
+    return heatMap.value_or(nullptr);
+}
+
+void CalibrationManager::addToHexUpdate(std::shared_ptr<const IMercatorZone> point, Common::RssType rssType) {
+    if (point == nullptr || hexUpdate_ == nullptr) return;
+    std::weak_ptr<const IMercatorZone> weakPoint = point;
+    getExecutor()->enqueueWork(
+        kTaskAddToHexUpdate,
+        [this, weakPoint = std::move(weakPoint), rssType] {
+            const std::shared_ptr<const IMercatorZone> located = weakPoint.lock();
+            if (located == nullptr) return;
+            const std::shared_ptr<BuildingCalibrationHexs> hexes =
+                getBuildingCalibrationHexes(located->getBuildingId());
+            if (hexes == nullptr) return;
+            const std::shared_ptr<FloorCalibrationHexs> floor =
+                hexes->getFloorCalibrationHexs(located->getFloorId());
+            if (floor == nullptr) return;
+            const std::shared_ptr<HexGridParams> grid = floor->getHexGridParams();
+            if (grid == nullptr) return;
+            const HexCube hex = located->toHexCube(*grid);
+            // Each record carries this scan alone, so that applying it, here and on other devices, adds
+            // exactly one scan to whatever those devices already counted.
+            const int32_t wifi = rssType == Common::RSS_WIFI ? 1 : 0;
+            const int32_t ble = rssType == Common::RSS_BLE ? 1 : 0;
+            hexUpdate_->addCalibrationHex(CalibrationHex(located->getFloorId(), hex.getXIdx(), hex.getYIdx(),
+                                                         hex.getZIdx(), wifi, ble));
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+std::shared_ptr<BuildingCalibrationHexs> CalibrationManager::getBuildingCalibrationHexes(
+    int32_t buildingId) const {
+    const std::shared_ptr<BuildingDataCal> data = buildingCalibrationData_.get(buildingId);
+    return data != nullptr ? data->getBuildingCalibrationHexs() : nullptr;
+}
+
+void CalibrationManager::sendUpdateCalHexes() {
+    if (hexUpdate_ == nullptr || hexUpdate_->getCalibrationHexes().empty()) return;
+    debugLog.d("%s sendUpdateCalHexs", kLogTag);
+    updateCalHexesInternal(*hexUpdate_);
+    const std::string json = hexUpdate_->serialize();
+    if (mqttClient_ != nullptr && !json.empty()) mqttClient_->publish(topic_, json);
+    hexUpdate_->clearCalibrationHexes();
+}
+
+void CalibrationManager::updateCalHexesInternal(const CalibrationHexUpdateDTO& update) {
+    MapDataManager* const mapData = MapDataManager::getInstance();
+    for (const CalibrationHex& hex : update.getCalibrationHexes()) {
+        const std::shared_ptr<BuildingCalibrationHexs> hexes =
+            getBuildingCalibrationHexes(mapData->getBuildingIdByFloorId(hex.getFloorId()));
+        if (hexes != nullptr) hexes->updateCalHex(hex);
+    }
+}
+
+void CalibrationManager::onMqttMessage(const std::string& topic, const std::string& message) {
+    // The message comes from other devices: its size is logged, not its text.
+    debugLog.d("%s onMqttMessage", kLogTag);
+    debugLog.d("%s topic: %s", kLogTag, topic.c_str());
+    debugLog.d("%s message: %d bytes", kLogTag, static_cast<int>(message.size()));
+    if (topic != topic_) {
+        debugLog.d("%s onMqttMessage: received message from unknown topic: %s", kLogTag, topic.c_str());
+        return;
+    }
+    auto update = std::make_shared<CalibrationHexUpdateDTO>();
+    if (!update->deserialize(message)) {
+        debugLog.d("%s CalibrationHexUpdateDTO JSON is in wrong format", kLogTag);
+        return;
+    }
+    // This device's own update, coming back from the broker, was applied when it was sent.
+    if (update->getUserId() == sharedUserId_) return;
+    getExecutor()->enqueueWork(
+        kTaskApplyUpdate, [this, update = std::move(update)] { updateCalHexesInternal(*update); },
         SerialExecutionQueue::CRITICAL);
 }
 

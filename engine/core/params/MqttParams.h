@@ -23,6 +23,8 @@ struct MqttSettings {
     bool tls_enabled = false;
     std::string tls_ca_file;
     std::string tls_ca_path;
+    // Delay between two connection attempts while the broker cannot be reached or refuses.
+    int32_t reconnect_interval_ms = 20000;
 };
 
 // The process-wide MQTT settings. No instances: the members are static.

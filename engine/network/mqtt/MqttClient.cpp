@@ -104,6 +104,7 @@ MqttClientOptions MqttClientOptions::fromSettings(const MqttSettings& settings) 
     options.tls_enabled = settings.tls_enabled;
     options.tls_ca_file = settings.tls_ca_file;
     options.tls_ca_path = settings.tls_ca_path;
+    options.reconnect_interval_ms = settings.reconnect_interval_ms;
     return options;
 }
 

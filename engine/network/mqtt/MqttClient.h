@@ -48,7 +48,7 @@ struct MqttClientOptions {
     // The MQTT client identifier; empty: a new random identifier for each client.
     std::string client_id;
 
-    // The credentials and TLS files of `settings`, with the defaults above for the rest.
+    // The credentials, TLS files and reconnect delay of `settings`, with the defaults above for the rest.
     static MqttClientOptions fromSettings(const MqttSettings& settings);
 };
 
