@@ -268,6 +268,22 @@ std::shared_ptr<FloorHeatMap> CalibrationManager::getFloorCalibrationHeatMap(int
     return heatMap.value_or(nullptr);
 }
 
+CalibrationHex CalibrationManager::getCalibrationHex(int32_t floorId, int32_t x, int32_t y) {
+    const HexCube hex(x, y);
+    const auto counts = getExecutor()->enqueueAndWait("counts", [this, floorId, hex] {
+        const std::shared_ptr<BuildingCalibrationHexs> hexes =
+            getBuildingCalibrationHexes(MapDataManager::getInstance()->getBuildingIdByFloorId(floorId));
+        const std::shared_ptr<FloorCalibrationHexs> floor =
+            hexes != nullptr ? hexes->getFloorCalibrationHexs(floorId) : nullptr;
+        if (floor == nullptr)
+            return CalibrationHex(floorId, hex.getXIdx(), hex.getYIdx(), hex.getZIdx(), 0, 0);
+        return CalibrationHex(floorId, hex.getXIdx(), hex.getYIdx(), hex.getZIdx(),
+                              static_cast<int32_t>(floor->getWifiCount(hex)),
+                              static_cast<int32_t>(floor->getBleCount(hex)));
+    });
+    return counts.value_or(CalibrationHex(floorId, hex.getXIdx(), hex.getYIdx(), hex.getZIdx(), 0, 0));
+}
+
 void CalibrationManager::addToHexUpdate(std::shared_ptr<const IMercatorZone> point, Common::RssType rssType) {
     if (point == nullptr || hexUpdate_ == nullptr) return;
     std::weak_ptr<const IMercatorZone> weakPoint = point;

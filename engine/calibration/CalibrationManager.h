@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calibration/models/CalibrationHex.h"
 #include "engine/core/Common.h"
 #include "engine/network/mqtt/IMqttListener.h"
 #include "engine/swig-bridge/CalibrationCallback.h"
@@ -120,6 +121,9 @@ class CalibrationManager : private SerialExecutionQueueProvider,
     // "7423", waited for: the heat map of the floor's calibration hexes, or null when the floor's
     // building or the floor has none.
     std::shared_ptr<FloorHeatMap> getFloorCalibrationHeatMap(int32_t floorId);
+    // Waited for: the floor's Wi-Fi and BLE scan counts at the hexagon (x, y), as the record of that
+    // hexagon; counts 0 when the floor has no calibration hexes or does not hold the hexagon.
+    CalibrationHex getCalibrationHex(int32_t floorId, int32_t x, int32_t y);
     // "545219": one more scan of `rssType` at the point, for the next hex-score update. Nothing when the
     // point is gone by then, or its floor has no calibration hexes.
     void addToHexUpdate(std::shared_ptr<const IMercatorZone> point, Common::RssType rssType);

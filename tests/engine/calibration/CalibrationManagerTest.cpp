@@ -10,12 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/calibration/models/CalibrationHexUpdateDTO.h"
 #include "engine/core/Current.h"
+#include "engine/core/models/MercatorZone.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataCal.h"
+#include "engine/map-data/models/building/FloorHeatMap.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/proto/CalibrationProto.pb.h"
 #include "tests/engine/calibration/CalibrationPackages.h"
 #include "tests/support/CallRecording.h"
+#include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataSeeding.h"
 
 namespace VelnoraCpp {
@@ -23,9 +28,10 @@ namespace {
 
 using TestSupport::dataCapturePackage;
 
-constexpr int32_t kSurveyed = 5;  // building 7 has calibration data
-// Building 9 has none. The calibration data a manager keeps from an earlier property lets a start go on.
-constexpr int32_t kUnsurveyed = 6;
+constexpr int32_t kSurveyed =
+    5;  // building 7 has calibration data, with hexagons (0, 0) and (1, -1) on floor 70
+constexpr int32_t kUnsurveyed = 6;  // building 9 has none
+constexpr int32_t kFloor = 70;
 constexpr int32_t kSdkModeCalibration = 2;
 
 class RecordingCalibrationCallback : public CalibrationCallback {
@@ -50,8 +56,19 @@ class CalibrationManagerTest : public ::testing::Test {
                                     TestSupport::propertyDescriptionJson(kUnsurveyed, {{9, {{90, 0}}}})));
         ::testing::internal::GetCapturedStdout();
         auto building = std::make_shared<BuildingData>(7, 1);
-        building->setCalibration(
-            std::make_shared<BuildingDataCal>(building.get(), HashMap<int32_t, ByteArray>()));
+        CalibrationProto::BuildingCalibrationHexes hexes;
+        hexes.set_buildingid(7);
+        auto* floor = hexes.add_floorhexes();
+        floor->set_key(kFloor);
+        floor->mutable_value()->mutable_gridparams()->set_size(1.0);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, -1}}) {
+            auto* hex = floor->mutable_value()->add_hexes();
+            hex->set_xidx(x);
+            hex->set_yidx(y);
+        }
+        HashMap<int32_t, ByteArray> items;
+        items.set(301, TestSupport::bytesOf(hexes));
+        building->setCalibration(std::make_shared<BuildingDataCal>(building.get(), items));
         mapData.putBuildingData(7, building);
     }
     void TearDown() override { Current::resetForTesting(); }
@@ -134,6 +151,67 @@ TEST_F(CalibrationManagerTest, RefusedStartsLeaveNoRecording) {
         manager.unRegisterObserver(&host_);
     }
     EXPECT_TRUE(host_.sent.all().empty());
+}
+
+TEST_F(CalibrationManagerTest, HexUpdatesAreAppliedOnceAndOtherDevicesUpdatesAdd) {
+    CalibrationManager manager(nullptr);
+    EXPECT_FALSE(manager.hasMqttClient());  // no broker host is set
+    EXPECT_EQ(manager.getTopic(), "calibration-hex-score-updates-47");
+    EXPECT_NE(manager.getSharedUserId(), Current::user_id);
+    ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
+
+    // This device's scans: each adds one to its hexagon when the data is processed, once.
+    const auto here = std::make_shared<MercatorZone>(kSurveyed, 7, kFloor, 0.0, 0.0);
+    const auto unknownFloor = std::make_shared<MercatorZone>(kSurveyed, 7, 71, 0.0, 0.0);
+    manager.addToHexUpdate(here, Common::RSS_WIFI);
+    manager.addToHexUpdate(here, Common::RSS_BLE);
+    manager.addToHexUpdate(unknownFloor, Common::RSS_WIFI);
+    manager.addToHexUpdate(nullptr, Common::RSS_WIFI);
+    manager.processData();
+    manager.processData();
+    CalibrationHex counts = manager.getCalibrationHex(kFloor, 0, 0);
+    EXPECT_EQ(counts.getNumWifi(), 1);
+    EXPECT_EQ(counts.getNumBle(), 1);
+
+    const std::string topic = manager.getTopic();
+    const auto updateFrom = [](const std::string& userId, int32_t wifi) {
+        CalibrationHexUpdateDTO update(userId);
+        update.addCalibrationHex(CalibrationHex(kFloor, 1, -1, 0, wifi, 0));
+        update.addCalibrationHex(CalibrationHex(999, 1, -1, 0, wifi, 0));  // a floor nobody knows
+        return update.serialize();
+    };
+    struct Case {
+        std::string topic;
+        std::string message;
+        int32_t wifiAfter;
+    };
+    const std::vector<Case> cases = {
+        {topic, updateFrom("another device", 2), 2},
+        {topic, updateFrom(manager.getSharedUserId(), 5), 2},  // its own update coming back
+        {"other-topic", updateFrom("another device", 5), 2},
+        {topic, "{not json", 2},
+        {topic, updateFrom("a third device", 3), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        manager.onMqttMessage(c.topic, c.message);
+        EXPECT_EQ(manager.getCalibrationHex(kFloor, 1, -1).getNumWifi(), c.wifiAfter);
+    }
+
+    const auto heatMap = manager.getFloorCalibrationHeatMap(kFloor);
+    ASSERT_NE(heatMap, nullptr);
+    EXPECT_EQ(heatMap->getBuildingId(), 7);  // the hexes' building, not the engine's current one (-1)
+    EXPECT_EQ(heatMap->getHeatMapItems().size(), 2u);
+    EXPECT_EQ(manager.getFloorCalibrationHeatMap(90), nullptr);
+}
+
+TEST_F(CalibrationManagerTest, AnotherPropertyDoesNotStartOnTheEarlierPropertysData) {
+    CalibrationManager manager(nullptr);
+    ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
+    const std::string log =
+        logOf([&] { EXPECT_FALSE(manager.start(kUnsurveyed, CalibrationManager::DATA_CAPTURE)); });
+    EXPECT_NE(log.find("Start Calibration Failed due to no building calibration data"), std::string::npos);
+    EXPECT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
 }
 
 }  // namespace
