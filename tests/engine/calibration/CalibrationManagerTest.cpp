@@ -19,6 +19,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "tests/engine/calibration/CalibrationPackages.h"
+#include "tests/engine/calibration/SurveyedVenue.h"
 #include "tests/support/CallRecording.h"
 #include "tests/support/GraphTestData.h"
 #include "tests/support/MapDataSeeding.h"
@@ -28,10 +29,9 @@ namespace {
 
 using TestSupport::dataCapturePackage;
 
-constexpr int32_t kSurveyed =
-    5;  // building 7 has calibration data, with hexagons (0, 0) and (1, -1) on floor 70
-constexpr int32_t kUnsurveyed = 6;  // building 9 has none
-constexpr int32_t kFloor = 70;
+constexpr int32_t kSurveyed = TestSupport::kSurveyedProperty;
+constexpr int32_t kUnsurveyed = TestSupport::kUnsurveyedProperty;
+constexpr int32_t kFloor = TestSupport::kSurveyedFloor;
 constexpr int32_t kSdkModeCalibration = 2;
 
 class RecordingCalibrationCallback : public CalibrationCallback {
@@ -47,29 +47,7 @@ class CalibrationManagerTest : public ::testing::Test {
     void SetUp() override {
         Current::resetForTesting();
         Current::sdk_mode.store(kSdkModeCalibration);
-        MapDataManager& mapData = *MapDataManager::getInstance();
-        ::testing::internal::CaptureStdout();
-        mapData.putPropertyInfo(kSurveyed, TestSupport::readPropertyInfo(TestSupport::propertyDescriptionJson(
-                                               kSurveyed, {{7, {{70, 0}}}})));
-        mapData.putPropertyInfo(kUnsurveyed,
-                                TestSupport::readPropertyInfo(
-                                    TestSupport::propertyDescriptionJson(kUnsurveyed, {{9, {{90, 0}}}})));
-        ::testing::internal::GetCapturedStdout();
-        auto building = std::make_shared<BuildingData>(7, 1);
-        CalibrationProto::BuildingCalibrationHexes hexes;
-        hexes.set_buildingid(7);
-        auto* floor = hexes.add_floorhexes();
-        floor->set_key(kFloor);
-        floor->mutable_value()->mutable_gridparams()->set_size(1.0);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, -1}}) {
-            auto* hex = floor->mutable_value()->add_hexes();
-            hex->set_xidx(x);
-            hex->set_yidx(y);
-        }
-        HashMap<int32_t, ByteArray> items;
-        items.set(301, TestSupport::bytesOf(hexes));
-        building->setCalibration(std::make_shared<BuildingDataCal>(building.get(), items));
-        mapData.putBuildingData(7, building);
+        TestSupport::seedSurveyedVenue();
     }
     void TearDown() override { Current::resetForTesting(); }
 
