@@ -144,6 +144,12 @@ CalibrationContainer::~CalibrationContainer() {
 
 template <typename Write>
 void CalibrationContainer::postToPackage(const char* tag, Write write) {
+    sealSensorBatch();
+    enqueueToPackage(tag, std::move(write));
+}
+
+template <typename Write>
+void CalibrationContainer::enqueueToPackage(const char* tag, Write write) {
     getExecutor()->enqueueWork(
         tag,
         [this, write = std::move(write)]() mutable {
@@ -156,6 +162,7 @@ void CalibrationContainer::postToPackage(const char* tag, Write write) {
 
 template <typename Write>
 void CalibrationContainer::postToDataCapture(const char* tag, Write write) {
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         tag,
         [this, write = std::move(write)]() mutable {
@@ -167,6 +174,7 @@ void CalibrationContainer::postToDataCapture(const char* tag, Write write) {
 
 void CalibrationContainer::init(CalibrationProto::CalibrationType type) {
     const int32_t device = Current::device_type;
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         kTaskInit,
         [this, type, device] {
@@ -183,6 +191,7 @@ void CalibrationContainer::init(CalibrationProto::CalibrationType type) {
 }
 
 void CalibrationContainer::clear() {
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         kTaskClear,
         [this] {
@@ -193,6 +202,7 @@ void CalibrationContainer::clear() {
 }
 
 HashMap<int32_t, ByteArray> CalibrationContainer::serialize() {
+    sealSensorBatch();
     std::optional<HashMap<int32_t, ByteArray>> result = getExecutor()->enqueueAndWait(kTaskSerialize, [this] {
         HashMap<int32_t, ByteArray> packages;
         auto bytes = std::make_shared<ByteArray>();
@@ -372,18 +382,40 @@ void CalibrationContainer::onCoreLocationEstimateIOS(std::shared_ptr<const IPosi
                       });
 }
 
+void CalibrationContainer::sealSensorBatch() {
+    MutexLock lock(pendingMutex_);
+    openBatch_.reset();
+}
+
 void CalibrationContainer::onRawSensorData(const SensorData& sample) {
-    postToPackage(kTaskSensor, [sample](auto& package) {
-        const std::optional<CalibrationProto::SensorType> type = sensorType(sample.getSensorType());
-        const std::optional<CalibrationProto::AccuracyType> accuracy = accuracyType(sample.getAccuracy());
-        // A stream the package has no sensor type for (the smoothed ones), or an accuracy it cannot name.
-        if (!type || !accuracy) return;
-        CalibrationProto::SensorEvent* record = package.add_sensorevents();
-        record->set_unixtime_ms(sample.getSystemTime_ms());
-        record->set_sensortime_ns(sample.getSensorTime_ns());
-        record->set_sensortype(*type);
-        for (const float value : sample.getValues()) record->add_values(static_cast<double>(value));
-        record->set_accuracy(*accuracy);
+    MutexLock lock(pendingMutex_);
+    if (openBatch_ != nullptr) {
+        // Its drain task is queued after every task posted before this call.
+        openBatch_->push_back(sample);
+        return;
+    }
+    auto batch = std::make_shared<std::vector<SensorData>>();
+    batch->push_back(sample);
+    openBatch_ = batch;
+    enqueueToPackage(kTaskSensor, [this, batch](auto& package) {
+        std::vector<SensorData> samples;
+        {
+            MutexLock drain(pendingMutex_);
+            samples.swap(*batch);
+            if (openBatch_ == batch) openBatch_.reset();
+        }
+        for (const SensorData& sample : samples) {
+            const std::optional<CalibrationProto::SensorType> type = sensorType(sample.getSensorType());
+            const std::optional<CalibrationProto::AccuracyType> accuracy = accuracyType(sample.getAccuracy());
+            // A stream the package has no sensor type for (the smoothed ones), or an accuracy it cannot name.
+            if (!type || !accuracy) continue;
+            CalibrationProto::SensorEvent* record = package.add_sensorevents();
+            record->set_unixtime_ms(sample.getSystemTime_ms());
+            record->set_sensortime_ns(sample.getSensorTime_ns());
+            record->set_sensortype(*type);
+            for (const float value : sample.getValues()) record->add_values(static_cast<double>(value));
+            record->set_accuracy(*accuracy);
+        }
     });
 }
 

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/data-sources/sensors/IRawSensorListener.h"
+#include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
@@ -83,17 +86,29 @@ class CalibrationContainer : public IRawGpsCellularListener,
                         std::shared_ptr<const ByteArray> bytes);
     void onCoreLocationEstimateIOS(std::shared_ptr<const IPosition> estimate);
     // One sensor record; a sample of a type or accuracy the package has no value for is left out.
+    // Samples arrive hundreds of times a second: consecutive ones share one queued task (a batch that
+    // any other operation closes, so records keep the order of the calls), and a caller mostly pays
+    // for a copy.
     void onRawSensorData(const SensorData& sample) override;
 
   private:
     // Posts `write` as task `tag`; it runs on the package of the current type when there is one.
     template <typename Write>
     void postToPackage(const char* tag, Write write);
-    // The same for what only a data-capture package carries.
+    // postToPackage without closing the open sensor batch.
+    template <typename Write>
+    void enqueueToPackage(const char* tag, Write write);
+    // Closes the open sensor batch, so that samples after this point go into a batch queued later.
+    void sealSensorBatch();
+    // The same as postToPackage for what only a data-capture package carries.
     template <typename Write>
     void postToDataCapture(const char* tag, Write write);
 
     std::atomic<bool> beingDestroyed_{false};
+    // `pendingMutex_` guards the open sensor batch (samples that a queued task has not yet taken) and
+    // the contents of every batch. Lock order: `pendingMutex_` before the queue's own lock.
+    Mutex pendingMutex_;
+    std::shared_ptr<std::vector<SensorData>> openBatch_ VL_GUARDED_BY(pendingMutex_);
     // Touched only by the queue's tasks.
     int32_t type_ = 0;
     std::shared_ptr<CalibrationProto::CalibrationByPathPackage> byPath_;
