@@ -7,7 +7,10 @@
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorTime.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/IPosition.h"
+#include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHoc.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
@@ -40,6 +43,11 @@ constexpr char kTaskBle[] = "158";
 constexpr char kTaskBleAdHoc[] = "160";
 constexpr char kTaskSensor[] = "170";
 constexpr char kTaskGroundTruth[] = "180";
+constexpr char kTaskBuildingId[] = "45";
+constexpr char kTaskTagId[] = "6452";
+constexpr char kTaskMacAddress[] = "5621";
+constexpr char kTaskStep[] = "170";
+constexpr char kTaskPath[] = "199";
 
 // The integer strength the package keeps: the mean rounded to the nearest integer, halves away from 0.
 int32_t roundedRss(float mean) { return static_cast<int32_t>(std::lround(mean)); }
@@ -253,6 +261,103 @@ void CalibrationContainer::setStartUnixTime_ms(double unixTime_ms) {
 void CalibrationContainer::setEndUnixTime_ms(double unixTime_ms) {
     postToPackage(kTaskEndTime,
                   [unixTime_ms](auto& package) { package.mutable_endtime()->set_unixtime_ms(unixTime_ms); });
+}
+
+template <typename Write>
+void CalibrationContainer::postToByPath(const char* tag, Write write) {
+    sealSensorBatch();
+    getExecutor()->enqueueWork(
+        tag,
+        [this, write = std::move(write)]() mutable {
+            if (type_ == CalibrationProto::CALIBRATION_TYPE_BY_PATH && byPath_ != nullptr) write(*byPath_);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void CalibrationContainer::setBuildingId(int32_t buildingId) {
+    postToByPath(kTaskBuildingId, [buildingId](CalibrationProto::CalibrationByPathPackage& package) {
+        package.set_buildingid(buildingId);
+    });
+}
+
+void CalibrationContainer::setTagId(const std::string& tagId) {
+    postToByPath(kTaskTagId,
+                 [tagId](CalibrationProto::CalibrationByPathPackage& package) { package.set_tagid(tagId); });
+}
+
+void CalibrationContainer::setDeviceMacAddress(const std::string& macAddress) {
+    postToByPath(kTaskMacAddress, [macAddress](CalibrationProto::CalibrationByPathPackage& package) {
+        package.set_devicemacaddress(macAddress);
+    });
+}
+
+void CalibrationContainer::addStepEvent(const std::shared_ptr<const Step>& step) {
+    if (step == nullptr) return;
+    std::weak_ptr<const Step> held = step;
+    postToByPath(kTaskStep, [held = std::move(held)](CalibrationProto::CalibrationByPathPackage& package) {
+        const std::shared_ptr<const Step> step = held.lock();
+        if (step == nullptr) return;
+        CalibrationProto::StepEvent* record = package.add_stepevents();
+        record->set_unixtime_ms(step->unixTime_ms);
+        record->set_steplength(step->stepLength);
+        record->set_deltagyro(step->deltaGyro);
+        record->set_gyroheading(step->gyroHeading);
+        record->set_isstepverified(step->isStepVerified);
+        if (const auto& magnetic = step->magneticData) {
+            CalibrationProto::MagneticData* data = record->mutable_magneticdata();
+            data->set_avgmagintensity(magnetic->magnitudeMean);
+            data->set_stdmagintensity(magnetic->magnitudeStd);
+            data->set_avgdip(magnetic->dip);
+            data->set_numpts(magnetic->numSamples);
+            data->mutable_avgtime()->set_unixtime_ms(magnetic->meanTime_ms);
+            data->set_deltatimems(magnetic->timeSpan_ms);
+        }
+        const auto writeHeading = [](const HeadingData& heading, CalibrationProto::HeadingData* out) {
+            out->set_heading(heading.getHeading());
+            if (heading.getHeadingStd()) out->set_headingstd(*heading.getHeadingStd());
+        };
+        if (step->magneticHeading != nullptr)
+            writeHeading(*step->magneticHeading, record->mutable_magneticheading());
+        if (step->eskfHeading != nullptr) writeHeading(*step->eskfHeading, record->mutable_eskfheading());
+        if (const auto& quaternion = step->phoneQuaternion) {
+            CalibrationProto::Quaternion* out = record->mutable_phonequaternion();
+            out->set_w(quaternion->getW());
+            out->set_x(quaternion->getX());
+            out->set_y(quaternion->getY());
+            out->set_z(quaternion->getZ());
+        }
+        record->set_posechangedetected(step->poseChangeDetected.value_or(false));
+        if (step->poseChangeDeltaGyro)
+            record->set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
+    });
+}
+
+void CalibrationContainer::addPath(const std::vector<std::shared_ptr<Position>>& positions) {
+    postToByPath(kTaskPath, [positions](CalibrationProto::CalibrationByPathPackage& package) {
+        for (const std::shared_ptr<Position>& position : positions) {
+            if (position == nullptr) continue;
+            CalibrationProto::Position* record = package.add_expecteduserpositionevents();
+            record->set_propertyid(position->getPropertyId());
+            record->set_buildingid(position->getBuildingId());
+            record->set_floorid(position->getFloorId());
+            record->set_x(position->getX());
+            record->set_y(position->getY());
+            record->set_varx(position->getVarX());
+            record->set_vary(position->getVarY());
+            record->set_covxy(position->getCovXY());
+            record->set_unixtime_ms(position->getTimestamp());
+        }
+    });
+}
+
+int32_t CalibrationContainer::getBuildingId() {
+    const std::optional<int32_t> buildingId = getExecutor()->enqueueAndWait("getBuildingId", [this] {
+        if (type_ == CalibrationProto::CALIBRATION_TYPE_BY_PATH && byPath_ != nullptr &&
+            byPath_->has_buildingid())
+            return byPath_->buildingid();
+        return -1;
+    });
+    return buildingId.value_or(-1);
 }
 
 void CalibrationContainer::addDescription(const std::string& description) {

@@ -19,6 +19,9 @@
 
 namespace VelnoraCpp {
 
+class Position;
+class Step;
+
 class BleAdHoc;
 class BleData;
 class GroundTruthEvent;
@@ -75,6 +78,18 @@ class CalibrationContainer : public IRawGpsCellularListener,
     void addDescription(const std::string& description);
     // Data capture: one ground-truth record per non-null mark, in order.
     void addGroundTruth(const std::vector<std::shared_ptr<GroundTruthEvent>>& events);
+    // By-path header fields: the building, the tag id and the device's MAC address ("45", "6452",
+    // "5621"). A tag or MAC address set to "" is still present in the bytes.
+    void setBuildingId(int32_t buildingId);
+    void setTagId(const std::string& tagId);
+    void setDeviceMacAddress(const std::string& macAddress);
+    // "170": one by-path step record. The step is held weakly: one released before the task runs
+    // leaves no record.
+    void addStepEvent(const std::shared_ptr<const Step>& step);
+    // "199": one by-path path record per position, in order; null positions are skipped.
+    void addPath(const std::vector<std::shared_ptr<Position>>& positions);
+    // Waited for: the by-path package's building, -1 without one.
+    int32_t getBuildingId();
 
     // Signal records (type 3, 1, 2, 4; data capture also 5 and 600). A null scan or estimate is not
     // posted; a null state or advertisement is skipped.
@@ -100,6 +115,9 @@ class CalibrationContainer : public IRawGpsCellularListener,
     void enqueueToPackage(const char* tag, Write write);
     // Closes the open sensor batch, so that samples after this point go into a batch queued later.
     void sealSensorBatch();
+    // The same for what only a by-path package carries.
+    template <typename Write>
+    void postToByPath(const char* tag, Write write);
     // The same as postToPackage for what only a data-capture package carries.
     template <typename Write>
     void postToDataCapture(const char* tag, Write write);

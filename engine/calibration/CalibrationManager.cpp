@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/analytics/AnalyticsSessionManager.h"
+#include "engine/calibration/CalibrationByPath.h"
 #include "engine/calibration/DataCapture.h"
 #include "engine/calibration/ICalibrationMode.h"
 #include "engine/calibration/events/GroundTruthEventVector.h"
@@ -92,12 +93,14 @@ bool CalibrationManager::start(int32_t propertyId, int32_t mode) {
             mode_.reset();
             return false;
         }
-        if (mode == DATA_CAPTURE) {
+        // The new recording replaces the previous one, whose destruction unregisters it.
+        if (mode == BY_PATH) {
+            debugLog.d("%s Start CalibrationMode::BY_PATH", kLogTag);
+            mode_ = std::make_shared<CalibrationByPath>(this, intake_.get(), hub_.get());
+        } else if (mode == DATA_CAPTURE) {
             debugLog.d("%s Start CalibrationMode::DATA_CAPTURE", kLogTag);
-            // The new recording replaces the previous one, whose destruction unregisters it.
             mode_ = std::make_shared<DataCapture>(intake_.get());
         } else {
-            // The by-path recording is not made by this manager: such a start records nothing.
             mode_.reset();
         }
         const bool result = mode_ != nullptr;

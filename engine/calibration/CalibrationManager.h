@@ -38,7 +38,8 @@ class VelnoraPositioningCpp;
 // the observable. A session starts for a property whose buildings have calibration data in the map data;
 // the start switches the calibration's sources and processing on, the stop switches them off again.
 //
-// The recording mode is the data capture (mode 3), the one the bridge starts.
+// The recording is a data capture (mode 3, the one the bridge starts) or a walk along a given path
+// (mode 2).
 //
 // Surveying devices share coverage: each processing applies the hexagons heard since the last one
 // (`addToHexUpdate`) to the building's calibration hexes and, when an MQTT broker is set (MqttParams),
