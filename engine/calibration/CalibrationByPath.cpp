@@ -2,12 +2,10 @@
 
 #include <utility>
 
-#include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IDataProcessingListeners.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
@@ -36,14 +34,7 @@ void CalibrationByPath::registerListeners() {
         dataSources_->registerBleDataListener(this);
         dataSources_->registerRawGpsCellularListener(this);
         dataSources_->registerWifiConnectivityListener(this);
-        dataSources_->registerSensorDataListener(SensorDataListeningState::Builder()
-                                                     .setListener(this)
-                                                     .setAccelerometer()
-                                                     .setBarometer()
-                                                     .setGravity()
-                                                     .setGyroscope()
-                                                     .setMagnetometer()
-                                                     .build());
+        dataSources_->registerSensorDataListener(CalibrationContainer::recordedSensors(this));
     } else {
         debugLog.d("%s mDataSources is null", kLogTag);
     }
@@ -72,12 +63,7 @@ void CalibrationByPath::start(int32_t propertyId, CalibrationCallback* /*callbac
     debugLog.d("%s start", kLogTag);
     propertyId_ = propertyId;
     withContainer([this, propertyId](CalibrationContainer& container) {
-        container.clear();
-        container.init(CalibrationProto::CALIBRATION_TYPE_BY_PATH);
-        container.setSessionUID(Current::session_uid);
-        container.setUserId(Current::user_id);
-        container.setStartUnixTime_ms(TimeHelper::unixTime_ms());
-        container.setPropertyId(propertyId);
+        container.beginSession(CalibrationProto::CALIBRATION_TYPE_BY_PATH, propertyId);
         container.setTagId(tagId_);
         container.setDeviceMacAddress(deviceMacAddress_);
     });
@@ -91,11 +77,7 @@ void CalibrationByPath::stopRecording() {
 HashMap<int32_t, ByteArray> CalibrationByPath::processData() {
     debugLog.d("%s processData", kLogTag);
     HashMap<int32_t, ByteArray> package;
-    withContainer([&package](CalibrationContainer& container) {
-        container.setEndUnixTime_ms(TimeHelper::unixTime_ms());
-        package = container.serialize();
-        container.clear();
-    });
+    withContainer([&package](CalibrationContainer& container) { package = container.finishSession(); });
     return package;
 }
 

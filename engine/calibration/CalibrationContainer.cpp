@@ -21,6 +21,7 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
@@ -348,6 +349,33 @@ void CalibrationContainer::addPath(const std::vector<std::shared_ptr<Position>>&
             record->set_unixtime_ms(position->getTimestamp());
         }
     });
+}
+
+void CalibrationContainer::beginSession(CalibrationProto::CalibrationType type, int32_t propertyId) {
+    clear();
+    init(type);
+    setSessionUID(Current::session_uid);
+    setUserId(Current::user_id);
+    setStartUnixTime_ms(TimeHelper::unixTime_ms());
+    setPropertyId(propertyId);
+}
+
+HashMap<int32_t, ByteArray> CalibrationContainer::finishSession() {
+    setEndUnixTime_ms(TimeHelper::unixTime_ms());
+    HashMap<int32_t, ByteArray> package = serialize();
+    clear();
+    return package;
+}
+
+SensorDataListeningState CalibrationContainer::recordedSensors(IRawSensorListener* listener) {
+    return SensorDataListeningState::Builder()
+        .setListener(listener)
+        .setAccelerometer()
+        .setBarometer()
+        .setGravity()
+        .setGyroscope()
+        .setMagnetometer()
+        .build();
 }
 
 int32_t CalibrationContainer::getBuildingId() {

@@ -9,6 +9,7 @@
 
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
+#include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/utils/data-structures/ByteArray.h"
@@ -61,6 +62,15 @@ class CalibrationContainer : public IRawGpsCellularListener,
     // (a data-capture package names the platform in `os`: "Android" or "iOS" by the engine's device
     // type); any other type creates nothing.
     void init(CalibrationProto::CalibrationType type);
+    // What a recording does at its start: drops what was there, then a new package of `type` for
+    // `propertyId` with the engine's session and user, started now.
+    void beginSession(CalibrationProto::CalibrationType type, int32_t propertyId);
+    // What a recording does when its data is processed: stamps the end time, serialises, then drops the
+    // package until the next start.
+    HashMap<int32_t, ByteArray> finishSession();
+    // The sensor streams a recording listens to, for `listener`: accelerometer, barometer, gravity,
+    // gyroscope and magnetometer.
+    static SensorDataListeningState recordedSensors(IRawSensorListener* listener);
     // "210": drops both packages; the type stays, so `serialize` answers an empty entry under it.
     void clear();
     // "220", waited for: the current package's bytes under the calibration type (empty bytes when that
