@@ -203,9 +203,11 @@ class MqttObserver {
         std::unique_lock<std::mutex> lock(mutex_);
         ready_ = changed_.wait_for(lock, std::chrono::seconds(10), [this] { return subscribed_; });
     }
+    // Disconnects and lets the network thread end by itself: cancelling it could leave a lock of
+    // libmosquitto held.
     ~MqttObserver() {
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
+        mosquitto_loop_stop(mosq_, false);
         mosquitto_destroy(mosq_);
     }
     MqttObserver(const MqttObserver&) = delete;
