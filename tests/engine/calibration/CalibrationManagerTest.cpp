@@ -13,6 +13,8 @@
 #include "engine/calibration/models/CalibrationHexUpdateDTO.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
+#include "engine/core/models/Position.h"
+#include "engine/core/models/PositionVector.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataCal.h"
 #include "engine/map-data/models/building/FloorHeatMap.h"
@@ -190,6 +192,30 @@ TEST_F(CalibrationManagerTest, AnotherPropertyDoesNotStartOnTheEarlierPropertysD
         logOf([&] { EXPECT_FALSE(manager.start(kUnsurveyed, CalibrationManager::DATA_CAPTURE)); });
     EXPECT_NE(log.find("Start Calibration Failed due to no building calibration data"), std::string::npos);
     EXPECT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
+}
+
+TEST_F(CalibrationManagerTest, ATagIdAndMacAddressSetBeforeAStartReachTheByPathRecording) {
+    CalibrationManager manager(nullptr);
+    manager.registerObserver(&host_);
+    manager.setTagId("tag-4");
+    manager.setDeviceMacAddress("02:00:00:00:00:07");
+    ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::BY_PATH));
+    PositionVector path;
+    path.getPositions().push_back(std::make_shared<Position>(kSurveyed, 7, kFloor, 1.0, 2.0, 1.0f, 3.0));
+    manager.setCalibrationPath(path.serialize());
+    manager.setCalibrationPath("[]");  // logged, changes nothing
+    manager.processData();
+    const auto sent = host_.sent.all();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<char> bytes = TestSupport::onlyEntry(sent[0].second, CalibrationManager::BY_PATH);
+    CalibrationProto::CalibrationByPathPackage package;
+    ASSERT_TRUE(package.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(package.tagid(), "tag-4");
+    EXPECT_EQ(package.devicemacaddress(), "02:00:00:00:00:07");
+    EXPECT_EQ(package.propertyid(), kSurveyed);
+    ASSERT_EQ(package.expecteduserpositionevents_size(), 1);
+    EXPECT_EQ(package.expecteduserpositionevents(0).floorid(), 70);
+    manager.unRegisterObserver(&host_);
 }
 
 }  // namespace
