@@ -51,8 +51,10 @@ class MosquittoBroker {
         std::string password;
     };
 
-    // Writes the configuration for a free port in `folder`; `start` runs the broker.
-    explicit MosquittoBroker(std::filesystem::path folder, Account account = {})
+    // Writes the configuration for a free port in `folder`; `start` runs the broker. With `tls`, the
+    // listener speaks TLS only, with a certificate for 127.0.0.1 signed by a test authority whose
+    // certificate is `caFile()` (made with the openssl command).
+    explicit MosquittoBroker(std::filesystem::path folder, Account account = {}, bool tls = false)
         : folder_(std::move(folder)), port_(freePort()), account_(std::move(account)) {
         std::filesystem::permissions(folder_, std::filesystem::perms::all,
                                      std::filesystem::perm_options::replace);
@@ -64,6 +66,20 @@ class MosquittoBroker {
              << "connection_messages true\n";
         // As root the broker would drop to its own user, which may not read the test folder.
         if (geteuid() == 0) conf << "user root\n";
+        if (tls) {
+            const std::string dir = "'" + folder_.string() + "/";
+            const std::string commands =
+                "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + dir + "ca.key' -out " + dir +
+                "ca.crt' -days 2 -subj /CN=test-ca && openssl req -newkey rsa:2048 -nodes -keyout " + dir +
+                "server.key' -out " + dir +
+                "server.csr' -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 && " +
+                "openssl x509 -req -in " + dir + "server.csr' -CA " + dir + "ca.crt' -CAkey " + dir +
+                "ca.key' -CAcreateserial -out " + dir + "server.crt' -days 2 -copy_extensions copy";
+            tlsFilesMade_ = std::system((commands + " > /dev/null 2>&1").c_str()) == 0;
+            conf << "cafile " << caFile() << "\n"
+                 << "certfile " << (folder_ / "server.crt").string() << "\n"
+                 << "keyfile " << (folder_ / "server.key").string() << "\n";
+        }
         if (account_.user.empty()) {
             conf << "allow_anonymous true\n";
         } else {
@@ -81,6 +97,9 @@ class MosquittoBroker {
 
     int32_t port() const { return port_; }
     bool passwordFileMade() const { return passwordFileMade_; }
+    bool tlsFilesMade() const { return tlsFilesMade_; }
+    // The certificate of the authority that signed the broker's certificate.
+    std::string caFile() const { return (folder_ / "ca.crt").string(); }
 
     // Starts the broker and waits (at most 10 s) until it accepts TCP connections.
     bool start() {
@@ -163,6 +182,7 @@ class MosquittoBroker {
     int32_t port_;
     Account account_;
     bool passwordFileMade_ = false;
+    bool tlsFilesMade_ = false;
     pid_t pid_ = -1;
 };
 

@@ -248,6 +248,40 @@ TEST_F(MqttClientTest, ABrokerRequiringAPasswordRefusesAnonymousClientsAndAccept
     EXPECT_EQ(broker.log().find("s3cret"), std::string::npos);
 }
 
+TEST_F(MqttClientTest, OverTlsTheClientChecksTheBrokerAndNeverFallsBackToPlainText) {
+    MosquittoBroker broker(folder_.path(), {}, true);
+    ASSERT_TRUE(broker.tlsFilesMade());
+    ASSERT_TRUE(broker.start());
+    struct Case {
+        const char* name;
+        bool tls;
+        std::string caFile;
+        bool connects;
+    };
+    const std::vector<Case> cases = {
+        {"verified", true, broker.caFile(), true},
+        {"plain text to a TLS listener", false, "", false},
+        {"TLS without a CA", true, "", false},
+        {"a CA that did not sign the broker", true, folder_.string() + "/server.crt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MqttClientOptions options = testOptions();
+        options.tls_enabled = c.tls;
+        options.tls_ca_file = c.caFile;
+        MqttClient client("127.0.0.1", broker.port(), {kTopic}, options);
+        if (c.connects) {
+            EXPECT_TRUE(waitUntilTrue([&] { return client.isConnected(); }));
+        } else {
+            // Several reconnect intervals pass without an accepted connection.
+            const size_t attempts = broker.countInLog("New connection from");
+            waitUntilTrue([&] { return broker.countInLog("New connection from") >= attempts + 3; },
+                          std::chrono::milliseconds(2000));
+            EXPECT_FALSE(client.isConnected());
+        }
+    }
+}
+
 TEST_F(MqttClientTest, TheMemoryCacheMakesNoFileAndAForeignTableIsReplaced) {
     {
         SQLite::Database db(folder_.string() + "/mqtt_cache.db",
