@@ -167,6 +167,11 @@ void MqttClient::initMqtt() {
 
 void MqttClient::publish(const std::string& topic, const std::string& payload) {
     debugLog.v("%s publish: %s", kLogTag, topic.c_str());
+    if (payload.size() > kMaxMqttPayloadBytes) {
+        debugLog.d("%s publish: a payload of %zu bytes is beyond MQTT's limit, dropped", kLogTag,
+                   payload.size());
+        return;
+    }
     if (connected_.load() && mosq_ != nullptr) {
         const int rc = mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
                                          payload.data(), kQosPublish, false);

@@ -62,6 +62,9 @@ struct MqttClientOptions {
 // work (connecting, the reconnect delay, every packet handler) runs on "MqttClient:ioc", every cache
 // access on "MqttClient:db", and listeners are called on "MqttClient:broadcast". The destructor stops
 // all three; a listener must unregister, or report being destroyed, before it goes.
+//
+// Engine clock: the network queue always holds its next loop step, so the engine is never idle while
+// a client exists; a test that drives a manual clock and waits for idleness must not make one.
 class MqttClient : private SerialExecutionQueueProvider, public Observable<IMqttListener> {
   public:
     static constexpr char kLogTag[] = "MqttClient:";
@@ -69,6 +72,7 @@ class MqttClient : private SerialExecutionQueueProvider, public Observable<IMqtt
     static constexpr char kCacheFileName[] = "mqtt_cache.db";
     static constexpr char kMemoryCachePath[] = ":memory:";
     static constexpr int32_t kKeepAlive_s = 30;
+    static constexpr size_t kMaxMqttPayloadBytes = 268435455;
 
     // Copies the arguments and starts connecting in the background (`initMqtt`).
     MqttClient(const std::string& brokerHost, int32_t brokerPort, const std::vector<std::string>& topics,
@@ -81,7 +85,8 @@ class MqttClient : private SerialExecutionQueueProvider, public Observable<IMqtt
     MqttClient& operator=(const MqttClient&) = delete;
 
     // Publishes `payload` on `topic` at once while connected (QoS 0, not retained); otherwise, or when
-    // the publish is refused, keeps it in the offline cache.
+    // the publish is refused, keeps it in the offline cache. A payload beyond MQTT's limit (256 MiB)
+    // is dropped and logged.
     void publish(const std::string& topic, const std::string& payload);
     // Appends the message to the offline cache ("433", on the cache queue).
     void addToPublishCache(const std::string& topic, const std::string& payload);
