@@ -195,42 +195,46 @@ void MqttClient::addToPublishCache(const std::string& topic, const std::string& 
                 insert.exec();
             } catch (const std::exception& error) {
                 debugLog.d("%s addToPublishCache failed: %s", kLogTag, error.what());
+                return;
             }
+            // The connection may have been accepted after the caller found it down and before this row
+            // was written, that is after the flush of that acceptance: such a row goes out now.
+            if (connected_.load()) sendCachedRows();
         },
         SerialExecutionQueue::CRITICAL);
 }
 
 void MqttClient::republish() {
     dbQueue_->enqueueWork(
-        kTaskRepublish,
-        [this] {
-            SQLite::Database* db = dbStorage();
-            if (db == nullptr || mosq_ == nullptr) return;
-            try {
-                std::vector<TopicMessage> rows;
-                SQLite::Statement select(*db, "SELECT id, topic, message FROM mqtt_cache ORDER BY id");
-                while (select.executeStep()) {
-                    rows.push_back({select.getColumn(0).getInt(), select.getColumn(1).getString(),
-                                    select.getColumn(2).getString()});
-                }
-                debugLog.d("%s republish -> NumItems: %d", kLogTag, static_cast<int>(rows.size()));
-                SQLite::Statement remove(*db, "DELETE FROM mqtt_cache WHERE id = ?");
-                for (const TopicMessage& row : rows) {
-                    if (!connected_.load()) continue;
-                    debugLog.d("%s republish -> republish message id: %d", kLogTag, row.id);
-                    const int rc = mosquitto_publish(mosq_, nullptr, row.topic.c_str(),
-                                                     static_cast<int>(row.message.size()), row.message.data(),
-                                                     kQosPublish, false);
-                    if (rc != MOSQ_ERR_SUCCESS) continue;
-                    remove.reset();
-                    remove.bind(1, row.id);
-                    remove.exec();
-                }
-            } catch (const std::exception& error) {
-                debugLog.d("%s republish failed: %s", kLogTag, error.what());
-            }
-        },
-        SerialExecutionQueue::CRITICAL);
+        kTaskRepublish, [this] { sendCachedRows(); }, SerialExecutionQueue::CRITICAL);
+}
+
+void MqttClient::sendCachedRows() {
+    SQLite::Database* db = dbStorage();
+    if (db == nullptr || mosq_ == nullptr) return;
+    try {
+        std::vector<TopicMessage> rows;
+        SQLite::Statement select(*db, "SELECT id, topic, message FROM mqtt_cache ORDER BY id");
+        while (select.executeStep()) {
+            rows.push_back({select.getColumn(0).getInt(), select.getColumn(1).getString(),
+                            select.getColumn(2).getString()});
+        }
+        debugLog.d("%s republish -> NumItems: %d", kLogTag, static_cast<int>(rows.size()));
+        SQLite::Statement remove(*db, "DELETE FROM mqtt_cache WHERE id = ?");
+        for (const TopicMessage& row : rows) {
+            if (!connected_.load()) continue;
+            debugLog.d("%s republish -> republish message id: %d", kLogTag, row.id);
+            const int rc =
+                mosquitto_publish(mosq_, nullptr, row.topic.c_str(), static_cast<int>(row.message.size()),
+                                  row.message.data(), kQosPublish, false);
+            if (rc != MOSQ_ERR_SUCCESS) continue;
+            remove.reset();
+            remove.bind(1, row.id);
+            remove.exec();
+        }
+    } catch (const std::exception& error) {
+        debugLog.d("%s republish failed: %s", kLogTag, error.what());
+    }
 }
 
 void MqttClient::flushCache() {

@@ -114,6 +114,8 @@ class MqttClient : private SerialExecutionQueueProvider, public Observable<IMqtt
     void scheduleReconnect();
     // Marks the connection as gone and schedules a reconnect. On "ioc".
     void onConnectionLost(const char* reason);
+    // Sends the cached rows, oldest first, while connected, deleting each one sent. On "db".
+    void sendCachedRows();
     // The cache database, opened and given its table on first use; null when it cannot be opened. On
     // "db".
     SQLite::Database* dbStorage();

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -179,6 +180,34 @@ TEST_F(MqttClientTest, MessagesPublishedBeforeTheBrokerRunsAreCachedThenSentOnce
     EXPECT_EQ(seen[0].qos, 0);
     EXPECT_FALSE(seen[0].retain);
     EXPECT_EQ(broker.countInLog(publishedBy), 3u);
+}
+
+TEST_F(MqttClientTest, PublishesFromTwoThreadsAcrossTheBrokersStartEachArriveOnce) {
+    MosquittoBroker broker(folder_.path());
+    MqttClient client("127.0.0.1", broker.port(), {kTopic}, testOptions());
+    constexpr int kPerThread = 200;
+    std::atomic<int> published{0};
+    const auto publishSome = [&client, &published](char tag) {
+        for (int i = 0; i < kPerThread; ++i) {
+            client.publish(kTopic, std::string(1, tag) + std::to_string(i));
+            published.fetch_add(1);
+            // Paced, so that the broker comes up while they run.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    std::thread first(publishSome, 'a');
+    std::thread second(publishSome, 'b');
+    // The broker comes up while both threads are still publishing (some messages cached, some sent
+    // directly, some while the cache is flushed).
+    ASSERT_TRUE(waitUntilTrue([&] { return published.load() >= kPerThread / 2; }));
+    ASSERT_TRUE(broker.start());
+    first.join();
+    second.join();
+    const std::string publishedBy = "Received PUBLISH from " + client.getClientId();
+    ASSERT_TRUE(waitUntilTrue([&] { return broker.countInLog(publishedBy) >= 2 * kPerThread; }));
+    client.flushCache();
+    EXPECT_EQ(broker.countInLog(publishedBy), 2u * kPerThread);
+    EXPECT_TRUE(cachedRows(client.getCachePath()).empty());
 }
 
 TEST_F(MqttClientTest, AfterABrokerRestartTheClientReconnectsAndSendsWhatItCachedOnce) {
