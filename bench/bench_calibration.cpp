@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/calibration/CalibrationContainer.h"
-#include "engine/calibration/DataCapture.h"
+#include "engine/calibration/modules/CalibrationContainer.h"
+#include "engine/calibration/modules/DataCapture.h"
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
 #include "engine/data-sources/sensors/SensorData.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/calibration/CalibrationManager.h"
 #include "engine/calibration/models/CalibrationHexUpdateDTO.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {

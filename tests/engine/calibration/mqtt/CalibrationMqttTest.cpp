@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/calibration/CalibrationManager.h"
 #include "engine/calibration/models/CalibrationHexUpdateDTO.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/params/MqttParams.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/swig-bridge/CalibrationCallback.h"

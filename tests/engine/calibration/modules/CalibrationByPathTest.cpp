@@ -1,6 +1,6 @@
 // The by-path recording: steps, scans and the path go into one package under key 2 with the tag id and
 // MAC address given before its start; ground truth is no part of it.
-#include "engine/calibration/CalibrationByPath.h"
+#include "engine/calibration/modules/CalibrationByPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The calibration manager's sessions: a start needs calibration mode, a known property and calibration
 // data of one of its buildings; processing hands the recording's package, with the property, to every
 // receiver; ground truth and notes reach the recording; a cleared or refused session sends nothing.
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/calibration/CalibrationContainer.h"
+#include "engine/calibration/modules/CalibrationContainer.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/calibration/CalibrationByPath.h"
+#include "engine/calibration/modules/CalibrationByPath.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The data-capture recording: what it hears between a start and processing goes into one package under
 // key 3, with the surveyor's marks and note; it stops listening at a stop and drops what it hears outside
 // a recording.
-#include "engine/calibration/DataCapture.h"
+#include "engine/calibration/modules/DataCapture.h"
 
 #include <gtest/gtest.h>
 

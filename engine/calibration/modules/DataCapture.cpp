@@ -1,4 +1,4 @@
-#include "engine/calibration/DataCapture.h"
+#include "engine/calibration/modules/DataCapture.h"
 
 #include <utility>
 

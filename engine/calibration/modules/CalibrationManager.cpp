@@ -1,15 +1,15 @@
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 
 #include <optional>
 #include <utility>
 
 #include "engine/analytics/AnalyticsSessionManager.h"
-#include "engine/calibration/CalibrationByPath.h"
-#include "engine/calibration/DataCapture.h"
-#include "engine/calibration/ICalibrationMode.h"
 #include "engine/calibration/events/GroundTruthEventVector.h"
 #include "engine/calibration/models/BuildingCalibrationHexs.h"
 #include "engine/calibration/models/CalibrationHexUpdateDTO.h"
+#include "engine/calibration/modules/CalibrationByPath.h"
+#include "engine/calibration/modules/DataCapture.h"
+#include "engine/calibration/modules/ICalibrationMode.h"
 #include "engine/core/Current.h"
 #include "engine/core/PositioningMode.h"
 #include "engine/core/Version.h"
