@@ -73,7 +73,7 @@ endfunction()
 
 # The pkg-config modules behind the PkgConfig::<PREFIX> targets the libraries link, by prefix: the
 # configuration looks each up again with pkg_check_modules, which makes the same imported target.
-set(velnora_pkg_config_modules "LIBZIP=libzip")
+set(velnora_pkg_config_modules "LIBZIP=libzip" "MOSQUITTO=libmosquitto")
 
 set(velnora_products velnora_base velnora_warnings)
 foreach(area engine platform bridge)

@@ -30,7 +30,7 @@
 #include "bridge/utils/VLIdentifierRange.h"
 #include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/analytics/models/AnalyticsBundleContent.h"
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/core/AssistPosInputType.h"
 #include "engine/core/Version.h"
 #include "engine/core/models/EntityZone.h"

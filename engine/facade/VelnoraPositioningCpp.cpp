@@ -6,7 +6,7 @@
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/analytics/MobileAnalyticsManager.h"
 #include "engine/analytics/PosAnalyticsManager.h"
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/KioskManager.h"
 #include "engine/core/models/MercatorZone.h"

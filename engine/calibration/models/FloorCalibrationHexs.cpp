@@ -4,7 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/calibration/models/CalibrationHex.h"
+#include "engine/dev-tools/visualization/HeatMapHelper.h"
+#include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/building/FloorHeatMap.h"
+#include "engine/map-data/models/building/HeatMapItem.h"
+#include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/ParentMercatorOffset.h"
 #include "engine/proto/CalibrationProto.pb.h"
+#include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
 
@@ -43,6 +51,12 @@ void FloorCalibrationHexs::addOrUpdateCalibrationHex(int32_t x, int32_t y, int32
     updateCombinedScore(hex);
 }
 
+void FloorCalibrationHexs::addOrUpdateCalibrationHex(const CalibrationHex& hex) {
+    if (hex.getFloorId() != floorId_) return;
+    addOrUpdateCalibrationHex(hex.getXIdx(), hex.getYIdx(), hex.getZIdx(),
+                              static_cast<float>(hex.getNumWifi()), static_cast<float>(hex.getNumBle()));
+}
+
 void FloorCalibrationHexs::updateCombinedScore(const HexCube& hex) {
     const float w = wifiCountLayer_->getValue(hex) / wifiNormaliser_;
     const float b = std::min(bleCountLayer_->getValue(hex) / bleNormaliser_, kMaxBleTerm);
@@ -61,6 +75,30 @@ float FloorCalibrationHexs::getCombinedScore(const HexCube& hex) const {
 std::shared_ptr<HexGridParams> FloorCalibrationHexs::getHexGridParams() const {
     if (combinedScoreLayer_ == nullptr) return nullptr;
     return std::make_shared<HexGridParams>(combinedScoreLayer_->getGridParams());
+}
+
+std::shared_ptr<FloorHeatMap> FloorCalibrationHexs::getFloorHeatMap(int32_t propertyId,
+                                                                    int32_t buildingId) const {
+    auto heatMap = std::make_shared<FloorHeatMap>(propertyId, buildingId, floorId_);
+    if (combinedScoreLayer_ == nullptr) return heatMap;
+    const ParentMercatorOffset offset(propertyId, buildingId, floorId_, 0.0, 0.0);
+    const HexLayer smoothed = combinedScoreLayer_->gaussianConvolution(heatMapRadius_, heatMapSigma_);
+    const HexGridParams& grid = smoothed.getGridParams();
+    for (const auto& [hex, score] : smoothed.getValues()) {
+        auto polygon = std::make_shared<MapPolygon>(offset);
+        polygon->addBoundary(hex.toPolygon(grid));
+        auto centre = std::make_shared<Mercator>(hex.toMercator(grid));
+        const float enhanced = heatMapScoreFactor_ * score;
+        if (score > 0.5f) {
+            debugLog.v("%s pId: %d -> xIdx,yIdx: (%d, %d), score: %.2f, enhancedScore: %.2f", kLogTag,
+                       floorId_, hex.getXIdx(), hex.getYIdx(), static_cast<double>(score),
+                       static_cast<double>(enhanced));
+        }
+        auto colour =
+            HeatMapHelper::getColourFromScore(HeatMapHelper::Calibration, enhanced, heatMapOpacity_);
+        heatMap->addHeatMapItem(std::make_shared<HeatMapItem>(offset, centre, polygon, score, colour));
+    }
+    return heatMap;
 }
 
 }  // namespace VelnoraCpp

@@ -14,6 +14,9 @@ class FloorCalibrationHexes;
 
 namespace VelnoraCpp {
 
+class CalibrationHex;
+class FloorHeatMap;
+
 // The calibration hexes of one floor: per hexagon a Wi-Fi scan count, a BLE scan count and a combined
 // score between 0 and 1, in three layers on one hex grid. A hexagon belongs to the floor's calibration
 // hexes exactly when the combined score layer holds it. No lock: built on the map-data loading thread;
@@ -34,6 +37,9 @@ class FloorCalibrationHexs {
     // Adds `wifi` and `ble` scans to the hexagon (x, y, z) and updates its combined score; a hexagon not
     // held yet joins all three layers.
     void addOrUpdateCalibrationHex(int32_t x, int32_t y, int32_t z, float wifi, float ble);
+    // The same with a record's indices and counts, when the record is for this floor; records for other
+    // floors change nothing.
+    void addOrUpdateCalibrationHex(const CalibrationHex& hex);
     // Recomputes the hexagon's combined score from its counts:
     // min(0.8 x wifi / 1 + 0.2 x min(ble / 25, 0.5), 1).
     void updateCombinedScore(const HexCube& hex);
@@ -43,6 +49,12 @@ class FloorCalibrationHexs {
     float getCombinedScore(const HexCube& hex) const;
     // The grid of the floor's layers.
     std::shared_ptr<HexGridParams> getHexGridParams() const;
+    // The floor's Wi-Fi and BLE scan counts at the hexagon; 0 when it is not held.
+    float getWifiCount(const HexCube& hex) const { return wifiCountLayer_->getValue(hex); }
+    float getBleCount(const HexCube& hex) const { return bleCountLayer_->getValue(hex); }
+    // The developer heat map of the floor for the building (propertyId, buildingId): the combined scores
+    // smoothed with a Gaussian of radius 2, one coloured hexagon per smoothed value.
+    std::shared_ptr<FloorHeatMap> getFloorHeatMap(int32_t propertyId, int32_t buildingId) const;
 
   private:
     int32_t floorId_;
@@ -53,6 +65,10 @@ class FloorCalibrationHexs {
     float wifiWeight_ = 0.8f;
     float bleWeight_ = 0.2f;
     std::shared_ptr<HexLayer> combinedScoreLayer_;
+    int32_t heatMapRadius_ = 2;
+    float heatMapSigma_ = 5.0f;
+    float heatMapOpacity_ = 0.255f;
+    float heatMapScoreFactor_ = 2.0f;
 };
 
 }  // namespace VelnoraCpp

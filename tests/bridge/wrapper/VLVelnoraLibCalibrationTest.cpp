@@ -21,7 +21,7 @@
 #include "bridge/data/VLAnalyticsBundle.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/analytics/MobileAnalyticsManager.h"
-#include "engine/calibration/CalibrationManager.h"
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/core/Current.h"
 #include "engine/map-data/models/building/BuildingData.h"
 #include "engine/map-data/models/building/BuildingDataCal.h"

@@ -1,12 +1,13 @@
 // The data-capture recording: what it hears between a start and processing goes into one package under
 // key 3, with the surveyor's marks and note; it stops listening at a stop and drops what it hears outside
 // a recording.
-#include "engine/calibration/DataCapture.h"
+#include "engine/calibration/modules/DataCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/calibration/events/GroundTruthEvent.h"
@@ -132,6 +133,38 @@ TEST_F(DataCaptureTest, WithoutALiveIntakeNothingIsRegistered) {
     // Released, the recording leaves no listener behind.
     EXPECT_TRUE(intake_.listeners<IRawWifiRssListener>().empty());
     EXPECT_EQ(intake_.sensorListenerCount(Common::ACCELEROMETER), 0u);
+}
+
+TEST_F(DataCaptureTest, SamplesFromTwoThreadsAreAllRecordedEachInItsOwnOrder) {
+    DataCapture capture(&intake_);
+    capture.start(8, nullptr);
+    const std::vector<IRawSensorListener*> listeners = intake_.sensorListeners(Common::GYROSCOPE);
+    ASSERT_EQ(listeners.size(), 1u);
+    constexpr int kPerThread = 2000;
+    // Thread `tag` sends sensor times tag * 10^6 + i, in order.
+    const auto feed = [&listeners](int tag) {
+        for (int i = 0; i < kPerThread; ++i) {
+            listeners[0]->onRawSensorData(SensorData(Common::DEVICE_ANDROID, Common::GYROSCOPE,
+                                                     tag * 1.0e6 + i, 1.0, {0.1f, 0.2f, 0.3f}, 3));
+        }
+    };
+    std::thread first(feed, 1);
+    std::thread second(feed, 2);
+    // A note in the middle closes whatever batch is open; nothing is lost or reordered by it.
+    capture.addDescription("midway");
+    first.join();
+    second.join();
+
+    const CalibrationProto::DataCapturePackage package = dataCapturePackage(capture.processData());
+    ASSERT_EQ(package.sensorevents_size(), 2 * kPerThread);
+    double last[3] = {-1.0, -1.0, -1.0};
+    for (const CalibrationProto::SensorEvent& record : package.sensorevents()) {
+        const int tag = static_cast<int>(record.sensortime_ns() / 1.0e6);
+        ASSERT_TRUE(tag == 1 || tag == 2);
+        EXPECT_GT(record.sensortime_ns(), last[tag]);
+        last[tag] = record.sensortime_ns();
+    }
+    EXPECT_EQ(package.notes(), "midway");
 }
 
 }  // namespace

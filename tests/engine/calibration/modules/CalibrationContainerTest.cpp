@@ -1,6 +1,6 @@
 // The calibration package builder: which kind of package each type makes and what serialising answers,
 // the records of scans, fixes, samples and ground truth, and what each kind leaves out.
-#include "engine/calibration/CalibrationContainer.h"
+#include "engine/calibration/modules/CalibrationContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/calibration/CalibrationContainer.h"
-#include "engine/calibration/ICalibrationMode.h"
+#include "engine/calibration/modules/CalibrationContainer.h"
+#include "engine/calibration/modules/ICalibrationMode.h"
 #include "engine/data-sources/ble-ad-hoc/IRawBleAdHocEventListener.h"
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/signals/gps-cellular/ICoreLocationEstimateIOSListener.h"

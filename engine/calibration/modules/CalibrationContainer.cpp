@@ -1,4 +1,4 @@
-#include "engine/calibration/CalibrationContainer.h"
+#include "engine/calibration/modules/CalibrationContainer.h"
 
 #include <cmath>
 #include <utility>
@@ -7,7 +7,10 @@
 #include "engine/core/Common.h"
 #include "engine/core/Current.h"
 #include "engine/core/models/MercatorTime.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/models/interfaces/IPosition.h"
+#include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/mag-field/models/MagneticData.h"
 #include "engine/data-sources/ble-ad-hoc/models/BleAdHoc.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/signals/wifi-connectivity/models/WifiConnectivityState.h"
@@ -18,6 +21,7 @@
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
@@ -40,6 +44,11 @@ constexpr char kTaskBle[] = "158";
 constexpr char kTaskBleAdHoc[] = "160";
 constexpr char kTaskSensor[] = "170";
 constexpr char kTaskGroundTruth[] = "180";
+constexpr char kTaskBuildingId[] = "45";
+constexpr char kTaskTagId[] = "6452";
+constexpr char kTaskMacAddress[] = "5621";
+constexpr char kTaskStep[] = "170";
+constexpr char kTaskPath[] = "199";
 
 // The integer strength the package keeps: the mean rounded to the nearest integer, halves away from 0.
 int32_t roundedRss(float mean) { return static_cast<int32_t>(std::lround(mean)); }
@@ -144,6 +153,12 @@ CalibrationContainer::~CalibrationContainer() {
 
 template <typename Write>
 void CalibrationContainer::postToPackage(const char* tag, Write write) {
+    sealSensorBatch();
+    enqueueToPackage(tag, std::move(write));
+}
+
+template <typename Write>
+void CalibrationContainer::enqueueToPackage(const char* tag, Write write) {
     getExecutor()->enqueueWork(
         tag,
         [this, write = std::move(write)]() mutable {
@@ -156,6 +171,7 @@ void CalibrationContainer::postToPackage(const char* tag, Write write) {
 
 template <typename Write>
 void CalibrationContainer::postToDataCapture(const char* tag, Write write) {
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         tag,
         [this, write = std::move(write)]() mutable {
@@ -167,6 +183,7 @@ void CalibrationContainer::postToDataCapture(const char* tag, Write write) {
 
 void CalibrationContainer::init(CalibrationProto::CalibrationType type) {
     const int32_t device = Current::device_type;
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         kTaskInit,
         [this, type, device] {
@@ -183,6 +200,7 @@ void CalibrationContainer::init(CalibrationProto::CalibrationType type) {
 }
 
 void CalibrationContainer::clear() {
+    sealSensorBatch();
     getExecutor()->enqueueWork(
         kTaskClear,
         [this] {
@@ -193,6 +211,7 @@ void CalibrationContainer::clear() {
 }
 
 HashMap<int32_t, ByteArray> CalibrationContainer::serialize() {
+    sealSensorBatch();
     std::optional<HashMap<int32_t, ByteArray>> result = getExecutor()->enqueueAndWait(kTaskSerialize, [this] {
         HashMap<int32_t, ByteArray> packages;
         auto bytes = std::make_shared<ByteArray>();
@@ -243,6 +262,130 @@ void CalibrationContainer::setStartUnixTime_ms(double unixTime_ms) {
 void CalibrationContainer::setEndUnixTime_ms(double unixTime_ms) {
     postToPackage(kTaskEndTime,
                   [unixTime_ms](auto& package) { package.mutable_endtime()->set_unixtime_ms(unixTime_ms); });
+}
+
+template <typename Write>
+void CalibrationContainer::postToByPath(const char* tag, Write write) {
+    sealSensorBatch();
+    getExecutor()->enqueueWork(
+        tag,
+        [this, write = std::move(write)]() mutable {
+            if (type_ == CalibrationProto::CALIBRATION_TYPE_BY_PATH && byPath_ != nullptr) write(*byPath_);
+        },
+        SerialExecutionQueue::CRITICAL);
+}
+
+void CalibrationContainer::setBuildingId(int32_t buildingId) {
+    postToByPath(kTaskBuildingId, [buildingId](CalibrationProto::CalibrationByPathPackage& package) {
+        package.set_buildingid(buildingId);
+    });
+}
+
+void CalibrationContainer::setTagId(const std::string& tagId) {
+    postToByPath(kTaskTagId,
+                 [tagId](CalibrationProto::CalibrationByPathPackage& package) { package.set_tagid(tagId); });
+}
+
+void CalibrationContainer::setDeviceMacAddress(const std::string& macAddress) {
+    postToByPath(kTaskMacAddress, [macAddress](CalibrationProto::CalibrationByPathPackage& package) {
+        package.set_devicemacaddress(macAddress);
+    });
+}
+
+void CalibrationContainer::addStepEvent(const std::shared_ptr<const Step>& step) {
+    if (step == nullptr) return;
+    std::weak_ptr<const Step> held = step;
+    postToByPath(kTaskStep, [held = std::move(held)](CalibrationProto::CalibrationByPathPackage& package) {
+        const std::shared_ptr<const Step> step = held.lock();
+        if (step == nullptr) return;
+        CalibrationProto::StepEvent* record = package.add_stepevents();
+        record->set_unixtime_ms(step->unixTime_ms);
+        record->set_steplength(step->stepLength);
+        record->set_deltagyro(step->deltaGyro);
+        record->set_gyroheading(step->gyroHeading);
+        record->set_isstepverified(step->isStepVerified);
+        if (const auto& magnetic = step->magneticData) {
+            CalibrationProto::MagneticData* data = record->mutable_magneticdata();
+            data->set_avgmagintensity(magnetic->magnitudeMean);
+            data->set_stdmagintensity(magnetic->magnitudeStd);
+            data->set_avgdip(magnetic->dip);
+            data->set_numpts(magnetic->numSamples);
+            data->mutable_avgtime()->set_unixtime_ms(magnetic->meanTime_ms);
+            data->set_deltatimems(magnetic->timeSpan_ms);
+        }
+        const auto writeHeading = [](const HeadingData& heading, CalibrationProto::HeadingData* out) {
+            out->set_heading(heading.getHeading());
+            if (heading.getHeadingStd()) out->set_headingstd(*heading.getHeadingStd());
+        };
+        if (step->magneticHeading != nullptr)
+            writeHeading(*step->magneticHeading, record->mutable_magneticheading());
+        if (step->eskfHeading != nullptr) writeHeading(*step->eskfHeading, record->mutable_eskfheading());
+        if (const auto& quaternion = step->phoneQuaternion) {
+            CalibrationProto::Quaternion* out = record->mutable_phonequaternion();
+            out->set_w(quaternion->getW());
+            out->set_x(quaternion->getX());
+            out->set_y(quaternion->getY());
+            out->set_z(quaternion->getZ());
+        }
+        record->set_posechangedetected(step->poseChangeDetected.value_or(false));
+        if (step->poseChangeDeltaGyro)
+            record->set_posechangedeltagyro(static_cast<float>(*step->poseChangeDeltaGyro));
+    });
+}
+
+void CalibrationContainer::addPath(const std::vector<std::shared_ptr<Position>>& positions) {
+    postToByPath(kTaskPath, [positions](CalibrationProto::CalibrationByPathPackage& package) {
+        for (const std::shared_ptr<Position>& position : positions) {
+            if (position == nullptr) continue;
+            CalibrationProto::Position* record = package.add_expecteduserpositionevents();
+            record->set_propertyid(position->getPropertyId());
+            record->set_buildingid(position->getBuildingId());
+            record->set_floorid(position->getFloorId());
+            record->set_x(position->getX());
+            record->set_y(position->getY());
+            record->set_varx(position->getVarX());
+            record->set_vary(position->getVarY());
+            record->set_covxy(position->getCovXY());
+            record->set_unixtime_ms(position->getTimestamp());
+        }
+    });
+}
+
+void CalibrationContainer::beginSession(CalibrationProto::CalibrationType type, int32_t propertyId) {
+    clear();
+    init(type);
+    setSessionUID(Current::session_uid);
+    setUserId(Current::user_id);
+    setStartUnixTime_ms(TimeHelper::unixTime_ms());
+    setPropertyId(propertyId);
+}
+
+HashMap<int32_t, ByteArray> CalibrationContainer::finishSession() {
+    setEndUnixTime_ms(TimeHelper::unixTime_ms());
+    HashMap<int32_t, ByteArray> package = serialize();
+    clear();
+    return package;
+}
+
+SensorDataListeningState CalibrationContainer::recordedSensors(IRawSensorListener* listener) {
+    return SensorDataListeningState::Builder()
+        .setListener(listener)
+        .setAccelerometer()
+        .setBarometer()
+        .setGravity()
+        .setGyroscope()
+        .setMagnetometer()
+        .build();
+}
+
+int32_t CalibrationContainer::getBuildingId() {
+    const std::optional<int32_t> buildingId = getExecutor()->enqueueAndWait("getBuildingId", [this] {
+        if (type_ == CalibrationProto::CALIBRATION_TYPE_BY_PATH && byPath_ != nullptr &&
+            byPath_->has_buildingid())
+            return byPath_->buildingid();
+        return -1;
+    });
+    return buildingId.value_or(-1);
 }
 
 void CalibrationContainer::addDescription(const std::string& description) {
@@ -372,18 +515,40 @@ void CalibrationContainer::onCoreLocationEstimateIOS(std::shared_ptr<const IPosi
                       });
 }
 
+void CalibrationContainer::sealSensorBatch() {
+    MutexLock lock(pendingMutex_);
+    openBatch_.reset();
+}
+
 void CalibrationContainer::onRawSensorData(const SensorData& sample) {
-    postToPackage(kTaskSensor, [sample](auto& package) {
-        const std::optional<CalibrationProto::SensorType> type = sensorType(sample.getSensorType());
-        const std::optional<CalibrationProto::AccuracyType> accuracy = accuracyType(sample.getAccuracy());
-        // A stream the package has no sensor type for (the smoothed ones), or an accuracy it cannot name.
-        if (!type || !accuracy) return;
-        CalibrationProto::SensorEvent* record = package.add_sensorevents();
-        record->set_unixtime_ms(sample.getSystemTime_ms());
-        record->set_sensortime_ns(sample.getSensorTime_ns());
-        record->set_sensortype(*type);
-        for (const float value : sample.getValues()) record->add_values(static_cast<double>(value));
-        record->set_accuracy(*accuracy);
+    MutexLock lock(pendingMutex_);
+    if (openBatch_ != nullptr) {
+        // Its drain task is queued after every task posted before this call.
+        openBatch_->push_back(sample);
+        return;
+    }
+    auto batch = std::make_shared<std::vector<SensorData>>();
+    batch->push_back(sample);
+    openBatch_ = batch;
+    enqueueToPackage(kTaskSensor, [this, batch](auto& package) {
+        std::vector<SensorData> samples;
+        {
+            MutexLock drain(pendingMutex_);
+            samples.swap(*batch);
+            if (openBatch_ == batch) openBatch_.reset();
+        }
+        for (const SensorData& sample : samples) {
+            const std::optional<CalibrationProto::SensorType> type = sensorType(sample.getSensorType());
+            const std::optional<CalibrationProto::AccuracyType> accuracy = accuracyType(sample.getAccuracy());
+            // A stream the package has no sensor type for (the smoothed ones), or an accuracy it cannot name.
+            if (!type || !accuracy) continue;
+            CalibrationProto::SensorEvent* record = package.add_sensorevents();
+            record->set_unixtime_ms(sample.getSystemTime_ms());
+            record->set_sensortime_ns(sample.getSensorTime_ns());
+            record->set_sensortype(*type);
+            for (const float value : sample.getValues()) record->add_values(static_cast<double>(value));
+            record->set_accuracy(*accuracy);
+        }
     });
 }
 

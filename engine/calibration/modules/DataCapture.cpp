@@ -1,12 +1,10 @@
-#include "engine/calibration/DataCapture.h"
+#include "engine/calibration/modules/DataCapture.h"
 
 #include <utility>
 
-#include "engine/core/Current.h"
 #include "engine/data-sources/interfaces/IDataSourceListeners.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
 
@@ -31,14 +29,7 @@ void DataCapture::registerListeners() {
     dataSources_->registerRawGpsCellularListener(this);
     dataSources_->registerWifiConnectivityListener(this);
     dataSources_->registerBleAdHocDataListener(this);
-    dataSources_->registerSensorDataListener(SensorDataListeningState::Builder()
-                                                 .setListener(this)
-                                                 .setAccelerometer()
-                                                 .setBarometer()
-                                                 .setGravity()
-                                                 .setGyroscope()
-                                                 .setMagnetometer()
-                                                 .build());
+    dataSources_->registerSensorDataListener(CalibrationContainer::recordedSensors(this));
     dataSources_->registerCoreLocationEstimateIOSListener(this);
 }
 
@@ -57,12 +48,7 @@ void DataCapture::start(int32_t propertyId, CalibrationCallback* /*callback*/) {
     debugLog.d("%s start", kLogTag);
     propertyId_ = propertyId;
     withContainer([propertyId](CalibrationContainer& container) {
-        container.clear();
-        container.init(CalibrationProto::CALIBRATION_TYPE_DATA_CAPTURE);
-        container.setSessionUID(Current::session_uid);
-        container.setUserId(Current::user_id);
-        container.setStartUnixTime_ms(TimeHelper::unixTime_ms());
-        container.setPropertyId(propertyId);
+        container.beginSession(CalibrationProto::CALIBRATION_TYPE_DATA_CAPTURE, propertyId);
     });
     registerListeners();
 }
@@ -72,11 +58,7 @@ void DataCapture::stopRecording() { unRegisterListeners(); }
 HashMap<int32_t, ByteArray> DataCapture::processData() {
     debugLog.d("%s processData", kLogTag);
     HashMap<int32_t, ByteArray> package;
-    withContainer([&package](CalibrationContainer& container) {
-        container.setEndUnixTime_ms(TimeHelper::unixTime_ms());
-        package = container.serialize();
-        container.clear();
-    });
+    withContainer([&package](CalibrationContainer& container) { package = container.finishSession(); });
     return package;
 }
 

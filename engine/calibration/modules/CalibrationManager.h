@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/calibration/models/CalibrationHex.h"
+#include "engine/core/Common.h"
+#include "engine/network/mqtt/IMqttListener.h"
 #include "engine/swig-bridge/CalibrationCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
@@ -13,7 +17,12 @@
 
 namespace VelnoraCpp {
 
+class BuildingCalibrationHexs;
 class BuildingDataCal;
+class CalibrationHexUpdateDTO;
+class FloorHeatMap;
+class IMercatorZone;
+class MqttClient;
 class DataProcessingConfig;
 class DataProcessingManager;
 class DataSourceManager;
@@ -29,12 +38,22 @@ class VelnoraPositioningCpp;
 // the observable. A session starts for a property whose buildings have calibration data in the map data;
 // the start switches the calibration's sources and processing on, the stop switches them off again.
 //
-// The recording mode is the data capture (mode 3), the one the bridge starts.
+// The recording is a data capture (mode 3, the one the bridge starts) or a walk along a given path
+// (mode 2).
+//
+// Surveying devices share coverage: each processing applies the hexagons heard since the last one
+// (`addToHexUpdate`) to the building's calibration hexes and, when an MQTT broker is set (MqttParams),
+// publishes them as a hex-score update; updates of other devices that arrive are applied as well. With
+// no broker host set, no MQTT client is made and nothing is exchanged.
 //
 // Threads: construction, registration and `getDataSourceEvents` run on the facade's thread. Every
 // session operation posts a task of priority 0 on the manager's queue ("CalibrationManager:"), in call
-// order; `start` and `processData` wait for theirs. The receivers are called on the queue's thread.
-class CalibrationManager : private SerialExecutionQueueProvider, public Observable<CalibrationCallback> {
+// order; `start`, `processData` and `getFloorCalibrationHeatMap` wait for theirs. The receivers are
+// called on the queue's thread; `onMqttMessage` runs on the MQTT client's delivery thread and only reads
+// the update before posting it.
+class CalibrationManager : private SerialExecutionQueueProvider,
+                           public Observable<CalibrationCallback>,
+                           private IMqttListener {
   public:
     static constexpr char kLogTag[] = "CalibrationManager:";
     static constexpr char kTaskStart[] = "1312";
@@ -44,6 +63,14 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
     static constexpr char kTaskClearCalibrationMode[] = "54333";
     static constexpr char kTaskGroundTruth[] = "6534";
     static constexpr char kTaskDescription[] = "54332";
+    static constexpr char kTaskTagId[] = "6563";
+    static constexpr char kTaskMacAddress[] = "5563";
+    static constexpr char kTaskPath[] = "8754";
+    static constexpr char kTaskHeatMap[] = "7423";
+    static constexpr char kTaskAddToHexUpdate[] = "545219";
+    static constexpr char kTaskApplyUpdate[] = "2312";
+    // The hex-score topic, followed by the engine's system and API version digits.
+    static constexpr char kTopicPrefix[] = "calibration-hex-score-updates-";
 
     // The recording modes a start can ask for.
     enum CalibrationMode : int32_t {
@@ -53,8 +80,8 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
 
     // `facade` (borrowed, may be null) supplies the manager registry and the platform face of the intake.
     explicit CalibrationManager(VelnoraPositioningCpp* facade);
-    // Marks the manager as being destroyed, drops the waiting tasks, then releases the mode before the
-    // hub and the intake it listens to.
+    // Marks the manager as being destroyed, stops the MQTT client, drops the waiting tasks, then
+    // releases the mode before the hub and the intake it listens to.
     ~CalibrationManager() override;
 
     CalibrationManager(const CalibrationManager&) = delete;
@@ -62,7 +89,7 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
 
     // The intake's event face (the facade's feed target in calibration mode), or null.
     IDataSourceEvents* getDataSourceEvents() const;
-    bool isBeingDestroyed() const { return beingDestroyed_.load(); }
+    bool isBeingDestroyed() const override { return beingDestroyed_.load(); }
 
     // Outside the engine's calibration mode: false at once. Otherwise asks the analytics session manager
     // to send the session record, loads the property's building calibration data (`init`), then starts a
@@ -86,6 +113,31 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
     void setGroundTruth(const std::string& json);
     // "54332": the recording's note.
     void addDescription(const std::string& description);
+    // "6563" / "5563": kept, and given to the recording now and to every later one.
+    void setTagId(const std::string& tagId);
+    void setDeviceMacAddress(const std::string& macAddress);
+    // "8754": the positions of a JSON array go to the recording as the path to walk. Text that is not a
+    // list of positions is logged as an error and changes nothing.
+    void setCalibrationPath(const std::string& json);
+    // "7423", waited for: the heat map of the floor's calibration hexes, or null when the floor's
+    // building or the floor has none.
+    std::shared_ptr<FloorHeatMap> getFloorCalibrationHeatMap(int32_t floorId);
+    // Waited for: the floor's Wi-Fi and BLE scan counts at the hexagon (x, y), as the record of that
+    // hexagon; counts 0 when the floor has no calibration hexes or does not hold the hexagon.
+    CalibrationHex getCalibrationHex(int32_t floorId, int32_t x, int32_t y);
+    // "545219": one more scan of `rssType` at the point, for the next hex-score update. Nothing when the
+    // point is gone by then, or its floor has no calibration hexes.
+    void addToHexUpdate(std::shared_ptr<const IMercatorZone> point, Common::RssType rssType);
+    // A hex-score update from the MQTT topic: read, and applied on the queue ("2312") unless it is this
+    // device's own. Other topics and unreadable updates are only logged.
+    void onMqttMessage(const std::string& topic, const std::string& message) override;
+
+    // The topic of hex-score updates.
+    const std::string& getTopic() const { return topic_; }
+    // The user id this device puts into its updates (a hash of the engine's user id).
+    const std::string& getSharedUserId() const { return sharedUserId_; }
+    // Whether an MQTT client was made (a broker host is set).
+    bool hasMqttClient() const { return mqttClient_ != nullptr; }
 
     // What a calibration runs: the property with the Wi-Fi, BLE, sensor, satellite and connectivity
     // sources and dead reckoning switched on.
@@ -98,6 +150,12 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
     void applyConfiguration(std::unique_ptr<DataProcessingConfig> config);
     // Hands each receiver its own copy of the package. On the queue.
     void sendPackage(int32_t propertyId, const HashMap<int32_t, ByteArray>& package);
+    // The calibration hexes of the building, or null. On the queue.
+    std::shared_ptr<BuildingCalibrationHexs> getBuildingCalibrationHexes(int32_t buildingId) const;
+    // Applies the hexes gathered since the last call and publishes them. On the queue.
+    void sendUpdateCalHexes();
+    // Adds the update's counts to the buildings' hexes; unknown floors are skipped. On the queue.
+    void updateCalHexesInternal(const CalibrationHexUpdateDTO& update);
 
     IVelnoraManagers* const managers_;
     NetworkManager* const networkManager_;
@@ -108,6 +166,14 @@ class CalibrationManager : private SerialExecutionQueueProvider, public Observab
     HashMap<int32_t, BuildingDataCal> buildingCalibrationData_;
     std::shared_ptr<ICalibrationMode> mode_;
     std::unique_ptr<DataProcessingConfig> currentConfig_;
+    std::shared_ptr<CalibrationHexUpdateDTO> hexUpdate_;
+    std::string tagId_;
+    std::string deviceMacAddress_;
+    // Set at construction, then only read.
+    std::string sharedUserId_;
+    std::string topic_;
+    std::vector<std::string> topics_;
+    std::unique_ptr<MqttClient> mqttClient_;
     std::atomic<bool> beingDestroyed_{false};
 };
 

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(calibration_hex_update SOURCES calibration_hex_update.cpp)

@@ -1,0 +1,1 @@
+velnora_add_fuzzer(ground_truth_json SOURCES ground_truth_json.cpp)
