@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/calibration/modules/CalibrationManager.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/dev-tools/DeveloperManager.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
@@ -91,6 +92,27 @@ std::vector<FacadeHost::Shown> FacadeReplayScenario::run(const std::string& pack
     SerialScheduler::setEnabled(false);
     DeveloperManager::getInstance()->flush();
     return host.positions.all();
+}
+
+bool FacadeReplayScenario::recordSession(CalibrationCallback& receiver) {
+    resetEngineForWalk();
+    FacadeHost host;
+    ManualClock clock(walk_.startTime_ms - 5000.0);
+    VelnoraPositioningCpp facade;
+    setUpFacade(facade, host);
+    if (!facade.initializeCalibration(&receiver)) return false;
+    EngineClock::waitUntilIdle();
+    advanceTo(clock, walk_.startTime_ms);
+    CalibrationManager* const manager = facade.getCalibrationManager();
+    if (manager == nullptr || !manager->start(StandardVenue::kPropertyId, CalibrationManager::DATA_CAPTURE))
+        return false;
+    EngineClock::waitUntilIdle();
+    feedWalkThroughFacade(facade, host, walk_, fixes_, clock);
+    EngineClock::waitUntilIdle();
+    manager->stopRecording();
+    manager->processData();
+    EngineClock::waitUntilIdle();
+    return true;
 }
 
 double replayDifference(const std::vector<FacadeHost::Shown>& live,

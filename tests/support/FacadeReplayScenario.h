@@ -16,8 +16,9 @@
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp {
+class CalibrationCallback;
 class VelnoraPositioningCpp;
-}
+}  // namespace VelnoraCpp
 
 namespace VelnoraCpp::TestSupport {
 
@@ -34,6 +35,10 @@ class FacadeReplayScenario {
     // `package` empty: the walk is fed live; otherwise the package is replayed. Returns the blue dots
     // shown.
     std::vector<FacadeHost::Shown> run(const std::string& package);
+    // The walk fed through a facade set up for calibration, as a surveyor's phone feeds it, recorded as
+    // one data-capture session of the venue's property; the session's package goes to `receiver`.
+    // Returns whether the session started.
+    bool recordSession(CalibrationCallback& receiver);
 
     const SyntheticWalk& walk() const { return walk_; }
     const std::vector<GpsFix>& fixes() const { return fixes_; }
