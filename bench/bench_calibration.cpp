@@ -60,14 +60,16 @@ void CalibrationRecordSample_Ours(benchmark::State& state) {
 }
 BENCHMARK(CalibrationRecordSample_Ours)->Unit(benchmark::kMicrosecond);
 
+// Each pass appends to a fresh package, as a recording does: a cleared message would keep its records'
+// objects and reuse them, which no recording ever gets to do.
 void CalibrationRecordSample_RefProtobufAppend(benchmark::State& state) {
-    CalibrationProto::DataCapturePackage package;
     std::vector<SensorData> samples;
     for (int i = 0; i < kSamplesPerSecond; ++i) samples.push_back(sampleAt(i));
+    auto package = std::make_unique<CalibrationProto::DataCapturePackage>();
     for (auto _ : state) {
-        for (const SensorData& sample : samples) appendRecord(package, sample);
+        for (const SensorData& sample : samples) appendRecord(*package, sample);
         state.PauseTiming();
-        package.Clear();
+        package = std::make_unique<CalibrationProto::DataCapturePackage>();
         state.ResumeTiming();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -137,11 +138,14 @@ TEST_F(MqttClientTest, TwoClientsExchangeUpdatesAndAnOversizedPayloadIsDropped) 
     second.publish(kTopic, fromSecond);
     first.publish(kTopic, fromFirst);
 
-    // Each client also hears its own message, as every subscriber does.
+    // Each client also hears its own message, as every subscriber does. The two come over two
+    // connections, so the broker may take them in either order.
     ASSERT_TRUE(waitUntilTrue([&] { return firstHears->received().size() == 2; }));
     ASSERT_TRUE(waitUntilTrue([&] { return !secondHears->received().empty(); }));
-    EXPECT_EQ(firstHears->received()[0].message, fromSecond);
-    EXPECT_EQ(firstHears->received()[1].message, fromFirst);
+    std::vector<std::string> heardByFirst;
+    for (const auto& heard : firstHears->received()) heardByFirst.push_back(heard.message);
+    std::sort(heardByFirst.begin(), heardByFirst.end());
+    EXPECT_EQ(heardByFirst, (std::vector<std::string>{fromFirst, fromSecond}));
     // The second client's limit is 64 bytes: it got its own small message only.
     ASSERT_EQ(secondHears->received().size(), 1u);
     EXPECT_EQ(secondHears->received()[0].message, fromSecond);
@@ -240,7 +244,8 @@ TEST_F(MqttClientTest, AfterABrokerRestartTheClientReconnectsAndSendsWhatItCache
     // The subscription is renewed on the new connection: a message now reaches the client again.
     auto listener = std::make_shared<RecordingListener>();
     client.registerObserver(listener.get());
-    EXPECT_EQ(broker.countInLog("Received SUBSCRIBE from " + client.getClientId()), 2u);
+    ASSERT_TRUE(waitUntilTrue(
+        [&] { return broker.countInLog("Received SUBSCRIBE from " + client.getClientId()) == 2; }));
     client.publish(kTopic, "after");
     ASSERT_TRUE(waitUntilTrue([&] { return !listener->received().empty(); }));
     EXPECT_EQ(listener->received()[0].message, "after");
@@ -273,7 +278,10 @@ TEST_F(MqttClientTest, ABrokerRequiringAPasswordRefusesAnonymousClientsAndAccept
     ASSERT_TRUE(waitUntilTrue([&] { return account.isConnected(); }));
     // The new client finds the earlier client's row in the same cache file and sends it.
     ASSERT_TRUE(waitUntilTrue([&] { return cachedRows(account.getCachePath()).empty(); }));
-    EXPECT_EQ(broker.countInLog("Received PUBLISH from " + account.getClientId()), 1u);
+    // The row leaves the cache once the message is handed to the connection; the broker logs it later.
+    const std::string published = "Received PUBLISH from " + account.getClientId();
+    ASSERT_TRUE(waitUntilTrue([&] { return broker.countInLog(published) >= 1; }));
+    EXPECT_EQ(broker.countInLog(published), 1u);
     EXPECT_EQ(broker.log().find("s3cret"), std::string::npos);
 }
 
