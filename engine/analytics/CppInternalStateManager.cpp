@@ -45,6 +45,7 @@ constexpr char kVerticalAccelerometerFilteringTaskTag[] = "1243";
 constexpr char kESKFEventTaskTag[] = "655";
 constexpr char kPlacementEventTaskTag[] = "122";
 constexpr char kBearingEventTaskTag[] = "434";
+constexpr char kScoreCountDistributionTaskTag[] = "1977";
 constexpr char kParticleScoreDistributionTaskTag[] = "1979";
 constexpr char kStepEventTaskTag[] = "1235";
 
@@ -412,6 +413,36 @@ void CppInternalStateManager::addBearingEvent(double unixTime_ms, DeveloperCommo
         estimate->set_heading(heading->heading);
         estimate->set_headingerrstd(heading->headingErrStd);
         estimate->set_reverseable(heading->reverseable);
+    });
+}
+
+void CppInternalStateManager::setScoreCountDistribution(
+    double timestamp_ms, int32_t numParticles, int32_t numParticlesOnMap, int32_t numParticlesWithScore,
+    std::shared_ptr<const std::unordered_map<HexCube, float, HexCube::Hash>> minScoreByHex,
+    std::shared_ptr<const std::unordered_map<HexCube, int32_t, HexCube::Hash>> numPointsByHex,
+    float missingScore,
+    std::shared_ptr<const std::unordered_map<HexCube, int32_t, HexCube::Hash>> numScoresByHex) {
+    if (!recording() || !minScoreByHex || !numPointsByHex || !numScoresByHex) return;
+    debugLog.v("%s setScoreCountDistribution", kLogTag);
+    // The maps belong to the caller's update: the message is built from them here, before returning.
+    auto distribution = std::make_shared<CppInternalStateProto::ScoreCountDistribution>();
+    distribution->set_unixtime_ms(timestamp_ms);
+    distribution->set_numparticles(numParticles);
+    distribution->set_numparticlesonmap(numParticlesOnMap);
+    distribution->set_numparticleswithscore(numParticlesWithScore);
+    distribution->set_missingscore(missingScore);
+    for (const auto& [hex, minScore] : *minScoreByHex) {
+        auto* entry = distribution->add_scorecounts();
+        entry->set_minscore(minScore);
+        if (const auto points = numPointsByHex->find(hex); points != numPointsByHex->end())
+            entry->set_numpoints(points->second);
+        if (const auto scores = numScoresByHex->find(hex); scores != numScoresByHex->end())
+            entry->set_numscores(scores->second);
+        entry->set_hexcubex(hex.getXIdx());
+        entry->set_hexcubey(hex.getYIdx());
+    }
+    post(kScoreCountDistributionTaskTag, [distribution](CppInternalStateProto::CppInternalState& record) {
+        *record.add_scorecountdistributions() = *distribution;
     });
 }
 

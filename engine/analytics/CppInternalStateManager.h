@@ -112,6 +112,16 @@ class CppInternalStateManager : public RealTimeStepListener {
     // `particleToHex` (id to current hex), with its hex's score from `hexScores` or `missingScore` when
     // the hex has none, and its value in `particleCumLogProb` when there is one. Nothing unless all three
     // maps are present; the entries are copied before the call returns.
+    // The score counts of one particle-filter update (tag "1977"), which no engine stage reports yet:
+    // the particle counts, and one entry per hex of `minScoreByHex` with its lowest score and, when the
+    // hex is in them, its counts of points and of scores. Nothing unless all three maps are present; the
+    // entries are copied before the call returns.
+    void setScoreCountDistribution(
+        double timestamp_ms, int32_t numParticles, int32_t numParticlesOnMap, int32_t numParticlesWithScore,
+        std::shared_ptr<const std::unordered_map<HexCube, float, HexCube::Hash>> minScoreByHex,
+        std::shared_ptr<const std::unordered_map<HexCube, int32_t, HexCube::Hash>> numPointsByHex,
+        float missingScore,
+        std::shared_ptr<const std::unordered_map<HexCube, int32_t, HexCube::Hash>> numScoresByHex);
     void setParticleScoreDistribution(
         std::shared_ptr<const std::unordered_map<int32_t, std::shared_ptr<HexCube>>> particleToHex,
         std::shared_ptr<const std::unordered_map<int32_t, LogProb>> particleCumLogProb,

@@ -387,5 +387,44 @@ TEST_F(CppInternalStateManagerTest, ParticleScoreDistributionHoldsOneEntryPerPar
     }
 }
 
+// One score-count distribution: the particle counts, and one entry per hex of the lowest-score map with
+// the hex's point and score counts where the other maps hold it. A missing map records nothing.
+TEST_F(CppInternalStateManagerTest, ScoreCountDistributionHoldsOneEntryPerHex) {
+    using Counts = std::unordered_map<HexCube, int32_t, HexCube::Hash>;
+    AlgorithmParams::record_cpp_internal_state = true;
+    auto minScores = std::make_shared<std::unordered_map<HexCube, float, HexCube::Hash>>();
+    (*minScores)[HexCube(1, 2)] = 3.5F;
+    (*minScores)[HexCube(-4, 0)] = 7.0F;
+    auto points = std::make_shared<Counts>(Counts{{HexCube(1, 2), 6}});
+    auto scores = std::make_shared<Counts>(Counts{{HexCube(1, 2), 5}, {HexCube(-4, 0), 2}});
+    manager()->setScoreCountDistribution(800.0, 100, 90, 80, minScores, points, 20.0F, scores);
+    manager()->setScoreCountDistribution(801.0, 100, 90, 80, minScores, nullptr, 20.0F, scores);
+    minScores->clear();
+    send();
+    ASSERT_TRUE(callback.record);
+    ASSERT_EQ(callback.record->scorecountdistributions_size(), 1);
+    const auto& distribution = callback.record->scorecountdistributions(0);
+    EXPECT_DOUBLE_EQ(distribution.unixtime_ms(), 800.0);
+    EXPECT_EQ(distribution.numparticles(), 100);
+    EXPECT_EQ(distribution.numparticlesonmap(), 90);
+    EXPECT_EQ(distribution.numparticleswithscore(), 80);
+    EXPECT_FLOAT_EQ(distribution.missingscore(), 20.0F);
+    ASSERT_EQ(distribution.scorecounts_size(), 2);
+    for (const auto& entry : distribution.scorecounts()) {
+        SCOPED_TRACE(entry.hexcubex());
+        if (entry.hexcubex() == 1) {
+            EXPECT_EQ(entry.hexcubey(), 2);
+            EXPECT_FLOAT_EQ(entry.minscore(), 3.5F);
+            EXPECT_EQ(entry.numpoints(), 6);
+            EXPECT_EQ(entry.numscores(), 5);
+        } else {
+            EXPECT_EQ(entry.hexcubex(), -4);
+            EXPECT_FLOAT_EQ(entry.minscore(), 7.0F);
+            EXPECT_FALSE(entry.has_numpoints());
+            EXPECT_EQ(entry.numscores(), 2);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace VelnoraCpp
