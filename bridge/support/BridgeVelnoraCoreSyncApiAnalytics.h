@@ -18,11 +18,14 @@ namespace Velnora {
 
 class BridgeVelnoraCoreSyncApiAnalytics {
   public:
-    // Upload types: they select the uploader's endpoint.
-    static constexpr int64_t kPositioningAnalytics = 1;
-    static constexpr int64_t kAnalyticsSession = 2;
-    static constexpr int64_t kMobileAnalytics = 3;
-    static constexpr int64_t kDataCapture = 4;
+    // The upload types, shared by the bridge's hand-over adapters, the uploader and its URLs: each
+    // selects the uploader's endpoint.
+    enum AnalyticsType : int64_t {
+        kPositioningAnalytics = 1,
+        kAnalyticsSession = 2,
+        kMobileAnalytics = 3,
+        kDataCapture = 4,
+    };
 
     virtual ~BridgeVelnoraCoreSyncApiAnalytics() = default;
 

@@ -201,7 +201,7 @@ void VelnoraAnalyticsManager::uploaded(const Package& package, const std::option
 
 void VelnoraAnalyticsManager::accepted(const Package& package) {
     VLCoreDataController& store = VLCoreDataController::shared();
-    if (package.type == kCalibration) {
+    if (package.type == kDataCapture) {
         store.updateAnalyticsPackageAsSentInternal(package.storedPath);
         BridgeVLCoreNotificationManager::postToInstalled(VLCoreNotificationType::analytics);
         return;

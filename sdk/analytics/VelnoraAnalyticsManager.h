@@ -30,11 +30,6 @@ namespace Velnora {
 class VelnoraAnalyticsManager : public BridgeVelnoraCoreSyncApiAnalytics,
                                 public std::enable_shared_from_this<VelnoraAnalyticsManager> {
   public:
-    // The upload types: positioning analytics, analytics session, mobile analytics, calibration.
-    static constexpr int64_t kPositioningAnalytics = 1;
-    static constexpr int64_t kAnalyticsSession = 2;
-    static constexpr int64_t kMobileAnalytics = 3;
-    static constexpr int64_t kCalibration = 4;
     // The most packages one pass sends.
     static constexpr int kPackagesPerPass = 5;
     // The folder of the package files under the Documents folder, and each upload's content type.

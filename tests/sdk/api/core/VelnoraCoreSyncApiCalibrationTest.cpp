@@ -168,7 +168,7 @@ TEST(VelnoraCoreSyncApiRepost, RepostingStartsTheUploaderAndReturnsBeforeTheUplo
     fs::create_directories(folder);
     const std::string path = folder + "/Analytics_survey";
     std::ofstream(path, std::ios::binary) << "survey package";
-    store.saveAnalyticsPackageInternal(path, 6, static_cast<int32_t>(VelnoraAnalyticsManager::kCalibration));
+    store.saveAnalyticsPackageInternal(path, 6, static_cast<int32_t>(VelnoraAnalyticsManager::kDataCapture));
 
     VelnoraCpp::TestSupport::Gate answer;
     test::LoopbackServer server;
