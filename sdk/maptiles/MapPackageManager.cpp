@@ -164,6 +164,43 @@ void replaceInBatches(SQLite::Database& store, const std::vector<Row>& rows, con
     }
 }
 
+// The log lines of one merge phase.
+struct PhaseTexts {
+    const char* fetched;
+    const char* batch;
+    const char* written;
+    const char* failed;
+    const char* failedUnknown;
+    const char* summary;
+};
+
+// One merge phase: reads every row of one package table into memory, then writes it into the store in
+// batches. A failure is logged and answered false; the caller's transaction undoes what was written.
+template <typename Row, typename ReadRow, typename BindRow>
+bool mergePhase(SQLite::Database& package, SQLite::Database& store, int numTiles, const PhaseTexts& texts,
+                const char* select, const char* table, const char* columns, int columnCount, ReadRow readRow,
+                BindRow bindRow) {
+    try {
+        const double t0 = TimeHelper::unixTime_ms();
+        std::vector<Row> rows;
+        SQLite::Statement read(package, select);
+        while (read.executeStep()) rows.push_back(readRow(read));
+        const double t1 = TimeHelper::unixTime_ms();
+        debugLog.v(texts.fetched, MapPackageManager::kLogTag, numTiles, static_cast<int>(rows.size()),
+                   (t1 - t0) / 1000);
+        replaceInBatches(store, rows, table, columns, columnCount, texts.batch, bindRow);
+        const double t2 = TimeHelper::unixTime_ms();
+        debugLog.v(texts.written, MapPackageManager::kLogTag, numTiles, (t2 - t1) / 1000);
+        return true;
+    } catch (const std::exception& e) {
+        debugLog.e(texts.failed, MapPackageManager::kLogTag, e.what());
+    } catch (...) {
+        debugLog.e(texts.failedUnknown, MapPackageManager::kLogTag);
+    }
+    debugLog.e(texts.summary, MapPackageManager::kLogTag);
+    return false;
+}
+
 }  // namespace
 
 MapPackageManager::MapPackageManager() : executor_(kLogTag) { debugLog.v("MapPackageManager: Constructor"); }
@@ -296,70 +333,59 @@ bool MapPackageManager::mergeTiles(const std::string& mapTilesPath) {
         return false;
     }
 
-    try {
-        const double t0 = TimeHelper::unixTime_ms();
-        std::vector<MapTileInfo> infos;
-        SQLite::Statement read(*package, "SELECT tile_id, tile_row, tile_column, zoom_level FROM map");
-        while (read.executeStep()) {
-            infos.push_back({read.getColumn(0).getString(), read.getColumn(1).getInt(),
-                             read.getColumn(2).getInt(), read.getColumn(3).getInt()});
-        }
-        const double t1 = TimeHelper::unixTime_ms();
-        debugLog.v(
-            "%s updateMapTiles -> mapTilesCount: %d, numTiles: %d, fetch new_map_tile_infos dT_s: %.1f",
-            kLogTag, numTiles, static_cast<int>(infos.size()), (t1 - t0) / 1000);
-        replaceInBatches(*store, infos, "map", "tile_id, tile_row, tile_column, zoom_level", 4,
-                         "%s updateMapTiles (new_map_tile_infos) -> i: %d, startIdx: %d, endIdx: %d, Num: %d",
-                         [](SQLite::Statement& s, int index, const MapTileInfo& row) {
-                             s.bind(index, row.tile_id);
-                             s.bind(index + 1, row.tile_row);
-                             s.bind(index + 2, row.tile_column);
-                             s.bind(index + 3, row.zoom_level);
-                             return index + 4;
-                         });
-        const double t2 = TimeHelper::unixTime_ms();
-        debugLog.v("%s updateMapTiles -> NumTiles: %d, update new_map_tile_infos dT_s: %.1f", kLogTag,
-                   numTiles, (t2 - t1) / 1000);
-    } catch (const std::exception& e) {
-        debugLog.e("%s updateMapTiles -> FAILED to update MapTileInfo: %s", kLogTag, e.what());
-        debugLog.e("%s updateMapTiles: Failed to update tile info", kLogTag);
-        return false;
-    }
+    const PhaseTexts positions = {
+        "%s updateMapTiles -> mapTilesCount: %d, numTiles: %d, fetch new_map_tile_infos dT_s: %.1f",
+        "%s updateMapTiles (new_map_tile_infos) -> i: %d, startIdx: %d, endIdx: %d, Num: %d",
+        "%s updateMapTiles -> NumTiles: %d, update new_map_tile_infos dT_s: %.1f",
+        "%s updateMapTiles -> FAILED to update MapTileInfo: %s",
+        "%s updateMapTiles -> FAILED to update MapTileInfo: Unknown failure occurred. Possible memory "
+        "corruption",
+        "%s updateMapTiles: Failed to update tile info"};
+    const bool positionsMerged = mergePhase<MapTileInfo>(
+        *package, *store, numTiles, positions, "SELECT tile_id, tile_row, tile_column, zoom_level FROM map",
+        "map", "tile_id, tile_row, tile_column, zoom_level", 4,
+        [](SQLite::Statement& read) {
+            return MapTileInfo{read.getColumn(0).getString(), read.getColumn(1).getInt(),
+                               read.getColumn(2).getInt(), read.getColumn(3).getInt()};
+        },
+        [](SQLite::Statement& s, int index, const MapTileInfo& row) {
+            s.bind(index, row.tile_id);
+            s.bind(index + 1, row.tile_row);
+            s.bind(index + 2, row.tile_column);
+            s.bind(index + 3, row.zoom_level);
+            return index + 4;
+        });
+    if (!positionsMerged) return false;
 
-    try {
-        const double t0 = TimeHelper::unixTime_ms();
-        std::vector<MapTileData> datas;
-        SQLite::Statement read(*package, "SELECT tile_id, tile_data FROM images");
-        while (read.executeStep()) {
+    const PhaseTexts contents = {
+        "%s updateMapTiles -> mapTilesCount: %d, numTiles: %d, fetch new_map_tile_datas dT_s: %.1f",
+        "%s updateMapTiles (new_map_tile_datas) -> i: %d, startIdx: %d, endIdx: %d, Num: %d",
+        "%s updateMapTiles -> NumTiles: %d, update new_map_tile_datas dT_s: %.1f",
+        "%s updateMapTiles -> FAILED to update MapTileData: %s",
+        "%s updateMapTiles -> FAILED to update MapTileData: Unknown failure occurred. Possible memory "
+        "corruption",
+        "%s updateMapTiles: Failed to update tile data"};
+    const bool contentsMerged = mergePhase<MapTileData>(
+        *package, *store, numTiles, contents, "SELECT tile_id, tile_data FROM images", "images",
+        "tile_id, tile_data", 2,
+        [](SQLite::Statement& read) {
             const SQLite::Column data = read.getColumn(1);
+            // The store's column is NOT NULL; say which tile broke the merge.
             if (data.isNull())
                 throw std::runtime_error("tile " + read.getColumn(0).getString() + " has no data");
             const auto* bytes = static_cast<const uint8_t*>(data.getBlob());
-            datas.push_back(
-                {read.getColumn(0).getString(), std::vector<uint8_t>(bytes, bytes + data.getBytes())});
-        }
-        const double t1 = TimeHelper::unixTime_ms();
-        debugLog.v(
-            "%s updateMapTiles -> mapTilesCount: %d, numTiles: %d, fetch new_map_tile_datas dT_s: %.1f",
-            kLogTag, numTiles, static_cast<int>(datas.size()), (t1 - t0) / 1000);
-        replaceInBatches(*store, datas, "images", "tile_id, tile_data", 2,
-                         "%s updateMapTiles (new_map_tile_datas) -> i: %d, startIdx: %d, endIdx: %d, Num: %d",
-                         [](SQLite::Statement& s, int index, const MapTileData& row) {
-                             s.bind(index, row.tile_id);
-                             // An empty image is an empty blob, not NULL.
-                             static const uint8_t kEmpty = 0;
-                             s.bind(index + 1, row.tile_data.empty() ? &kEmpty : row.tile_data.data(),
-                                    static_cast<int>(row.tile_data.size()));
-                             return index + 2;
-                         });
-        const double t2 = TimeHelper::unixTime_ms();
-        debugLog.v("%s updateMapTiles -> NumTiles: %d, update new_map_tile_datas dT_s: %.1f", kLogTag,
-                   numTiles, (t2 - t1) / 1000);
-    } catch (const std::exception& e) {
-        debugLog.e("%s updateMapTiles -> FAILED to update MapTileData: %s", kLogTag, e.what());
-        debugLog.e("%s updateMapTiles: Failed to update tile data", kLogTag);
-        return false;
-    }
+            return MapTileData{read.getColumn(0).getString(),
+                               std::vector<uint8_t>(bytes, bytes + data.getBytes())};
+        },
+        [](SQLite::Statement& s, int index, const MapTileData& row) {
+            s.bind(index, row.tile_id);
+            // An empty image is an empty blob, not NULL.
+            static const uint8_t kEmpty = 0;
+            s.bind(index + 1, row.tile_data.empty() ? &kEmpty : row.tile_data.data(),
+                   static_cast<int>(row.tile_data.size()));
+            return index + 2;
+        });
+    if (!contentsMerged) return false;
 
     try {
         SQLite::Statement maxZoom(*store, "SELECT MAX(zoom_level) FROM map");
