@@ -286,9 +286,9 @@ SQLite::Database MapPackageManager::openStore() {
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Without a private folder the store is a temporary database that vanishes with the connection;
     // there is nothing worth preparing.
-    if (!prepared_ && !path.empty()) {
+    if (!path.empty() && preparedPath_ != path) {
         prepareStore(db);
-        prepared_ = true;
+        preparedPath_ = path;
     }
     if (!path.empty()) db.exec(kTilesView);
     return db;

@@ -135,8 +135,8 @@ class MapPackageManager {
 
     SerialExecutionQueue executor_;
     std::atomic<bool> is_init_{false};
-    // Touched on the worker only: whether this process has prepared the store.
-    bool prepared_ = false;
+    // Touched on the worker only: the store file this manager has prepared, "" before the first.
+    std::string preparedPath_;
 };
 
 }  // namespace VelnoraCpp
