@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace VelnoraCpp {
@@ -169,6 +170,13 @@ TEST_F(MapPackageManagerTest, AFailedMergeLeavesTheStoreAsItWas) {
     const std::vector<Case> cases = {
         {"positions without an images table", package("noimages.mbtiles", grid(150, 12, "x"), false)},
         {"no file at the path", folder.string() + "/missing.mbtiles"},
+        {"an image without data",
+         [&] {
+             const std::string path = package("nullimage.mbtiles", grid(150, 12, "z"));
+             SQLite::Database db(path, SQLite::OPEN_READWRITE);
+             db.exec("UPDATE images SET tile_data = NULL WHERE tile_id = 'z140'");
+             return path;
+         }()},
         {"a file that is not a database",
          [&] {
              const std::string path = folder.string() + "/junk.mbtiles";
@@ -197,6 +205,58 @@ TEST_F(MapPackageManagerTest, APackageFileIsLeftUnchanged) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tiles"), 3);
     EXPECT_EQ(std::filesystem::file_size(path), size);
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
+TEST_F(MapPackageManagerTest, MergesWriteInBatchesOfAHundredRows) {
+    struct Case {
+        int rows;
+        std::vector<std::string> batches;
+    };
+    const Case cases[] = {
+        {250,
+         {"startIdx: 0, endIdx: 99, Num: 100", "startIdx: 100, endIdx: 199, Num: 100",
+          "startIdx: 200, endIdx: 299, Num: 100"}},
+        {200, {"startIdx: 0, endIdx: 99, Num: 100", "startIdx: 100, endIdx: 199, Num: 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::string path =
+            package("batch" + std::to_string(c.rows) + ".mbtiles", grid(c.rows, c.rows / 50, "r"));
+        ::testing::internal::CaptureStdout();
+        const bool merged = manager->updateMapTiles(path);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(TestSupport::countOf(log, "(new_map_tile_infos) -> i:"), c.batches.size());
+        EXPECT_EQ(TestSupport::countOf(log, "(new_map_tile_datas) -> i:"), c.batches.size());
+        for (const std::string& batch : c.batches) EXPECT_EQ(TestSupport::countOf(log, batch), 2u) << batch;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tiles WHERE zoom_level = " + std::to_string(c.rows / 50)),
+                  c.rows);
+    }
+}
+
+TEST_F(MapPackageManagerTest, CopyFileCopiesBytesAndReportsAMissingSource) {
+    const std::string source = folder.string() + "/source.bin";
+    const std::string bytes("a\r\nb\0c", 6);
+    std::FILE* f = std::fopen(source.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    const std::string destination = folder.string() + "/copy.bin";
+    ASSERT_TRUE(Manager::copyFile(source, destination));
+    std::FILE* in = std::fopen(destination.c_str(), "rb");
+    char buffer[16] = {};
+    const size_t read = std::fread(buffer, 1, sizeof buffer, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(buffer, read), bytes);
+    EXPECT_FALSE(Manager::copyFile(folder.string() + "/absent.bin", destination));
+}
+
+TEST_F(MapPackageManagerTest, WithoutThePrivateFolderNothingPersists) {
+    Current::file_dir.clear();
+    EXPECT_FALSE(manager->updateMapTiles(package("a.mbtiles", grid(3, 2, "a"))));
+    EXPECT_FALSE(
+        manager->updatePackage({1, Manager::PackageType::MapTile, "f", Manager::PackageStatus::Downloaded}));
+    EXPECT_EQ(manager->getPackage(1, Manager::PackageType::MapTile).filerId, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "map.mbtiles"));
 }
 
 TEST_F(MapPackageManagerTest, TheStoreOpensInTheSqliteShellAsMBTiles) {
