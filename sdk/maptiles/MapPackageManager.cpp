@@ -6,6 +6,8 @@
 
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/core/Current.h"
@@ -140,28 +142,14 @@ SQLite::Database openPackage(const std::string& path) {
     return db;
 }
 
-// Writes `rows` in statements of at most `MapPackageManager::kMaxNumInserts` rows each, logging each
-// batch as the merge's progress lines do.
-template <typename Row, typename Bind>
-void replaceInBatches(SQLite::Database& store, const std::vector<Row>& rows, const char* table,
-                      const char* columns, int columnCount, const char* batchLog, Bind bind) {
-    const int batch = MapPackageManager::kMaxNumInserts;
-    const int count = static_cast<int>(rows.size());
-    for (int i = 0; i < count; i += batch) {
-        const int startIdx = i;
-        const int endIdx = i + batch - 1;
-        debugLog.v(batchLog, MapPackageManager::kLogTag, i, startIdx, endIdx, endIdx - startIdx + 1);
-        const int last = std::min(endIdx, count - 1);
-        std::string sql = std::string("REPLACE INTO ") + table + " (" + columns + ") VALUES ";
-        std::string group = "(";
-        for (int c = 0; c < columnCount; ++c) group += c == 0 ? "?" : ", ?";
-        group += ')';
-        for (int r = startIdx; r <= last; ++r) sql += (r == startIdx ? "" : ", ") + group;
-        SQLite::Statement replace(store, sql);
-        int index = 1;
-        for (int r = startIdx; r <= last; ++r) index = bind(replace, index, rows[static_cast<size_t>(r)]);
-        replace.exec();
-    }
+// One REPLACE statement for `rows` rows of `columnCount` bound values each.
+std::string replaceStatement(const char* table, const char* columns, int columnCount, size_t rows) {
+    std::string group = "(";
+    for (int c = 0; c < columnCount; ++c) group += c == 0 ? "?" : ", ?";
+    group += ')';
+    std::string sql = std::string("REPLACE INTO ") + table + " (" + columns + ") VALUES ";
+    for (size_t r = 0; r < rows; ++r) sql += (r == 0 ? "" : ", ") + group;
+    return sql;
 }
 
 // The log lines of one merge phase.
@@ -181,16 +169,49 @@ bool mergePhase(SQLite::Database& package, SQLite::Database& store, int numTiles
                 const char* select, const char* table, const char* columns, int columnCount, ReadRow readRow,
                 BindRow bindRow) {
     try {
-        const double t0 = TimeHelper::unixTime_ms();
-        std::vector<Row> rows;
+        // The package is read a batch at a time, so a merge holds at most one batch of rows in memory
+        // whatever the package's size; the statement for a full batch is prepared once.
+        const size_t batchSize = MapPackageManager::kMaxNumInserts;
+        std::vector<Row> batch;
+        batch.reserve(batchSize);
+        std::optional<SQLite::Statement> fullBatch;
+        double fetchMs = 0;
+        double writeMs = 0;
+        int rowsRead = 0;
         SQLite::Statement read(package, select);
-        while (read.executeStep()) rows.push_back(readRow(read));
-        const double t1 = TimeHelper::unixTime_ms();
-        debugLog.v(texts.fetched, MapPackageManager::kLogTag, numTiles, static_cast<int>(rows.size()),
-                   (t1 - t0) / 1000);
-        replaceInBatches(store, rows, table, columns, columnCount, texts.batch, bindRow);
-        const double t2 = TimeHelper::unixTime_ms();
-        debugLog.v(texts.written, MapPackageManager::kLogTag, numTiles, (t2 - t1) / 1000);
+        for (bool more = true; more;) {
+            const double t0 = TimeHelper::unixTime_ms();
+            more = read.executeStep();
+            if (more) {
+                batch.push_back(readRow(read));
+                ++rowsRead;
+            }
+            const double t1 = TimeHelper::unixTime_ms();
+            fetchMs += t1 - t0;
+            if (batch.size() < batchSize && (more || batch.empty())) continue;
+            const int startIdx = rowsRead - static_cast<int>(batch.size());
+            const int endIdx = startIdx + static_cast<int>(batchSize) - 1;
+            debugLog.v(texts.batch, MapPackageManager::kLogTag, startIdx, startIdx, endIdx,
+                       endIdx - startIdx + 1);
+            std::optional<SQLite::Statement> partial;
+            SQLite::Statement* replace = nullptr;
+            if (batch.size() == batchSize) {
+                if (!fullBatch)
+                    fullBatch.emplace(store, replaceStatement(table, columns, columnCount, batchSize));
+                replace = &*fullBatch;
+            } else {
+                partial.emplace(store, replaceStatement(table, columns, columnCount, batch.size()));
+                replace = &*partial;
+            }
+            int index = 1;
+            for (const Row& row : batch) index = bindRow(*replace, index, row);
+            replace->exec();
+            replace->reset();
+            batch.clear();
+            writeMs += TimeHelper::unixTime_ms() - t1;
+        }
+        debugLog.v(texts.fetched, MapPackageManager::kLogTag, numTiles, rowsRead, fetchMs / 1000);
+        debugLog.v(texts.written, MapPackageManager::kLogTag, numTiles, writeMs / 1000);
         return true;
     } catch (const std::exception& e) {
         debugLog.e(texts.failed, MapPackageManager::kLogTag, e.what());

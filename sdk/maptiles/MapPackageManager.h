@@ -11,8 +11,9 @@
 // the first operation of a new install already finds the tables.
 //
 // Tile package files come from outside: they are opened read-only, never created, with trusted schema
-// off and SQLite's defensive mode on, and only the named columns are read. A merge writes both tables
-// and the "maxzoom" metadata row in one transaction, so a merge that fails leaves the store as it was.
+// off and SQLite's defensive mode on, and only the named columns are read. A merge reads a package a
+// batch of 100 rows at a time and writes both tables and the "maxzoom" metadata row in one transaction,
+// so a merge that fails leaves the store as it was.
 
 #include <atomic>
 #include <cstdint>
