@@ -54,6 +54,7 @@ std::optional<Engine::DataPackage> PackageManagerHelper::convertFromDataPackage(
 }
 
 MapPackageManagerWrapper& MapPackageManagerWrapper::shared() {
+    // Never destroyed: its queue serves callers up to the end of the process, static destructors included.
     static MapPackageManagerWrapper* instance = new MapPackageManagerWrapper();
     return *instance;
 }
