@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bridge/converter/VLEnumConverter.h"
-#include "sdk/maptiles/MapPackageManager.h"
+#include "engine/database/map-tiles/MapPackageManager.h"
 
 namespace Velnora {
 

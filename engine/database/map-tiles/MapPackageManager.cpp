@@ -1,4 +1,4 @@
-#include "sdk/maptiles/MapPackageManager.h"
+#include "engine/database/map-tiles/MapPackageManager.h"
 
 #include <sqlite3.h>
 

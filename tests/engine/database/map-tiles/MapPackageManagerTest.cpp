@@ -1,7 +1,7 @@
 // The tile store: its MBTiles schema and default metadata, tile merges (batches, replacement, maxzoom,
 // all-or-nothing), untrusted package files, and the venue package records.
 
-#include "sdk/maptiles/MapPackageManager.h"
+#include "engine/database/map-tiles/MapPackageManager.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
