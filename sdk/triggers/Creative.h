@@ -2,7 +2,6 @@
 
 // One piece of marketing content of a campaign: texts per language, two buttons, images and an icon.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "sdk/models/ImageInfo.h"
 #include "sdk/models/JsonField.h"
 #include "sdk/triggers/CallToAction.h"
+#include "sdk/triggers/CodingKeyTexts.h"
 
 namespace Velnora {
 
@@ -39,11 +39,9 @@ class Creative {
         doesLike
     };
     /// The key's text: its name, "_id" for `id`.
-    static std::string_view stringValue(CodingKeys key) { return kKeyTexts[static_cast<std::size_t>(key)]; }
+    static std::string_view stringValue(CodingKeys key) { return kKeys[key]; }
     /// The key whose text is exactly `text`; nothing otherwise.
-    static std::optional<CodingKeys> codingKey(std::string_view text) {
-        return codingKeyNamed<CodingKeys>(text, kKeyTexts);
-    }
+    static std::optional<CodingKeys> codingKey(std::string_view text) { return kKeys.key(text); }
 
     const Texts& headline() const { return headline_; }
     const Texts& title() const { return title_; }
@@ -58,20 +56,21 @@ class Creative {
 
     /// The JSON keys in decoding and encoding order, "_id" first.
     static constexpr auto jsonFields() {
-        return std::tuple{jsonField(kKeyTexts[0].data(), &Creative::id_),
-                          jsonField(kKeyTexts[1].data(), &Creative::headline_),
-                          jsonField(kKeyTexts[2].data(), &Creative::title_),
-                          jsonField(kKeyTexts[3].data(), &Creative::body_),
-                          jsonField(kKeyTexts[4].data(), &Creative::negativeButtonAction_),
-                          jsonField(kKeyTexts[5].data(), &Creative::positiveButtonAction_),
-                          jsonField(kKeyTexts[6].data(), &Creative::images_),
-                          jsonField(kKeyTexts[7].data(), &Creative::icon_),
-                          jsonField(kKeyTexts[8].data(), &Creative::doesLike_)};
+        return std::tuple{
+            jsonField(kKeys[CodingKeys::id], &Creative::id_),
+            jsonField(kKeys[CodingKeys::headline], &Creative::headline_),
+            jsonField(kKeys[CodingKeys::title], &Creative::title_),
+            jsonField(kKeys[CodingKeys::body], &Creative::body_),
+            jsonField(kKeys[CodingKeys::negativeButtonAction], &Creative::negativeButtonAction_),
+            jsonField(kKeys[CodingKeys::positiveButtonAction], &Creative::positiveButtonAction_),
+            jsonField(kKeys[CodingKeys::images], &Creative::images_),
+            jsonField(kKeys[CodingKeys::icon], &Creative::icon_),
+            jsonField(kKeys[CodingKeys::doesLike], &Creative::doesLike_)};
     }
     bool operator==(const Creative&) const = default;
 
   private:
-    static constexpr std::array<std::string_view, 9> kKeyTexts{
+    static constexpr CodingKeyTexts<CodingKeys, 9> kKeys{
         "_id",    "headline", "title",   "body", "negativeButtonAction", "positiveButtonAction",
         "images", "icon",     "doesLike"};
 

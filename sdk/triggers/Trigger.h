@@ -3,7 +3,6 @@
 // One trigger of a campaign: its identifier, its location rule and an optional behaviour rule. The SDK
 // only carries and codes it; the engine's trigger manager reads the same JSON to fire campaigns.
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "sdk/models/JsonField.h"
 #include "sdk/triggers/Behaviour.h"
+#include "sdk/triggers/CodingKeyTexts.h"
 #include "sdk/triggers/LocationInfo.h"
 
 namespace Velnora {
@@ -22,11 +22,9 @@ class Trigger {
     /// The trigger's JSON keys. Texts are matched exactly; there is no integer form.
     enum class CodingKeys { id, location, behaviour };
     /// "_id", "location" or "behaviour".
-    static std::string_view stringValue(CodingKeys key) { return kKeyTexts[static_cast<std::size_t>(key)]; }
+    static std::string_view stringValue(CodingKeys key) { return kKeys[key]; }
     /// The key whose text is exactly `text`; nothing for any other text (the bare "id" included).
-    static std::optional<CodingKeys> codingKey(std::string_view text) {
-        return codingKeyNamed<CodingKeys>(text, kKeyTexts);
-    }
+    static std::optional<CodingKeys> codingKey(std::string_view text) { return kKeys.key(text); }
 
     Trigger() = default;
     Trigger(std::string id, LocationInfo location, std::optional<Behaviour> behaviour)
@@ -38,14 +36,14 @@ class Trigger {
 
     /// The JSON keys in decoding and encoding order.
     static constexpr auto jsonFields() {
-        return std::tuple{jsonField(kKeyTexts[0].data(), &Trigger::id_),
-                          jsonField(kKeyTexts[1].data(), &Trigger::location_),
-                          jsonField(kKeyTexts[2].data(), &Trigger::behaviour_)};
+        return std::tuple{jsonField(kKeys[CodingKeys::id], &Trigger::id_),
+                          jsonField(kKeys[CodingKeys::location], &Trigger::location_),
+                          jsonField(kKeys[CodingKeys::behaviour], &Trigger::behaviour_)};
     }
     bool operator==(const Trigger&) const = default;
 
   private:
-    static constexpr std::array<std::string_view, 3> kKeyTexts{"_id", "location", "behaviour"};
+    static constexpr CodingKeyTexts<CodingKeys, 3> kKeys{"_id", "location", "behaviour"};
 
     std::string id_;
     LocationInfo location_;

@@ -122,15 +122,15 @@ std::string Campaign::dateToUTCString(double date, std::string_view timeZone) {
 bool Campaign::decode(JsonDecoder& decoder, Campaign& out) {
     if (!decoder.expectObject()) return false;
     std::vector<Creative> creatives;
-    if (!decoder.required(kKeyTexts[0].data(), out.id_) ||
-        !decoder.required(kKeyTexts[1].data(), creatives) ||
-        !decoder.optional(kKeyTexts[2].data(), out.homeEntities_) ||
-        !decoder.optional(kKeyTexts[3].data(), out.triggers_) ||
-        !decoder.required(kKeyTexts[4].data(), out.status_) ||
-        !decoder.required(kKeyTexts[5].data(), out.createdAt_) ||
-        !decoder.required(kKeyTexts[6].data(), out.updatedAt_) ||
-        !decoder.required(kKeyTexts[7].data(), out.schedule_) ||
-        !decoder.required(kKeyTexts[8].data(), out.activationDate_)) {
+    if (!decoder.required(kKeys[CodingKeys::id], out.id_) ||
+        !decoder.required(kKeys[CodingKeys::creatives], creatives) ||
+        !decoder.optional(kKeys[CodingKeys::homeEntities], out.homeEntities_) ||
+        !decoder.optional(kKeys[CodingKeys::triggers], out.triggers_) ||
+        !decoder.required(kKeys[CodingKeys::status], out.status_) ||
+        !decoder.required(kKeys[CodingKeys::createdAt], out.createdAt_) ||
+        !decoder.required(kKeys[CodingKeys::updatedAt], out.updatedAt_) ||
+        !decoder.required(kKeys[CodingKeys::schedule], out.schedule_) ||
+        !decoder.required(kKeys[CodingKeys::activationDate], out.activationDate_)) {
         return false;
     }
     out.creatives_.clear();
@@ -143,18 +143,20 @@ bool Campaign::decode(JsonDecoder& decoder, Campaign& out) {
 bool Campaign::encode(JsonWriter& out) const {
     auto& writer = out.writer;
     writer.StartObject();
-    if (!JsonEncoder::put(out, kKeyTexts[0].data(), id_) || !writer.Key(kKeyTexts[1].data())) return false;
+    if (!JsonEncoder::put(out, kKeys[CodingKeys::id], id_) || !writer.Key(kKeys[CodingKeys::creatives]))
+        return false;
     writer.StartArray();
     for (const auto& creative : creatives_) {
         if (!creative || !JsonEncoder::write(out, *creative)) return false;
     }
-    return writer.EndArray() && JsonEncoder::putIfPresent(out, kKeyTexts[2].data(), homeEntities_) &&
-           JsonEncoder::putIfPresent(out, kKeyTexts[3].data(), triggers_) &&
-           JsonEncoder::put(out, kKeyTexts[4].data(), status_) &&
-           JsonEncoder::put(out, kKeyTexts[5].data(), createdAt_) &&
-           JsonEncoder::put(out, kKeyTexts[6].data(), updatedAt_) &&
-           JsonEncoder::put(out, kKeyTexts[7].data(), schedule_) &&
-           JsonEncoder::put(out, kKeyTexts[8].data(), activationDate_) && writer.EndObject();
+    return writer.EndArray() &&
+           JsonEncoder::putIfPresent(out, kKeys[CodingKeys::homeEntities], homeEntities_) &&
+           JsonEncoder::putIfPresent(out, kKeys[CodingKeys::triggers], triggers_) &&
+           JsonEncoder::put(out, kKeys[CodingKeys::status], status_) &&
+           JsonEncoder::put(out, kKeys[CodingKeys::createdAt], createdAt_) &&
+           JsonEncoder::put(out, kKeys[CodingKeys::updatedAt], updatedAt_) &&
+           JsonEncoder::put(out, kKeys[CodingKeys::schedule], schedule_) &&
+           JsonEncoder::put(out, kKeys[CodingKeys::activationDate], activationDate_) && writer.EndObject();
 }
 
 bool Campaign::operator==(const Campaign& other) const {

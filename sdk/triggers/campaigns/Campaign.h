@@ -3,7 +3,6 @@
 // One location-marketing campaign as campaign JSON describes it: its creatives, the entities it promotes,
 // its triggers, its status and its schedule, with the rules that say whether it is live now.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "sdk/models/JsonField.h"
 #include "sdk/search/HomeEntity.h"
+#include "sdk/triggers/CodingKeyTexts.h"
 #include "sdk/triggers/Creative.h"
 #include "sdk/triggers/Trigger.h"
 #include "sdk/triggers/campaigns/CampaignDateFormatter.h"
@@ -58,11 +58,9 @@ class Campaign {
         activationDate
     };
     /// The key's text: its name, "_id" for `id`.
-    static std::string_view stringValue(CodingKeys key) { return kKeyTexts[static_cast<std::size_t>(key)]; }
+    static std::string_view stringValue(CodingKeys key) { return kKeys[key]; }
     /// The key whose text is exactly `text`; nothing otherwise.
-    static std::optional<CodingKeys> codingKey(std::string_view text) {
-        return codingKeyNamed<CodingKeys>(text, kKeyTexts);
-    }
+    static std::optional<CodingKeys> codingKey(std::string_view text) { return kKeys.key(text); }
 
     Campaign() = default;
     Campaign(std::string id, Creatives creatives, std::optional<std::vector<HomeEntity>> homeEntities,
@@ -109,9 +107,9 @@ class Campaign {
     bool operator==(const Campaign& other) const;
 
   private:
-    static constexpr std::array<std::string_view, 9> kKeyTexts{"_id",       "creatives", "homeEntities",
-                                                               "triggers",  "status",    "createdAt",
-                                                               "updatedAt", "schedule",  "activationDate"};
+    static constexpr CodingKeyTexts<CodingKeys, 9> kKeys{"_id",       "creatives", "homeEntities",
+                                                         "triggers",  "status",    "createdAt",
+                                                         "updatedAt", "schedule",  "activationDate"};
 
     std::string id_;
     Creatives creatives_;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/models/JsonDecoder.h"
 #include "sdk/models/JsonEncoder.h"
@@ -158,6 +159,17 @@ TEST(MarketingJsonTest, EncodingLeavesAbsentFieldsOutAndDecodesBackToTheSameValu
     const auto again = JsonDecoder::decode<Campaign>(*text);
     ASSERT_TRUE(again.ok()) << again.error().description();
     EXPECT_EQ(again.value(), campaign.value());
+}
+
+TEST(MarketingJsonTest, ContentTextIsAnArrayOfCampaignsThatOneBadElementFails) {
+    const auto both = JsonDecoder::decode<std::vector<Campaign>>("[" + campaignWith("[]") + "," +
+                                                                 campaignWith("null") + "]");
+    ASSERT_TRUE(both.ok()) << both.error().description();
+    EXPECT_EQ(both->size(), 2u);
+    const auto bad = JsonDecoder::decode<std::vector<Campaign>>("[" + campaignWith("[]") + "," +
+                                                                campaignWith(R"([{"entityId":"7"}])") + "]");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().codingPath, "[1].homeEntities[0].entityId");
 }
 
 TEST(MarketingJsonTest, CodingKeysMatchTheirTextsExactly) {

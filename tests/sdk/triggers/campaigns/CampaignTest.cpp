@@ -6,12 +6,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "sdk/triggers/LocationMarketingCreativeDelegate.h"
 #include "sdk/triggers/campaigns/Campaign.h"
 
 namespace Velnora {
 namespace {
+
+// The creative screen's interface is one the host implements in full.
+static_assert(std::is_abstract_v<LocationMarketingCreativeDelegate>);
 
 // 2024-06-01T12:00:00.000Z in Unix milliseconds.
 constexpr double kNow = 1717243200000.0;
