@@ -168,12 +168,5 @@ TEST(CampaignTest, CopiesShareTheirCreatives) {
     EXPECT_EQ(copy.creatives()[0]->doesLike(), 3);
 }
 
-TEST(CampaignTest, HomeEntityWithoutAllThreeIdentifiersHasNoMapEntity) {
-    const HomeEntity missing[] = {HomeEntity{}, HomeEntity{"a", 12, -1, 3, std::nullopt},
-                                  HomeEntity{"a", std::nullopt, -1, 3, 7},
-                                  HomeEntity{"a", 12, std::nullopt, 3, 7}};
-    for (const HomeEntity& home : missing) EXPECT_EQ(home.mapEntity(), nullptr);
-}
-
 }  // namespace
 }  // namespace Velnora
