@@ -29,21 +29,8 @@ Strings hitTexts(const std::optional<std::vector<CMSSearchResultInfo>>& hits) {
     return texts;
 }
 
-class CMSManagerListsTest : public ContentStoreFixture {
+class CMSManagerListsTest : public StoredBuildingFixture {
   protected:
-    void SetUp() override {
-        ContentStoreFixture::SetUp();
-        CMSManager::resetSharedForTesting();
-        PlatformLocale::setCurrentIdentifier("fr_FR");
-        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kStoredBuildingReply),
-                                                    nullptr);
-    }
-    void TearDown() override {
-        PlatformLocale::setCurrentIdentifier(std::nullopt);
-        CMSManager::resetSharedForTesting();
-        ContentStoreFixture::TearDown();
-    }
-
     // A new store record of building 34 (floor 2) with its English name, kept for the test (records are
     // shared, never copied).
     const CMSStoreInfo& store(int64_t entityId, const std::string& englishName) {

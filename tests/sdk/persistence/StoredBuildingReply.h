@@ -1,6 +1,15 @@
 #pragma once
 
-// A building-entities reply that the content-store tests save through the building manager.
+// A building-entities reply that the content-store tests save through the building manager, and a
+// fixture that starts each test with it stored and the French locale current.
+
+#include <optional>
+
+#include "platform/PlatformLocale.h"
+#include "sdk/content/CMSManager.h"
+#include "sdk/models/EntitiesResponse.h"
+#include "sdk/persistence/CMSBuildingDataManager.h"
+#include "tests/sdk/persistence/ContentStoreFixture.h"
 
 namespace Velnora {
 
@@ -20,5 +29,22 @@ inline constexpr char kStoredBuildingReply[] = R"({"syncId":"b1","imageBaseUrl":
      "longName":{"de":"Nur"},"iconImage":{"de":"D"}},
     {"entityId":8,"buildingId":34,"floorId":3,"holidayOpeningHours":[],"propertyId":12,
      "longName":{"fr":"Sans"},"iconImage":{"en":null,"fr":null}}]})";
+
+// A fresh content manager over a store that holds the reply above, read in French.
+class StoredBuildingFixture : public ContentStoreFixture {
+  protected:
+    void SetUp() override {
+        ContentStoreFixture::SetUp();
+        CMSManager::resetSharedForTesting();
+        PlatformLocale::setCurrentIdentifier("fr_FR");
+        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kStoredBuildingReply),
+                                                    nullptr);
+    }
+    void TearDown() override {
+        PlatformLocale::setCurrentIdentifier(std::nullopt);
+        CMSManager::resetSharedForTesting();
+        ContentStoreFixture::TearDown();
+    }
+};
 
 }  // namespace Velnora

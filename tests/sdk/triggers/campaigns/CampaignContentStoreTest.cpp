@@ -16,23 +16,9 @@
 namespace Velnora {
 namespace {
 
-class CampaignContentStoreTest : public ContentStoreFixture {
+// The stored entity 5 of building 34 (property 12), "Cafe", has the French category "Cuisine".
+class CampaignContentStoreTest : public StoredBuildingFixture {
   protected:
-    void SetUp() override {
-        ContentStoreFixture::SetUp();
-        CMSManager::resetSharedForTesting();
-        // The stored entity's French content carries the category "Cuisine".
-        PlatformLocale::setCurrentIdentifier("fr_FR");
-        // Building 34 of property 12 holds entity 5, "Cafe", of the category "Cuisine".
-        CMSBuildingDataManager::shared()->saveStore(12, 34, decode<EntitiesResponse>(kStoredBuildingReply),
-                                                    nullptr);
-    }
-    void TearDown() override {
-        PlatformLocale::setCurrentIdentifier(std::nullopt);
-        CMSManager::resetSharedForTesting();
-        ContentStoreFixture::TearDown();
-    }
-
     static Campaign promoting(HomeEntity home) {
         return Campaign("c", {}, std::vector<HomeEntity>{std::move(home)}, std::nullopt, "ACTIVE", "", "",
                         Schedule("IMMEDIATE", std::nullopt, std::nullopt, "UTC"), "");
