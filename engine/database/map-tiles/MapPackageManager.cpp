@@ -226,7 +226,12 @@ bool mergePhase(SQLite::Database& package, SQLite::Database& store, int numTiles
 
 MapPackageManager::MapPackageManager() : executor_(kLogTag) { debugLog.v("MapPackageManager: Constructor"); }
 
-MapPackageManager::~MapPackageManager() { debugLog.v("MapPackageManager: Destructor"); }
+MapPackageManager::~MapPackageManager() {
+    debugLog.v("MapPackageManager: Destructor");
+    // The worker reads this manager's members (the prepared store's path), so it ends before any of
+    // them goes: a running task finishes, queued ones are dropped.
+    executor_.stopAndEmptyQueue(false);
+}
 
 const std::vector<MapPackageManager::MetaData>& MapPackageManager::defaultMetaData() {
     static const std::vector<MetaData> rows = {
