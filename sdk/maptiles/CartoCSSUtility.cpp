@@ -7,6 +7,7 @@
 
 #include "bridge/data/VLBuildingData.h"
 #include "bridge/data/VLPropertyData.h"
+#include "bridge/utils/VLCachedMapData.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "platform/DispatchGroup.h"
@@ -65,10 +66,11 @@ class EngineMapData : public CartoCSSUtility::MapData {
     }
     void buildingStyleId(int64_t buildingId,
                          std::function<void(std::optional<std::string>)> callback) override {
-        std::shared_ptr<VLBuildingData> data = VLBuildingData::initWithBuildingId(buildingId);
+        // Looked up quietly first: a building whose data is not held yet is loaded, not an error.
+        std::shared_ptr<VelnoraCpp::BuildingDataUI> data = VLCachedMapData::buildingUi(buildingId);
         if (!data && VLVelnoraLib::sharedInstance()->deserializeBuildingDataSync(buildingId))
-            data = VLBuildingData::initWithBuildingId(buildingId);
-        callback(data ? std::optional<std::string>(data->getCartoCSSFilerId()) : std::nullopt);
+            data = VLCachedMapData::buildingUi(buildingId);
+        callback(data ? std::optional<std::string>(VLBuildingData(data).getCartoCSSFilerId()) : std::nullopt);
     }
 };
 
