@@ -24,9 +24,14 @@ class BridgeSampleIntake final : public VLMotionCore::SampleIntake {
     }
 };
 
-// The platform's doubles as the single-precision numbers the engine reads, in delivery order.
-std::vector<double> singlePrecision(const MotionVector& v) {
-    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+// The platform's doubles as the single-precision numbers the engine reads, in delivery order. Samples
+// come at 300 a second, so each handler thread reuses one list; it is valid until the thread's next call.
+const std::vector<double>& singlePrecision(const MotionVector& v) {
+    thread_local std::vector<double> values(3);
+    values[0] = static_cast<float>(v.x);
+    values[1] = static_cast<float>(v.y);
+    values[2] = static_cast<float>(v.z);
+    return values;
 }
 
 const char* describe(const PlatformError* error) {

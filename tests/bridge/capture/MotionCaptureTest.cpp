@@ -17,6 +17,8 @@
 #include "bridge/capture/VLMotionCore.h"
 #include "bridge/capture/VLVelnoraSensors.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/PlatformDevice.h"
@@ -296,6 +298,34 @@ TEST_F(MotionCaptureTest, TheStandInDeviceListsWhatTheDeviceDescriptionLacks) {
     sensors.stopListening();
     settle();
     Velnora::PlatformDevice::current().reset();
+}
+
+// The bridge's intake reports the accuracy of every sample it forwards: what the default road of the
+// capture (the bridge singleton) shows of each sample.
+class RecordingAccuracies : public Velnora::BridgeVelnoraCoreSyncApiSensors {
+  public:
+    void onSensorAccuracyChanged(int32_t type, int32_t newValue) override { calls.add({type, newValue}); }
+    Recorded<std::pair<int32_t, int32_t>> calls;
+};
+
+TEST_F(MotionCaptureTest, WithoutAnIntakeSamplesGoToTheBridgeSingleton) {
+    const auto accuracies = std::make_shared<RecordingAccuracies>();
+    Velnora::BridgeVelnoraCoreSyncApiSensors::install(accuracies);
+    Velnora::VLVelnoraLib::setSharedInstanceForTesting(std::make_shared<Velnora::VLVelnoraLib>());
+    VLMotionCore::Platform platform = device_.platform();
+    platform.intake = nullptr;
+    core_ = VLMotionCore::create(platform);
+    core_->startAccelerometer();
+    core_->startDeviceMotion();
+    ASSERT_TRUE(
+        device_.motion->deliverDeviceMotion(Velnora::DeviceMotion{{0.1, 0.2, 0.3}, {0.0, 0.0, -1.0}}));
+    settle();
+    core_->stopAllSensors();
+    settle();
+    EXPECT_EQ(accuracies->calls.all(), (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {5, 2}}));
+    core_.reset();
+    Velnora::VLVelnoraLib::resetSharedInstanceForTesting();
+    Velnora::BridgeVelnoraCoreSyncApiSensors::install(nullptr);
 }
 
 // A generated walk played through the fake services as the phone's would deliver it: every motion,
