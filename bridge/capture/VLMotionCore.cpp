@@ -38,8 +38,9 @@ const char* describe(const PlatformError* error) {
     return error == nullptr ? "(null)" : error->localizedDescription.c_str();
 }
 
-// An update without data would reach the engine as a sample of zeros (zero acceleration reads as free
-// fall), so it is dropped with a warning, as a device-motion update without data is.
+// The warning for an update without data, which is dropped. For the accelerometer, magnetometer and
+// altimeter too: forwarded, it would reach the engine as a sample of zeros (zero acceleration reads as
+// free fall).
 void warnEmptyUpdate(const char* operation, const char* what, const PlatformError* error) {
     VLBridgeServices::objcP(2, operation, "cannot start %s data, error: %s", what, describe(error));
 }
@@ -47,8 +48,6 @@ void warnEmptyUpdate(const char* operation, const char* what, const PlatformErro
 void sendHeading(VLMotionCore::SampleIntake& intake, const HeadingReading& heading) {
     // A negative accuracy marks an invalid reading; NaN is treated the same.
     if (!(heading.headingAccuracy >= 0.0)) return;
-    const std::vector<double> values{static_cast<float>(heading.x), static_cast<float>(heading.y),
-                                     static_cast<float>(heading.z)};
     const double accuracy = std::fabs(heading.headingAccuracy);
     const int32_t code = VLMotionCore::headingAccuracyCode(accuracy);
     NotificationUserInfo info;
@@ -56,7 +55,7 @@ void sendHeading(VLMotionCore::SampleIntake& intake, const HeadingReading& headi
     info[std::string(VLMotionCore::kHeadingAccuracyKey)] = static_cast<int64_t>(code);
     BridgeVLCoreNotificationManager::postToInstalled(VLCoreNotificationType::dataCaptureUpdated,
                                                      std::move(info));
-    intake.addSensorData(SensorType::MAGNETOMETER, values, code);
+    intake.addSensorData(SensorType::MAGNETOMETER, singlePrecision({heading.x, heading.y, heading.z}), code);
 }
 
 }  // namespace
@@ -121,11 +120,8 @@ void VLMotionCore::startDeviceMotion() {
     motion->setShowsDeviceMovementDisplay(true);
     motion->startDeviceMotionUpdates(opQueue_, [intake = intake_](const DeviceMotion* update,
                                                                   const PlatformError* error) {
-        if (update == nullptr) {
-            VLBridgeServices::objcP(2, "-[VLMotionCore startDeviceMotion]",
-                                    "cannot start device motion data, error: %s", describe(error));
-            return;
-        }
+        if (update == nullptr)
+            return warnEmptyUpdate("-[VLMotionCore startDeviceMotion]", "device motion", error);
         intake->addSensorData(SensorType::GYROSCOPE, singlePrecision(update->rotationRate), kAccuracyGood);
         intake->addSensorData(SensorType::GRAVITY, singlePrecision(update->gravity), kAccuracyGood);
     });
