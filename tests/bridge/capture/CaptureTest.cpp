@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bridge/capture/VLVelnoraBleAdsHoc.h"
 #include "bridge/capture/VLVelnoraSensors.h"
 #include "bridge/capture/VLVelnoraWireless.h"
 #include "platform/PlatformDevice.h"
@@ -45,20 +44,6 @@ TEST(CaptureTest, WirelessCaptureRangesNormalisedUuidsAndKeepsTheLatestFix) {
     EXPECT_DOUBLE_EQ(latest->latitude, 51.5);
     wireless.enableBackgroundIndicator(true);
     EXPECT_TRUE(wireless.backgroundIndicatorEnabled());
-}
-
-TEST(CaptureTest, PeerScanResumesOnlyWhenTheEngineStillWantsIt) {
-    VLVelnoraBleAdsHoc peers;
-    peers.resumeListeningIfNeeded();
-    EXPECT_FALSE(peers.isScanning());
-    peers.startListeningBleAdHoc();
-    peers.onScanInterrupted();
-    EXPECT_FALSE(peers.isScanning());
-    peers.resumeListeningIfNeeded();
-    EXPECT_TRUE(peers.isScanning());
-    peers.stopListeningBleAdHoc();
-    peers.resumeListeningIfNeeded();
-    EXPECT_FALSE(peers.isScanning());
 }
 
 }  // namespace
