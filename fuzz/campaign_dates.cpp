@@ -14,12 +14,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "sdk/triggers/campaigns/Campaign.h"
 #include "sdk/triggers/campaigns/CampaignDateFormatter.h"
@@ -31,35 +30,27 @@ using Velnora::Campaign;
 using Velnora::CampaignDateFormatter;
 using Velnora::Schedule;
 
-void checkAt(bool condition, int line) {
-    if (!condition) {
-        std::fprintf(stderr, "campaign_dates: check failed at line %d\n", line);
-        std::abort();
-    }
-}
-#define CHECK(condition) checkAt((condition), __LINE__)
-
 std::string text(VelnoraCpp::fuzz::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Every text parsed in `formatter` formats back to itself.
 void checkParse(const CampaignDateFormatter& formatter, std::string_view date) {
     const std::optional<double> instant = formatter.parse(date);
     if (!instant) return;
-    CHECK(std::isfinite(*instant) && *instant == std::floor(*instant));
-    CHECK(formatter.format(*instant) == date);
+    FUZZ_CHECK(std::isfinite(*instant) && *instant == std::floor(*instant));
+    FUZZ_CHECK(formatter.format(*instant) == date);
 }
 
 // An instant's text in the date form parses back to an instant of the same text.
 void checkFormat(const CampaignDateFormatter& formatter, double instant, bool exact) {
     const std::string date = formatter.format(instant);
-    CHECK(date.empty() || date.back() == 'Z');
+    FUZZ_CHECK(date.empty() || date.back() == 'Z');
     if (date.empty() || !std::isfinite(instant)) return;
     const std::optional<double> back = formatter.parse(date);
     // Years before 1 and after 9999 have no text in the date form.
     if (date.size() != 24 || date[0] == '-') return;
-    CHECK(back.has_value());
-    if (exact) CHECK(*back == std::floor(instant));
-    CHECK(formatter.format(*back) == date);
+    FUZZ_CHECK(back.has_value());
+    if (exact) FUZZ_CHECK(*back == std::floor(instant));
+    FUZZ_CHECK(formatter.format(*back) == date);
 }
 
 }  // namespace
@@ -81,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkFormat(utc, now, true);
     checkFormat(inZone, now, false);
-    CHECK(Campaign::dateToUTCString(now, zone) == inZone.format(now));
+    FUZZ_CHECK(Campaign::dateToUTCString(now, zone) == inZone.format(now));
 
     static const char* const kStatuses[] = {"ACTIVE", "active", "PAUSED", ""};
     static const char* const kActivations[] = {"IMMEDIATE", "Immediate", "SCHEDULED", ""};
@@ -99,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const double current = std::isfinite(now) ? std::floor(now) : now;
         const std::optional<double> from = startBound ? utc.parse(*startBound) : std::nullopt;
         const std::optional<double> until = endBound ? utc.parse(*endBound) : std::nullopt;
-        CHECK(schedule.startDate() == from && schedule.endDate() == until);
+        FUZZ_CHECK(schedule.startDate() == from && schedule.endDate() == until);
         if (from) expected = expected && *from <= current;
         if (until) expected = expected && *until >= current;
     }
-    CHECK(campaign.isActive(now) == expected);
+    FUZZ_CHECK(campaign.isActive(now) == expected);
     return 0;
 }

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +27,7 @@
 
 #include "engine/core/Current.h"
 #include "engine/database/map-tiles/MapPackageManager.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
@@ -37,14 +36,6 @@ namespace fs = std::filesystem;
 
 // A package of a few pages is enough to reach every table and page kind; larger inputs only cost time.
 constexpr size_t kMaxInput = 64 * 1024;
-
-void checkAt(bool condition, int line) {
-    if (!condition) {
-        std::fprintf(stderr, "tile_packages: check failed at line %d\n", line);
-        std::abort();
-    }
-}
-#define CHECK(condition) checkAt((condition), __LINE__)
 
 const fs::path& workFolder() {
     static const fs::path folder = [] {
@@ -107,41 +98,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MapPackageManager manager;
         merged = manager.updateMapTiles(packagePath.string());
     }
-    CHECK(readFile(packagePath) == bytes);
+    FUZZ_CHECK(readFile(packagePath) == bytes);
 
     // A package that cannot be read is refused before the store is opened, so none is made.
     const std::string storePath = MapPackageManager::getMapTilesFilePath();
     if (!fs::exists(storePath)) {
-        CHECK(!merged);
+        FUZZ_CHECK(!merged);
         return 0;
     }
     SQLite::Database store(storePath, SQLite::OPEN_READONLY);
-    CHECK(store.execAndGet("PRAGMA integrity_check").getString() == "ok");
+    FUZZ_CHECK(store.execAndGet("PRAGMA integrity_check").getString() == "ok");
     const int64_t positions = store.execAndGet("SELECT COUNT(*) FROM map").getInt64();
     const int64_t images = store.execAndGet("SELECT COUNT(*) FROM images").getInt64();
     int64_t tiles = 0;
     SQLite::Statement everyTile(store, "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles");
     while (everyTile.executeStep()) ++tiles;
-    CHECK(tiles <= positions);
-    CHECK(store.execAndGet("SELECT COUNT(*) FROM metadata").getInt64() ==
-          static_cast<int64_t>(MapPackageManager::defaultMetaData().size()));
+    FUZZ_CHECK(tiles <= positions);
+    FUZZ_CHECK(store.execAndGet("SELECT COUNT(*) FROM metadata").getInt64() ==
+               static_cast<int64_t>(MapPackageManager::defaultMetaData().size()));
     const std::string maxZoom =
         store.execAndGet("SELECT value FROM metadata WHERE name = 'maxzoom'").getString();
 
     if (!merged) {
-        CHECK(positions == 0 && images == 0 && maxZoom == "7");
+        FUZZ_CHECK(positions == 0 && images == 0 && maxZoom == "7");
         return 0;
     }
     const std::optional<PackageRows> package = readPackage(packagePath.string());
-    CHECK(package.has_value());
-    CHECK(positions == static_cast<int64_t>(package->positions.size()));
-    CHECK(images == static_cast<int64_t>(package->tileIds.size()));
+    FUZZ_CHECK(package.has_value());
+    FUZZ_CHECK(positions == static_cast<int64_t>(package->positions.size()));
+    FUZZ_CHECK(images == static_cast<int64_t>(package->tileIds.size()));
     if (package->positions.empty()) {
-        CHECK(maxZoom == "7");
+        FUZZ_CHECK(maxZoom == "7");
     } else {
         int largest = std::get<2>(*package->positions.begin());
         for (const auto& position : package->positions) largest = std::max(largest, std::get<2>(position));
-        CHECK(maxZoom == std::to_string(largest));
+        FUZZ_CHECK(maxZoom == std::to_string(largest));
     }
     return 0;
 }
