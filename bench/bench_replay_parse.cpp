@@ -1,8 +1,9 @@
 // Parsing of recorded replays with no pacing, on generated recordings of 300k lines (a ten-minute walk),
 // written once per run as UTF-8 files:
 //   ReplayParseRadio: constructing the radio replay on a recording of Wi-Fi, BLE and GPS rows (its loader
-//     and its row decoders; no reader is started), against reading the file whole, splitting it at "\n"
-//     and "," with std::string_view and parsing the numbers with std::from_chars into the same rows.
+//     and its row decoders; no reader is started), against reading the file whole in one sized read,
+//     splitting it at "\n" and "," with std::string_view and parsing the numbers with std::from_chars into
+//     the same rows.
 //   ReplayParseSensor: the sensor recording loaded and decoded with the replay's field readers (the work
 //     the sensor reader does before its first sample), against the same split and std::from_chars.
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,9 +89,13 @@ const Recordings& recordings() {
     return instance;
 }
 
+// The file's bytes in one sized read.
 std::string readWhole(const fs::path& path) {
+    std::string bytes(fs::file_size(path), '\0');
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 // Calls `row` with the fields of every line of `text`.
