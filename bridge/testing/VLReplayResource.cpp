@@ -1,5 +1,6 @@
 #include "bridge/testing/VLReplayResource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -82,7 +83,8 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     kept.encoding = recording->encoding;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         std::string& line = recording->lines[i];
-        if (splitFields(line).size() >= 3) {
+        // Three fields or more: two commas or more (counted without building the fields).
+        if (std::count(line.begin(), line.end(), ',') >= 2) {
             kept.lines.push_back(std::move(line));
             kept.lineNumbers.push_back(recording->lineNumbers[i]);
         } else if (!line.empty()) {
@@ -143,6 +145,8 @@ std::vector<std::string> VLReplayResource::splitLines(std::string_view text,
 
 std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
+    // One allocation per line: recordings are split line by line, hundreds of thousands of times.
+    fields.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1);
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);

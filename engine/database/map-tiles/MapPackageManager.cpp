@@ -331,6 +331,13 @@ bool MapPackageManager::mergeTiles(const std::string& mapTilesPath) {
     std::optional<SQLite::Database> package;
     try {
         package.emplace(openPackage(mapTilesPath));
+        // Both must be stored tables: a view of the same name could compute rows without end (a
+        // recursive query) and hold the worker for ever, whereas reading a table ends with the file.
+        SQLite::Statement tables(*package,
+                                 "SELECT COUNT(DISTINCT lower(name)) FROM sqlite_master WHERE type = 'table' "
+                                 "AND lower(name) IN ('map', 'images')");
+        tables.executeStep();
+        if (tables.getColumn(0).getInt() != 2) throw std::runtime_error("it has no map and images tables");
         SQLite::Statement count(*package, "SELECT COUNT(*) FROM map");
         count.executeStep();
         numTiles = count.getColumn(0).getInt();

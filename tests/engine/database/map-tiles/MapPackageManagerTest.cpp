@@ -177,6 +177,16 @@ TEST_F(MapPackageManagerTest, AFailedMergeLeavesTheStoreAsItWas) {
              db.exec("UPDATE images SET tile_data = NULL WHERE tile_id = 'z140'");
              return path;
          }()},
+        {"positions from a view that never ends",
+         [&] {
+             const std::string path = folder.string() + "/endless.mbtiles";
+             SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec(
+                 "CREATE VIEW map AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                 "SELECT 'v' AS tile_id, i AS tile_row, 0 AS tile_column, 12 AS zoom_level FROM n");
+             db.exec("CREATE TABLE images (tile_id TEXT, tile_data BLOB)");
+             return path;
+         }()},
         {"a file that is not a database",
          [&] {
              const std::string path = folder.string() + "/junk.mbtiles";
