@@ -49,6 +49,12 @@ void VLVelnoraWireless::startListeningBle(std::vector<std::string> proximityUuid
 
 void VLVelnoraWireless::stopListeningBle() { core_->stopListeningBle(); }
 
+std::vector<std::string> VLVelnoraWireless::rangedUuids() const {
+    std::vector<std::string> uuids;
+    for (const BeaconRegion& region : core_->locationManager().regions()) uuids.push_back(region.identifier);
+    return uuids;
+}
+
 void VLVelnoraWireless::enableBackgroundIndicator(bool flag) { core_->enableBackgroundIndicator(flag); }
 
 std::shared_ptr<VLGPSLoc> VLVelnoraWireless::getLatestGpsLoc() const {

@@ -67,6 +67,10 @@ class VLVelnoraWireless : public VelnoraCpp::WirelessCallback {
     // False: the ranging state lives with the location manager.
     bool isBleListening() const { return false; }
 
+    // The identifiers of the beacon regions ranged now (the hyphenated UUID texts), once the ranging
+    // requests made so far have run on the main queue.
+    std::vector<std::string> rangedUuids() const;
+
     VLWirelessCore& core() { return *core_; }
 
   private:

@@ -51,6 +51,12 @@ void VLWifiMonitor::stopMonitorWifi() {
     queue_.async([this] { isListening_.store(false); });
 }
 
+bool VLWifiMonitor::isListening() const {
+    bool listening = false;
+    queue_.sync([&] { listening = isListening_.load(); });
+    return listening;
+}
+
 void VLWifiMonitor::timerTriggered() {
     if (!isListening_.load()) return;
     const std::shared_ptr<WifiNetworkInfo> source = source_ ? source_ : WifiNetworkInfo::installed();

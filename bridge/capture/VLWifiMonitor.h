@@ -51,7 +51,8 @@ class VLWifiMonitor {
     // One reading: nothing unless listening; otherwise one report per supported interface, in order.
     void timerTriggered();
 
-    bool isListening() const { return isListening_.load(); }
+    // Whether reports are wanted once the starts and stops requested so far have run (waits for them).
+    bool isListening() const;
     // True once the first start has made the timer.
     bool hasTimer() const { return hasTimer_.load(); }
 
@@ -63,7 +64,7 @@ class VLWifiMonitor {
     std::atomic<bool> hasTimer_{false};
     VelnoraCpp::CallbackTimer timer_;
     // Last, so that it is destroyed first: its queued tasks use the timer.
-    DispatchQueue queue_;
+    mutable DispatchQueue queue_;
 };
 
 }  // namespace Velnora

@@ -27,10 +27,7 @@ class VLVelnoraWirelessTest : public CaptureTest {
     }
     std::vector<std::string> regionNames(VLVelnoraWireless& adapter) {
         settle();
-        std::vector<std::string> names;
-        for (const BeaconRegion& region : adapter.core().locationManager().regions())
-            names.push_back(region.identifier);
-        return names;
+        return adapter.rangedUuids();
     }
 
     std::shared_ptr<FakeLocationSource> source_ = std::make_shared<FakeLocationSource>();
