@@ -16,7 +16,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class VLUserLocationManagerTest : public CaptureTest {
+class VLUserLocationManagerTest : public WirelessCaptureTest {
   protected:
     std::shared_ptr<FakeLocationSource> source_ = std::make_shared<FakeLocationSource>();
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bridge/capture/VLVelnoraWireless.h"
+#include "bridge/support/BridgeVelnoraCoreSyncApiLocationReports.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "tests/bridge/capture/WirelessCaptureFakes.h"
 
 namespace Velnora::CaptureTesting {
@@ -14,7 +18,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class VLVelnoraWirelessTest : public CaptureTest {
+class VLVelnoraWirelessTest : public WirelessCaptureTest {
   protected:
     VLVelnoraWirelessTest() {
         wifi_->setInterfaces({{"en0", WifiNetworkInfo::Info{{"BSSID", "a:b:c:d:e:f"}, {"SSID", "Office"}}}});
@@ -134,6 +138,52 @@ TEST_F(VLVelnoraWirelessTest, TheBackgroundIndicatorFollowsTheBridgeOnlyWithOffP
         EXPECT_EQ(source_->latest().showsBackgroundLocationIndicator(), offPremise);
         EXPECT_EQ(source_->latest().allowsBackgroundLocationUpdates(), offPremise);
     }
+}
+
+// The SDK's entry for the platform's location reports, as the bridge passes them on.
+class LocationReports final : public BridgeVelnoraCoreSyncApiLocationReports {
+  public:
+    void reportLocationUpdate(const std::vector<CLLocation>& locations) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batches_.push_back(locations.size());
+    }
+    void reportLocationUpdate(const PlatformError&) override {}
+    std::vector<size_t> batches() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return batches_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<size_t> batches_;
+};
+
+TEST_F(VLVelnoraWirelessTest, TheBridgesOwnAdapterHandsItsSamplesToTheBridge) {
+    const auto reports = std::make_shared<LocationReports>();
+    BridgeVelnoraCoreSyncApiLocationReports::install(reports);
+    LocationSource::install(source_);
+    VLLocationHostState::install({[] { return true; }, nullptr});
+    {
+        const std::shared_ptr<VLVelnoraLib> bridge = VLVelnoraLib::sharedInstance();
+        settle();
+        EXPECT_EQ(bridge->getGpsLocation(), nullptr);
+        source_->latest().deliverLocations({location(51.5, -0.12), location(51.6, -0.13)});
+        settle();
+        EXPECT_EQ(reports->batches(), (std::vector<size_t>{2}));
+        ASSERT_NE(bridge->getGpsLocation(), nullptr);
+        EXPECT_DOUBLE_EQ(bridge->getGpsLocation()->latitude, 51.6);
+
+        const BeaconRegion region = *BeaconRegion::make("B9407F30-F5F8-466E-AFF9-25556B57FE6D", "venue");
+        source_->latest().deliverBeacons({{region.proximityUUID, 1, 10, -60},
+                                          {region.proximityUUID, 1, 11, -61},
+                                          {region.proximityUUID, 1, 12, -62}},
+                                         region);
+        settle();
+        const std::vector<std::string> debug = linesAt(1);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "BRIdGE|||sendBleData: count: 3"), 1);
+    }
+    VLVelnoraLib::resetSharedInstanceForTesting();
+    BridgeVelnoraCoreSyncApiLocationReports::install(nullptr);
 }
 
 }  // namespace

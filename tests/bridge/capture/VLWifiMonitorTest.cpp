@@ -15,7 +15,7 @@ namespace {
 using std::chrono::milliseconds;
 using Connectivity = RecordingIntake::Connectivity;
 
-class VLWifiMonitorTest : public CaptureTest {
+class VLWifiMonitorTest : public WirelessCaptureTest {
   protected:
     VLWifiMonitorTest() {
         wifi_->setInterfaces({{"en0", WifiNetworkInfo::Info{{"BSSID", "a:b:c:d:e:f"}, {"SSID", "Office"}}}});

@@ -165,10 +165,10 @@ inline CLLocation location(double latitude, double longitude = 0.0, double accur
 // Each test starts from the defaults of every process-wide setting the capture reads, on a manual
 // engine clock, with a bridge logger that keeps every line. The capture objects a test makes must be
 // destroyed before the fixture (declare them in the test body).
-class CaptureTest : public ::testing::Test {
+class WirelessCaptureTest : public ::testing::Test {
   protected:
-    CaptureTest() : clock_(VelnoraCpp::TestSupport::kManualStartUnix_ms) { resetProcessState(); }
-    ~CaptureTest() override {
+    WirelessCaptureTest() : clock_(VelnoraCpp::TestSupport::kManualStartUnix_ms) { resetProcessState(); }
+    ~WirelessCaptureTest() override {
         settle();
         resetProcessState();
     }
