@@ -163,8 +163,21 @@ void PlatformDevice::setModel(std::string model) {
     model_ = std::move(model);
 }
 
+std::string PlatformDevice::modelNameFromMachine(std::string_view machine) {
+    std::string text;
+    for (const char byte : machine) {
+        if (byte != '\0') text += byte;
+    }
+    return text;
+}
+
 std::string PlatformDevice::modelName() const {
-    static const std::string machine = unameField(&utsname::machine);
+    // Computed once per process; the initialisation of a local static is safe from several threads.
+    static const std::string machine = [] {
+        utsname names{};
+        if (uname(&names) != 0) return std::string();
+        return modelNameFromMachine(std::string_view(names.machine, sizeof(names.machine)));
+    }();
     MutexLock lock(mutex_);
     return modelName_ ? *modelName_ : machine;
 }

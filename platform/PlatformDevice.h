@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Common.h"
@@ -54,10 +55,14 @@ class PlatformDevice {
     void setModel(std::string model);
 
     // The hardware machine identifier (on the phone a text such as "iPhone15,2"); by default the machine
-    // field of the system's uname information up to its first NUL byte ("x86_64", "aarch64"), read once
-    // per process, or the empty text when the system does not tell it.
+    // field of the system's uname information as modelNameFromMachine reads it ("x86_64", "aarch64"),
+    // computed once per process (also when first read from several threads at once), or the empty text
+    // when the system does not tell it.
     std::string modelName() const;
     void setModelName(std::string name);
+    // The identifier in the bytes of a uname machine field: every non-zero byte of the whole field, in
+    // order, each as one character; no lookup turns it into a marketing name.
+    static std::string modelNameFromMachine(std::string_view machine);
 
     // The main screen's bounds in points; by default an empty rectangle (no screen).
     ScreenBounds mainScreenBounds() const;

@@ -1,21 +1,39 @@
 #include "bridge/capture/VLVelnoraBleAdsHoc.h"
 
+#include <utility>
+
+#include "platform/UserDefaults.h"
+
 namespace Velnora {
 
+namespace {
+
+// The setting as the SDK registers it: on unless a value says otherwise.
+bool adHocScanningEnabled() {
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.objectForKey(VLVelnoraBleAdsHoc::kScanningSettingKey)) return true;
+    return defaults.boolForKey(VLVelnoraBleAdsHoc::kScanningSettingKey);
+}
+
+}  // namespace
+
+VLVelnoraBleAdsHoc::VLVelnoraBleAdsHoc(const BleCentral::Factory& makeCentral,
+                                       std::shared_ptr<VLVelnoraBleAdsHocCore::PeerIntake> intake) {
+    if (adHocScanningEnabled()) scanner_ = VLVelnoraBleAdsHocCore::create(makeCentral, std::move(intake));
+}
+
+VLVelnoraBleAdsHoc::~VLVelnoraBleAdsHoc() { scanner_.reset(); }
+
 void VLVelnoraBleAdsHoc::startListeningBleAdHoc() {
-    wanted_ = true;
-    scanning_ = true;
+    if (scanner_) scanner_->scan();
 }
 
 void VLVelnoraBleAdsHoc::stopListeningBleAdHoc() {
-    wanted_ = false;
-    scanning_ = false;
+    if (scanner_) scanner_->stopScan();
 }
 
-void VLVelnoraBleAdsHoc::onScanInterrupted() { scanning_ = false; }
-
 void VLVelnoraBleAdsHoc::resumeListeningIfNeeded() {
-    if (wanted_) scanning_ = true;
+    if (scanner_) scanner_->resumeListeningIfNeeded();
 }
 
 }  // namespace Velnora

@@ -76,8 +76,8 @@ enum class EnumValidBlueDotError : int64_t {
 // Kind of a map package.
 enum class VLPackageType : int64_t { unknown = 0, mapTile = 1, mapStyle = 2 };
 
-// Download state of a map package.
-enum class VLPackageStatus : int64_t { unknown = 0, downloaded = 1, inProgress = 2, failed = 3 };
+// Download state of a map package, value for value the tile store's own.
+enum class VLPackageStatus : int64_t { unknown = 0, inProgress = 1, failed = 2, downloaded = 3 };
 
 class VLEnumConverter {
   public:

@@ -215,7 +215,8 @@ LevelMixedHexGrid::HexTypeSet LevelMixedHexGrid::getHexSetTypes(const HexCube::P
 
 void LevelMixedHexGrid::buildPlaceTable() {
     placeSteps_.clear();
-    denseTypes_.clear();
+    denseTypes_.reset();
+    denseSize_ = 0;
     firstGridParams_ = nullptr;
     if (collection_ == nullptr) return;
     const std::vector<std::shared_ptr<MixedHexLayer>>& layers = collection_->getLayers();
@@ -300,15 +301,8 @@ void LevelMixedHexGrid::buildDenseTable(const std::vector<const MixedHexLayer*>&
         !(static_cast<double>(width * height) <= kLargestBoxPerCoveredCell * covered)) {
         return;
     }
-    std::vector<uint8_t> types(static_cast<size_t>(width * height));
-    for (int64_t y = 0; y < height; ++y) {
-        for (int64_t x = 0; x < width; ++x) {
-            const HexOccupancyType type =
-                climbPlaceType(HexCube(static_cast<int32_t>(minX + x), static_cast<int32_t>(minY + y)));
-            types[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(typeSlot(type));
-        }
-    }
-    denseTypes_ = std::move(types);
+    denseSize_ = static_cast<size_t>(width * height);
+    denseTypes_ = std::make_unique<std::atomic<uint8_t>[]>(denseSize_);
     denseMinX_ = minX;
     denseMinY_ = minY;
     denseWidth_ = width;
@@ -330,8 +324,12 @@ HexOccupancyType LevelMixedHexGrid::placeType(const HexCube& probe) const {
     const int64_t y = int64_t{probe.getYIdx()} - denseMinY_;
     if (x >= 0 && x < denseWidth_ && y >= 0 && y < denseHeight_ &&
         int64_t{probe.getXIdx()} + probe.getYIdx() + probe.getZIdx() == 0) {
-        return static_cast<HexOccupancyType>(
-            100 * static_cast<int32_t>(denseTypes_[static_cast<size_t>(y * denseWidth_ + x)]));
+        std::atomic<uint8_t>& place = denseTypes_[static_cast<size_t>(y * denseWidth_ + x)];
+        const uint8_t known = place.load(std::memory_order_relaxed);
+        if (known != 0) return static_cast<HexOccupancyType>(100 * (static_cast<int32_t>(known) - 1));
+        const HexOccupancyType type = climbPlaceType(probe);
+        place.store(static_cast<uint8_t>(typeSlot(type) + 1), std::memory_order_relaxed);
+        return type;
     }
     return climbPlaceType(probe);
 }

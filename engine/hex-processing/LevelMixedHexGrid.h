@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,7 +110,7 @@ class LevelMixedHexGrid {
     HexOccupancyType getPointType(const IPoint& point) const;
     // How many places the dense look-up table behind the two queries above holds: 0 when the grid has
     // none (the queries then climb the layers; same answers, slower). For tests and diagnostics.
-    size_t getDenseTableSize() const { return denseTypes_.size(); }
+    size_t getDenseTableSize() const { return denseSize_; }
     // Whether the grid hexagons mix outdoor (type 1000) and indoor (any type but 0 and 1000) places.
     bool isOutdoorIndoorHexLine(const MixedHexCube::PtrSet& mixedHexes) const;
     // The heading weights of the hexagon's motion model (shared, never changed), computed on the first
@@ -175,11 +177,14 @@ class LevelMixedHexGrid {
         std::unordered_map<uint64_t, Place, PlaceKeyHash> places;
     };
     std::vector<PlaceStep> placeSteps_;
-    // The dense table: climbPlaceType's answer (type / 100) for each first-layer hexagon (x, y, -x - y)
+    // The dense table: climbPlaceType's answer (type / 100 + 1) for each first-layer hexagon (x, y, -x - y)
     // with x in [denseMinX_, denseMinX_ + denseWidth_) and y in [denseMinY_, denseMinY_ + denseHeight_),
     // a box around the grid's hexagons, row by row in y: one byte per place, so that the per-move
-    // look-ups stay in the cache. Empty when the box would be too large.
-    std::vector<uint8_t> denseTypes_;
+    // look-ups stay in the cache. A place is climbed on its first look-up and 0 until then, so a load pays
+    // only for the zeroed box, and a floor's positioning only for the places its particles reach. Any
+    // thread may fill a place: they all write the same value. Null when the box would be too large.
+    std::unique_ptr<std::atomic<uint8_t>[]> denseTypes_;
+    size_t denseSize_ = 0;
     int64_t denseMinX_ = 0;
     int64_t denseMinY_ = 0;
     int64_t denseWidth_ = 0;

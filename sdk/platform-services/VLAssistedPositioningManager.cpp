@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/utility/VLPrint.h"
 
@@ -56,6 +57,23 @@ void VLAssistedPositioningManager::requestSelectNearbyEntityList(std::vector<int
         nearbyEntities_ = std::move(entities);
     }
     setRequestSelectNearbyEntity(true);
+}
+
+void VLAssistedPositioningManager::setZoneChangeConfirmation(bool expired) {
+    std::shared_ptr<VLZone> zone;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        zone = newZone_;
+    }
+    if (!zone) {
+        VLPrint::p(VLPrint::Level::debug, __FILE__, "setZoneChangeConfirmation(expired:)", __LINE__, "%s",
+                   "ZONECHANGE: Do not have _prevFloorId. Did we receive requestZoneChangeConfirmation?");
+        return;
+    }
+    VLVelnoraLib::sharedInstance()->setZoneChangeConfirmation_expired(*zone, expired);
+    setRequestFloorChangeConfirm(false);
+    std::lock_guard<std::mutex> lock(mutex_);
+    prevZone_.reset();
 }
 
 void VLAssistedPositioningManager::setRequestFloorChangeConfirm(bool requested) {

@@ -6,7 +6,8 @@
 // zone and the request time) and "selectNearbyEntityRequest" (type 10, with the entity ids); publishing
 // an answer list announces "nearbyEntities" (type 9, no user information).
 //
-// Every assignment of an observed flag or of the answer list posts, also when the value is the same.
+// Every assignment of an observed flag or of the answer list posts, also when the value is the same. The
+// manager decides nothing about an answer: whether a request expired is the answerer's call, passed on.
 //
 // Threads: any thread (requests come on the engine's callback thread, reads on the host's); the fields
 // are guarded by a mutex that is never held while posting. A notification is delivered later, so an
@@ -33,6 +34,12 @@ class VLAssistedPositioningManager {
     // Records the nearby entities offered for selection and marks a selection as requested (posting
     // "selectNearbyEntityRequest" with the list). Logs the request at debug level.
     void requestSelectNearbyEntityList(std::vector<int64_t> entities);
+    // Sends the answer to the pending zone-change request to the engine through the bridge: the new zone
+    // and whether the request `expired`. Then marks the confirmation as no longer requested (posting
+    // "zoneChange" again with the same zones and time) and forgets the previous zone; the new zone and
+    // the time are kept, so a second answer sends the same zone again (and posts nothing). Without a
+    // recorded new zone it only logs at debug level.
+    void setZoneChangeConfirmation(bool expired);
 
     std::shared_ptr<VLZone> prevZone() const { return read(prevZone_); }
     std::shared_ptr<VLZone> newZone() const { return read(newZone_); }

@@ -48,7 +48,7 @@ class VLBleDeviceManager {
     // Not enabled, supported, no timer.
     explicit VLBleDeviceManager(StateReader stateReader = {},
                                 std::chrono::milliseconds recheckInterval = TIMER_CHECK_INTERVAL);
-    ~VLBleDeviceManager();
+    virtual ~VLBleDeviceManager();
     VLBleDeviceManager(const VLBleDeviceManager&) = delete;
     VLBleDeviceManager& operator=(const VLBleDeviceManager&) = delete;
 
@@ -57,8 +57,10 @@ class VLBleDeviceManager {
     // The timer's tick: stops the timer (after a warning) when the radio is unsupported, does nothing
     // while it is on, and otherwise asks for the radio's state again.
     void recheckTimerFired();
-    // Asks the bridge to resume peer-BLE capture if it should run.
-    void resumeBleForCppLibrary();
+    // Asks the bridge to resume peer-BLE capture if it should run; called when the radio comes on, before
+    // the notification of the change is posted. A subclass that overrides it and starts the timer stops
+    // the timer in its own destructor (this one stops it only after the subclass is gone).
+    virtual void resumeBleForCppLibrary();
     // Takes the radio's state code: powered on (5) enables, powered off (4) disables, 0 to 3 make the
     // radio unsupported and disabled; other codes change nothing.
     void centralManagerDidUpdateState(int64_t state);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bridge/capture/VLVelnoraBleAdsHoc.h"
 #include "bridge/capture/VLVelnoraSensors.h"
 #include "platform/PlatformDevice.h"
 
@@ -21,20 +20,6 @@ TEST(CaptureTest, MotionCaptureReportsTheSensorsTheDeviceLacks) {
     EXPECT_TRUE(sensors.isListening());
     sensors.stopListening();
     EXPECT_FALSE(sensors.isListening());
-}
-
-TEST(CaptureTest, PeerScanResumesOnlyWhenTheEngineStillWantsIt) {
-    VLVelnoraBleAdsHoc peers;
-    peers.resumeListeningIfNeeded();
-    EXPECT_FALSE(peers.isScanning());
-    peers.startListeningBleAdHoc();
-    peers.onScanInterrupted();
-    EXPECT_FALSE(peers.isScanning());
-    peers.resumeListeningIfNeeded();
-    EXPECT_TRUE(peers.isScanning());
-    peers.stopListeningBleAdHoc();
-    peers.resumeListeningIfNeeded();
-    EXPECT_FALSE(peers.isScanning());
 }
 
 }  // namespace

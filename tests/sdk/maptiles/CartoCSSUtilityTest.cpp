@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 
 #include "platform/DispatchQueue.h"
@@ -35,18 +36,18 @@ class CartoCSSUtilityTest : public test::FilerSandboxFixture {
     Report download(const std::vector<std::string>& ids) {
         auto mutex = std::make_shared<std::mutex>();
         auto progress = std::make_shared<std::vector<float>>();
-        std::promise<Report> done;
+        auto done = std::make_shared<std::promise<Report>>();
         utility_.downloadCartoCssFiles(
             ids,
             [mutex, progress](float value) {
                 std::lock_guard<std::mutex> lock(*mutex);
                 progress->push_back(value);
             },
-            [&done, mutex, progress](bool result) {
+            [done, mutex, progress](bool result) {
                 std::lock_guard<std::mutex> lock(*mutex);
-                done.set_value(Report{*progress, result, DispatchQueue::isMainThread()});
+                done->set_value(Report{*progress, result, DispatchQueue::isMainThread()});
             });
-        return done.get_future().get();
+        return done->get_future().get();
     }
     void storeStyle(const std::string& id) {
         fs::create_directories(styles_);
@@ -111,11 +112,97 @@ TEST_F(CartoCSSUtilityTest, DownloadsEndWithTrueOnlyWhenEveryPackageIsStored) {
 TEST_F(CartoCSSUtilityTest, SharedInstanceDownloadsIntoTheSharedRepositorysFolder) {
     test::FileStorageServer server;
     server.reply("shared-1", {200, "style"});
-    std::promise<bool> done;
+    auto done = std::make_shared<std::promise<bool>>();
     CartoCSSUtility::shared().downloadCartoCssFiles(
-        {"shared-1"}, [](float) {}, [&done](bool result) { done.set_value(result); });
-    EXPECT_TRUE(done.get_future().get());
+        {"shared-1"}, [](float) {}, [done](bool result) { done->set_value(result); });
+    EXPECT_TRUE(done->get_future().get());
     EXPECT_TRUE(fs::exists(styles_ / "shared-1.zip"));
+}
+
+// Map data scripted per test: the property's own style id (nothing: no cached map data), its buildings
+// (nothing: no description) and each building's style id (absent from the table: no map data). It
+// records the buildings asked for.
+class ScriptedMapData : public CartoCSSUtility::MapData {
+  public:
+    std::optional<std::string> own;
+    std::optional<std::vector<Building>> buildingList;
+    std::map<int64_t, std::string> buildingIds;
+
+    std::optional<std::string> propertyStyleId(int64_t) override { return own; }
+    std::optional<std::vector<Building>> buildings(int64_t) override { return buildingList; }
+    void buildingStyleId(int64_t buildingId,
+                         std::function<void(std::optional<std::string>)> callback) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_.push_back(buildingId);
+        }
+        const auto found = buildingIds.find(buildingId);
+        callback(found == buildingIds.end() ? std::nullopt : std::optional<std::string>(found->second));
+    }
+    std::vector<int64_t> asked() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return asked_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<int64_t> asked_;
+};
+
+TEST_F(CartoCSSUtilityTest, StyleIdsAreGatheredFromThePropertyAndItsBuildingsWithData) {
+    using Building = CartoCSSUtility::MapData::Building;
+    using StyleIds = CartoCSSUtility::StyleIds;
+    const struct {
+        const char* what;
+        std::optional<std::string> own;
+        std::optional<std::vector<Building>> buildings;
+        std::map<int64_t, std::string> buildingIds;
+        StyleIds expected;
+        std::vector<int64_t> asked;
+    } cases[] = {
+        {"own id empty, two buildings with ids",
+         "",
+         std::vector<Building>{{10, 1}, {11, 3}},
+         {{10, "b10"}, {11, "b11"}},
+         {{10, "b10"}, {11, "b11"}},
+         {10, 11}},
+        {"version 0 is never asked; absent data and empty ids give no entry",
+         "p",
+         std::vector<Building>{{20, 0}, {21, 2}, {22, 2}, {23, 1}},
+         {{20, "never"}, {22, ""}, {23, "b23"}},
+         {{-1, "p"}, {23, "b23"}},
+         {21, 22, 23}},
+        {"no description", "p", std::nullopt, {}, {{-1, "p"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mapData = std::make_shared<ScriptedMapData>();
+        mapData->own = c.own;
+        mapData->buildingList = c.buildings;
+        mapData->buildingIds = c.buildingIds;
+        CartoCSSUtility utility(repository_, mapData);
+        auto done = std::make_shared<std::promise<std::pair<StyleIds, bool>>>();
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        utility.fetchByBuildingCartoCssFilerIds(7, [done, returned](StyleIds ids) {
+            done->set_value({std::move(ids), returned->load()});
+        });
+        returned->store(true);
+        const auto [ids, afterReturn] = done->get_future().get();
+        EXPECT_EQ(ids, c.expected);
+        EXPECT_EQ(mapData->asked(), c.asked);
+        EXPECT_TRUE(afterReturn);
+    }
+}
+
+TEST_F(CartoCSSUtilityTest, WithoutCachedMapDataTheStyleIdsAreEmptyBeforeReturning) {
+    auto mapData = std::make_shared<ScriptedMapData>();
+    mapData->buildingList = std::vector<CartoCSSUtility::MapData::Building>{{1, 1}};
+    CartoCSSUtility utility(repository_, mapData);
+    std::optional<CartoCSSUtility::StyleIds> answered;
+    utility.fetchByBuildingCartoCssFilerIds(7,
+                                            [&answered](CartoCSSUtility::StyleIds ids) { answered = ids; });
+    EXPECT_EQ(answered, CartoCSSUtility::StyleIds{});
+    EXPECT_TRUE(mapData->asked().empty());
 }
 
 }  // namespace

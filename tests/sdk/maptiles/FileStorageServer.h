@@ -1,9 +1,10 @@
 #pragma once
 
-// The file-storage service on a loopback server for the map-tile tests: "GET /storage?key=K&id=I" answers
-// the reply scripted for id I (404 for an unknown id, 403 for a key other than kAccessKey), counts the
-// requests, and can hold every answer until the test releases it. The repository's download address
-// points at it while it lives. FilerSandboxFixture gives each test a fresh settings store and sandbox.
+// The file-storage service on a loopback server for the map-tile tests: "GET /api/v1/storage?key=K&id=I"
+// answers the reply scripted for id I (404 for an unknown id, 403 for a key other than kAccessKey),
+// counts the requests, and can hold every answer until the test releases it. While it lives the
+// file-storage roots of every environment point at it and the repository's access key is kAccessKey.
+// FilerSandboxFixture gives each test a fresh settings store and sandbox.
 
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/maptiles/FilerRepository.h"
+#include "sdk/network/VLUrlManager.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 
@@ -31,7 +33,7 @@ class FileStorageServer {
     };
 
     FileStorageServer() {
-        server_.server().Get("/storage",
+        server_.server().Get("/api/v1/storage",
                              [this](const httplib::Request& request, httplib::Response& response) {
                                  requests_.fetch_add(1);
                                  std::unique_lock<std::mutex> lock(mutex_);
@@ -50,12 +52,17 @@ class FileStorageServer {
                                  response.set_content(reply->second.body, "application/zip");
                              });
         server_.start();
-        FilerRepository::setDownloadAddress({server_.url("/storage?key=$key&id=$id"), kAccessKey});
+        VLServerRoots roots;
+        roots.productionFilterDataRoot = server_.url("/api/v1/");
+        roots.testingFilterDataRoot = server_.url("/api/v1/");
+        VLUrlManager::setServerRoots(roots);
+        FilerRepository::setAccessKey(std::string(kAccessKey));
     }
     ~FileStorageServer() {
         release();
         server_.stop();
-        FilerRepository::setDownloadAddress({});
+        FilerRepository::setAccessKey(std::nullopt);
+        VLUrlManager::resetServerRootsForTesting();
     }
 
     void reply(const std::string& id, Reply reply) {

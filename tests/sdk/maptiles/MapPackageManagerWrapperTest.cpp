@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Current.h"
 #include "tests/support/ScratchFolder.h"
@@ -70,6 +71,23 @@ TEST(MapPackageManagerWrapper, ConversionsKeepListedValuesAndRejectWidePropertie
         EXPECT_EQ(back->getPropertyId(), c.propertyId);
         EXPECT_EQ(static_cast<int32_t>(back->getPackageType()), c.engineType);
         EXPECT_EQ(back->getFilerId(), "filer-1");
+    }
+}
+
+TEST(MapPackageManagerWrapper, HostStatusesNameTheStoresOwn) {
+    using Engine = VelnoraCpp::MapPackageManager::PackageStatus;
+    const std::pair<VLPackageStatus, Engine> pairs[] = {
+        {VLPackageStatus::unknown, Engine::None},
+        {VLPackageStatus::inProgress, Engine::InProgress},
+        {VLPackageStatus::failed, Engine::Failed},
+        {VLPackageStatus::downloaded, Engine::Downloaded},
+    };
+    for (const auto& [host, engine] : pairs) {
+        const auto converted =
+            PackageManagerHelper::convertFromDataPackage(DataPackage(1, VLPackageType::mapTile, "f", host));
+        ASSERT_TRUE(converted.has_value());
+        EXPECT_EQ(converted->status, engine);
+        EXPECT_EQ(PackageManagerHelper::convertToDataPackage(*converted)->getStatus(), host);
     }
 }
 

@@ -66,6 +66,42 @@ TEST_F(BleDeviceManager, EnablingAndDisablingBothFlagsPostsTwiceEachWay) {
     EXPECT_EQ(posted_->types(), (std::vector<int64_t>{kBluetooth, kBluetooth, kBluetooth}));
 }
 
+// A manager that records, at each resume of peer-BLE capture, how many notifications had been posted.
+class ResumeRecordingManager : public VLBleDeviceManager {
+  public:
+    explicit ResumeRecordingManager(std::shared_ptr<PostedNotifications> posted)
+        : posted_(std::move(posted)) {}
+    void resumeBleForCppLibrary() override { postsAtResume.push_back(posted_->types().size()); }
+    std::vector<size_t> postsAtResume;
+
+  private:
+    const std::shared_ptr<PostedNotifications> posted_;
+};
+
+TEST_F(BleDeviceManager, TheRadioComingOnResumesCaptureBeforeItIsPosted) {
+    struct Step {
+        State state;
+        bool enabled;
+        bool supported;
+        size_t posts;
+        std::vector<size_t> postsAtResume;
+    };
+    const Step steps[] = {
+        {State::poweredOn, true, true, 1, {0}},         {State::poweredOn, true, true, 1, {0}},
+        {State::poweredOff, false, true, 2, {0}},       {State::poweredOn, true, true, 3, {0, 2}},
+        {State::unauthorized, false, false, 5, {0, 2}}, {State::poweredOn, true, true, 7, {0, 2, 5}},
+    };
+    ResumeRecordingManager manager(posted_);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<int64_t>(step.state));
+        manager.centralManagerDidUpdateState(static_cast<int64_t>(step.state));
+        EXPECT_EQ(manager.isEnabled(), step.enabled);
+        EXPECT_EQ(manager.isSupported(), step.supported);
+        EXPECT_EQ(posted_->types(), std::vector<int64_t>(step.posts, kBluetooth));
+        EXPECT_EQ(manager.postsAtResume, step.postsAtResume);
+    }
+}
+
 // The recheck timer on a manual engine clock: each tick while the radio is supported and off asks for
 // its state; a radio found unusable stops the timer at the next tick.
 TEST_F(BleDeviceManager, TheRecheckTimerAsksUntilTheRadioIsOnAndStopsForAnUnusableRadio) {
