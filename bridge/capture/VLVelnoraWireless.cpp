@@ -1,88 +1,82 @@
 #include "bridge/capture/VLVelnoraWireless.h"
 
+#include <optional>
 #include <utility>
 
 #include "bridge/converter/VLUUIDConverter.h"
+#include "platform/UserDefaults.h"
 
 namespace Velnora {
 
-void VLVelnoraWireless::startListeningGpsCellular() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.gpsCellular = true;
+namespace {
+
+std::vector<std::string> hyphenated(std::vector<std::string> uuids) {
+    for (std::string& uuid : uuids) uuid = VLUUIDConverter::processUUIDIfRequired(uuid);
+    return uuids;
 }
 
-void VLVelnoraWireless::startListeningWifi() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.wifi = true;
-}
+}  // namespace
 
-void VLVelnoraWireless::startListeningWifiConnectivity() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.wifiConnectivity = true;
-}
+VLVelnoraWireless::VLVelnoraWireless() : core_(std::make_unique<VLWirelessCore>()) {}
+
+VLVelnoraWireless::VLVelnoraWireless(const VLWirelessCore::Dependencies& dependencies)
+    : core_(std::make_unique<VLWirelessCore>(dependencies)) {}
+
+VLVelnoraWireless::~VLVelnoraWireless() = default;
+
+void VLVelnoraWireless::startListeningGpsCellular() { core_->startLocationManager(); }
+
+void VLVelnoraWireless::stopListeningGpsCellular() { core_->stopLocationManager(); }
+
+void VLVelnoraWireless::startListeningWifi() {}
+
+void VLVelnoraWireless::stopListeningWifi() {}
+
+void VLVelnoraWireless::startListeningWifiConnectivity() { core_->startListeningWifi(); }
+
+void VLVelnoraWireless::stopListeningWifiConnectivity() { core_->stopListeningWifi(); }
 
 void VLVelnoraWireless::startListeningBle() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.ble = true;
-    rangedUuids_.clear();
+    std::optional<std::vector<std::string>> stored =
+        UserDefaults::standard().stringArrayForKey(kProximityUUIDsKey);
+    if (!stored || stored->empty()) return;
+    core_->startListeningBle(hyphenated(std::move(*stored)));
 }
 
 void VLVelnoraWireless::startListeningBle(std::vector<std::string> proximityUuids) {
-    for (std::string& uuid : proximityUuids) uuid = VLUUIDConverter::processUUIDIfRequired(uuid);
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.ble = true;
-    rangedUuids_ = std::move(proximityUuids);
+    core_->startListeningBle(hyphenated(std::move(proximityUuids)));
 }
 
-void VLVelnoraWireless::stopListeningGpsCellular() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.gpsCellular = false;
-}
-
-void VLVelnoraWireless::stopListeningWifi() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.wifi = false;
-}
-
-void VLVelnoraWireless::stopListeningWifiConnectivity() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.wifiConnectivity = false;
-}
-
-void VLVelnoraWireless::stopListeningBle() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    listening_.ble = false;
-    rangedUuids_.clear();
-}
-
-void VLVelnoraWireless::enableBackgroundIndicator(bool flag) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    backgroundIndicator_ = flag;
-}
-
-bool VLVelnoraWireless::backgroundIndicatorEnabled() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return backgroundIndicator_;
-}
-
-std::shared_ptr<VLGPSLoc> VLVelnoraWireless::getLatestGpsLoc() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return latestFix_ ? std::make_shared<VLGPSLoc>(*latestFix_) : nullptr;
-}
-
-void VLVelnoraWireless::setLatestGpsLoc(const VLGPSLoc& fix) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    latestFix_ = fix;
-}
-
-VLVelnoraWireless::Listening VLVelnoraWireless::listening() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return listening_;
-}
+void VLVelnoraWireless::stopListeningBle() { core_->stopListeningBle(); }
 
 std::vector<std::string> VLVelnoraWireless::rangedUuids() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return rangedUuids_;
+    std::vector<std::string> uuids;
+    for (const BeaconRegion& region : core_->locationManager().regions()) uuids.push_back(region.identifier);
+    return uuids;
 }
+
+void VLVelnoraWireless::enableBackgroundIndicator(bool flag) { core_->enableBackgroundIndicator(flag); }
+
+std::shared_ptr<VLGPSLoc> VLVelnoraWireless::getLatestGpsLoc() const {
+    return core_->locationManager().currentLoc();
+}
+
+VelnoraCpp::LatLng VLVelnoraWireless::getLatestGpsLocation() const {
+    const std::shared_ptr<VLGPSLoc> fix = getLatestGpsLoc();
+    return fix ? VelnoraCpp::LatLng(fix->latitude, fix->longitude) : VelnoraCpp::LatLng(0.0, 0.0);
+}
+
+void VLVelnoraWireless::addGpsCellularData(const VelnoraCpp::LatLng& /*position*/, float /*accuracy*/) {}
+
+void VLVelnoraWireless::addGpsCellularData(const VelnoraCpp::LatLng& /*position*/, float /*accuracy*/,
+                                           int /*level*/) {}
+
+void VLVelnoraWireless::addWifiData(std::vector<VelnoraCpp::WifiData> /*scan*/) {}
+
+void VLVelnoraWireless::addBleData(std::vector<VelnoraCpp::BleData> /*scan*/) {}
+
+void VLVelnoraWireless::onWifiConnectivityUpdate(VelnoraCpp::WifiConnectivityState /*state*/) {}
+
+void VLVelnoraWireless::updateThrottleStatus(VelnoraCpp::ThrottleMode /*mode*/) {}
 
 }  // namespace Velnora

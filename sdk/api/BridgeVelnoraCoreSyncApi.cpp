@@ -1,9 +1,12 @@
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 
+#include "bridge/capture/VLLocationHostState.h"
 #include "platform/AtomicSharedPtr.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/files/VLImageFileManager.h"
+#include "sdk/store/BridgeCoreDataController.h"
 #include "sdk/utility/VLPrint.h"
+#include "sdk/utility/VLSettingUtils.h"
 
 #include <set>
 #include <utility>
@@ -49,6 +52,10 @@ void BridgeVelnoraCoreSyncApi::install() {
     BridgeVelnoraCoreSyncApiRouting::install(api);
     BridgeVelnoraCoreSyncApiImages::install(api);
     BridgeVelnoraCoreSyncApiLocationReports::install(api);
+    // The live location capture holds fixes back until the store has the property descriptions, and
+    // asks for authorisation only while the host allows it.
+    VLLocationHostState::install({[] { return BridgeCoreDataController::isPropertyInfosUpdated(); },
+                                  [] { return VLSettingUtils::shared()->enableLocationServices(); }});
 }
 
 void BridgeVelnoraCoreSyncApi::resetForTesting() {
@@ -62,6 +69,7 @@ void BridgeVelnoraCoreSyncApi::resetForTesting() {
     BridgeVelnoraCoreSyncApiRouting::install(nullptr);
     BridgeVelnoraCoreSyncApiImages::install(nullptr);
     BridgeVelnoraCoreSyncApiLocationReports::install(nullptr);
+    VLLocationHostState::resetForTesting();
     sharedSlot().store(std::make_shared<BridgeVelnoraCoreSyncApi>());
 }
 

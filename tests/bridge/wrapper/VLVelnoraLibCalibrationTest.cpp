@@ -318,8 +318,8 @@ TEST_F(VLVelnoraLibCalibrationTest, OutsideCalibrationModeTheSessionCallsDoNothi
     bridge.processData();
     bridge.stopCalibration();
     EXPECT_FALSE(bridge.shared()->sensor->isListening());
-    EXPECT_FALSE(bridge.shared()->wireless->listening().wifiConnectivity);
-    EXPECT_FALSE(bridge.shared()->wireless->listening().ble);
+    EXPECT_FALSE(bridge.shared()->wireless->core().wifiMonitor().isListening());
+    EXPECT_TRUE(bridge.shared()->wireless->rangedUuids().empty());
     EXPECT_TRUE(bridge.groundTruthEvents.empty());
 }
 
@@ -338,7 +338,7 @@ TEST_F(VLVelnoraLibCalibrationTest, ACalibrationSessionCapturesRangesKnownBeacon
     ASSERT_TRUE(bridge.startCalibration(VLZone(6, 9, 90)));
     VelnoraCpp::EngineClock::waitUntilIdle();
     EXPECT_TRUE(bridge.shared()->sensor->isListening());
-    EXPECT_TRUE(bridge.shared()->wireless->listening().wifiConnectivity);
+    EXPECT_TRUE(bridge.shared()->wireless->core().wifiMonitor().isListening());
     EXPECT_TRUE(bridge.shared()->wireless->rangedUuids().empty());
 
     ASSERT_TRUE(bridge.startCalibration(VLZone(5, 7, 70)));
@@ -352,8 +352,8 @@ TEST_F(VLVelnoraLibCalibrationTest, ACalibrationSessionCapturesRangesKnownBeacon
     bridge.addDescription("atrium");
     bridge.stopCalibration();
     EXPECT_FALSE(bridge.shared()->sensor->isListening());
-    EXPECT_FALSE(bridge.shared()->wireless->listening().wifiConnectivity);
-    EXPECT_FALSE(bridge.shared()->wireless->listening().ble);
+    EXPECT_FALSE(bridge.shared()->wireless->core().wifiMonitor().isListening());
+    EXPECT_TRUE(bridge.shared()->wireless->rangedUuids().empty());
     bridge.processData();
 
     const auto sent = host.sent.all();

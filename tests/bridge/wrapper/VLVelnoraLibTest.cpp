@@ -85,10 +85,10 @@ TEST_F(VLVelnoraLibTest, SetUpStartsSatelliteCaptureGivesTheEngineItsFolderAndRe
     VLVelnoraLib bridge;
     EXPECT_EQ(bridge.getSdkMode(), 1);  // the engine's default mode before any set-up
     EXPECT_EQ(bridge.getClibVersion(), VelnoraCpp::Version::cppVersion());
-    EXPECT_FALSE(bridge.shared()->wireless->listening().gpsCellular);
+    EXPECT_FALSE(bridge.shared()->wireless->core().locationManager().isRunning());
 
     setUpBridge(bridge, VLVelnoraLib::kModePositioning);
-    EXPECT_TRUE(bridge.shared()->wireless->listening().gpsCellular);
+    EXPECT_TRUE(bridge.shared()->wireless->core().locationManager().isRunning());
     const std::string folder = (root_ / "Library" / "cppFiles").string() + "/";
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(bridge.createTheCppFolder(), folder);  // reused

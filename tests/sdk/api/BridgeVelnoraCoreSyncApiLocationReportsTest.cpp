@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "bridge/capture/VLLocationHostState.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
+#include "sdk/store/VLCoreDataController.h"
+#include "sdk/utility/VLSettingUtils.h"
 
 namespace Velnora {
 namespace {
@@ -70,6 +73,28 @@ TEST_F(BridgeVelnoraCoreSyncApiLocationReportsTest, FixesAndErrorsReachTheHandle
     bridge.reportError({});
     EXPECT_EQ(batches.size(), 2u);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(BridgeVelnoraCoreSyncApiLocationReportsTest,
+       TheLiveLocationCaptureReadsTheStoreAndTheHostSwitchOnceInstalled) {
+    VLCoreDataController::resetForTesting();
+    VLSettingUtils::resetSharedForTesting();
+    VLCoreDataController::shared().setPropertyInfosUpdated(true);
+    VLSettingUtils::shared()->setEnableLocationServices(false);
+    // Before the SDK installs its entries the capture holds fixes back and may ask for authorisation.
+    EXPECT_FALSE(VLLocationHostState::isPropertyInfosUpdated());
+    EXPECT_TRUE(VLLocationHostState::enableLocationServices());
+
+    BridgeVelnoraCoreSyncApi::install();
+    EXPECT_TRUE(VLLocationHostState::isPropertyInfosUpdated());
+    EXPECT_FALSE(VLLocationHostState::enableLocationServices());
+    VLCoreDataController::shared().setPropertyInfosUpdated(false);
+    VLSettingUtils::shared()->setEnableLocationServices(true);
+    EXPECT_FALSE(VLLocationHostState::isPropertyInfosUpdated());
+    EXPECT_TRUE(VLLocationHostState::enableLocationServices());
+
+    VLCoreDataController::resetForTesting();
+    VLSettingUtils::resetSharedForTesting();
 }
 
 }  // namespace
