@@ -18,6 +18,7 @@
 #include "sdk/network/VLNetworkManagerSupport.h"
 #include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLUrlManager.h"
+#include "sdk/store/VLFileDownloader.h"
 #include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLStringsUtils.h"
 
@@ -60,14 +61,13 @@ AccessKeyState& accessKeyState() {
     return *state;
 }
 
-// The configured access key, else the environment's; empty when there is neither.
+// The key set for this repository, else the file-storage key that the map-data downloads send.
 std::string accessKey() {
     {
         std::lock_guard<std::mutex> lock(accessKeyState().mutex);
         if (accessKeyState().key) return *accessKeyState().key;
     }
-    const char* fromEnvironment = std::getenv(FilerRepository::kAccessKeyVariable);
-    return fromEnvironment ? fromEnvironment : "";
+    return VLFileDownloader::downloadKey();
 }
 
 // `urlTemplate` with every "$key" replaced by `key`, then every "$id" by `filerId`, both percent-encoded.

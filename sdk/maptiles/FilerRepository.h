@@ -17,8 +17,8 @@
 // query value, so only plain names are accepted (VLStringsUtils::isPlainFileName); any other is answered
 // as a failure at once, with nothing requested or written. The download address is the file-storage URL
 // template of the current environment (VLUrlManager::getFilerDataUrl) with the access key, which is
-// deployment configuration (setAccessKey, else the environment variable kAccessKeyVariable), never
-// written to the log.
+// deployment configuration (setAccessKey, else the file-storage key setting that the map-data downloads
+// send, VLFileDownloader::downloadKey), never written to the log.
 //
 // One download per file runs at a time: a request for a file whose download is under way joins it and
 // is answered with it, so every request is answered exactly once.
@@ -46,8 +46,6 @@ class FilerRepository {
     static constexpr char PRESET_PARENT_DIR_MAP_STYLE[] = "map_styles";
     // The folder of the map-tile packages, stored as "<id>.mbtiles".
     static constexpr char PRESET_PARENT_DIR_MAP_TILES[] = "map_tiles";
-    // The environment variable read for the access key while none is set with setAccessKey.
-    static constexpr char kAccessKeyVariable[] = "VELNORA_FILER_ACCESS_KEY";
     // How often, and at most how many times, a written file is looked for before the request fails.
     static constexpr int32_t kWriteCheckInterval_ms = 100;
     static constexpr int kMaxWriteChecks = 50;
@@ -57,8 +55,8 @@ class FilerRepository {
     // Called with the download's progress, 0 to 100, on the main queue.
     using ProgressHandler = std::function<void(int percent)>;
 
-    // The file-storage access key put in every download URL; nothing falls back to kAccessKeyVariable.
-    // Until there is a key, every download fails without a request.
+    // The file-storage access key put in every download URL; nothing falls back to the file-storage key
+    // setting (VLFileDownloader::kDownloadKeySetting).
     static void setAccessKey(std::optional<std::string> key);
 
     // The shared repository, made on first use (thread-safe) together with the storage root folder, and

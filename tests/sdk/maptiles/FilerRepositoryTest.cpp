@@ -15,6 +15,8 @@
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/UserDefaults.h"
+#include "sdk/store/VLFileDownloader.h"
 #include "tests/sdk/maptiles/FileStorageServer.h"
 
 namespace Velnora {
@@ -228,10 +230,7 @@ TEST_F(FilerRepositoryTest, NoFileIsAFailureAndTheNextRequestDownloadsAgain) {
     EXPECT_EQ(server.requests(), requests + 1);
 }
 
-TEST_F(FilerRepositoryTest, WithoutAnAccessKeyOrAServerTheDownloadFails) {
-    FilerRepository::setAccessKey(std::nullopt);
-    unsetenv(FilerRepository::kAccessKeyVariable);
-    EXPECT_EQ(get("pkg-1", "map_styles").error, "Failed to Download");
+TEST_F(FilerRepositoryTest, WithoutAServerTheDownloadFails) {
     FilerRepository::setAccessKey("417");
     VLServerRoots roots;
     roots.productionFilterDataRoot = "http://127.0.0.1:1/api/v1/";
@@ -242,13 +241,16 @@ TEST_F(FilerRepositoryTest, WithoutAnAccessKeyOrAServerTheDownloadFails) {
     EXPECT_FALSE(fs::exists(root_ / "map_styles" / "pkg-1.zip"));
 }
 
-TEST_F(FilerRepositoryTest, TheAccessKeyCanComeFromTheEnvironment) {
+TEST_F(FilerRepositoryTest, WithoutAKeyOfItsOwnTheRepositorySendsTheFileStorageKeySetting) {
     test::FileStorageServer server;
     server.reply("pkg-2", {200, "style"});
     FilerRepository::setAccessKey(std::nullopt);
-    setenv(FilerRepository::kAccessKeyVariable, test::FileStorageServer::kAccessKey, 1);
+    UserDefaults::standard().set(VLFileDownloader::kDownloadKeySetting,
+                                 UserDefaults::Value(std::string(test::FileStorageServer::kAccessKey)));
     EXPECT_EQ(get("pkg-2", "map_styles").path, (root_ / "map_styles" / "pkg-2.zip").string());
-    unsetenv(FilerRepository::kAccessKeyVariable);
+    UserDefaults::standard().removeObjectForKey(VLFileDownloader::kDownloadKeySetting);
+    server.reply("pkg-3", {200, "style"});
+    EXPECT_EQ(get("pkg-3", "map_styles").error, "Failed to Download");
 }
 
 TEST_F(FilerRepositoryTest, RequestsForAFileBeingDownloadedJoinTheOneDownload) {
