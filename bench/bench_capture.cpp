@@ -5,7 +5,9 @@
 // bridge singleton's intake (stamp, the SDK's accuracy entry, the facade's feed) into an engine that was
 // never set up, so the facade drops the sample at its door. The fake calls the capture's handler on the
 // benchmark thread: the platform's hop to the operation queue is not the capture's cost. Against the
-// least any capture must do (RefVectorVirtual): build the sample's vector<float> and make one virtual call.
+// least any capture must do (RefVectorVirtual): build the sample's vector<float> and make one virtual call;
+// and against the bridge's intake alone (RefBridgeIntake) and the clock read its stamp takes
+// (RefClockRead), which together show what the capture itself adds and what the stamp costs.
 // The "share_of_core_at_300Hz" counter is the share of one core that the live rate (accelerometer and
 // device motion at 100 Hz, two samples per device-motion update: 300 samples a second) would take.
 
@@ -17,6 +19,7 @@
 #include "bridge/capture/VLMotionCore.h"
 #include "bridge/capture/VLVelnoraSensors.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "engine/utils/tools/TimeHelper.h"
 #include "platform/MotionSource.h"
 
 namespace {
@@ -110,5 +113,13 @@ void CaptureSample_RefBridgeIntake(benchmark::State& state) {
     reportShareOfCore(state);
 }
 BENCHMARK(CaptureSample_RefBridgeIntake);
+
+// The wall-clock read that stamps every sample at the bridge's intake, alone: a floor under any capture
+// that stamps as the bridge does, whatever the rest costs.
+void CaptureSample_RefClockRead(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(VelnoraCpp::TimeHelper::unixTime_ms());
+    reportShareOfCore(state);
+}
+BENCHMARK(CaptureSample_RefClockRead);
 
 }  // namespace
