@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/capture/VLLocationHostState.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
@@ -183,8 +184,9 @@ void VLMotionCore::initLocationService() {
     mLocationManager_->setDesiredAccuracy(LocationAccuracy::BestForNavigation);
     mLocationManager_->setDistanceFilter(HeadingSource::kFilterNone);
     mLocationManager_->setHeadingFilter(HeadingSource::kFilterNone);
-    if (!platform_.enableLocationServices || platform_.enableLocationServices())
-        mLocationManager_->requestAlwaysAuthorization();
+    const bool mayAsk = platform_.enableLocationServices ? platform_.enableLocationServices()
+                                                         : VLLocationHostState::enableLocationServices();
+    if (mayAsk) mLocationManager_->requestAlwaysAuthorization();
 }
 
 void VLMotionCore::startHeadingUpdate() {

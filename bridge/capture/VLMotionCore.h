@@ -49,7 +49,8 @@ class VLMotionCore : public HeadingDelegate, public std::enable_shared_from_this
         std::shared_ptr<AltimeterSource> altimeter;
         std::shared_ptr<HeadingService> heading;
         // The SDK setting `enableLocationServices` (whether the SDK may ask for location authorisation),
-        // read at each heading start; empty reads true, the setting's default.
+        // read at each heading start; empty reads the switch the SDK installs for the location capture
+        // (VLLocationHostState), true until it does.
         std::function<bool()> enableLocationServices;
         // Null: the bridge singleton's intake (VLVelnoraLib::sharedInstance()).
         std::shared_ptr<SampleIntake> intake;

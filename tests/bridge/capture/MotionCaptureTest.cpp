@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/capture/VLLocationHostState.h"
 #include "bridge/capture/VLMotionCore.h"
 #include "bridge/capture/VLVelnoraSensors.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
@@ -140,6 +141,27 @@ TEST_F(MotionCaptureTest, StartAllAndStopAllDriveTheServicesInOrder) {
         "heading#1 headingFilter -1", "heading#1 requestAlways", "heading#1 headingFilter 0",
         "heading#1 start", "stopAccelerometer", "stopDeviceMotion", "stopAltimeter", "heading#1 stop"};
     EXPECT_EQ(device_.log.lines(), expected);
+}
+
+TEST_F(MotionCaptureTest, WithoutASwitchOfItsOwnTheHeadingReadsTheHostsLocationServicesSwitch) {
+    const auto requests = [this] {
+        const std::vector<std::string> lines = device_.log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("requestAlways") != std::string::npos;
+        });
+    };
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        Velnora::VLLocationHostState::install({{}, [allowed] { return allowed; }});
+        const auto before = requests();
+        VLMotionCore::Platform platform = device_.platform();
+        platform.enableLocationServices = nullptr;
+        core_ = VLMotionCore::create(platform);
+        core_->startHeadingUpdate();
+        settle();
+        EXPECT_EQ(requests() - before, allowed ? 1 : 0);
+        Velnora::VLLocationHostState::resetForTesting();
+    }
 }
 
 TEST_F(MotionCaptureTest, StopBeforeAnyStartOnlyStopsTheAltimeter) {
