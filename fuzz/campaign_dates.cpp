@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
@@ -89,11 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool expected = statusActive;
     if (!immediate) {
         const double current = std::isfinite(now) ? std::floor(now) : now;
-        const std::optional<double> from = startBound ? utc.parse(*startBound) : std::nullopt;
-        const std::optional<double> until = endBound ? utc.parse(*endBound) : std::nullopt;
-        FUZZ_CHECK(schedule.startDate() == from && schedule.endDate() == until);
-        if (from) expected = expected && *from <= current;
-        if (until) expected = expected && *until >= current;
+        // A bound's instant as the schedule should hold it: (whether there is one, its value). Plain values
+        // rather than optionals, which GCC's optimiser reports as maybe uninitialised here.
+        const auto bound = [&utc](const std::optional<std::string>& text) {
+            const std::optional<double> parsed = text ? utc.parse(*text) : std::nullopt;
+            return std::pair<bool, double>(parsed.has_value(), parsed.value_or(0.0));
+        };
+        const auto holds = [](const std::optional<double>& held, const std::pair<bool, double>& want) {
+            return held.has_value() == want.first && (!want.first || *held == want.second);
+        };
+        const std::pair<bool, double> from = bound(startBound);
+        const std::pair<bool, double> until = bound(endBound);
+        FUZZ_CHECK(holds(schedule.startDate(), from) && holds(schedule.endDate(), until));
+        if (from.first) expected = expected && from.second <= current;
+        if (until.first) expected = expected && until.second >= current;
     }
     FUZZ_CHECK(campaign.isActive(now) == expected);
     return 0;
