@@ -1,20 +1,14 @@
 #include "engine/map-routing/PropertyRouting.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <sstream>
 #include <string>
 #include <unordered_map>
-
-// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
-// the synchronisation TSan models, as in the engine's other pools.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "engine/core/Common.h"
 #include "engine/core/TransitionType.h"
@@ -32,6 +26,7 @@
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-routing/BuildingRouting.h"
 #include "engine/map-routing/RoutingHelper.h"
+#include "engine/map-routing/RoutingWorkers.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -48,9 +43,11 @@
 // (an infinite crossing, an overflow, not a number) is never selected: when only such nodes are open the
 // search ends as if none were, and returns the partial path to the closed node nearest the end.
 //
-// The best-pair search posts one task per candidate pair on a pool made for the call. The tasks meet only
-// in the best holder (a ThreadSafe, written in its exclusive section with a strict comparison, so a stale
-// read can waste work but never install a longer route) and in the shared link caches.
+// The best-pair search runs one task per candidate pair, taken in pair order by the calling thread and the
+// routing pool's threads (RoutingWorkers). The tasks meet only in the best holder (a ThreadSafe, written in
+// its exclusive section: a shorter route, or one as long from a pair earlier in the order, replaces the
+// holder's, so a stale read can waste work but never install a longer route nor change the winner) and in
+// the shared link caches.
 
 namespace VelnoraCpp {
 namespace {
@@ -58,6 +55,8 @@ namespace {
 constexpr const char* kTag = PropertyRouting::kLogTag;
 // The candidate cap of the pair ordering.
 constexpr int kPairCandidateCap = 5000;
+// The fewest pairs that the best-pair search gives a thread of their own.
+constexpr size_t kPairsPerThread = 8;
 
 // A stored link length that the search may use: finite and not negative.
 bool isUsableLength(float length) { return std::isfinite(length) && length >= 0.0f; }
@@ -239,11 +238,19 @@ HashSet<int> candidatePropertyNodeIds(const PropertyData& data, const Node& node
 
 // ---- The best-pair search.
 
+// The best pair so far and its place in the pair order. Among pairs of equal length the earliest in the
+// order wins, as it does when the pairs are tried one after another, so that the thread count and the
+// order in which tasks finish never change the route.
+struct RankedBestPair {
+    PropertyRouting::BestRouteDistancePair pair;
+    size_t order = SIZE_MAX;
+};
+
 // What every pair task of one findBestRoutePropertyMultiThread call reads.
 struct PairSearch {
     const PropertyRouting& routing;
     RoutingDataProvider* provider;
-    ThreadSafe<PropertyRouting::BestRouteDistancePair>& best;
+    ThreadSafe<RankedBestPair>& best;
     const RouteRequest& request;
     const Node& start;
     const Node& end;
@@ -255,7 +262,7 @@ struct PairSearch {
 
     float currentBest() const {
         float distance = FLT_MAX;
-        best.read([&](const PropertyRouting::BestRouteDistancePair& b) { distance = b.bestDistance; });
+        best.read([&](const RankedBestPair& b) { distance = b.pair.bestDistance; });
         return distance;
     }
 
@@ -305,7 +312,8 @@ struct PairSearch {
         return true;
     }
 
-    void evaluate(int s, int e) const {
+    // Tries the pair at `order` in the pair order.
+    void evaluate(int s, int e, size_t order) const {
         const int propertyId = request.getPropertyId();
         const bool debug = RoutingCommon::debug_logging;
         const RouteOptions options = optionsOf(request);
@@ -434,8 +442,12 @@ struct PairSearch {
         }
 
         best.sync([&] {
-            PropertyRouting::BestRouteDistancePair& holder = best.getMutable();
-            if (!(distance < holder.bestDistance)) return;
+            RankedBestPair& ranked = best.getMutable();
+            PropertyRouting::BestRouteDistancePair& holder = ranked.pair;
+            // Nothing replaces the empty holder but a length below FLT_MAX, as with one thread.
+            const bool earlierTie =
+                ranked.order != SIZE_MAX && distance == holder.bestDistance && order < ranked.order;
+            if (!(distance < holder.bestDistance || earlierTie)) return;
             if (debug) {
                 debugLog.v("%s update bestRouteDistancePair: (%d -> %d) -> %.1f", kTag, s, e,
                            static_cast<double>(distance));
@@ -444,6 +456,7 @@ struct PairSearch {
             holder.endPropertyNodeId = e;
             holder.bestRoute = std::move(route);
             holder.bestDistance = distance;
+            ranked.order = order;
         });
     }
 };
@@ -971,32 +984,44 @@ PropertyRouting::findNearestStartNodeToAllDestinationsMultiThread_PropertySimpli
     using Best = std::pair<std::shared_ptr<Node>, float>;
     const std::shared_ptr<PropertyData> data = propertyDataOf(provider_, request.getPropertyId());
     if (data == nullptr) return {nullptr, 0.0f};
-    ThreadSafe<Best> best(Best{nullptr, FLT_MAX});
-    {
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(starts.size())));
-        for (const std::shared_ptr<Node>& start : starts) {
-            if (start == nullptr) continue;
-            if (start->getMapDataType() == MapDataLevel::kProperty &&
-                !isPropertyNodeValidStart(*data, start->getNodeId())) {
-                continue;
-            }
-            boost::asio::post(pool, [&best, &destinationGroups, start] {
-                float total = 0.0f;
-                for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
-                    float nearest = FLT_MAX;
-                    for (const std::shared_ptr<Node>& destination : group)
-                        nearest = std::min(nearest, straightLine(start, destination));
-                    total += nearest;
-                }
-                best.sync([&] {
-                    Best& holder = best.getMutable();
-                    if (total < holder.second) holder = {start, total};
-                });
-            });
+    std::vector<std::shared_ptr<Node>> usable;
+    usable.reserve(starts.size());
+    for (const std::shared_ptr<Node>& start : starts) {
+        if (start == nullptr) continue;
+        if (start->getMapDataType() == MapDataLevel::kProperty &&
+            !isPropertyNodeValidStart(*data, start->getNodeId())) {
+            continue;
         }
-        pool.join();
+        usable.push_back(start);
     }
-    return best.get();
+    // The nearest start, and its place in `usable`: of equally near starts the first wins, whatever the
+    // threads.
+    struct Ranked {
+        Best best{nullptr, FLT_MAX};
+        size_t order = SIZE_MAX;
+    };
+    ThreadSafe<Ranked> best;
+    RoutingWorkers::run(usable.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(starts.size())),
+                        [&best, &destinationGroups, &usable](size_t i) {
+                            const std::shared_ptr<Node>& start = usable[i];
+                            float total = 0.0f;
+                            for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
+                                float nearest = FLT_MAX;
+                                for (const std::shared_ptr<Node>& destination : group)
+                                    nearest = std::min(nearest, straightLine(start, destination));
+                                total += nearest;
+                            }
+                            best.sync([&] {
+                                Ranked& holder = best.getMutable();
+                                const bool earlierTie = holder.order != SIZE_MAX &&
+                                                        total == holder.best.second && i < holder.order;
+                                if (total < holder.best.second || earlierTie) {
+                                    holder.best = {start, total};
+                                    holder.order = i;
+                                }
+                            });
+                        });
+    return best.get().best;
 }
 
 // ---- The best route between buildings.
@@ -1189,23 +1214,29 @@ std::vector<std::shared_ptr<Node>> PropertyRouting::findBestRoutePropertyMultiTh
         debugLog.v("%s%s", kTag, text.str().c_str());
     }
 
-    ThreadSafe<BestRouteDistancePair> best;
+    ThreadSafe<RankedBestPair> best;
     const PairSearch search{*this, provider_, best, request,       start,      end,
                             maps,  blacklist, data, startBuilding, endBuilding};
-    {
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(pairs.size())));
-        for (const auto& [s, e] : pairs) {
-            boost::asio::post(pool, [&search, s = s, e = e] {
-                try {
-                    search.evaluate(s, e);
-                } catch (const std::exception& error) {
-                    debugLog.e("%s findBestRoute. pN:(%d -> %d) failed: %s", kTag, s, e, error.what());
-                }
-            });
+    const auto tryPair = [&search, &pairs](size_t i) {
+        const auto [s, e] = pairs[i];
+        try {
+            search.evaluate(s, e, i);
+        } catch (const std::exception& error) {
+            debugLog.e("%s findBestRoute. pN:(%d -> %d) failed: %s", kTag, s, e, error.what());
         }
-        pool.join();
-    }
-    BestRouteDistancePair result = best.get();
+    };
+    // The first pair, the nearest, alone: its length is the bound that lets the others stop early (at
+    // once when their lengths are cached) instead of all searching in full side by side.
+    tryPair(0);
+    // A thread for every kPairsPerThread pairs left, so that a few pairs are not spread over threads that
+    // cost more to wake than the pairs take.
+    const size_t rest = pairs.size() - 1;
+    const size_t wanted = (rest + kPairsPerThread - 1) / kPairsPerThread;
+    RoutingWorkers::run(
+        rest, RoutingCommon::getNumThreads(static_cast<unsigned>(std::min<size_t>(wanted, UINT_MAX))),
+        [&tryPair](size_t i) { tryPair(i + 1); });
+    BestRouteDistancePair result;
+    best.sync([&] { result = std::move(best.getMutable().pair); });
     debugLog.v("%s FINAL bestRouteDistancePair: (%d -> %d) -> %.1f", kTag, result.startPropertyNodeId,
                result.endPropertyNodeId, static_cast<double>(result.bestDistance));
     return result.bestRoute;

@@ -150,6 +150,32 @@ TEST_F(PropertyRoutingBestRouteTest, TheRouteIsTheSameWithOneThreadAndWithSevera
     }
 }
 
+TEST_F(PropertyRoutingBestRouteTest, OfEquallyLongPairsTheSameWinsWithOneThreadAndWithSeveral) {
+    // A second east entrance where the first one is: both pairs' routes are equally long.
+    PropertyVenueSpec spec;
+    spec.eastEntrances.push_back(spec.eastEntrances.front());
+    install(spec);
+    const std::shared_ptr<Node> start = buildingNode(1, V::corridorNode(1, 2));
+    const std::shared_ptr<Node> end = buildingNode(3, V::corridorNode(3, 2));
+    const int exit = entrance(V::kWestBuilding, 0).propertyNodeId;
+    RoutingCommon::multithread = false;
+    ThreadSafeDistanceMaps maps;
+    const std::vector<int> expected = bestRoute(*start, *end, maps);
+    ASSERT_FALSE(expected.empty());
+    const std::optional<float> first =
+        maps.getPropertyLink(V::kPropertyId, exit, entrance(V::kEastBuilding, 0).propertyNodeId);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(maps.getPropertyLink(V::kPropertyId, exit, entrance(V::kEastBuilding, 1).propertyNodeId),
+              first);
+
+    RoutingCommon::multithread = true;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ThreadSafeDistanceMaps cold;
+        EXPECT_EQ(bestRoute(*start, *end, cold), expected);
+    }
+}
+
 TEST_F(PropertyRoutingBestRouteTest, APairWhoseCachedLinkExceedsTheBestRunsNoSearch) {
     install(fourPairSpec());
     RoutingCommon::multithread = false;

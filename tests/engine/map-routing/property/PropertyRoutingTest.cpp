@@ -469,6 +469,8 @@ TEST_F(PropertyRoutingTest, TheStraightLineStartChoiceSumsTheNearestNodeOfEachGr
         {"east destinations", {{node(V::kEast2)}, {node(V::kEast1), node(V::kWest2)}}, V::kEast1, 24.0f},
         {"west destinations", {{node(V::kWest2), nullptr}}, V::kWest1, 24.0f},
         {"a group without nodes", {{node(V::kWest2)}, {nullptr}}, -1, FLT_MAX},
+        // Nodes 1 and 3 are both in the group: of the starts equally near, the first listed wins.
+        {"a tie", {{node(V::kEast1), node(V::kWest1)}}, V::kWest1, 0.0f},
     };
     for (const bool multithread : {true, false}) {
         RoutingCommon::multithread = multithread;
