@@ -27,7 +27,7 @@ class ThreadSafeDistanceMaps;
 // buildings), in which crossing a building from one building-to-building entrance to another is one edge
 // whose cost is the length of the building route between them, and the best route between two nodes of
 // the property that are not in one building: a leg out of the start building, the property leg and a leg
-// into the end building, searched for every candidate exit/entrance pair on a thread pool with pruning
+// into the end building, searched for every candidate exit/entrance pair on the routing pool with pruning
 // against the best length found so far.
 //
 // Every length is in map metres, every id an int. The object keeps only the provider pointer and no
@@ -138,9 +138,10 @@ class PropertyRouting {
                                            const RoutingCommon::NodeBlacklistPtr& blacklist) const;
 
     // The start node that is nearest, in the sum over the destination groups of the straight line to the
-    // group's nearest node, to all destinations; one pool task per usable start. (null, 0) without
-    // property data; (null, FLT_MAX) when no start qualifies or a group has no node. `maps` and
-    // `penalty` do not change the result. Blocks until the pool has finished.
+    // group's nearest node, to all destinations, the first listed of equally near ones; the starts are
+    // measured on the caller and the routing pool (RoutingWorkers). (null, 0) without property data;
+    // (null, FLT_MAX) when no start qualifies or a group has no node. `maps` and `penalty` do not change
+    // the result. Blocks until every start has been measured.
     std::pair<std::shared_ptr<Node>, float>
     findNearestStartNodeToAllDestinationsMultiThread_PropertySimplified(
         const RouteRequest& request, const std::vector<std::shared_ptr<Node>>& starts,
@@ -151,11 +152,13 @@ class PropertyRouting {
 
     // The route between two nodes of the request's property that are not building nodes of one building:
     // the shortest, over the candidate pairs of a start-building exit and an end-building entrance, of the
-    // building leg to the exit, the property leg and the building leg from the entrance. Pairs are tried
-    // shortest straight line first on a pool of RoutingCommon::getNumThreads(pairs) threads, and a pair
-    // whose cached or partial length already exceeds the best so far is dropped before its searches.
-    // Empty when no pair gives a route or the data is missing. Blocks until every pair task has finished;
-    // the request, nodes and blacklist must not change meanwhile.
+    // building leg to the exit, the property leg and the building leg from the entrance; of equally long
+    // routes, the pair earliest in the order, whatever the threads. Pairs are ordered shortest straight
+    // line first; the first is tried alone, the others on the caller and the routing pool (RoutingWorkers,
+    // up to RoutingCommon::getNumThreads of one thread per 8 pairs), and a pair whose cached or partial
+    // length already exceeds the best so far is dropped before its searches. Empty when no pair gives a
+    // route or the data is missing. Blocks until every pair has been tried; the request, nodes and
+    // blacklist must not change meanwhile.
     std::vector<std::shared_ptr<Node>> findBestRoutePropertyMultiThread(
         const RouteRequest& request, const Node& start, const Node& end, ThreadSafeDistanceMaps& maps,
         const RoutingCommon::NodeBlacklistPtr& blacklist) const;
