@@ -209,6 +209,47 @@ TEST_F(HexPositionTrackerTest, SetsWithoutAFiniteParticleGiveNoEstimate) {
     }
 }
 
+// Ids only name particles: the same walk with the ids handed out in the reverse order (which the tracker
+// cannot merge in input order) gives the same candidates, bit for bit.
+TEST_F(HexPositionTrackerTest, TheCandidatesDoNotDependOnTheOrderOfTheIds) {
+    const auto walk = [this](bool reversedIds) {
+        BaseParticle::Particles particles;
+        for (uint32_t i = 0; i < 1000; ++i) {
+            particles.push_back(std::make_shared<ParticleMaxProb>(0.04 * i, 24.0 + 0.2 * (i % 11), 0.0F, 1.0F,
+                                                                  reversedIds ? 5000 - i : 1000 + i));
+        }
+        HexPositionTracker tracker;
+        std::vector<std::shared_ptr<FusedPositionEstimate>> results;
+        for (int cycle = 0; cycle < 12; ++cycle) {
+            for (const auto& particle : particles) particle->setX(particle->getX() + 0.3);
+            results.push_back(estimate(tracker, particles));
+        }
+        return results;
+    };
+    const auto ascending = walk(false);
+    const auto descending = walk(true);
+    size_t tracked = 0;
+    for (size_t i = 0; i < ascending.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(ascending[i], nullptr);
+        ASSERT_NE(descending[i], nullptr);
+        EXPECT_EQ(ascending[i]->curPeakIndex, descending[i]->curPeakIndex);
+        tracked += ascending[i]->curPeakIndex == 1u ? 1 : 0;
+        ASSERT_EQ(ascending[i]->weightedPositions.size(), descending[i]->weightedPositions.size());
+        for (size_t k = 0; k < ascending[i]->weightedPositions.size(); ++k) {
+            const PositionWeight& a = *ascending[i]->weightedPositions[k];
+            const PositionWeight& d = *descending[i]->weightedPositions[k];
+            EXPECT_EQ(a.getX(), d.getX());
+            EXPECT_EQ(a.getY(), d.getY());
+            EXPECT_EQ(a.getVarX(), d.getVarX());
+            EXPECT_EQ(a.getVarY(), d.getVarY());
+            EXPECT_EQ(a.getCovXY(), d.getCovXY());
+            EXPECT_EQ(a.getWeight(), d.getWeight());
+        }
+    }
+    EXPECT_GT(tracked, 2u) << "the walk should follow the predicted-motion candidate";
+}
+
 TEST_F(HexPositionTrackerTest, NonFiniteParticlesAreLeftOutOfTheBins) {
     const BaseParticle::Particles finite = cloud(12.0, 30.0, 1.5, 300, 2);
     BaseParticle::Particles mixed;
@@ -439,8 +480,8 @@ TEST_F(BimodalTracking, WithoutInertialsTheMaxDensityCandidateIsAlwaysSelected) 
     }
 }
 
-// A tracker map holds at most 2·sqrt(N) hexagons, which HexCalc smooths on the calling thread; should
-// either change, the result must still not depend on how many threads the engine may use.
+// The tracker smooths its map (at most 2·sqrt(N) hexagons) on the calling thread; should that change,
+// the result must still not depend on how many threads the engine may use.
 TEST_F(BimodalTracking, ResultsDoNotDependOnTheThreadLimit) {
     HexPositionTracker single;
     const std::vector<Cycle> expected = run(single, 5);
