@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/hex-processing/HexCube.h"
+#include "engine/hex-processing/HexHashing.h"
 
 namespace VelnoraCpp {
 
@@ -28,9 +29,11 @@ class HexBinIndex {
     // The number of `cube`, giving it the next free number when absent; second: whether it was added.
     std::pair<uint32_t, bool> insert(const HexCube& cube) {
         if (2 * (size_ + 1) > slots_.size()) grow();
-        Slot& slot = slots_[slotOf(cube)];
+        Slot& slot = slots_[slotOf(cube.getXIdx(), cube.getYIdx(), cube.getZIdx())];
         if (slot.number != kEmpty) return {slot.number, false};
-        slot.cube = cube;
+        slot.x = cube.getXIdx();
+        slot.y = cube.getYIdx();
+        slot.z = cube.getZIdx();
         slot.number = static_cast<uint32_t>(size_++);
         return {slot.number, true};
     }
@@ -38,7 +41,7 @@ class HexBinIndex {
     // The number of `cube`; -1 when absent.
     int64_t find(const HexCube& cube) const {
         if (slots_.empty()) return -1;
-        const Slot& slot = slots_[slotOf(cube)];
+        const Slot& slot = slots_[slotOf(cube.getXIdx(), cube.getYIdx(), cube.getZIdx())];
         return slot.number == kEmpty ? -1 : int64_t{slot.number};
     }
 
@@ -46,19 +49,21 @@ class HexBinIndex {
 
   private:
     static constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+    // The indices of a hexagon (16 bytes a slot, where a HexCube would take 24 and a padded 32).
     struct Slot {
-        HexCube cube;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t z = 0;
         uint32_t number = kEmpty;
+
+        bool holds(int32_t cx, int32_t cy, int32_t cz) const { return x == cx && y == cy && z == cz; }
     };
 
-    static bool sameCube(const HexCube& a, const HexCube& b) {
-        return a.getXIdx() == b.getXIdx() && a.getYIdx() == b.getYIdx() && a.getZIdx() == b.getZIdx();
-    }
-
     // The slot holding `cube`, or the empty slot where it would go.
-    size_t slotOf(const HexCube& cube) const {
-        size_t at = static_cast<size_t>(HexCube::Hash{}(cube)) & mask_;
-        while (slots_[at].number != kEmpty && !sameCube(slots_[at].cube, cube)) at = (at + 1) & mask_;
+    // HexCube::Hash's mix of x and y.
+    size_t slotOf(int32_t x, int32_t y, int32_t z) const {
+        size_t at = static_cast<size_t>(mixHashKey(packHashKey(x, y))) & mask_;
+        while (slots_[at].number != kEmpty && !slots_[at].holds(x, y, z)) at = (at + 1) & mask_;
         return at;
     }
 
@@ -67,7 +72,7 @@ class HexBinIndex {
         const size_t count = size_;
         reset(old.size());
         for (const Slot& slot : old) {
-            if (slot.number != kEmpty) slots_[slotOf(slot.cube)] = slot;
+            if (slot.number != kEmpty) slots_[slotOf(slot.x, slot.y, slot.z)] = slot;
         }
         size_ = count;
     }
