@@ -64,6 +64,22 @@ bool isFinite(const PositionWeight& candidate) {
            std::isfinite(candidate.getCovXY()) && std::isfinite(candidate.getWeight());
 }
 
+// The same selection and the same candidates, bit for bit.
+void expectSameEstimate(const FusedPositionEstimate& actual, const FusedPositionEstimate& expected) {
+    EXPECT_EQ(actual.curPeakIndex, expected.curPeakIndex);
+    ASSERT_EQ(actual.weightedPositions.size(), expected.weightedPositions.size());
+    for (size_t k = 0; k < actual.weightedPositions.size(); ++k) {
+        const PositionWeight& a = *actual.weightedPositions[k];
+        const PositionWeight& e = *expected.weightedPositions[k];
+        EXPECT_EQ(a.getX(), e.getX());
+        EXPECT_EQ(a.getY(), e.getY());
+        EXPECT_EQ(a.getVarX(), e.getVarX());
+        EXPECT_EQ(a.getVarY(), e.getVarY());
+        EXPECT_EQ(a.getCovXY(), e.getCovXY());
+        EXPECT_EQ(a.getWeight(), e.getWeight());
+    }
+}
+
 // The distance and weight of the blend line "dist = D m, other_wt = W"; nullopt without one.
 std::optional<std::pair<float, float>> blendLine(const std::string& log) {
     const size_t at = log.find("dist = ");
@@ -233,19 +249,8 @@ TEST_F(HexPositionTrackerTest, TheCandidatesDoNotDependOnTheOrderOfTheIds) {
         SCOPED_TRACE(i);
         ASSERT_NE(ascending[i], nullptr);
         ASSERT_NE(descending[i], nullptr);
-        EXPECT_EQ(ascending[i]->curPeakIndex, descending[i]->curPeakIndex);
         tracked += ascending[i]->curPeakIndex == 1u ? 1 : 0;
-        ASSERT_EQ(ascending[i]->weightedPositions.size(), descending[i]->weightedPositions.size());
-        for (size_t k = 0; k < ascending[i]->weightedPositions.size(); ++k) {
-            const PositionWeight& a = *ascending[i]->weightedPositions[k];
-            const PositionWeight& d = *descending[i]->weightedPositions[k];
-            EXPECT_EQ(a.getX(), d.getX());
-            EXPECT_EQ(a.getY(), d.getY());
-            EXPECT_EQ(a.getVarX(), d.getVarX());
-            EXPECT_EQ(a.getVarY(), d.getVarY());
-            EXPECT_EQ(a.getCovXY(), d.getCovXY());
-            EXPECT_EQ(a.getWeight(), d.getWeight());
-        }
+        expectSameEstimate(*descending[i], *ascending[i]);
     }
     EXPECT_GT(tracked, 2u) << "the walk should follow the predicted-motion candidate";
 }
@@ -493,18 +498,7 @@ TEST_F(BimodalTracking, ResultsDoNotDependOnTheThreadLimit) {
         SCOPED_TRACE(i);
         ASSERT_NE(actual[i].result, nullptr);
         ASSERT_NE(expected[i].result, nullptr);
-        EXPECT_EQ(actual[i].result->curPeakIndex, expected[i].result->curPeakIndex);
-        ASSERT_EQ(actual[i].result->weightedPositions.size(), expected[i].result->weightedPositions.size());
-        for (size_t k = 0; k < actual[i].result->weightedPositions.size(); ++k) {
-            const PositionWeight& a = *actual[i].result->weightedPositions[k];
-            const PositionWeight& e = *expected[i].result->weightedPositions[k];
-            EXPECT_EQ(a.getX(), e.getX());
-            EXPECT_EQ(a.getY(), e.getY());
-            EXPECT_EQ(a.getVarX(), e.getVarX());
-            EXPECT_EQ(a.getVarY(), e.getVarY());
-            EXPECT_EQ(a.getCovXY(), e.getCovXY());
-            EXPECT_EQ(a.getWeight(), e.getWeight());
-        }
+        expectSameEstimate(*actual[i].result, *expected[i].result);
     }
 }
 
