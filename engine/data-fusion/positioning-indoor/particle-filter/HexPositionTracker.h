@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -262,7 +261,6 @@ class HexPositionTracker : public PPFPositionEstimator {
     std::vector<double> _boxXs;
     std::vector<double> _boxYs;
     std::vector<uint32_t> _modeIndices;
-    std::vector<uint8_t> _binSelected;
     mutable HexToParticleMap _hexToParticleMap;
     mutable bool _hexToParticleMapBuilt = false;
     HexCalc::DensityMap _hexDensityMap;
