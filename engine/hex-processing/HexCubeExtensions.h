@@ -19,7 +19,11 @@ class HexCubeExtensions {
     // The hexagon of the grid `params` that contains the map point `point` (any point type; the same
     // result as IPoint::toHexCube, with the grid's axes taken from the parameters' cache).
     static HexCube toHexCube(const IPoint& point, const HexGridParams& params) {
-        return fractionalCube(point, params).toHexCube();
+        return fractionalCube(point.getX(), point.getY(), params).toHexCube();
+    }
+    // The same for the map point (x, y) given by its coordinates.
+    static HexCube toHexCube(double x, double y, const HexGridParams& params) {
+        return fractionalCube(x, y, params).toHexCube();
     }
     // The same hexagon in a new object; never null.
     static std::shared_ptr<HexCube> toHexCubePtr(const IPoint& point, const HexGridParams& params);
@@ -34,8 +38,11 @@ class HexCubeExtensions {
     // to float) projected on the grid's three axes in units of 1.5 x size, all in single precision,
     // with the axes' cosines and sines and the unit taken from the parameters' cache.
     static HexCubeFloat fractionalCube(const IPoint& point, const HexGridParams& params) {
-        const float dx = narrowToFloat(point.getX() - params.origin_.getX());
-        const float dy = narrowToFloat(point.getY() - params.origin_.getY());
+        return fractionalCube(point.getX(), point.getY(), params);
+    }
+    static HexCubeFloat fractionalCube(double x, double y, const HexGridParams& params) {
+        const float dx = narrowToFloat(x - params.origin_.getX());
+        const float dy = narrowToFloat(y - params.origin_.getY());
         const float k = params.step_;
         return HexCubeFloat((dx * params.cos1_ + dy * params.sin1_) / k,
                             (dx * params.cos2_ + dy * params.sin2_) / k,

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <numeric>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Current.h"
@@ -17,6 +17,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/geometry/models/core-models/Ellipse.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingInfo.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
@@ -30,7 +31,12 @@
 // Design: the tracker runs on its filter's queue only and takes no lock. Between cycles only the tracking
 // memory matters (the five id sets, _predMotionMode, the tracked point with its particles' positions, the
 // two last probabilities, _lastResetTime); every other member is rebuilt by the cycle that uses it.
-// Particle sets are compared through their 32-bit ids in hash sets, never by position.
+// Particle sets are compared through their 32-bit ids in sorted arrays, never by position.
+//
+// Each cycle reads the particles once into columns (coordinates, ids) and works on those: the binning
+// numbers the hexagons in a flat index and keeps each particle's bin, so that re-binning, smoothing and
+// the id sets of hexagons need no per-hexagon container. The smoothing and the sums take the same values
+// in the same order as the map-based steps they stand for.
 
 namespace VelnoraCpp {
 
@@ -71,17 +77,6 @@ bool cubeLess(const HexCube& a, const HexCube& b) {
     return a.getXIdx() != b.getXIdx() ? a.getXIdx() < b.getXIdx() : a.getYIdx() < b.getYIdx();
 }
 
-HexCalc::DensityList toList(const HexCalc::DensityMap& map) {
-    HexCalc::DensityList list;
-    list.reserve(map.size());
-    for (const auto& entry : map) {
-        if (entry.first != nullptr) {
-            list.push_back(entry);
-        }
-    }
-    return list;
-}
-
 HexCalc::DensityMap makeSmoothingWindow() {
     // The centre, then the first ring, then the two kinds of hexagons of the second ring.
     static constexpr std::tuple<int32_t, int32_t, int32_t, float> kWindow[] = {
@@ -100,7 +95,7 @@ HexCalc::DensityMap makeSmoothingWindow() {
 }  // namespace
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::ParticleIdSet::fromIds(std::vector<uint32_t> ids) {
-    std::sort(ids.begin(), ids.end());
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     ParticleIdSet set;
     set.ids_ = std::move(ids);
@@ -150,15 +145,20 @@ HexPositionTracker::HexPositionTracker()
       _peakMinNeighbours(2),
       _clusterTrimFraction(0.2F),
       _peakMinShare(0.05F),
-      _smoothingWindow(makeSmoothingWindow()) {}
+      _smoothingWindow(makeSmoothingWindow()),
+      _windowTotal(HexCalc::sumValues(_smoothingWindow)) {
+    // The offsets in the order HexCalc::filterByWindow takes them, so that each sum adds the same terms
+    // in the same order.
+    for (const auto& [offset, weight] : _smoothingWindow) {
+        if (offset != nullptr) _windowOffsets.emplace_back(*offset, weight);
+    }
+}
 
 std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimate(
     int propertyId, int buildingId, int floorId, const BaseParticle::Particles& particles) {
     // Non-finite coordinates have no hexagon: such particles are left out before binning. The common case
     // (all finite) uses the caller's list as it is.
-    const bool allFinite = std::all_of(particles.begin(), particles.end(),
-                                       [](const auto& p) { return p == nullptr || isFinitePoint(*p); });
-    if (allFinite) {
+    if (gatherCloud(particles)) {
         return estimateFinite(propertyId, buildingId, floorId, particles);
     }
     BaseParticle::Particles finite;
@@ -170,14 +170,13 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimate(
     }
     debugLog.v("%s dropped %d particles with non-finite coordinates", kLogTag,
                static_cast<int>(particles.size() - finite.size()));
+    gatherCloud(finite);
     return estimateFinite(propertyId, buildingId, floorId, finite);
 }
 
 std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
     int propertyId, int buildingId, int floorId, const BaseParticle::Particles& particles) {
-    const bool anyParticle =
-        std::any_of(particles.begin(), particles.end(), [](const auto& p) { return p != nullptr; });
-    if (!anyParticle) {
+    if (_xs.empty()) {
         debugLog.v("%s Unable to estimate position due to null or empty particle set", kLogTag);
         resetTracker();
         return nullptr;
@@ -185,7 +184,9 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
 
     float hexSize = getMaxBinSize();
     if (particles.size() > kMinParticlesForAdaptiveSize) {
-        const std::shared_ptr<BoundingBox> box = getRelevantBoundingBox(particles, kBulkTrimFraction);
+        _boxXs = _xs;
+        _boxYs = _ys;
+        const std::shared_ptr<BoundingBox> box = relevantBox(_boxXs, _boxYs, kBulkTrimFraction);
         if (box != nullptr) {
             hexSize = getHexSizeForBinning(*box, static_cast<int>(particles.size()));
         }
@@ -207,7 +208,7 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
         origin = property->getCentroid();
     }
 
-    preProcessParticles(particles, hexSize, origin);
+    binCloud(particles, hexSize, origin);
 
     _maxFit = peakCalcAndReturnFit();
     if (_maxFit == nullptr || !isFiniteFit(*_maxFit)) {
@@ -217,11 +218,11 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
     }
 
     _predMotionFit = getPredictedPosition(particles);
-    _robustFit = getRobustGaussianFit(particles);
+    _robustFit = getRobustGaussianFit();
     if (const std::shared_ptr<BuildingDataPos> building = maps->getCachedBuildingDataPos(buildingId);
         building != nullptr) {
-        if (const auto top = _hexToParticleMap.find(*_peaks.front().first); top != _hexToParticleMap.end())
-            keepOnTheFloor(*_maxFit, top->second, *building, floorId);
+        if (const int64_t top = binOf(*_peaks.front().first); top >= 0)
+            keepOnTheFloor(*_maxFit, binParticlesOf(top), *building, floorId);
         if (_predMotionFit != nullptr && keepOnTheFloor(*_predMotionFit, _predMotionNear, *building, floorId))
             _predMotionPoint = Mercator(_predMotionFit->getX(), _predMotionFit->getY());
     }
@@ -370,38 +371,54 @@ float HexPositionTracker::getHexSizeForBinning(const BoundingBox& box, int parti
     return MathCalc::clip((a * w + (1.0F - a) * h) / k, getMinBinSize(), getMaxBinSize());
 }
 
+bool HexPositionTracker::gatherCloud(const BaseParticle::Particles& particles) {
+    _xs.clear();
+    _ys.clear();
+    _ids.clear();
+    _source.clear();
+    bool allFinite = true;
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const BaseParticle* particle = particles[i].get();
+        if (particle == nullptr) continue;
+        const double x = particle->getX();
+        const double y = particle->getY();
+        allFinite = allFinite && std::isfinite(x) && std::isfinite(y);
+        _xs.push_back(x);
+        _ys.push_back(y);
+        _ids.push_back(particle->getParticleId());
+        _source.push_back(static_cast<uint32_t>(i));
+    }
+    _idsAscending = std::is_sorted(_ids.begin(), _ids.end());
+    return allFinite;
+}
+
 void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& particles, float hexSize,
                                              const Mercator& origin) {
+    gatherCloud(particles);
+    binCloud(particles, hexSize, origin);
+}
+
+void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, float hexSize,
+                                  const Mercator& origin) {
     _hexGridParams = HexGridParams(origin, hexSize, 0.0F);
     const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
     // The occupied hexagons are counted before any particle list is built: when there are too many, the
     // lists are built once, for the final grid.
-    std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied;
-    occupied.reserve(particles.size());
-    for (const auto& particle : particles) {
-        if (particle != nullptr) {
-            occupied.insert(particle->toHexCube(_hexGridParams));
-        }
-    }
-    if (maxBins >= static_cast<float>(occupied.size())) {
-        _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
-        rebuildDensityMap();
+    binParticles();
+    if (maxBins >= static_cast<float>(_bins.size())) {
+        finishBins(particles);
         return;
     }
     const auto started = EngineClock::now();
-    int passes = reBin(std::move(occupied), maxBins, kMaxReBinPasses);
-    _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    int passes = reBin(_bins, maxBins, kMaxReBinPasses);
+    binParticles();
     // The particles are not the centres that were merged, so the bins may still be a few too many; the
     // merging then goes on from the real bins.
-    while (static_cast<float>(_hexToParticleMap.size()) > maxBins && passes < kMaxReBinPasses) {
-        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> bins;
-        for (const auto& entry : _hexToParticleMap) {
-            bins.insert(entry.first);
-        }
-        passes += reBin(std::move(bins), maxBins, kMaxReBinPasses - passes);
-        _hexToParticleMap = populateHexToParticleMap(particles, _hexGridParams);
+    while (static_cast<float>(_bins.size()) > maxBins && passes < kMaxReBinPasses) {
+        passes += reBin(_bins, maxBins, kMaxReBinPasses - passes);
+        binParticles();
     }
-    rebuildDensityMap();
+    finishBins(particles);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
     debugLog.v(
         "%s max_bin_count = %d, bin_count (after re-binning) = %d, re-binning iterations = %d, dT (ms) = %d",
@@ -409,39 +426,101 @@ void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& part
         static_cast<int>(elapsed.count()));
 }
 
-int HexPositionTracker::reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied,
-                              float maxBins, int passLimit) {
+void HexPositionTracker::binParticles() {
+    _binIndex.reset(_xs.size());
+    _bins.clear();
+    _binOf.resize(_xs.size());
+    for (size_t i = 0; i < _xs.size(); ++i) {
+        const HexCube cube = HexCubeExtensions::toHexCube(_xs[i], _ys[i], _hexGridParams);
+        const auto [bin, added] = _binIndex.insert(cube);
+        if (added) _bins.push_back(cube);
+        _binOf[i] = bin;
+    }
+}
+
+void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
+    const size_t binCount = _bins.size();
+    _binStart.assign(binCount + 1, 0);
+    for (const uint32_t bin : _binOf) ++_binStart[bin + 1];
+    std::partial_sum(_binStart.begin(), _binStart.end(), _binStart.begin());
+    std::vector<uint32_t> next(_binStart.begin(), _binStart.end() - 1);
+    _binnedParticles.resize(_binOf.size());
+    _binnedIds.resize(_binOf.size());
+    for (size_t i = 0; i < _binOf.size(); ++i) {
+        const uint32_t at = next[_binOf[i]]++;
+        _binnedParticles[at] = particles[_source[i]];
+        _binnedIds[at] = _ids[i];
+    }
+    _hexToParticleMapBuilt = false;
+    _hexDensityMap.clear();
+    _hexDensityMap.reserve(binCount);
+    _binCubes.clear();
+    for (size_t bin = 0; bin < binCount; ++bin) {
+        auto cube = std::make_shared<HexCube>(_bins[bin]);
+        _hexDensityMap.emplace(cube, static_cast<float>(_binStart[bin + 1] - _binStart[bin]));
+        _binCubes.push_back(std::move(cube));
+    }
+}
+
+const HexPositionTracker::HexToParticleMap& HexPositionTracker::getHexToParticles() const {
+    if (!_hexToParticleMapBuilt) {
+        _hexToParticleMap.clear();
+        for (size_t bin = 0; bin < _binCubes.size(); ++bin) {
+            _hexToParticleMap.emplace(*_binCubes[bin], binParticlesOf(static_cast<int64_t>(bin)));
+        }
+        _hexToParticleMapBuilt = true;
+    }
+    return _hexToParticleMap;
+}
+
+BaseParticle::Particles HexPositionTracker::binParticlesOf(int64_t bin) const {
+    const auto b = static_cast<size_t>(bin);
+    return BaseParticle::Particles(_binnedParticles.begin() + _binStart[b],
+                                   _binnedParticles.begin() + _binStart[b + 1]);
+}
+
+int HexPositionTracker::reBin(std::vector<HexCube> occupied, float maxBins, int passLimit) {
     int passes = 0;
     float size = _hexGridParams.getSize();
+    std::vector<HexCube> merged;
     while (static_cast<float>(occupied.size()) > maxBins && passes < passLimit) {
         const HexGridParams previous = _hexGridParams;
         size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
         _hexGridParams.setSize(size);
-        std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> merged;
-        merged.reserve(occupied.size());
+        _mergeIndex.reset(occupied.size());
+        merged.clear();
         for (const HexCube& hex : occupied) {
-            merged.insert(hex.toMercator(previous).toHexCube(_hexGridParams));
+            const HexCube cube = hex.toMercator(previous).toHexCube(_hexGridParams);
+            if (_mergeIndex.insert(cube).second) merged.push_back(cube);
         }
-        occupied = std::move(merged);
+        occupied.swap(merged);
         ++passes;
     }
     return passes;
 }
 
-void HexPositionTracker::rebuildDensityMap() {
-    _hexDensityMap.clear();
-    _hexDensityMap.reserve(_hexToParticleMap.size());
-    for (const auto& [hex, members] : _hexToParticleMap) {
-        _hexDensityMap.emplace(std::make_shared<HexCube>(hex), static_cast<float>(members.size()));
-    }
-}
-
 std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
-    HexCalc::DensityList smoothed = HexCalc::filterByWindow(_hexDensityMap, _smoothingWindow, true);
-    // The pool fills the smoothed map in no fixed order; rebuilt in cube order, the map (and with it the
-    // peak search's choice among equal values) is the same whatever the pool size.
-    std::sort(smoothed.begin(), smoothed.end(),
-              [](const auto& a, const auto& b) { return cubeLess(*a.first, *b.first); });
+    // Each bin's count smoothed by the window (absent hexagons count as 0), the bins in cube order: the
+    // map rebuilt from that list (and with it the peak search's choice among equal values) does not
+    // depend on the order the particles came in.
+    std::vector<uint32_t> order(_bins.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(),
+              [this](uint32_t a, uint32_t b) { return cubeLess(_bins[a], _bins[b]); });
+    HexCalc::DensityList& smoothed = _smoothed;
+    smoothed.clear();
+    smoothed.reserve(order.size());
+    for (const uint32_t bin : order) {
+        float sum = 0.0F;
+        for (const auto& [offset, weight] : _windowOffsets) {
+            const int64_t other = binOf(_bins[bin] + offset);
+            if (other >= 0) {
+                const auto at = static_cast<size_t>(other);
+                sum = std::fma(static_cast<float>(_binStart[at + 1] - _binStart[at]), weight, sum);
+            }
+        }
+        smoothed.emplace_back(_binCubes[bin], sum / _windowTotal);
+    }
     _hexDensityMap = HexCalc::DensityMap(smoothed.begin(), smoothed.end());
     _peaks = HexCalc::findPeaksInDensityMap(_hexDensityMap, _peakMinNeighbours, _peakMinShare);
     if (_peaks.empty() || _peaks.front().first == nullptr) {
@@ -466,8 +545,8 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     _predMotionFollowers.clear();
     _followerPositions.clear();
     _predMotionNear.clear();
-    const BaseParticle::Particles modeParticles = getParticlesFromIds(particles, _lastModeParticles);
-    std::optional<Mercator> point = meanPosition(modeParticles);
+    findIds(_lastModeParticles, _modeIndices);
+    std::optional<Mercator> point = meanPosition(&_modeIndices);
     if (!point) {
         return nullptr;
     }
@@ -482,11 +561,12 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
         double dx = 0.0;
         double dy = 0.0;
         size_t moved = 0;
-        for (const auto& particle : modeParticles) {
-            const auto then = _trackedPositions.find(particle->getParticleId());
-            if (then == _trackedPositions.end()) continue;
-            dx += particle->getX() - then->second.getX();
-            dy += particle->getY() - then->second.getY();
+        for (const uint32_t i : _modeIndices) {
+            const auto then = std::lower_bound(_trackedPositions.begin(), _trackedPositions.end(), _ids[i],
+                                               [](const IdPosition& a, uint32_t id) { return a.id < id; });
+            if (then == _trackedPositions.end() || then->id != _ids[i]) continue;
+            dx += _xs[i] - then->x;
+            dy += _ys[i] - then->y;
             ++moved;
         }
         if (moved > 0) {
@@ -499,26 +579,32 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     const double radius = _hexGridParams.getSize();
     const double radiusSquared = radius * radius;
     std::vector<uint32_t> followers;
-    for (const auto& particle : particles) {
-        if (particle == nullptr) continue;
-        const double dx = particle->getX() - point->getX();
-        const double dy = particle->getY() - point->getY();
+    const double px = point->getX();
+    const double py = point->getY();
+    for (size_t i = 0; i < _xs.size(); ++i) {
+        const double dx = _xs[i] - px;
+        const double dy = _ys[i] - py;
         if (dx * dx + dy * dy <= radiusSquared) {
-            followers.push_back(particle->getParticleId());
-            _followerPositions.emplace(particle->getParticleId(),
-                                       Mercator(particle->getX(), particle->getY()));
-            _predMotionNear.push_back(particle);
+            followers.push_back(_ids[i]);
+            _followerPositions.push_back({_ids[i], _xs[i], _ys[i]});
+            _predMotionNear.push_back(particles[_source[i]]);
         }
+    }
+    // Looked up by id; of a repeated id the first position in input order is found.
+    if (!_idsAscending) {
+        std::stable_sort(_followerPositions.begin(), _followerPositions.end(),
+                         [](const IdPosition& a, const IdPosition& b) { return a.id < b.id; });
     }
     // A point carried past a wall can have no particle within a hexagon of it: the tracked particles
     // themselves then stand for it.
-    if (_predMotionNear.empty()) _predMotionNear = modeParticles;
+    if (_predMotionNear.empty()) {
+        for (const uint32_t i : _modeIndices) _predMotionNear.push_back(particles[_source[i]]);
+    }
     _predMotionFollowers = ParticleIdSet::fromIds(std::move(followers));
-    const HexCalc::DensityList trimmed =
-        trimHexMap(toList(_hexDensityMap), *_predMotionMode, _clusterTrimFraction);
+    const HexCalc::DensityList trimmed = trimHexMap(_smoothed, *_predMotionMode, _clusterTrimFraction);
     _predMotionParticles = collectParticleIds(trimmed);
     debugLog.v("%s pred_motion_particles.size() = %d,  pred_motion_mode_particles.size() = %d", kLogTag,
-               static_cast<int>(_predMotionParticles.size()), static_cast<int>(modeParticles.size()));
+               static_cast<int>(_predMotionParticles.size()), static_cast<int>(_modeIndices.size()));
     const size_t topCount =
         _peaks.empty() || _peaks.front().first == nullptr ? 0 : particleCount(*_peaks.front().first);
     debugLog.v("%s cur_max_particles.size()     = %d,  cur_max_mode_particles.size()     = %d", kLogTag,
@@ -532,14 +618,13 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::getPredictedPosition(
     return fit;
 }
 
-std::shared_ptr<PointAccuracy> HexPositionTracker::getRobustGaussianFit(
-    const BaseParticle::Particles& particles) {
-    const std::optional<Mercator> mean = meanPosition(particles);
+std::shared_ptr<PointAccuracy> HexPositionTracker::getRobustGaussianFit() {
+    const std::optional<Mercator> mean = meanPosition(nullptr);
     if (!mean) {
         return nullptr;
     }
     const HexCube centre = mean->toHexCube(_hexGridParams);
-    const HexCalc::DensityList trimmed = trimHexMap(toList(_hexDensityMap), centre, kRobustTrimFraction);
+    const HexCalc::DensityList trimmed = trimHexMap(_smoothed, centre, kRobustTrimFraction);
     return HexCalc::gaussianFitKnownModeInDensityMap(trimmed, centre, _hexGridParams);
 }
 
@@ -645,35 +730,31 @@ bool HexPositionTracker::switchToMaxByEllipseAnalysis(const IPointAccuracy& maxF
 }
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::getParticleIds(const HexCube& hex) const {
-    std::vector<uint32_t> ids;
-    addParticleIds(hex, ids);
-    return ParticleIdSet::fromIds(std::move(ids));
-}
-
-void HexPositionTracker::addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const {
-    const auto it = _hexToParticleMap.find(hex);
-    if (it == _hexToParticleMap.end()) {
-        return;
+    const int64_t bin = binOf(hex);
+    if (bin < 0) {
+        return {};
     }
-    for (const auto& particle : it->second) {
-        if (particle != nullptr) {
-            ids.push_back(particle->getParticleId());
-        }
-    }
+    const auto b = static_cast<size_t>(bin);
+    return ParticleIdSet::fromIds(
+        std::vector<uint32_t>(_binnedIds.begin() + _binStart[b], _binnedIds.begin() + _binStart[b + 1]));
 }
 
 size_t HexPositionTracker::particleCount(const HexCube& hex) const {
-    const auto it = _hexToParticleMap.find(hex);
-    return it == _hexToParticleMap.end() ? 0 : it->second.size();
+    const int64_t bin = binOf(hex);
+    return bin < 0 ? 0 : _binStart[static_cast<size_t>(bin) + 1] - _binStart[static_cast<size_t>(bin)];
 }
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::collectParticleIds(
     const HexCalc::DensityList& entries) const {
-    std::vector<uint32_t> ids;
+    std::vector<uint8_t> selected(_bins.size(), 0);
     for (const auto& entry : entries) {
-        if (entry.first != nullptr) {
-            addParticleIds(*entry.first, ids);
-        }
+        if (entry.first == nullptr) continue;
+        if (const int64_t bin = binOf(*entry.first); bin >= 0) selected[static_cast<size_t>(bin)] = 1;
+    }
+    std::vector<uint32_t> ids;
+    ids.reserve(_binOf.size());
+    for (size_t i = 0; i < _binOf.size(); ++i) {
+        if (selected[_binOf[i]] != 0) ids.push_back(_ids[i]);
     }
     return ParticleIdSet::fromIds(std::move(ids));
 }
@@ -685,16 +766,33 @@ HexPositionTracker::ParticleIdSet HexPositionTracker::firstPeakParticleIds() con
     return getParticleIds(*_peaks.front().first);
 }
 
-std::optional<Mercator> HexPositionTracker::meanPosition(const BaseParticle::Particles& particles) {
+void HexPositionTracker::findIds(const ParticleIdSet& ids, std::vector<uint32_t>& found) const {
+    found.clear();
+    if (ids.empty()) {
+        return;
+    }
+    if (_idsAscending) {
+        // Both ascending: one merge.
+        auto at = ids.begin();
+        for (size_t i = 0; i < _ids.size() && at != ids.end(); ++i) {
+            while (at != ids.end() && *at < _ids[i]) ++at;
+            if (at != ids.end() && *at == _ids[i]) found.push_back(static_cast<uint32_t>(i));
+        }
+        return;
+    }
+    for (size_t i = 0; i < _ids.size(); ++i) {
+        if (ids.containsKey(_ids[i])) found.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+std::optional<Mercator> HexPositionTracker::meanPosition(const std::vector<uint32_t>* indices) const {
     double sumX = 0.0;
     double sumY = 0.0;
-    size_t count = 0;
-    for (const auto& particle : particles) {
-        if (particle != nullptr) {
-            sumX += particle->getX();
-            sumY += particle->getY();
-            ++count;
-        }
+    const size_t count = indices == nullptr ? _xs.size() : indices->size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = indices == nullptr ? k : (*indices)[k];
+        sumX += _xs[i];
+        sumY += _ys[i];
     }
     if (count == 0) {
         return std::nullopt;
@@ -714,6 +812,11 @@ std::shared_ptr<BoundingBox> HexPositionTracker::getRelevantBoundingBox(
             ys.push_back(particle->getY());
         }
     }
+    return relevantBox(xs, ys, trimFraction);
+}
+
+std::shared_ptr<BoundingBox> HexPositionTracker::relevantBox(std::vector<double>& xs, std::vector<double>& ys,
+                                                             float trimFraction) {
     if (xs.empty()) {
         return nullptr;
     }
@@ -730,7 +833,7 @@ std::shared_ptr<BoundingBox> HexPositionTracker::getRelevantBoundingBox(
             std::nth_element(v.begin() + static_cast<std::ptrdiff_t>(lo),
                              v.begin() + static_cast<std::ptrdiff_t>(hi - 1), v.end());
             const double last = v[hi - 1];
-            v = {first, last};
+            v.assign({first, last});
         }
     } else {
         MathCalc::trimAndSortData(xs, half);

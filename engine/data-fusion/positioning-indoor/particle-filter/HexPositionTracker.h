@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/core/models/PointAccuracy.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/HexBinIndex.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFPositionEstimator.h"
 #include "engine/geometry/models/core-models/BoundingBox.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -39,8 +39,8 @@ class PositionWeight;
 // every cycle. Positions, hexagon sizes and variances are map units; accuracies compared with limits are
 // real metres. Particles whose coordinates are not finite are left out of every cycle.
 //
-// Threads: not thread-safe. The owning filter calls it from its own queue, one call at a time; the
-// smoothing of HexCalc may use a short-lived pool inside a call. Nothing is thrown.
+// Threads: not thread-safe. The owning filter calls it from its own queue, one call at a time; everything
+// runs on the calling thread. Nothing is thrown.
 class HexPositionTracker : public PPFPositionEstimator {
   public:
     // Particles binned per hexagon (compared by cube coordinates), in input order.
@@ -93,16 +93,17 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The binning hexagon size (map units) for the bulk of the cloud `box` and the particle count.
     float getHexSizeForBinning(const BoundingBox& box, int particleCount) const;
     // Sets up the binning grid (origin, size, angle 0) and the hexagon maps, re-binning with larger
-    // hexagons until at most 2·√N hexagons are occupied.
+    // hexagons until at most 2·√N hexagons are occupied. The other steps below work on the particles
+    // binned here.
     void preProcessParticles(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
     // Smooths the density, finds the peaks and fits the max-density cluster; null without a peak or fit.
     std::shared_ptr<PointAccuracy> peakCalcAndReturnFit();
     // The fit of the cluster around where last cycle's mode particles are now: its point moves by their
     // mean move since then (it is their mean when no earlier point is tracked), its centre hexagon is the
-    // one holding the point. Null when none of them is present.
+    // one holding the point. Null when none of them is present. `particles` is the list binned last.
     std::shared_ptr<PointAccuracy> getPredictedPosition(const BaseParticle::Particles& particles);
     // The fit of the 95% of the smoothed density nearest to the cloud's mean.
-    std::shared_ptr<PointAccuracy> getRobustGaussianFit(const BaseParticle::Particles& particles);
+    std::shared_ptr<PointAccuracy> getRobustGaussianFit();
     // The fused probabilities of the max-density and the predicted-motion candidates, in this order.
     std::vector<Prob> getClusterProbs();
     // Selects the candidate (0 max-density, 1 predicted-motion) and updates the tracking memory; 0 and no
@@ -119,7 +120,8 @@ class HexPositionTracker : public PPFPositionEstimator {
     const HexCalc::DensityMap& getHexMap() const { return _hexDensityMap; }
     const HexCalc::DensityList& getPeaks() const { return _peaks; }
     const HexGridParams& getHexGridParams() const { return _hexGridParams; }
-    const HexToParticleMap& getHexToParticles() const { return _hexToParticleMap; }
+    // The particles of each hexagon of the last binning, built on the first call after it.
+    const HexToParticleMap& getHexToParticles() const;
 
     // The box of the central share of the cloud (each axis sorted and trimmed by half `trimFraction` at
     // each end); null for an empty set or an extent within 1e-5 of zero.
@@ -161,20 +163,40 @@ class HexPositionTracker : public PPFPositionEstimator {
                                const BuildingDataPos& building, int floorId);
 
   private:
-    // The bins of `_hexToParticleMap` counted into `_hexDensityMap`.
-    void rebuildDensityMap();
+    // A particle id with the position it stood at.
+    struct IdPosition {
+        uint32_t id;
+        double x;
+        double y;
+    };
+
+    // Reads the non-null particles of `particles` into the cycle's columns (_xs, _ys, _ids, _source);
+    // false when any of them has a coordinate that is not finite.
+    bool gatherCloud(const BaseParticle::Particles& particles);
+    // The box of getRelevantBoundingBox for coordinate columns, which it reorders.
+    static std::shared_ptr<BoundingBox> relevantBox(std::vector<double>& xs, std::vector<double>& ys,
+                                                    float trimFraction);
+    // preProcessParticles on the gathered particles of `particles`.
+    void binCloud(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
+    // The hexagon of every gathered particle on the current grid (_binOf), and the distinct ones (_bins).
+    void binParticles();
+    // The members of each bin in input order, and the bins' counts in `_hexDensityMap`.
+    void finishBins(const BaseParticle::Particles& particles);
+    // The bin of `hex`; -1 when no particle is binned into it.
+    int64_t binOf(const HexCube& hex) const { return _binIndex.find(hex); }
     // Grows the grid's hexagons until the centres of the `occupied` hexagons fall into at most maxBins
     // hexagons; returns the passes made, at most `passLimit`.
-    int reBin(std::unordered_set<HexCube, HexCube::Hash, HexCube::Compare> occupied, float maxBins,
-              int passLimit);
-    // Appends the ids of the non-null particles binned into `hex`.
-    void addParticleIds(const HexCube& hex, std::vector<uint32_t>& ids) const;
+    int reBin(std::vector<HexCube> occupied, float maxBins, int passLimit);
+    // The particles binned into bin `bin`, in input order.
+    BaseParticle::Particles binParticlesOf(int64_t bin) const;
+    // The indices (into the gathered columns) of the particles whose id is in `ids`, in input order.
+    void findIds(const ParticleIdSet& ids, std::vector<uint32_t>& found) const;
     // The ids of the particles of every hexagon of `entries`.
     ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries) const;
     // The ids in the first peak's hexagon; empty without one.
     ParticleIdSet firstPeakParticleIds() const;
-    // The mean position of the non-null particles; empty without one.
-    static std::optional<Mercator> meanPosition(const BaseParticle::Particles& particles);
+    // The mean position of the gathered particles at `indices` (all of them when null); empty without one.
+    std::optional<Mercator> meanPosition(const std::vector<uint32_t>* indices) const;
     // The number of particles binned into `hex`.
     size_t particleCount(const HexCube& hex) const;
     // The candidate-distance blend weight for the two cluster fits.
@@ -201,19 +223,46 @@ class HexPositionTracker : public PPFPositionEstimator {
     // positions now: the mode particles of the next cycle when that candidate is selected.
     std::optional<Mercator> _predMotionPoint;
     ParticleIdSet _predMotionFollowers;
-    std::unordered_map<uint32_t, Mercator> _followerPositions;
+    // Sorted by id; of repeated ids the first in input order comes first.
+    std::vector<IdPosition> _followerPositions;
     // The particles the predicted-motion point stands for (its followers, or the tracked particles when
     // none is near it); rebuilt each cycle.
     BaseParticle::Particles _predMotionNear;
     // After a cycle that selected the predicted-motion candidate: its point and where each of the mode
     // particles stood then. Empty after a reset or a max-density selection.
     std::optional<Mercator> _trackedPoint;
-    std::unordered_map<uint32_t, Mercator> _trackedPositions;
+    std::vector<IdPosition> _trackedPositions;
     float _resistanceSettleTime;
     double _lastResetTime;
     float _lastSelectedProb;
     float _lastMaxProb;
-    HexToParticleMap _hexToParticleMap;
+    // The cycle's non-null particles, as columns in input order: coordinates, id, index in the list.
+    std::vector<double> _xs;
+    std::vector<double> _ys;
+    std::vector<uint32_t> _ids;
+    std::vector<uint32_t> _source;
+    // Whether _ids never falls along the input order (particle ids are handed out in order).
+    bool _idsAscending = true;
+    // The bins of the current grid: each gathered particle's bin, the distinct hexagons in order of first
+    // appearance, and their numbers.
+    std::vector<uint32_t> _binOf;
+    std::vector<HexCube> _bins;
+    HexBinIndex _binIndex;
+    HexBinIndex _mergeIndex;
+    // After finishBins: bin b's particles are _binnedParticles[_binStart[b] .. _binStart[b + 1]), in input
+    // order, with their ids alongside. They stay until the next binning.
+    std::vector<uint32_t> _binStart;
+    BaseParticle::Particles _binnedParticles;
+    std::vector<uint32_t> _binnedIds;
+    // A shared hexagon per bin, and the smoothed density in cube order.
+    std::vector<std::shared_ptr<HexCube>> _binCubes;
+    HexCalc::DensityList _smoothed;
+    // Scratch of a cycle.
+    std::vector<double> _boxXs;
+    std::vector<double> _boxYs;
+    std::vector<uint32_t> _modeIndices;
+    mutable HexToParticleMap _hexToParticleMap;
+    mutable bool _hexToParticleMapBuilt = false;
     HexCalc::DensityMap _hexDensityMap;
     HexCalc::DensityList _peaks;
     HexGridParams _hexGridParams;
@@ -226,6 +275,9 @@ class HexPositionTracker : public PPFPositionEstimator {
     float _clusterTrimFraction;
     float _peakMinShare;
     HexCalc::DensityMap _smoothingWindow;
+    // The window's offsets and weights in its map's order, and its total weight.
+    std::vector<std::pair<HexCube, float>> _windowOffsets;
+    float _windowTotal;
 };
 
 }  // namespace VelnoraCpp

@@ -64,6 +64,22 @@ bool isFinite(const PositionWeight& candidate) {
            std::isfinite(candidate.getCovXY()) && std::isfinite(candidate.getWeight());
 }
 
+// The same selection and the same candidates, bit for bit.
+void expectSameEstimate(const FusedPositionEstimate& actual, const FusedPositionEstimate& expected) {
+    EXPECT_EQ(actual.curPeakIndex, expected.curPeakIndex);
+    ASSERT_EQ(actual.weightedPositions.size(), expected.weightedPositions.size());
+    for (size_t k = 0; k < actual.weightedPositions.size(); ++k) {
+        const PositionWeight& a = *actual.weightedPositions[k];
+        const PositionWeight& e = *expected.weightedPositions[k];
+        EXPECT_EQ(a.getX(), e.getX());
+        EXPECT_EQ(a.getY(), e.getY());
+        EXPECT_EQ(a.getVarX(), e.getVarX());
+        EXPECT_EQ(a.getVarY(), e.getVarY());
+        EXPECT_EQ(a.getCovXY(), e.getCovXY());
+        EXPECT_EQ(a.getWeight(), e.getWeight());
+    }
+}
+
 // The distance and weight of the blend line "dist = D m, other_wt = W"; nullopt without one.
 std::optional<std::pair<float, float>> blendLine(const std::string& log) {
     const size_t at = log.find("dist = ");
@@ -207,6 +223,36 @@ TEST_F(HexPositionTrackerTest, SetsWithoutAFiniteParticleGiveNoEstimate) {
         EXPECT_EQ(countOf(log, "Unable to estimate position due to null or empty particle set"), 1u);
         EXPECT_EQ(countOf(log, "RESET Position Tracker"), 1u);
     }
+}
+
+// Ids only name particles: the same walk with the ids handed out in the reverse order (which the tracker
+// cannot merge in input order) gives the same candidates, bit for bit.
+TEST_F(HexPositionTrackerTest, TheCandidatesDoNotDependOnTheOrderOfTheIds) {
+    const auto walk = [this](bool reversedIds) {
+        BaseParticle::Particles particles;
+        for (uint32_t i = 0; i < 1000; ++i) {
+            particles.push_back(std::make_shared<ParticleMaxProb>(0.04 * i, 24.0 + 0.2 * (i % 11), 0.0F, 1.0F,
+                                                                  reversedIds ? 5000 - i : 1000 + i));
+        }
+        HexPositionTracker tracker;
+        std::vector<std::shared_ptr<FusedPositionEstimate>> results;
+        for (int cycle = 0; cycle < 12; ++cycle) {
+            for (const auto& particle : particles) particle->setX(particle->getX() + 0.3);
+            results.push_back(estimate(tracker, particles));
+        }
+        return results;
+    };
+    const auto ascending = walk(false);
+    const auto descending = walk(true);
+    size_t tracked = 0;
+    for (size_t i = 0; i < ascending.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(ascending[i], nullptr);
+        ASSERT_NE(descending[i], nullptr);
+        tracked += ascending[i]->curPeakIndex == 1u ? 1 : 0;
+        expectSameEstimate(*descending[i], *ascending[i]);
+    }
+    EXPECT_GT(tracked, 2u) << "the walk should follow the predicted-motion candidate";
 }
 
 TEST_F(HexPositionTrackerTest, NonFiniteParticlesAreLeftOutOfTheBins) {
@@ -439,8 +485,8 @@ TEST_F(BimodalTracking, WithoutInertialsTheMaxDensityCandidateIsAlwaysSelected) 
     }
 }
 
-// A tracker map holds at most 2·sqrt(N) hexagons, which HexCalc smooths on the calling thread; should
-// either change, the result must still not depend on how many threads the engine may use.
+// The tracker smooths its map (at most 2·sqrt(N) hexagons) on the calling thread; should that change,
+// the result must still not depend on how many threads the engine may use.
 TEST_F(BimodalTracking, ResultsDoNotDependOnTheThreadLimit) {
     HexPositionTracker single;
     const std::vector<Cycle> expected = run(single, 5);
@@ -452,18 +498,7 @@ TEST_F(BimodalTracking, ResultsDoNotDependOnTheThreadLimit) {
         SCOPED_TRACE(i);
         ASSERT_NE(actual[i].result, nullptr);
         ASSERT_NE(expected[i].result, nullptr);
-        EXPECT_EQ(actual[i].result->curPeakIndex, expected[i].result->curPeakIndex);
-        ASSERT_EQ(actual[i].result->weightedPositions.size(), expected[i].result->weightedPositions.size());
-        for (size_t k = 0; k < actual[i].result->weightedPositions.size(); ++k) {
-            const PositionWeight& a = *actual[i].result->weightedPositions[k];
-            const PositionWeight& e = *expected[i].result->weightedPositions[k];
-            EXPECT_EQ(a.getX(), e.getX());
-            EXPECT_EQ(a.getY(), e.getY());
-            EXPECT_EQ(a.getVarX(), e.getVarX());
-            EXPECT_EQ(a.getVarY(), e.getVarY());
-            EXPECT_EQ(a.getCovXY(), e.getCovXY());
-            EXPECT_EQ(a.getWeight(), e.getWeight());
-        }
+        expectSameEstimate(*actual[i].result, *expected[i].result);
     }
 }
 
