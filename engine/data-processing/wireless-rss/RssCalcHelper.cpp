@@ -77,7 +77,7 @@ LogProb relativeScore(const std::shared_ptr<FloorClusterIdProb>& entry, const Lo
 template <typename Measure>
 std::shared_ptr<ClusterProbResults> keepAtLeast(const ClusterProbResults& r, const LogProb& threshold,
                                                 const Measure& measure) {
-    ClusterScoreMap kept(r.getFloorClusterIdProbs().size());
+    ClusterScoreMap kept;
     for (const auto& [clusterId, entry] : r.getFloorClusterIdProbs()) {
         if (measure(entry) >= threshold) kept.set(clusterId, entry);
     }

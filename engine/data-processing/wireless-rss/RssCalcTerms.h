@@ -99,6 +99,7 @@ class RssCalcTerms {
         const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
         std::vector<uint32_t> rowOf(index.getClusterCount(), kUnseen);
         std::vector<std::pair<int32_t, int32_t>> rows;  // cluster id, its floor id
+        rows.reserve(index.getClusterCount());
         for (const ActiveRss& active : actives) {
             for (const Recorded& recorded : active.recorded) {
                 uint32_t& row = rowOf[recorded.cluster];
