@@ -77,7 +77,7 @@ LogProb relativeScore(const std::shared_ptr<FloorClusterIdProb>& entry, const Lo
 template <typename Measure>
 std::shared_ptr<ClusterProbResults> keepAtLeast(const ClusterProbResults& r, const LogProb& threshold,
                                                 const Measure& measure) {
-    HashMap<int32_t, FloorClusterIdProb> kept;
+    ClusterScoreMap kept;
     for (const auto& [clusterId, entry] : r.getFloorClusterIdProbs()) {
         if (measure(entry) >= threshold) kept.set(clusterId, entry);
     }
@@ -219,7 +219,7 @@ std::shared_ptr<SingleFloorClusterProbResults> RssCalcHelper::postProcessCluster
     }
 
     // Fresh entries, so that boosting never changes the raw scores.
-    HashMap<int32_t, FloorClusterIdProb> copies;
+    ClusterScoreMap copies(raw.getFloorResults().size());
     for (const auto& [clusterId, entry] : raw.getFloorResults()) {
         if (entry == nullptr) continue;
         copies.set(clusterId, std::make_shared<FloorClusterIdProb>(floorId, clusterId, entry->getLogProb()));
@@ -319,7 +319,7 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
     // hold), every score is lowered by the same amount so that the largest becomes ln 1: every later stage
     // reads the scores relative to the floor's best, which this keeps.
     const double offset = std::max(0.0, std::log(largest) + shift);
-    HashMap<int32_t, FloorClusterIdProb> moved;
+    ClusterScoreMap moved(accumulated.size());
     for (const auto& [clusterId, value] : accumulated) {
         const float logProb =
             value > 0.0 ? static_cast<float>(std::log(value) + shift - offset) : Constants::LOG_PROB_NEG_INF;
@@ -463,7 +463,7 @@ void RssCalcHelper::boostClusterProbs(const std::string& tag, int buildingId,
     const std::shared_ptr<Cluster> best = clusterMap.get(relevant.getMaxClusterId());
     if (best == nullptr) return;
 
-    const HashMap<int32_t, FloorClusterIdProb>& scores = relevant.getFloorResults();
+    const ClusterScoreMap& scores = relevant.getFloorResults();
     const LogProb max = relevant.getMaxClusterLogProb();
     // Raises a cluster already in the results to `level` below the best; never lowers one.
     const auto raise = [&](int32_t clusterId, const LogProb& level, const char* kind) {
@@ -632,7 +632,7 @@ void RssCalcHelper::logFloorRelevantClusters(int floorId, int maxClusterId,
 
 void RssCalcHelper::debugLogForCluster(int clusterId, const SingleFloorClusterProbResults& r,
                                        const std::string& tag) {
-    const HashMap<int32_t, FloorClusterIdProb>& scores = r.getFloorResults();
+    const ClusterScoreMap& scores = r.getFloorResults();
     const std::shared_ptr<FloorClusterIdProb> entry = scores.get(clusterId);
     if (entry == nullptr) {
         debugLog.v("%s ClusterId: %d does not exist in ClusterResults", tag.c_str(), clusterId);

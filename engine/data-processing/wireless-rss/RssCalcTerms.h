@@ -10,6 +10,7 @@
 
 #include "engine/data-processing/wireless-rss/RssConstants.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/data-processing/wireless-rss/models/ClusterScoreMap.h"
 #include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
 #include "engine/data-sources/signals/wireless-rss/models/RssData.h"
 #include "engine/map-data/models/building/FloorClusters.h"
@@ -68,7 +69,7 @@ class RssCalcTerms {
     // cluster that never saw it goes into every row, its recorded terms overwrite their rows, and the column
     // is added into the rows' sums. So every row's sum sees its terms in list order, a list costs one array
     // step per recorded (transmitter, cluster) pair, and the additions run over contiguous arrays. The result
-    // entries are built in one allocation that they share.
+    // entries are built in one allocation that they share, and their map's table in an arena of its own.
     template <typename Term, typename Finish>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
@@ -98,6 +99,7 @@ class RssCalcTerms {
         const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
         std::vector<uint32_t> rowOf(index.getClusterCount(), kUnseen);
         std::vector<std::pair<int32_t, int32_t>> rows;  // cluster id, its floor id
+        rows.reserve(index.getClusterCount());
         for (const ActiveRss& active : actives) {
             for (const Recorded& recorded : active.recorded) {
                 uint32_t& row = rowOf[recorded.cluster];
@@ -130,7 +132,7 @@ class RssCalcTerms {
         // entry does; the block never grows after the reserve, so the entries never move.
         auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
         block->reserve(rows.size());
-        HashMap<int32_t, FloorClusterIdProb> entries;
+        ClusterScoreMap entries(rows.size());
         for (size_t r = 0; r < rows.size(); ++r) {
             FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, finish(sums[r]));
             entries.set(rows[r].first, std::shared_ptr<FloorClusterIdProb>(block, &entry));

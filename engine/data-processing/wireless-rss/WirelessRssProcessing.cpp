@@ -83,8 +83,7 @@ std::shared_ptr<FloorClusterIdProb> scoreOf(const SingleFloorClusterProbResults&
 }
 
 // Adds a new entry (floor, cluster, score) to `scores` unless it holds the cluster.
-void addIfMissing(HashMap<int32_t, FloorClusterIdProb>& scores, int32_t floorId, int32_t clusterId,
-                  LogProb score) {
+void addIfMissing(ClusterScoreMap& scores, int32_t floorId, int32_t clusterId, LogProb score) {
     if (scores.containsKey(clusterId)) return;
     scores.set(clusterId, std::make_shared<FloorClusterIdProb>(floorId, clusterId, score));
 }
@@ -382,7 +381,7 @@ std::shared_ptr<SingleFloorClusterProbResults> WirelessRssProcessing::addMaxAndN
         debugLog.d("%s thresholding leads to null ClusterProbResults", kLogTag);
         return nullptr;
     }
-    HashMap<int32_t, FloorClusterIdProb> scores = thresholded->getFloorResults();
+    ClusterScoreMap scores = thresholded->getFloorResults();
 
     // The raw best cluster always stays.
     addIfMissing(scores, floorId, raw.getMaxClusterId(), raw.getMaxClusterLogProb());
@@ -419,7 +418,7 @@ WirelessRssProcessing::getProcessedFloorResults_VerticalPositioning(const Single
     std::shared_ptr<ClusterProbResults> vertical = RssCalcHelper::getRelevantClusters_AbsoluteTh(
         *raw.getClusterProbResults(), buildingMax + RssConstants::RELATIVE_LOG_TH_FOR_BUILDING);
     if (!vertical->getFloorClusterIdProbs().containsKey(raw.getMaxClusterId())) {
-        HashMap<int32_t, FloorClusterIdProb> scores = vertical->getFloorClusterIdProbs();
+        ClusterScoreMap scores = vertical->getFloorClusterIdProbs();
         addIfMissing(scores, raw.getFloorId(), raw.getMaxClusterId(), raw.getMaxClusterLogProb());
         vertical = std::make_shared<ClusterProbResults>(scores);
     }

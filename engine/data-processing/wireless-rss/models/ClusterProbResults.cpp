@@ -8,14 +8,14 @@
 
 namespace VelnoraCpp {
 
-ClusterProbResults::ClusterProbResults(const HashMap<int32_t, FloorClusterIdProb>& floorClusterIdProbs)
+ClusterProbResults::ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs)
     : floorClusterIdProbs(floorClusterIdProbs),
       logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
       maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {
     initDerived();
 }
 
-ClusterProbResults::ClusterProbResults(HashMap<int32_t, FloorClusterIdProb>&& floorClusterIdProbs)
+ClusterProbResults::ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs)
     : floorClusterIdProbs(std::move(floorClusterIdProbs)),
       logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
       maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/data-processing/wireless-rss/models/ClusterScoreMap.h"
 #include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
-#include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/math/LogProb.h"
 
 namespace VelnoraCpp {
@@ -15,15 +15,15 @@ class ClusterProbResults {
   public:
     // Copies the map (entries shared); null entries are skipped in the derived numbers. For an empty map
     // the maximum is -1e20 and the shifted log-sum is minus infinity.
-    explicit ClusterProbResults(const HashMap<int32_t, FloorClusterIdProb>& floorClusterIdProbs);
+    explicit ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs);
     // The same, taking over a map that its builder no longer needs instead of copying it.
-    explicit ClusterProbResults(HashMap<int32_t, FloorClusterIdProb>&& floorClusterIdProbs);
+    explicit ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs);
     ClusterProbResults(const ClusterProbResults&) = default;
     ClusterProbResults& operator=(const ClusterProbResults&) = default;
     virtual ~ClusterProbResults() = default;
 
     // Cluster id to shared score entry.
-    const HashMap<int32_t, FloorClusterIdProb>& getFloorClusterIdProbs() const { return floorClusterIdProbs; }
+    const ClusterScoreMap& getFloorClusterIdProbs() const { return floorClusterIdProbs; }
     // ln Σ exp(logProb − maxClusterLogProb), so that exp(this + max) is the total probability.
     float getLogSumExpShiftedLogProb() const { return logSumExpShiftedLogProb; }
     // The largest score; -1e20 when there is none.
@@ -33,7 +33,7 @@ class ClusterProbResults {
     // Finds the maximum, then the shifted log-sum, skipping null entries.
     void initDerived();
 
-    HashMap<int32_t, FloorClusterIdProb> floorClusterIdProbs;
+    ClusterScoreMap floorClusterIdProbs;
     float logSumExpShiftedLogProb;
     LogProb maxClusterLogProb;
 };

@@ -4,7 +4,7 @@
 
 namespace VelnoraCpp {
 
-const HashMap<int32_t, FloorClusterIdProb> SingleFloorClusterProbResults::emptyHashmap;
+const ClusterScoreMap SingleFloorClusterProbResults::emptyHashmap;
 
 SingleFloorClusterProbResults::SingleFloorClusterProbResults(
     int32_t floorId, std::shared_ptr<ClusterProbResults> clusterProbResults, double timestamp,
@@ -32,7 +32,7 @@ float SingleFloorClusterProbResults::getLogSumExpShiftedLogProb() const {
     return clusterProbResults == nullptr ? 0.0f : clusterProbResults->getLogSumExpShiftedLogProb();
 }
 
-const HashMap<int32_t, FloorClusterIdProb>& SingleFloorClusterProbResults::getFloorResults() const {
+const ClusterScoreMap& SingleFloorClusterProbResults::getFloorResults() const {
     return clusterProbResults == nullptr ? emptyHashmap : clusterProbResults->getFloorClusterIdProbs();
 }
 

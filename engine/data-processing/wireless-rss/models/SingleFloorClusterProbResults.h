@@ -6,8 +6,8 @@
 
 #include "engine/data-processing/wireless-rss/RssConstants.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/data-processing/wireless-rss/models/ClusterScoreMap.h"
 #include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
-#include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/math/LogProb.h"
 
 namespace VelnoraCpp {
@@ -25,7 +25,7 @@ class SingleFloorClusterProbResults {
     virtual ~SingleFloorClusterProbResults() = default;
 
     // The map returned by getFloorResults when there are no scores.
-    static const HashMap<int32_t, FloorClusterIdProb> emptyHashmap;
+    static const ClusterScoreMap emptyHashmap;
 
     int32_t getFloorId() const { return floorId; }
     // Time of the signal list, Unix ms.
@@ -41,7 +41,7 @@ class SingleFloorClusterProbResults {
     // That of the scores, 0 without scores.
     float getLogSumExpShiftedLogProb() const;
     // The score map, or emptyHashmap without scores.
-    const HashMap<int32_t, FloorClusterIdProb>& getFloorResults() const;
+    const ClusterScoreMap& getFloorResults() const;
     // Scores present and not empty.
     bool isPopulated() const;
 

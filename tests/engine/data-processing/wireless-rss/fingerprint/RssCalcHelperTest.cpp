@@ -23,7 +23,7 @@ namespace {
 
 using FingerprintTest::SmallFloor;
 using FingerprintTest::wifi;
-using Scores = HashMap<int32_t, FloorClusterIdProb>;
+using Scores = ClusterScoreMap;
 
 constexpr int kSmallFloor = 7;
 const std::string kTag = "RssCalcHelperTest:";

@@ -21,7 +21,7 @@
 namespace VelnoraCpp {
 namespace {
 
-using Scores = HashMap<int32_t, FloorClusterIdProb>;
+using Scores = ClusterScoreMap;
 
 std::shared_ptr<FloorClusterIdProb> entry(int clusterId, float logProb) {
     return std::make_shared<FloorClusterIdProb>(3, clusterId, LogProb(logProb));
