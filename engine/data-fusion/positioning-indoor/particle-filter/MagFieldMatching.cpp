@@ -48,13 +48,17 @@ bool collectPath(const BaseParticleHistory& history, const LevelMagneticMap& lev
     const auto& pathPoints = history.getPtHistory();
     if (pathPoints.empty()) return false;
     const LevelMagneticMap::MagneticRefMap& references = levelMagneticMap.getMagneticRefMap();
+    // A particle often stays in one hex for several points: the previous point's look-up serves again.
+    const HexCube* previous = nullptr;
+    const MagneticRefHex* reference = nullptr;
     for (const ParticleHistoryPoint& point : pathPoints) {
         const std::shared_ptr<HexCube>& hex = point.getHexCubePtr();
         if (!hex) {
             debugLog.v("%s PROBLEM!! function genParticleScoringData failed.", MagFieldMatching::kLogTag);
             return false;
         }
-        const MagneticRefHex* reference = validReference(references, *hex);
+        if (previous == nullptr || !(*hex == *previous)) reference = validReference(references, *hex);
+        previous = hex.get();
         if (reference != nullptr) {
             points.push_back({point.getTimestamp(), reference->magnitude, reference->sd, true});
         } else {
