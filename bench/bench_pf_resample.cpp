@@ -6,14 +6,12 @@
 // ResampleNoHistory is the same with empty histories, which shows what the history copies cost.
 //
 // MagUpdate: the magnetic matching of every particle of a set (MagFieldMatching::processMagneticScores
-// into the shared collector, on a pool of Current::getNumThreads(4) threads made for the call, as the
-// updater runs it), then the constant-scale transform and the per-particle update, against a lock-free
-// single-threaded loop that computes the same weighted variances into plain maps. MagUpdateOneThread is
-// the same update on the calling thread, so the pool's and the lock's costs show apart.
+// into the shared collector, spread by the updater's processUpdate over its pool of
+// Current::getNumThreads(4) workers, as the magnetic hook runs it), then the constant-scale transform and
+// the per-particle update, against a lock-free single-threaded loop that computes the same weighted
+// variances into plain maps. MagUpdateOneThread is the same update under a thread limit of 1, on the
+// calling thread, so the pool's and the lock's costs show apart.
 #include <benchmark/benchmark.h>
-
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcAlgoConstantMagScale.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/MagFieldMatching.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctions.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "tests/support/MagneticTestData.h"
 #include "tests/support/PFResamplerFilter.h"
@@ -152,22 +151,18 @@ void ResampleRefSystematic(benchmark::State& state) {
 
 // ---- Magnetic update ----
 
-// The whole update on `threads` pool threads (1: on the calling thread).
-void magneticUpdate(const BaseParticle::Particles& particles, const LevelMagneticMap& map,
-                    const std::vector<std::shared_ptr<MagneticData>>& steps, unsigned threads) {
+// The whole update as the magnetic hook runs it: the matching of every particle through the updater's
+// processUpdate (its pool, or the calling thread under a thread limit of 1), then the transform and the
+// update of every particle.
+void magneticUpdate(PFUpdateFunctions<ParticleMaxProb>& updater, BaseParticle::Particles& particles,
+                    const LevelMagneticMap& map, const std::vector<std::shared_ptr<MagneticData>>& steps) {
     ThreadSafe<DissimilarityScoreProcData> collector(DissimilarityScoreProcData(40.0F));
-    if (threads > 1) {
-        boost::asio::thread_pool pool(threads);
-        for (const auto& particle : particles) {
-            boost::asio::post(pool, [&, particle] {
-                MagFieldMatching::processMagneticScores(collector, particle, map, steps);
-            });
-        }
-        pool.join();
-    } else {
-        for (const auto& particle : particles)
-            MagFieldMatching::processMagneticScores(collector, particle, map, steps);
-    }
+    updater.processUpdate(0, 0, map.getFloorId(), ParticleProbType::MagneticRelative, particles,
+                          [&collector, &map, &steps](BaseParticle& particle) {
+                              const std::shared_ptr<BaseParticle> view(std::shared_ptr<BaseParticle>(),
+                                                                       &particle);
+                              MagFieldMatching::processMagneticScores(collector, view, map, steps);
+                          });
     const DissimilarityScoreProcData data = collector.get();
     DissimilarityScoreProcAlgoConstantMagScale algo(5.0F);
     if (!algo.processData(data) || !data.isInformative()) return;
@@ -177,23 +172,26 @@ void magneticUpdate(const BaseParticle::Particles& particles, const LevelMagneti
     }
 }
 
-void magneticOurs(benchmark::State& state, unsigned threads) {
+void magneticOurs(benchmark::State& state, unsigned threadLimit) {
     AlgorithmParams::resetForTesting();
+    Current::thread_limit = threadLimit;
     const auto map = corridorMap();
-    const BaseParticle::Particles particles = makeParticles(state.range(0));
+    BaseParticle::Particles particles = makeParticles(state.range(0));
     const auto steps = walkSteps();
+    PFUpdateFunctions<ParticleMaxProb> updater;
     for (auto _ : state) {
-        magneticUpdate(particles, *map, steps, threads);
+        magneticUpdate(updater, particles, *map, steps);
         // The particles' magnetic values keep falling with every update: set them back.
         state.PauseTiming();
         for (const auto& particle : particles)
             particle->initialize(ParticleProbType::MagneticRelative, LogProb(-1.0F));
         state.ResumeTiming();
     }
+    Current::thread_limit = 0;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void MagUpdateOurs(benchmark::State& state) { magneticOurs(state, Current::getNumThreads(4)); }
+void MagUpdateOurs(benchmark::State& state) { magneticOurs(state, 0); }
 void MagUpdateOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1); }
 
 // The same weighted variances without locks, shared pointers or optionals: map values from a plain

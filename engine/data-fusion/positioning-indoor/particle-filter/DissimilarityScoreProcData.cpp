@@ -20,20 +20,20 @@ DissimilarityScoreProcData::DissimilarityScoreProcData(float scoreThreshold)
     debugLog.v("%s Parameters: (score_threshold = %.4f)", kLogTag, score_threshold_);
 }
 
-void DissimilarityScoreProcData::addParticleInfo(int32_t particleId, std::shared_ptr<HexCube> hex,
+void DissimilarityScoreProcData::addParticleInfo(int32_t particleId, const std::shared_ptr<HexCube>& hex,
                                                  LogProb logProb) {
     if (!hex) return;
-    particle_to_hex_->try_emplace(particleId, std::move(hex));
+    particle_to_hex_->try_emplace(particleId, hex);
     particle_cum_current_log_prob_->try_emplace(particleId, logProb);
 }
 
 void DissimilarityScoreProcData::addScoreInfo(std::optional<float> score, int32_t numPts,
-                                              std::shared_ptr<HexCube> hex) {
+                                              const std::shared_ptr<HexCube>& hex) {
     if (!hex || !score || std::isnan(*score) || *score < 0.0F) return;
     const auto [entry, inserted] = dissimilarity_score_hex_->try_emplace(hex, *score);
     if (inserted) {
         (*score_num_pts_hex_)[hex] = numPts;
-        (*count_hex_)[std::move(hex)] = 1;
+        (*count_hex_)[hex] = 1;
         return;
     }
     if (*score < entry->second) {

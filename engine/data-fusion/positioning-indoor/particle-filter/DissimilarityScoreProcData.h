@@ -35,11 +35,11 @@ class DissimilarityScoreProcData {
     virtual ~DissimilarityScoreProcData() = default;
 
     // Enters a particle's current hex and cumulative log-probability; a null hex is ignored and an id
-    // already entered keeps its first entries.
-    void addParticleInfo(int32_t particleId, std::shared_ptr<HexCube> hex, LogProb logProb);
+    // already entered keeps its first entries. The hex pointer is copied only when it is entered.
+    void addParticleInfo(int32_t particleId, const std::shared_ptr<HexCube>& hex, LogProb logProb);
     // Enters one score of a hex: the hex keeps its lowest score (with that score's step count) and counts
     // every score. Ignored for a null hex and an absent, NaN or negative score.
-    void addScoreInfo(std::optional<float> score, int32_t numPts, std::shared_ptr<HexCube> hex);
+    void addScoreInfo(std::optional<float> score, int32_t numPts, const std::shared_ptr<HexCube>& hex);
 
     int32_t numParticlesInDistribution() const;
     int32_t numHexWithScores() const;

@@ -10,6 +10,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/StepBasedVarianceDissimilarityScore.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/data-processing/mag-field/models/MagneticData.h"
+#include "engine/hex-processing/HexCubeExtensions.h"
 #include "engine/map-data/models/building/LevelMagneticMap.h"
 #include "engine/utils/tools/DebugLog.h"
 
@@ -18,26 +19,74 @@ namespace VelnoraCpp {
 namespace {
 
 using Params = AlgorithmParams::MagneticProcessingParams;
+using Score = StepBasedVarianceDissimilarityScore;
 
-bool isValidPoint(const ParticleScoringData& point) {
-    return point.status_ == ParticleScoringDataStatus::ValidMapReference;
+// What one thread reuses from particle to particle: the particle's path as the scores read it with the
+// hexes of its points (pointers to the history's own, which outlive the call), the hypotheses, their
+// scores and the scores' buffers.
+struct ScoringBuffers {
+    std::vector<Score::PathPoint> points;
+    std::vector<const std::shared_ptr<HexCube>*> hexes;
+    std::vector<Score::Hypothesis> hypotheses;
+    std::vector<Score::HypothesisScore> scores;
+    Score::Workspace workspace;
+};
+
+// The hex's reference when the map holds a valid one; else null.
+const MagneticRefHex* validReference(const LevelMagneticMap::MagneticRefMap& references, const HexCube& hex) {
+    const auto entry = references.find(hex);
+    const MagneticRefHex* reference = entry == references.end() ? nullptr : entry->second.get();
+    return reference != nullptr && reference->isValid() ? reference : nullptr;
+}
+
+// One path point per point of the history, oldest first, with the map's values where the point's hex has
+// a valid reference, and the points' hexes; false for an empty history or a point without a hex.
+bool collectPath(const BaseParticleHistory& history, const LevelMagneticMap& levelMagneticMap,
+                 std::vector<Score::PathPoint>& points, std::vector<const std::shared_ptr<HexCube>*>& hexes) {
+    points.clear();
+    hexes.clear();
+    const auto& pathPoints = history.getPtHistory();
+    if (pathPoints.empty()) return false;
+    const LevelMagneticMap::MagneticRefMap& references = levelMagneticMap.getMagneticRefMap();
+    // A particle often stays in one hex for several points: the previous point's look-up serves again.
+    const HexCube* previous = nullptr;
+    const MagneticRefHex* reference = nullptr;
+    for (const ParticleHistoryPoint& point : pathPoints) {
+        const std::shared_ptr<HexCube>& hex = point.getHexCubePtr();
+        if (!hex) {
+            debugLog.v("%s PROBLEM!! function genParticleScoringData failed.", MagFieldMatching::kLogTag);
+            return false;
+        }
+        if (previous == nullptr || !(*hex == *previous)) reference = validReference(references, *hex);
+        previous = hex.get();
+        if (reference != nullptr) {
+            points.push_back({point.getTimestamp(), reference->magnitude, reference->sd, true});
+        } else {
+            points.push_back({point.getTimestamp(), 0.0F, 0.0F, false});
+        }
+        hexes.push_back(&hex);
+    }
+    return true;
 }
 
 // The forward candidates of a particle in `current` that came from `previous`: the neighbours of the
 // current hex that are not neighbours of the previous one, then the current hex itself, each with a
 // reference in the map, at most `limit` of them. Hexes are looked up by value, so no set is built.
-void addForwardInputs(const std::shared_ptr<HexCube>& current, const HexCube& previous,
-                      const LevelMagneticMap& map, int32_t limit,
-                      std::vector<DissimilarityScoreInput>& inputs) {
+void addForwardHypotheses(const std::shared_ptr<HexCube>& current, const HexCube& previous,
+                          const LevelMagneticMap& map, int32_t limit,
+                          std::vector<Score::Hypothesis>& hypotheses) {
+    static const std::vector<HexCube> kDirections = HexCubeExtensions::getNeighborDirections();
     const LevelMagneticMap::MagneticRefMap& references = map.getMagneticRefMap();
     int32_t added = 0;
     const auto add = [&](const std::shared_ptr<HexCube>& hex, const MagneticRefHex& reference) {
-        inputs.emplace_back(DissimilarityScorePerturbationStatus::Forward, reference.magnitude, reference.sd,
-                            hex);
+        hypotheses.push_back(
+            {DissimilarityScorePerturbationStatus::Forward, reference.magnitude, reference.sd, &hex});
         ++added;
     };
-    for (const HexCube& neighbour : current->neighbors()) {
+    // The neighbours in the order of HexCube::neighbors.
+    for (const HexCube& direction : kDirections) {
         if (added >= limit) return;
+        const HexCube neighbour = *current + direction;
         if (neighbour.distanceFrom(previous) == 1) continue;
         const auto reference = references.find(neighbour);
         if (reference != references.end() && reference->second) add(reference->first, *reference->second);
@@ -51,24 +100,18 @@ void addForwardInputs(const std::shared_ptr<HexCube>& current, const HexCube& pr
 
 std::shared_ptr<std::vector<ParticleScoringData>> MagFieldMatching::genParticleScoringData(
     const BaseParticleHistory& history, const LevelMagneticMap& levelMagneticMap) {
-    const auto& points = history.getPtHistory();
-    if (points.empty()) return nullptr;
+    std::vector<Score::PathPoint> points;
+    std::vector<const std::shared_ptr<HexCube>*> hexes;
+    if (!collectPath(history, levelMagneticMap, points, hexes)) return nullptr;
     auto scoring = std::make_shared<std::vector<ParticleScoringData>>();
     scoring->reserve(points.size());
-    const LevelMagneticMap::MagneticRefMap& references = levelMagneticMap.getMagneticRefMap();
-    for (const ParticleHistoryPoint& point : points) {
-        const std::shared_ptr<HexCube>& hex = point.getHexCubePtr();
-        if (!hex) {
-            debugLog.v("%s PROBLEM!! function genParticleScoringData failed.", kLogTag);
-            return nullptr;
-        }
-        const auto entry = references.find(*hex);
-        const MagneticRefHex* reference = entry == references.end() ? nullptr : entry->second.get();
-        if (reference != nullptr && reference->isValid()) {
-            scoring->emplace_back(point.getTimestamp(), reference->magnitude, reference->sd, hex,
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Score::PathPoint& point = points[i];
+        if (point.valid) {
+            scoring->emplace_back(point.timestamp, point.mag, point.sd, *hexes[i],
                                   ParticleScoringDataStatus::ValidMapReference);
         } else {
-            scoring->emplace_back(point.getTimestamp(), std::nullopt, std::nullopt, hex,
+            scoring->emplace_back(point.timestamp, std::nullopt, std::nullopt, *hexes[i],
                                   ParticleScoringDataStatus::NoValidMapReference);
         }
     }
@@ -88,16 +131,21 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
 
     const auto* history = dynamic_cast<const BaseParticleHistory*>(particle.get());
     if (history == nullptr) return;
-    const auto scoring = genParticleScoringData(*history, levelMagneticMap);
-    if (!scoring) {
+    // The path, hypotheses and scores live in buffers of this thread, reused by its next particle; the
+    // hexes they point to are the history's and the map's, which outlive the call.
+    thread_local ScoringBuffers buffers;
+    std::vector<Score::PathPoint>& points = buffers.points;
+    std::vector<const std::shared_ptr<HexCube>*>& hexes = buffers.hexes;
+    std::vector<Score::HypothesisScore>& scores = buffers.scores;
+    scores.clear();
+    if (!collectPath(*history, levelMagneticMap, points, hexes)) {
         debugLog.v("%s Particle %d: no particle_scoring_datas available", kLogTag, particleId);
         return;
     }
-    const std::shared_ptr<HexCube> current = scoring->back().hex_;
+    const std::shared_ptr<HexCube>& current = *hexes.back();
     if (!current) return;
-    const bool lastValid = isValidPoint(scoring->back());
-    const auto numSteps =
-        static_cast<int32_t>(std::min<std::size_t>(magneticData.size(), scoring->size() - 1));
+    const bool lastValid = points.back().valid;
+    const auto numSteps = static_cast<int32_t>(std::min<std::size_t>(magneticData.size(), points.size() - 1));
     const bool enough = numSteps >= Params::min_history.load();
 
     LogProb cumulative(0.0F);
@@ -112,42 +160,40 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
     }
     // Everything the particle adds to the collector goes in under one hold of its lock, at the end: the
     // particle always enters the distribution, with the scores it got.
-    std::shared_ptr<std::vector<DissimilarityScoreOutput>> outputs;
     const auto enter = [&] {
         procData.sync([&] {
             DissimilarityScoreProcData& data = procData.getMutable();
             data.addParticleInfo(particleId, current, cumulative);
-            if (!outputs) return;
-            for (const DissimilarityScoreOutput& output : *outputs) {
-                data.addScoreInfo(output.score_, output.num_pts_, output.hex_);
-            }
+            for (const Score::HypothesisScore& score : scores)
+                data.addScoreInfo(score.score, score.numPts, *score.hex);
         });
     };
     if (!lastValid || !enough) {
         enter();
         return;
     }
-    std::vector<DissimilarityScoreInput> inputs;
-    inputs.emplace_back(DissimilarityScorePerturbationStatus::None, std::nullopt, std::nullopt, current);
+    std::vector<Score::Hypothesis>& hypotheses = buffers.hypotheses;
+    hypotheses.clear();
+    hypotheses.push_back({DissimilarityScorePerturbationStatus::None, std::nullopt, std::nullopt, &current});
     if (perturbationLevel != 0) {
-        if (scoring->size() >= 2) {
-            const ParticleScoringData& previous = (*scoring)[scoring->size() - 2];
-            if (previous.hex_ && isValidPoint(previous)) {
-                inputs.emplace_back(DissimilarityScorePerturbationStatus::Backward, std::nullopt,
-                                    std::nullopt, previous.hex_);
+        if (points.size() >= 2) {
+            const std::size_t previous = points.size() - 2;
+            if (*hexes[previous] && points[previous].valid) {
+                hypotheses.push_back({DissimilarityScorePerturbationStatus::Backward, std::nullopt,
+                                      std::nullopt, hexes[previous]});
             }
         }
         // The hex the particle came from, compared by coordinates: each history point holds its own hex
         // object, so a particle that stayed in one hex has equal hexes that are different objects.
         const auto from =
-            std::find_if(scoring->rbegin(), scoring->rend(),
-                         [&](const ParticleScoringData& point) { return !(*point.hex_ == *current); });
-        if (from != scoring->rend()) {
-            addForwardInputs(current, *from->hex_, levelMagneticMap, perturbationLevel + 1, inputs);
+            std::find_if(hexes.rbegin(), hexes.rend(),
+                         [&](const std::shared_ptr<HexCube>* hex) { return !(**hex == *current); });
+        if (from != hexes.rend()) {
+            addForwardHypotheses(current, ***from, levelMagneticMap, perturbationLevel + 1, hypotheses);
         }
     }
-    outputs = StepBasedVarianceDissimilarityScore::calculateAll(particleId, magneticData, *scoring, numSteps,
-                                                                inputs, accountForMapUncertainty);
+    Score::scoreInto(particleId, magneticData, points, numSteps, hypotheses, accountForMapUncertainty,
+                     buffers.workspace, scores);
     enter();
 }
 

@@ -84,82 +84,115 @@ std::optional<float> checkedScore(const WeightedDifferenceVariance& variance, in
     return score;
 }
 
+// DissimilarityScoreTypeName without a string built for every logged score.
+const char* scoreTypeName(bool accountForMapUncertainty) {
+    return accountForMapUncertainty ? "VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY" : "VARIANCE";
+}
+
 void logScore(const char* variant, bool accountForMapUncertainty, int32_t particleId, float score,
               int32_t count) {
-    debugLog.v(
-        "%s %s score (%s). (%d, %.3f, %d)", kLogTag,
-        StepBasedVarianceDissimilarityScore::DissimilarityScoreTypeName(accountForMapUncertainty).c_str(),
-        variant, particleId, score, count);
+    debugLog.v("%s %s score (%s). (%d, %.3f, %d)", kLogTag, scoreTypeName(accountForMapUncertainty), variant,
+               particleId, score, count);
+}
+
+StepBasedVarianceDissimilarityScore::PathPoint toPathPoint(const ParticleScoringData& point) {
+    return {point.timestamp_, point.mag_.value_or(NAN), point.sd_.value_or(NAN),
+            point.status_ == ParticleScoringDataStatus::ValidMapReference};
 }
 
 }  // namespace
 
 std::string StepBasedVarianceDissimilarityScore::DissimilarityScoreTypeName(bool accountForMapUncertainty) {
-    return accountForMapUncertainty ? "VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY" : "VARIANCE";
+    return scoreTypeName(accountForMapUncertainty);
 }
 
 std::shared_ptr<std::vector<DissimilarityScoreOutput>> StepBasedVarianceDissimilarityScore::calculateAll(
     int32_t particleId, const std::vector<std::shared_ptr<MagneticData>>& magneticData,
     const std::vector<ParticleScoringData>& scoringData, int32_t numSteps,
     const std::vector<DissimilarityScoreInput>& inputs, bool accountForMapUncertainty) {
-    if (numSteps < 0) return nullptr;
-    const auto steps = static_cast<std::size_t>(numSteps);
-    if (magneticData.size() < steps) return nullptr;
+    std::vector<PathPoint> points;
+    points.reserve(scoringData.size());
+    for (const ParticleScoringData& point : scoringData) points.push_back(toPathPoint(point));
+    std::vector<Hypothesis> hypotheses;
+    hypotheses.reserve(inputs.size());
+    for (const DissimilarityScoreInput& input : inputs)
+        hypotheses.push_back({input.status_, input.mag_, input.sd_, &input.hex_});
+    Workspace workspace;
+    std::vector<HypothesisScore> scores;
+    if (!scoreInto(particleId, magneticData, points, numSteps, hypotheses, accountForMapUncertainty,
+                   workspace, scores)) {
+        return nullptr;
+    }
+    auto outputs = std::make_shared<std::vector<DissimilarityScoreOutput>>();
+    outputs->reserve(scores.size());
+    for (const HypothesisScore& score : scores) outputs->emplace_back(score.score, score.numPts, *score.hex);
+    return outputs;
+}
 
-    std::vector<float> measMean;
-    std::vector<float> measSd;
-    measMean.reserve(steps);
-    measSd.reserve(steps);
+bool StepBasedVarianceDissimilarityScore::scoreInto(
+    int32_t particleId, const std::vector<std::shared_ptr<MagneticData>>& magneticData,
+    const std::vector<PathPoint>& points, int32_t numSteps, const std::vector<Hypothesis>& hypotheses,
+    bool accountForMapUncertainty, Workspace& workspace, std::vector<HypothesisScore>& scores) {
+    scores.clear();
+    if (numSteps < 0) return false;
+    const auto steps = static_cast<std::size_t>(numSteps);
+    if (magneticData.size() < steps) return false;
+
+    std::vector<float>& measMean = workspace.measMean;
+    std::vector<float>& measSd = workspace.measSd;
+    measMean.clear();
+    measSd.clear();
     for (std::size_t i = magneticData.size() - steps; i < magneticData.size(); ++i) {
         const std::shared_ptr<MagneticData>& datum = magneticData[i];
         if (!datum) {
             debugLog.v("%s PROBLEM!! data not available in MagneticDataVector", kLogTag);
-            return nullptr;
+            return false;
         }
         if (std::isnan(datum->magnitudeMean) || std::isnan(datum->magnitudeStd)) {
             debugLog.v("%s PROBLEM!! nan data in MagneticDataVector", kLogTag);
-            return nullptr;
+            return false;
         }
         measMean.push_back(datum->magnitudeMean);
         measSd.push_back(datum->magnitudeStd);
     }
 
-    if (scoringData.size() < steps) return nullptr;
+    if (points.size() < steps) return false;
 
     // The valid path points, between which the others are interpolated.
-    std::vector<double> times;
-    std::vector<float> magnitudes;
-    std::vector<float> sds;
-    for (const ParticleScoringData& point : scoringData) {
-        if (point.status_ != ParticleScoringDataStatus::ValidMapReference) continue;
-        const float magnitude = point.mag_.value_or(NAN);
-        const float sd = point.sd_.value_or(NAN);
-        if (std::isnan(magnitude) || std::isnan(sd)) {
+    std::vector<double>& times = workspace.times;
+    std::vector<float>& magnitudes = workspace.magnitudes;
+    std::vector<float>& sds = workspace.sds;
+    times.clear();
+    magnitudes.clear();
+    sds.clear();
+    for (const PathPoint& point : points) {
+        if (!point.valid) continue;
+        if (std::isnan(point.mag) || std::isnan(point.sd)) {
             debugLog.v("%s PROBLEM!! nan data in ParticleScoringDataVector", kLogTag);
-            return nullptr;
+            return false;
         }
-        times.push_back(point.timestamp_);
-        magnitudes.push_back(magnitude);
-        sds.push_back(sd);
+        times.push_back(point.timestamp);
+        magnitudes.push_back(point.mag);
+        sds.push_back(point.sd);
     }
-    if (times.size() < 2) return nullptr;
+    if (times.size() < 2) return false;
 
-    OptionalValues mapMean;
-    OptionalValues mapSd;
-    mapMean.reserve(steps);
-    mapSd.reserve(steps);
+    OptionalValues& mapMean = workspace.mapMean;
+    OptionalValues& mapSd = workspace.mapSd;
+    mapMean.clear();
+    mapSd.clear();
     int32_t count = 0;
     int hint = 1;
-    for (std::size_t i = scoringData.size() - steps; i < scoringData.size(); ++i) {
-        const ParticleScoringData& point = scoringData[i];
-        if (point.status_ == ParticleScoringDataStatus::ValidMapReference) {
-            mapMean.push_back(point.mag_);
-            mapSd.push_back(point.sd_);
+    for (std::size_t i = points.size() - steps; i < points.size(); ++i) {
+        const PathPoint& point = points[i];
+        if (point.valid) {
+            mapMean.emplace_back(point.mag);
+            mapSd.emplace_back(point.sd);
             ++count;
             continue;
         }
         const auto interpolated =
-            LinearInterpolator::interpolate(point.timestamp_, times, magnitudes, sds, hint);
+            LinearInterpolator::interpolate(point.timestamp, times, magnitudes, sds, hint);
         if (interpolated) {
             hint = interpolated->index;
             mapMean.push_back(interpolated->value);
@@ -170,17 +203,16 @@ std::shared_ptr<std::vector<DissimilarityScoreOutput>> StepBasedVarianceDissimil
             mapSd.emplace_back();
         }
     }
-    if (count < AlgorithmParams::MagneticProcessingParams::min_history.load()) return nullptr;
+    if (count < AlgorithmParams::MagneticProcessingParams::min_history.load()) return false;
 
-    auto outputs = std::make_shared<std::vector<DissimilarityScoreOutput>>();
-    for (const DissimilarityScoreInput& input : inputs) {
+    for (const Hypothesis& hypothesis : hypotheses) {
         std::optional<float> score;
         int32_t numPts = count;
-        switch (input.status_) {
+        switch (hypothesis.status) {
             case DissimilarityScorePerturbationStatus::None:
                 score = calculateScore(particleId, measMean, measSd, mapMean, mapSd, accountForMapUncertainty,
                                        false);
-                if (!input.hex_ || !score) continue;
+                if (!*hypothesis.hex || !score) continue;
                 logScore("unperturbed", accountForMapUncertainty, particleId, *score, numPts);
                 break;
             case DissimilarityScorePerturbationStatus::Backward:
@@ -191,18 +223,18 @@ std::shared_ptr<std::vector<DissimilarityScoreOutput>> StepBasedVarianceDissimil
                 logScore("backward", accountForMapUncertainty, particleId, *score, numPts);
                 break;
             case DissimilarityScorePerturbationStatus::Forward:
-                if (!input.mag_ || !input.sd_) continue;
+                if (!hypothesis.mag || !hypothesis.sd) continue;
                 score = calculateScoreForwardPerturbation(particleId, measMean, measSd, mapMean, mapSd,
-                                                          *input.mag_, *input.sd_, accountForMapUncertainty,
-                                                          false);
+                                                          *hypothesis.mag, *hypothesis.sd,
+                                                          accountForMapUncertainty, false);
                 if (!score) continue;
                 logScore("forward", accountForMapUncertainty, particleId, *score, numPts);
                 break;
         }
-        outputs->emplace_back(*score, numPts, input.hex_);
-        if (*score == 0.0F) printRawInputs(particleId, magneticData, scoringData);
+        scores.push_back({*score, numPts, hypothesis.hex});
+        if (*score == 0.0F) printRawInputs(particleId, magneticData, points);
     }
-    return outputs;
+    return true;
 }
 
 std::optional<float> StepBasedVarianceDissimilarityScore::calculateScore(
@@ -279,17 +311,26 @@ bool StepBasedVarianceDissimilarityScore::testConsistency(const OptionalValues& 
 void StepBasedVarianceDissimilarityScore::printRawInputs(
     int32_t particleId, const std::vector<std::shared_ptr<MagneticData>>& magneticData,
     const std::vector<ParticleScoringData>& scoringData) {
+    std::vector<PathPoint> points;
+    points.reserve(scoringData.size());
+    for (const ParticleScoringData& point : scoringData) points.push_back(toPathPoint(point));
+    printRawInputs(particleId, magneticData, points);
+}
+
+void StepBasedVarianceDissimilarityScore::printRawInputs(
+    int32_t particleId, const std::vector<std::shared_ptr<MagneticData>>& magneticData,
+    const std::vector<PathPoint>& points) {
     for (const auto& datum : magneticData) {
         if (!datum) continue;
         debugLog.d("%s PROBLEM!! raw collected data (%d, %.3f, %.3f, %.3f)", kLogTag, particleId,
                    datum->meanTime_ms, datum->magnitudeMean, datum->magnitudeStd);
     }
-    for (const ParticleScoringData& point : scoringData) {
-        if (point.status_ == ParticleScoringDataStatus::ValidMapReference) {
+    for (const PathPoint& point : points) {
+        if (point.valid) {
             debugLog.d("%s PROBLEM!! raw particle data (%d, %.3f, %.3f, %.3f)", kLogTag, particleId,
-                       point.timestamp_, point.mag_.value_or(NAN), point.sd_.value_or(NAN));
+                       point.timestamp, point.mag, point.sd);
         } else {
-            debugLog.d("%s PROBLEM!! raw particle data (%d, %.3f)", kLogTag, particleId, point.timestamp_);
+            debugLog.d("%s PROBLEM!! raw particle data (%d, %.3f)", kLogTag, particleId, point.timestamp);
         }
     }
 }

@@ -32,6 +32,40 @@ class StepBasedVarianceDissimilarityScore {
     // "VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY" for true, "VARIANCE" for false.
     static std::string DissimilarityScoreTypeName(bool accountForMapUncertainty);
 
+    // One path point as the scores read it: its time and, when its hex has a valid map reference
+    // (`valid`), the map's magnitude and standard deviation there.
+    struct PathPoint {
+        double timestamp;
+        float mag;
+        float sd;
+        bool valid;
+    };
+    // One hypothesis to score, as DissimilarityScoreInput but with the hex left where the caller keeps
+    // it: `hex` points to the caller's (possibly null) hex pointer, which must outlive the scores.
+    struct Hypothesis {
+        DissimilarityScorePerturbationStatus status;
+        std::optional<float> mag;
+        std::optional<float> sd;
+        const std::shared_ptr<HexCube>* hex;
+    };
+    // One score, as DissimilarityScoreOutput, for the hex its hypothesis pointed to.
+    struct HypothesisScore {
+        float score;
+        int32_t numPts;
+        const std::shared_ptr<HexCube>* hex;
+    };
+    // The buffers of one scoring. A caller that scores many particles keeps one per thread, so that each
+    // particle reuses them instead of allocating its own.
+    struct Workspace {
+        std::vector<float> measMean;
+        std::vector<float> measSd;
+        std::vector<double> times;
+        std::vector<float> magnitudes;
+        std::vector<float> sds;
+        std::vector<std::optional<float>> mapMean;
+        std::vector<std::optional<float>> mapSd;
+    };
+
     // The scores of `inputs` for the last `numSteps` measured steps (oldest first) against the last
     // `numSteps` path points; steps whose hex has no valid map reference take values interpolated between
     // the valid points of the path. Null when there are too few measured steps or path points, when a
@@ -64,6 +98,13 @@ class StepBasedVarianceDissimilarityScore {
         const std::vector<std::optional<float>>& mapMean, const std::vector<std::optional<float>>& mapSd,
         float candidateMean, float candidateSd, bool accountForMapUncertainty, bool checkConsistency);
 
+    // calculateAll on plain path points and hypotheses, in `workspace`: false where calculateAll gives
+    // null; otherwise `scores` holds what calculateAll's outputs would (it is cleared first either way).
+    static bool scoreInto(int32_t particleId, const std::vector<std::shared_ptr<MagneticData>>& magneticData,
+                          const std::vector<PathPoint>& points, int32_t numSteps,
+                          const std::vector<Hypothesis>& hypotheses, bool accountForMapUncertainty,
+                          Workspace& workspace, std::vector<HypothesisScore>& scores);
+
     // Whether at every index both or neither of the two map values are present, and the present ones form
     // one contiguous run.
     static bool testConsistency(const std::vector<std::optional<float>>& mapMean,
@@ -73,6 +114,9 @@ class StepBasedVarianceDissimilarityScore {
     static void printRawInputs(int32_t particleId,
                                const std::vector<std::shared_ptr<MagneticData>>& magneticData,
                                const std::vector<ParticleScoringData>& scoringData);
+    static void printRawInputs(int32_t particleId,
+                               const std::vector<std::shared_ptr<MagneticData>>& magneticData,
+                               const std::vector<PathPoint>& points);
     static void printInputs(int32_t particleId, const std::vector<float>& measMean,
                             const std::vector<float>& measSd,
                             const std::vector<std::optional<float>>& mapMean,

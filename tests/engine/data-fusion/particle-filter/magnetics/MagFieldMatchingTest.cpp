@@ -149,6 +149,24 @@ TEST_F(MagFieldMatchingTest, UnscoredParticlesStayInTheDistribution) {
     EXPECT_EQ(TestSupport::countOf(log, "no particle_scoring_datas available"), 1U);
 }
 
+// Consecutive particles on one thread share its scoring buffers: a particle that gets no score of its
+// own adds none of the scores of the particle before it.
+TEST_F(MagFieldMatchingTest, AParticleAddsOnlyItsOwnScores) {
+    const auto map = corridorMap();
+    const auto steps = measuredSteps(walkMeasurements(1, 11, 0.0F));
+    std::vector<HexCube> offMap = straightPath(0, 11);
+    offMap.push_back(HexCube(50, 50));
+    ThreadSafe<DissimilarityScoreProcData> scored(DissimilarityScoreProcData(40.0F));
+    MagFieldMatching::processMagneticScores(scored, particleOnPath(straightPath(0, 12)), *map, steps);
+    ThreadSafe<DissimilarityScoreProcData> unscored(DissimilarityScoreProcData(40.0F));
+    MagFieldMatching::processMagneticScores(unscored, particleOnPath(offMap), *map, steps);
+    MagFieldMatching::processMagneticScores(unscored, particleOnPath(straightPath(0, 10)), *map,
+                                            measuredSteps(walkMeasurements(1, 9, 0.0F)));
+    EXPECT_GT(scored.get().numHexWithScores(), 0);
+    EXPECT_EQ(unscored.get().numParticlesInDistribution(), 2);
+    EXPECT_EQ(unscored.get().numHexWithScores(), 0);
+}
+
 // Many particles scored from several threads into one collector give the same record as one thread.
 TEST_F(MagFieldMatchingTest, ConcurrentScoringMatchesSequentialScoring) {
     const auto map = corridorMap();
