@@ -1,6 +1,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -55,18 +56,36 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 }
 
 // For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
-// one, gathered in one pass over the particles.
+// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. The
+// maps are read through their walks into plain arrays: looking each type up as an optional costs more
+// than the rest of the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
     std::vector<std::vector<float>> values(types.size());
     for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
+    std::array<float, kNumParticleProbTypes> absolute{};
+    std::array<float, kNumParticleProbTypes> relative{};
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
+        const ParticleLogProbMap& absoluteMap = particle->getAbsoluteLogProbs();
+        const ParticleLogProbMap& relativeMap = particle->getRelativeLogProbs();
+        absoluteMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            absolute[static_cast<std::size_t>(type)] = value.get();
+        });
+        relativeMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            relative[static_cast<std::size_t>(type)] = value.get();
+        });
+        const unsigned absoluteMask = absoluteMap.mask();
+        const unsigned relativeMask = relativeMap.mask();
         for (std::size_t t = 0; t < types.size(); ++t) {
-            // getLogProbByProbType, with the maps' inline look-ups.
-            std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(types[t]);
-            if (!value) value = particle->getRelativeLogProbs().find(types[t]);
-            if (value) values[t].push_back(value->get());
+            if (!isKnownParticleProbType(types[t])) continue;
+            const auto index = static_cast<std::size_t>(types[t]);
+            const unsigned bit = 1U << index;
+            if ((absoluteMask & bit) != 0) {
+                values[t].push_back(absolute[index]);
+            } else if ((relativeMask & bit) != 0) {
+                values[t].push_back(relative[index]);
+            }
         }
     }
     return values;
@@ -197,7 +216,8 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     logWeights.reserve(particles.size());
     indices.reserve(particles.size());
     // Sources whose id is in use in the new set: the kept particles' ids are, from the start.
-    std::vector<bool> idInUse(particles.size(), false);
+    // Bytes rather than bits: the wheel tests and sets one per copy.
+    std::vector<unsigned char> idInUse(particles.size(), 0);
     ParticleMaxProb::CombinedLogProbs combinedLogProbs;
     for (std::size_t k = 0; k < particles.size(); ++k) {
         const auto& particle = particles[k];
@@ -207,7 +227,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                                                   : dynamic_cast<BaseInjectableParticle*>(particle.get());
         if (injectable != nullptr && injectable->skipResampleDueToRecentInjection(time_ms)) {
             kept.push_back(particle);
-            idInUse[k] = true;
+            idInUse[k] = 1;
         }
         // A ParticleMaxProb itself (not a subclass, which may combine otherwise) shares its type set's
         // weight shares with the particles before it.
@@ -260,9 +280,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         const std::size_t sourceIndex = indices[wheel];
         const BaseParticle& source = *particles[sourceIndex];
         std::optional<uint32_t> id;
-        if (!idInUse[sourceIndex]) {
+        if (idInUse[sourceIndex] == 0) {
             id = source.getParticleId();
-            idInUse[sourceIndex] = true;
+            idInUse[sourceIndex] = 1;
         }
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
         auto copy = maxProbSource != nullptr
