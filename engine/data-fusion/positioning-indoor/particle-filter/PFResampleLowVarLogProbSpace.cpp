@@ -1,7 +1,6 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -57,34 +56,22 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 
 // For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
 // one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. The
-// maps are read through their walks into plain arrays: looking each type up as an optional costs more
-// than the rest of the pass.
+// entries are read from copies of the maps (a few dozen bytes) in place: taken as optionals, they go
+// through memory and stall the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
     std::vector<std::vector<float>> values(types.size());
     for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
-    std::array<float, kNumParticleProbTypes> absolute{};
-    std::array<float, kNumParticleProbTypes> relative{};
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        const ParticleLogProbMap& absoluteMap = particle->getAbsoluteLogProbs();
-        const ParticleLogProbMap& relativeMap = particle->getRelativeLogProbs();
-        absoluteMap.forEach([&](ParticleProbType type, const LogProb& value) {
-            absolute[static_cast<std::size_t>(type)] = value.get();
-        });
-        relativeMap.forEach([&](ParticleProbType type, const LogProb& value) {
-            relative[static_cast<std::size_t>(type)] = value.get();
-        });
-        const unsigned absoluteMask = absoluteMap.mask();
-        const unsigned relativeMask = relativeMap.mask();
+        ParticleLogProbMap absoluteMap = particle->getAbsoluteLogProbs();
+        ParticleLogProbMap relativeMap = particle->getRelativeLogProbs();
         for (std::size_t t = 0; t < types.size(); ++t) {
-            if (!isKnownParticleProbType(types[t])) continue;
-            const auto index = static_cast<std::size_t>(types[t]);
-            const unsigned bit = 1U << index;
-            if ((absoluteMask & bit) != 0) {
-                values[t].push_back(absolute[index]);
-            } else if ((relativeMask & bit) != 0) {
-                values[t].push_back(relative[index]);
+            const ParticleProbType type = types[t];
+            if (absoluteMap.contains(type)) {
+                values[t].push_back(absoluteMap.at(type).get());
+            } else if (relativeMap.contains(type)) {
+                values[t].push_back(relativeMap.at(type).get());
             }
         }
     }
@@ -225,7 +212,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         // A ParticleMaxProb is injectable; only other particle classes need the cast.
         auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
                                                   : dynamic_cast<BaseInjectableParticle*>(particle.get());
-        if (injectable != nullptr && injectable->skipResampleDueToRecentInjection(time_ms)) {
+        // Without an injection record a particle is never kept: most particles spare the call.
+        if (injectable != nullptr && injectable->getInjectionInfo() != nullptr &&
+            injectable->skipResampleDueToRecentInjection(time_ms)) {
             kept.push_back(particle);
             idInUse[k] = 1;
         }
