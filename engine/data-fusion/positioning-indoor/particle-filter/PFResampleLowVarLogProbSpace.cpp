@@ -55,18 +55,24 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 }
 
 // For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
-// one, gathered in one pass over the particles.
+// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. The
+// entries are read from copies of the maps (a few dozen bytes) in place: taken as optionals, they go
+// through memory and stall the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
     std::vector<std::vector<float>> values(types.size());
     for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
+        ParticleLogProbMap absoluteMap = particle->getAbsoluteLogProbs();
+        ParticleLogProbMap relativeMap = particle->getRelativeLogProbs();
         for (std::size_t t = 0; t < types.size(); ++t) {
-            // getLogProbByProbType, with the maps' inline look-ups.
-            std::optional<LogProb> value = particle->getAbsoluteLogProbs().find(types[t]);
-            if (!value) value = particle->getRelativeLogProbs().find(types[t]);
-            if (value) values[t].push_back(value->get());
+            const ParticleProbType type = types[t];
+            if (absoluteMap.contains(type)) {
+                values[t].push_back(absoluteMap.at(type).get());
+            } else if (relativeMap.contains(type)) {
+                values[t].push_back(relativeMap.at(type).get());
+            }
         }
     }
     return values;
@@ -197,7 +203,8 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     logWeights.reserve(particles.size());
     indices.reserve(particles.size());
     // Sources whose id is in use in the new set: the kept particles' ids are, from the start.
-    std::vector<bool> idInUse(particles.size(), false);
+    // Bytes rather than bits: the wheel tests and sets one per copy.
+    std::vector<unsigned char> idInUse(particles.size(), 0);
     ParticleMaxProb::CombinedLogProbs combinedLogProbs;
     for (std::size_t k = 0; k < particles.size(); ++k) {
         const auto& particle = particles[k];
@@ -205,9 +212,11 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         // A ParticleMaxProb is injectable; only other particle classes need the cast.
         auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
                                                   : dynamic_cast<BaseInjectableParticle*>(particle.get());
-        if (injectable != nullptr && injectable->skipResampleDueToRecentInjection(time_ms)) {
+        // Without an injection record a particle is never kept: most particles spare the call.
+        if (injectable != nullptr && injectable->getInjectionInfo() != nullptr &&
+            injectable->skipResampleDueToRecentInjection(time_ms)) {
             kept.push_back(particle);
-            idInUse[k] = true;
+            idInUse[k] = 1;
         }
         // A ParticleMaxProb itself (not a subclass, which may combine otherwise) shares its type set's
         // weight shares with the particles before it.
@@ -260,9 +269,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         const std::size_t sourceIndex = indices[wheel];
         const BaseParticle& source = *particles[sourceIndex];
         std::optional<uint32_t> id;
-        if (!idInUse[sourceIndex]) {
+        if (idInUse[sourceIndex] == 0) {
             id = source.getParticleId();
-            idInUse[sourceIndex] = true;
+            idInUse[sourceIndex] = 1;
         }
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
         auto copy = maxProbSource != nullptr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -34,17 +35,22 @@ class ParticleLogProbMap {
     uint16_t mask() const { return mask_; }
     void clear() { mask_ = 0; }
 
-    // Calls f(type, logProb) for every entry, in type order.
+    // Calls f(type, logProb) for every entry, in type order. The walk visits the mask's set bits only,
+    // lowest first: resampling walks every particle's maps several times.
     template <typename Function>
     void forEach(Function&& f) const {
-        for (ParticleProbType type : kAllParticleProbTypes)
-            if ((mask_ & bit(type)) != 0) f(type, values_[static_cast<size_t>(type)]);
+        for (unsigned rest = mask_; rest != 0; rest &= rest - 1) {
+            const auto index = static_cast<size_t>(std::countr_zero(rest));
+            f(static_cast<ParticleProbType>(index), values_[index]);
+        }
     }
     // The same with the entry writable.
     template <typename Function>
     void forEachMutable(Function&& f) {
-        for (ParticleProbType type : kAllParticleProbTypes)
-            if ((mask_ & bit(type)) != 0) f(type, values_[static_cast<size_t>(type)]);
+        for (unsigned rest = mask_; rest != 0; rest &= rest - 1) {
+            const auto index = static_cast<size_t>(std::countr_zero(rest));
+            f(static_cast<ParticleProbType>(index), values_[index]);
+        }
     }
 
   private:

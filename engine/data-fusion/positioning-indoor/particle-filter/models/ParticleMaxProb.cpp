@@ -252,7 +252,7 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleL
     return descendingBy1(sorted.data(), sorted.size());
 }
 
-std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares) {
+bool ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares, LogProb& out) {
     const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
     if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
         // MAX: the first of the largest, walked in type order, without gathering the entries.
@@ -262,16 +262,16 @@ std::optional<LogProb> ParticleMaxProb::combine(const ParticleLogProbMap& map, c
             any = true;
             if (weighted > best) best = weighted;
         });
-        if (!any) return std::nullopt;
-        return best;
+        if (any) out = best;
+        return any;
     }
     std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
     const size_t count = weightedEntries(map, shares, entries);
-    if (count == 0) return std::nullopt;
+    if (count == 0) return false;
     std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
               [](const ProbTypeLogProb& a, const ProbTypeLogProb& b) { return a.logProb > b.logProb; });
-    return scheme == WEIGHTS_5_3_1 ? weighted531(entries.data(), count)
-                                   : descendingBy1(entries.data(), count);
+    out = scheme == WEIGHTS_5_3_1 ? weighted531(entries.data(), count) : descendingBy1(entries.data(), count);
+    return true;
 }
 
 LogProb ParticleMaxProb::getLogProb() const { return combined(weightShares()); }
@@ -290,13 +290,15 @@ LogProb ParticleMaxProb::CombinedLogProbs::of(const ParticleMaxProb& particle) {
 
 LogProb ParticleMaxProb::combined(const WeightShares& shares) const {
     const bool weighted = shares.total > 0.0F;
-    const std::optional<LogProb> absolute =
-        absoluteLogProbs_.empty() && weighted ? std::nullopt : combine(absoluteLogProbs_, shares);
-    const std::optional<LogProb> relative =
-        relativeLogProbs_.empty() && weighted ? std::nullopt : combine(relativeLogProbs_, shares);
-    if (absolute && relative) return *absolute + *relative;
-    if (absolute) return *absolute;
-    if (relative) return *relative;
+    LogProb absolute;
+    LogProb relative;
+    const bool hasAbsolute =
+        !(absoluteLogProbs_.empty() && weighted) && combine(absoluteLogProbs_, shares, absolute);
+    const bool hasRelative =
+        !(relativeLogProbs_.empty() && weighted) && combine(relativeLogProbs_, shares, relative);
+    if (hasAbsolute && hasRelative) return absolute + relative;
+    if (hasAbsolute) return absolute;
+    if (hasRelative) return relative;
     return LogProb(Constants::LOG_PROB_NEG_INF);
 }
 

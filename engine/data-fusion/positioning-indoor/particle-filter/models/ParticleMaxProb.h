@@ -148,8 +148,10 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // (with the PROBLEM line) when the weights of the particle's types sum to 0 or less.
     template <typename Function>
     static bool forEachWeighted(const ParticleLogProbMap& map, const WeightShares& shares, Function&& f);
-    // The map's combination under the scheme in force; empty when it has no weighted entries.
-    static std::optional<LogProb> combine(const ParticleLogProbMap& map, const WeightShares& shares);
+    // The map's combination under the scheme in force into `out`; false when it has no weighted entries.
+    // A flag and an out value rather than an optional: an optional float returned through memory is
+    // reloaded before its two halves reach it, which stalls every particle's combination.
+    static bool combine(const ParticleLogProbMap& map, const WeightShares& shares, LogProb& out);
     // getLogProb() with the shares of this particle's types.
     LogProb combined(const WeightShares& shares) const;
     // Takes the maps, corrections, creation time and history of a resampling source.
