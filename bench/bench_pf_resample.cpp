@@ -10,7 +10,10 @@
 // Current::getNumThreads(4) workers, as the magnetic hook runs it), then the constant-scale transform and
 // the per-particle update, against a lock-free single-threaded loop that computes the same weighted
 // variances into plain maps. MagUpdateOneThread is the same update under a thread limit of 1, on the
-// calling thread, so the pool's and the lock's costs show apart.
+// calling thread, so the pool's and the lock's costs show apart. The matching writes five verbose log
+// lines a particle, and formatting and writing them costs more than the whole reference:
+// MagUpdateQuiet and MagUpdateQuietOneThread are the same updates with the log on its error level alone,
+// as the velnora command runs the engine, so that the matching's own cost shows apart from its lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctions.h"
 #include "engine/utils/math/RandomSeed.h"
+#include "engine/utils/tools/DebugLogOutput.h"
 #include "tests/support/MagneticTestData.h"
 #include "tests/support/PFResamplerFilter.h"
 
@@ -172,8 +176,9 @@ void magneticUpdate(PFUpdateFunctions<ParticleMaxProb>& updater, BaseParticle::P
     }
 }
 
-void magneticOurs(benchmark::State& state, unsigned threadLimit) {
+void magneticOurs(benchmark::State& state, unsigned threadLimit, bool quiet = false) {
     AlgorithmParams::resetForTesting();
+    DebugLogOutput::setErrorsOnly(quiet);
     Current::thread_limit = threadLimit;
     const auto map = corridorMap();
     BaseParticle::Particles particles = makeParticles(state.range(0));
@@ -188,11 +193,14 @@ void magneticOurs(benchmark::State& state, unsigned threadLimit) {
         state.ResumeTiming();
     }
     Current::thread_limit = 0;
+    DebugLogOutput::setErrorsOnly(false);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void MagUpdateOurs(benchmark::State& state) { magneticOurs(state, 0); }
 void MagUpdateOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1); }
+void MagUpdateQuietOurs(benchmark::State& state) { magneticOurs(state, 0, true); }
+void MagUpdateQuietOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1, true); }
 
 // The same weighted variances without locks, shared pointers or optionals: map values from a plain
 // table, the unperturbed, backward and three forward scores of each particle, the lowest score per hex,
@@ -323,6 +331,26 @@ BENCHMARK(MagUpdateOneThreadOurs)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(MagUpdateRefPlainLoop)
     ->Name("MagUpdateOneThread_RefPlainLoop")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MagUpdateQuietOurs)
+    ->Name("MagUpdateQuiet_Ours")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MagUpdateRefPlainLoop)
+    ->Name("MagUpdateQuiet_RefPlainLoop")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MagUpdateQuietOneThreadOurs)
+    ->Name("MagUpdateQuietOneThread_Ours")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MagUpdateRefPlainLoop)
+    ->Name("MagUpdateQuietOneThread_RefPlainLoop")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
