@@ -39,6 +39,9 @@ namespace {
 
 // Non-critical tasks are refused while this many tasks are pending.
 constexpr size_t kMaxNonCriticalPending = 50;
+// Rounds of the worker's look for a next task before it sleeps (a few microseconds): a producer that
+// posts within them finds the worker awake, and neither side makes a system call for the hand-off.
+constexpr int kWorkerSpinRounds = 2000;
 constexpr int32_t kWatchdogInterval_ms = 1000;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
@@ -178,6 +181,26 @@ void runTask(std::function<void()>& task) {
     } catch (...) {
         // Anything else is dropped without a line; the task still counts as finished.
     }
+}
+
+// Tells the processor that the caller is in a busy-wait loop.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+// Watches, without the queue's lock, for a task or a stop for a bounded number of rounds; true when one
+// came. A hint only: the worker decides under the lock.
+bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic<bool>& stopWorker) {
+    for (int round = 0; round < kWorkerSpinRounds; ++round) {
+        if (pendingCount.load(std::memory_order_relaxed) != 0 || stopWorker.load(std::memory_order_relaxed))
+            return true;
+        cpuRelax();
+    }
+    return false;
 }
 
 }  // namespace
@@ -418,6 +441,13 @@ void SerialExecutionQueue::workerLoop() {
             SerialScheduler::awaitGrant(slot_);
             lock.lock();
             continue;
+        }
+        if (!stopWorker_) {
+            // A task posted within a few microseconds is taken without the producer waking the worker.
+            lock.unlock();
+            const bool more = awaitWorkBriefly(pendingCount_, stopWorker_);
+            lock.lock();
+            if (more) continue;
         }
         workerWaiting_ = true;
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
