@@ -1,5 +1,6 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -39,9 +40,13 @@ namespace {
 
 // Non-critical tasks are refused while this many tasks are pending.
 constexpr size_t kMaxNonCriticalPending = 50;
-// Rounds of the worker's look for a next task before it sleeps (a few microseconds): a producer that
-// posts within them finds the worker awake, and neither side makes a system call for the hand-off.
-constexpr int kWorkerSpinRounds = 2000;
+// Bounds of the rounds of the worker's look for a next task before it sleeps: a producer that posts
+// within them finds the worker awake, and neither side makes a system call for the hand-off. The worker
+// doubles its rounds each time a task came during the look and halves them each time none did, so a
+// queue fed a steady stream looks for up to some tens of microseconds, and a queue fed now and then
+// hardly spins at all.
+constexpr int kMinWorkerSpinRounds = 16;
+constexpr int kMaxWorkerSpinRounds = 2048;
 constexpr int32_t kWatchdogInterval_ms = 1000;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
@@ -192,10 +197,11 @@ inline void cpuRelax() {
 #endif
 }
 
-// Watches, without the queue's lock, for a task or a stop for a bounded number of rounds; true when one
-// came. A hint only: the worker decides under the lock.
-bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic<bool>& stopWorker) {
-    for (int round = 0; round < kWorkerSpinRounds; ++round) {
+// Watches, without the queue's lock, for a task or a stop for `rounds` rounds; true when one came. A
+// hint only: the worker decides under the lock.
+bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic<bool>& stopWorker,
+                      int rounds) {
+    for (int round = 0; round < rounds; ++round) {
         if (pendingCount.load(std::memory_order_relaxed) != 0 || stopWorker.load(std::memory_order_relaxed))
             return true;
         cpuRelax();
@@ -382,6 +388,7 @@ void SerialExecutionQueue::workerLoop() {
     // on the engine clock gives it back meanwhile.
     const EngineClock::HeldWork held;
     SerialScheduler::bindCurrent(slot_);
+    int spinRounds = kMaxWorkerSpinRounds;
     ReleasableMutexLock lock(mutex_);
     for (;;) {
         if (stopWorker_) return;
@@ -445,7 +452,9 @@ void SerialExecutionQueue::workerLoop() {
         if (!stopWorker_) {
             // A task posted within a few microseconds is taken without the producer waking the worker.
             lock.unlock();
-            const bool more = awaitWorkBriefly(pendingCount_, stopWorker_);
+            const bool more = awaitWorkBriefly(pendingCount_, stopWorker_, spinRounds);
+            spinRounds = more ? std::min(spinRounds * 2, kMaxWorkerSpinRounds)
+                              : std::max(spinRounds / 2, kMinWorkerSpinRounds);
             lock.lock();
             if (more) continue;
         }
