@@ -42,11 +42,11 @@ namespace {
 constexpr size_t kMaxNonCriticalPending = 50;
 // Bounds of the rounds of the worker's look for a next task before it sleeps: a producer that posts
 // within them finds the worker awake, and neither side makes a system call for the hand-off. The worker
-// doubles its rounds each time a task came during the look and halves them each time none did, so a
-// queue fed a steady stream looks for up to some tens of microseconds, and a queue fed now and then
-// hardly spins at all.
+// doubles its rounds each time a task came during the look and takes a quarter off each time none did,
+// so a queue fed a steady stream looks for up to about a hundred microseconds (a pause is some tens of
+// nanoseconds on x86, a few on arm64), and a queue fed now and then soon hardly spins at all.
 constexpr int kMinWorkerSpinRounds = 16;
-constexpr int kMaxWorkerSpinRounds = 2048;
+constexpr int kMaxWorkerSpinRounds = 4096;
 constexpr int32_t kWatchdogInterval_ms = 1000;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
@@ -454,7 +454,7 @@ void SerialExecutionQueue::workerLoop() {
             lock.unlock();
             const bool more = awaitWorkBriefly(pendingCount_, stopWorker_, spinRounds);
             spinRounds = more ? std::min(spinRounds * 2, kMaxWorkerSpinRounds)
-                              : std::max(spinRounds / 2, kMinWorkerSpinRounds);
+                              : std::max(spinRounds - spinRounds / 4, kMinWorkerSpinRounds);
             lock.lock();
             if (more) continue;
         }
