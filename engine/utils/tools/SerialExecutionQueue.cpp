@@ -450,7 +450,7 @@ void SerialExecutionQueue::workerLoop() {
             continue;
         }
         if (!stopWorker_) {
-            // A task posted within a few microseconds is taken without the producer waking the worker.
+            // A task posted during the look is taken without the producer waking the worker.
             lock.unlock();
             const bool more = awaitWorkBriefly(pendingCount_, stopWorker_, spinRounds);
             spinRounds = more ? std::min(spinRounds * 2, kMaxWorkerSpinRounds)
