@@ -1,5 +1,7 @@
 #include "engine/data-processing/dead-reckoning/StepDetectorAdaptiveJerkPace.h"
 
+#include <thread>
+
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/IsMovingListener.h"
@@ -19,6 +21,24 @@ constexpr char kSetIsMovingListenerTag[] = "2";
 constexpr char kSampleTaskTag[] = "3";
 
 }  // namespace
+
+void StepDetectorAdaptiveJerkPace::PendingLock::lock() {
+    for (;;) {
+        if (!held_.exchange(true, std::memory_order_acquire)) return;
+        // A holder that was preempted gets the processor back after a short spin.
+        for (int round = 0; held_.load(std::memory_order_relaxed); ++round) {
+            if (round >= 100) {
+                std::this_thread::yield();
+                continue;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+            asm volatile("yield");
+#endif
+        }
+    }
+}
 
 StepDetectorAdaptiveJerkPace::StepDetectorAdaptiveJerkPace(IDataSourceListeners* dataSources)
     : data_sources_(dataSources) {

@@ -97,9 +97,21 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     StepDetectionCore core_{kLogTag};
     std::atomic<float> estimatedRateHz_{0.0F};
 
+    // A lock held only for a push or a swap of a vector, taken through MutexLock: a contender spins for
+    // those few instructions instead of sleeping in the kernel and waking the holder's thread at the
+    // unlock.
+    class VL_CAPABILITY("mutex") PendingLock {
+      public:
+        void lock() VL_ACQUIRE();
+        void unlock() VL_RELEASE() { held_.store(false, std::memory_order_release); }
+
+      private:
+        std::atomic<bool> held_{false};
+    };
+
     // `pendingMutex_` guards `pending_`; the feed holds it only to append one sample, the task only to
     // swap the list with `drained_` (queue only), which hands the capacity back.
-    Mutex pendingMutex_;
+    PendingLock pendingMutex_;
     std::vector<MotionSample> pending_ VL_GUARDED_BY(pendingMutex_);
     std::vector<MotionSample> drained_;
 

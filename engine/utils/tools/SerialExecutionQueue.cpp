@@ -1,5 +1,6 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -39,6 +40,13 @@ namespace {
 
 // Non-critical tasks are refused while this many tasks are pending.
 constexpr size_t kMaxNonCriticalPending = 50;
+// Bounds of the rounds of the worker's look for a next task before it sleeps: a producer that posts
+// within them finds the worker awake, and neither side makes a system call for the hand-off. The worker
+// doubles its rounds each time a task came during the look and takes a quarter off each time none did,
+// so a queue fed a steady stream looks for up to about a hundred microseconds (a pause is some tens of
+// nanoseconds on x86, a few on arm64), and a queue fed now and then soon hardly spins at all.
+constexpr int kMinWorkerSpinRounds = 16;
+constexpr int kMaxWorkerSpinRounds = 4096;
 constexpr int32_t kWatchdogInterval_ms = 1000;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
@@ -178,6 +186,27 @@ void runTask(std::function<void()>& task) {
     } catch (...) {
         // Anything else is dropped without a line; the task still counts as finished.
     }
+}
+
+// Tells the processor that the caller is in a busy-wait loop.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+// Watches, without the queue's lock, for a task or a stop for `rounds` rounds; true when one came. A
+// hint only: the worker decides under the lock.
+bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic<bool>& stopWorker,
+                      int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        if (pendingCount.load(std::memory_order_relaxed) != 0 || stopWorker.load(std::memory_order_relaxed))
+            return true;
+        cpuRelax();
+    }
+    return false;
 }
 
 }  // namespace
@@ -359,6 +388,7 @@ void SerialExecutionQueue::workerLoop() {
     // on the engine clock gives it back meanwhile.
     const EngineClock::HeldWork held;
     SerialScheduler::bindCurrent(slot_);
+    int spinRounds = kMaxWorkerSpinRounds;
     ReleasableMutexLock lock(mutex_);
     for (;;) {
         if (stopWorker_) return;
@@ -418,6 +448,15 @@ void SerialExecutionQueue::workerLoop() {
             SerialScheduler::awaitGrant(slot_);
             lock.lock();
             continue;
+        }
+        if (!stopWorker_) {
+            // A task posted during the look is taken without the producer waking the worker.
+            lock.unlock();
+            const bool more = awaitWorkBriefly(pendingCount_, stopWorker_, spinRounds);
+            spinRounds = more ? std::min(spinRounds * 2, kMaxWorkerSpinRounds)
+                              : std::max(spinRounds - spinRounds / 4, kMinWorkerSpinRounds);
+            lock.lock();
+            if (more) continue;
         }
         workerWaiting_ = true;
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
