@@ -18,16 +18,19 @@ namespace VelnoraCpp {
 //
 // Design:
 // - `tail_` is the count of claimed slots (producers claim one by compare-and-swap), `head_` the count
-//   of drained ones (written only by the drainer, once per pass). A slot is free to claim while fewer
+//   of drained ones (written only by the drainer, once per drain). A slot is free to claim while fewer
 //   than `capacity` claimed slots are undrained.
 // - Each cell carries the count its value was published at (`sequence` = position + 1, a release store
 //   after the value); the drainer waits for it (acquire) before it copies the value, so a value claimed
 //   but not yet written is never read. Such a wait lasts as long as a producer needs to copy one value.
+// - A drain takes the values claimed when it starts and no more, so it does not chase the producers
+//   value by value (which would bounce each cell's line between them while they run side by side).
 // - The "drained up to me" answer: a producer, after its claim, compares `head_` with its position; the
-//   drainer, after publishing `head_`, reads `tail_` again and drains on when more was claimed. Both pairs
-//   are sequentially consistent, so of a producer that misses the last `head_` and a drainer that misses
-//   the producer's claim at most one exists: a value is never left without either the drainer taking it
-//   or its producer being told to post. Both may happen; the posted drain then finds less or nothing.
+//   drainer, after publishing `head_`, reads `tail_` again and reports values claimed meanwhile. Both
+//   pairs are sequentially consistent, so of a producer that misses the new `head_` and a drainer that
+//   misses that producer's claim at most one exists: a value left behind is always either reported by the
+//   drain or its producer (or the producer of an earlier value left behind) is told to post. Both may
+//   happen; the second drain then finds less or nothing.
 // - Producers, drainer and cells use separate cache lines, so a push moves no line that a drain writes
 //   per value; a push prefetches the next cell for writing (see `prefetchForWrite`).
 // What a push into an MpscRing did.
@@ -72,24 +75,23 @@ class MpscRing {
     }
 
     // The draining thread (one at a time; callers serialise drains). Calls `sink(const T&)` for every
-    // value claimed before the drain ends, in order, waiting for values claimed but not yet written.
-    // Returns the number of values drained.
+    // value claimed when the drain starts, in order, waiting for values claimed but not yet written.
+    // Returns true when more values were claimed meanwhile: the drain leaves them, and their pushes may
+    // have reported kPushed, so the caller must see to another drain.
     template <typename Sink>
-    size_t drain(Sink&& sink) {
+    bool drain(Sink&& sink) {
         uint64_t head = head_.load(std::memory_order_relaxed);
-        const uint64_t start = head;
-        for (;;) {
-            const uint64_t tail = tail_.load(std::memory_order_seq_cst);
-            if (tail == head) return static_cast<size_t>(head - start);
-            for (; head != tail; ++head) {
-                Cell& cell = cells_[head & mask_];
-                while (cell.sequence.load(std::memory_order_acquire) != head + 1) std::this_thread::yield();
-                sink(static_cast<const T&>(cell.value));
-            }
-            // Release for the producers that reuse the drained cells; sequentially consistent for the
-            // "drained up to me" answer (see Design).
-            head_.store(head, std::memory_order_seq_cst);
+        const uint64_t tail = tail_.load(std::memory_order_seq_cst);
+        if (tail == head) return false;
+        for (; head != tail; ++head) {
+            Cell& cell = cells_[head & mask_];
+            while (cell.sequence.load(std::memory_order_acquire) != head + 1) std::this_thread::yield();
+            sink(static_cast<const T&>(cell.value));
         }
+        // Release for the producers that reuse the drained cells; sequentially consistent for the
+        // "drained up to me" answer (see Design).
+        head_.store(head, std::memory_order_seq_cst);
+        return tail_.load(std::memory_order_seq_cst) != head;
     }
 
   private:

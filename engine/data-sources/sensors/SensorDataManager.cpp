@@ -254,39 +254,46 @@ void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample)
         stream->overflow.push_back(input);
         stream->overflowing.store(true, std::memory_order_release);
     }
-    if (!post) return;
-    stream->queue.load(std::memory_order_acquire)
-        ->enqueueWork(
-            stream->smoothTaskTag, [this, stream] { smoothPending(*stream); },
-            SerialExecutionQueue::CRITICAL);
+    if (post) postSmoothing(*stream);
 }
 
-void SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
-    if (stream.ring == nullptr) return;
+bool SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
+    if (stream.ring == nullptr) return false;
     const auto take = [into](const SensorSmoothing::Input& sample) {
         if (into != nullptr) into->push_back(sample);
     };
-    stream.ring->drain(take);
-    if (!stream.overflowing.load(std::memory_order_acquire)) return;
+    bool more = stream.ring->drain(take);
+    if (!stream.overflowing.load(std::memory_order_acquire)) return more;
     MutexLock lock(stream.overflowMutex);
     // A feed claimed its ring samples before it set the flag or saw it set, so draining the ring again
     // under the lock takes all of them before the overflow: the order of each feeding thread holds.
-    stream.ring->drain(take);
+    more = stream.ring->drain(take);
     if (into != nullptr) into->insert(into->end(), stream.overflow.begin(), stream.overflow.end());
     stream.overflow.clear();
     stream.overflowing.store(false, std::memory_order_release);
+    return more;
 }
 
-void SensorDataManager::dropPending(SmoothedStream& stream) {
+bool SensorDataManager::dropPending(SmoothedStream& stream) {
     MutexLock lock(stream.drainMutex);
-    takePending(stream, nullptr);
+    return takePending(stream, nullptr);
+}
+
+void SensorDataManager::postSmoothing(SmoothedStream& stream) {
+    SmoothedStream* const target = &stream;
+    stream.queue.load(std::memory_order_acquire)
+        ->enqueueWork(
+            stream.smoothTaskTag, [this, target] { smoothPending(*target); }, SerialExecutionQueue::CRITICAL);
 }
 
 void SensorDataManager::smoothPending(SmoothedStream& stream) {
+    bool more = false;
     {
         MutexLock lock(stream.drainMutex);
-        takePending(stream, &stream.drained);
+        more = takePending(stream, &stream.drained);
     }
+    // Samples pushed while this task drained, whose feeds did not post: the next task takes them.
+    if (more) postSmoothing(stream);
     if (stream.smoother != nullptr) {
         for (const SensorSmoothing::Input& sample : stream.drained) {
             const std::optional<SensorData> smoothed = stream.smoother->smoothSensorData(sample);
@@ -390,8 +397,9 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
     // the new smoother is created and smoothed samples flow again.
     queue->start();
     // Samples that a feed pushed after the last release have no task and belong to the old smoother. A
-    // feed pushing from now on posts to the running queue.
-    dropPending(stream);
+    // feed pushing from now on posts to the running queue; samples pushed during the drop whose feeds
+    // did not post get a task behind the smoother's creation.
+    const bool more = dropPending(stream);
     SmoothedStream* const target = &stream;
     queue->enqueueWork(
         stream.createTaskTag,
@@ -402,6 +410,7 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
             }
         },
         SerialExecutionQueue::CRITICAL);
+    if (more) postSmoothing(stream);
     stream.active.store(true, std::memory_order_release);
 }
 
@@ -417,6 +426,7 @@ void SensorDataManager::releaseSmoothing(SmoothedStream& stream) {
     // Smoothing tasks posted by a feed that saw the stream still active run before the queue stops; once
     // the smoother is gone they smooth nothing.
     queue->stopAndFlush();
+    // What a feed pushes from now on has no task: the next activation drops it.
     dropPending(stream);
 }
 

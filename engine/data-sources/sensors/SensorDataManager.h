@@ -225,12 +225,15 @@ class SensorDataManager : public ISensorDataSourceListeners,
     void processOptionalSensorSmoothing(const SensorData& sample);
     // The smoothing task: smooths every pending sample in order and broadcasts the results.
     void smoothPending(SmoothedStream& stream);
-    // Takes every pending sample of the stream (the ring's, then the overflow's) in order, appending
-    // them to `into`, or drops them when `into` is null.
-    static void takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into)
+    // Posts a smoothing task for the stream to its queue.
+    void postSmoothing(SmoothedStream& stream);
+    // Takes the stream's pending samples (the ring's, then the overflow's) in order, appending them to
+    // `into`, or drops them when `into` is null. True when samples pushed meanwhile were left for a
+    // task that the caller must post.
+    static bool takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into)
         VL_REQUIRES(stream.drainMutex);
-    // Drops the stream's pending samples.
-    static void dropPending(SmoothedStream& stream);
+    // Drops the stream's pending samples; true as `takePending`.
+    static bool dropPending(SmoothedStream& stream);
     // Logs a non-finite sample of `kind` when a line is due.
     void countNonFinite(Kind kind, Common::SensorType type);
     // The rate estimate and the restart request, on the rate timer's thread.
@@ -259,8 +262,9 @@ class SensorDataManager : public ISensorDataSourceListeners,
     //   it and a release task frees it before the queue is stopped, so no smoothing task ever sees it
     //   freed. A stopped smoothing queue has no smoother.
     // - While a stream is active, a pending sample always has a smoothing task queued or a drain under
-    //   way that takes it: the push into a drained ring, or into an empty overflow, posted one to the
-    //   running queue. Releasing the stream drops both.
+    //   way that posts one: the push into a drained ring, or into an empty overflow, posted one to the
+    //   running queue, and a drain that leaves samples pushed meanwhile posts the next. Releasing the
+    //   stream drops both.
     // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks; a
     //   stream's `drainMutex` before its `overflowMutex`, both innermost (nothing is called while they
     //   are held). `controlMutex_` is

@@ -52,8 +52,9 @@ TEST(MpscRingTest, PushesReportFullAndDrainedStatesAndDrainsKeepTheOrder) {
 }
 
 // Four threads push at once into a small ring; a drain runs only when a push said that the ring had
-// been drained up to it, as a smoothing task is posted. Every value arrives exactly once, each thread's
-// values in their order, and none is left behind once the pushers and the posted drains are done.
+// been drained up to it or the previous drain left values behind, as smoothing tasks are posted. Every value
+// arrives exactly once, each thread's values in their order, and none is left behind once the pushers and the
+// posted drains are done.
 TEST(MpscRingTest, ConcurrentPushersLoseNoValueAndNoWakeUp) {
     constexpr uint32_t kPushers = 4;
     constexpr uint32_t kPerPusher = 20000;
@@ -77,7 +78,10 @@ TEST(MpscRingTest, ConcurrentPushersLoseNoValueAndNoWakeUp) {
                 continue;
             }
             shared->posts.fetch_sub(1);
-            shared->ring.drain([shared](const Value& value) { shared->drained.push_back(value); });
+            // Values left behind by this drain get the next one, as a smoothing task posts its successor.
+            if (shared->ring.drain([shared](const Value& value) { shared->drained.push_back(value); })) {
+                shared->posts.fetch_add(1);
+            }
         }
     });
     std::vector<std::unique_ptr<TestSupport::Background>> pushers;

@@ -377,6 +377,15 @@ class HoldingSensorListener : public RecordingSensorListener {
 TEST_F(SensorDataManagerTest, SamplesFedWhileTheSmoothingIsHeldUpAreAllSmoothedInTheirOrder) {
     AlgorithmParams::useTrueSamplingFreqs.store(true);
     HoldingSensorListener held;
+    // Whatever fails, the listener is let go and leaves before it is destroyed.
+    struct Leave {
+        SensorDataManager& manager;
+        HoldingSensorListener& listener;
+        ~Leave() {
+            if (!listener.released_.isOpen()) listener.released_.open();
+            manager.unRegisterSensorDataListener(&listener);
+        }
+    } leave{*manager_, held};
     manager_->registerSensorDataListener(stateFor(&held, {Common::SMOOTH_ACCELEROMETER}));
     manager_->startProcessing();
     pass(10ms);
@@ -394,7 +403,6 @@ TEST_F(SensorDataManagerTest, SamplesFedWhileTheSmoothingIsHeldUpAreAllSmoothedI
     for (size_t i = 1; i < smoothed.size(); ++i) {
         ASSERT_LT(smoothed[i - 1].getValues()[0], smoothed[i].getValues()[0]) << i;
     }
-    manager_->unRegisterSensorDataListener(&held);
 }
 
 TEST_F(SensorDataManagerTest, SmoothedStreamsCarryOneValueForShortSamples) {
