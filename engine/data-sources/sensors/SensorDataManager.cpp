@@ -37,6 +37,10 @@ constexpr double kBarometerZeroLead_ms = 10.0;
 
 constexpr char kReleaseSmootherTaskTag[] = "releaseSmoother";
 
+// Samples a smoothed stream holds between the feed and its smoothing task before they go to the overflow
+// list: a few seconds at the highest rate, far more than a running smoothing queue falls behind.
+constexpr size_t kHandOffRingCapacity = 2048;
+
 bool allFinite(const std::vector<float>& values) {
     for (const float value : values) {
         if (!std::isfinite(value)) return false;
@@ -237,24 +241,59 @@ void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample)
         return;
     }
     if (!stream->active.load(std::memory_order_acquire)) return;
+    const SensorSmoothing::Input input(sample);
     bool post = false;
-    {
-        MutexLock lock(stream->pendingMutex);
-        post = stream->pending.empty();
-        stream->pending.emplace_back(sample);
+    using Push = MpscRingPush;
+    const Push pushed =
+        stream->overflowing.load(std::memory_order_acquire) ? Push::kFull : stream->ring->tryPush(input);
+    if (pushed != Push::kFull) {
+        post = pushed == Push::kPushedIntoDrained;
+    } else {
+        MutexLock lock(stream->overflowMutex);
+        post = stream->overflow.empty();
+        stream->overflow.push_back(input);
+        stream->overflowing.store(true, std::memory_order_release);
     }
-    if (!post) return;
-    stream->queue.load(std::memory_order_acquire)
+    if (post) postSmoothing(*stream);
+}
+
+bool SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
+    if (stream.ring == nullptr) return false;
+    const auto take = [into](const SensorSmoothing::Input& sample) {
+        if (into != nullptr) into->push_back(sample);
+    };
+    bool more = stream.ring->drain(take);
+    if (!stream.overflowing.load(std::memory_order_acquire)) return more;
+    MutexLock lock(stream.overflowMutex);
+    // A feed claimed its ring samples before it set the flag or saw it set, so draining the ring again
+    // under the lock takes all of them before the overflow: the order of each feeding thread holds.
+    more = stream.ring->drain(take);
+    if (into != nullptr) into->insert(into->end(), stream.overflow.begin(), stream.overflow.end());
+    stream.overflow.clear();
+    stream.overflowing.store(false, std::memory_order_release);
+    return more;
+}
+
+bool SensorDataManager::dropPending(SmoothedStream& stream) {
+    MutexLock lock(stream.drainMutex);
+    return takePending(stream, nullptr);
+}
+
+void SensorDataManager::postSmoothing(SmoothedStream& stream) {
+    SmoothedStream* const target = &stream;
+    stream.queue.load(std::memory_order_acquire)
         ->enqueueWork(
-            stream->smoothTaskTag, [this, stream] { smoothPending(*stream); },
-            SerialExecutionQueue::CRITICAL);
+            stream.smoothTaskTag, [this, target] { smoothPending(*target); }, SerialExecutionQueue::CRITICAL);
 }
 
 void SensorDataManager::smoothPending(SmoothedStream& stream) {
+    bool more = false;
     {
-        MutexLock lock(stream.pendingMutex);
-        stream.drained.swap(stream.pending);
+        MutexLock lock(stream.drainMutex);
+        more = takePending(stream, &stream.drained);
     }
+    // Samples pushed while this task drained, whose feeds did not post: the next task takes them.
+    if (more) postSmoothing(stream);
     if (stream.smoother != nullptr) {
         for (const SensorSmoothing::Input& sample : stream.drained) {
             const std::optional<SensorData> smoothed = stream.smoother->smoothSensorData(sample);
@@ -352,15 +391,15 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
         stream.queue.store(queue, std::memory_order_release);
     }
     if (stream.active.load()) return;
+    if (stream.ring == nullptr)
+        stream.ring = std::make_unique<MpscRing<SensorSmoothing::Input>>(kHandOffRingCapacity);
     // A queue stopped when the stream's last listener left, or by stopProcessing, takes tasks again, so
     // the new smoother is created and smoothed samples flow again.
     queue->start();
-    {
-        // Samples that a feed appended after the last release have no task and belong to the old
-        // smoother. A feed appending from now on posts to the running queue.
-        MutexLock lock(stream.pendingMutex);
-        stream.pending.clear();
-    }
+    // Samples that a feed pushed after the last release have no task and belong to the old smoother. A
+    // feed pushing from now on posts to the running queue; samples pushed during the drop whose feeds
+    // did not post get a task behind the smoother's creation.
+    const bool more = dropPending(stream);
     SmoothedStream* const target = &stream;
     queue->enqueueWork(
         stream.createTaskTag,
@@ -371,6 +410,7 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
             }
         },
         SerialExecutionQueue::CRITICAL);
+    if (more) postSmoothing(stream);
     stream.active.store(true, std::memory_order_release);
 }
 
@@ -386,8 +426,8 @@ void SensorDataManager::releaseSmoothing(SmoothedStream& stream) {
     // Smoothing tasks posted by a feed that saw the stream still active run before the queue stops; once
     // the smoother is gone they smooth nothing.
     queue->stopAndFlush();
-    MutexLock lock(stream.pendingMutex);
-    stream.pending.clear();
+    // What a feed pushes from now on has no task: the next activation drops it.
+    dropPending(stream);
 }
 
 void SensorDataManager::resetKind(Kind kind) {

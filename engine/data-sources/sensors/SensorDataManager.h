@@ -15,6 +15,7 @@
 #include "engine/data-sources/interfaces/IDataSourceSwigBridge.h"
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/ISensorSamplingFreqListener.h"
+#include "engine/data-sources/sensors/MpscRing.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/utils/data-types/CenteredMovingAverage.h"
@@ -74,12 +75,13 @@ class SensorDataManager : public ISensorDataSourceListeners,
         // What the smoother reads of a raw sample, copied without allocating: its type, system time,
         // first three values (missing ones 0), number of values and accuracy.
         struct Input {
+            Input() = default;
             explicit Input(const SensorData& sample);
-            Common::SensorType type;
-            double systemTime_ms;
+            Common::SensorType type{};
+            double systemTime_ms = 0.0;
             std::array<float, 3> values{};
-            size_t valueCount;
-            SensorData::Accuracy accuracy;
+            size_t valueCount = 0;
+            SensorData::Accuracy accuracy = SensorData::UNKNOWN_ACCURACY;
         };
 
         // True for the raw type this smoother averages: accelerometer for 1001, gravity for 1005.
@@ -175,11 +177,14 @@ class SensorDataManager : public ISensorDataSourceListeners,
 
     // One smoothed stream. `listeners` is created at its first registration and then kept until the
     // manager is destroyed; `published` holds the same pointer for the threads that do not take
-    // `controlMutex_`. The feed appends what the smoother needs of accepted raw samples to `pending` (no
-    // allocation once its capacity has grown) and posts a smoothing
-    // task only when `pending` was empty, so a task carries no sample of its own and a queue that falls
-    // behind takes the samples in batches, in order. The smoother and `drained` are created, used and
-    // released only by tasks on `queue`.
+    // `controlMutex_`.
+    //
+    // Hand-off: the feed pushes what the smoother needs of an accepted raw sample into `ring` without a
+    // lock, and posts a smoothing task only when the ring had been drained up to that sample, so a task
+    // carries no sample of its own and a queue that falls behind takes the samples in batches, in order.
+    // A sample that finds the ring full goes to `overflow` instead, and so does every later one until a
+    // drain has taken the overflow: a drain takes the ring, then the overflow, so the order holds. The
+    // smoother and `drained` are created, used and released only by tasks on `queue`.
     struct SmoothedStream {
         SmoothedStream(Kind kind, Common::SensorType type, const char* queueName, const char* createTaskTag,
                        const char* smoothTaskTag, uint32_t capacity);
@@ -192,12 +197,19 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::unique_ptr<Observable<IRawSensorListener>> listeners;
         std::atomic<Observable<IRawSensorListener>*> published{nullptr};
         std::atomic<SerialExecutionQueue*> queue{nullptr};
-        // True while the stream has a listener and its queue takes smoothing tasks.
+        // True while the stream has a listener and its queue takes smoothing tasks. Its first store of
+        // true publishes `ring`.
         std::atomic<bool> active{false};
-        // `pendingMutex` guards `pending`; the feed holds it only to append one sample.
-        Mutex pendingMutex;
-        std::vector<SensorSmoothing::Input> pending VL_GUARDED_BY(pendingMutex);
-        // The samples a smoothing task took from `pending`; its capacity is handed back at the next swap.
+        // Created at the first activation, then kept until the manager is destroyed.
+        std::unique_ptr<MpscRing<SensorSmoothing::Input>> ring;
+        // True while `overflow` holds samples; the feed reads it without the lock.
+        std::atomic<bool> overflowing{false};
+        Mutex overflowMutex;
+        std::vector<SensorSmoothing::Input> overflow VL_GUARDED_BY(overflowMutex);
+        // Serialises the drains of `ring` (the smoothing tasks and the drops at activation and release).
+        // On a line of its own with what the smoothing writes, away from what the feed reads per sample.
+        alignas(64) Mutex drainMutex;
+        // The samples a smoothing task took; its capacity is kept for the next task.
         std::vector<SensorSmoothing::Input> drained;
         std::unique_ptr<SensorSmoothing> smoother;
     };
@@ -213,6 +225,15 @@ class SensorDataManager : public ISensorDataSourceListeners,
     void processOptionalSensorSmoothing(const SensorData& sample);
     // The smoothing task: smooths every pending sample in order and broadcasts the results.
     void smoothPending(SmoothedStream& stream);
+    // Posts a smoothing task for the stream to its queue.
+    void postSmoothing(SmoothedStream& stream);
+    // Takes the stream's pending samples (the ring's, then the overflow's) in order, appending them to
+    // `into`, or drops them when `into` is null. True when samples pushed meanwhile were left for a
+    // task that the caller must post.
+    static bool takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into)
+        VL_REQUIRES(stream.drainMutex);
+    // Drops the stream's pending samples; true as `takePending`.
+    static bool dropPending(SmoothedStream& stream);
     // Logs a non-finite sample of `kind` when a line is due.
     void countNonFinite(Kind kind, Common::SensorType type);
     // The rate estimate and the restart request, on the rate timer's thread.
@@ -240,10 +261,13 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // - A smoother exists only on its queue's worker: task "3f"/"3g" creates it, the smoothing tasks use
     //   it and a release task frees it before the queue is stopped, so no smoothing task ever sees it
     //   freed. A stopped smoothing queue has no smoother.
-    // - While a stream is active, a non-empty `pending` always has a smoothing task queued: the append
-    //   that made it non-empty posted one to the running queue. Releasing the stream drops both.
+    // - While a stream is active, a pending sample always has a smoothing task queued or a drain under
+    //   way that posts one: the push into a drained ring, or into an empty overflow, posted one to the
+    //   running queue, and a drain that leaves samples pushed meanwhile posts the next. Releasing the
+    //   stream drops both.
     // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks; a
-    //   stream's `pendingMutex` is innermost (nothing is called while it is held). `controlMutex_` is
+    //   stream's `drainMutex` before its `overflowMutex`, both innermost (nothing is called while they
+    //   are held). `controlMutex_` is
     //   held while waiting for a smoothing task or a rate estimate to end; neither takes it.
     IDataSourceSwigBridge* const bridge_;
     std::atomic<bool> beingDestroyed_{false};

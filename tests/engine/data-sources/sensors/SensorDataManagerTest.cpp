@@ -361,6 +361,50 @@ TEST_F(SensorDataManagerTest, SamplesOfABurstAreSmoothedInTheirOrder) {
     EXPECT_EQ(means, (std::vector<float>{1.0f, 1.5f, 2.0f, 3.0f}));
 }
 
+// A smoothed listener that holds up its smoothing queue at its first sample until it is let go.
+class HoldingSensorListener : public RecordingSensorListener {
+  public:
+    void onRawSensorData(const SensorData& sample) override {
+        RecordingSensorListener::onRawSensorData(sample);
+        if (entered_.isOpen()) return;
+        entered_.open();
+        released_.wait();
+    }
+    TestSupport::Gate entered_;
+    TestSupport::Gate released_;
+};
+
+TEST_F(SensorDataManagerTest, SamplesFedWhileTheSmoothingIsHeldUpAreAllSmoothedInTheirOrder) {
+    AlgorithmParams::useTrueSamplingFreqs.store(true);
+    HoldingSensorListener held;
+    // Whatever fails, the listener is let go and leaves before it is destroyed.
+    struct Leave {
+        SensorDataManager& manager;
+        HoldingSensorListener& listener;
+        ~Leave() {
+            if (!listener.released_.isOpen()) listener.released_.open();
+            manager.unRegisterSensorDataListener(&listener);
+        }
+    } leave{*manager_, held};
+    manager_->registerSensorDataListener(stateFor(&held, {Common::SMOOTH_ACCELEROMETER}));
+    manager_->startProcessing();
+    pass(10ms);
+    feed(Common::ACCELEROMETER, {0, 0, 9.81f});
+    ASSERT_TRUE(held.entered_.wait());
+    // Far more than the feed hands to the smoothing at once without a lock.
+    constexpr int kHeldBack = 5000;
+    for (int x = 1; x <= kHeldBack; ++x) feed(Common::ACCELEROMETER, {static_cast<float>(x), 0, 9.81f});
+    held.released_.open();
+    pass(10ms);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return held.count() == kHeldBack + 1u; }));
+    // All at one time, so each mean is that of the last samples up to the smoother's capacity: it grows
+    // with every sample only if they came in their order.
+    const std::vector<SensorData> smoothed = held.samples();
+    for (size_t i = 1; i < smoothed.size(); ++i) {
+        ASSERT_LT(smoothed[i - 1].getValues()[0], smoothed[i].getValues()[0]) << i;
+    }
+}
+
 TEST_F(SensorDataManagerTest, SmoothedStreamsCarryOneValueForShortSamples) {
     struct Case {
         const char* name;
