@@ -5,15 +5,6 @@
 #include <limits>
 #include <unordered_set>
 
-// ThreadSanitizer does not model the fences that Asio puts around each handler (GCC rejects them under
-// -fsanitize=thread); the pool's queue is guarded by a mutex, which it does model, so under TSan the
-// fences are left out and TSan sees the very synchronisation the code relies on.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include "engine/core/Current.h"
 #include "engine/core/models/PointAccuracy.h"
 #include "engine/core/models/PositionWeight.h"
@@ -21,8 +12,8 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/NumericCast.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 namespace VelnoraCpp {
 
@@ -30,8 +21,8 @@ namespace {
 
 // The filters use up to this many threads (Current::getNumThreads).
 constexpr unsigned kFilterThreads = 4;
-// Maps with fewer hexagons than this are filtered on the calling thread: starting a pool costs more than
-// their work.
+// Maps with fewer hexagons than this are filtered on the calling thread: handing items to the pool costs
+// more than their work.
 constexpr size_t kPooledFilterHexes = 256;
 // Weights within this distance of 0 make no fit and no peak trimming.
 constexpr float kZeroTolerance = 1e-5F;
@@ -85,8 +76,9 @@ void sortStrongestFirst(HexCalc::DensityList& list) {
 }
 
 // The list of `value(hexagon)` for every hexagon of the map. Each value reads only the input, so the
-// values are the same on the calling thread (small maps) and on a short-lived pool (large ones); only the
-// order of the list differs.
+// values are the same on the calling thread (small maps) and on the shared pool (large ones). A small map's
+// list is in the map's order; a large map's is in the order of a map filled with the values in the input
+// map's order, at every thread count.
 template <typename Value>
 HexCalc::DensityList filterEachHex(const HexCalc::DensityMap& map, const Value& value) {
     if (map.size() < kPooledFilterHexes) {
@@ -99,23 +91,21 @@ HexCalc::DensityList filterEachHex(const HexCalc::DensityMap& map, const Value& 
         }
         return list;
     }
-    ThreadSafe<HexCalc::DensityMap> result;
-    {
-        boost::asio::thread_pool pool(Current::getNumThreads(kFilterThreads));
-        for (const auto& entry : map) {
-            if (entry.first == nullptr) {
-                continue;
-            }
-            boost::asio::post(pool, [cube = entry.first, &value, &result] {
-                const float filtered = value(*cube);
-                result.sync([&] { result.getMutable()[cube] = filtered; });
-            });
+    std::vector<const std::shared_ptr<HexCube>*> cubes;
+    cubes.reserve(map.size());
+    for (const auto& entry : map) {
+        if (entry.first != nullptr) {
+            cubes.push_back(&entry.first);
         }
-        pool.join();
     }
-    HexCalc::DensityList list;
-    result.read([&](const HexCalc::DensityMap& filtered) { list = toList(filtered); });
-    return list;
+    std::vector<float> values(cubes.size());
+    WorkerPool::run(cubes.size(), Current::getNumThreads(kFilterThreads),
+                    [&cubes, &value, &values](size_t i) { values[i] = value(**cubes[i]); });
+    HexCalc::DensityMap filtered;
+    for (size_t i = 0; i < cubes.size(); ++i) {
+        filtered[*cubes[i]] = values[i];
+    }
+    return toList(filtered);
 }
 
 // Weighted second moments about a centre, and the total weight.

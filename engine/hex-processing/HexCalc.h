@@ -20,12 +20,12 @@ class PositionWeight;
 // around a known mode, into a position with a 2-D covariance. Stateless; every operation is static and
 // returns a new result. Entries with a null hexagon are skipped everywhere.
 //
-// Threads: for maps of 256 hexagons or more the two filters each create their own short-lived thread
-// pool (up to 4 threads, Current::getNumThreads), post one task per hexagon, and join and destroy the pool
-// before returning; the tasks only read the input and write the shared result under a ThreadSafe holder.
-// Smaller maps are filtered on the calling thread, with the same values. Everything else runs on the
-// calling thread. The inputs must not be changed during a call. Failures are null or empty results; the fits
-// log them at verbose level with the tag "HexCalc:".
+// Threads: for maps of 256 hexagons or more the two filters run one item per hexagon on the caller and the
+// engine's shared pool (WorkerPool, up to 4 threads, Current::getNumThreads) and return when every item
+// has; each item only reads the input and writes its own slot, and the result's order does not depend on
+// the thread count. Smaller maps are filtered on the calling thread, with the same values. Everything else
+// runs on the calling thread. The inputs must not be changed during a call. Failures are null or empty
+// results; the fits log them at verbose level with the tag "HexCalc:".
 class HexCalc {
   public:
     // A density map: hexagon (compared by value) to weight.

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <string>
 
-// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
-// the synchronisation TSan models, as in the engine's other pools.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include "engine/core/EntranceExitType.h"
 #include "engine/core/models/interfaces/IPosition.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
@@ -33,13 +25,14 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 // Design: an ItineraryOptimization keeps only its provider pointer. The two operations that fan out
-// (the optimised stops and the best start/destination pair) make a pool and a result table per call; the
-// table is a ThreadSafe, each task writes only its own entry (or the single best pair) inside `sync`, and
-// the caller reads it only after joining the pool, so no task outlives the call.
+// (the optimised stops and the best start/destination pair) run one item per entry of a result table on
+// the engine's shared pool (WorkerPool); each item writes only its own entry, and the caller reads the
+// table only after every item has returned, picking in the table's order so that ties go the same way at
+// every thread count.
 
 namespace VelnoraCpp {
 
@@ -426,33 +419,25 @@ ItineraryOptimization::Result ItineraryOptimization::getOptimizedNodeItineraryGe
     }
     while (!remaining.empty()) {
         const size_t count = remaining.size();
-        ThreadSafe<std::vector<NodeDistance>> table(
-            std::vector<NodeDistance>(count, NodeDistance(nullptr, Constants::MAX_FLOAT)));
-        {
-            boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(count)));
-            for (size_t j = 0; j < count; ++j) {
-                boost::asio::post(pool, [&, j] {
-                    const NodeList& stopCandidates = candidates[j];
-                    NodeDistance entry(nullptr, penalty);
-                    const auto entrance =
-                        std::find_if(stopCandidates.begin(), stopCandidates.end(),
-                                     [](const std::shared_ptr<Node>& node) { return node->isEntrance(); });
-                    if (count > 1 && entrance != stopCandidates.end()) {
-                        // A stop for a whole building waits until it is the last one.
-                        entry = NodeDistance(*entrance, penalty);
-                    } else if (current) {
-                        const NodeDistance found = RoutingHelper::findNearestDestinationNodeMultiThread(
-                            request, current, stopCandidates, maps, penalty, blacklist);
-                        if (found.first) {
-                            entry = found;
-                        }
-                    }
-                    table.sync([&] { table.getMutable()[j] = entry; });
-                });
+        std::vector<NodeDistance> entries(count, NodeDistance(nullptr, Constants::MAX_FLOAT));
+        WorkerPool::run(count, RoutingCommon::getNumThreads(static_cast<unsigned>(count)), [&](size_t j) {
+            const NodeList& stopCandidates = candidates[j];
+            NodeDistance entry(nullptr, penalty);
+            const auto entrance =
+                std::find_if(stopCandidates.begin(), stopCandidates.end(),
+                             [](const std::shared_ptr<Node>& node) { return node->isEntrance(); });
+            if (count > 1 && entrance != stopCandidates.end()) {
+                // A stop for a whole building waits until it is the last one.
+                entry = NodeDistance(*entrance, penalty);
+            } else if (current) {
+                const NodeDistance found = RoutingHelper::findNearestDestinationNodeMultiThread(
+                    request, current, stopCandidates, maps, penalty, blacklist);
+                if (found.first) {
+                    entry = found;
+                }
             }
-            pool.join();
-        }
-        const std::vector<NodeDistance> entries = table.get();
+            entries[j] = entry;
+        });
         const size_t chosen = static_cast<size_t>(MathCalc::argMin(entries));
         current = entries[chosen].first;
         itinerary.addItem(current, remaining[chosen]);
@@ -474,34 +459,36 @@ ItineraryOptimization::findNearestStartNodeToDestinationNodePairMultiThread(
     }
     const auto [startIds, destinationIds] =
         reduceNumberOfPermutationsWithSimplifiedDistanceEstimates(starts, destinations, 5, 5);
-    ThreadSafe<NodePairDistance> best(NodePairDistance({nullptr, nullptr}, Constants::MAX_FLOAT));
-    {
-        boost::asio::thread_pool pool(
-            RoutingCommon::getNumThreads(static_cast<unsigned>(startIds.size() * destinationIds.size())));
-        for (const std::shared_ptr<Node>& start : starts) {
-            if (isBlocked(start, blacklist) || !startIds.containsKey(start->getNodeId())) {
+    // The shortlisted pairs in the order of the starts, then of the destinations: the first of equal
+    // distances wins.
+    std::vector<std::pair<std::shared_ptr<Node>, std::shared_ptr<Node>>> pairs;
+    for (const std::shared_ptr<Node>& start : starts) {
+        if (isBlocked(start, blacklist) || !startIds.containsKey(start->getNodeId())) {
+            continue;
+        }
+        for (const std::shared_ptr<Node>& end : destinations) {
+            if (isBlocked(end, blacklist) || !destinationIds.containsKey(end->getNodeId())) {
                 continue;
             }
-            for (const std::shared_ptr<Node>& end : destinations) {
-                if (isBlocked(end, blacklist) || !destinationIds.containsKey(end->getNodeId())) {
-                    continue;
-                }
-                boost::asio::post(pool, [&best, start, end, fallbackDistance] {
-                    const std::shared_ptr<DistanceTime> estimate =
-                        RoutingHelper::requestSimplifiedEstimate(*start, *end);
-                    const float distance = estimate ? estimate->getDistanceInMeters() : fallbackDistance;
-                    best.sync([&] {
-                        NodePairDistance& holder = best.getMutable();
-                        if (distance < holder.second) {
-                            holder = NodePairDistance({start, end}, distance);
-                        }
-                    });
-                });
-            }
+            pairs.emplace_back(start, end);
         }
-        pool.join();
     }
-    return best.get();
+    std::vector<float> distances(pairs.size());
+    WorkerPool::run(
+        pairs.size(),
+        RoutingCommon::getNumThreads(static_cast<unsigned>(startIds.size() * destinationIds.size())),
+        [&](size_t i) {
+            const std::shared_ptr<DistanceTime> estimate =
+                RoutingHelper::requestSimplifiedEstimate(*pairs[i].first, *pairs[i].second);
+            distances[i] = estimate ? estimate->getDistanceInMeters() : fallbackDistance;
+        });
+    NodePairDistance best({nullptr, nullptr}, Constants::MAX_FLOAT);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (distances[i] < best.second) {
+            best = NodePairDistance(pairs[i], distances[i]);
+        }
+    }
+    return best;
 }
 
 ItineraryOptimization::NodeIdShortlist

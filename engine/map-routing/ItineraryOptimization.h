@@ -29,8 +29,9 @@ class Waypoint;
 // Nearness is the straight-line estimate or the routing helper's pickers, never a full path search.
 //
 // Threads: holds only the provider pointer; every call is independent and may run on any thread. The
-// calls that fan out make their own pool (RoutingCommon::getNumThreads threads, at least one) and result
-// table and join the pool before they return. The request, the waypoints, the blacklist and the map data
+// calls that fan out run their items on the caller and the engine's shared pool (WorkerPool, at most
+// RoutingCommon::getNumThreads threads) and return when every item has; their answers, ties included,
+// do not depend on the thread count. The request, the waypoints, the blacklist and the map data
 // are only read. Calls may block while the provider loads map data.
 class ItineraryOptimization {
   public:
@@ -74,7 +75,8 @@ class ItineraryOptimization {
     // The (start, destination) pair of the shortest straight-line estimate among the 5 x 5 shortlisted
     // candidates, with that distance (`fallbackDistance` for a pair without an estimate); blacklisted
     // nodes are skipped. ((null, null), 0) without the request's property data, ((null, null), FLT_MAX)
-    // when no pair qualifies. Blocks until its pool has finished.
+    // when no pair qualifies; of equal distances the first pair in the starts' then the destinations' order.
+    // Blocks until its items have finished.
     NodePairDistance findNearestStartNodeToDestinationNodePairMultiThread(
         const RouteRequest& request, const std::vector<std::shared_ptr<Node>>& starts,
         const std::vector<std::shared_ptr<Node>>& destinations, ThreadSafeDistanceMaps& maps,

@@ -26,7 +26,6 @@
 #include "engine/map-data/models/property/PropertyTransitions.h"
 #include "engine/map-routing/BuildingRouting.h"
 #include "engine/map-routing/RoutingHelper.h"
-#include "engine/map-routing/RoutingWorkers.h"
 #include "engine/map-routing/ThreadSafeDistanceMaps.h"
 #include "engine/map-routing/models/DistanceTime.h"
 #include "engine/map-routing/models/RouteOptions.h"
@@ -35,6 +34,7 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/ThreadSafe.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 // Design of the property search. Per search, one hash map holds each reached node's cost so far (g),
 // estimated total (f), predecessor and whether it is open or closed; the open set is a hash set scanned
@@ -44,7 +44,7 @@
 // search ends as if none were, and returns the partial path to the closed node nearest the end.
 //
 // The best-pair search runs one task per candidate pair, taken in pair order by the calling thread and the
-// routing pool's threads (RoutingWorkers). The tasks meet only in the best holder (a ThreadSafe, written in
+// shared pool's threads (WorkerPool). The tasks meet only in the best holder (a ThreadSafe, written in
 // its exclusive section: a shorter route, or one as long from a pair earlier in the order, replaces the
 // holder's, so a stale read can waste work but never install a longer route nor change the winner) and in
 // the shared link caches.
@@ -1001,26 +1001,26 @@ PropertyRouting::findNearestStartNodeToAllDestinationsMultiThread_PropertySimpli
         size_t order = SIZE_MAX;
     };
     ThreadSafe<Ranked> best;
-    RoutingWorkers::run(usable.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(starts.size())),
-                        [&best, &destinationGroups, &usable](size_t i) {
-                            const std::shared_ptr<Node>& start = usable[i];
-                            float total = 0.0f;
-                            for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
-                                float nearest = FLT_MAX;
-                                for (const std::shared_ptr<Node>& destination : group)
-                                    nearest = std::min(nearest, straightLine(start, destination));
-                                total += nearest;
+    WorkerPool::run(usable.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(starts.size())),
+                    [&best, &destinationGroups, &usable](size_t i) {
+                        const std::shared_ptr<Node>& start = usable[i];
+                        float total = 0.0f;
+                        for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
+                            float nearest = FLT_MAX;
+                            for (const std::shared_ptr<Node>& destination : group)
+                                nearest = std::min(nearest, straightLine(start, destination));
+                            total += nearest;
+                        }
+                        best.sync([&] {
+                            Ranked& holder = best.getMutable();
+                            const bool earlierTie =
+                                holder.order != SIZE_MAX && total == holder.best.second && i < holder.order;
+                            if (total < holder.best.second || earlierTie) {
+                                holder.best = {start, total};
+                                holder.order = i;
                             }
-                            best.sync([&] {
-                                Ranked& holder = best.getMutable();
-                                const bool earlierTie = holder.order != SIZE_MAX &&
-                                                        total == holder.best.second && i < holder.order;
-                                if (total < holder.best.second || earlierTie) {
-                                    holder.best = {start, total};
-                                    holder.order = i;
-                                }
-                            });
                         });
+                    });
     return best.get().best;
 }
 
@@ -1232,9 +1232,9 @@ std::vector<std::shared_ptr<Node>> PropertyRouting::findBestRoutePropertyMultiTh
     // cost more to wake than the pairs take.
     const size_t rest = pairs.size() - 1;
     const size_t wanted = (rest + kPairsPerThread - 1) / kPairsPerThread;
-    RoutingWorkers::run(
-        rest, RoutingCommon::getNumThreads(static_cast<unsigned>(std::min<size_t>(wanted, UINT_MAX))),
-        [&tryPair](size_t i) { tryPair(i + 1); });
+    WorkerPool::run(rest,
+                    RoutingCommon::getNumThreads(static_cast<unsigned>(std::min<size_t>(wanted, UINT_MAX))),
+                    [&tryPair](size_t i) { tryPair(i + 1); });
     BestRouteDistancePair result;
     best.sync([&] { result = std::move(best.getMutable().pair); });
     debugLog.v("%s FINAL bestRouteDistancePair: (%d -> %d) -> %.1f", kTag, result.startPropertyNodeId,

@@ -27,7 +27,7 @@ class ThreadSafeDistanceMaps;
 // buildings), in which crossing a building from one building-to-building entrance to another is one edge
 // whose cost is the length of the building route between them, and the best route between two nodes of
 // the property that are not in one building: a leg out of the start building, the property leg and a leg
-// into the end building, searched for every candidate exit/entrance pair on the routing pool with pruning
+// into the end building, searched for every candidate exit/entrance pair on the shared pool with pruning
 // against the best length found so far.
 //
 // Every length is in map metres, every id an int. The object keeps only the provider pointer and no
@@ -139,7 +139,7 @@ class PropertyRouting {
 
     // The start node that is nearest, in the sum over the destination groups of the straight line to the
     // group's nearest node, to all destinations, the first listed of equally near ones; the starts are
-    // measured on the caller and the routing pool (RoutingWorkers). (null, 0) without property data;
+    // measured on the caller and the engine's shared pool (WorkerPool). (null, 0) without property data;
     // (null, FLT_MAX) when no start qualifies or a group has no node. `maps` and `penalty` do not change
     // the result. Blocks until every start has been measured.
     std::pair<std::shared_ptr<Node>, float>
@@ -154,10 +154,10 @@ class PropertyRouting {
     // the shortest, over the candidate pairs of a start-building exit and an end-building entrance, of the
     // building leg to the exit, the property leg and the building leg from the entrance; of equally long
     // routes, the pair earliest in the order, whatever the threads. Pairs are ordered shortest straight
-    // line first; the first is tried alone, the others on the caller and the routing pool (RoutingWorkers,
-    // up to RoutingCommon::getNumThreads of one thread per 8 pairs), and a pair whose cached or partial
-    // length already exceeds the best so far is dropped before its searches. Empty when no pair gives a
-    // route or the data is missing. Blocks until every pair has been tried; the request, nodes and
+    // line first; the first is tried alone, the others on the caller and the engine's shared pool
+    // (WorkerPool, up to RoutingCommon::getNumThreads of one thread per 8 pairs), and a pair whose cached or
+    // partial length already exceeds the best so far is dropped before its searches. Empty when no pair gives
+    // a route or the data is missing. Blocks until every pair has been tried; the request, nodes and
     // blacklist must not change meanwhile.
     std::vector<std::shared_ptr<Node>> findBestRoutePropertyMultiThread(
         const RouteRequest& request, const Node& start, const Node& end, ThreadSafeDistanceMaps& maps,

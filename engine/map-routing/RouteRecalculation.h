@@ -71,7 +71,7 @@ class RouteRecalculation {
     // appended. Every failure is an unsuccessful response of error type 5 with one of the texts "Do not
     // have property data deserialized before routing.", "Error finding nearest node to user", "Error
     // accessing destination" or "Error finding nearest node to destination". Never null. Runs the routing
-    // helper's multi-threaded searches (their own short-lived pools) and may block while map data loads.
+    // helper's multi-threaded searches (on the engine's shared pool) and may block while map data loads.
     std::shared_ptr<RouteResponse> recalculateRouteGeneral(
         const IMercatorZone& userPosition, const RouteRequest& request, const RouteResponse& currentResponse,
         ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist) const;

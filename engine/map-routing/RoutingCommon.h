@@ -31,7 +31,7 @@ class RoutingCommon {
 
     // Enables the extra log lines that the routing classes make conditional on it. Off initially.
     static inline std::atomic<bool> debug_logging{false};
-    // When false, every routing thread pool has exactly one thread. On initially.
+    // When false, every routing fan-out runs on the calling thread alone. On initially.
     static inline std::atomic<bool> multithread{true};
 
     // Restores the initial values of both switches.
@@ -42,7 +42,7 @@ class RoutingCommon {
     // The test above with the node's building id and node id.
     static bool isBlacklisted(const Node& node, const NodeBlacklistPtr& blacklist);
 
-    // The number of threads of a routing pool that serves `workItems` independent tasks:
+    // The number of threads a routing fan-out of `workItems` independent items may use:
     // Current::getNumThreads(workItems) when multithread is on, else 1; never less than 1.
     static unsigned getNumThreads(unsigned workItems) {
         return multithread.load() ? Current::getNumThreads(workItems) : 1u;

@@ -4,14 +4,6 @@
 #include <cmath>
 #include <unordered_set>
 
-// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
-// the synchronisation TSan models, as in the engine's other pools.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
 #include "engine/map-data/models/general/Entity.h"
@@ -27,7 +19,7 @@
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/ThreadSafe.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 // Every key-node walk below follows the same frame (KeyNodeWalk): it keeps the first id, decides about the
 // inner ids in order while it remembers the index of the last kept id, and finally appends the last id
@@ -331,28 +323,25 @@ std::vector<int32_t> RoutingDirections::getInstructionLandmarkEntityIds(
         }
         if (candidates.empty() || !(largestArea > 0.0f)) continue;
 
-        // The line-of-sight tests are the costly part: one task per candidate, joined before the set is
-        // read.
-        ThreadSafe<std::unordered_set<int32_t>> visible;
-        {
-            boost::asio::thread_pool pool(
-                RoutingCommon::getNumThreads(static_cast<unsigned>(candidates.size())));
-            for (const LandmarkCandidate& candidate : candidates) {
-                boost::asio::post(pool, [&building, &viewpoint, &visible, entityId = candidate.first] {
-                    const std::shared_ptr<Entity> entity = building->getEntity(entityId);
-                    if (entity == nullptr) return;
-                    if (building->hasLineOfSightFromPolygon(entity->getPolygonId(), viewpoint, false,
-                                                            false)) {
-                        visible.sync([&] { visible.getMutable().insert(entityId); });
-                    }
-                });
-            }
-            pool.join();
-        }
-        const std::unordered_set<int32_t> visibleIds = visible.get();
-        if (visibleIds.empty()) continue;
+        // The line-of-sight tests are the costly part: one item per candidate on the shared pool, each
+        // writing only its own flag.
+        std::vector<char> visible(candidates.size(), 0);
+        WorkerPool::run(
+            candidates.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(candidates.size())),
+            [&](size_t i) {
+                const std::shared_ptr<Entity> entity = building->getEntity(candidates[i].first);
+                if (entity == nullptr) return;
+                visible[i] =
+                    building->hasLineOfSightFromPolygon(entity->getPolygonId(), viewpoint, false, false) ? 1
+                                                                                                         : 0;
+            });
+        if (std::find(visible.begin(), visible.end(), 1) == visible.end()) continue;
 
-        std::erase_if(candidates, [&](const LandmarkCandidate& c) { return visibleIds.count(c.first) == 0; });
+        size_t kept = 0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (visible[i] != 0) candidates[kept++] = candidates[i];
+        }
+        candidates.resize(kept);
         return rankLandmarks(
             candidates, largestArea, *node, [&](int32_t entityId) -> std::shared_ptr<MapPolygon> {
                 const std::shared_ptr<Entity> entity = building->getEntity(entityId);

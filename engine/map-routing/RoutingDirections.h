@@ -27,8 +27,8 @@ class RoutingDataProvider;
 // Threads: the object holds only the provider pointer and keeps no state between calls, so any number
 // of threads may call it at once; callers make one on their stack for one task. Map data is read
 // through the provider, which may block while it loads. The building landmark search runs its
-// visibility tests on a short-lived thread pool of its own (one thread when
-// RoutingCommon::multithread is off) and joins it before it returns.
+// visibility tests on the caller and the engine's shared pool (WorkerPool; the caller alone when
+// RoutingCommon::multithread is off) and returns when they are all done.
 class RoutingDirections {
   public:
     // A landmark candidate: entity id and score (first the polygon's area, then the ranking score; lower
@@ -82,7 +82,7 @@ class RoutingDirections {
     // node that are visible from the previous node (from the node itself when there is no previous node
     // on its floor), searched in radii 5, 10, ... 30 until one radius yields a visible candidate, ranked
     // by distance to the polygon times min(3, largest area / area). Empty when none, for a null node or
-    // without building data. Blocks while its visibility pool runs.
+    // without building data. Blocks while its visibility tests run.
     std::vector<int32_t> getInstructionLandmarkEntityIds(const std::shared_ptr<Node>& previous,
                                                          const std::shared_ptr<Node>& node) const;
     // The landmark entity ids of a turn at a property-level node, best first: the parentless property

@@ -27,7 +27,7 @@ class Waypoint;
 // estimates and route lengths built on them.
 //
 // Threads: every operation may run on any thread at the same time as the others (the searches call
-// validConnection from their pool threads). They keep no state; map data comes from the map-data
+// validConnection from the shared pool's threads). They keep no state; map data comes from the map-data
 // manager's singleton, which has its own locks.
 class RoutingHelper {
   public:
@@ -97,13 +97,13 @@ class RoutingHelper {
 
     // ---- Routes for an itinerary of stops, the two candidate pickers and the response the host is shown.
 
-    // One route per leg of the itinerary (stop i-1 to stop i, i = 1 .. size - 1): every leg searched on
-    // its own pool thread, each leg's node path cut into runs of one building whose routes are built at
-    // once and joined into the leg's route. Successful with no routes for fewer than two stops. The first
-    // failed leg in leg order (no path, a null node on it, or a run whose segments could not be cut) makes
-    // the response unsuccessful, with that leg's failed route as its only route; a null stop fails its
-    // legs. Never null; blocks the
-    // caller until every search is done; may block while the map-data manager loads data.
+    // One route per leg of the itinerary (stop i-1 to stop i, i = 1 .. size - 1): every leg searched as
+    // its own item on the caller and the engine's shared pool, each leg's node path cut into runs of one
+    // building whose routes are built there too and joined into the leg's route. Successful with no routes
+    // for fewer than two stops. The first failed leg in leg order (no path, a null node on it, or a run whose
+    // segments could not be cut) makes the response unsuccessful, with that leg's failed route as its only
+    // route; a null stop fails its legs. Never null; blocks the caller until every search is done; may block
+    // while the map-data manager loads data.
     static std::shared_ptr<RouteResponse> findRoutesGeneral_MultiThread(
         const std::vector<std::shared_ptr<Node>>& itinerary, const RouteRequest& request,
         ThreadSafeDistanceMaps& maps, const RoutingCommon::NodeBlacklistPtr& blacklist);
@@ -112,8 +112,8 @@ class RoutingHelper {
     // the nearest candidate of every destination group is smallest, with that sum. `fallback` stands in
     // for a missing estimate, and a value that is not finite counts as FLT_MAX. Null, blacklisted and
     // invalid property candidates are skipped; a group with no usable candidate adds FLT_MAX. Gives
-    // (null, FLT_MAX) when no sum is below FLT_MAX and (null, 0) without the property's data. `maps` is
-    // not used. Blocks until its pool is done.
+    // (null, FLT_MAX) when no sum is below FLT_MAX and (null, 0) without the property's data; of equal
+    // sums the first start in `startNodes` wins. `maps` is not used. Blocks until its items are done.
     static std::pair<std::shared_ptr<Node>, float> findNearestStartNodeToAllDestinationsMultiThread(
         const RouteRequest& request, const std::vector<std::shared_ptr<Node>>& startNodes,
         const std::vector<std::vector<std::shared_ptr<Node>>>& destinationGroups,
@@ -123,8 +123,8 @@ class RoutingHelper {
     // itinerary optimisation's shortlist keeps (the 5 nearest). `fallback` stands in for a missing
     // estimate, and a value that is not finite counts as FLT_MAX. Null, blacklisted and invalid property
     // candidates are skipped. Gives (null, FLT_MAX) when no value is below FLT_MAX and (null, 0) without
-    // the property's data or for a null or blacklisted start. `maps` is not used. Blocks until its pool
-    // is done.
+    // the property's data or for a null or blacklisted start; of equal values the first in `candidates`
+    // wins. `maps` is not used. Blocks until its items are done.
     static std::pair<std::shared_ptr<Node>, float> findNearestDestinationNodeMultiThread(
         const RouteRequest& request, std::shared_ptr<Node> start,
         const std::vector<std::shared_ptr<Node>>& candidates, ThreadSafeDistanceMaps& maps, float fallback,

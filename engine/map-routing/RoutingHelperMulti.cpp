@@ -1,13 +1,13 @@
 // RoutingHelper's routes for a whole itinerary, the two candidate pickers that itinerary optimisation and
 // recalculation use, and the response the host is shown.
 //
-// Design. findRoutesGeneral_MultiThread runs one leg task per leg on a pool made for the call (pool A);
-// each leg task makes its own pool of at most three threads (pool B) for the routes of the building runs
-// of its path and joins it before it ends, and the call joins pool A before it reads any result. The
-// per-leg results are a ThreadSafe: every write (the empty lists, a sub-route, a failed route) runs in its
-// exclusive section, and the calling thread reads them only after pool A has finished. The pickers post
-// one task per candidate; the tasks meet only in the best pair (a ThreadSafe, replaced in its exclusive
-// section under a strict comparison). Tasks refer to the caller's arguments, which outlive the joins.
+// Design. findRoutesGeneral_MultiThread runs one leg item per leg on the engine's shared pool
+// (WorkerPool); each leg item cuts its path into building runs and runs their routes there too, at most
+// three at a time, returning when they have all been built, and the call reads a result only after every
+// leg item has returned. The per-leg results are a ThreadSafe: every write (the empty lists, a sub-route, a
+// failed route) runs in its exclusive section. The pickers work out one value per candidate into a slot of
+// their own and then keep the first smallest in the candidates' order, so that their answer, ties
+// included, is the same at every thread count. Items refer to the caller's arguments, which outlive them.
 //
 // Paths come from map data: a null node on a path (or a null stop) makes the leg fail and is never
 // dereferenced. A value that is not finite never wins a picker: a non-finite estimate counts as missing,
@@ -21,14 +21,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Under ThreadSanitizer Asio's handler fences are left out (GCC rejects them there); the pool's mutex is
-// the synchronisation TSan models, as in the engine's other pools.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "engine/core/Current.h"
 #include "engine/core/models/Position.h"
@@ -50,6 +42,7 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 namespace VelnoraCpp {
 
@@ -96,7 +89,7 @@ void storeSubRoute(LegResults& results, size_t leg, size_t n, std::shared_ptr<Ro
     });
 }
 
-// What every task of one findRoutesGeneral_MultiThread call reads; it outlives the joins.
+// What every item of one findRoutesGeneral_MultiThread call reads; it outlives them.
 struct ItinerarySearch {
     const NodePath& itinerary;
     const RouteRequest& request;
@@ -181,22 +174,17 @@ struct ItinerarySearch {
     }
 
     // Cuts the path (no null node) into runs of one building; every run of more than one node becomes a
-    // sub-route, built on pool B.
+    // sub-route, built on the shared pool.
     void cutIntoSubRoutes(size_t leg, const NodePath& path) const {
         const std::shared_ptr<Waypoint> destination = destinationWaypoint(request, leg - 1);
         const std::shared_ptr<Waypoint> start = legStartWaypoint(leg);
         const double cutStart = TimeHelper::unixTime_ms();
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(kSubRouteThreads));
-        const auto post = [&](std::vector<int32_t> ids, size_t n, size_t end) {
-            boost::asio::post(pool, [this, leg, &path, ids = std::move(ids), n, end, &start, &destination] {
-                subRouteTask(leg, path, ids, n, end, start, destination);
-            });
-        };
+        // The runs by sub-route number: their node ids and the path index their run ends at (exclusive).
+        std::vector<std::pair<std::vector<int32_t>, size_t>> runs;
         std::vector<int32_t> ids{path.front()->getNodeId()};
-        size_t n = 0;
         for (size_t k = 1; k < path.size(); ++k) {
             if (path[k]->getBuildingId() != path[k - 1]->getBuildingId()) {
-                if (ids.size() > 1) post(ids, n++, k);
+                if (ids.size() > 1) runs.emplace_back(std::move(ids), k);
                 ids.clear();
             }
             ids.push_back(path[k]->getNodeId());
@@ -206,8 +194,10 @@ struct ItinerarySearch {
             "(dT: %.2f ms)",
             request.getPropertyId(), static_cast<int>(leg - 1), static_cast<int>(leg),
             TimeHelper::unixTime_ms() - cutStart);
-        if (ids.size() > 1) post(ids, n, path.size());
-        pool.join();
+        if (ids.size() > 1) runs.emplace_back(std::move(ids), path.size());
+        WorkerPool::run(runs.size(), RoutingCommon::getNumThreads(kSubRouteThreads), [&](size_t n) {
+            subRouteTask(leg, path, runs[n].first, n, runs[n].second, start, destination);
+        });
     }
 };
 
@@ -243,12 +233,14 @@ bool isUsableCandidate(const PropertyData& data, const std::shared_ptr<Node>& no
                    : PropertyRouting::isPropertyNodeValidEnd(data, node->getNodeId());
 }
 
-// Replaces the best pair when `value` is strictly smaller (NaN never is).
-void offer(ThreadSafe<Best>& best, const std::shared_ptr<Node>& node, float value) {
-    best.sync([&] {
-        Best& holder = best.getMutable();
-        if (value < holder.second) holder = {node, value};
-    });
+// The candidate of the smallest value, the first of equal ones, from candidates and values side by side;
+// a value must be strictly smaller than FLT_MAX to win (NaN never does). (null, FLT_MAX) when none does.
+Best firstSmallest(const NodePath& candidates, const std::vector<float>& values) {
+    Best best{nullptr, Constants::MAX_FLOAT};
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (values[i] < best.second) best = {candidates[i], values[i]};
+    }
+    return best;
 }
 
 }  // namespace
@@ -268,11 +260,8 @@ std::shared_ptr<RouteResponse> RoutingHelper::findRoutesGeneral_MultiThread(
     results.sync([&] { results.getMutable().resize(legs); });
     {
         const ItinerarySearch search{itinerary, request, maps, blacklist, results, legs};
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(legs)));
-        for (size_t leg = 1; leg <= legs; ++leg) {
-            boost::asio::post(pool, [&search, leg] { search.legTask(leg); });
-        }
-        pool.join();
+        WorkerPool::run(legs, RoutingCommon::getNumThreads(static_cast<unsigned>(legs)),
+                        [&search](size_t i) { search.legTask(i + 1); });
     }
 
     const bool fromCurrent = isFromCurrentLocation(request);
@@ -319,27 +308,25 @@ std::pair<std::shared_ptr<Node>, float> RoutingHelper::findNearestStartNodeToAll
         MapDataManager::getInstance()->getOrDownloadPropertyData(request.getPropertyId());
     if (data == nullptr) return {nullptr, 0.0f};
 
-    ThreadSafe<Best> best(Best{nullptr, Constants::MAX_FLOAT});
-    {
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(startNodes.size())));
-        for (const std::shared_ptr<Node>& start : startNodes) {
-            if (!isUsableCandidate(*data, start, blacklist, true)) continue;
-            boost::asio::post(pool, [&, start] {
-                float sum = 0.0f;
-                for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
-                    std::vector<float> values;
-                    for (const std::shared_ptr<Node>& candidate : group) {
-                        if (isUsableCandidate(*data, candidate, blacklist, false))
-                            values.push_back(estimateValue(*start, *candidate, fallback));
-                    }
-                    sum += MathCalc::min(values);
-                }
-                offer(best, start, sum);
-            });
-        }
-        pool.join();
+    NodePath usable;
+    for (const std::shared_ptr<Node>& start : startNodes) {
+        if (isUsableCandidate(*data, start, blacklist, true)) usable.push_back(start);
     }
-    return best.get();
+    std::vector<float> sums(usable.size());
+    WorkerPool::run(usable.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(startNodes.size())),
+                    [&](size_t i) {
+                        float sum = 0.0f;
+                        for (const std::vector<std::shared_ptr<Node>>& group : destinationGroups) {
+                            std::vector<float> values;
+                            for (const std::shared_ptr<Node>& candidate : group) {
+                                if (isUsableCandidate(*data, candidate, blacklist, false))
+                                    values.push_back(estimateValue(*usable[i], *candidate, fallback));
+                            }
+                            sum += MathCalc::min(values);
+                        }
+                        sums[i] = sum;
+                    });
+    return firstSmallest(usable, sums);
 }
 
 std::pair<std::shared_ptr<Node>, float> RoutingHelper::findNearestDestinationNodeMultiThread(
@@ -355,19 +342,15 @@ std::pair<std::shared_ptr<Node>, float> RoutingHelper::findNearestDestinationNod
         ItineraryOptimization::reduceNumberOfPermutationsWithSimplifiedDistanceEstimates(
             {start}, candidates, kShortlistStarts, kShortlistDestinations)
             .second;
-    ThreadSafe<Best> best(Best{nullptr, Constants::MAX_FLOAT});
-    {
-        boost::asio::thread_pool pool(RoutingCommon::getNumThreads(static_cast<unsigned>(shortlist.size())));
-        for (const std::shared_ptr<Node>& candidate : candidates) {
-            if (candidate == nullptr || !shortlist.containsKey(candidate->getNodeId())) continue;
-            if (!isUsableCandidate(*data, candidate, blacklist, false)) continue;
-            boost::asio::post(pool, [&, candidate] {
-                offer(best, candidate, estimateValue(*start, *candidate, fallback));
-            });
-        }
-        pool.join();
+    NodePath usable;
+    for (const std::shared_ptr<Node>& candidate : candidates) {
+        if (candidate == nullptr || !shortlist.containsKey(candidate->getNodeId())) continue;
+        if (isUsableCandidate(*data, candidate, blacklist, false)) usable.push_back(candidate);
     }
-    return best.get();
+    std::vector<float> values(usable.size());
+    WorkerPool::run(usable.size(), RoutingCommon::getNumThreads(static_cast<unsigned>(shortlist.size())),
+                    [&](size_t i) { values[i] = estimateValue(*start, *usable[i], fallback); });
+    return firstSmallest(usable, values);
 }
 
 std::shared_ptr<RouteResponse> RoutingHelper::getUIRouteResponse(const RouteResponse& response) {

@@ -3,15 +3,6 @@
 #include <cmath>
 #include <vector>
 
-// ThreadSanitizer does not model the fences that Asio puts around each handler (GCC rejects them under
-// -fsanitize=thread); the pool's queue is guarded by a mutex, which it does model, so under TSan the
-// fences are left out and TSan sees the very synchronisation the code relies on.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include "engine/core/Current.h"
 #include "engine/core/models/interfaces/IPointAccuracy.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
@@ -20,11 +11,12 @@
 #include "engine/utils/helpers/ObjHelper.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "engine/utils/tools/WorkerPool.h"
 
-// Design: the pool's tasks write distinct slots of the result without a lock; every draw (heading offset,
-// step factor, candidate point) is taken under samplerMutex_, and nothing else is shared between them
-// except read-only map data. The last-initialisation fields are written only on the caller's thread, after
-// the pool has joined.
+// Design: the items of one call (on the caller and the engine's shared pool, WorkerPool) write distinct
+// slots of the result without a lock; every draw (heading offset, step factor, candidate point) is taken
+// under samplerMutex_, and nothing else is shared between them except read-only map data. The
+// last-initialisation fields are written only on the caller's thread, after every item has returned.
 
 namespace VelnoraCpp {
 
@@ -107,17 +99,11 @@ BaseParticle::Particles PFInitializeMultiThread<P>::onParticleInitialization(
 
     const size_t target = numParticles > 0 ? static_cast<size_t>(numParticles) : 0;
     BaseParticle::Particles particles(target);
-    {
-        boost::asio::thread_pool pool(
-            Current::getNumThreads(static_cast<unsigned>(std::max(numThreads_, 1))));
-        for (size_t i = 0; i < target; ++i) {
-            boost::asio::post(pool, [&, params, i] {
-                particles[i] = createParticle(propertyId, buildingId, floorId, *params, type,
-                                              GenerateParticleParams::INITIALIZATION, t0, heading);
-            });
-        }
-        pool.join();
-    }
+    WorkerPool::run(target, Current::getNumThreads(static_cast<unsigned>(std::max(numThreads_, 1))),
+                    [&](size_t i) {
+                        particles[i] = createParticle(propertyId, buildingId, floorId, *params, type,
+                                                      GenerateParticleParams::INITIALIZATION, t0, heading);
+                    });
 
     // The slots left empty are the failures; removing them from the largest index down keeps every index
     // still to be removed in place.

@@ -20,12 +20,12 @@ namespace VelnoraCpp {
 // The particle filter's initializer: a fresh particle set spread over the Gaussian of a source's position
 // (its point and accuracy). Candidate points are drawn from the Gaussian and kept only where the filter
 // says a user can stand and inside the Gaussian's isoline of the source's level; each particle gets a
-// random heading offset and step-length factor. The particles of one call are made in parallel on a pool
-// of Current::getNumThreads(numThreads) threads that lives for that call. The same particle factory
-// (createParticle) serves the injector.
+// random heading offset and step-length factor. The particles of one call are made in parallel on the caller
+// and the engine's shared pool (WorkerPool), by at most Current::getNumThreads(numThreads) threads. The same
+// particle factory (createParticle) serves the injector.
 //
 // Threads: every operation is called from the filter's serial queue, one call at a time. Inside one call
-// the pool's tasks share the samplers below and the generation record's point sampler; every draw from
+// its items share the samplers below and the generation record's point sampler; every draw from
 // them is taken under `samplerMutex_`, so that with one thread and a fixed seed (RandomSeed) the draws
 // happen in particle order and a run is reproducible bit for bit. The map-validity and isoline tests run
 // outside the lock.
@@ -41,14 +41,14 @@ class PFInitializeMultiThread : public PPFInitializer<P> {
     // Isoline levels by particle probability type, indexed by the type's value.
     using IsolineLevels = std::array<float, kNumParticleProbTypes>;
 
-    // `numThreads` is the pool size asked for (4 in both filters; 1 for reproducible runs).
+    // `numThreads` is the most threads a call may use (4 in both filters; 1 for reproducible runs).
     explicit PFInitializeMultiThread(int32_t numThreads = 4);
     ~PFInitializeMultiThread() override = default;
 
     // numParticles particles of probability type `type` around `accuracy`, valid on the zone; fewer when
     // some could not be placed, none when the covariance is not positive definite or the mean is not
     // finite (logged). The survivors are not in slot order (failed slots are removed by swapping).
-    // Blocks until the pool has finished.
+    // Blocks until every particle is made.
     BaseParticle::Particles onParticleInitialization(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                                      int32_t numParticles, ParticleProbType type,
                                                      const IPointAccuracy& accuracy,

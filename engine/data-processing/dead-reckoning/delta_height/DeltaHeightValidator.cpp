@@ -6,14 +6,6 @@
 #include <utility>
 #include <vector>
 
-// ThreadSanitizer does not model the fences Asio puts around each handler (GCC rejects them under
-// -fsanitize=thread); the pool's queue is guarded by a mutex, which it does model.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include "engine/core/Current.h"
 #include "engine/core/params/BuildingParams.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
@@ -23,7 +15,7 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/ThreadSafe.h"
+#include "engine/utils/tools/WorkerPool.h"
 
 // Design: `mutex_` guards the building, its data and the floor tables. A validation holds it only while
 // it walks the floors; the path searches run afterwards on their own copy of the candidates and of the
@@ -164,42 +156,34 @@ std::optional<FloorChange> DeltaHeightValidator::validateFloorChange(PossibleFlo
 std::vector<std::shared_ptr<FloorChangeDetail>> DeltaHeightValidator::findTransitionPaths(
     const std::vector<std::shared_ptr<FloorChangeDetail>>& candidates, const Position& startPosition,
     const Position& endPosition, const std::shared_ptr<BuildingDataPos>& buildingDataPos) const {
-    // The tasks work on copies of the candidates; each writes only its own copy's path, under the lock.
-    std::vector<FloorChangeDetail> copyList;
-    copyList.reserve(candidates.size());
-    for (const auto& candidate : candidates) copyList.push_back(*candidate);
-    ThreadSafe<std::vector<FloorChangeDetail>> copies(copyList);
-    {
-        boost::asio::thread_pool pool(Current::getNumThreads(static_cast<unsigned>(candidates.size())));
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const int32_t fromFloorId = candidates[i]->fromFloorId;
-            const int32_t toFloorId = candidates[i]->toFloorId;
-            boost::asio::post(pool, [&, i, fromFloorId, toFloorId] {
-                // An exception must not leave a pool thread: it would end the process.
-                try {
-                    TransitionSequence sequence;
-                    getMostProbableTransition(fromFloorId, toFloorId, startPosition, endPosition,
-                                              buildingDataPos, sequence);
-                    if (sequence.getStartNode() != nullptr && sequence.getEndNode() != nullptr) {
-                        copies.sync([&] { copies.getMutable()[i].transitionSequence = sequence; });
-                    }
-                } catch (const std::exception& error) {
-                    debugLog.d("%s transition path %d --> %d failed: %s", kLogTag, fromFloorId, toFloorId,
-                               error.what());
-                }
-            });
-        }
-        pool.join();
-    }
+    // The items work on copies of the candidates; each writes only its own copy's path.
+    std::vector<FloorChangeDetail> copies;
+    copies.reserve(candidates.size());
+    for (const auto& candidate : candidates) copies.push_back(*candidate);
+    WorkerPool::run(candidates.size(), Current::getNumThreads(static_cast<unsigned>(candidates.size())),
+                    [&](size_t i) {
+                        const int32_t fromFloorId = copies[i].fromFloorId;
+                        const int32_t toFloorId = copies[i].toFloorId;
+                        // A failed search leaves its candidate without a path, the others go on.
+                        try {
+                            TransitionSequence sequence;
+                            getMostProbableTransition(fromFloorId, toFloorId, startPosition, endPosition,
+                                                      buildingDataPos, sequence);
+                            if (sequence.getStartNode() != nullptr && sequence.getEndNode() != nullptr) {
+                                copies[i].transitionSequence = sequence;
+                            }
+                        } catch (const std::exception& error) {
+                            debugLog.d("%s transition path %d --> %d failed: %s", kLogTag, fromFloorId,
+                                       toFloorId, error.what());
+                        }
+                    });
     std::vector<std::shared_ptr<FloorChangeDetail>> withPath;
-    copies.read([&](const std::vector<FloorChangeDetail>& found) {
-        for (const FloorChangeDetail& detail : found) {
-            if (detail.transitionSequence.getStartNode() != nullptr &&
-                detail.transitionSequence.getEndNode() != nullptr) {
-                withPath.push_back(std::make_shared<FloorChangeDetail>(detail));
-            }
+    for (const FloorChangeDetail& detail : copies) {
+        if (detail.transitionSequence.getStartNode() != nullptr &&
+            detail.transitionSequence.getEndNode() != nullptr) {
+            withPath.push_back(std::make_shared<FloorChangeDetail>(detail));
         }
-    });
+    }
     return withPath;
 }
 

@@ -20,7 +20,8 @@ class BuildingDataPos;
 // start floor: the measured height is walked floor by floor through the heights between the floors,
 // each start floor gets the probability of how well the height fits the floor it reaches, and a
 // candidate survives only when the map has a transition path between the two floors within 20 m of the
-// user. The path searches run on a short-lived thread pool that is joined before the answer.
+// user. The path searches run on the caller and the engine's shared pool (WorkerPool) and all
+// finish before the answer.
 //
 // An elevator ride is judged only once the user has walked 5 steps after it or 15 s have passed since
 // it ended. Both are measured on the sample clock: the step count comes with the event, and the time
@@ -81,7 +82,7 @@ class DeltaHeightValidator : public IDeltaHeightValidator {
     // destination to the floor reached.
     float walkFloors(FloorChangeDetail& detail, int32_t direction, float absDeltaHeight) const
         VL_REQUIRES(mutex_);
-    // Finds every candidate's transition path on a thread pool and returns copies of the candidates that
+    // Finds every candidate's transition path on the shared pool and returns copies of the candidates that
     // have one, in the candidates' order.
     std::vector<std::shared_ptr<FloorChangeDetail>> findTransitionPaths(
         const std::vector<std::shared_ptr<FloorChangeDetail>>& candidates, const Position& startPosition,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/hex-processing/HexCalc.h"
 #include "engine/hex-processing/HexMotionModel.h"
 
@@ -89,6 +92,42 @@ TEST(HexCalcConcurrencyTest, FiltersFromSeveralCallersAtOnce) {
                 if (cube->length() < 12) {
                     EXPECT_FLOAT_EQ(weight, 7.0F) << cube->toString();
                 }
+            }
+        }
+    }
+}
+
+// A large map's filter gives the same list, order and bits included, on the shared pool as on one thread,
+// whichever item finishes first.
+TEST(HexCalcConcurrencyTest, LargeMapFiltersGiveTheOneThreadListAtEveryThreadCount) {
+    HexCalc::DensityMap map;
+    for (const HexCube& cube : HexCube().getHexSpiral(12))
+        map.emplace(std::make_shared<HexCube>(cube),
+                    0.1F * static_cast<float>((cube.getXIdx() * 7 + 40) % 13));
+    HexCalc::DensityMap window;
+    for (const HexCube& cube : HexCube().getHexSpiral(2))
+        window.emplace(std::make_shared<HexCube>(cube), 1.0F + 0.25F * static_cast<float>(cube.length()));
+    struct Case {
+        const char* name;
+        std::function<HexCalc::DensityList()> filter;
+    };
+    const std::vector<Case> cases = {
+        {"average", [&] { return HexCalc::filterByAverage(map, 2, true); }},
+        {"window", [&] { return HexCalc::filterByWindow(map, window, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Current::thread_limit.store(1);
+        const HexCalc::DensityList oneThread = c.filter();
+        Current::thread_limit.store(0);
+        ASSERT_EQ(oneThread.size(), map.size());
+        for (int round = 0; round < 20; ++round) {
+            const HexCalc::DensityList pooled = c.filter();
+            ASSERT_EQ(pooled.size(), oneThread.size());
+            for (size_t i = 0; i < pooled.size(); ++i) {
+                ASSERT_EQ(pooled[i].first, oneThread[i].first) << "round " << round << ", entry " << i;
+                ASSERT_EQ(std::memcmp(&pooled[i].second, &oneThread[i].second, sizeof(float)), 0)
+                    << "round " << round << ", entry " << i;
             }
         }
     }

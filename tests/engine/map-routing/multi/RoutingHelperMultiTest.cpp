@@ -525,6 +525,30 @@ TEST_F(RoutingHelperMultiTest, ACandidateWithoutAnEstimateCompetesWithTheFallbac
     }
 }
 
+// Of equal values the pickers keep the first candidate in the caller's order, whichever item finishes
+// first: nodes of no property have no estimate, so each gets the fallback and all of them tie.
+TEST_F(RoutingHelperMultiTest, OfEqualValuesThePickersKeepTheFirstCandidate) {
+    install();
+    const std::shared_ptr<RouteRequest> r = plainRequest();
+    NodePath strays;
+    for (int32_t id = 4300; id < 4316; ++id) {
+        PositioningProto::Node message;
+        message.set_datatype(PositioningProto::MAP_DATA_TYPE_BUILDING);
+        strays.push_back(std::make_shared<Node>(message, nullptr, id));
+    }
+    const std::vector<NodePath> groups = {nodes({V::kWestWalk2}), nodes({V::kEastWalk1})};
+    for (const bool multithread : {true, false}) {
+        RoutingCommon::multithread = multithread;
+        SCOPED_TRACE(multithread ? "multithreaded" : "one thread");
+        for (int round = 0; round < 50; ++round) {
+            const auto [start, sum] = RoutingHelper::findNearestStartNodeToAllDestinationsMultiThread(
+                *r, strays, groups, maps_, 30.0f, nullptr);
+            ASSERT_EQ(start, strays.front()) << "round " << round;
+            EXPECT_EQ(sum, 60.0f);
+        }
+    }
+}
+
 // ---- The response the host is shown.
 
 class UIRouteResponseTest : public RoutingHelperMultiTest {
