@@ -8,8 +8,9 @@
 //
 // RouteBuild: ours against the plain polyline length plus the corner smoothing of the same 500 points
 // (`RouteSmoother::interpolateRoundCorners` at the route's 0.1 m spacing), the least any route build does.
-// RouteBuildPools: ours with the landmark search's thread pools (RoutingCommon::multithread on) against
-// one thread per search (off), which shows what creating the pools costs.
+// RouteBuildPools: ours with the landmark search fanned out on the engine's worker pool
+// (RoutingCommon::multithread on) against one thread per search (off), which shows what the fan-out
+// costs or saves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -7,7 +7,7 @@
 // except in the Warm groups, whose iterations share one cache that a first, untimed search has filled (as
 // the routing manager's caches are shared by its requests).
 //
-// Threads: the search with RoutingCommon::multithread on (the calling thread and the shared routing pool,
+// Threads: the search with RoutingCommon::multithread on (the calling thread and the engine's worker pool,
 // a thread for every eight pairs left, up to the hardware's threads). OneThread: the same search with the
 // switch off. The reference of both is the exhaustive search over the same pairs
 // with the same building and property searches, one thread: every pair's three legs searched in full and
