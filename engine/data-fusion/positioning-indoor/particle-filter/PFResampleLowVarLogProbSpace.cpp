@@ -1,6 +1,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -13,10 +14,9 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/LogProbShares.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/ResampleSamplers.h"
 #include "engine/utils/data-structures/SharedBlockAllocator.h"
 #include "engine/utils/math/Constants.h"
-#include "engine/utils/math/GaussianSampler.h"
-#include "engine/utils/math/UniformSampler.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
 
@@ -55,26 +55,34 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 }
 
 // For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
-// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. The
-// entries are read from copies of the maps (a few dozen bytes) in place: taken as optionals, they go
-// through memory and stall the pass.
+// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. Each
+// particle's entries are first laid out by type, absolute over relative, so that every type is then a
+// load and a mask test: taken as optionals, they go through memory and stall the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
     std::vector<std::vector<float>> values(types.size());
-    for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
+    std::vector<std::size_t> counts(types.size(), 0);
+    for (std::vector<float>& ofType : values) ofType.resize(particles.size());
+    std::array<float, kNumParticleProbTypes> entries{};
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        ParticleLogProbMap absoluteMap = particle->getAbsoluteLogProbs();
-        ParticleLogProbMap relativeMap = particle->getRelativeLogProbs();
+        const ParticleLogProbMap& absoluteMap = particle->getAbsoluteLogProbs();
+        const ParticleLogProbMap& relativeMap = particle->getRelativeLogProbs();
+        const unsigned absoluteMask = absoluteMap.mask();
+        relativeMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            entries[static_cast<std::size_t>(type)] = value.get();
+        });
+        absoluteMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            entries[static_cast<std::size_t>(type)] = value.get();
+        });
+        const unsigned held = absoluteMask | relativeMap.mask();
         for (std::size_t t = 0; t < types.size(); ++t) {
             const ParticleProbType type = types[t];
-            if (absoluteMap.contains(type)) {
-                values[t].push_back(absoluteMap.at(type).get());
-            } else if (relativeMap.contains(type)) {
-                values[t].push_back(relativeMap.at(type).get());
-            }
+            if (!isKnownParticleProbType(type) || (held & (1U << static_cast<unsigned>(type))) == 0) continue;
+            values[t][counts[t]++] = entries[static_cast<std::size_t>(type)];
         }
     }
+    for (std::size_t t = 0; t < types.size(); ++t) values[t].resize(counts[t]);
     return values;
 }
 
@@ -100,7 +108,7 @@ constexpr std::size_t kCopyOverhead = 64;
 
 std::unique_ptr<RandVarSampler<float>> PFResampleLowVarLogProbSpace::createUniformSampler() const {
     // [0, 1): the largest float below 1 is the upper bound.
-    return std::make_unique<UniformSampler<float>>(0.0F, std::nextafter(1.0F, 0.0F));
+    return std::make_unique<ResampleSamplers::Unit>();
 }
 
 bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles& /*particles*/,
@@ -161,7 +169,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     if (target <= 0) return;
     const EngineClock::time_point started = EngineClock::now();
     const std::unique_ptr<RandVarSampler<float>> uniform = createUniformSampler();
-    GaussianSampler<float> headingJitter(0.0F, kHeadingJitterStd);
+    ResampleSamplers::Normal headingJitter(0.0F, kHeadingJitterStd);
     const bool displayStats = AlgorithmParams::display_distribution_stats.load();
     if (displayStats) printStats(particles, true);
 
@@ -186,15 +194,22 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                 .emplace_back(types[t], *constant);
         }
     }
-    for (const auto& particle : particles) {
-        if (!particle) continue;
+    // The whole set is normalised before any particle is weighed: a particle held twice in the set is
+    // normalised twice before it is weighed.
+    const auto normalize = [&](std::size_t k) {
+        BaseParticle* particle = particles[k].get();
+        if (particle == nullptr) return;
+        ParticleMaxProb* maxProb = maxProbs[k];
+        if (maxProb != nullptr && typeid(*maxProb) == typeid(ParticleMaxProb)) {
+            for (const auto& [type, constant] : relativeConstants)
+                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
+            for (const auto& [type, constant] : absoluteConstants)
+                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
+            return;
+        }
         for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);
         for (const auto& [type, constant] : absoluteConstants) particle->normalizeByProbType(type, constant);
-    }
-    if (displayStats) {
-        printStats(particles, false);
-        if (templateParticle != nullptr) templateParticle->printWeights();
-    }
+    };
 
     // The combined log-probability of every particle; the protected ones are kept and also take part.
     BaseParticle::Particles kept;
@@ -206,9 +221,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     // Bytes rather than bits: the wheel tests and sets one per copy.
     std::vector<unsigned char> idInUse(particles.size(), 0);
     ParticleMaxProb::CombinedLogProbs combinedLogProbs;
-    for (std::size_t k = 0; k < particles.size(); ++k) {
+    const auto weigh = [&](std::size_t k) {
         const auto& particle = particles[k];
-        if (!particle) continue;
+        if (!particle) return;
         // A ParticleMaxProb is injectable; only other particle classes need the cast.
         auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
                                                   : dynamic_cast<BaseInjectableParticle*>(particle.get());
@@ -225,7 +240,13 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                                  ? combinedLogProbs.of(*maxProb).get()
                                  : particle->getLogProb().get());
         indices.push_back(k);
+    };
+    for (std::size_t k = 0; k < particles.size(); ++k) normalize(k);
+    if (displayStats) {
+        printStats(particles, false);
+        if (templateParticle != nullptr) templateParticle->printWeights();
     }
+    for (std::size_t k = 0; k < particles.size(); ++k) weigh(k);
 
     const std::optional<float> logSum = LogProbShares::logSumOf(logWeights);
     std::vector<float> probabilities;
@@ -255,6 +276,15 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         calcRndOffsetProbTh(elapsed, filter_ != nullptr ? filter_->getNumPredictions() : 0);
     const LogProb copyLogProb(std::log(1.0F / static_cast<float>(target)));
 
+    // The sampler of the engine is drawn from without a virtual call per draw; one a test put in its
+    // place is called as it is.
+    auto* const engineUniform = typeid(*uniform) == typeid(ResampleSamplers::Unit)
+                                    ? static_cast<ResampleSamplers::Unit*>(uniform.get())
+                                    : nullptr;
+    const auto draw = [&uniform, engineUniform]() {
+        return engineUniform != nullptr ? engineUniform->draw() : uniform->sample();
+    };
+
     BaseParticle::Particles resampled;
     resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
     // The copies share a few large allocations instead of one each.
@@ -274,14 +304,18 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             idInUse[sourceIndex] = 1;
         }
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
-        auto copy = maxProbSource != nullptr
-                        ? std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id)
-                        : std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
-        // Every particle of the new set starts at probability 1: a copy is reset while it is at hand.
-        copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
-        if (uniform->sample() < perturbation) {
-            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.sample());
-            const float u = uniform->sample();
+        // Every particle of the new set starts at probability 1: a copy is reset as it is made.
+        std::shared_ptr<ParticleMaxProb> copy;
+        if (maxProbSource != nullptr) {
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id,
+                                                         ParticleMaxProb::EntriesAtOne{});
+        } else {
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
+            copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
+        }
+        if (draw() < perturbation) {
+            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.draw());
+            const float u = draw();
             copy->setStepLengthSCF(copy->getStepLengthSCF() *
                                    (1.0F - (2.0F * kScaleFactorJitter * u - kScaleFactorJitter)));
         }
