@@ -60,29 +60,37 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 // load and a mask test: taken as optionals, they go through memory and stall the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
-    std::vector<std::vector<float>> values(types.size());
-    std::vector<std::size_t> counts(types.size(), 0);
-    for (std::vector<float>& ofType : values) ofType.resize(particles.size());
+    const std::size_t typeCount = types.size();
+    std::vector<std::vector<float>> values(typeCount);
+    // Per type: where its values go, how many there are, and its bit (0 for an unknown type).
+    std::vector<float*> outputs(typeCount);
+    std::vector<std::size_t> counts(typeCount, 0);
+    std::vector<unsigned> bits(typeCount);
+    for (std::size_t t = 0; t < typeCount; ++t) {
+        values[t].resize(particles.size());
+        outputs[t] = values[t].data();
+        bits[t] = isKnownParticleProbType(types[t]) ? 1U << static_cast<unsigned>(types[t]) : 0U;
+    }
     std::array<float, kNumParticleProbTypes> entries{};
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
         const ParticleLogProbMap& absoluteMap = particle->getAbsoluteLogProbs();
         const ParticleLogProbMap& relativeMap = particle->getRelativeLogProbs();
-        const unsigned absoluteMask = absoluteMap.mask();
+        const unsigned held = static_cast<unsigned>(absoluteMap.mask()) | relativeMap.mask();
         relativeMap.forEach([&](ParticleProbType type, const LogProb& value) {
             entries[static_cast<std::size_t>(type)] = value.get();
         });
         absoluteMap.forEach([&](ParticleProbType type, const LogProb& value) {
             entries[static_cast<std::size_t>(type)] = value.get();
         });
-        const unsigned held = absoluteMask | relativeMap.mask();
-        for (std::size_t t = 0; t < types.size(); ++t) {
-            const ParticleProbType type = types[t];
-            if (!isKnownParticleProbType(type) || (held & (1U << static_cast<unsigned>(type))) == 0) continue;
-            values[t][counts[t]++] = entries[static_cast<std::size_t>(type)];
+        // Written in any case and counted when held: the slot is past the type's values so far, within
+        // the particles seen, and the next value overwrites it.
+        for (std::size_t t = 0; t < typeCount; ++t) {
+            outputs[t][counts[t]] = entries[static_cast<std::size_t>(types[t]) % kNumParticleProbTypes];
+            counts[t] += (held & bits[t]) != 0 ? 1 : 0;
         }
     }
-    for (std::size_t t = 0; t < types.size(); ++t) values[t].resize(counts[t]);
+    for (std::size_t t = 0; t < typeCount; ++t) values[t].resize(counts[t]);
     return values;
 }
 
@@ -285,11 +293,13 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         return engineUniform != nullptr ? engineUniform->draw() : uniform->sample();
     };
 
-    BaseParticle::Particles resampled;
-    resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
-    // The copies share a few large allocations instead of one each.
-    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
-    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
+    // The wheel first: the source of every copy, and the id of every copy, the source's own for the
+    // first copy of a source whose id is not in use, else a new one. The new ids are taken as one block,
+    // in the order of the copies, as one at a time would give them.
+    std::vector<std::size_t> sources(static_cast<std::size_t>(draws));
+    std::vector<uint32_t> ids(static_cast<std::size_t>(draws));
+    std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
+    uint32_t newIds = 0;
     for (int32_t m = 0; m < draws; ++m) {
         const float pointer = static_cast<float>(m) * step + offset;
         while (pointer > cumulative) {
@@ -297,20 +307,34 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             cumulative += probabilities[wheel];
         }
         const std::size_t sourceIndex = indices[wheel];
-        const BaseParticle& source = *particles[sourceIndex];
-        std::optional<uint32_t> id;
-        if (idInUse[sourceIndex] == 0) {
-            id = source.getParticleId();
-            idInUse[sourceIndex] = 1;
-        }
+        const auto slot = static_cast<std::size_t>(m);
+        sources[slot] = sourceIndex;
+        ownId[slot] = static_cast<unsigned char>(idInUse[sourceIndex] == 0);
+        idInUse[sourceIndex] = 1;
+        newIds += 1U - ownId[slot];
+    }
+    uint32_t nextId = newIds > 0 ? BaseParticle::takeIds(newIds) : 0;
+    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
+        const uint32_t sourceId = particles[sources[slot]]->getParticleId();
+        ids[slot] = ownId[slot] != 0 ? sourceId : nextId;
+        nextId += 1U - ownId[slot];
+    }
+
+    BaseParticle::Particles resampled(static_cast<std::size_t>(draws) + kept.size());
+    // The copies share a few large allocations instead of one each.
+    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
+    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
+    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
+        const std::size_t sourceIndex = sources[slot];
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
         // Every particle of the new set starts at probability 1: a copy is reset as it is made.
         std::shared_ptr<ParticleMaxProb> copy;
         if (maxProbSource != nullptr) {
-            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id,
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, ids[slot],
                                                          ParticleMaxProb::EntriesAtOne{});
         } else {
-            copy = std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *particles[sourceIndex], copyLogProb,
+                                                         ids[slot]);
             copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
         }
         if (draw() < perturbation) {
@@ -319,11 +343,12 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             copy->setStepLengthSCF(copy->getStepLengthSCF() *
                                    (1.0F - (2.0F * kScaleFactorJitter * u - kScaleFactorJitter)));
         }
-        resampled.push_back(std::move(copy));
+        resampled[slot] = std::move(copy);
     }
+    std::size_t slot = sources.size();
     for (auto& particle : kept) {
         particle->resetAbsoluteAndRelativeType();
-        resampled.push_back(std::move(particle));
+        resampled[slot++] = std::move(particle);
     }
     particles = std::move(resampled);
 

@@ -66,6 +66,12 @@ TEST_F(ParticleMaxProbTest, IdsAreUniqueAndIncreaseByOneForEveryNewParticle) {
     const ParticleMaxProb given(first, LogProb(-1.0F), first.getParticleId());
     EXPECT_EQ(given.getParticleId(), first.getParticleId());
     EXPECT_EQ(ParticleMaxProb(0.0, 0.0, INIT, LogProb(0.0F)).getParticleId(), first.getParticleId() + 5);
+
+    // A block of ids is the ids that as many new particles in a row would take.
+    const uint32_t block = BaseParticle::takeIds(3);
+    EXPECT_EQ(block, first.getParticleId() + 6);
+    EXPECT_EQ(BaseParticle::takeIds(0), block + 3);
+    EXPECT_EQ(ParticleMaxProb(0.0, 0.0, INIT, LogProb(0.0F)).getParticleId(), block + 3);
 }
 
 TEST_F(ParticleMaxProbTest, WeightingSchemesCombineTheWeightedEntries) {
