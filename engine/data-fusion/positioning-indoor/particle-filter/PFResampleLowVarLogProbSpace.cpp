@@ -297,7 +297,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     // first copy of a source whose id is not in use, else a new one. The new ids are taken as one block,
     // in the order of the copies, as one at a time would give them.
     std::vector<std::size_t> sources(static_cast<std::size_t>(draws));
-    std::vector<uint32_t> ids(static_cast<std::size_t>(draws));
+    // Kept as the optionals the copies take, written well before they are read: an optional made just
+    // before the call is read back whole from its two parts in memory, which stalls every copy.
+    std::vector<std::optional<uint32_t>> ids(static_cast<std::size_t>(draws));
     std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
     uint32_t newIds = 0;
     for (int32_t m = 0; m < draws; ++m) {
