@@ -22,7 +22,8 @@ class ResampleSamplers {
     template <typename Engine>
     static float canonical(Engine& engine) {
         static_assert(Engine::min() == 0 && Engine::max() == 0xFFFFFFFFU);
-        const auto sum = static_cast<float>(engine());
+        // The output fits 32 bits: converted from them, it takes one instruction, rounded the same.
+        const auto sum = static_cast<float>(static_cast<uint32_t>(engine()));
         const float ret = sum / 4294967296.0F;
         if (ret >= 1.0F) return std::nextafter(1.0F, 0.0F);
         return ret;
