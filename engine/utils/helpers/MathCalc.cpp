@@ -1,6 +1,7 @@
 #include "engine/utils/helpers/MathCalc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <Eigen/Eigenvalues>
@@ -94,8 +95,17 @@ T headingOf(const Eigen::Quaternion<T>& q) {
 float MathCalc::getLogProbSumFromLogProbs(const std::vector<float>& logProbs, float maxLogProb) {
     float maximum = maxLogProb;
     if (maximum == Constants::LOG_PROB_NEG_INF) maximum = largestOf(logProbs, maximum);
+    // The terms of a block first, then their sum in list order: the sum stays in a register instead of
+    // going through memory around every exp call, and the calls do not wait on it.
+    constexpr std::size_t kBlock = 64;
+    std::array<float, kBlock> terms;
     float total = 0.0F;
-    for (const float value : logProbs) total += std::exp(value - maximum);
+    const std::size_t count = logProbs.size();
+    for (std::size_t begin = 0; begin < count; begin += kBlock) {
+        const std::size_t size = std::min(kBlock, count - begin);
+        for (std::size_t i = 0; i < size; ++i) terms[i] = std::exp(logProbs[begin + i] - maximum);
+        for (std::size_t i = 0; i < size; ++i) total += terms[i];
+    }
     return maximum + std::log(total);
 }
 

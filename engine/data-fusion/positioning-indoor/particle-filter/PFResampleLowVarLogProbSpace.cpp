@@ -1,6 +1,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -13,10 +14,9 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/LogProbShares.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/ResampleSamplers.h"
 #include "engine/utils/data-structures/SharedBlockAllocator.h"
 #include "engine/utils/math/Constants.h"
-#include "engine/utils/math/GaussianSampler.h"
-#include "engine/utils/math/UniformSampler.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
 
@@ -55,26 +55,42 @@ std::vector<ParticleMaxProb*> maxProbsOf(const BaseParticle::Particles& particle
 }
 
 // For each of `types`, the type's log-probabilities of the particles that are ParticleMaxProb and hold
-// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. The
-// entries are read from copies of the maps (a few dozen bytes) in place: taken as optionals, they go
-// through memory and stall the pass.
+// one (the absolute map's entry, else the relative map's), gathered in one pass over the particles. Each
+// particle's entries are first laid out by type, absolute over relative, so that every type is then a
+// load and a mask test: taken as optionals, they go through memory and stall the pass.
 std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& types,
                                            const std::vector<ParticleMaxProb*>& particles) {
-    std::vector<std::vector<float>> values(types.size());
-    for (std::vector<float>& ofType : values) ofType.reserve(particles.size());
+    const std::size_t typeCount = types.size();
+    std::vector<std::vector<float>> values(typeCount);
+    // Per type: where its values go, how many there are, and its bit (0 for an unknown type).
+    std::vector<float*> outputs(typeCount);
+    std::vector<std::size_t> counts(typeCount, 0);
+    std::vector<unsigned> bits(typeCount);
+    for (std::size_t t = 0; t < typeCount; ++t) {
+        values[t].resize(particles.size());
+        outputs[t] = values[t].data();
+        bits[t] = isKnownParticleProbType(types[t]) ? 1U << static_cast<unsigned>(types[t]) : 0U;
+    }
+    std::array<float, kNumParticleProbTypes> entries{};
     for (const ParticleMaxProb* particle : particles) {
         if (particle == nullptr) continue;
-        ParticleLogProbMap absoluteMap = particle->getAbsoluteLogProbs();
-        ParticleLogProbMap relativeMap = particle->getRelativeLogProbs();
-        for (std::size_t t = 0; t < types.size(); ++t) {
-            const ParticleProbType type = types[t];
-            if (absoluteMap.contains(type)) {
-                values[t].push_back(absoluteMap.at(type).get());
-            } else if (relativeMap.contains(type)) {
-                values[t].push_back(relativeMap.at(type).get());
-            }
+        const ParticleLogProbMap& absoluteMap = particle->getAbsoluteLogProbs();
+        const ParticleLogProbMap& relativeMap = particle->getRelativeLogProbs();
+        const unsigned held = static_cast<unsigned>(absoluteMap.mask()) | relativeMap.mask();
+        relativeMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            entries[static_cast<std::size_t>(type)] = value.get();
+        });
+        absoluteMap.forEach([&](ParticleProbType type, const LogProb& value) {
+            entries[static_cast<std::size_t>(type)] = value.get();
+        });
+        // Written in any case and counted when held: the slot is past the type's values so far, within
+        // the particles seen, and the next value overwrites it.
+        for (std::size_t t = 0; t < typeCount; ++t) {
+            outputs[t][counts[t]] = entries[static_cast<std::size_t>(types[t]) % kNumParticleProbTypes];
+            counts[t] += (held & bits[t]) != 0 ? 1 : 0;
         }
     }
+    for (std::size_t t = 0; t < typeCount; ++t) values[t].resize(counts[t]);
     return values;
 }
 
@@ -100,7 +116,7 @@ constexpr std::size_t kCopyOverhead = 64;
 
 std::unique_ptr<RandVarSampler<float>> PFResampleLowVarLogProbSpace::createUniformSampler() const {
     // [0, 1): the largest float below 1 is the upper bound.
-    return std::make_unique<UniformSampler<float>>(0.0F, std::nextafter(1.0F, 0.0F));
+    return std::make_unique<ResampleSamplers::Unit>();
 }
 
 bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles& /*particles*/,
@@ -161,7 +177,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     if (target <= 0) return;
     const EngineClock::time_point started = EngineClock::now();
     const std::unique_ptr<RandVarSampler<float>> uniform = createUniformSampler();
-    GaussianSampler<float> headingJitter(0.0F, kHeadingJitterStd);
+    ResampleSamplers::Normal headingJitter(0.0F, kHeadingJitterStd);
     const bool displayStats = AlgorithmParams::display_distribution_stats.load();
     if (displayStats) printStats(particles, true);
 
@@ -186,15 +202,22 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                 .emplace_back(types[t], *constant);
         }
     }
-    for (const auto& particle : particles) {
-        if (!particle) continue;
+    // The whole set is normalised before any particle is weighed: a particle held twice in the set is
+    // normalised twice before it is weighed.
+    const auto normalize = [&](std::size_t k) {
+        BaseParticle* particle = particles[k].get();
+        if (particle == nullptr) return;
+        ParticleMaxProb* maxProb = maxProbs[k];
+        if (maxProb != nullptr && typeid(*maxProb) == typeid(ParticleMaxProb)) {
+            for (const auto& [type, constant] : relativeConstants)
+                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
+            for (const auto& [type, constant] : absoluteConstants)
+                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
+            return;
+        }
         for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);
         for (const auto& [type, constant] : absoluteConstants) particle->normalizeByProbType(type, constant);
-    }
-    if (displayStats) {
-        printStats(particles, false);
-        if (templateParticle != nullptr) templateParticle->printWeights();
-    }
+    };
 
     // The combined log-probability of every particle; the protected ones are kept and also take part.
     BaseParticle::Particles kept;
@@ -206,9 +229,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     // Bytes rather than bits: the wheel tests and sets one per copy.
     std::vector<unsigned char> idInUse(particles.size(), 0);
     ParticleMaxProb::CombinedLogProbs combinedLogProbs;
-    for (std::size_t k = 0; k < particles.size(); ++k) {
+    const auto weigh = [&](std::size_t k) {
         const auto& particle = particles[k];
-        if (!particle) continue;
+        if (!particle) return;
         // A ParticleMaxProb is injectable; only other particle classes need the cast.
         auto* injectable = maxProbs[k] != nullptr ? static_cast<BaseInjectableParticle*>(maxProbs[k])
                                                   : dynamic_cast<BaseInjectableParticle*>(particle.get());
@@ -225,7 +248,13 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                                  ? combinedLogProbs.of(*maxProb).get()
                                  : particle->getLogProb().get());
         indices.push_back(k);
+    };
+    for (std::size_t k = 0; k < particles.size(); ++k) normalize(k);
+    if (displayStats) {
+        printStats(particles, false);
+        if (templateParticle != nullptr) templateParticle->printWeights();
     }
+    for (std::size_t k = 0; k < particles.size(); ++k) weigh(k);
 
     const std::optional<float> logSum = LogProbShares::logSumOf(logWeights);
     std::vector<float> probabilities;
@@ -255,11 +284,24 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         calcRndOffsetProbTh(elapsed, filter_ != nullptr ? filter_->getNumPredictions() : 0);
     const LogProb copyLogProb(std::log(1.0F / static_cast<float>(target)));
 
-    BaseParticle::Particles resampled;
-    resampled.reserve(static_cast<std::size_t>(draws) + kept.size());
-    // The copies share a few large allocations instead of one each.
-    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
-    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
+    // The sampler of the engine is drawn from without a virtual call per draw; one a test put in its
+    // place is called as it is.
+    auto* const engineUniform = typeid(*uniform) == typeid(ResampleSamplers::Unit)
+                                    ? static_cast<ResampleSamplers::Unit*>(uniform.get())
+                                    : nullptr;
+    const auto draw = [&uniform, engineUniform]() {
+        return engineUniform != nullptr ? engineUniform->draw() : uniform->sample();
+    };
+
+    // The wheel first: the source of every copy, and the id of every copy, the source's own for the
+    // first copy of a source whose id is not in use, else a new one. The new ids are taken as one block,
+    // in the order of the copies, as one at a time would give them.
+    std::vector<std::size_t> sources(static_cast<std::size_t>(draws));
+    // Kept as the optionals the copies take, written well before they are read: an optional made just
+    // before the call is read back whole from its two parts in memory, which stalls every copy.
+    std::vector<std::optional<uint32_t>> ids(static_cast<std::size_t>(draws));
+    std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
+    uint32_t newIds = 0;
     for (int32_t m = 0; m < draws; ++m) {
         const float pointer = static_cast<float>(m) * step + offset;
         while (pointer > cumulative) {
@@ -267,29 +309,48 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
             cumulative += probabilities[wheel];
         }
         const std::size_t sourceIndex = indices[wheel];
-        const BaseParticle& source = *particles[sourceIndex];
-        std::optional<uint32_t> id;
-        if (idInUse[sourceIndex] == 0) {
-            id = source.getParticleId();
-            idInUse[sourceIndex] = 1;
-        }
+        const auto slot = static_cast<std::size_t>(m);
+        sources[slot] = sourceIndex;
+        ownId[slot] = static_cast<unsigned char>(idInUse[sourceIndex] == 0);
+        idInUse[sourceIndex] = 1;
+        newIds += 1U - ownId[slot];
+    }
+    uint32_t nextId = newIds > 0 ? BaseParticle::takeIds(newIds) : 0;
+    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
+        const uint32_t sourceId = particles[sources[slot]]->getParticleId();
+        ids[slot] = ownId[slot] != 0 ? sourceId : nextId;
+        nextId += 1U - ownId[slot];
+    }
+
+    BaseParticle::Particles resampled(static_cast<std::size_t>(draws) + kept.size());
+    // The copies share a few large allocations instead of one each.
+    SharedBlockBatch batch(static_cast<std::size_t>(draws) * (sizeof(ParticleMaxProb) + kCopyOverhead));
+    const SharedBlockAllocator<ParticleMaxProb> allocator(batch);
+    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
+        const std::size_t sourceIndex = sources[slot];
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
-        auto copy = maxProbSource != nullptr
-                        ? std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id)
-                        : std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb, id);
-        // Every particle of the new set starts at probability 1: a copy is reset while it is at hand.
-        copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
-        if (uniform->sample() < perturbation) {
-            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.sample());
-            const float u = uniform->sample();
+        // Every particle of the new set starts at probability 1: a copy is reset as it is made.
+        std::shared_ptr<ParticleMaxProb> copy;
+        if (maxProbSource != nullptr) {
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, ids[slot],
+                                                         ParticleMaxProb::EntriesAtOne{});
+        } else {
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *particles[sourceIndex], copyLogProb,
+                                                         ids[slot]);
+            copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
+        }
+        if (draw() < perturbation) {
+            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.draw());
+            const float u = draw();
             copy->setStepLengthSCF(copy->getStepLengthSCF() *
                                    (1.0F - (2.0F * kScaleFactorJitter * u - kScaleFactorJitter)));
         }
-        resampled.push_back(std::move(copy));
+        resampled[slot] = std::move(copy);
     }
+    std::size_t slot = sources.size();
     for (auto& particle : kept) {
         particle->resetAbsoluteAndRelativeType();
-        resampled.push_back(std::move(particle));
+        resampled[slot++] = std::move(particle);
     }
     particles = std::move(resampled);
 

@@ -15,6 +15,10 @@ BaseParticle::BaseParticle(const BaseParticle& source, LogProb /*logProb*/, std:
 
 uint32_t BaseParticle::getNextId() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
 
+uint32_t BaseParticle::takeIds(uint32_t count) {
+    return next_id_.fetch_add(count, std::memory_order_relaxed);
+}
+
 const char* BaseParticle::getParticleProbTypeName(ParticleProbType type) {
     using enum ParticleProbType;
     switch (type) {

@@ -57,6 +57,9 @@ class BaseParticle : public IMercator {
 
     // A new process-unique id: the counter's value before an atomic increment (the first is 0).
     static uint32_t getNextId();
+    // `count` new ids at once, the first of them returned: the same ids as `count` calls of getNextId in
+    // a row, taken with one increment (the resampler's copies).
+    static uint32_t takeIds(uint32_t count);
 
     // The display name of a type; "UNKNOWN" for any other value.
     static const char* getParticleProbTypeName(ParticleProbType type);

@@ -60,6 +60,23 @@ ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb,
     copyFrom(source);
 }
 
+ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id,
+                                 EntriesAtOne)
+    : BaseStepHeadingParticle(source, logProb, id),
+      BaseInjectableParticle(source),
+      BaseParticleHistory(source),
+      absoluteLogProbs_(source.absoluteLogProbs_),
+      relativeLogProbs_(source.relativeLogProbs_) {
+    copyStepHeading(source);
+    // The types are read from the source: read back from the copy just written, the masks wait for the
+    // stores of the whole maps.
+    const auto toOne = [](ParticleLogProbMap& map) {
+        return [&map](ParticleProbType type, const LogProb&) { map.at(type) = LogProb(0.0F); };
+    };
+    source.absoluteLogProbs_.forEach(toOne(absoluteLogProbs_));
+    source.relativeLogProbs_.forEach(toOne(relativeLogProbs_));
+}
+
 void ParticleMaxProb::copyFrom(const ParticleMaxProb& source) {
     absoluteLogProbs_ = source.absoluteLogProbs_;
     relativeLogProbs_ = source.relativeLogProbs_;

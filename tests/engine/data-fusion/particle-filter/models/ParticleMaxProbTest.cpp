@@ -66,6 +66,12 @@ TEST_F(ParticleMaxProbTest, IdsAreUniqueAndIncreaseByOneForEveryNewParticle) {
     const ParticleMaxProb given(first, LogProb(-1.0F), first.getParticleId());
     EXPECT_EQ(given.getParticleId(), first.getParticleId());
     EXPECT_EQ(ParticleMaxProb(0.0, 0.0, INIT, LogProb(0.0F)).getParticleId(), first.getParticleId() + 5);
+
+    // A block of ids is the ids that as many new particles in a row would take.
+    const uint32_t block = BaseParticle::takeIds(3);
+    EXPECT_EQ(block, first.getParticleId() + 6);
+    EXPECT_EQ(BaseParticle::takeIds(0), block + 3);
+    EXPECT_EQ(ParticleMaxProb(0.0, 0.0, INIT, LogProb(0.0F)).getParticleId(), block + 3);
 }
 
 TEST_F(ParticleMaxProbTest, WeightingSchemesCombineTheWeightedEntries) {
@@ -294,6 +300,43 @@ TEST_F(ParticleMaxProbTest, AResamplingCopyKeepsTheParticleButNotItsInjectionRec
     EXPECT_EQ(fromPlain.getStepLengthSCF(), 1.0F);
     EXPECT_EQ(fromPlain.getCreatedAt(), 0.0);
     EXPECT_EQ(fromPlain.getPtHistory().size(), 0u);
+}
+
+TEST_F(ParticleMaxProbTest, ACopyWithEntriesAtOneEqualsACopyThenReset) {
+    ParticleMaxProb source(7.0, 8.5, 2.0F, 0.9F);
+    source.update(GPS, LogProb(-2.5F));
+    source.update(RSS_WIFI, LogProb(-1.0F));
+    source.update(MagneticRelative, LogProb(-4.0F));
+    source.setHeading(-0.5F);
+    source.setCreatedAt(55.0);
+    source.setParticleInjection(GPS, 60.0);
+    source.addHistoryPoint(ParticleHistoryPoint(10.0, Mercator(1.0, 2.0)));
+
+    ParticleMaxProb reset(source, LogProb(-3.0F), 41u);
+    reset.resetAbsoluteAndRelativeType();
+    const ParticleMaxProb atOne(source, LogProb(-3.0F), 41u, ParticleMaxProb::EntriesAtOne{});
+    EXPECT_EQ(atOne.getParticleId(), 41u);
+    EXPECT_EQ(atOne.getX(), reset.getX());
+    EXPECT_EQ(atOne.getY(), reset.getY());
+    EXPECT_EQ(atOne.getPrevHeading(), reset.getPrevHeading());
+    EXPECT_EQ(atOne.getHeadingOffset(), reset.getHeadingOffset());
+    EXPECT_EQ(atOne.getStepLengthSCF(), reset.getStepLengthSCF());
+    EXPECT_EQ(atOne.getCreatedAt(), reset.getCreatedAt());
+    EXPECT_EQ(atOne.getInjectionInfo(), nullptr);
+    EXPECT_EQ(atOne.getAbsoluteLogProbs().mask(), reset.getAbsoluteLogProbs().mask());
+    EXPECT_EQ(atOne.getRelativeLogProbs().mask(), reset.getRelativeLogProbs().mask());
+    for (const ParticleProbType type : {INIT, RSS_WIFI, GPS, MagneticRelative}) {
+        SCOPED_TRACE(BaseParticle::getParticleProbTypeName(type));
+        EXPECT_EQ(atOne.getLogProbByProbType(type).has_value(), reset.getLogProbByProbType(type).has_value());
+        if (reset.getLogProbByProbType(type)) {
+            EXPECT_EQ(logOf(atOne, type), 0.0F);
+        }
+    }
+    EXPECT_EQ(atOne.getLogProb().get(), reset.getLogProb().get());
+    // The history is the source's, shared until one of them adds a point.
+    EXPECT_EQ(&atOne.getPtHistory(), &source.getPtHistory());
+    // The source keeps its entries.
+    EXPECT_FLOAT_EQ(logOf(source, GPS), -2.5F);
 }
 
 TEST_F(ParticleMaxProbTest, StepHeadingCorrectionsWrapTheOffsetAndKeepTheFactor) {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "engine/utils/math/RandVarSampler.h"
+
+namespace VelnoraCpp {
+
+// The resampler's draws, one or more per copy: the same values, from the same engine seeded the same
+// way, as UniformSampler<float>(0, largest float below 1) and GaussianSampler<float>(mean, std), with the
+// standard library's steps written out inline. Its float canonical draw works out the engine's range in
+// long double at every call, out of line; for a 32-bit engine and a float it comes down to one engine
+// output scaled by 2^-32 (exact) and kept below 1. One owner draws at a time.
+class ResampleSamplers {
+  public:
+    ResampleSamplers() = delete;
+
+    // The standard canonical float of one output of `engine` (a full 32-bit range): float(x) / 2^32 (a
+    // power of two, exact), the largest float below 1 when that rounds up to 1.
+    template <typename Engine>
+    static float canonical(Engine& engine) {
+        static_assert(Engine::min() == 0 && Engine::max() == 0xFFFFFFFFU);
+        // The output fits 32 bits: converted from them, it takes one instruction, rounded the same.
+        const auto sum = static_cast<float>(static_cast<uint32_t>(engine()));
+        const float ret = sum / 4294967296.0F;
+        if (ret >= 1.0F) return std::nextafter(1.0F, 0.0F);
+        return ret;
+    }
+
+    // Uniform on [0, 1): the canonical draw, which UniformSampler over [0, largest float below 1] scales
+    // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it).
+    class Unit final : public RandVarSampler<float> {
+      public:
+        float sample() override { return draw(); }
+        float draw() {
+            const float value = canonical(get_prng());
+            return value < kUpper ? value : kUpper;
+        }
+
+      private:
+        static constexpr float kUpper = 0x1.fffffep-1F;
+    };
+
+    // Normal of mean `mean` and deviation `std` (positive and finite): the standard library's polar
+    // method, the second value of each pair kept for the next draw.
+    class Normal final : public RandVarSampler<float> {
+      public:
+        Normal(float mean, float std) : mean_(mean), std_(std) {}
+
+        float sample() override { return draw(); }
+        float draw() {
+            if (!(std_ > 0.0F) || !std::isfinite(std_)) return mean_;
+            return std::fma(std_, standard(), mean_);
+        }
+
+      private:
+        // One standard normal value, computed as the library does it (float steps, double comparisons).
+        float standard() {
+            float ret;
+            if (savedAvailable_) {
+                savedAvailable_ = false;
+                ret = saved_;
+            } else {
+                float x;
+                float y;
+                float r2;
+                do {
+                    x = static_cast<float>(2.0F * canonical(get_prng()) - 1.0);
+                    y = static_cast<float>(2.0F * canonical(get_prng()) - 1.0);
+                    r2 = x * x + y * y;
+                } while (r2 > 1.0 || r2 == 0.0);
+                const float mult = std::sqrt(-2 * std::log(r2) / r2);
+                saved_ = x * mult;
+                savedAvailable_ = true;
+                ret = y * mult;
+            }
+            return ret * 1.0F + 0.0F;
+        }
+
+        float mean_;
+        float std_;
+        float saved_ = 0.0F;
+        bool savedAvailable_ = false;
+    };
+};
+
+}  // namespace VelnoraCpp
