@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 
 #include "engine/utils/math/RandVarSampler.h"
@@ -12,7 +13,9 @@ namespace VelnoraCpp {
 // way, as UniformSampler<float>(0, largest float below 1) and GaussianSampler<float>(mean, std), with the
 // standard library's steps written out inline. Its float canonical draw works out the engine's range in
 // long double at every call, out of line; for a 32-bit engine and a float it comes down to one engine
-// output scaled by 2^-32 (exact) and kept below 1. One owner draws at a time.
+// output scaled by 2^-32 (exact) and kept below 1. The steps written out are those of the GNU standard
+// library, which the engine is built with; with another library the draws come from its own
+// distributions, so they still equal the engine samplers'. One owner draws at a time.
 class ResampleSamplers {
   public:
     ResampleSamplers() = delete;
@@ -21,12 +24,16 @@ class ResampleSamplers {
     // power of two, exact), the largest float below 1 when that rounds up to 1.
     template <typename Engine>
     static float canonical(Engine& engine) {
+#if !defined(__GLIBCXX__)
+        return std::generate_canonical<float, std::numeric_limits<float>::digits>(engine);
+#else
         static_assert(Engine::min() == 0 && Engine::max() == 0xFFFFFFFFU);
         // The output fits 32 bits: converted from them, it takes one instruction, rounded the same.
         const auto sum = static_cast<float>(static_cast<uint32_t>(engine()));
         const float ret = sum / 4294967296.0F;
         if (ret >= 1.0F) return std::nextafter(1.0F, 0.0F);
         return ret;
+#endif
     }
 
     // Uniform on [0, 1): the canonical draw, which UniformSampler over [0, largest float below 1] scales
@@ -58,6 +65,9 @@ class ResampleSamplers {
       private:
         // One standard normal value, computed as the library does it (float steps, double comparisons).
         float standard() {
+#if !defined(__GLIBCXX__)
+            return library_(get_prng());
+#else
             float ret;
             if (savedAvailable_) {
                 savedAvailable_ = false;
@@ -77,12 +87,17 @@ class ResampleSamplers {
                 ret = y * mult;
             }
             return ret * 1.0F + 0.0F;
+#endif
         }
 
         float mean_;
         float std_;
+#if !defined(__GLIBCXX__)
+        std::normal_distribution<float> library_{0.0F, 1.0F};
+#else
         float saved_ = 0.0F;
         bool savedAvailable_ = false;
+#endif
     };
 };
 
