@@ -404,19 +404,21 @@ void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, floa
     const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
     // The occupied hexagons are counted before any particle list is built: when there are too many, the
     // lists are built once, for the final grid.
-    binParticles();
+    // Twice the bins the grid may keep: the first grid usually holds a few more than that.
+    const auto expectedBins = static_cast<size_t>(2.0F * maxBins) + 16;
+    binParticles(expectedBins);
     if (maxBins >= static_cast<float>(_bins.size())) {
         finishBins(particles);
         return;
     }
     const auto started = EngineClock::now();
     int passes = reBin(_bins, maxBins, kMaxReBinPasses);
-    binParticles();
+    binParticles(expectedBins);
     // The particles are not the centres that were merged, so the bins may still be a few too many; the
     // merging then goes on from the real bins.
     while (static_cast<float>(_bins.size()) > maxBins && passes < kMaxReBinPasses) {
         passes += reBin(_bins, maxBins, kMaxReBinPasses - passes);
-        binParticles();
+        binParticles(expectedBins);
     }
     finishBins(particles);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
@@ -426,14 +428,21 @@ void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, floa
         static_cast<int>(elapsed.count()));
 }
 
-void HexPositionTracker::binParticles() {
-    _binIndex.reset(_xs.size());
+void HexPositionTracker::binParticles(size_t expectedBins) {
+    const size_t count = _xs.size();
+    _hexX.resize(count);
+    _hexY.resize(count);
+    _hexZ.resize(count);
+    HexCubeExtensions::toHexCubeIndices(_xs.data(), _ys.data(), count, _hexGridParams, _hexX.data(),
+                                        _hexY.data(), _hexZ.data());
+    // A table sized for the bins rather than the particles stays in the first-level cache; it grows
+    // when a grid has more.
+    _binIndex.reset(std::min(count, expectedBins));
     _bins.clear();
-    _binOf.resize(_xs.size());
-    for (size_t i = 0; i < _xs.size(); ++i) {
-        const HexCube cube = HexCubeExtensions::toHexCube(_xs[i], _ys[i], _hexGridParams);
-        const auto [bin, added] = _binIndex.insert(cube);
-        if (added) _bins.push_back(cube);
+    _binOf.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto [bin, added] = _binIndex.insert(_hexX[i], _hexY[i], _hexZ[i]);
+        if (added) _bins.emplace_back(_hexX[i], _hexY[i], _hexZ[i]);
         _binOf[i] = bin;
     }
 }

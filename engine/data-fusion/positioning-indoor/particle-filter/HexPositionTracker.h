@@ -178,8 +178,9 @@ class HexPositionTracker : public PPFPositionEstimator {
                                                     float trimFraction);
     // preProcessParticles on the gathered particles of `particles`.
     void binCloud(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
-    // The hexagon of every gathered particle on the current grid (_binOf), and the distinct ones (_bins).
-    void binParticles();
+    // The hexagon of every gathered particle on the current grid (_binOf), and the distinct ones (_bins);
+    // the index is sized for about `expectedBins` of them.
+    void binParticles(size_t expectedBins);
     // The members of each bin in input order, and the bins' counts in `_hexDensityMap`.
     void finishBins(const BaseParticle::Particles& particles);
     // The bin of `hex`; -1 when no particle is binned into it.
@@ -246,6 +247,10 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The bins of the current grid: each gathered particle's bin, the distinct hexagons in order of first
     // appearance, and their numbers.
     std::vector<uint32_t> _binOf;
+    // The cube indices of each gathered particle's hexagon on the current grid.
+    std::vector<int32_t> _hexX;
+    std::vector<int32_t> _hexY;
+    std::vector<int32_t> _hexZ;
     std::vector<HexCube> _bins;
     HexBinIndex _binIndex;
     HexBinIndex _mergeIndex;
