@@ -16,7 +16,7 @@ namespace {
 #if defined(__SSE2__)
 // narrowToFloat of two doubles: beyond the float range an infinity of the value's sign (a plain
 // conversion would give the largest float for values within half a step of it), NaN stays NaN.
-__m128 narrowPair(__m128d value) {
+[[gnu::always_inline]] inline __m128 narrowPair(__m128d value) {
     const __m128d max = _mm_set1_pd(static_cast<double>(std::numeric_limits<float>::max()));
     const __m128d above = _mm_cmpgt_pd(value, max);
     const __m128d below = _mm_cmplt_pd(value, _mm_sub_pd(_mm_setzero_pd(), max));
@@ -28,7 +28,7 @@ __m128 narrowPair(__m128d value) {
 
 // HexCubeFloat's roundIndex of two floats (the low two lanes of `value`), into the low two int lanes:
 // NaN as 0, plus a half of the value's sign in double, clamped to the rounding range, truncated.
-__m128i roundPair(__m128 value) {
+[[gnu::always_inline]] inline __m128i roundPair(__m128 value) {
     const __m128d widened = _mm_cvtps_pd(value);
     const __m128d number = _mm_cmpeq_pd(widened, widened);
     const __m128d clean = _mm_and_pd(widened, number);
@@ -41,19 +41,19 @@ __m128i roundPair(__m128 value) {
 }
 
 // roundIndex of four floats.
-__m128i roundQuad(__m128 value) {
+[[gnu::always_inline]] inline __m128i roundQuad(__m128 value) {
     const __m128i low = roundPair(value);
     const __m128i high = roundPair(_mm_movehl_ps(value, value));
     return _mm_unpacklo_epi64(low, high);
 }
 
 // |float(rounded) - value|.
-__m128 roundingError(__m128i rounded, __m128 value) {
+[[gnu::always_inline]] inline __m128 roundingError(__m128i rounded, __m128 value) {
     const __m128 diff = _mm_sub_ps(_mm_cvtepi32_ps(rounded), value);
     return _mm_andnot_ps(_mm_set1_ps(-0.0F), diff);
 }
 
-__m128i select(__m128i mask, __m128i whenSet, __m128i otherwise) {
+[[gnu::always_inline]] inline __m128i select(__m128i mask, __m128i whenSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
 }
 #endif

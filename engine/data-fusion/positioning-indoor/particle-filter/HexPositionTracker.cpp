@@ -62,6 +62,11 @@ constexpr float kMaxTrustworthyAccuracy = 8.0F;
 // Re-binning grows the hexagon by at least 10% a pass; past this many passes the grid stays as it is
 // (only clouds spread beyond any venue get here).
 constexpr int kMaxReBinPasses = 64;
+// The binning numbers hexagons through an array over the box of the occupied ones while that box has at
+// most this many cells, or this many a particle when that is more.
+constexpr int64_t kMinDenseBinCells = 4096;
+constexpr int64_t kDenseBinCellsPerParticle = 8;
+constexpr uint32_t kNoBin = std::numeric_limits<uint32_t>::max();
 
 bool isFinitePoint(const BaseParticle& particle) {
     return std::isfinite(particle.getX()) && std::isfinite(particle.getY());
@@ -435,11 +440,46 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
     _hexZ.resize(count);
     HexCubeExtensions::toHexCubeIndices(_xs.data(), _ys.data(), count, _hexGridParams, _hexX.data(),
                                         _hexY.data(), _hexZ.data());
+    _bins.clear();
+    _binOf.resize(count);
+    if (count == 0) return;
+    // A rounded hexagon's indices sum to 0, so x and z name it. Over the box of the cloud's x and z the
+    // bins are numbered through a plain array, one cell a hexagon: no hashing, no probing. A cloud
+    // spread too thin for that (a few strays far off) is numbered through the hash index.
+    int32_t minX = _hexX[0];
+    int32_t maxX = minX;
+    int32_t minZ = _hexZ[0];
+    int32_t maxZ = minZ;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, _hexX[i]);
+        maxX = std::max(maxX, _hexX[i]);
+        minZ = std::min(minZ, _hexZ[i]);
+        maxZ = std::max(maxZ, _hexZ[i]);
+    }
+    const int64_t width = int64_t{maxZ} - minZ + 1;
+    const int64_t height = int64_t{maxX} - minX + 1;
+    const int64_t cellLimit = std::max<int64_t>(kMinDenseBinCells, kDenseBinCellsPerParticle * count);
+    if (height <= cellLimit / width) {
+        const auto cellOf = [minX, minZ, width](int32_t x, int32_t z) {
+            return static_cast<size_t>((int64_t{x} - minX) * width + (int64_t{z} - minZ));
+        };
+        const auto cells = static_cast<size_t>(width * height);
+        // Every cell reads "no bin" between calls: only the cells used are cleared afterwards.
+        if (_binCells.size() < cells) _binCells.resize(cells, kNoBin);
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t& cell = _binCells[cellOf(_hexX[i], _hexZ[i])];
+            if (cell == kNoBin) {
+                cell = static_cast<uint32_t>(_bins.size());
+                _bins.emplace_back(_hexX[i], _hexY[i], _hexZ[i]);
+            }
+            _binOf[i] = cell;
+        }
+        for (const HexCube& bin : _bins) _binCells[cellOf(bin.getXIdx(), bin.getZIdx())] = kNoBin;
+        return;
+    }
     // A table sized for the bins rather than the particles stays in the first-level cache; it grows
     // when a grid has more.
     _binIndex.reset(std::min(count, expectedBins));
-    _bins.clear();
-    _binOf.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const auto [bin, added] = _binIndex.insert(_hexX[i], _hexY[i], _hexZ[i]);
         if (added) _bins.emplace_back(_hexX[i], _hexY[i], _hexZ[i]);
@@ -449,6 +489,9 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
 
 void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
     const size_t binCount = _bins.size();
+    // The bins' numbers are their places in _bins.
+    _binIndex.reset(binCount);
+    for (const HexCube& bin : _bins) _binIndex.insert(bin);
     _binStart.assign(binCount + 1, 0);
     for (const uint32_t bin : _binOf) ++_binStart[bin + 1];
     std::partial_sum(_binStart.begin(), _binStart.end(), _binStart.begin());
@@ -496,11 +539,25 @@ int HexPositionTracker::reBin(std::vector<HexCube> occupied, float maxBins, int 
         const HexGridParams previous = _hexGridParams;
         size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
         _hexGridParams.setSize(size);
-        _mergeIndex.reset(occupied.size());
+        // Each occupied hexagon's centre on the old grid, rounded onto the new one.
+        const size_t count = occupied.size();
+        _centreXs.resize(count);
+        _centreYs.resize(count);
+        for (size_t j = 0; j < count; ++j) {
+            const Mercator centre = occupied[j].toMercator(previous);
+            _centreXs[j] = centre.getX();
+            _centreYs[j] = centre.getY();
+        }
+        _mergeX.resize(count);
+        _mergeY.resize(count);
+        _mergeZ.resize(count);
+        HexCubeExtensions::toHexCubeIndices(_centreXs.data(), _centreYs.data(), count, _hexGridParams,
+                                            _mergeX.data(), _mergeY.data(), _mergeZ.data());
+        _mergeIndex.reset(count);
         merged.clear();
-        for (const HexCube& hex : occupied) {
-            const HexCube cube = hex.toMercator(previous).toHexCube(_hexGridParams);
-            if (_mergeIndex.insert(cube).second) merged.push_back(cube);
+        for (size_t j = 0; j < count; ++j) {
+            if (_mergeIndex.insert(_mergeX[j], _mergeY[j], _mergeZ[j]).second)
+                merged.emplace_back(_mergeX[j], _mergeY[j], _mergeZ[j]);
         }
         occupied.swap(merged);
         ++passes;

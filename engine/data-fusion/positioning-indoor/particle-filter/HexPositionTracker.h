@@ -251,9 +251,17 @@ class HexPositionTracker : public PPFPositionEstimator {
     std::vector<int32_t> _hexX;
     std::vector<int32_t> _hexY;
     std::vector<int32_t> _hexZ;
+    // The binning's array of bin numbers over a box of hexagons; every cell is "no bin" between calls.
+    std::vector<uint32_t> _binCells;
     std::vector<HexCube> _bins;
     HexBinIndex _binIndex;
     HexBinIndex _mergeIndex;
+    // Re-binning's scratch: the occupied hexagons' centres and their hexagons on the grown grid.
+    std::vector<double> _centreXs;
+    std::vector<double> _centreYs;
+    std::vector<int32_t> _mergeX;
+    std::vector<int32_t> _mergeY;
+    std::vector<int32_t> _mergeZ;
     // After finishBins: bin b's particles are _binnedParticles[_binStart[b] .. _binStart[b + 1]), in input
     // order, with their ids alongside. They stay until the next binning.
     std::vector<uint32_t> _binStart;
