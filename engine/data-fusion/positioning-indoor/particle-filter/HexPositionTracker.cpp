@@ -213,7 +213,8 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
         origin = property->getCentroid();
     }
 
-    binCloud(particles, hexSize, origin);
+    // The density map is built from the smoothed counts right after.
+    binCloud(particles, hexSize, origin, false);
 
     _maxFit = peakCalcAndReturnFit();
     if (_maxFit == nullptr || !isFiniteFit(*_maxFit)) {
@@ -400,11 +401,11 @@ bool HexPositionTracker::gatherCloud(const BaseParticle::Particles& particles) {
 void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& particles, float hexSize,
                                              const Mercator& origin) {
     gatherCloud(particles);
-    binCloud(particles, hexSize, origin);
+    binCloud(particles, hexSize, origin, true);
 }
 
 void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, float hexSize,
-                                  const Mercator& origin) {
+                                  const Mercator& origin, bool countMap) {
     _hexGridParams = HexGridParams(origin, hexSize, 0.0F);
     const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
     // The occupied hexagons are counted before any particle list is built: when there are too many, the
@@ -413,7 +414,7 @@ void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, floa
     const auto expectedBins = static_cast<size_t>(2.0F * maxBins) + 16;
     binParticles(expectedBins);
     if (maxBins >= static_cast<float>(_bins.size())) {
-        finishBins(particles);
+        finishBins(particles, countMap);
         return;
     }
     const auto started = EngineClock::now();
@@ -425,11 +426,11 @@ void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, floa
         passes += reBin(_bins, maxBins, kMaxReBinPasses - passes);
         binParticles(expectedBins);
     }
-    finishBins(particles);
+    finishBins(particles, countMap);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
     debugLog.v(
         "%s max_bin_count = %d, bin_count (after re-binning) = %d, re-binning iterations = %d, dT (ms) = %d",
-        kLogTag, static_cast<int>(maxBins), static_cast<int>(_hexDensityMap.size()), passes,
+        kLogTag, static_cast<int>(maxBins), static_cast<int>(_bins.size()), passes,
         static_cast<int>(elapsed.count()));
 }
 
@@ -440,9 +441,13 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
     _hexZ.resize(count);
     HexCubeExtensions::toHexCubeIndices(_xs.data(), _ys.data(), count, _hexGridParams, _hexX.data(),
                                         _hexY.data(), _hexZ.data());
+    clearBinCells();
     _bins.clear();
     _binOf.resize(count);
-    if (count == 0) return;
+    if (count == 0) {
+        _binIndex.reset(0);
+        return;
+    }
     // A rounded hexagon's indices sum to 0, so x and z name it. Over the box of the cloud's x and z the
     // bins are numbered through a plain array, one cell a hexagon: no hashing, no probing. A cloud
     // spread too thin for that (a few strays far off) is numbered through the hash index.
@@ -460,11 +465,11 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
     const int64_t height = int64_t{maxX} - minX + 1;
     const int64_t cellLimit = std::max<int64_t>(kMinDenseBinCells, kDenseBinCellsPerParticle * count);
     if (height <= cellLimit / width) {
-        const auto cellOf = [minX, minZ, width](int32_t x, int32_t z) {
-            return static_cast<size_t>((int64_t{x} - minX) * width + (int64_t{z} - minZ));
-        };
+        _cellsMinX = minX;
+        _cellsMinZ = minZ;
+        _cellsWidth = width;
+        _cellsHeight = height;
         const auto cells = static_cast<size_t>(width * height);
-        // Every cell reads "no bin" between calls: only the cells used are cleared afterwards.
         if (_binCells.size() < cells) _binCells.resize(cells, kNoBin);
         for (size_t i = 0; i < count; ++i) {
             uint32_t& cell = _binCells[cellOf(_hexX[i], _hexZ[i])];
@@ -474,7 +479,7 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
             }
             _binOf[i] = cell;
         }
-        for (const HexCube& bin : _bins) _binCells[cellOf(bin.getXIdx(), bin.getZIdx())] = kNoBin;
+        _cellsActive = true;
         return;
     }
     // A table sized for the bins rather than the particles stays in the first-level cache; it grows
@@ -487,11 +492,25 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
     }
 }
 
-void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
+void HexPositionTracker::clearBinCells() {
+    if (!_cellsActive) return;
+    for (const HexCube& bin : _bins) _binCells[cellOf(bin.getXIdx(), bin.getZIdx())] = kNoBin;
+    _cellsActive = false;
+}
+
+int64_t HexPositionTracker::binOf(int32_t x, int32_t y, int32_t z) const {
+    if (!_cellsActive) return _binIndex.find(HexCube(x, y, z));
+    // Only hexagons whose indices sum to 0 are ever binned.
+    if (int64_t{x} + y + z != 0) return -1;
+    const int64_t row = int64_t{x} - _cellsMinX;
+    const int64_t column = int64_t{z} - _cellsMinZ;
+    if (row < 0 || row >= _cellsHeight || column < 0 || column >= _cellsWidth) return -1;
+    const uint32_t bin = _binCells[static_cast<size_t>(row * _cellsWidth + column)];
+    return bin == kNoBin ? -1 : int64_t{bin};
+}
+
+void HexPositionTracker::finishBins(const BaseParticle::Particles& particles, bool countMap) {
     const size_t binCount = _bins.size();
-    // The bins' numbers are their places in _bins.
-    _binIndex.reset(binCount);
-    for (const HexCube& bin : _bins) _binIndex.insert(bin);
     _binStart.assign(binCount + 1, 0);
     for (const uint32_t bin : _binOf) ++_binStart[bin + 1];
     std::partial_sum(_binStart.begin(), _binStart.end(), _binStart.begin());
@@ -505,11 +524,11 @@ void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
     }
     _hexToParticleMapBuilt = false;
     _hexDensityMap.clear();
-    _hexDensityMap.reserve(binCount);
+    if (countMap) _hexDensityMap.reserve(binCount);
     _binCubes.clear();
     for (size_t bin = 0; bin < binCount; ++bin) {
         auto cube = std::make_shared<HexCube>(_bins[bin]);
-        _hexDensityMap.emplace(cube, static_cast<float>(_binStart[bin + 1] - _binStart[bin]));
+        if (countMap) _hexDensityMap.emplace(cube, static_cast<float>(_binStart[bin + 1] - _binStart[bin]));
         _binCubes.push_back(std::move(cube));
     }
 }
@@ -579,7 +598,9 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
     for (const uint32_t bin : order) {
         float sum = 0.0F;
         for (const auto& [offset, weight] : _windowOffsets) {
-            const int64_t other = binOf(_bins[bin] + offset);
+            const HexCube& hex = _bins[bin];
+            const int64_t other = binOf(hex.getXIdx() + offset.getXIdx(), hex.getYIdx() + offset.getYIdx(),
+                                        hex.getZIdx() + offset.getZIdx());
             if (other >= 0) {
                 const auto at = static_cast<size_t>(other);
                 sum = std::fma(static_cast<float>(_binStart[at + 1] - _binStart[at]), weight, sum);
@@ -726,9 +747,9 @@ std::vector<Prob> HexPositionTracker::getClusterProbs() {
 
     const float nMax = _peaks.empty() || _peaks.front().first == nullptr
                            ? 0.0F
-                           : static_cast<float>(getParticleIds(*_peaks.front().first).size());
+                           : static_cast<float>(distinctIdCount(*_peaks.front().first));
     const float nMot =
-        _predMotionMode == nullptr ? 0.0F : static_cast<float>(getParticleIds(*_predMotionMode).size());
+        _predMotionMode == nullptr ? 0.0F : static_cast<float>(distinctIdCount(*_predMotionMode));
     float cMax = 0.0F;
     float cMot = 0.0F;
     if (!MathCalc::areClose(nMax + nMot, 0.0, kZeroTolerance)) {
@@ -810,17 +831,35 @@ size_t HexPositionTracker::particleCount(const HexCube& hex) const {
     return bin < 0 ? 0 : _binStart[static_cast<size_t>(bin) + 1] - _binStart[static_cast<size_t>(bin)];
 }
 
+size_t HexPositionTracker::distinctIdCount(const HexCube& hex) const {
+    if (!_idsAscending) return getParticleIds(hex).size();
+    const int64_t bin = binOf(hex);
+    if (bin < 0) return 0;
+    // A bin's ids are in input order, here ascending: repeats stand side by side.
+    const auto b = static_cast<size_t>(bin);
+    size_t count = 0;
+    for (uint32_t at = _binStart[b]; at < _binStart[b + 1]; ++at) {
+        if (at == _binStart[b] || _binnedIds[at] != _binnedIds[at - 1]) ++count;
+    }
+    return count;
+}
+
 HexPositionTracker::ParticleIdSet HexPositionTracker::collectParticleIds(
-    const HexCalc::DensityList& entries) const {
-    std::vector<uint8_t> selected(_bins.size(), 0);
+    const HexCalc::DensityList& entries) {
+    _selectedBins.assign(_bins.size(), 0);
+    size_t members = 0;
     for (const auto& entry : entries) {
         if (entry.first == nullptr) continue;
-        if (const int64_t bin = binOf(*entry.first); bin >= 0) selected[static_cast<size_t>(bin)] = 1;
+        if (const int64_t bin = binOf(*entry.first);
+            bin >= 0 && _selectedBins[static_cast<size_t>(bin)] == 0) {
+            _selectedBins[static_cast<size_t>(bin)] = 1;
+            members += _binStart[static_cast<size_t>(bin) + 1] - _binStart[static_cast<size_t>(bin)];
+        }
     }
     std::vector<uint32_t> ids;
-    ids.reserve(_binOf.size());
+    ids.reserve(members);
     for (size_t i = 0; i < _binOf.size(); ++i) {
-        if (selected[_binOf[i]] != 0) ids.push_back(_ids[i]);
+        if (_selectedBins[_binOf[i]] != 0) ids.push_back(_ids[i]);
     }
     return ParticleIdSet::fromIds(std::move(ids));
 }
