@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -100,8 +101,11 @@ HexCalc::DensityMap makeSmoothingWindow() {
 }  // namespace
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::ParticleIdSet::fromIds(std::vector<uint32_t> ids) {
-    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // Ids gathered in input order are usually ascending already, without repeats: one pass tells.
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) != ids.end()) {
+        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
     ParticleIdSet set;
     set.ids_ = std::move(ids);
     return set;
@@ -378,22 +382,29 @@ float HexPositionTracker::getHexSizeForBinning(const BoundingBox& box, int parti
 }
 
 bool HexPositionTracker::gatherCloud(const BaseParticle::Particles& particles) {
-    _xs.clear();
-    _ys.clear();
-    _ids.clear();
-    _source.clear();
+    const size_t total = particles.size();
+    _xs.resize(total);
+    _ys.resize(total);
+    _ids.resize(total);
+    _source.resize(total);
     bool allFinite = true;
-    for (size_t i = 0; i < particles.size(); ++i) {
+    size_t count = 0;
+    for (size_t i = 0; i < total; ++i) {
         const BaseParticle* particle = particles[i].get();
         if (particle == nullptr) continue;
         const double x = particle->getX();
         const double y = particle->getY();
         allFinite = allFinite && std::isfinite(x) && std::isfinite(y);
-        _xs.push_back(x);
-        _ys.push_back(y);
-        _ids.push_back(particle->getParticleId());
-        _source.push_back(static_cast<uint32_t>(i));
+        _xs[count] = x;
+        _ys[count] = y;
+        _ids[count] = particle->getParticleId();
+        _source[count] = static_cast<uint32_t>(i);
+        ++count;
     }
+    _xs.resize(count);
+    _ys.resize(count);
+    _ids.resize(count);
+    _source.resize(count);
     _idsAscending = std::is_sorted(_ids.begin(), _ids.end());
     return allFinite;
 }
@@ -792,8 +803,9 @@ int HexPositionTracker::getFusedClusterIndex(const std::vector<std::shared_ptr<P
     } else {
         _lastSelectedParticles = _predMotionParticles;
         _lastModeParticles = _predMotionFollowers;
-        // This cycle's follower positions are rebuilt by the next cycle's prediction before any use.
-        _trackedPositions = std::move(_followerPositions);
+        // This cycle's follower positions are rebuilt by the next cycle's prediction before any use; the
+        // swap keeps both buffers.
+        _trackedPositions.swap(_followerPositions);
         _trackedPoint = _predMotionPoint;
         _lastSelectedProb = narrowToFloat(pMot.get());
         ++_predictCount;
