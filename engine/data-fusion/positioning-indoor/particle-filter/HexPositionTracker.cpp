@@ -984,44 +984,37 @@ HexPositionTracker::HexToParticleMap HexPositionTracker::populateHexToParticleMa
 
 HexCalc::DensityList HexPositionTracker::trimHexMap(const HexCalc::DensityList& entries,
                                                     const HexCube& centre, float fraction) {
-    HexCalc::DensityList sorted;
-    sorted.reserve(entries.size());
-    for (const auto& entry : entries) {
-        if (entry.first != nullptr) {
-            sorted.push_back(entry);
-        }
-    }
-    if (sorted.empty()) {
-        return sorted;
-    }
     // Distance first; ties in cube order, so that the cut and the sums do not depend on the input order.
+    // The entries are reached through their indices; only the kept ones are copied.
     std::vector<std::pair<int32_t, size_t>> keys;
-    keys.reserve(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        keys.emplace_back(sorted[i].first->distanceFrom(centre), i);
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first != nullptr) keys.emplace_back(entries[i].first->distanceFrom(centre), i);
     }
-    std::sort(keys.begin(), keys.end(), [&sorted](const auto& a, const auto& b) {
+    if (keys.empty()) {
+        return {};
+    }
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
         if (a.first != b.first) {
             return a.first < b.first;
         }
-        return cubeLess(*sorted[a.second].first, *sorted[b.second].first);
+        return cubeLess(*entries[a.second].first, *entries[b.second].first);
     });
-    HexCalc::DensityList ordered;
-    ordered.reserve(sorted.size());
     float total = 0.0F;
-    for (const auto& key : keys) {
-        ordered.push_back(sorted[key.second]);
-        total += sorted[key.second].second;
-    }
+    for (const auto& key : keys) total += entries[key.second].second;
     const float target = (1.0F - fraction) * total;
     float running = 0.0F;
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        running += ordered[i].second;
+    size_t kept = keys.size();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        running += entries[keys[i].second].second;
         if (running >= target) {
-            ordered.resize(i + 1);
+            kept = i + 1;
             break;
         }
     }
+    HexCalc::DensityList ordered;
+    ordered.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) ordered.push_back(entries[keys[i].second]);
     return ordered;
 }
 
