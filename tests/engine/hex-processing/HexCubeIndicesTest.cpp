@@ -27,21 +27,26 @@ const Grid kGrids[] = {
     {5.5, 7.25, 1.5F, 1e-3F}, {10.0, -20.0, 0.25F, 0.5235988F}, {8.8e5, 5.9e6, 0.5F, -2.9F},
 };
 
-// Converts the points as one batch and as each of its tails (so that every point also sits in the
-// scalar remainder and in every vector lane), and compares each hexagon with the single-point one.
+// Converts `count` points from `start` as one batch and compares each hexagon with the single-point one.
+void expectSameAsSinglePoints(const std::vector<double>& xs, const std::vector<double>& ys, size_t start,
+                              size_t count, const HexGridParams& params) {
+    std::vector<int32_t> x(count), y(count), z(count);
+    HexCubeExtensions::toHexCubeIndices(xs.data() + start, ys.data() + start, count, params, x.data(),
+                                        y.data(), z.data());
+    for (size_t i = 0; i < count; ++i) {
+        const HexCube expected = HexCubeExtensions::toHexCube(xs[start + i], ys[start + i], params);
+        ASSERT_EQ(x[i], expected.getXIdx()) << "point " << start + i;
+        ASSERT_EQ(y[i], expected.getYIdx()) << "point " << start + i;
+        ASSERT_EQ(z[i], expected.getZIdx()) << "point " << start + i;
+    }
+}
+
+// The whole list and each of its first tails, so that every point sits in every lane of the vector
+// blocks and in the remainder.
 void expectSameAsSinglePoints(const std::vector<double>& xs, const std::vector<double>& ys,
                               const HexGridParams& params) {
-    for (size_t start = 0; start < 4 && start <= xs.size(); ++start) {
-        const size_t count = xs.size() - start;
-        std::vector<int32_t> x(count), y(count), z(count);
-        HexCubeExtensions::toHexCubeIndices(xs.data() + start, ys.data() + start, count, params, x.data(),
-                                            y.data(), z.data());
-        for (size_t i = 0; i < count; ++i) {
-            const HexCube expected = HexCubeExtensions::toHexCube(xs[start + i], ys[start + i], params);
-            ASSERT_EQ(x[i], expected.getXIdx()) << "point " << start + i;
-            ASSERT_EQ(y[i], expected.getYIdx()) << "point " << start + i;
-            ASSERT_EQ(z[i], expected.getZIdx()) << "point " << start + i;
-        }
+    for (size_t start = 0; start < 8 && start <= xs.size(); ++start) {
+        expectSameAsSinglePoints(xs, ys, start, xs.size() - start, params);
     }
 }
 
@@ -122,6 +127,8 @@ TEST(HexCubeIndicesTest, ValuesAtAndBeyondTheFloatRangeGiveTheSingleConversionsH
     for (const Grid& g : kGrids) {
         expectSameAsSinglePoints(xs, ys, HexGridParams(Mercator(0.0, 0.0), g.size, g.angle));
     }
+    // Hexagons so large that even the float range's end lies a few hundred million hexagons out.
+    expectSameAsSinglePoints(xs, ys, HexGridParams(Mercator(0.0, 0.0), 1.0e30F, 0.3F));
 }
 
 }  // namespace
