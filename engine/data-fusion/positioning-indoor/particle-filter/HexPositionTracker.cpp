@@ -462,15 +462,17 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
     // A rounded hexagon's indices sum to 0, so x and z name it. Over the box of the cloud's x and z the
     // bins are numbered through a plain array, one cell a hexagon: no hashing, no probing. A cloud
     // spread too thin for that (a few strays far off) is numbered through the hash index.
-    int32_t minX = _hexX[0];
+    const int32_t* hexX = _hexX.data();
+    const int32_t* hexZ = _hexZ.data();
+    int32_t minX = hexX[0];
     int32_t maxX = minX;
-    int32_t minZ = _hexZ[0];
+    int32_t minZ = hexZ[0];
     int32_t maxZ = minZ;
     for (size_t i = 1; i < count; ++i) {
-        minX = std::min(minX, _hexX[i]);
-        maxX = std::max(maxX, _hexX[i]);
-        minZ = std::min(minZ, _hexZ[i]);
-        maxZ = std::max(maxZ, _hexZ[i]);
+        minX = std::min(minX, hexX[i]);
+        maxX = std::max(maxX, hexX[i]);
+        minZ = std::min(minZ, hexZ[i]);
+        maxZ = std::max(maxZ, hexZ[i]);
     }
     const int64_t width = int64_t{maxZ} - minZ + 1;
     const int64_t height = int64_t{maxX} - minX + 1;
@@ -482,13 +484,17 @@ void HexPositionTracker::binParticles(size_t expectedBins) {
         _cellsHeight = height;
         const auto cells = static_cast<size_t>(width * height);
         if (_binCells.size() < cells) _binCells.resize(cells, kNoBin);
+        // The cells and columns through plain pointers, so that the loop keeps them in registers.
+        uint32_t* cellAt = _binCells.data();
+        uint32_t* binOf = _binOf.data();
         for (size_t i = 0; i < count; ++i) {
-            uint32_t& cell = _binCells[cellOf(_hexX[i], _hexZ[i])];
+            uint32_t& cell =
+                cellAt[static_cast<size_t>((int64_t{hexX[i]} - minX) * width + (int64_t{hexZ[i]} - minZ))];
             if (cell == kNoBin) {
                 cell = static_cast<uint32_t>(_bins.size());
-                _bins.emplace_back(_hexX[i], _hexY[i], _hexZ[i]);
+                _bins.emplace_back(hexX[i], _hexY[i], hexZ[i]);
             }
-            _binOf[i] = cell;
+            binOf[i] = cell;
         }
         _cellsActive = true;
         return;
