@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,12 @@ class HexCubeExtensions {
     static HexCube toHexCube(double x, double y, const HexGridParams& params) {
         return fractionalCube(x, y, params).toHexCube();
     }
+    // The hexagons of `count` map points (xs[i], ys[i]) at once: (xIdx[i], yIdx[i], zIdx[i]) is the
+    // hexagon toHexCube(xs[i], ys[i], params) gives, bit for bit. The same arithmetic runs eight points
+    // at a time in vector registers where the processor has them (AVX2), with the rounding's choice of
+    // component made without branches: on a cloud of points it cannot be predicted.
+    static void toHexCubeIndices(const double* xs, const double* ys, size_t count,
+                                 const HexGridParams& params, int32_t* xIdx, int32_t* yIdx, int32_t* zIdx);
     // The same hexagon in a new object; never null.
     static std::shared_ptr<HexCube> toHexCubePtr(const IPoint& point, const HexGridParams& params);
     // The six neighbour offsets, built fresh on each call, clockwise from north-east at angle 0:

@@ -28,12 +28,16 @@ class HexBinIndex {
 
     // The number of `cube`, giving it the next free number when absent; second: whether it was added.
     std::pair<uint32_t, bool> insert(const HexCube& cube) {
+        return insert(cube.getXIdx(), cube.getYIdx(), cube.getZIdx());
+    }
+    // The same for the hexagon of indices (x, y, z).
+    std::pair<uint32_t, bool> insert(int32_t x, int32_t y, int32_t z) {
         if (2 * (size_ + 1) > slots_.size()) grow();
-        Slot& slot = slots_[slotOf(cube.getXIdx(), cube.getYIdx(), cube.getZIdx())];
+        Slot& slot = slots_[slotOf(x, y, z)];
         if (slot.number != kEmpty) return {slot.number, false};
-        slot.x = cube.getXIdx();
-        slot.y = cube.getYIdx();
-        slot.z = cube.getZIdx();
+        slot.x = x;
+        slot.y = y;
+        slot.z = z;
         slot.number = static_cast<uint32_t>(size_++);
         return {slot.number, true};
     }

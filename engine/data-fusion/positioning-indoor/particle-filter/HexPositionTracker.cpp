@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -62,6 +63,11 @@ constexpr float kMaxTrustworthyAccuracy = 8.0F;
 // Re-binning grows the hexagon by at least 10% a pass; past this many passes the grid stays as it is
 // (only clouds spread beyond any venue get here).
 constexpr int kMaxReBinPasses = 64;
+// The binning numbers hexagons through an array over the box of the occupied ones while that box has at
+// most this many cells, or this many a particle when that is more.
+constexpr int64_t kMinDenseBinCells = 4096;
+constexpr int64_t kDenseBinCellsPerParticle = 8;
+constexpr uint32_t kNoBin = std::numeric_limits<uint32_t>::max();
 
 bool isFinitePoint(const BaseParticle& particle) {
     return std::isfinite(particle.getX()) && std::isfinite(particle.getY());
@@ -95,8 +101,11 @@ HexCalc::DensityMap makeSmoothingWindow() {
 }  // namespace
 
 HexPositionTracker::ParticleIdSet HexPositionTracker::ParticleIdSet::fromIds(std::vector<uint32_t> ids) {
-    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // Ids gathered in input order are usually ascending already, without repeats: one pass tells.
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) != ids.end()) {
+        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
     ParticleIdSet set;
     set.ids_ = std::move(ids);
     return set;
@@ -208,7 +217,8 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
         origin = property->getCentroid();
     }
 
-    binCloud(particles, hexSize, origin);
+    // The density map is built from the smoothed counts right after.
+    binCloud(particles, hexSize, origin, false);
 
     _maxFit = peakCalcAndReturnFit();
     if (_maxFit == nullptr || !isFiniteFit(*_maxFit)) {
@@ -372,22 +382,29 @@ float HexPositionTracker::getHexSizeForBinning(const BoundingBox& box, int parti
 }
 
 bool HexPositionTracker::gatherCloud(const BaseParticle::Particles& particles) {
-    _xs.clear();
-    _ys.clear();
-    _ids.clear();
-    _source.clear();
+    const size_t total = particles.size();
+    _xs.resize(total);
+    _ys.resize(total);
+    _ids.resize(total);
+    _source.resize(total);
     bool allFinite = true;
-    for (size_t i = 0; i < particles.size(); ++i) {
+    size_t count = 0;
+    for (size_t i = 0; i < total; ++i) {
         const BaseParticle* particle = particles[i].get();
         if (particle == nullptr) continue;
         const double x = particle->getX();
         const double y = particle->getY();
         allFinite = allFinite && std::isfinite(x) && std::isfinite(y);
-        _xs.push_back(x);
-        _ys.push_back(y);
-        _ids.push_back(particle->getParticleId());
-        _source.push_back(static_cast<uint32_t>(i));
+        _xs[count] = x;
+        _ys[count] = y;
+        _ids[count] = particle->getParticleId();
+        _source[count] = static_cast<uint32_t>(i);
+        ++count;
     }
+    _xs.resize(count);
+    _ys.resize(count);
+    _ids.resize(count);
+    _source.resize(count);
     _idsAscending = std::is_sorted(_ids.begin(), _ids.end());
     return allFinite;
 }
@@ -395,50 +412,121 @@ bool HexPositionTracker::gatherCloud(const BaseParticle::Particles& particles) {
 void HexPositionTracker::preProcessParticles(const BaseParticle::Particles& particles, float hexSize,
                                              const Mercator& origin) {
     gatherCloud(particles);
-    binCloud(particles, hexSize, origin);
+    binCloud(particles, hexSize, origin, true);
 }
 
 void HexPositionTracker::binCloud(const BaseParticle::Particles& particles, float hexSize,
-                                  const Mercator& origin) {
+                                  const Mercator& origin, bool countMap) {
     _hexGridParams = HexGridParams(origin, hexSize, 0.0F);
     const float maxBins = 2.0F * std::sqrt(static_cast<float>(particles.size()));
     // The occupied hexagons are counted before any particle list is built: when there are too many, the
     // lists are built once, for the final grid.
-    binParticles();
+    // Twice the bins the grid may keep: the first grid usually holds a few more than that.
+    const auto expectedBins = static_cast<size_t>(2.0F * maxBins) + 16;
+    binParticles(expectedBins);
     if (maxBins >= static_cast<float>(_bins.size())) {
-        finishBins(particles);
+        finishBins(particles, countMap);
         return;
     }
     const auto started = EngineClock::now();
     int passes = reBin(_bins, maxBins, kMaxReBinPasses);
-    binParticles();
+    binParticles(expectedBins);
     // The particles are not the centres that were merged, so the bins may still be a few too many; the
     // merging then goes on from the real bins.
     while (static_cast<float>(_bins.size()) > maxBins && passes < kMaxReBinPasses) {
         passes += reBin(_bins, maxBins, kMaxReBinPasses - passes);
-        binParticles();
+        binParticles(expectedBins);
     }
-    finishBins(particles);
+    finishBins(particles, countMap);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - started);
     debugLog.v(
         "%s max_bin_count = %d, bin_count (after re-binning) = %d, re-binning iterations = %d, dT (ms) = %d",
-        kLogTag, static_cast<int>(maxBins), static_cast<int>(_hexDensityMap.size()), passes,
+        kLogTag, static_cast<int>(maxBins), static_cast<int>(_bins.size()), passes,
         static_cast<int>(elapsed.count()));
 }
 
-void HexPositionTracker::binParticles() {
-    _binIndex.reset(_xs.size());
+void HexPositionTracker::binParticles(size_t expectedBins) {
+    const size_t count = _xs.size();
+    _hexX.resize(count);
+    _hexY.resize(count);
+    _hexZ.resize(count);
+    HexCubeExtensions::toHexCubeIndices(_xs.data(), _ys.data(), count, _hexGridParams, _hexX.data(),
+                                        _hexY.data(), _hexZ.data());
+    clearBinCells();
     _bins.clear();
-    _binOf.resize(_xs.size());
-    for (size_t i = 0; i < _xs.size(); ++i) {
-        const HexCube cube = HexCubeExtensions::toHexCube(_xs[i], _ys[i], _hexGridParams);
-        const auto [bin, added] = _binIndex.insert(cube);
-        if (added) _bins.push_back(cube);
+    _binOf.resize(count);
+    if (count == 0) {
+        _binIndex.reset(0);
+        return;
+    }
+    // A rounded hexagon's indices sum to 0, so x and z name it. Over the box of the cloud's x and z the
+    // bins are numbered through a plain array, one cell a hexagon: no hashing, no probing. A cloud
+    // spread too thin for that (a few strays far off) is numbered through the hash index.
+    const int32_t* hexX = _hexX.data();
+    const int32_t* hexZ = _hexZ.data();
+    int32_t minX = hexX[0];
+    int32_t maxX = minX;
+    int32_t minZ = hexZ[0];
+    int32_t maxZ = minZ;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, hexX[i]);
+        maxX = std::max(maxX, hexX[i]);
+        minZ = std::min(minZ, hexZ[i]);
+        maxZ = std::max(maxZ, hexZ[i]);
+    }
+    const int64_t width = int64_t{maxZ} - minZ + 1;
+    const int64_t height = int64_t{maxX} - minX + 1;
+    const int64_t cellLimit = std::max<int64_t>(kMinDenseBinCells, kDenseBinCellsPerParticle * count);
+    if (height <= cellLimit / width) {
+        _cellsMinX = minX;
+        _cellsMinZ = minZ;
+        _cellsWidth = width;
+        _cellsHeight = height;
+        const auto cells = static_cast<size_t>(width * height);
+        if (_binCells.size() < cells) _binCells.resize(cells, kNoBin);
+        // The cells and columns through plain pointers, so that the loop keeps them in registers.
+        uint32_t* cellAt = _binCells.data();
+        uint32_t* binOf = _binOf.data();
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t& cell =
+                cellAt[static_cast<size_t>((int64_t{hexX[i]} - minX) * width + (int64_t{hexZ[i]} - minZ))];
+            if (cell == kNoBin) {
+                cell = static_cast<uint32_t>(_bins.size());
+                _bins.emplace_back(hexX[i], _hexY[i], hexZ[i]);
+            }
+            binOf[i] = cell;
+        }
+        _cellsActive = true;
+        return;
+    }
+    // A table sized for the bins rather than the particles stays in the first-level cache; it grows
+    // when a grid has more.
+    _binIndex.reset(std::min(count, expectedBins));
+    for (size_t i = 0; i < count; ++i) {
+        const auto [bin, added] = _binIndex.insert(_hexX[i], _hexY[i], _hexZ[i]);
+        if (added) _bins.emplace_back(_hexX[i], _hexY[i], _hexZ[i]);
         _binOf[i] = bin;
     }
 }
 
-void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
+void HexPositionTracker::clearBinCells() {
+    if (!_cellsActive) return;
+    for (const HexCube& bin : _bins) _binCells[cellOf(bin.getXIdx(), bin.getZIdx())] = kNoBin;
+    _cellsActive = false;
+}
+
+int64_t HexPositionTracker::binOf(int32_t x, int32_t y, int32_t z) const {
+    if (!_cellsActive) return _binIndex.find(HexCube(x, y, z));
+    // Only hexagons whose indices sum to 0 are ever binned.
+    if (int64_t{x} + y + z != 0) return -1;
+    const int64_t row = int64_t{x} - _cellsMinX;
+    const int64_t column = int64_t{z} - _cellsMinZ;
+    if (row < 0 || row >= _cellsHeight || column < 0 || column >= _cellsWidth) return -1;
+    const uint32_t bin = _binCells[static_cast<size_t>(row * _cellsWidth + column)];
+    return bin == kNoBin ? -1 : int64_t{bin};
+}
+
+void HexPositionTracker::finishBins(const BaseParticle::Particles& particles, bool countMap) {
     const size_t binCount = _bins.size();
     _binStart.assign(binCount + 1, 0);
     for (const uint32_t bin : _binOf) ++_binStart[bin + 1];
@@ -453,11 +541,11 @@ void HexPositionTracker::finishBins(const BaseParticle::Particles& particles) {
     }
     _hexToParticleMapBuilt = false;
     _hexDensityMap.clear();
-    _hexDensityMap.reserve(binCount);
+    if (countMap) _hexDensityMap.reserve(binCount);
     _binCubes.clear();
     for (size_t bin = 0; bin < binCount; ++bin) {
         auto cube = std::make_shared<HexCube>(_bins[bin]);
-        _hexDensityMap.emplace(cube, static_cast<float>(_binStart[bin + 1] - _binStart[bin]));
+        if (countMap) _hexDensityMap.emplace(cube, static_cast<float>(_binStart[bin + 1] - _binStart[bin]));
         _binCubes.push_back(std::move(cube));
     }
 }
@@ -487,11 +575,25 @@ int HexPositionTracker::reBin(std::vector<HexCube> occupied, float maxBins, int 
         const HexGridParams previous = _hexGridParams;
         size *= 1.1F * std::sqrt(static_cast<float>(occupied.size()) / maxBins);
         _hexGridParams.setSize(size);
-        _mergeIndex.reset(occupied.size());
+        // Each occupied hexagon's centre on the old grid, rounded onto the new one.
+        const size_t count = occupied.size();
+        _centreXs.resize(count);
+        _centreYs.resize(count);
+        for (size_t j = 0; j < count; ++j) {
+            const Mercator centre = occupied[j].toMercator(previous);
+            _centreXs[j] = centre.getX();
+            _centreYs[j] = centre.getY();
+        }
+        _mergeX.resize(count);
+        _mergeY.resize(count);
+        _mergeZ.resize(count);
+        HexCubeExtensions::toHexCubeIndices(_centreXs.data(), _centreYs.data(), count, _hexGridParams,
+                                            _mergeX.data(), _mergeY.data(), _mergeZ.data());
+        _mergeIndex.reset(count);
         merged.clear();
-        for (const HexCube& hex : occupied) {
-            const HexCube cube = hex.toMercator(previous).toHexCube(_hexGridParams);
-            if (_mergeIndex.insert(cube).second) merged.push_back(cube);
+        for (size_t j = 0; j < count; ++j) {
+            if (_mergeIndex.insert(_mergeX[j], _mergeY[j], _mergeZ[j]).second)
+                merged.emplace_back(_mergeX[j], _mergeY[j], _mergeZ[j]);
         }
         occupied.swap(merged);
         ++passes;
@@ -513,7 +615,9 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
     for (const uint32_t bin : order) {
         float sum = 0.0F;
         for (const auto& [offset, weight] : _windowOffsets) {
-            const int64_t other = binOf(_bins[bin] + offset);
+            const HexCube& hex = _bins[bin];
+            const int64_t other = binOf(hex.getXIdx() + offset.getXIdx(), hex.getYIdx() + offset.getYIdx(),
+                                        hex.getZIdx() + offset.getZIdx());
             if (other >= 0) {
                 const auto at = static_cast<size_t>(other);
                 sum = std::fma(static_cast<float>(_binStart[at + 1] - _binStart[at]), weight, sum);
@@ -660,9 +764,9 @@ std::vector<Prob> HexPositionTracker::getClusterProbs() {
 
     const float nMax = _peaks.empty() || _peaks.front().first == nullptr
                            ? 0.0F
-                           : static_cast<float>(getParticleIds(*_peaks.front().first).size());
+                           : static_cast<float>(distinctIdCount(*_peaks.front().first));
     const float nMot =
-        _predMotionMode == nullptr ? 0.0F : static_cast<float>(getParticleIds(*_predMotionMode).size());
+        _predMotionMode == nullptr ? 0.0F : static_cast<float>(distinctIdCount(*_predMotionMode));
     float cMax = 0.0F;
     float cMot = 0.0F;
     if (!MathCalc::areClose(nMax + nMot, 0.0, kZeroTolerance)) {
@@ -705,8 +809,9 @@ int HexPositionTracker::getFusedClusterIndex(const std::vector<std::shared_ptr<P
     } else {
         _lastSelectedParticles = _predMotionParticles;
         _lastModeParticles = _predMotionFollowers;
-        // This cycle's follower positions are rebuilt by the next cycle's prediction before any use.
-        _trackedPositions = std::move(_followerPositions);
+        // This cycle's follower positions are rebuilt by the next cycle's prediction before any use; the
+        // swap keeps both buffers.
+        _trackedPositions.swap(_followerPositions);
         _trackedPoint = _predMotionPoint;
         _lastSelectedProb = narrowToFloat(pMot.get());
         ++_predictCount;
@@ -744,17 +849,35 @@ size_t HexPositionTracker::particleCount(const HexCube& hex) const {
     return bin < 0 ? 0 : _binStart[static_cast<size_t>(bin) + 1] - _binStart[static_cast<size_t>(bin)];
 }
 
+size_t HexPositionTracker::distinctIdCount(const HexCube& hex) const {
+    if (!_idsAscending) return getParticleIds(hex).size();
+    const int64_t bin = binOf(hex);
+    if (bin < 0) return 0;
+    // A bin's ids are in input order, here ascending: repeats stand side by side.
+    const auto b = static_cast<size_t>(bin);
+    size_t count = 0;
+    for (uint32_t at = _binStart[b]; at < _binStart[b + 1]; ++at) {
+        if (at == _binStart[b] || _binnedIds[at] != _binnedIds[at - 1]) ++count;
+    }
+    return count;
+}
+
 HexPositionTracker::ParticleIdSet HexPositionTracker::collectParticleIds(
-    const HexCalc::DensityList& entries) const {
-    std::vector<uint8_t> selected(_bins.size(), 0);
+    const HexCalc::DensityList& entries) {
+    _selectedBins.assign(_bins.size(), 0);
+    size_t members = 0;
     for (const auto& entry : entries) {
         if (entry.first == nullptr) continue;
-        if (const int64_t bin = binOf(*entry.first); bin >= 0) selected[static_cast<size_t>(bin)] = 1;
+        if (const int64_t bin = binOf(*entry.first);
+            bin >= 0 && _selectedBins[static_cast<size_t>(bin)] == 0) {
+            _selectedBins[static_cast<size_t>(bin)] = 1;
+            members += _binStart[static_cast<size_t>(bin) + 1] - _binStart[static_cast<size_t>(bin)];
+        }
     }
     std::vector<uint32_t> ids;
-    ids.reserve(_binOf.size());
+    ids.reserve(members);
     for (size_t i = 0; i < _binOf.size(); ++i) {
-        if (selected[_binOf[i]] != 0) ids.push_back(_ids[i]);
+        if (_selectedBins[_binOf[i]] != 0) ids.push_back(_ids[i]);
     }
     return ParticleIdSet::fromIds(std::move(ids));
 }
@@ -867,44 +990,37 @@ HexPositionTracker::HexToParticleMap HexPositionTracker::populateHexToParticleMa
 
 HexCalc::DensityList HexPositionTracker::trimHexMap(const HexCalc::DensityList& entries,
                                                     const HexCube& centre, float fraction) {
-    HexCalc::DensityList sorted;
-    sorted.reserve(entries.size());
-    for (const auto& entry : entries) {
-        if (entry.first != nullptr) {
-            sorted.push_back(entry);
-        }
-    }
-    if (sorted.empty()) {
-        return sorted;
-    }
     // Distance first; ties in cube order, so that the cut and the sums do not depend on the input order.
+    // The entries are reached through their indices; only the kept ones are copied.
     std::vector<std::pair<int32_t, size_t>> keys;
-    keys.reserve(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        keys.emplace_back(sorted[i].first->distanceFrom(centre), i);
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first != nullptr) keys.emplace_back(entries[i].first->distanceFrom(centre), i);
     }
-    std::sort(keys.begin(), keys.end(), [&sorted](const auto& a, const auto& b) {
+    if (keys.empty()) {
+        return {};
+    }
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
         if (a.first != b.first) {
             return a.first < b.first;
         }
-        return cubeLess(*sorted[a.second].first, *sorted[b.second].first);
+        return cubeLess(*entries[a.second].first, *entries[b.second].first);
     });
-    HexCalc::DensityList ordered;
-    ordered.reserve(sorted.size());
     float total = 0.0F;
-    for (const auto& key : keys) {
-        ordered.push_back(sorted[key.second]);
-        total += sorted[key.second].second;
-    }
+    for (const auto& key : keys) total += entries[key.second].second;
     const float target = (1.0F - fraction) * total;
     float running = 0.0F;
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        running += ordered[i].second;
+    size_t kept = keys.size();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        running += entries[keys[i].second].second;
         if (running >= target) {
-            ordered.resize(i + 1);
+            kept = i + 1;
             break;
         }
     }
+    HexCalc::DensityList ordered;
+    ordered.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) ordered.push_back(entries[keys[i].second]);
     return ordered;
 }
 

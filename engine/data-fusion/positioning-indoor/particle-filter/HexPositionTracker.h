@@ -176,14 +176,24 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The box of getRelevantBoundingBox for coordinate columns, which it reorders.
     static std::shared_ptr<BoundingBox> relevantBox(std::vector<double>& xs, std::vector<double>& ys,
                                                     float trimFraction);
-    // preProcessParticles on the gathered particles of `particles`.
-    void binCloud(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin);
-    // The hexagon of every gathered particle on the current grid (_binOf), and the distinct ones (_bins).
-    void binParticles();
-    // The members of each bin in input order, and the bins' counts in `_hexDensityMap`.
-    void finishBins(const BaseParticle::Particles& particles);
+    // preProcessParticles on the gathered particles of `particles`; the map of the bins' counts only
+    // with `countMap` (else it is left empty).
+    void binCloud(const BaseParticle::Particles& particles, float hexSize, const Mercator& origin,
+                  bool countMap);
+    // The hexagon of every gathered particle on the current grid (_binOf), and the distinct ones (_bins);
+    // the index is sized for about `expectedBins` of them.
+    void binParticles(size_t expectedBins);
+    // The members of each bin in input order, and with `countMap` the bins' counts in `_hexDensityMap`.
+    void finishBins(const BaseParticle::Particles& particles, bool countMap);
     // The bin of `hex`; -1 when no particle is binned into it.
-    int64_t binOf(const HexCube& hex) const { return _binIndex.find(hex); }
+    int64_t binOf(const HexCube& hex) const { return binOf(hex.getXIdx(), hex.getYIdx(), hex.getZIdx()); }
+    int64_t binOf(int32_t x, int32_t y, int32_t z) const;
+    // The cell of hexagon (x, ., z) in _binCells.
+    size_t cellOf(int32_t x, int32_t z) const {
+        return static_cast<size_t>((int64_t{x} - _cellsMinX) * _cellsWidth + (int64_t{z} - _cellsMinZ));
+    }
+    // Sets the cells of the current bins back to "no bin".
+    void clearBinCells();
     // Grows the grid's hexagons until the centres of the `occupied` hexagons fall into at most maxBins
     // hexagons; returns the passes made, at most `passLimit`.
     int reBin(std::vector<HexCube> occupied, float maxBins, int passLimit);
@@ -192,7 +202,9 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The indices (into the gathered columns) of the particles whose id is in `ids`, in input order.
     void findIds(const ParticleIdSet& ids, std::vector<uint32_t>& found) const;
     // The ids of the particles of every hexagon of `entries`.
-    ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries) const;
+    ParticleIdSet collectParticleIds(const HexCalc::DensityList& entries);
+    // getParticleIds(hex).size(), without building the set.
+    size_t distinctIdCount(const HexCube& hex) const;
     // The ids in the first peak's hexagon; empty without one.
     ParticleIdSet firstPeakParticleIds() const;
     // The mean position of the gathered particles at `indices` (all of them when null); empty without one.
@@ -246,9 +258,28 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The bins of the current grid: each gathered particle's bin, the distinct hexagons in order of first
     // appearance, and their numbers.
     std::vector<uint32_t> _binOf;
+    // The cube indices of each gathered particle's hexagon on the current grid.
+    std::vector<int32_t> _hexX;
+    std::vector<int32_t> _hexY;
+    std::vector<int32_t> _hexZ;
+    // The bins' numbers: while _cellsActive, in _binCells over the box of hexagons with x in
+    // [_cellsMinX, _cellsMinX + _cellsHeight) and z in [_cellsMinZ, _cellsMinZ + _cellsWidth), row by
+    // row of x (every other cell reads "no bin"); otherwise in _binIndex.
+    std::vector<uint32_t> _binCells;
+    bool _cellsActive = false;
+    int32_t _cellsMinX = 0;
+    int32_t _cellsMinZ = 0;
+    int64_t _cellsWidth = 0;
+    int64_t _cellsHeight = 0;
     std::vector<HexCube> _bins;
     HexBinIndex _binIndex;
     HexBinIndex _mergeIndex;
+    // Re-binning's scratch: the occupied hexagons' centres and their hexagons on the grown grid.
+    std::vector<double> _centreXs;
+    std::vector<double> _centreYs;
+    std::vector<int32_t> _mergeX;
+    std::vector<int32_t> _mergeY;
+    std::vector<int32_t> _mergeZ;
     // After finishBins: bin b's particles are _binnedParticles[_binStart[b] .. _binStart[b + 1]), in input
     // order, with their ids alongside. They stay until the next binning.
     std::vector<uint32_t> _binStart;
@@ -261,6 +292,7 @@ class HexPositionTracker : public PPFPositionEstimator {
     std::vector<double> _boxXs;
     std::vector<double> _boxYs;
     std::vector<uint32_t> _modeIndices;
+    std::vector<uint8_t> _selectedBins;
     mutable HexToParticleMap _hexToParticleMap;
     mutable bool _hexToParticleMapBuilt = false;
     HexCalc::DensityMap _hexDensityMap;
