@@ -43,6 +43,12 @@ namespace VelnoraCpp {
 
 namespace {
 
+// a + b saturated to the 32-bit signed range, as HexCube's sum gives it.
+int32_t saturatedSum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 constexpr float kZeroTolerance = 1e-5F;
 constexpr float kMaxBinRealMetres = 1.5F;
 constexpr float kMinBinRealMetres = 0.25F;
@@ -616,8 +622,11 @@ std::shared_ptr<PointAccuracy> HexPositionTracker::peakCalcAndReturnFit() {
         float sum = 0.0F;
         for (const auto& [offset, weight] : _windowOffsets) {
             const HexCube& hex = _bins[bin];
-            const int64_t other = binOf(hex.getXIdx() + offset.getXIdx(), hex.getYIdx() + offset.getYIdx(),
-                                        hex.getZIdx() + offset.getZIdx());
+            // Added as HexCube's sum adds: saturated to the 32-bit range, so a hexagon at the edge of the
+            // index range looks up the same neighbour as the cube sum would.
+            const int64_t other = binOf(saturatedSum(hex.getXIdx(), offset.getXIdx()),
+                                        saturatedSum(hex.getYIdx(), offset.getYIdx()),
+                                        saturatedSum(hex.getZIdx(), offset.getZIdx()));
             if (other >= 0) {
                 const auto at = static_cast<size_t>(other);
                 sum = std::fma(static_cast<float>(_binStart[at + 1] - _binStart[at]), weight, sum);

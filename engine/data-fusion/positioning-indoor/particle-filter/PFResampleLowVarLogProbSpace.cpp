@@ -286,9 +286,8 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
 
     // The sampler of the engine is drawn from without a virtual call per draw; one a test put in its
     // place is called as it is.
-    auto* const engineUniform = typeid(*uniform) == typeid(ResampleSamplers::Unit)
-                                    ? static_cast<ResampleSamplers::Unit*>(uniform.get())
-                                    : nullptr;
+    // (Unit is final, so the cast finds exactly the engine's sampler.)
+    auto* const engineUniform = dynamic_cast<ResampleSamplers::Unit*>(uniform.get());
     const auto draw = [&uniform, engineUniform]() {
         return engineUniform != nullptr ? engineUniform->draw() : uniform->sample();
     };
