@@ -24,6 +24,10 @@ void applyDeveloperProcessing(const std::shared_ptr<DeveloperOptionParams::RssPr
 
 RssParams::RssParams(const PositioningProto::RssParams& message)
     : wifi_(message.wifi()), ble_(message.ble()) {
+    // Wi-Fi parameters that name no manual setting score with the Gaussian calculator: real walks through
+    // venues whose fingerprints are sparse place the dot better with it than with the nearest-neighbour
+    // default, which stays for BLE (whose beacons are often heard all over a floor).
+    if (!message.wifi().has_manual()) wifi_.setManual(RssProcessingParamsManual(RssEnums::GC));
     checkDeveloperParams();
 }
 

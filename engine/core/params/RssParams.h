@@ -11,7 +11,8 @@ namespace VelnoraCpp {
 // parameters, with the developer's overrides applied; read-only afterwards. Copies share the per-floor maps.
 class RssParams {
   public:
-    // The message's Wi-Fi and BLE parameters, then checkDeveloperParams.
+    // The message's Wi-Fi and BLE parameters (Wi-Fi without a manual setting gets the GC calculator's),
+    // then checkDeveloperParams.
     explicit RssParams(const PositioningProto::RssParams& message);
     RssParams(const RssParams&) = default;
     RssParams& operator=(const RssParams&) = default;

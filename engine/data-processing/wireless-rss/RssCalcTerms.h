@@ -61,7 +61,8 @@ class RssCalcTerms {
     // candidates of FloorRssClusterMap::getClusterIds), each entry on the cluster's own floor; null when
     // an input is missing, the floor has no clusters or no cluster qualifies. `term(active, recorded)` is
     // one transmitter's term in one cluster (`recorded` null when the cluster never saw it); a cluster's
-    // score is `finish(sum)` of the single-precision sum of its terms, added in list order.
+    // score is `finish(sum, cluster)` of the single-precision sum of its terms, added in list order, with
+    // the cluster's dense index in the floor's scoring index.
     //
     // Each entry's fingerprint is walked through the floor's scoring index. A first pass gives every
     // calibrated candidate a row (the index keeps which of its clusters the floor's cluster map holds
@@ -99,7 +100,9 @@ class RssCalcTerms {
         const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
         std::vector<uint32_t> rowOf(index.getClusterCount(), kUnseen);
         std::vector<std::pair<int32_t, int32_t>> rows;  // cluster id, its floor id
+        std::vector<uint32_t> denseOfRow;
         rows.reserve(index.getClusterCount());
+        denseOfRow.reserve(index.getClusterCount());
         for (const ActiveRss& active : actives) {
             for (const Recorded& recorded : active.recorded) {
                 uint32_t& row = rowOf[recorded.cluster];
@@ -110,6 +113,7 @@ class RssCalcTerms {
                 }
                 row = static_cast<uint32_t>(rows.size());
                 rows.emplace_back(index.getClusterId(recorded.cluster), scored[recorded.cluster].floorId);
+                denseOfRow.push_back(recorded.cluster);
             }
         }
         if (rows.empty()) return nullptr;
@@ -134,7 +138,7 @@ class RssCalcTerms {
         block->reserve(rows.size());
         ClusterScoreMap entries(rows.size());
         for (size_t r = 0; r < rows.size(); ++r) {
-            FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, finish(sums[r]));
+            FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, finish(sums[r], denseOfRow[r]));
             entries.set(rows[r].first, std::shared_ptr<FloorClusterIdProb>(block, &entry));
         }
         return std::make_shared<ClusterProbResults>(std::move(entries));

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/data-processing/wireless-rss/RssCalcTerms.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
 #include "engine/data-sources/signals/wireless-rss/models/RssData.h"
 #include "engine/map-data/models/building/FloorClusters.h"
+#include "engine/map-data/models/building/FloorRssClusterIndex.h"
 #include "engine/map-data/models/building/FloorRssClusterMap.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/utils/helpers/MathCalc.h"
@@ -38,19 +41,68 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
     const std::shared_ptr<FloorRssClusterMap>& rssMap, const std::vector<std::shared_ptr<RssData>>& activeRss,
     const std::shared_ptr<FloorClusters>& floorClusters) {
     try {
-        return RssCalcTerms::scoreCandidates(
+        if (rssMap == nullptr) return nullptr;
+        const auto first = std::find_if(activeRss.begin(), activeRss.end(),
+                                        [](const std::shared_ptr<RssData>& rss) { return rss != nullptr; });
+        if (first == activeRss.end()) return nullptr;
+        const Common::RssType type = (*first)->getRssType();
+        const RssConstantParams params = RssConstants::getRssConstantParams(type);
+        const std::shared_ptr<const std::vector<float>> strongSquares =
+            rssMap->getClusterIndex().getStrongTransmitterSquares(type, kStrongAboveRss,
+                                                                   params.missing_ap_rss_mean, params.min_rss_var);
+        // A strong transmitter of the cluster that the list holds was charged as unheard in the
+        // cluster's total: its own term gives that charge back, shared out among its readings when the
+        // list names it more than once.
+        const float unheardFactor = -0.5f * kUnheardWeight / variance_scale;
+        const FloorRssClusterIndex& index = rssMap->getClusterIndex();
+        std::unordered_map<const RssCalcTerms::Recorded*, int> readingsOf;
+        bool repeated = false;
+        for (const std::shared_ptr<RssData>& rss : activeRss) {
+            if (rss == nullptr) continue;
+            const auto recorded = index.getRecorded(index.findTransmitter(rss->getBssid()));
+            if (!recorded.empty()) repeated |= ++readingsOf[recorded.data()] > 1;
+        }
+        std::shared_ptr<ClusterProbResults> scores = RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
-            [this](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
-                // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
-                // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
-                // end equals adding every term through LogProb.
-                return LogProb::verify(gcTerm(active, recorded, variance_scale));
+            [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
+                float term = gcTerm(active, recorded, variance_scale);
+                if (recorded != nullptr && recorded->rssMean > kStrongAboveRss) {
+                    const float above = recorded->rssMean - active.params->missing_ap_rss_mean;
+                    float giveBack =
+                        unheardFactor * above * above / std::max(recorded->rssVar, active.params->min_rss_var);
+                    if (repeated) giveBack /= static_cast<float>(readingsOf[active.recorded.data()]);
+                    term -= giveBack;
+                }
+                return term;
             },
-            [](float sum) { return LogProb(sum); });
+            [&strongSquares, unheardFactor](float sum, uint32_t cluster) {
+                const float score = sum + unheardFactor * (*strongSquares)[cluster];
+                // The given-back charges cancel in exact arithmetic; rounding may leave a hair above 0.
+                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : std::min(score, 0.0f));
+            });
+        return temper(std::move(scores), activeRss);
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_GC error: %s", e.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::temper(
+    std::shared_ptr<ClusterProbResults> scores, const std::vector<std::shared_ptr<RssData>>& activeRss) {
+    if (scores == nullptr) return scores;
+    const auto heard = static_cast<float>(
+        std::count_if(activeRss.begin(), activeRss.end(), [](const auto& rss) { return rss != nullptr; }));
+    const float best = scores->getMaxClusterLogProb().get();
+    const float misfit = std::max(0.0f, -best / heard - kFairTermPerTransmitter);
+    const float temperature = 1.0f + kTemperaturePerMisfit * misfit * heard;
+    if (!(temperature > 1.0f) || !std::isfinite(temperature)) return scores;
+    for (const auto& [clusterId, entry] : scores->getFloorClusterIdProbs()) {
+        if (entry == nullptr) continue;
+        const float tempered = best + (entry->getLogProb().get() - best) / temperature;
+        entry->setLogProb(LogProb(std::min(tempered, 0.0f)));
+    }
+    // The best score is unchanged; the log-sum is derived again from the tempered entries.
+    return std::make_shared<ClusterProbResults>(scores->getFloorClusterIdProbs());
 }
 
 LogProb WirelessRssCalcPerFloor_GC::getLogProb(const std::shared_ptr<FloorRssClusterMap>& rssMap,

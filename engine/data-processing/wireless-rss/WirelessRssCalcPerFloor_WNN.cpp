@@ -28,7 +28,7 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProb
     const std::shared_ptr<FloorRssClusterMap>& rssMap, const std::vector<std::shared_ptr<RssData>>& activeRss,
     const std::shared_ptr<FloorClusters>& floorClusters) {
     try {
-        return RssCalcTerms::scoreCandidates(rssMap, activeRss, floorClusters, nnTerm, [](float distance) {
+        return RssCalcTerms::scoreCandidates(rssMap, activeRss, floorClusters, nnTerm, [](float distance, uint32_t) {
             const float score = -std::log(1.0f + distance);
             // A distance that is not a number scores as probability 0.
             return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);

@@ -20,11 +20,14 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFPredictor.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFResampler.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFUpdater.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/RadioDisagreementMonitor.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/PFStateData.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/TurnDetector.h"
+#include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
+#include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/LevelMagneticMap.h"
 #include "engine/map-data/models/property/PropertyData.h"
@@ -39,7 +42,9 @@ namespace VelnoraCpp {
 // predictor, updater, injector, resampler, position estimator, convergence estimator). The filter only
 // sequences the phases, counts them, keeps the zone and the time of the last (re)initialisation and the
 // last estimate, switches the weight of initialisation probabilities off once real evidence has come, and
-// requests a reset when the convergence estimator reports a bad convergence.
+// requests a reset when the convergence estimator reports a bad convergence or when the Wi-Fi fingerprints
+// of an indoor filter's floor have agreed on a place far from the estimate for a run of scans
+// (RadioDisagreementMonitor): a cloud locked onto a wrong place is placed anew where the evidence is.
 //
 // No lock: every operation comes from the owner's serial queue, one at a time; strategies may spread their
 // own work over pools inside one call.
@@ -116,6 +121,7 @@ class PositioningParticleFilter {
         initUnixTime_ms_ = now;
         stepsSinceReset_ = 0;
         resetRequested_ = false;
+        radioDisagreement_.clear();
         if (isIndoor()) Current::last_particle_filter_reset_ms.store(now);
         if (const auto property = MapDataManager::getInstance()->getPropertyInfo(propertyId))
             BaseParticleHistory::clearHistory(particles_, *property);
@@ -154,6 +160,7 @@ class PositioningParticleFilter {
         ++num_updates_;
         debugLog.v("%s update. num_updates_: %d", kLogTag, static_cast<int>(num_updates_));
         updater_->onParticleUpdate(propertyId_, buildingId_, floorId_, observation, particles_);
+        watchRadioDisagreement(observation);
     }
 
     void inject(const ParticleObservation& observation) {
@@ -320,6 +327,24 @@ class PositioningParticleFilter {
         return std::isfinite(accuracy) ? accuracy : 10.0F;
     }
 
+    // Feeds the Wi-Fi fingerprint of the filter's floor, against the last estimate, to the disagreement
+    // monitor; resets when it says so.
+    void watchRadioDisagreement(const ParticleObservation& observation) {
+        if (!isIndoor() || observation.wifiRssPositions == nullptr || lastEstimate_ == nullptr) return;
+        const std::shared_ptr<RssFloorPosition> floor =
+            observation.wifiRssPositions->getRssPositionMap().get(floorId_);
+        if (floor == nullptr || floor->rssPosition == nullptr) return;
+        const std::shared_ptr<PositionWeight> peak = lastEstimate_->getCurPeak();
+        if (peak == nullptr) return;
+        const IPosition& fingerprint = *floor->rssPosition;
+        if (radioDisagreement_.observe(fingerprint.getX(), fingerprint.getY(), fingerprint.getAccuracy(),
+                                       peak->getX(), peak->getY(), Current::map_to_real_scf.load(),
+                                       observation.wifiRssPositions->getTimestamp())) {
+            debugLog.i("%s Wi-Fi fingerprints disagree with the estimate: reset", kLogTag);
+            triggerReset();
+        }
+    }
+
     void triggerReset() {
         debugLog.i("%s VelnoraStatus Reset Triggered", kLogTag);
         const double now = TimeHelper::unixTime_ms();
@@ -330,6 +355,7 @@ class PositioningParticleFilter {
         }
         initUnixTime_ms_ = now;
         stepsSinceReset_ = 0;
+        radioDisagreement_.clear();
     }
 
     // INIT probabilities count fully until kWeightResetInterval_ms after an initialisation without a
@@ -375,6 +401,7 @@ class PositioningParticleFilter {
     std::shared_ptr<FusedPositionEstimate> lastEstimate_;
     int32_t invalidNumParticlesOnPredict_ = 0;
     bool resetRequested_ = false;
+    RadioDisagreementMonitor radioDisagreement_;
 };
 
 // The filter the engine runs; instantiated once, in PositioningParticleFilter.cpp.

@@ -1,6 +1,8 @@
 #include "engine/map-data/models/building/FloorRssClusterIndex.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/general/Cluster.h"
@@ -15,14 +17,17 @@ FloorRssClusterIndex::FloorRssClusterIndex(const HashMap<std::string, RssCluster
     runStart_.push_back(0);
     for (const auto& [bssid, transmitter] : transmitters) {
         if (transmitter == nullptr) continue;
+        std::optional<Common::RssType> type;
         for (const auto& [clusterId, statistics] : transmitter->getRssClusters()) {
             if (statistics == nullptr) continue;
             const auto [dense, isNew] =
                 denseOf.try_emplace(clusterId, static_cast<uint32_t>(clusterIds_.size()));
             if (isNew) clusterIds_.push_back(clusterId);
+            if (!type) type = statistics->getRssType();
             recorded_.push_back({dense->second, statistics->getRssMean(), statistics->getRssVar()});
         }
         transmitterOf_.emplace(bssid, static_cast<uint32_t>(runStart_.size() - 1));
+        transmitterType_.push_back(type.value_or(Common::RSS_WIFI));
         runStart_.push_back(static_cast<uint32_t>(recorded_.size()));
     }
 }
@@ -55,6 +60,27 @@ FloorRssClusterIndex::getScoredClusters(const std::shared_ptr<const FloorCluster
     scoredForOwner_ = floorClusters;
     scored_ = std::move(scored);
     return scored_;
+}
+
+std::shared_ptr<const std::vector<float>> FloorRssClusterIndex::getStrongTransmitterSquares(
+    Common::RssType type, float strongAboveRss, float missingRss, float minVariance) const {
+    const StrongKey key{type, strongAboveRss, missingRss, minVariance};
+    MutexLock lock(strongMutex_);
+    if (strong_ != nullptr && strongFor_ == key) return strong_;
+
+    auto squares = std::make_shared<std::vector<float>>(clusterIds_.size(), 0.0f);
+    for (size_t t = 0; t < transmitterType_.size(); ++t) {
+        if (transmitterType_[t] != type) continue;
+        for (const Recorded& recorded : getRecorded(static_cast<uint32_t>(t))) {
+            if (!(recorded.rssMean > strongAboveRss)) continue;
+            const float above = recorded.rssMean - missingRss;
+            // std::max keeps a NaN variance, which makes the cluster's sum NaN for its scorer to reject.
+            (*squares)[recorded.cluster] += above * above / std::max(recorded.rssVar, minVariance);
+        }
+    }
+    strongFor_ = key;
+    strong_ = std::move(squares);
+    return strong_;
 }
 
 }  // namespace VelnoraCpp

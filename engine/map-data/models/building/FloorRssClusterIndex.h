@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Common.h"
 #include "engine/map-data/models/general/RssClusterMap.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/tools/Mutex.h"
@@ -67,12 +69,23 @@ class FloorRssClusterIndex {
     std::shared_ptr<const std::vector<ScoredCluster>> getScoredClusters(
         const std::shared_ptr<const FloorClusters>& floorClusters) const;
 
+    // What one cluster expects to hear loudly, per dense index: the sum over the transmitters of `type`
+    // recorded in the cluster with a mean above `strongAboveRss` of (mean - missingRss)² / max(variance,
+    // minVariance). A scorer charges a cluster for the strong transmitters a scan did not hear with it. The
+    // answer for the arguments of the last call is kept (map data never changes); any thread may call.
+    std::shared_ptr<const std::vector<float>> getStrongTransmitterSquares(Common::RssType type,
+                                                                          float strongAboveRss,
+                                                                          float missingRss,
+                                                                          float minVariance) const;
+
   private:
     std::unordered_map<std::string, uint32_t> transmitterOf_;
     // The runs of transmitter t are recorded_[runStart_[t], runStart_[t + 1]).
     std::vector<uint32_t> runStart_;
     std::vector<Recorded> recorded_;
     std::vector<int32_t> clusterIds_;
+    // The signal kind of transmitter t, from its first statistics entry.
+    std::vector<Common::RssType> transmitterType_;
 
     // scoredMutex_ guards the three members below it: the cluster map of the last getScoredClusters (its
     // address, and a weak pointer that tells whether that object still lives) and the answer for it.
@@ -80,6 +93,18 @@ class FloorRssClusterIndex {
     mutable const FloorClusters* scoredFor_ VL_GUARDED_BY(scoredMutex_) = nullptr;
     mutable std::weak_ptr<const FloorClusters> scoredForOwner_ VL_GUARDED_BY(scoredMutex_);
     mutable std::shared_ptr<const std::vector<ScoredCluster>> scored_ VL_GUARDED_BY(scoredMutex_);
+
+    // strongMutex_ guards the arguments of the last getStrongTransmitterSquares and its answer.
+    struct StrongKey {
+        Common::RssType type;
+        float strongAboveRss;
+        float missingRss;
+        float minVariance;
+        bool operator==(const StrongKey&) const = default;
+    };
+    mutable Mutex strongMutex_;
+    mutable std::optional<StrongKey> strongFor_ VL_GUARDED_BY(strongMutex_);
+    mutable std::shared_ptr<const std::vector<float>> strong_ VL_GUARDED_BY(strongMutex_);
 };
 
 }  // namespace VelnoraCpp

@@ -190,6 +190,24 @@ TEST_F(RssParamsTest, ValidationDropsThePerFloorMapsWhenCalculatorsDiffer) {
     }
 }
 
+TEST_F(RssParamsTest, WifiWithoutAManualSettingScoresWithTheGaussianCalculatorAndBleKeepsNearestNeighbours) {
+    DeveloperParams::resetForTesting();
+    const RssParams defaults{PositioningProto::RssParams()};
+    EXPECT_EQ(defaults.getWifiParams().getManual().getProcessingType(), RssConstants::GC);
+    EXPECT_EQ(defaults.getWifiParams().getManual().getRelativeProbThreshold(), 0.3f);
+    EXPECT_EQ(defaults.getWifiParams().getRssCalcAlgoOrDefaultForFloor(4), RssConstants::GC);
+    EXPECT_EQ(defaults.getBleParams().getManual().getProcessingType(), RssConstants::WNN);
+    EXPECT_EQ(defaults.getBleParams().getManual().getRelativeProbThreshold(), 0.6f);
+
+    // A building that names its Wi-Fi manual setting keeps it.
+    PositioningProto::RssParams named;
+    named.mutable_wifi()->mutable_manual()->set_processingtype(PositioningProto::RSS_PROCESSING_TYPE_20);
+    named.mutable_wifi()->mutable_manual()->set_relativeprobth(0.5f);
+    const RssParams params(named);
+    EXPECT_EQ(params.getWifiParams().getManual().getProcessingType(), RssConstants::WNN);
+    EXPECT_EQ(params.getWifiParams().getManual().getRelativeProbThreshold(), 0.5f);
+}
+
 TEST_F(RssParamsTest, DeveloperOverridesOfParadigmCalculatorAndThreshold) {
     using Dev = DeveloperOptionParams;
     const struct {

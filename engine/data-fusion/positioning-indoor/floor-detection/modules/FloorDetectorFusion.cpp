@@ -254,7 +254,11 @@ void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources sou
     const auto sinceReset = static_cast<float>(time - lastResetMs);
     const bool resetDue = sinceReset > kResetWindowMillis;
     const bool serviceInit = Current::algorithm_service_init.load();
-    const bool needsReset = !initialize && !serviceInit && resetDue && !(sinceInit < kResetWindowMillis);
+    // A reset on the same floor places the cloud anew from this evidence, so only evidence ranked at
+    // least as high as the last initialisation's may do it: a coarser source (BLE fingerprints after a
+    // Wi-Fi start) would throw away a better start and the heading and step length learned since.
+    const bool needsReset = !initialize && !serviceInit && resetDue && !(sinceInit < kResetWindowMillis) &&
+                            checkInitPriority(lastInitSource, source, true);
     if (!initialize && !needsReset) return;
 
     const float accuracy = position->getAccuracy();

@@ -277,22 +277,27 @@ TEST_F(FloorDetectorFusionTest, EvidenceWithoutAFloorOfTheBuildingNeverReachesTh
 
 // A reset (accuracy limits 7.5 and 22.5 m) is sent on the same floor only while the filter service no
 // longer counts as initialised, its last reset is more than 5 s old and the last initialisation at
-// least 5 s old; it leaves no floor change in the history.
+// least 5 s old, and only from evidence ranked at least as high as the last initialisation's (here Wi-Fi
+// fingerprints); it leaves no floor change in the history.
 TEST_F(FloorDetectorFusionTest, AResetNeedsAnUninitialisedServiceAndOldResetAndInitialisation) {
     struct Case {
         const char* name;
         bool serviceInit;
         double sinceReset;
         double sinceInit;
+        DataSources source;
         bool resets;
     };
     const Case cases[] = {
-        {"all conditions", false, 6000.0, 6000.0, true},
-        {"service initialised", true, 6000.0, 6000.0, false},
-        {"reset exactly 5 s old", false, 5000.0, 6000.0, false},
-        {"reset 5.001 s old", false, 5001.0, 6000.0, true},
-        {"initialisation 4.999 s old", false, 6000.0, 4999.0, false},
-        {"initialisation exactly 5 s old", false, 6000.0, 5000.0, true},
+        {"all conditions", false, 6000.0, 6000.0, WIFI_RSS_POSITIONS, true},
+        {"service initialised", true, 6000.0, 6000.0, WIFI_RSS_POSITIONS, false},
+        {"reset exactly 5 s old", false, 5000.0, 6000.0, WIFI_RSS_POSITIONS, false},
+        {"reset 5.001 s old", false, 5001.0, 6000.0, WIFI_RSS_POSITIONS, true},
+        {"initialisation 4.999 s old", false, 6000.0, 4999.0, WIFI_RSS_POSITIONS, false},
+        {"initialisation exactly 5 s old", false, 6000.0, 5000.0, WIFI_RSS_POSITIONS, true},
+        {"BLE fingerprints rank below the Wi-Fi start", false, 6000.0, 6000.0, BLE_RSS_POSITIONS, false},
+        {"an equal rank from another source", false, 6000.0, 6000.0, IMDF_WIFI_POSITION, true},
+        {"the user's input ranks above", false, 6000.0, 6000.0, USER_INPUT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,13 +308,15 @@ TEST_F(FloorDetectorFusionTest, AResetNeedsAnUninitialisedServiceAndOldResetAndI
         const double t1 = t0 + c.sinceInit;
         Current::algorithm_service_init = c.serviceInit;
         Current::last_particle_filter_reset_ms = t1 - c.sinceReset;
-        peer().initializeIfNecessary(kFloor1, WIFI_RSS_POSITIONS, at(30.0, 25.0, 30.0f), t1);
+        peer().initializeIfNecessary(kFloor1, c.source, at(30.0, 25.0, 30.0f), t1);
         const std::vector<AlgorithmInitializationEvent> events = init_.events();
         ASSERT_EQ(events.size(), c.resets ? 2u : 1u);
         if (c.resets) {
             EXPECT_TRUE(events[1].isReset);
             EXPECT_EQ(events[1].zone.getFloorId(), kFloor1);
-            EXPECT_NEAR(events[1].accuracy.getAccuracy(), 22.5f, 1e-3f);
+            if (c.source == WIFI_RSS_POSITIONS) {
+                EXPECT_NEAR(events[1].accuracy.getAccuracy(), 22.5f, 1e-3f);
+            }
         }
         EXPECT_EQ(peer().history().size(), 1u);
     }

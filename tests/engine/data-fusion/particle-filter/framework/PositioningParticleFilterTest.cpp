@@ -10,8 +10,11 @@
 
 #include "engine/core/Current.h"
 #include "engine/core/models/PointAccuracy.h"
+#include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
+#include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
+#include "engine/data-processing/wireless-rss/models/RssPositions.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/building/InitBuildingDataUiDetectPos.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -265,6 +268,61 @@ TEST_F(PositioningParticleFilterTest, ABadConvergenceOfAnIndoorFilterRequestsARe
     EXPECT_EQ(filter_->getStepsSinceReset(), 0u);
     filter_->predict(ParticlePrediction());
     EXPECT_EQ(filter_->getNumPredictions(), 5u);
+}
+
+// A Wi-Fi observation whose fingerprint on the filter's floor lies at (x, y) with a 10 m accuracy.
+ParticleObservation wifiAt(double x, double y, double time_ms) {
+    auto positions = std::make_shared<RssPositions>(time_ms);
+    positions->set(kFloor, std::make_shared<RssFloorPosition>(
+                               std::make_shared<Position>(kProperty, kBuilding, kFloor, x, y, 10.0F, time_ms),
+                               Prob(1.0)));
+    ParticleObservation observation;
+    observation.wifiRssPositions = std::move(positions);
+    return observation;
+}
+
+TEST_F(PositioningParticleFilterTest, WifiFingerprintsThatKeepPointingElsewhereResetTheFilter) {
+    ASSERT_TRUE(init(WIFI_RSS_POSITIONS));
+    Current::algorithm_service_init = true;
+    records_.estimator.peak = std::make_pair(20.0, 25.0);
+    filter_->estimatePosition();
+
+    // Scans that agree with the estimate, then three that agree on a place 50 m away: no reset yet.
+    filter_->update(wifiAt(22.0, 25.0, now()));
+    for (int i = 0; i < 3; ++i) {
+        pass(std::chrono::seconds(3));
+        filter_->update(wifiAt(70.0 + i, 25.0, now()));
+    }
+    EXPECT_TRUE(Current::algorithm_service_init.load());
+    EXPECT_FALSE(filter_->isResetRequested());
+
+    // The fourth asks for a reset through the shared flags, as a bad convergence does.
+    pass(std::chrono::seconds(3));
+    const double resetTime = now();
+    testing::internal::CaptureStdout();
+    filter_->update(wifiAt(73.0, 25.0, now()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TestSupport::countOf(log, "Wi-Fi fingerprints disagree with the estimate: reset"), 1u) << log;
+    EXPECT_FALSE(Current::algorithm_service_init.load());
+    EXPECT_EQ(Current::last_particle_filter_reset_ms.load(), resetTime);
+    EXPECT_TRUE(filter_->isResetRequested());
+    EXPECT_EQ(records_.updater.calls, 5);
+
+    // Fingerprints of another floor are no evidence against an estimate on this one.
+    ASSERT_TRUE(init(WIFI_RSS_POSITIONS));
+    Current::algorithm_service_init = true;
+    for (int i = 0; i < 6; ++i) {
+        pass(std::chrono::seconds(3));
+        ParticleObservation elsewhere = wifiAt(70.0, 25.0, now());
+        auto otherFloor = std::make_shared<RssPositions>(now());
+        otherFloor->set(kFloor + 1, std::make_shared<RssFloorPosition>(
+                                        std::make_shared<Position>(kProperty, kBuilding, kFloor + 1, 70.0, 25.0,
+                                                                   10.0F, now()),
+                                        Prob(1.0)));
+        elsewhere.wifiRssPositions = otherFloor;
+        filter_->update(elsewhere);
+    }
+    EXPECT_TRUE(Current::algorithm_service_init.load());
 }
 
 TEST_F(PositioningParticleFilterTest, APropertyLevelFilterNeverWritesTheSharedResetFlags) {

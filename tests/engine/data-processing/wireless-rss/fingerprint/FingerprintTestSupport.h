@@ -58,8 +58,9 @@ class SmallFloor {
         return *this;
     }
 
-    // The transmitter's recorded statistics in a cluster.
-    SmallFloor& fingerprint(const std::string& bssid, int clusterId, float mean, float variance) {
+    // The transmitter's recorded statistics in a cluster (a Wi-Fi access point unless `type` says BLE).
+    SmallFloor& fingerprint(const std::string& bssid, int clusterId, float mean, float variance,
+                            PositioningProto::RssType type = PositioningProto::RSS_TYPE_WIFI) {
         PositioningProto::RssClusterMap* map = nullptr;
         for (auto& entry : *rss_.mutable_rssclustermap()) {
             if (entry.key() == bssid) map = entry.mutable_value();
@@ -71,7 +72,7 @@ class SmallFloor {
         }
         auto* pair = map->add_rssclusters();
         pair->set_key(clusterId);
-        pair->mutable_value()->set_rsstype(PositioningProto::RSS_TYPE_WIFI);
+        pair->mutable_value()->set_rsstype(type);
         pair->mutable_value()->set_rssmean(mean);
         pair->mutable_value()->set_rssvar(variance);
         return *this;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,11 +55,12 @@ TEST(WirelessRssCalcPerFloorTest, GaussianTermsFollowTheRecordedOrAssumedStatist
     };
     const Case cases[] = {
         {"a transmitter the cluster never saw counts at -100 dBm with variance 30", 2, wifi("b", -70.0f),
-         -0.375f},
-        {"a transmitter unknown on the floor counts the same", 2, wifi("zz", -70.0f), -0.375f},
-        {"a recorded variance of 4 is used as 10", 1, wifi("a", -60.0f), -0.5f * 100.0f / (40.0f * 10.0f)},
+         -0.5f * 900.0f / (3.0f * 30.0f)},
+        {"a transmitter unknown on the floor counts the same", 2, wifi("zz", -70.0f),
+         -0.5f * 900.0f / (3.0f * 30.0f)},
+        {"a recorded variance of 4 is used as 10", 1, wifi("a", -60.0f), -0.5f * 100.0f / (3.0f * 10.0f)},
         {"a recorded variance above the minimum is used as it is", 1, wifi("b", -70.0f),
-         -0.5f * 100.0f / (40.0f * 20.0f)},
+         -0.5f * 100.0f / (3.0f * 20.0f)},
         {"an observation at the cluster mean contributes 0", 1, wifi("a", -50.0f), 0.0f},
         {"a reading that is not a number scores probability 0", 1, wifi("a", kNaN),
          Constants::LOG_PROB_NEG_INF},
@@ -80,18 +83,44 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresSumTheTermsOfCalibratedCandidate
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->getFloorClusterIdProbs().size(), 2u) << "the uncalibrated cluster never appears";
     EXPECT_FALSE(results->getFloorClusterIdProbs().containsKey(3));
-    EXPECT_FLOAT_EQ(scoreOf(results, 1), -0.125f - 0.0625f);
-    // Cluster 2: "a" 20 dB from its mean with variance 30, "b" never seen there.
-    EXPECT_FLOAT_EQ(scoreOf(results, 2), -0.5f * 400.0f / 1200.0f - 0.375f);
+    EXPECT_FLOAT_EQ(scoreOf(results, 1), -0.5f * 100.0f / 30.0f - 0.5f * 100.0f / 60.0f);
+    // Cluster 2: "a" 20 dB from its mean with variance 30, "b" never seen there (at -100 dBm).
+    EXPECT_FLOAT_EQ(scoreOf(results, 2), -0.5f * 400.0f / 90.0f - 0.5f * 900.0f / 90.0f);
     EXPECT_EQ(results->getFloorClusterIdProbs().get(1)->getFloorId(), 12);
     EXPECT_FLOAT_EQ(results->getMaxClusterLogProb().get(), scoreOf(results, 1));
     EXPECT_EQ(gc.getRssCalcType(), RssConstants::GC);
 }
 
+// The charge of the Gaussian calculator for the strong transmitters of a cluster that a list lacks: 0.3 times
+// the term of a reading at -100 dBm, for each transmitter recorded above -80 dBm.
+float unheardCharge(float mean, float variance) {
+    return 0.3f * (-0.5f * (mean + 100.0f) * (mean + 100.0f) / (3.0f * std::max(variance, 10.0f)));
+}
+
+// The Gaussian scores of a list as the calculator defines them, from the single terms of its readings and
+// the charges of the clusters' unheard strong transmitters: flattened towards the best score by the
+// temperature 1 + 0.5 n max(0, -best / n - 1.5) of a list of n readings.
+std::map<int, float> definedGaussianScores(const std::map<int, float>& terms, const std::map<int, float>& charges,
+                                           size_t readings) {
+    std::map<int, float> scores;
+    float best = Constants::LOG_PROB_NEG_INF;
+    for (const auto& [id, sum] : terms) {
+        scores[id] = LogProb(std::min(0.0f, sum + charges.at(id))).get();
+        best = std::max(best, scores[id]);
+    }
+    const float n = static_cast<float>(readings);
+    const float temperature = 1.0f + 0.5f * n * std::max(0.0f, -best / n - 1.5f);
+    if (std::isfinite(temperature) && temperature > 1.0f) {
+        for (auto& [id, score] : scores) score = LogProb(std::min(0.0f, best + (score - best) / temperature)).get();
+    }
+    return scores;
+}
+
 TEST(WirelessRssCalcPerFloorTest, WholeListScoresEqualTheirSingleTermsAddedInListOrder) {
     // Terms at probability 0 (readings that are not numbers or infinite), repeated and unknown
-    // transmitters and long lists: every score equals its terms added one by one in list order, through
-    // LogProb for the Gaussian calculator and as a plain distance for the nearest-neighbour one.
+    // transmitters and long lists: every score equals its terms added one by one in list order, as a
+    // plain distance for the nearest-neighbour calculator and, for the Gaussian one, with the charges of
+    // the unheard strong transmitters and the temperature of the list's fit.
     SmallFloor floor = threeClusters();
     floor.cluster(4, true).fingerprint("b", 4, -90.0f, 12.0f).fingerprint("c", 4, -40.0f, 4.0f);
     std::vector<std::shared_ptr<RssData>> longList;
@@ -120,18 +149,29 @@ TEST(WirelessRssCalcPerFloorTest, WholeListScoresEqualTheirSingleTermsAddedInLis
         ASSERT_NE(gcResults, nullptr);
         ASSERT_NE(wnnResults, nullptr);
         EXPECT_EQ(gcResults->getFloorClusterIdProbs().size(), 3u);
+        std::map<int, float> terms;
         for (const int id : {1, 2, 4}) {
             SCOPED_TRACE(id);
-            LogProb gcScore(0.0f);
             float distance = 0.0f;
             for (const auto& rss : c.list) {
-                gcScore += gc.getLogProb(rssMap, clusters->getClusterMap().get(id), rss);
+                terms[id] += gc.getLogProb(rssMap, clusters->getClusterMap().get(id), rss).get();
                 distance += WirelessRssCalcPerFloor_WNN::calcNNDistance(rssMap, id, rss);
             }
             const float nnScore = -std::log(1.0f + distance);
-            EXPECT_EQ(scoreOf(gcResults, id), gcScore.get());
             EXPECT_EQ(scoreOf(wnnResults, id),
                       LogProb(std::isnan(nnScore) ? Constants::LOG_PROB_NEG_INF : nnScore).get());
+        }
+        // Strong transmitters: "a" and "b" in cluster 1, "c" in cluster 4 ("a" in cluster 2 is at -80 dBm).
+        const auto heard = [&](const std::string& bssid) {
+            return std::any_of(c.list.begin(), c.list.end(), [&](const auto& rss) { return rss->getBssid() == bssid; });
+        };
+        const std::map<int, float> charges = {
+            {1, (heard("a") ? 0.0f : unheardCharge(-50.0f, 4.0f)) + (heard("b") ? 0.0f : unheardCharge(-60.0f, 20.0f))},
+            {2, 0.0f},
+            {4, heard("c") ? 0.0f : unheardCharge(-40.0f, 4.0f)}};
+        for (const auto& [id, expected] : definedGaussianScores(terms, charges, c.list.size())) {
+            SCOPED_TRACE(id);
+            EXPECT_NEAR(scoreOf(gcResults, id), expected, 1e-5f * std::max(1.0f, std::abs(expected)));
         }
     }
 }
@@ -155,6 +195,65 @@ TEST(WirelessRssCalcPerFloorTest, ScoreEntriesAreSeparateObjectsThatOutliveTheir
     EXPECT_EQ(first->getLogProb().get(), -3.0f);
     EXPECT_EQ(second->getClusterId(), 2);
     EXPECT_EQ(second->getLogProb().get(), secondScore);
+}
+
+TEST(WirelessRssCalcPerFloorTest, GaussianScoresChargeTheStrongWifiTransmittersThatTheListLacks) {
+    // Cluster 1 records "a", a strong "x", a weak "w" and a strong BLE beacon; cluster 2 only "a".
+    SmallFloor floor;
+    floor.cluster(1, true).cluster(2, true);
+    floor.fingerprint("a", 1, -60.0f, 10.0f).fingerprint("x", 1, -55.0f, 10.0f).fingerprint("w", 1, -85.0f, 10.0f);
+    floor.fingerprint("beacon", 1, -50.0f, 10.0f, PositioningProto::RSS_TYPE_BLE);
+    floor.fingerprint("a", 2, -60.0f, 10.0f);
+    const auto rssMap = floor.rssMap();
+    const auto clusters = floor.clusters();
+    WirelessRssCalcPerFloor_GC gc;
+    const float xNeverSeen = -0.5f * 45.0f * 45.0f / (3.0f * 30.0f);
+    const struct {
+        const char* what;
+        std::vector<std::shared_ptr<RssData>> list;
+        float cluster1;
+        float cluster2;
+    } cases[] = {
+        {"the unheard strong \"x\" costs cluster 1 its charge; the weak \"w\" and the beacon cost nothing",
+         {wifi("a", -60.0f)}, unheardCharge(-55.0f, 10.0f), 0.0f},
+        {"a heard strong transmitter costs nothing", {wifi("a", -60.0f), wifi("x", -55.0f)}, 0.0f, xNeverSeen},
+        {"a transmitter listed twice is charged back once",
+         {wifi("a", -60.0f), wifi("x", -55.0f), wifi("x", -55.0f)}, 0.0f, 2.0f * xNeverSeen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto results = gc.findClusterProbs(rssMap, c.list, clusters);
+        ASSERT_NE(results, nullptr);
+        EXPECT_NEAR(scoreOf(results, 1), c.cluster1, 1e-5f);
+        EXPECT_NEAR(scoreOf(results, 2), c.cluster2, 1e-5f);
+    }
+}
+
+TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfAListUnlikeEveryFingerprintAreFlattenedTowardsTheBest) {
+    SmallFloor floor;
+    floor.cluster(1, true).cluster(2, true);
+    floor.fingerprint("a", 1, -50.0f, 10.0f).fingerprint("a", 2, -70.0f, 10.0f);
+    const auto rssMap = floor.rssMap();
+    const auto clusters = floor.clusters();
+    WirelessRssCalcPerFloor_GC gc;
+
+    // "a" at -69 dBm fits cluster 2 (score above -1.5 per reading): the scores stay as they are.
+    const auto fitting = gc.findClusterProbs(rssMap, {wifi("a", -69.0f)}, clusters);
+    ASSERT_NE(fitting, nullptr);
+    EXPECT_FLOAT_EQ(scoreOf(fitting, 1), -0.5f * 19.0f * 19.0f / 30.0f);
+    EXPECT_FLOAT_EQ(scoreOf(fitting, 2), -0.5f / 30.0f);
+
+    // At -90 dBm even cluster 2 fits badly (-6.67): its score stays the best and cluster 1 comes closer to it
+    // by the temperature 1 + 0.5 × (6.67 - 1.5).
+    const auto unlike = gc.findClusterProbs(rssMap, {wifi("a", -90.0f)}, clusters);
+    ASSERT_NE(unlike, nullptr);
+    const float best = -0.5f * 400.0f / 30.0f;
+    const float temperature = 1.0f + 0.5f * (-best - 1.5f);
+    EXPECT_FLOAT_EQ(scoreOf(unlike, 2), best);
+    EXPECT_FLOAT_EQ(scoreOf(unlike, 1), best + (-0.5f * 1600.0f / 30.0f - best) / temperature);
+    EXPECT_FLOAT_EQ(unlike->getMaxClusterLogProb().get(), best);
+    const float share = std::exp(scoreOf(unlike, 1) - best);
+    EXPECT_FLOAT_EQ(unlike->getLogSumExpShiftedLogProb(), std::log1p(share)) << "derived from the tempered scores";
 }
 
 TEST(WirelessRssCalcPerFloorTest, NearestNeighbourScoresAreMinusLogOfOnePlusTheSquaredDistance) {
