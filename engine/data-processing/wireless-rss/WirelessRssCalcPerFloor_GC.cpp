@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/data-processing/wireless-rss/RssCalcTerms.h"
@@ -47,38 +48,42 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         if (first == activeRss.end()) return nullptr;
         const Common::RssType type = (*first)->getRssType();
         const RssConstantParams params = RssConstants::getRssConstantParams(type);
-        const std::shared_ptr<const std::vector<float>> strongSquares =
-            rssMap->getClusterIndex().getStrongTransmitterSquares(type, kStrongAboveRss,
-                                                                   params.missing_ap_rss_mean, params.min_rss_var);
-        // A strong transmitter of the cluster that the list holds was charged as unheard in the
-        // cluster's total: its own term gives that charge back, shared out among its readings when the
-        // list names it more than once.
-        const float unheardFactor = -0.5f * kUnheardWeight / variance_scale;
         const FloorRssClusterIndex& index = rssMap->getClusterIndex();
-        std::unordered_map<const RssCalcTerms::Recorded*, int> readingsOf;
+        const std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> strong = index.getStrongTransmitters(
+            type, kStrongAboveRss, params.missing_ap_rss_mean, params.min_rss_var);
+        // The strong transmitters of each cluster that the list holds (each once, however often it is
+        // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
+        std::vector<uint32_t> heardCounts(index.getClusterCount(), 0);
+        std::vector<float> heardSquares(index.getClusterCount(), 0.0f);
         bool repeated = false;
+        std::unordered_set<const RssCalcTerms::Recorded*> listed;
         for (const std::shared_ptr<RssData>& rss : activeRss) {
             if (rss == nullptr) continue;
             const auto recorded = index.getRecorded(index.findTransmitter(rss->getBssid()));
-            if (!recorded.empty()) repeated |= ++readingsOf[recorded.data()] > 1;
+            if (!recorded.empty()) repeated |= !listed.insert(recorded.data()).second;
         }
+        std::unordered_map<const RssCalcTerms::Recorded*, const RssCalcTerms::ActiveRss*> firstReading;
         std::shared_ptr<ClusterProbResults> scores = RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
             [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
-                float term = gcTerm(active, recorded, variance_scale);
-                if (recorded != nullptr && recorded->rssMean > kStrongAboveRss) {
+                if (recorded != nullptr && recorded->rssMean > kStrongAboveRss &&
+                    (!repeated || firstReading.try_emplace(active.recorded.data(), &active).first->second == &active)) {
                     const float above = recorded->rssMean - active.params->missing_ap_rss_mean;
-                    float giveBack =
-                        unheardFactor * above * above / std::max(recorded->rssVar, active.params->min_rss_var);
-                    if (repeated) giveBack /= static_cast<float>(readingsOf[active.recorded.data()]);
-                    term -= giveBack;
+                    ++heardCounts[recorded->cluster];
+                    heardSquares[recorded->cluster] +=
+                        above * above / std::max(recorded->rssVar, active.params->min_rss_var);
                 }
-                return term;
+                // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
+                // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
+                // end equals adding every term through LogProb.
+                return LogProb::verify(gcTerm(active, recorded, variance_scale));
             },
-            [&strongSquares, unheardFactor](float sum, uint32_t cluster) {
-                const float score = sum + unheardFactor * (*strongSquares)[cluster];
-                // The given-back charges cancel in exact arithmetic; rounding may leave a hair above 0.
-                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : std::min(score, 0.0f));
+            [&](float sum, uint32_t cluster) {
+                const float unheard = heardCounts[cluster] == strong->counts[cluster]
+                                          ? 0.0f
+                                          : std::max(0.0f, strong->squares[cluster] - heardSquares[cluster]);
+                const float score = sum - 0.5f * kUnheardWeight * unheard / variance_scale;
+                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
             });
         return temper(std::move(scores), activeRss);
     } catch (const std::exception& e) {

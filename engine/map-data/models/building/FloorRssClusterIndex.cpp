@@ -62,24 +62,27 @@ FloorRssClusterIndex::getScoredClusters(const std::shared_ptr<const FloorCluster
     return scored_;
 }
 
-std::shared_ptr<const std::vector<float>> FloorRssClusterIndex::getStrongTransmitterSquares(
+std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> FloorRssClusterIndex::getStrongTransmitters(
     Common::RssType type, float strongAboveRss, float missingRss, float minVariance) const {
     const StrongKey key{type, strongAboveRss, missingRss, minVariance};
     MutexLock lock(strongMutex_);
     if (strong_ != nullptr && strongFor_ == key) return strong_;
 
-    auto squares = std::make_shared<std::vector<float>>(clusterIds_.size(), 0.0f);
+    auto strong = std::make_shared<StrongTransmitters>();
+    strong->counts.assign(clusterIds_.size(), 0);
+    strong->squares.assign(clusterIds_.size(), 0.0f);
     for (size_t t = 0; t < transmitterType_.size(); ++t) {
         if (transmitterType_[t] != type) continue;
         for (const Recorded& recorded : getRecorded(static_cast<uint32_t>(t))) {
             if (!(recorded.rssMean > strongAboveRss)) continue;
             const float above = recorded.rssMean - missingRss;
+            ++strong->counts[recorded.cluster];
             // std::max keeps a NaN variance, which makes the cluster's sum NaN for its scorer to reject.
-            (*squares)[recorded.cluster] += above * above / std::max(recorded.rssVar, minVariance);
+            strong->squares[recorded.cluster] += above * above / std::max(recorded.rssVar, minVariance);
         }
     }
     strongFor_ = key;
-    strong_ = std::move(squares);
+    strong_ = std::move(strong);
     return strong_;
 }
 

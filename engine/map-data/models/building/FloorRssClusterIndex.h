@@ -69,14 +69,18 @@ class FloorRssClusterIndex {
     std::shared_ptr<const std::vector<ScoredCluster>> getScoredClusters(
         const std::shared_ptr<const FloorClusters>& floorClusters) const;
 
-    // What one cluster expects to hear loudly, per dense index: the sum over the transmitters of `type`
-    // recorded in the cluster with a mean above `strongAboveRss` of (mean - missingRss)² / max(variance,
-    // minVariance). A scorer charges a cluster for the strong transmitters a scan did not hear with it. The
-    // answer for the arguments of the last call is kept (map data never changes); any thread may call.
-    std::shared_ptr<const std::vector<float>> getStrongTransmitterSquares(Common::RssType type,
-                                                                          float strongAboveRss,
-                                                                          float missingRss,
-                                                                          float minVariance) const;
+    // What each cluster expects to hear loudly: per dense index, the count of the transmitters of one
+    // signal kind recorded there with a mean above a level, and the sum of their (mean - missingRss)² /
+    // max(variance, minVariance). A scorer charges a cluster for the strong transmitters a scan did not
+    // hear with it.
+    struct StrongTransmitters {
+        std::vector<uint32_t> counts;
+        std::vector<float> squares;
+    };
+    // The strong transmitters of `type` above `strongAboveRss`, per dense index. The answer for the
+    // arguments of the last call is kept (map data never changes); any thread may call.
+    std::shared_ptr<const StrongTransmitters> getStrongTransmitters(Common::RssType type, float strongAboveRss,
+                                                                    float missingRss, float minVariance) const;
 
   private:
     std::unordered_map<std::string, uint32_t> transmitterOf_;
@@ -94,7 +98,7 @@ class FloorRssClusterIndex {
     mutable std::weak_ptr<const FloorClusters> scoredForOwner_ VL_GUARDED_BY(scoredMutex_);
     mutable std::shared_ptr<const std::vector<ScoredCluster>> scored_ VL_GUARDED_BY(scoredMutex_);
 
-    // strongMutex_ guards the arguments of the last getStrongTransmitterSquares and its answer.
+    // strongMutex_ guards the arguments of the last getStrongTransmitters and its answer.
     struct StrongKey {
         Common::RssType type;
         float strongAboveRss;
@@ -104,7 +108,7 @@ class FloorRssClusterIndex {
     };
     mutable Mutex strongMutex_;
     mutable std::optional<StrongKey> strongFor_ VL_GUARDED_BY(strongMutex_);
-    mutable std::shared_ptr<const std::vector<float>> strong_ VL_GUARDED_BY(strongMutex_);
+    mutable std::shared_ptr<const StrongTransmitters> strong_ VL_GUARDED_BY(strongMutex_);
 };
 
 }  // namespace VelnoraCpp

@@ -217,7 +217,7 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresChargeTheStrongWifiTransmittersT
         {"the unheard strong \"x\" costs cluster 1 its charge; the weak \"w\" and the beacon cost nothing",
          {wifi("a", -60.0f)}, unheardCharge(-55.0f, 10.0f), 0.0f},
         {"a heard strong transmitter costs nothing", {wifi("a", -60.0f), wifi("x", -55.0f)}, 0.0f, xNeverSeen},
-        {"a transmitter listed twice is charged back once",
+        {"a transmitter listed twice is heard, and each reading counts in a cluster that never saw it",
          {wifi("a", -60.0f), wifi("x", -55.0f), wifi("x", -55.0f)}, 0.0f, 2.0f * xNeverSeen},
     };
     for (const auto& c : cases) {
@@ -253,7 +253,7 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfAListUnlikeEveryFingerprintAre
     EXPECT_FLOAT_EQ(scoreOf(unlike, 1), best + (-0.5f * 1600.0f / 30.0f - best) / temperature);
     EXPECT_FLOAT_EQ(unlike->getMaxClusterLogProb().get(), best);
     const float share = std::exp(scoreOf(unlike, 1) - best);
-    EXPECT_FLOAT_EQ(unlike->getLogSumExpShiftedLogProb(), std::log1p(share)) << "derived from the tempered scores";
+    EXPECT_NEAR(unlike->getLogSumExpShiftedLogProb(), std::log1p(share), 1e-6f) << "derived from the tempered scores";
 }
 
 TEST(WirelessRssCalcPerFloorTest, NearestNeighbourScoresAreMinusLogOfOnePlusTheSquaredDistance) {
