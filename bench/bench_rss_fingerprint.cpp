@@ -9,7 +9,9 @@
 // check's first call, before timing, as the first list after a building's map data loads builds it.
 // The reference is a double loop over flat arrays that hold, per floor, the same candidates' mean and
 // variance of each list transmitter (the assumed values where a cluster never saw it), computing the
-// same sums.
+// same sums, plus each candidate's charge for its strong transmitters that the list lacks (laid out once
+// per floor, as the calculator's index holds them), then flattening the sums towards the best by the
+// list's temperature, as the calculator does.
 //
 // LogPenalty: RssFloorPosition::getLogPenalty for 10,000 random points of floor 0 of the large synthetic
 // venue (400 clusters of 10 m x 8 m, cached in the map-data manager), against a boost::geometry rtree of
@@ -64,7 +66,13 @@ constexpr double kCell = 10.0;
 constexpr double kApSpacing = 20.0;
 constexpr int kApsPerCluster = 40;
 constexpr int kListSize = 20;
-constexpr float kVarianceScale = 40.0f;
+constexpr float kVarianceScale = 3.0f;
+// The calculator's charge for a strong transmitter (mean above -80 dBm) that the list lacks, and its
+// temperature for a list that fits badly.
+constexpr float kStrongAboveRss = -80.0f;
+constexpr float kUnheardWeight = 0.3f;
+constexpr float kFairTermPerTransmitter = 1.5f;
+constexpr float kTemperaturePerMisfit = 0.5f;
 
 struct Ap {
     std::string bssid;
@@ -82,6 +90,8 @@ struct ScoringBuilding {
     std::vector<std::vector<int32_t>> candidates;
     std::vector<std::vector<float>> means;
     std::vector<std::vector<float>> variances;
+    // Per floor and candidate: the sum of (mean + 100)² / max(variance, 10) of its unheard strong transmitters.
+    std::vector<std::vector<float>> unheard;
     std::vector<float> observed;
 
     ScoringBuilding() {
@@ -167,9 +177,22 @@ struct ScoringBuilding {
                 v.push_back(recorded == nullptr ? wifi.missing_ap_rss_var : recorded->getRssVar());
             }
         }
+        std::vector<float> u(ids.size(), 0.0f);
+        for (const auto& [bssid, map] : rssMaps[floor]->getRssClusterMap()) {
+            const bool listed = std::any_of(list.begin(), list.end(),
+                                            [&](const std::shared_ptr<RssData>& rss) { return rss->getBssid() == bssid; });
+            if (listed || map == nullptr) continue;
+            for (size_t c = 0; c < ids.size(); ++c) {
+                const auto recorded = map->getRssClusters().get(ids[c]);
+                if (recorded == nullptr || !(recorded->getRssMean() > kStrongAboveRss)) continue;
+                const float above = recorded->getRssMean() - wifi.missing_ap_rss_mean;
+                u[c] += above * above / std::max(recorded->getRssVar(), wifi.min_rss_var);
+            }
+        }
         candidates.push_back(std::move(ids));
         means.push_back(std::move(m));
         variances.push_back(std::move(v));
+        unheard.push_back(std::move(u));
     }
 };
 
@@ -190,7 +213,13 @@ std::vector<float> referenceSums(const ScoringBuilding& b, int floor) {
             const float d = b.observed[a] - m[c * kListSize + a];
             sum += -0.5f * d * d / (kVarianceScale * std::max(v[c * kListSize + a], minVar));
         }
-        sums[c] = sum;
+        sums[c] = sum - 0.5f * kUnheardWeight * b.unheard[floor][c] / kVarianceScale;
+    }
+    const float best = *std::max_element(sums.begin(), sums.end());
+    const float n = static_cast<float>(kListSize);
+    const float temperature = 1.0f + kTemperaturePerMisfit * n * std::max(0.0f, -best / n - kFairTermPerTransmitter);
+    if (temperature > 1.0f) {
+        for (float& sum : sums) sum = best + (sum - best) / temperature;
     }
     return sums;
 }

@@ -62,7 +62,8 @@ class RssCalcTerms {
     // an input is missing, the floor has no clusters or no cluster qualifies. `term(active, recorded)` is
     // one transmitter's term in one cluster (`recorded` null when the cluster never saw it); a cluster's
     // score is `finish(sum, cluster)` of the single-precision sum of its terms, added in list order, with
-    // the cluster's dense index in the floor's scoring index.
+    // the cluster's dense index in the floor's scoring index; `adjust` may then change the finished scores
+    // of all rows together (a std::span<LogProb> in row order) before the entries are built.
     //
     // Each entry's fingerprint is walked through the floor's scoring index. A first pass gives every
     // calibrated candidate a row (the index keeps which of its clusters the floor's cluster map holds
@@ -71,11 +72,12 @@ class RssCalcTerms {
     // is added into the rows' sums. So every row's sum sees its terms in list order, a list costs one array
     // step per recorded (transmitter, cluster) pair, and the additions run over contiguous arrays. The result
     // entries are built in one allocation that they share, and their map's table in an arena of its own.
-    template <typename Term, typename Finish>
+    template <typename Term, typename Finish, typename Adjust = void (*)(std::span<LogProb>)>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
         const std::vector<std::shared_ptr<RssData>>& activeRss,
-        const std::shared_ptr<FloorClusters>& floorClusters, const Term& term, const Finish& finish) {
+        const std::shared_ptr<FloorClusters>& floorClusters, const Term& term, const Finish& finish,
+        const Adjust& adjust = [](std::span<LogProb>) {}) {
         if (rssMap == nullptr || floorClusters == nullptr) return nullptr;
         if (floorClusters->getClusterMap().empty()) return nullptr;
         const FloorRssClusterIndex& index = rssMap->getClusterIndex();
@@ -134,11 +136,15 @@ class RssCalcTerms {
 
         // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
         // entry does; the block never grows after the reserve, so the entries never move.
+        std::vector<LogProb> scores;
+        scores.reserve(rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) scores.push_back(finish(sums[r], denseOfRow[r]));
+        adjust(std::span<LogProb>(scores));
         auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
         block->reserve(rows.size());
         ClusterScoreMap entries(rows.size());
         for (size_t r = 0; r < rows.size(); ++r) {
-            FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, finish(sums[r], denseOfRow[r]));
+            FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, scores[r]);
             entries.set(rows[r].first, std::shared_ptr<FloorClusterIdProb>(block, &entry));
         }
         return std::make_shared<ClusterProbResults>(std::move(entries));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -63,6 +64,8 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
             if (!recorded.empty()) repeated |= !listed.insert(recorded.data()).second;
         }
         std::unordered_map<const RssCalcTerms::Recorded*, const RssCalcTerms::ActiveRss*> firstReading;
+        const auto heard = static_cast<size_t>(
+            std::count_if(activeRss.begin(), activeRss.end(), [](const auto& rss) { return rss != nullptr; }));
         std::shared_ptr<ClusterProbResults> scores = RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
             [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
@@ -84,30 +87,25 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                                           : std::max(0.0f, strong->squares[cluster] - heardSquares[cluster]);
                 const float score = sum - 0.5f * kUnheardWeight * unheard / variance_scale;
                 return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
-            });
-        return temper(std::move(scores), activeRss);
+            },
+            [&](std::span<LogProb> finished) { temper(finished, heard); });
+        return scores;
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_GC error: %s", e.what());
         return nullptr;
     }
 }
 
-std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::temper(
-    std::shared_ptr<ClusterProbResults> scores, const std::vector<std::shared_ptr<RssData>>& activeRss) {
-    if (scores == nullptr) return scores;
-    const auto heard = static_cast<float>(
-        std::count_if(activeRss.begin(), activeRss.end(), [](const auto& rss) { return rss != nullptr; }));
-    const float best = scores->getMaxClusterLogProb().get();
-    const float misfit = std::max(0.0f, -best / heard - kFairTermPerTransmitter);
-    const float temperature = 1.0f + kTemperaturePerMisfit * misfit * heard;
-    if (!(temperature > 1.0f) || !std::isfinite(temperature)) return scores;
-    for (const auto& [clusterId, entry] : scores->getFloorClusterIdProbs()) {
-        if (entry == nullptr) continue;
-        const float tempered = best + (entry->getLogProb().get() - best) / temperature;
-        entry->setLogProb(LogProb(std::min(tempered, 0.0f)));
-    }
-    // The best score is unchanged; the log-sum is derived again from the tempered entries.
-    return std::make_shared<ClusterProbResults>(scores->getFloorClusterIdProbs());
+void WirelessRssCalcPerFloor_GC::temper(std::span<LogProb> scores, size_t heard) {
+    if (scores.empty() || heard == 0) return;
+    const float n = static_cast<float>(heard);
+    float best = Constants::LOG_PROB_NEG_INF;
+    for (const LogProb& score : scores) best = std::max(best, score.get());
+    const float misfit = std::max(0.0f, -best / n - kFairTermPerTransmitter);
+    const float temperature = 1.0f + kTemperaturePerMisfit * misfit * n;
+    if (!(temperature > 1.0f) || !std::isfinite(temperature)) return;
+    // The best score is unchanged.
+    for (LogProb& score : scores) score = LogProb(std::min(best + (score.get() - best) / temperature, 0.0f));
 }
 
 LogProb WirelessRssCalcPerFloor_GC::getLogProb(const std::shared_ptr<FloorRssClusterMap>& rssMap,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/data-processing/wireless-rss/IWirelessRssCalcPerFloor.h"
@@ -50,9 +52,9 @@ class WirelessRssCalcPerFloor_GC : public IWirelessRssCalcPerFloor {
     static constexpr float kFairTermPerTransmitter = 1.5f;
     static constexpr float kTemperaturePerMisfit = 0.5f;
 
-    // `scores` flattened towards their best by the temperature of the list's fit (the class comment).
-    static std::shared_ptr<ClusterProbResults> temper(std::shared_ptr<ClusterProbResults> scores,
-                                                      const std::vector<std::shared_ptr<RssData>>& activeRss);
+    // Flattens the scores of a list of `heard` readings towards their best by the temperature of the
+    // list's fit (the class comment).
+    static void temper(std::span<LogProb> scores, size_t heard);
 };
 
 }  // namespace VelnoraCpp
