@@ -44,6 +44,8 @@ class RssCalcTerms {
         // The transmitter's statistics in every cluster of the floor that recorded it; empty when the
         // floor has no fingerprint of it. Points into the floor map's index, which outlives the computation.
         std::span<const Recorded> recorded;
+        // False for a later reading of a transmitter that the list names more than once.
+        bool firstReading;
     };
 
     // The statistics that the transmitter of `rss` shows in the cluster `clusterId` of the floor; empty
@@ -90,8 +92,9 @@ class RssCalcTerms {
         for (const std::shared_ptr<RssData>& rss : activeRss) {
             if (rss == nullptr) continue;
             actives.push_back({rss->getRssMean(), rss->getRssType() == Common::RSS_BLE ? &ble : &wifi,
-                               index.getRecorded(index.findTransmitter(rss->getBssid()))});
+                               index.getRecorded(index.findTransmitter(rss->getBssid())), true});
         }
+        markRepeatedReadings(actives);
 
         // Rows of the calibrated candidates that the floor holds, in the order they are met; a candidate
         // that the floor lacks or that is not calibrated is remembered without a row.
@@ -151,6 +154,20 @@ class RssCalcTerms {
     }
 
   private:
+    // Clears firstReading of every reading after the first of a transmitter the floor knows (the same run
+    // of the index); lists are short, so a sort of their runs costs less than a hash set.
+    static void markRepeatedReadings(std::vector<ActiveRss>& actives) {
+        std::vector<std::pair<const Recorded*, size_t>> runs;
+        runs.reserve(actives.size());
+        for (size_t i = 0; i < actives.size(); ++i) {
+            if (!actives[i].recorded.empty()) runs.emplace_back(actives[i].recorded.data(), i);
+        }
+        std::sort(runs.begin(), runs.end());
+        for (size_t k = 1; k < runs.size(); ++k) {
+            if (runs[k].first == runs[k - 1].first) actives[runs[k].second].firstReading = false;
+        }
+    }
+
     // The rows that one vector step of fillBlocks and addBlocks covers.
     static constexpr size_t kBlock = 8;
 

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
+#include <vector>
 
 #include "engine/data-processing/wireless-rss/RssCalcTerms.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
@@ -56,25 +54,15 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
         std::vector<uint32_t> heardCounts(index.getClusterCount(), 0);
         std::vector<float> heardSquares(index.getClusterCount(), 0.0f);
-        bool repeated = false;
-        std::unordered_set<const RssCalcTerms::Recorded*> listed;
-        for (const std::shared_ptr<RssData>& rss : activeRss) {
-            if (rss == nullptr) continue;
-            const auto recorded = index.getRecorded(index.findTransmitter(rss->getBssid()));
-            if (!recorded.empty()) repeated |= !listed.insert(recorded.data()).second;
-        }
-        std::unordered_map<const RssCalcTerms::Recorded*, const RssCalcTerms::ActiveRss*> firstReading;
         const auto heard = static_cast<size_t>(
             std::count_if(activeRss.begin(), activeRss.end(), [](const auto& rss) { return rss != nullptr; }));
-        std::shared_ptr<ClusterProbResults> scores = RssCalcTerms::scoreCandidates(
+        return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
             [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
-                if (recorded != nullptr && recorded->rssMean > kStrongAboveRss &&
-                    (!repeated || firstReading.try_emplace(active.recorded.data(), &active).first->second == &active)) {
-                    const float above = recorded->rssMean - active.params->missing_ap_rss_mean;
+                if (recorded != nullptr && active.firstReading && recorded->rssMean > kStrongAboveRss) {
                     ++heardCounts[recorded->cluster];
-                    heardSquares[recorded->cluster] +=
-                        above * above / std::max(recorded->rssVar, active.params->min_rss_var);
+                    heardSquares[recorded->cluster] += FloorRssClusterIndex::strongSquare(
+                        *recorded, active.params->missing_ap_rss_mean, active.params->min_rss_var);
                 }
                 // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
                 // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
@@ -89,7 +77,6 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                 return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
             },
             [&](std::span<LogProb> finished) { temper(finished, heard); });
-        return scores;
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_GC error: %s", e.what());
         return nullptr;
@@ -114,7 +101,7 @@ LogProb WirelessRssCalcPerFloor_GC::getLogProb(const std::shared_ptr<FloorRssClu
     if (rssMap == nullptr || cluster == nullptr || !cluster->isCalibrated() || rss == nullptr)
         return LogProb();
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
-    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}};
+    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}, true};
     const auto recorded = RssCalcTerms::findRecorded(*rssMap, *rss, cluster->getClusterId());
     return LogProb(gcTerm(active, recorded ? &*recorded : nullptr, variance_scale));
 }

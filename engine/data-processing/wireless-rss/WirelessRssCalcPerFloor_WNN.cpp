@@ -43,7 +43,7 @@ float WirelessRssCalcPerFloor_WNN::calcNNDistance(const std::shared_ptr<FloorRss
                                                   int32_t clusterId, const std::shared_ptr<RssData>& rss) {
     if (rssMap == nullptr || rss == nullptr) return 0.0f;
     const RssConstantParams params = RssConstants::getRssConstantParams(rss->getRssType());
-    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}};
+    const RssCalcTerms::ActiveRss active{rss->getRssMean(), &params, {}, true};
     const auto recorded = RssCalcTerms::findRecorded(*rssMap, *rss, clusterId);
     return nnTerm(active, recorded ? &*recorded : nullptr);
 }

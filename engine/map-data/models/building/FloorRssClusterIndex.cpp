@@ -1,6 +1,5 @@
 #include "engine/map-data/models/building/FloorRssClusterIndex.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -75,10 +74,8 @@ std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> FloorRssClusterI
         if (transmitterType_[t] != type) continue;
         for (const Recorded& recorded : getRecorded(static_cast<uint32_t>(t))) {
             if (!(recorded.rssMean > strongAboveRss)) continue;
-            const float above = recorded.rssMean - missingRss;
             ++strong->counts[recorded.cluster];
-            // std::max keeps a NaN variance, which makes the cluster's sum NaN for its scorer to reject.
-            strong->squares[recorded.cluster] += above * above / std::max(recorded.rssVar, minVariance);
+            strong->squares[recorded.cluster] += strongSquare(recorded, missingRss, minVariance);
         }
     }
     strongFor_ = key;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,12 @@ class FloorRssClusterIndex {
     // arguments of the last call is kept (map data never changes); any thread may call.
     std::shared_ptr<const StrongTransmitters> getStrongTransmitters(Common::RssType type, float strongAboveRss,
                                                                     float missingRss, float minVariance) const;
+    // One entry's share of StrongTransmitters::squares: (mean - missingRss)² / max(variance, minVariance);
+    // NaN for a NaN variance, for the scorer to reject.
+    static float strongSquare(const Recorded& recorded, float missingRss, float minVariance) {
+        const float above = recorded.rssMean - missingRss;
+        return above * above / std::max(recorded.rssVar, minVariance);
+    }
 
   private:
     std::unordered_map<std::string, uint32_t> transmitterOf_;
