@@ -198,6 +198,7 @@ class HttpSession {
             left.swap(queue_);
         }
         wake_.notify_all();
+        idle_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         for (Request& request : left) {
             request.completion(std::nullopt, std::nullopt,
@@ -216,6 +217,10 @@ class HttpSession {
         lock.unlock();
         wake_.notify_one();
     }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return stopping_ || (queue_.empty() && running_ == 0); });
+    }
 
   private:
     void run() {
@@ -227,14 +232,23 @@ class HttpSession {
                 if (stopping_) return;
                 request = std::move(queue_.front());
                 queue_.pop_front();
+                ++running_;
             }
             complete(request, perform(request));
+            request = Request{};  // the completion's captures go before the session counts as idle
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+            }
+            idle_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<Request> queue_;
+    int running_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -566,6 +580,8 @@ void VLNetworkUtils::requestAsync(const std::string& method, const std::string& 
         queue.reset();
     });
 }
+
+void VLNetworkUtils::waitUntilSessionIdleForTesting() { session().waitIdle(); }
 
 void VLNetworkUtils::getData(const std::string& url, DataCompletion completion) {
     if (!completion) return;

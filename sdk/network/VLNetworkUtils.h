@@ -141,6 +141,9 @@ class VLNetworkUtils {
     // connection, a refused certificate, a timeout, an address that is not valid, a body above
     // TransportConfiguration::maxReplyBytes, or the session closing before the request ran).
     static void getData(const std::string& url, DataCompletion completion);
+    // Waits until the session has no request queued or running, every completion included: lets a test
+    // end only once the replies it started have been handled.
+    static void waitUntilSessionIdleForTesting();
 
     // The content type of every JSON request.
     static constexpr char kJsonContentType[] = "application/json; charset=utf-8";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DispatchQueue.h"
+#include "sdk/network/VLNetworkUtils.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/network/NetworkTestSupport.h"
 #include "tests/sdk/network/ScriptedServer.h"
@@ -230,6 +232,10 @@ class ScriptedRoadTest : public NetworkTest {
         // A run's background global-categories task ends before the server goes.
         DispatchQueue::global(DispatchQos::Default).waitIdle();
         server_.reset();
+        // Its reply, handled on a session thread, queues the write of its file in the background: both
+        // end before the queues and the sandbox they use are reset.
+        VLNetworkUtils::waitUntilSessionIdleForTesting();
+        DispatchQueue::global(DispatchQos::Background).waitIdle();
         NetworkTest::TearDown();
     }
     // A fresh server answering each path of `replies` with status 200 and that body.
