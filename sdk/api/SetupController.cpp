@@ -3,8 +3,10 @@
 #include <mutex>
 #include <utility>
 
+#include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/network/VLNetworkManager.h"
+#include "sdk/utility/VLPrint.h"
 #include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {
@@ -36,6 +38,15 @@ std::shared_ptr<CoreInitCallback> SetupController::callback() const {
 }
 
 void SetupController::initialize(std::shared_ptr<CoreInitCallback> callback) {
+    VLPrint::governEngineLog();
+    // Without a licence key every request to the servers is refused, and the failures alone do not say
+    // why: the first start-up without one says so.
+    const auto bridge = VLVelnoraLib::sharedInstance();
+    if (!(bridge && bridge->getLicenceId()) && !licenceWarned_.exchange(true)) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "initialize(_:)", __LINE__, "%s",
+                   "No licence key is set: the information key \"VLLicenceId\" is missing or empty, so the "
+                   "servers will refuse the SDK's requests.");
+    }
     bool setUpAgain = false;
     {
         VelnoraCpp::MutexLock lock(mutex_);

@@ -11,6 +11,7 @@
 //
 // Threads: any thread; the callback is kept under a lock that is never held while it is called.
 
+#include <atomic>
 #include <memory>
 
 #include "engine/utils/tools/Mutex.h"
@@ -53,6 +54,8 @@ class SetupController {
     std::shared_ptr<CoreInitCallback> callback_ VL_GUARDED_BY(mutex_);
     // The engine reported a start-up failure since the last set-up.
     bool startFailed_ VL_GUARDED_BY(mutex_) = false;
+    // Set once the missing licence key has been reported: the warning is given at the first start-up only.
+    std::atomic<bool> licenceWarned_{false};
 };
 
 }  // namespace Velnora

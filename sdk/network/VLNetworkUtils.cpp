@@ -179,6 +179,21 @@ Transfer perform(const Request& request) {
     return transfer;
 }
 
+// A request of the session that failed says which address it asked (its keys masked) and why: the
+// transfer's own error (no connection, a name that did not resolve, a refused certificate, a time-out)
+// or the HTTP status of the reply. Whoever handles the failure, the reason is in the log.
+void logFailure(const Request& request, const Transfer& transfer) {
+    if (transfer.error) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "request", __LINE__, "%s %s failed: %s (code %lld)",
+                   request.method.c_str(), VLNetworkUtils::maskedForLog(request.url).c_str(),
+                   transfer.error->message.c_str(), static_cast<long long>(transfer.error->code));
+    } else if (transfer.response && !VLNetworkUtils::checkForSuccess(transfer.response->statusCode)) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "request", __LINE__, "%s %s answered HTTP status %lld",
+                   request.method.c_str(), VLNetworkUtils::maskedForLog(request.url).c_str(),
+                   static_cast<long long>(transfer.response->statusCode));
+    }
+}
+
 void complete(const Request& request, Transfer transfer) {
     request.completion(std::move(transfer.body), std::move(transfer.response), std::move(transfer.error));
 }
@@ -234,7 +249,9 @@ class HttpSession {
                 queue_.pop_front();
                 ++running_;
             }
-            complete(request, perform(request));
+            Transfer transfer = perform(request);
+            logFailure(request, transfer);
+            complete(request, std::move(transfer));
             request = Request{};  // the completion's captures go before the session counts as idle
             {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/utils/tools/DebugLogOutput.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/utility/VLSettingUtils.h"
 
@@ -197,6 +198,20 @@ VLPrint::Level bridgeLevel(int64_t l) {
 }
 
 }  // namespace
+
+void VLPrint::governEngineLog() {
+    VelnoraCpp::DebugLogOutput::setFilter([](VelnoraCpp::DebugLogOutput::Level level) {
+        switch (level) {
+            case VelnoraCpp::DebugLogOutput::Level::verbose:
+                return isPrintable(Level::verbose);
+            case VelnoraCpp::DebugLogOutput::Level::debug:
+                return isPrintable(Level::debug);
+            case VelnoraCpp::DebugLogOutput::Level::info:
+                break;
+        }
+        return true;
+    });
+}
 
 bool VLPrint::isEnabled(int64_t l) { return isPrintable(bridgeLevel(l)); }
 

@@ -44,6 +44,10 @@ class VLPrint {
         __attribute__((format(printf, 3, 4)));
     // Whether a bridge line of level `l` (as `objcP` reads it) would be written now.
     static bool isEnabled(int64_t l);
+    // Hands the verbose and debug switches to the engine's log, so that its lines of those levels are
+    // written only when the SDK's own would be (read at every line, before any formatting). The SDK's
+    // start-up calls it; calling it again changes nothing.
+    static void governEngineLog();
     // Writes `text` from the engine layer as an error line of this file, function "cppPrint(_:)", line 15.
     static void cppPrint(const std::string& text);
 

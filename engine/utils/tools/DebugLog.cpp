@@ -29,8 +29,17 @@ constexpr bool kBelowErrorWrites = true;
 // Set by a program that runs the engine and keeps standard output for its own results.
 std::atomic<bool> errorsOnly{false};
 std::atomic<std::FILE*> output{nullptr};  // null: standard output
+std::atomic<DebugLogOutput::Filter> filter{nullptr};
 
 }  // namespace
+
+void DebugLogOutput::setFilter(Filter value) { filter.store(value); }
+
+bool DebugLogOutput::writes(Level level) {
+    if (!writesBelowError()) return false;
+    const Filter current = filter.load(std::memory_order_relaxed);
+    return current == nullptr || current(level);
+}
 
 void DebugLogOutput::setErrorsOnly(bool enabled) { errorsOnly.store(enabled); }
 
@@ -64,9 +73,9 @@ void DebugLog::write(const char* prefix, const char* format, va_list args) {
     std::fflush(stream);
 }
 
-#define VELNORA_DEBUG_LOG_LEVEL(name, prefix, writes)    \
+#define VELNORA_DEBUG_LOG_LEVEL(name, prefix, enabled)   \
     void DebugLog::name(const char* format, ...) const { \
-        if (!(writes)) return;                           \
+        if (!(enabled)) return;                          \
         va_list args;                                    \
         va_start(args, format);                          \
         write(prefix, format, args);                     \
@@ -74,9 +83,9 @@ void DebugLog::write(const char* prefix, const char* format, va_list args) {
     }
 
 VELNORA_DEBUG_LOG_LEVEL(e, kErrorPrefix, true)
-VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
-VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
-VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix, kBelowErrorWrites && !errorsOnly.load(std::memory_order_relaxed))
+VELNORA_DEBUG_LOG_LEVEL(v, kVerbosePrefix, DebugLogOutput::writes(DebugLogOutput::Level::verbose))
+VELNORA_DEBUG_LOG_LEVEL(d, kDebugPrefix, DebugLogOutput::writes(DebugLogOutput::Level::debug))
+VELNORA_DEBUG_LOG_LEVEL(i, kInfoPrefix, DebugLogOutput::writes(DebugLogOutput::Level::info))
 
 #undef VELNORA_DEBUG_LOG_LEVEL
 

@@ -102,6 +102,40 @@ TEST(TransportThreadsTest, PlainGetWithoutAnAnswerGivesAnErrorAlone) {
     EXPECT_FALSE(closed.response.has_value());
 }
 
+TEST(TransportThreadsTest, AFailedRequestNamesItsAddressAndItsCauseInTheLogWithoutItsKey) {
+    LoopbackServer server;
+    serve(server, "/fails", 503, "{}");
+    serve(server, "/works", 200, "{}");
+    server.start();
+    LoopbackServer gone;
+    gone.start();
+    const std::string closed = gone.url("/list?key=secret-7");
+    gone.stop();
+    struct Case {
+        std::string url;
+        std::string line;  // "" when the request succeeded and no line is written
+    };
+    const std::vector<Case> cases = {
+        {server.url("/fails?key=secret-7"),
+         "GET " + server.url("/fails?key=***") + " answered HTTP status 503"},
+        {server.url("/works?key=secret-7"), ""},
+        {closed, "GET " + gone.url("/list?key=***") + " failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        ::testing::internal::CaptureStdout();
+        fetch(c.url);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("secret-7"), std::string::npos) << log;
+        if (c.line.empty()) {
+            EXPECT_EQ(log.find(" failed: "), std::string::npos) << log;
+            EXPECT_EQ(log.find("answered HTTP status"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+    }
+}
+
 TEST(TransportThreadsTest, SharedSessionSendsTheBodyWithExactlyPostAndTheJsonTypeWithEveryMethod) {
     LoopbackServer server;
     serve(server, "/echo", 200, "{}");

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/DebugLogOutput.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/sdk/utility/SdkSettingsFixture.h"
 
@@ -127,6 +129,45 @@ TEST_F(VLPrintTest, VerboseAndDebugFollowTheirSettingsWarningAndErrorAlwaysWrite
         const std::string out = captured([&] { VLPrint::p(c.level, "F", "f()", 1, "m"); });
         EXPECT_EQ(!out.empty(), c.written) << out;
     }
+}
+
+TEST_F(VLPrintTest, OnceGovernedTheEngineLogFollowsTheSameSwitches) {
+    struct Case {
+        bool vLog;
+        bool dLog;
+        char level;  // the engine logger's member: v, d, i or e
+        bool written;
+    };
+    const Case cases[] = {
+        {false, true, 'v', false}, {true, false, 'v', true},  {true, false, 'd', false},
+        {false, true, 'd', true},  {false, false, 'i', true}, {false, false, 'e', true},
+    };
+    VLPrint::governEngineLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.level << " v " << c.vLog << " d " << c.dLog);
+        VLSettingUtils::setVLog(c.vLog);
+        VLSettingUtils::shared()->changeValues(c.dLog, "VLDLevelLogEnable");
+        const std::string out = captured([&] {
+            switch (c.level) {
+                case 'v':
+                    VelnoraCpp::debugLog.v("%s", "m");
+                    break;
+                case 'd':
+                    VelnoraCpp::debugLog.d("%s", "m");
+                    break;
+                case 'i':
+                    VelnoraCpp::debugLog.i("%s", "m");
+                    break;
+                default:
+                    VelnoraCpp::debugLog.e("%s", "m");
+                    break;
+            }
+        });
+        EXPECT_EQ(!out.empty(), c.written) << out;
+        EXPECT_EQ(VelnoraCpp::DebugLogOutput::writes(VelnoraCpp::DebugLogOutput::Level::verbose), c.vLog);
+    }
+    VelnoraCpp::DebugLogOutput::setFilter(nullptr);
+    EXPECT_TRUE(VelnoraCpp::DebugLogOutput::writes(VelnoraCpp::DebugLogOutput::Level::verbose));
 }
 
 TEST_F(VLPrintTest, OnlyAnErrorLineAbortsAndOnlyWhenTheSwitchIsOn) {

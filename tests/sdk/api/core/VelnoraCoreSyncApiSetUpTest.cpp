@@ -2,6 +2,8 @@
 // the host's start through CoreApi with the engine's outcome relayed to the host's callback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
 #include "bridge/support/VLPositionCopyTransform.h"
 #include "bridge/support/VLSearchEntityContent.h"
+#include "platform/PlatformResources.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/VLCoreNotificationManager.h"
@@ -22,6 +25,8 @@
 #include "tests/sdk/api/core/StartupFixture.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/store/StoreTestSupport.h"
+#include "tests/support/LogText.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Velnora {
 namespace {
@@ -349,6 +354,27 @@ TEST_F(CoreApiStartTest, AReportedStartFailureStartsNothingAndLetsTheHostStartAg
     restartLog();
     CoreApi::initialize(callback("late"));
     EXPECT_EQ(calls(), (Lines{"late onFailure 0"}));
+}
+
+TEST_F(CoreApiStartTest, AStartWithoutALicenceKeyWarnsOnceAndOneWithAKeyNever) {
+    const auto startTwice = [this] {
+        ::testing::internal::CaptureStdout();
+        CoreApi::initialize(callback("host"));
+        api()->onSDKFailureInternal(EnumSdkError::networkError);
+        CoreApi::initialize(callback("retry"));
+        return ::testing::internal::GetCapturedStdout();
+    };
+    const std::string warning = "No licence key is set: the information key \"VLLicenceId\" is missing";
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(startTwice(), warning), 1U);
+
+    VelnoraCpp::TestSupport::ScratchFolder app{"velnora-start-key"};
+    const std::string resources = PlatformResources::resourceDirectory();
+    PlatformResources::setResourceDirectory(app.string());
+    std::ofstream(std::filesystem::path(app.string()) / "Info.json") << R"({"VLLicenceId": "host-key-7"})";
+    SetupController::resetSharedForTesting();
+    api()->onSDKFailureInternal(EnumSdkError::networkError);
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(startTwice(), warning), 0U);
+    PlatformResources::setResourceDirectory(resources);
 }
 
 TEST_F(CoreApiStartTest, RelaysWithoutACallbackAreDropped) {
