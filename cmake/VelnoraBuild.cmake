@@ -44,16 +44,14 @@ target_include_directories(velnora_base INTERFACE "$<BUILD_INTERFACE:${PROJECT_S
 target_include_directories(velnora_base SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 target_link_libraries(velnora_base INTERFACE Threads::Threads Eigen3::Eigen Boost::headers
                       protobuf::libprotobuf-lite)
-# A host linking an installed sanitized build needs the sanitizers' runtimes; in the tree the link options
-# above already apply to every target.
-if(VELNORA_SANITIZE)
-    target_link_options(velnora_base INTERFACE "$<INSTALL_INTERFACE:-fsanitize=${VELNORA_SANITIZE}>")
-endif()
+target_compile_features(velnora_base INTERFACE cxx_std_20)
 
 add_custom_target(velnora_concurrency_tests)
 
 add_library(velnora_warnings INTERFACE)
 target_compile_options(velnora_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# Source paths in log lines and assertions are written from the repository root, not the build machine's.
+target_compile_options(velnora_warnings INTERFACE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 # Warnings stop the build only where asked (the presets and CI): a user's build with another compiler
 # or other flags must not fail on a warning that compiler adds.
 if(VELNORA_WERROR)

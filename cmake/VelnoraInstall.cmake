@@ -75,7 +75,7 @@ endfunction()
 # configuration looks each up again with pkg_check_modules, which makes the same imported target.
 set(velnora_pkg_config_modules "LIBZIP=libzip" "MOSQUITTO=libmosquitto")
 
-set(velnora_products velnora_base velnora_warnings)
+set(velnora_products "")
 foreach(area engine platform bridge)
     velnora_collect_libraries("${PROJECT_SOURCE_DIR}/${area}" velnora_products)
 endforeach()
@@ -95,6 +95,36 @@ add_library(velnora_sdk INTERFACE)
 target_link_libraries(velnora_sdk INTERFACE ${velnora_sdk_libraries})
 add_library(Velnora::sdk ALIAS velnora_sdk)
 list(APPEND velnora_products velnora_sdk)
+
+# velnora_base and velnora_warnings are this tree's build settings, not products: the warnings stay in the
+# tree, and each product that uses velnora_base carries for its host what velnora_base gives (the include
+# root, C++20, the header libraries and the sanitizer's runtime) in place of a link to it.
+set(velnora_base_for_hosts Threads::Threads Eigen3::Eigen Boost::headers protobuf::libprotobuf-lite)
+foreach(target IN LISTS velnora_products)
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    if(NOT links)
+        continue()
+    endif()
+    list(REMOVE_ITEM links velnora_warnings "$<LINK_ONLY:velnora_warnings>")
+    list(FIND links velnora_base uses_base)
+    if(uses_base GREATER_EQUAL 0)
+        list(REMOVE_ITEM links velnora_base)
+        list(APPEND links "$<BUILD_INTERFACE:velnora_base>")
+        foreach(library IN LISTS velnora_base_for_hosts)
+            list(APPEND links "$<INSTALL_INTERFACE:${library}>")
+        endforeach()
+        set_property(TARGET ${target} APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+                     "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+        set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
+        if(VELNORA_SANITIZE)
+            set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_OPTIONS
+                         "$<INSTALL_INTERFACE:-fsanitize=${VELNORA_SANITIZE}>")
+        endif()
+    endif()
+    set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES "${links}")
+endforeach()
+# The umbrella a host links states C++20 too, whatever it links below.
+target_compile_features(velnora_sdk INTERFACE cxx_std_20)
 
 foreach(target IN LISTS velnora_products)
     string(REGEX REPLACE "^velnora_" "" export_name "${target}")
