@@ -158,7 +158,10 @@ void VLVelnoraLib::
     const std::string sdkVersion =
         bundle ? bundle->infoString("CFBundleShortVersionString").value_or("") : "";
     cpp.setMobileSdkVersion(sdkVersion);
-    cpp.setDeviceType(static_cast<VelnoraCpp::Common::Device>(kDeviceType), vendor, systemVersion);
+    const Platform platform = statedPlatform();
+    VLBridgeServices::objcP(1, kSetup, "The intake speaks the conventions of %s",
+                            platform == Platform::android ? "Android" : "iOS");
+    cpp.setDeviceType(static_cast<VelnoraCpp::Common::Device>(platform), vendor, systemVersion);
 
     cpp.setInitializationCallback(holder->init.get());
     cpp.setNearbyLocationChangeCallback(holder->nearby.get());
@@ -236,6 +239,12 @@ void VLVelnoraLib::stopLocationServices() { shared()->cpp->stopLocationServices(
 void VLVelnoraLib::pause() { shared()->cpp->onBackground(); }
 
 void VLVelnoraLib::resume() { shared()->cpp->onForeground(); }
+
+VLVelnoraLib::Platform VLVelnoraLib::statedPlatform() {
+    const auto bundle = PlatformBundle::mainBundle();
+    const std::optional<std::string> stated = bundle ? bundle->infoString(kPlatformInfoKey) : std::nullopt;
+    return stated == "Android" ? Platform::android : Platform::ios;
+}
 
 std::optional<std::string> VLVelnoraLib::getLicenceId() {
     const auto bundle = PlatformBundle::mainBundle();

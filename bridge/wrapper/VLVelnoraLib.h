@@ -60,8 +60,14 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     static constexpr int64_t kModeCalibration = 2;
     static constexpr int64_t kModeDataCapture = 4;
     static constexpr int64_t kModeLocationSimulator = 5;
-    // The device type this platform declares to the engine.
-    static constexpr int32_t kDeviceType = 2;
+    // The platform whose conventions the intake below speaks, declared to the engine at set-up (its
+    // device type, which also selects the engine's settings for that platform's radios and sensors).
+    // The host states it under kPlatformInfoKey in its information dictionary: "Android" or "iOS";
+    // without the key (or with another text) the platform is iOS.
+    enum class Platform : int32_t { android = 1, ios = 2 };
+    static constexpr char kPlatformInfoKey[] = "VLPlatform";
+    // The platform the information dictionary states now.
+    static Platform statedPlatform();
 
     // The shared instance, made on the first call (once per process, thread-safe): the testing bridge
     // when the settings switch debugTestModuleEnable is on at that moment, else a plain bridge.
@@ -114,8 +120,15 @@ class VLVelnoraLib : public std::enable_shared_from_this<VLVelnoraLib> {
     // The names of the motion sensors the device lacks, in the capture's order.
     std::vector<std::string> getMissingSensors();
 
-    // One motion sample of engine sensor type `type` with the platform's `accuracy`, stamped with the
-    // current time. An empty sample is dropped.
+    // One motion sample of engine sensor type `type`, stamped with the current time, in the conventions
+    // of the stated platform (statedPlatform):
+    // - iOS: acceleration and gravity in g with the platform's sign (the engine turns them into m/s²
+    //   with the opposite sign), pressure in kPa, the accuracy -1 (unreliable), 0 (low), 1 (medium) or
+    //   2 (high);
+    // - Android: acceleration and gravity in m/s², pressure in hPa, the accuracy 0 (unreliable), 1 (low),
+    //   2 (medium) or 3 (high).
+    // Both: angular rate in rad/s, magnetic field in µT, the axes of the device. An empty sample is
+    // dropped.
     void addSensorData_values_accuracy(int32_t type, const std::vector<double>& values, int32_t accuracy);
     // One Wi-Fi scan; an empty scan is dropped.
     void addWifiData(const std::vector<VLWifiDataBridge>& scan);

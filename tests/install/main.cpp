@@ -1,13 +1,20 @@
 // velnora-install-check: a host application built against the installed package. It starts the
 // servers the SDK talks to on loopback (the property list, the venue's map-data files and a recorded
 // data-capture package of a walk through it), points the SDK's server roots at them, registers a
-// position listener, starts the SDK with CoreApi::initialize in data-capture mode with the package's
-// identifier, lets the engine replay the package at its recorded pace on the wall clock (about as long
-// as the walk) and checks that positions arrive through the listener, inside the venue's buildings and
-// near the walk's ground truth.
+// position listener and starts the SDK with CoreApi::initialize, then checks that positions arrive
+// through the listener, inside the venue's buildings and near the walk's ground truth. Two ways in:
 //
-// usage: velnora-install-check VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV
+// - capture: data-capture mode with the package's identifier; the engine replays the package at its
+//   recorded pace on the wall clock (about as long as the walk).
+// - live: positioning mode, the host's information dictionary stating the Android platform; the host
+//   feeds the walk's recorded rows through the bridge's public intake at their pace on the wall clock,
+//   as an app feeds its sensors, and its median error must be within 10 % of the replay's.
+//
+// usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV
+//        velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV REPLAY_MEDIAN_M
 // CAPTURE_PACKAGE is the encoded package (velnora-synthetic --capture); the server sends it gzipped.
+// SENSORS_CSV and RADIO_CSV are the walk's recorded files (velnora-synthetic), UTF-16 with a byte-order
+// mark or UTF-8; REPLAY_MEDIAN_M is the median error that `velnora replay` gives for the same walk.
 // Exit status 0 when the positions pass, 1 otherwise (the reason on standard error), 2 on bad usage.
 
 #include <stdlib.h>
@@ -34,11 +41,15 @@
 #include <vector>
 
 #include "bridge/calc/VLMercator.h"
+#include "bridge/data/VLBleDataBridge.h"
+#include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLPosition.h"
+#include "bridge/data/VLWifiDataBridge.h"
 #include "bridge/data/VLZone.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/core/Current.h"
 #include "engine/utils/tools/TimeHelper.h"
+#include "platform/PlatformResources.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
@@ -59,6 +70,8 @@ namespace fs = std::filesystem;
 constexpr size_t kFewestPositions = 20;
 constexpr int64_t kOutside = -1;
 constexpr double kLargestMedianError_m = 10.0;
+// How far the live feed's median error may be from the replay's, as a share of the replay's.
+constexpr double kLiveMedianShare = 0.10;
 // The package's identifier, as the host stores it in the developer settings.
 constexpr int64_t kCaptureId = 4711;
 
@@ -325,11 +338,19 @@ class PositionRecorder final : public Velnora::PositionChangeListener {
 // listener registered, then CoreApi::initialize.
 class Host {
   public:
-    Host(const std::string& serversBase, int64_t captureId) {
+    // With a package identifier the SDK starts in data-capture mode; without one in positioning mode,
+    // speaking the Android platform's conventions at its intake.
+    Host(const std::string& serversBase, std::optional<int64_t> captureId) {
         std::string sandbox = (fs::temp_directory_path() / "velnora-install-check-XXXXXX").string();
         if (::mkdtemp(sandbox.data()) != nullptr) {
             sandbox_ = sandbox;
             Velnora::PlatformSandbox::setRoot(sandbox_);
+        }
+        if (!captureId && !sandbox_.empty()) {
+            const fs::path app = fs::path(sandbox_) / "app";
+            fs::create_directories(app);
+            std::ofstream(app / "Info.json") << R"({"VLPlatform": "Android"})";
+            Velnora::PlatformResources::setResourceDirectory(app.string());
         }
         Velnora::VLSdkBridgeServices::install();
         Velnora::VLServerRoots roots;
@@ -338,9 +359,11 @@ class Host {
         roots.cmsProductionRoot = serversBase + "/cms/";
         Velnora::VLUrlManager::setServerRoots(roots);
         // The developer settings' switch puts the SDK in data-capture mode with the package's id.
-        const auto developer = Velnora::DeveloperSettings::shared();
-        developer->setDataCaptureMode(true);
-        developer->setDataCaptureID(captureId);
+        if (captureId) {
+            const auto developer = Velnora::DeveloperSettings::shared();
+            developer->setDataCaptureMode(true);
+            developer->setDataCaptureID(*captureId);
+        }
         Velnora::CoreApi::LocationManager()->addPositionChangeListener(recorder_);
     }
 
@@ -386,24 +409,180 @@ class Host {
     std::shared_ptr<PositionRecorder> recorder_ = std::make_shared<PositionRecorder>();
 };
 
+// One recorded row as the live feed hands it to the intake: a motion sample (engine sensor type, values,
+// accuracy code), a satellite fix (latitude, longitude, accuracy) or one reading of a Wi-Fi or beacon
+// scan (the readings of one scan share its time and kind).
+struct Row {
+    enum Kind { sensor, fix, wifi, beacon };
+    double time_ms = 0.0;
+    Kind kind = sensor;
+    int32_t type = 0;
+    int32_t accuracy = 0;
+    std::vector<double> values;
+    std::string ssid, bssid, uuid;
+};
+
+// The text of a recorded file: UTF-16 little-endian after a byte-order mark (the recordings' own text is
+// ASCII wherever the feed reads it), else UTF-8 as it stands.
+std::string recordedText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
+        return bytes;
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    return text;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+// The number in `text`, or nothing when it holds none.
+std::optional<double> numberOf(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The rows of the sensor file (name, type, accuracy, time ms, time ns, values) and the radio file (GPS,
+// WIFI and BLE rows), in time order; rows that do not read are left out.
+std::vector<Row> readRows(const std::string& sensorsPath, const std::string& radioPath) {
+    std::vector<Row> rows;
+    std::stringstream sensors(recordedText(sensorsPath));
+    for (std::string line; std::getline(sensors, line);) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() < 6) continue;
+        const auto type = numberOf(f[1]), accuracy = numberOf(f[2]), time_ns = numberOf(f[4]);
+        if (!type || !accuracy || !time_ns) continue;
+        Row row;
+        row.time_ms = *time_ns / 1e6;
+        row.type = static_cast<int32_t>(*type);
+        row.accuracy = static_cast<int32_t>(*accuracy);
+        for (size_t k = 5; k < f.size(); ++k) {
+            if (const auto value = numberOf(f[k])) row.values.push_back(*value);
+        }
+        if (row.type == 4 && row.values.size() > 1)  // the pressure alone
+            row.values.erase(row.values.begin() + 1, row.values.end());
+        if (!row.values.empty()) rows.push_back(std::move(row));
+    }
+    std::stringstream radio(recordedText(radioPath));
+    for (std::string line; std::getline(radio, line);) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() < 6) continue;
+        const auto time_ms = numberOf(f[1]);
+        if (!time_ms) continue;
+        Row row;
+        row.time_ms = *time_ms;
+        if (f[0] == "GPS") {
+            const auto lat = numberOf(f[3]), lng = numberOf(f[4]), accuracy = numberOf(f[5]);
+            if (!lat || !lng || !accuracy) continue;
+            row.kind = Row::fix;
+            row.values = {*lat, *lng, *accuracy};
+        } else if (f[0] == "WIFI") {
+            const auto rss = numberOf(f[5]);
+            if (!rss) continue;
+            row.kind = Row::wifi;
+            row.ssid = f[3];
+            row.bssid = f[4];
+            row.values = {*rss};
+        } else if (f[0] == "BLE" && f.size() >= 9) {
+            const auto major = numberOf(f[6]), minor = numberOf(f[7]), rss = numberOf(f[8]);
+            if (!major || !minor || !rss) continue;
+            row.kind = Row::beacon;
+            row.ssid = f[3];
+            row.bssid = f[4];
+            row.uuid = f[5];
+            row.values = {*rss, *major, *minor};
+        } else {
+            continue;
+        }
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.time_ms < b.time_ms; });
+    return rows;
+}
+
+// Hands `rows` to the bridge's intake at their recorded pace on the wall clock, as an app hands over its
+// sensors' samples and scans (in the Android platform's units and accuracy codes, which the recordings
+// hold), then waits 3 s for the last positions. Returns the engine's Unix time minus recording time.
+double feedLive(const std::vector<Row>& rows) {
+    const auto bridge = Velnora::VLVelnoraLib::sharedInstance();
+    const auto start = std::chrono::steady_clock::now();
+    const double offset_ms = VelnoraCpp::TimeHelper::unixTime_ms() - rows.front().time_ms;
+    std::vector<Velnora::VLWifiDataBridge> wifi;
+    std::vector<Velnora::VLBleDataBridge> beacons;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
+                                                  (row.time_ms - rows.front().time_ms) * 1e3)));
+        const bool lastOfScan =
+            i + 1 == rows.size() || rows[i + 1].kind != row.kind || rows[i + 1].time_ms != row.time_ms;
+        switch (row.kind) {
+            case Row::sensor:
+                bridge->addSensorData_values_accuracy(row.type, row.values, row.accuracy);
+                break;
+            case Row::fix:
+                bridge->addGpsCellularData(
+                    *Velnora::VLGPSLoc::initWithLatLng_lng_acc(row.values[0], row.values[1], row.values[2]));
+                break;
+            case Row::wifi:
+                wifi.push_back(Velnora::VLWifiDataBridge::initWithBssid(row.bssid, row.ssid, row.values[0]));
+                if (lastOfScan) bridge->addWifiData(std::exchange(wifi, {}));
+                break;
+            case Row::beacon:
+                beacons.push_back(Velnora::VLBleDataBridge::initWithBssid(
+                    row.bssid, row.ssid, row.values[0], row.uuid, static_cast<int64_t>(row.values[1]),
+                    static_cast<int64_t>(row.values[2])));
+                if (lastOfScan) bridge->addBleData(std::exchange(beacons, {}));
+                break;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return offset_ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: velnora-install-check VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool live = mode == "live";
+    if (!((mode == "capture" && argc == 5) || (live && argc == 7))) {
+        std::fprintf(stderr,
+                     "usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n"
+                     "       velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV "
+                     "REPLAY_MEDIAN_M\n");
         return 2;
     }
     std::vector<std::string> problems;
     const std::optional<Velnora::Tools::VenueContents> venue =
-        Velnora::Tools::loadVenueDirectory(argv[1], problems);
+        Velnora::Tools::loadVenueDirectory(argv[2], problems);
     if (!venue)
-        return fail(problems.empty() ? std::string(argv[1]) + ": not a venue directory" : problems.front());
-    std::ifstream packageFile(argv[2], std::ios::binary);
-    const std::string package((std::istreambuf_iterator<char>(packageFile)),
-                              std::istreambuf_iterator<char>());
-    if (package.empty()) return fail(std::string(argv[2]) + ": no data-capture package");
+        return fail(problems.empty() ? std::string(argv[2]) + ": not a venue directory" : problems.front());
+    std::string package;
+    std::vector<Row> rows;
+    std::optional<double> replayMedian_m;
+    if (live) {
+        rows = readRows(argv[3], argv[4]);
+        if (rows.empty()) return fail(std::string(argv[3]) + ", " + argv[4] + ": no recorded rows");
+        replayMedian_m = numberOf(argv[6]);
+        if (!replayMedian_m) return fail(std::string("not a median: ") + argv[6]);
+    } else {
+        std::ifstream packageFile(argv[3], std::ios::binary);
+        package.assign((std::istreambuf_iterator<char>(packageFile)), std::istreambuf_iterator<char>());
+        if (package.empty()) return fail(std::string(argv[3]) + ": no data-capture package");
+    }
+    const char* truthPath = argv[live ? 5 : 4];
     std::vector<TruthRow> truth;
-    if (!readTruth(argv[3], truth)) return fail(std::string(argv[3]) + ": no rows \"time ms,x,y,floor id\"");
+    if (!readTruth(truthPath, truth))
+        return fail(std::string(truthPath) + ": no rows \"time ms,x,y,floor id\"");
     std::vector<int64_t> buildings;
     for (const auto& [id, data] : venue->buildings) buildings.push_back(id);
 
@@ -411,16 +590,20 @@ int main(int argc, char** argv) {
     std::vector<Position> positions;
     double offset_ms = 0.0;
     {
-        Host host(servers.base(), kCaptureId);
+        Host host(servers.base(), live ? std::nullopt : std::optional<int64_t>(kCaptureId));
         if (!host.start())
             return fail("the SDK reported no successful start-up (failure code " +
                         std::to_string(host.failure()) + ")");
-        if (servers.answered("capture package") != 1)
-            return fail("the SDK did not fetch the capture package");
-        if (!host.replay(truth.back().time_ms - truth.front().time_ms))
-            return fail("the engine did not start replaying the capture package");
+        if (live) {
+            offset_ms = feedLive(rows);
+        } else {
+            if (servers.answered("capture package") != 1)
+                return fail("the SDK did not fetch the capture package");
+            if (!host.replay(truth.back().time_ms - truth.front().time_ms))
+                return fail("the engine did not start replaying the capture package");
+            offset_ms = Host::recordingOffset_ms();
+        }
         positions = host.positions();
-        offset_ms = Host::recordingOffset_ms();
     }
     for (const char* kind : {"property list", "property files", "file sets"}) {
         if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
@@ -443,9 +626,12 @@ int main(int argc, char** argv) {
         return fail("only " + std::to_string(indoors) + " of the positions are in a building of the venue");
     std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
     const double median_m = errors[errors.size() / 2];
-    std::printf("velnora-install-check: %zu positions (%zu in a building), median error %.1f m\n",
-                positions.size(), indoors, median_m);
+    std::printf("velnora-install-check: %s, %zu positions (%zu in a building), median error %.2f m\n",
+                live ? "live feed" : "data capture", positions.size(), indoors, median_m);
     if (median_m > kLargestMedianError_m)
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
+    if (replayMedian_m && std::fabs(median_m - *replayMedian_m) > kLiveMedianShare * *replayMedian_m)
+        return fail("the live median error is not within 10 % of the replay's " +
+                    std::to_string(*replayMedian_m) + " m");
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "bridge/support/BridgeVelnoraCoreSyncApiSensors.h"
 #include "bridge/support/VLBridgeServices.h"
 #include "bridge/testing/VLVelnoraLibTesting.h"
+#include "engine/core/Current.h"
 #include "engine/core/Version.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -204,11 +205,63 @@ TEST_F(VLVelnoraLibTest, TheSharedInstanceIsTheTestingBridgeWhenTheSwitchIsOn) {
 namespace Velnora {
 namespace {
 
+// The application's resource folder for one test, whose information dictionary (Info.json) each case
+// writes; the previous folder comes back at the end.
+class AppInfo {
+  public:
+    explicit AppInfo(fs::path folder)
+        : folder_(std::move(folder)), previous_(PlatformResources::resourceDirectory()) {
+        fs::create_directories(folder_);
+        PlatformResources::setResourceDirectory(folder_.string());
+    }
+    ~AppInfo() { PlatformResources::setResourceDirectory(previous_); }
+    AppInfo(const AppInfo&) = delete;
+    AppInfo& operator=(const AppInfo&) = delete;
+    // `info` as the dictionary's text; nothing leaves the application without one.
+    void write(const std::optional<std::string>& info) const {
+        fs::remove(folder_ / "Info.json");
+        if (info) std::ofstream(folder_ / "Info.json") << *info;
+    }
+
+  private:
+    fs::path folder_;
+    std::string previous_;
+};
+
+TEST_F(VLVelnoraLibTest, TheStatedPlatformIsTheDeviceTypeTheEngineIsSetUpWith) {
+    const AppInfo app(root_ / "app");
+    struct Case {
+        std::optional<std::string> info;  // nothing: no Info.json
+        int32_t deviceType;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {R"({"VLPlatform": "Android"})", VelnoraCpp::Common::DEVICE_ANDROID, "Android"},
+        {R"({"VLPlatform": "iOS"})", VelnoraCpp::Common::DEVICE_IOS, "iOS"},
+        {R"({"VLPlatform": "android"})", VelnoraCpp::Common::DEVICE_IOS, "iOS"},
+        {R"({"VLPlatform": 1})", VelnoraCpp::Common::DEVICE_IOS, "iOS"},
+        {std::nullopt, VelnoraCpp::Common::DEVICE_IOS, "iOS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info.value_or("(none)"));
+        app.write(c.info);
+        VelnoraCpp::Current::device_type = VelnoraCpp::Common::DEVICE_UNKNOWN;
+        VLVelnoraLib bridge;
+        setUpBridge(bridge, VLVelnoraLib::kModePositioning);
+        EXPECT_EQ(VelnoraCpp::Current::device_type, c.deviceType);
+        // The latest set-up's line names the platform.
+        const std::vector<std::string> lines = services_->lines();
+        const auto said = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+            return line.find("The intake speaks the conventions of ") != std::string::npos;
+        });
+        ASSERT_NE(said, lines.rend());
+        EXPECT_TRUE(said->ends_with(std::string("conventions of ") + c.named)) << *said;
+        bridge.stopLocationServices();
+    }
+}
+
 TEST_F(VLVelnoraLibTest, TheClientKeyIsWhatTheApplicationsInformationDictionaryConfigures) {
-    const std::string resources = PlatformResources::resourceDirectory();
-    const fs::path app = root_ / "app";
-    fs::create_directories(app);
-    PlatformResources::setResourceDirectory(app.string());
+    const AppInfo app(root_ / "app");
     struct Case {
         std::optional<std::string> info;  // nothing: no Info.json
         std::optional<std::string> key;
@@ -223,14 +276,12 @@ TEST_F(VLVelnoraLibTest, TheClientKeyIsWhatTheApplicationsInformationDictionaryC
         {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        fs::remove(app / "Info.json");
-        if (c.info) std::ofstream(app / "Info.json") << *c.info;
+        app.write(c.info);
         EXPECT_EQ(VLVelnoraLib::sharedInstance()->getLicenceId(), c.key) << c.info.value_or("(none)");
     }
     // Nothing is logged on the way, so the key never reaches a log line.
     for (const std::string& line : services_->lines())
         EXPECT_EQ(line.find("client-key"), std::string::npos) << line;
-    PlatformResources::setResourceDirectory(resources);
 }
 
 }  // namespace
