@@ -236,6 +236,12 @@ void DataSourceManager::unRegisterRawGpsCellularListener(IRawGpsCellularListener
             [&](auto& m) { m.Observable<IRawGpsCellularListener>::unRegisterObserver(listener); });
 }
 
+std::optional<RawGpsCellularFix> DataSourceManager::latestRawGpsCellularFix() const {
+    std::optional<RawGpsCellularFix> latest;
+    forward(beingDestroyed_, gpsCellularDataManager_, [&](auto& m) { latest = m.latestFix(); });
+    return latest;
+}
+
 void DataSourceManager::registerWifiConnectivityListener(IRawWifiConnectivity* listener) {
     forward(beingDestroyed_, wifiConnectivityDataManager_, [&](auto& m) { m.registerObserver(listener); });
 }

@@ -71,6 +71,7 @@ class DataSourceManager : public IDataSourceListeners,
 
     void registerRawGpsCellularListener(IRawGpsCellularListener* listener) override;
     void unRegisterRawGpsCellularListener(IRawGpsCellularListener* listener) override;
+    std::optional<RawGpsCellularFix> latestRawGpsCellularFix() const override;
     void registerWifiConnectivityListener(IRawWifiConnectivity* listener) override;
     void unRegisterWifiConnectivityListener(IRawWifiConnectivity* listener) override;
     void registerWifiDataListener(IRawWifiRssListener* listener) override;

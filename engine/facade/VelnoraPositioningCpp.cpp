@@ -501,6 +501,7 @@ void VelnoraPositioningCpp::startLocationServices() {
     makeServiceManagerIfNone();
     service_manager_->start();
     attachIntake(service_manager_->getDataSourceEvents());
+    deliverHeldFix();
     Current::location_services_start_time = TimeHelper::unixTime_ms();
     debugLog.d(
         "VelnoraStatus: startLocationServices: %s, v: %s, Sensors -> Acc: %s, Gyro: %s, Mag: %s, Gravity: "

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/models/interfaces/PositioningListener.h"
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/OnPositionAnimationEventListener.h"
 #include "engine/data-sources/interfaces/IDataSourceSwigBridge.h"
+#include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/swig-bridge/BearingCallback.h"
 #include "engine/swig-bridge/OnPropertyListDownloadListener.h"
 #include "engine/swig-bridge/ValidBlueDotCallback.h"
@@ -327,6 +329,22 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     mutable SharedMutex feedMutex_;
     IDataSourceEvents* data_source_events_ VL_GUARDED_BY(feedMutex_) = nullptr;
     std::atomic<bool> feedsAttached_{false};
+
+    // The latest location fix the host fed while no intake was attached (before location services
+    // started, or while they were stopped), with the engine time it arrived at: delivered when they
+    // start, so the host's first fix is not lost when it is fed as the start is under way.
+    struct HeldFix {
+        double time_ms;
+        LatLng position;
+        float accuracy;
+        std::optional<int32_t> level;
+    };
+    // Delivers `fix` to the attached intake, or holds it when none is attached.
+    void feedFix(const HeldFix& fix);
+    // Delivers the held fix, when there is one young enough, to the intake just attached.
+    void deliverHeldFix();
+    Mutex heldFixMutex_;
+    std::optional<HeldFix> heldFix_ VL_GUARDED_BY(heldFixMutex_);
 
     // Host callbacks (borrowed).
     std::atomic<InertialSensorCallback*> inertial_sensor_callback_{nullptr};

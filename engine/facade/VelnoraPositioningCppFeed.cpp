@@ -9,6 +9,7 @@
 #include "engine/core/models/MercatorZone.h"
 #include "engine/core/models/Position.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-processing/gps/GpsCellularProcessingManager.h"
 #include "engine/data-sources/assisted-positioning/models/AssistedPositioningEvent.h"
 #include "engine/data-sources/assisted-positioning/models/CurrentLocationEvent.h"
 #include "engine/data-sources/assisted-positioning/models/FloorSelectionEvent.h"
@@ -76,15 +77,45 @@ void VelnoraPositioningCpp::addSensorData(Common::SensorType type, double sensor
 
 void VelnoraPositioningCpp::addGpsCellularData(const LatLng& position, float accuracy) {
     if (!isUsableFix(position, accuracy)) return;
-    VELNORA_FEED(intake, intake->onGpsCellularDataEvent(TimeHelper::unixTime_ms(),
-                                                        std::make_shared<const LatLng>(position), accuracy));
+    feedFix(HeldFix{TimeHelper::unixTime_ms(), position, accuracy, std::nullopt});
 }
 
 void VelnoraPositioningCpp::addGpsCellularData(const LatLng& position, float accuracy, int32_t level) {
     if (!isUsableFix(position, accuracy)) return;
-    VELNORA_FEED(intake,
-                 intake->onGpsCellularDataEvent(TimeHelper::unixTime_ms(),
-                                                std::make_shared<const LatLng>(position), accuracy, level));
+    feedFix(HeldFix{TimeHelper::unixTime_ms(), position, accuracy, level});
+}
+
+void VelnoraPositioningCpp::feedFix(const HeldFix& fix) {
+    if (isBeingDestroyed()) return;
+    ReaderMutexLock feedLock(feedMutex_);
+    IDataSourceEvents* intake = feedsAttached_.load() ? data_source_events_ : nullptr;
+    if (intake == nullptr) {
+        // Held under the feed lock, so an attach cannot come between the test and the hold.
+        MutexLock lock(heldFixMutex_);
+        heldFix_ = fix;
+        return;
+    }
+    auto position = std::make_shared<const LatLng>(fix.position);
+    if (fix.level.has_value()) {
+        intake->onGpsCellularDataEvent(fix.time_ms, std::move(position), fix.accuracy, *fix.level);
+    } else {
+        intake->onGpsCellularDataEvent(fix.time_ms, std::move(position), fix.accuracy);
+    }
+}
+
+void VelnoraPositioningCpp::deliverHeldFix() {
+    std::optional<HeldFix> held;
+    {
+        MutexLock lock(heldFixMutex_);
+        held.swap(heldFix_);
+    }
+    if (!held.has_value() ||
+        TimeHelper::unixTime_ms() - held->time_ms > GpsCellularProcessingManager::kLatestFixMaxAge_ms) {
+        return;
+    }
+    debugLog.d("%s delivering the location fix fed %.0f ms before location services started", kLogTag,
+               TimeHelper::unixTime_ms() - held->time_ms);
+    feedFix(*held);
 }
 
 void VelnoraPositioningCpp::addWifiData(const std::vector<WifiData>& scan) {

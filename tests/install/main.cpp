@@ -8,13 +8,17 @@
 //   recorded pace on the wall clock (about as long as the walk).
 // - live: positioning mode, the host's information dictionary stating the Android platform; the host
 //   feeds the walk's recorded rows through the bridge's public intake at their pace on the wall clock,
-//   as an app feeds its sensors, and its median error must be within 10 % of the replay's.
+//   as an app feeds its sensors. Its median error must lie within 10 % of the medians that `velnora
+//   replay` gives for the same walk (one seed, or several for a real walk, whose dot differs more from
+//   seed to seed than 10 %), and its dot must stand only in buildings where the replay's stood.
 //
 // usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV
-//        velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV REPLAY_MEDIAN_M
+//        velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV REPLAY_MEDIANS_M
+//                                   REPLAY_BUILDINGS
 // CAPTURE_PACKAGE is the encoded package (velnora-synthetic --capture); the server sends it gzipped.
-// SENSORS_CSV and RADIO_CSV are the walk's recorded files (velnora-synthetic), UTF-16 with a byte-order
-// mark or UTF-8; REPLAY_MEDIAN_M is the median error that `velnora replay` gives for the same walk.
+// SENSORS_CSV and RADIO_CSV are the walk's recorded files (velnora-synthetic, or a real walk's), UTF-16
+// with a byte-order mark or UTF-8; REPLAY_MEDIANS_M and REPLAY_BUILDINGS are comma-separated lists of
+// the replays' median errors and of the building ids their dots stood in.
 // Exit status 0 when the positions pass, 1 otherwise (the reason on standard error), 2 on bad usage.
 
 #include <stdlib.h>
@@ -66,11 +70,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The fewest positions in a building that a one-minute walk must give, and the largest median distance
-// to the truth (m). Before the walker is placed in a building the dot stands outside every building.
+// to the truth (m) of the data-capture replay. Before the walker is placed in a building the dot stands
+// outside every building.
 constexpr size_t kFewestPositions = 20;
 constexpr int64_t kOutside = -1;
 constexpr double kLargestMedianError_m = 10.0;
-// How far the live feed's median error may be from the replay's, as a share of the replay's.
+// How far the live feed's median error may lie outside the replays' medians, as a share of them.
 constexpr double kLiveMedianShare = 0.10;
 // The package's identifier, as the host stores it in the developer settings.
 constexpr int64_t kCaptureId = 4711;
@@ -554,11 +559,11 @@ double feedLive(const std::vector<Row>& rows) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool live = mode == "live";
-    if (!((mode == "capture" && argc == 5) || (live && argc == 7))) {
+    if (!((mode == "capture" && argc == 5) || (live && argc == 8))) {
         std::fprintf(stderr,
                      "usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n"
                      "       velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV "
-                     "REPLAY_MEDIAN_M\n");
+                     "REPLAY_MEDIANS_M REPLAY_BUILDINGS\n");
         return 2;
     }
     std::vector<std::string> problems;
@@ -568,12 +573,25 @@ int main(int argc, char** argv) {
         return fail(problems.empty() ? std::string(argv[2]) + ": not a venue directory" : problems.front());
     std::string package;
     std::vector<Row> rows;
-    std::optional<double> replayMedian_m;
+    // The medians of replays of the walk with different seeds (the spread of one walk's dot), and the
+    // buildings their dots stood in.
+    std::vector<double> replayMedians_m;
+    std::vector<int64_t> replayBuildings;
     if (live) {
         rows = readRows(argv[3], argv[4]);
         if (rows.empty()) return fail(std::string(argv[3]) + ", " + argv[4] + ": no recorded rows");
-        replayMedian_m = numberOf(argv[6]);
-        if (!replayMedian_m) return fail(std::string("not a median: ") + argv[6]);
+        for (const std::string& field : fieldsOf(argv[6])) {
+            const std::optional<double> median = numberOf(field);
+            if (!median) return fail("not a median: " + field);
+            replayMedians_m.push_back(*median);
+        }
+        for (const std::string& field : fieldsOf(argv[7])) {
+            const std::optional<double> id = numberOf(field);
+            if (!id) return fail("not a building: " + field);
+            replayBuildings.push_back(static_cast<int64_t>(*id));
+        }
+        if (replayMedians_m.empty() || replayBuildings.empty())
+            return fail("no replay medians or buildings to compare with");
     } else {
         std::ifstream packageFile(argv[3], std::ios::binary);
         package.assign((std::istreambuf_iterator<char>(packageFile)), std::istreambuf_iterator<char>());
@@ -619,6 +637,10 @@ int main(int argc, char** argv) {
         if (!inside && p.buildingId != kOutside)
             return fail("a position in building " + std::to_string(p.buildingId) +
                         ", not one of the venue's");
+        if (inside && live &&
+            std::find(replayBuildings.begin(), replayBuildings.end(), p.buildingId) == replayBuildings.end())
+            return fail("a live position in building " + std::to_string(p.buildingId) +
+                        ", where the replay's dot never stood");
         indoors += inside ? 1 : 0;
         errors.push_back(errorAt(truth, p.time_ms - offset_ms, p));
     }
@@ -628,10 +650,13 @@ int main(int argc, char** argv) {
     const double median_m = errors[errors.size() / 2];
     std::printf("velnora-install-check: %s, %zu positions (%zu in a building), median error %.2f m\n",
                 live ? "live feed" : "data capture", positions.size(), indoors, median_m);
-    if (median_m > kLargestMedianError_m)
+    if (!live && median_m > kLargestMedianError_m)
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
-    if (replayMedian_m && std::fabs(median_m - *replayMedian_m) > kLiveMedianShare * *replayMedian_m)
-        return fail("the live median error is not within 10 % of the replay's " +
-                    std::to_string(*replayMedian_m) + " m");
+    if (live) {
+        const auto [lowest, highest] = std::minmax_element(replayMedians_m.begin(), replayMedians_m.end());
+        if (median_m < (1.0 - kLiveMedianShare) * *lowest || median_m > (1.0 + kLiveMedianShare) * *highest)
+            return fail("the live median error is not within 10 % of the replays' " +
+                        std::to_string(*lowest) + " to " + std::to_string(*highest) + " m");
+    }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
+#include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 
 namespace VelnoraCpp::TestSupport {
 
@@ -94,6 +96,15 @@ class HubFakeDataSources : public IDataSourceListeners {
         remove(std::get<std::vector<Type*>>(radioListeners_), listener);  \
     }
     VL_FAKE_KEEP(registerRawGpsCellularListener, unRegisterRawGpsCellularListener, IRawGpsCellularListener)
+    // What `latestRawGpsCellularFix` answers; set by a test.
+    void setLatestRawGpsCellularFix(std::optional<RawGpsCellularFix> fix) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latestRawFix_ = std::move(fix);
+    }
+    std::optional<RawGpsCellularFix> latestRawGpsCellularFix() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return latestRawFix_;
+    }
     VL_FAKE_KEEP(registerWifiConnectivityListener, unRegisterWifiConnectivityListener, IRawWifiConnectivity)
     VL_FAKE_KEEP(registerWifiDataListener, unRegisterWifiDataListener, IRawWifiRssListener)
     VL_FAKE_KEEP(registerThrottleStatusListener, unRegisterThrottleStatusListener, IThrottleStatusListener)
@@ -151,6 +162,7 @@ class HubFakeDataSources : public IDataSourceListeners {
                std::vector<IRawBleRssListener*>, std::vector<ICoreLocationEstimateIOSListener*>,
                std::vector<IRawBleAdHocEventListener*>>
         radioListeners_;
+    std::optional<RawGpsCellularFix> latestRawFix_;
 };
 
 }  // namespace VelnoraCpp::TestSupport

@@ -9,9 +9,10 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
-// Design: the stage keeps no state between fixes. The queue serves the start task alone; fixes never
-// touch it. `stop` unregisters from the intake's observable, which waits for a broadcast in progress,
-// so no fix is being handled once `stop` has returned (with a usable bundle).
+// Design: the stage keeps only the times of the fixes it processed, to take over the intake's latest
+// fix once on a start. The queue serves the start task alone; fixes never touch it. `stop` unregisters from
+// the intake's observable, which waits for a broadcast in progress, so no fix is being handled once `stop`
+// has returned (with a usable bundle).
 
 namespace VelnoraCpp {
 
@@ -48,7 +49,26 @@ bool GpsCellularProcessingManager::start() {
         debugLog.d("%s VelnoraStatus registerRawGpsCellularListener -> success", kLogTag);
         return true;
     });
-    return started.value_or(false);
+    if (!started.value_or(false)) return false;
+    takeOverLatestFix();
+    return true;
+}
+
+void GpsCellularProcessingManager::takeOverLatestFix() {
+    const std::optional<RawGpsCellularFix> latest = dataSources_->latestRawGpsCellularFix();
+    if (!latest.has_value()) return;
+    const double time = latest->fix.getTimestamp();
+    if (TimeHelper::unixTime_ms() - time > kLatestFixMaxAge_ms) return;
+    {
+        MutexLock lock(fixMutex_);
+        if (lastProcessedTime_.has_value() && *lastProcessedTime_ >= time) return;
+        lastProcessedTime_ = time;
+        takenOverTime_ = time;
+    }
+    debugLog.d("%s taking over the intake's latest fix, %.0f ms old", kLogTag,
+               TimeHelper::unixTime_ms() - time);
+    const GpsPosition position(latest->fix, latest->ordinal);
+    notifyObservers_processed(position);
 }
 
 bool GpsCellularProcessingManager::stop() {
@@ -62,6 +82,14 @@ bool GpsCellularProcessingManager::stop() {
 void GpsCellularProcessingManager::onRawGpsCellular(const MercatorTime& fix, std::optional<int32_t> floor) {
     debugLog.d("%s onRawGpsCellular: (%.1f, %.1f) +/- %.1f", kLogTag, fix.getX(), fix.getY(),
                static_cast<double>(fix.getAccuracy()));
+    {
+        MutexLock lock(fixMutex_);
+        if (takenOverTime_.has_value() && *takenOverTime_ == fix.getTimestamp()) {
+            takenOverTime_.reset();
+            return;
+        }
+        lastProcessedTime_ = fix.getTimestamp();
+    }
     const GpsPosition position(fix, floor);
     notifyObservers_processed(position);
 }

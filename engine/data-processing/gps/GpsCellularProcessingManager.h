@@ -9,8 +9,10 @@
 #include "engine/data-processing/gps/OnGpsCellularEventListener.h"
 #include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 #include "engine/utils/tools/ILogTag.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/Observable.h"
 #include "engine/utils/tools/SerialExecutionQueueProvider.h"
+#include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
 namespace VelnoraCpp {
 
@@ -37,6 +39,9 @@ class GpsCellularProcessingManager : public IDataProcessingManager,
     static constexpr char kLogTag[] = "GpsCellularProcessingManager:";
     // A fix whose accuracy radius (real metres) is below this is recorded as accurate.
     static constexpr float kAccurateFixRadius_m = 15.0F;
+    // The oldest fix (engine ms) that `start` still takes over from the intake: the roaming controller
+    // asks the platform for a fix every 30 s, so a younger one is as good as the next it would get.
+    static constexpr double kLatestFixMaxAge_ms = 30000.0;
 
     // `dataSources` is borrowed and may be null; the processing bundle is not kept. Starts nothing.
     GpsCellularProcessingManager(IDataSourceListeners* dataSources, IDataProcessingListeners* processing);
@@ -56,7 +61,10 @@ class GpsCellularProcessingManager : public IDataProcessingManager,
     void onRawGpsCellular(const MercatorTime& fix, std::optional<int32_t> floor) override;
 
     // Registers with the intake for fixes (task "5414", waited for). False, with a debug line, when there
-    // is no data-source bundle or it is being destroyed.
+    // is no data-source bundle or it is being destroyed. Then the intake's latest fix, when it is at most
+    // kLatestFixMaxAge_ms old and this stage has not processed it, is processed as if it had just
+    // arrived: a fix taken in while no stage listened (the host's first fix, fed as the engine starts)
+    // is not lost to the listeners registered by then.
     bool start();
     // Stops the queue, dropping its pending tasks, and unregisters from the intake when the bundle is
     // usable. Always true.
@@ -66,8 +74,16 @@ class GpsCellularProcessingManager : public IDataProcessingManager,
     void notifyObservers_processed(const GpsPosition& position);
 
   private:
+    // Processes the intake's latest fix when it is recent and not processed yet.
+    void takeOverLatestFix();
+
     IDataSourceListeners* const dataSources_;
     std::atomic<bool> beingDestroyed_{false};
+    // The time of the latest fix processed, and of the one `takeOverLatestFix` processed: the intake may
+    // broadcast that same fix to this stage a moment later, which is then not processed twice.
+    Mutex fixMutex_;
+    std::optional<double> lastProcessedTime_ VL_GUARDED_BY(fixMutex_);
+    std::optional<double> takenOverTime_ VL_GUARDED_BY(fixMutex_);
 };
 
 }  // namespace VelnoraCpp

@@ -17,6 +17,7 @@ class ICoreLocationEstimateIOSListener;
 class IRawBleAdHocEventListener;
 class IRawBleRssListener;
 class IRawGpsCellularListener;
+struct RawGpsCellularFix;
 class IRawSensorListener;
 class IRawWifiConnectivity;
 class IRawWifiRssListener;
@@ -40,6 +41,9 @@ class ISignalDataSourceListeners {
 
     virtual void registerRawGpsCellularListener(IRawGpsCellularListener* listener) = 0;
     virtual void unRegisterRawGpsCellularListener(IRawGpsCellularListener* listener) = 0;
+    // The latest location fix the intake broadcast, whether or not a listener heard it; empty before the
+    // first. A stage that starts listening takes a fix that arrived just before it from here.
+    virtual std::optional<RawGpsCellularFix> latestRawGpsCellularFix() const = 0;
     virtual void registerWifiConnectivityListener(IRawWifiConnectivity* listener) = 0;
     virtual void unRegisterWifiConnectivityListener(IRawWifiConnectivity* listener) = 0;
     virtual void registerWifiDataListener(IRawWifiRssListener* listener) = 0;

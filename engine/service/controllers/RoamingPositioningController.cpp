@@ -29,11 +29,13 @@ RoamingPositioningController::RoamingPositioningController(
       dataProcessingConfig_(getDataProcessingConfig()),
       executor_(kLogTag) {
     debugLog.v("%s VelnoraStatus: constructor", kLogTag);
-    if (config_change_listener_ != nullptr && dataProcessingConfig_) {
-        config_change_listener_->onDataProcessingConfigChange(dataProcessingConfig_.get());
-    }
+    // Listening before the configuration starts the fix stage: the stage hands over a fix that arrived
+    // just before it started, which would otherwise reach no controller.
     if (data_processing_listeners_ != nullptr && !data_processing_listeners_->isBeingDestroyed()) {
         data_processing_listeners_->registerGpsCellularListener(this);
+    }
+    if (config_change_listener_ != nullptr && dataProcessingConfig_) {
+        config_change_listener_->onDataProcessingConfigChange(dataProcessingConfig_.get());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/interfaces/IDataSourceEvents.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
+#include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
@@ -25,6 +27,8 @@
 #include "engine/proto/PositioningProto.pb.h"
 #include "engine/service/VelnoraServiceManager.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/TimeHelper.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/FacadeHost.h"
 #include "tests/support/FakeMapHost.h"
 #include "tests/support/IntakeRecorders.h"
@@ -174,6 +178,37 @@ TEST_F(FacadeTest, FeedsReachTheIntakeOnlyWhileLocationServicesRun) {
     facade.stopLocationServices();
     EXPECT_EQ(facade.getVelnoraServiceManager(), nullptr);
     facade.addWifiData(scan);  // no intake: ignored without a crash
+}
+
+// The host's latest fix fed before location services start (a host that feeds as soon as the start-up
+// succeeds) reaches the intake at the start, with the time it was fed at; one fed more than 30 s
+// before the start does not.
+TEST_F(FacadeTest, TheLatestFixFedBeforeTheStartReachesTheIntakeWhenItIsRecent) {
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    struct Case {
+        const char* name;
+        int64_t ageAtStart_ms;
+        bool delivered;
+    };
+    for (const Case& c : {Case{"recent", 29000, true}, Case{"stale", 30001, false}}) {
+        SCOPED_TRACE(c.name);
+        VelnoraPositioningCpp& facade = makeFacade();
+        facade.addGpsCellularData(LatLng(1.0, 1.0), 10.0f);
+        const double fedAt = TimeHelper::unixTime_ms();
+        facade.addGpsCellularData(LatLng(2.0, 3.0), 12.0f);
+        clock.advance(std::chrono::milliseconds(c.ageAtStart_ms));
+        facade.startLocationServices();
+        IDataSourceListeners* listeners = intake();
+        ASSERT_NE(listeners, nullptr);
+        const std::optional<RawGpsCellularFix> latest = listeners->latestRawGpsCellularFix();
+        ASSERT_EQ(latest.has_value(), c.delivered);
+        if (c.delivered) {
+            EXPECT_DOUBLE_EQ(latest->fix.getTimestamp(), fedAt);
+            EXPECT_NEAR(latest->fix.getAccuracy(), 12.0f, 0.1f);  // map metres, near the real ones here
+        }
+        facade.stopLocationServices();
+        facade_.reset();
+    }
 }
 
 // Capture threads feed while the host stops location services: the stop detaches the intake and waits

@@ -177,9 +177,18 @@ void GpsCellularDataManager::notifyObservers_raw_gps(const MercatorTime& fix,
                                                      std::optional<int32_t> ordinal) {
     debugLog.d("%s notifyObservers_raw_gps: NumListeners: %d", kLogTag,
                static_cast<int>(Observable<IRawGpsCellularListener>::getNumObservers()));
+    {
+        MutexLock lock(mutex_);
+        latestFix_ = RawGpsCellularFix{fix, ordinal};
+    }
     Observable<IRawGpsCellularListener>::broadcast(
         [&fix, ordinal](IRawGpsCellularListener& listener) { listener.onRawGpsCellular(fix, ordinal); });
     if (DeveloperParams::plot_gps) plotGps(fix);
+}
+
+std::optional<RawGpsCellularFix> GpsCellularDataManager::latestFix() const {
+    MutexLock lock(mutex_);
+    return latestFix_;
 }
 
 void GpsCellularDataManager::notifyObservers_core_loc_iOS(const std::shared_ptr<const IPosition>& position) {

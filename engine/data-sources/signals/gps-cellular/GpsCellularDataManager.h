@@ -68,6 +68,10 @@ class GpsCellularDataManager : public Observable<IRawGpsCellularListener>,
     // Sends the fix's point and accuracy, as one JSON object, to the developer channel "gps_ellipse".
     static void plotGps(const MercatorTime& fix);
 
+    // The latest fix broadcast to the raw listeners, heard or not; empty before the first. A stage that
+    // starts listening just after a fix arrived takes it from here (any thread).
+    std::optional<RawGpsCellularFix> latestFix() const;
+
     // Fixes dropped so far for non-finite or out-of-range coordinates or accuracy.
     uint64_t getDroppedFixCount() const { return droppedFixes_.total(); }
 
@@ -85,9 +89,10 @@ class GpsCellularDataManager : public Observable<IRawGpsCellularListener>,
     // `mutex_` guards the members below it: the host calls the feed operations one at a time, but a
     // replay may feed from another thread, so the repeat test and the timer are taken under the lock. It
     // is never held while calling a listener or the zone resolver.
-    Mutex mutex_;
+    mutable Mutex mutex_;
     std::unique_ptr<CallbackTimer> unreliableDataTimer_ VL_GUARDED_BY(mutex_);
     std::optional<double> lastFixTime_ VL_GUARDED_BY(mutex_);
+    std::optional<RawGpsCellularFix> latestFix_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace VelnoraCpp

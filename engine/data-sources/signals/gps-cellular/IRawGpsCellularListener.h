@@ -3,11 +3,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/models/MercatorTime.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
 
 namespace VelnoraCpp {
 
-class MercatorTime;
+// A fix as the intake broadcast it to its raw listeners.
+struct RawGpsCellularFix {
+    MercatorTime fix;
+    std::optional<int32_t> ordinal;
+};
 
 // Receives every location fix the intake takes in, converted to map coordinates and untransformed, on the
 // thread that delivered it.

@@ -197,5 +197,53 @@ TEST_F(GpsCellularProcessingManagerTest, WithRecordingOffListenersStillHearEvery
     EXPECT_EQ(record->gpspositionevents_size(), 0);
 }
 
+// A fix the intake took in just before the stage started (the host's first fix, fed as the engine starts)
+// is handed over once, at the start, to the listeners registered by then: not again on a later start,
+// not when the intake's broadcast of that same fix reaches the stage a moment later, and never once it
+// is more than 30 s old.
+TEST_F(GpsCellularProcessingManagerTest, TheIntakesLatestFixIsHandedOverOnceOnAStart) {
+    const double now = TimeHelper::unixTime_ms();
+    const MercatorTime early(12.0, 34.0, 40.0F, now - 500.0);
+    intake_.setLatestRawGpsCellularFix(RawGpsCellularFix{early, 7});
+    ASSERT_TRUE(manager_.start());
+    std::vector<GpsPosition> fixes = recorder_.fixes();
+    ASSERT_EQ(fixes.size(), 1u);
+    EXPECT_DOUBLE_EQ(fixes[0].mercatorTime.getX(), 12.0);
+    EXPECT_DOUBLE_EQ(fixes[0].mercatorTime.getTimestamp(), now - 500.0);
+    EXPECT_EQ(fixes[0].floor, std::optional<int32_t>(7));
+
+    ASSERT_TRUE(manager_.start());
+    deliver(early, 7);
+    EXPECT_EQ(recorder_.fixes().size(), 1u);
+    deliver(MercatorTime(13.0, 34.0, 40.0F, now), std::nullopt);
+    EXPECT_EQ(recorder_.fixes().size(), 2u);
+
+    // A fix that came while the stage was stopped is taken over at the next start; the stage's own last
+    // fix is not.
+    ASSERT_TRUE(manager_.stop());
+    intake_.setLatestRawGpsCellularFix(RawGpsCellularFix{MercatorTime(13.0, 34.0, 40.0F, now), std::nullopt});
+    ASSERT_TRUE(manager_.start());
+    EXPECT_EQ(recorder_.fixes().size(), 2u);
+    ASSERT_TRUE(manager_.stop());
+    clock_.advance(std::chrono::milliseconds(1000));
+    intake_.setLatestRawGpsCellularFix(
+        RawGpsCellularFix{MercatorTime(14.0, 34.0, 40.0F, now + 1000.0), std::nullopt});
+    ASSERT_TRUE(manager_.start());
+    fixes = recorder_.fixes();
+    ASSERT_EQ(fixes.size(), 3u);
+    EXPECT_DOUBLE_EQ(fixes[2].mercatorTime.getX(), 14.0);
+
+    ASSERT_TRUE(manager_.stop());
+    // Newer than the stage's last fix, but 30 s and 1 ms old at the start.
+    const double stale = now + 5000.0;
+    clock_.advance(std::chrono::milliseconds(4000) +
+                   std::chrono::milliseconds(
+                       static_cast<int64_t>(GpsCellularProcessingManager::kLatestFixMaxAge_ms) + 1));
+    intake_.setLatestRawGpsCellularFix(
+        RawGpsCellularFix{MercatorTime(15.0, 34.0, 40.0F, stale), std::nullopt});
+    ASSERT_TRUE(manager_.start());
+    EXPECT_EQ(recorder_.fixes().size(), 3u);
+}
+
 }  // namespace
 }  // namespace VelnoraCpp
