@@ -81,9 +81,31 @@ SharedState& sharedState() {
     return *state;
 }
 
+// A measured or coded value (a beacon's major, a power, an event kind) held in the engine's 32 bits.
+// Identifiers never go through here: an id cut or clamped would address another place.
 int32_t clampToInt32(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The engine's 32-bit ids of a zone (property, building, floor and, when given, an entity), or nothing,
+// with an error line naming `function`, when one of them lies outside that range: every call that hands
+// ids to the engine refuses such an id alike.
+struct EngineIds {
+    int32_t property, building, floor, entity;
+};
+std::optional<EngineIds> engineIds(const char* function, int64_t propertyId, int64_t buildingId = 0,
+                                   int64_t floorId = 0, int64_t entityId = 0) {
+    const auto p = VLIdentifierRange::narrow(propertyId);
+    const auto b = VLIdentifierRange::narrow(buildingId);
+    const auto f = VLIdentifierRange::narrow(floorId);
+    const auto e = VLIdentifierRange::narrow(entityId);
+    if (p && b && f && e) return EngineIds{*p, *b, *f, *e};
+    VLBridgeServices::objcP(3, function,
+                            "ids %" PRId64 ":%" PRId64 ":%" PRId64 ":%" PRId64
+                            " lie outside the engine's id range; refused",
+                            propertyId, buildingId, floorId, entityId);
+    return std::nullopt;
 }
 
 std::string lowerCase(std::string text) {
@@ -447,7 +469,8 @@ std::shared_ptr<VLParsedPropertyDataResponse> VLVelnoraLib::deserializePropertyD
 
 bool VLVelnoraLib::deserializePropertyDataSync(int64_t propertyId) {
     VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
-    if (!maps || !maps->getOrDownloadPropertyData(clampToInt32(propertyId))) return false;
+    const auto ids = engineIds(__func__, propertyId);
+    if (!maps || !ids || !maps->getOrDownloadPropertyData(ids->property)) return false;
     if (const auto content = BridgeCMSManagerMapData::installed())
         content->fetchPropertyInfo(propertyId, false);
     postCoreNotification(BridgeVLCoreNotificationManager::kPropertyDataDeserialized);
@@ -463,7 +486,8 @@ std::shared_ptr<VLParsedBuildingDataResponse> VLVelnoraLib::deserializeBuildingD
 
 bool VLVelnoraLib::deserializeBuildingDataSync(int64_t buildingId) {
     VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
-    const auto building = maps ? maps->getOrDownloadBuildingDataUi(clampToInt32(buildingId)) : nullptr;
+    const auto ids = engineIds(__func__, 0, buildingId);
+    const auto building = maps && ids ? maps->getOrDownloadBuildingDataUi(ids->building) : nullptr;
     if (!building) return false;
     if (const auto content = BridgeCMSManagerMapData::installed())
         content->deserializeBuildingData(building->getPropertyId(), buildingId);
@@ -477,13 +501,15 @@ std::string VLVelnoraLib::getCartoCSSFilerId(const VLData& data) {
 }
 
 void VLVelnoraLib::unloadPropertyData(int64_t propertyId) {
-    if (VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager())
-        maps->unloadPropertyData(clampToInt32(propertyId));
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    const auto ids = engineIds(__func__, propertyId);
+    if (maps && ids) maps->unloadPropertyData(ids->property);
 }
 
 void VLVelnoraLib::unloadBuildingData(int64_t buildingId) {
-    if (VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager())
-        maps->unloadBuildingData(clampToInt32(buildingId));
+    VelnoraCpp::MapDataManager* maps = shared()->cpp->getMapDataManager();
+    const auto ids = engineIds(__func__, 0, buildingId);
+    if (maps && ids) maps->unloadBuildingData(ids->building);
 }
 
 std::unordered_set<int32_t> VLVelnoraLib::getCachedPropertyIds() {
@@ -522,11 +548,12 @@ std::shared_ptr<VLRouteDistanceTime> estimateToWaypoint(const std::shared_ptr<Ve
     return waypoint ? estimateOnOwnManager(routeOptions, *waypoint) : nullptr;
 }
 
-// The point with its zone, ids narrowed; z as given.
-VelnoraCpp::MercatorZone enginePoint(int64_t propertyId, int64_t buildingId, int64_t floorId, double x,
-                                     double y, double z) {
-    return VelnoraCpp::MercatorZone(clampToInt32(propertyId), clampToInt32(buildingId), clampToInt32(floorId),
-                                    x, y, z);
+// The point with its zone, ids narrowed (none when one lies outside the engine's range); z as given.
+std::optional<VelnoraCpp::MercatorZone> enginePoint(int64_t propertyId, int64_t buildingId, int64_t floorId,
+                                                    double x, double y, double z) {
+    const auto ids = engineIds("enginePoint", propertyId, buildingId, floorId);
+    if (!ids) return std::nullopt;
+    return VelnoraCpp::MercatorZone(ids->property, ids->building, ids->floor, x, y, z);
 }
 
 // The entity's map-data location with its zone and z 0; none when the location is not held.
@@ -586,10 +613,10 @@ std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimateTo
 
 std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimateToMercatorZone_routeOptions(
     const VLMercatorZone& mercatorZone, const VLRouteOptions& routeOptions) {
-    return estimateOnOwnManager(
-        routeOptions,
+    const auto point =
         enginePoint(mercatorZone.propertyId(), mercatorZone.buildingId(), mercatorZone.floorId(),
-                    mercatorZone.x(), mercatorZone.y(), mercatorZone.z()));
+                    mercatorZone.x(), mercatorZone.y(), mercatorZone.z());
+    return point ? estimateOnOwnManager(routeOptions, *point) : nullptr;
 }
 
 std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimate_destination_routeOptions(
@@ -603,11 +630,11 @@ std::shared_ptr<VLRouteDistanceTime> VLVelnoraLib::requestDistanceTimeEstimate_d
 std::shared_ptr<VLRouteDistanceTime>
 VLVelnoraLib::requestDistanceTimeEstimateBetweenMercatorZones_destination_routeOptions(
     const VLMercatorZone& start, const VLMercatorZone& destination, const VLRouteOptions& routeOptions) {
-    return estimateOnOwnManager(
-        routeOptions,
-        enginePoint(start.propertyId(), start.buildingId(), start.floorId(), start.x(), start.y(), 0.0),
-        enginePoint(destination.propertyId(), destination.buildingId(), destination.floorId(),
-                    destination.x(), destination.y(), 0.0));
+    const auto from =
+        enginePoint(start.propertyId(), start.buildingId(), start.floorId(), start.x(), start.y(), 0.0);
+    const auto to = enginePoint(destination.propertyId(), destination.buildingId(), destination.floorId(),
+                                destination.x(), destination.y(), 0.0);
+    return from && to ? estimateOnOwnManager(routeOptions, *from, *to) : nullptr;
 }
 
 void VLVelnoraLib::enableSnapBlueDotToRoute(bool flag) {
@@ -635,10 +662,11 @@ constexpr char kAddGeofenceTriggers[] = "-[VLVelnoraLib addGeofenceTriggers:geof
 
 void selectCurrentLocation(VelnoraCpp::VelnoraPositioningCpp& cpp, VelnoraCpp::AssistPosInputType inputType,
                            const VLMercatorZone& zone) {
+    const auto ids = engineIds("selectCurrentLocation", zone.propertyId(), zone.buildingId(), zone.floorId());
+    if (!ids) return;
     cpp.setAssistPosSelectedCurrentLocation(
-        inputType, std::make_shared<VelnoraCpp::MercatorZone>(
-                       clampToInt32(zone.propertyId()), clampToInt32(zone.buildingId()),
-                       clampToInt32(zone.floorId()), zone.x(), zone.y(), 0.0));
+        inputType, std::make_shared<VelnoraCpp::MercatorZone>(ids->property, ids->building, ids->floor,
+                                                              zone.x(), zone.y(), 0.0));
 }
 
 std::vector<VelnoraCpp::Mercator> enginePolygon(const std::vector<std::shared_ptr<VLMercator>>& polygon) {
@@ -694,19 +722,23 @@ void VLVelnoraLib::onSelectedCurrentLocationByAR(const VLMercatorZone& zone) {
 }
 
 void VLVelnoraLib::setSelectedFloorEvent(int64_t floorId) {
-    shared()->cpp->setAssistPosSelectedFloorEvent(clampToInt32(floorId));
+    if (const auto ids = engineIds(__func__, 0, 0, floorId))
+        shared()->cpp->setAssistPosSelectedFloorEvent(ids->floor);
 }
 
 void VLVelnoraLib::setSelectedNearbyEntity_buildingId_floorId_entity(int64_t propertyId, int64_t buildingId,
                                                                      int64_t floorId, int64_t entityId) {
-    shared()->cpp->setAssistPosSelectedNearbyEntity(std::make_shared<VelnoraCpp::EntityZone>(
-        clampToInt32(propertyId), clampToInt32(buildingId), clampToInt32(floorId), clampToInt32(entityId)));
+    const auto ids = engineIds(__func__, propertyId, buildingId, floorId, entityId);
+    if (!ids) return;
+    shared()->cpp->setAssistPosSelectedNearbyEntity(
+        std::make_shared<VelnoraCpp::EntityZone>(ids->property, ids->building, ids->floor, ids->entity));
 }
 
 void VLVelnoraLib::setZoneChangeConfirmation_expired(const VLZone& zone, bool expired) {
+    const auto ids = engineIds(__func__, zone.propertyId(), zone.buildingId(), zone.floorId());
+    if (!ids) return;
     auto response = std::make_shared<VelnoraCpp::ZoneChangeConfirmationResponse>();
-    auto engineZone = std::make_shared<VelnoraCpp::Zone>(
-        clampToInt32(zone.propertyId()), clampToInt32(zone.buildingId()), clampToInt32(zone.floorId()));
+    auto engineZone = std::make_shared<VelnoraCpp::Zone>(ids->property, ids->building, ids->floor);
     if (expired) {
         response->setTimerElapsedZone(std::move(engineZone));
     } else {
@@ -802,7 +834,9 @@ bool VLVelnoraLib::startCalibration(const VLZone& zone) {
     const std::shared_ptr<VLVelnoraLibCppProperties> holder = shared();
     VelnoraCpp::CalibrationManager* const calibration = holder->cpp->getCalibrationManager();
     if (calibration == nullptr) return false;
-    const int32_t propertyId = clampToInt32(zone.propertyId());
+    const auto ids = engineIds(__func__, zone.propertyId());
+    if (!ids) return false;
+    const int32_t propertyId = ids->property;
     if (holder->sensor) holder->sensor->startListening();
     if (holder->wireless) {
         holder->wireless->startListeningWifiConnectivity();

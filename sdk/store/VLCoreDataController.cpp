@@ -19,6 +19,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,7 @@
 
 #include "bridge/data/VLBuildingInfo.h"
 #include "bridge/data/VLPropertyInfo.h"
+#include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "platform/AtomicFile.h"
@@ -687,7 +689,17 @@ std::shared_ptr<VLObjectDataMap> VLCoreDataController::getPropertyInfos() {
     const std::optional<std::map<int64_t, VLData>> descriptions = storedDescriptions("getPropertyInfos()");
     if (!descriptions) return nullptr;
     VLObjectDataMap::DataMap result;
-    for (const auto& [propertyId, bytes] : *descriptions) result[static_cast<int32_t>(propertyId)] = bytes;
+    for (const auto& [propertyId, bytes] : *descriptions) {
+        // A stored id the engine cannot address is refused alike everywhere, never cut to 32 bits.
+        const std::optional<int32_t> id = VLIdentifierRange::narrow(propertyId);
+        if (!id) {
+            VLPrint::p(VLPrint::Level::error, __FILE__, __func__, __LINE__,
+                       "stored property %" PRId64 " lies outside the engine's id range; left out",
+                       propertyId);
+            continue;
+        }
+        result[*id] = bytes;
+    }
     return makeMap(std::move(result));
 }
 

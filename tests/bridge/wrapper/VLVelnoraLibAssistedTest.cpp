@@ -134,6 +134,33 @@ TEST_F(VLVelnoraLibAssistedTest, AnswersToTheUsersQuestionsReachTheEngine) {
     stopIntake(listeners);
 }
 
+// An id wider than the engine's 32 bits is refused by every call that hands ids to the engine (with an
+// error line), never clamped or cut to another place's id: nothing reaches the engine for it.
+TEST_F(VLVelnoraLibAssistedTest, AnswersWithAnIdBeyondTheEnginesRangeAreRefused) {
+    VelnoraCpp::IDataSourceListeners& listeners = startIntake();
+    constexpr int64_t kWide = kBeyond32 + 1002;
+    bridge_->onSelectedCurrentLocation(VLMercatorZone(kProperty, kWide, 1003, 1.0, 2.0, 0.0));
+    bridge_->setZoneChangeConfirmation_expired(VLZone(kProperty, kBuilding, kWide), false);
+    bridge_->setSelectedFloorEvent(kWide);
+    bridge_->setSelectedFloorEvent(-kWide);
+    bridge_->setSelectedNearbyEntity_buildingId_floorId_entity(kProperty, kBuilding, 1001, kWide);
+    EXPECT_FALSE(bridge_->deserializePropertyDataSync(kWide));
+    EXPECT_FALSE(bridge_->deserializeBuildingDataSync(kWide));
+    VelnoraCpp::EngineClock::waitUntilIdle();
+
+    EXPECT_TRUE(answers_.locations.all().empty());
+    EXPECT_TRUE(answers_.responses.all().empty());
+    EXPECT_TRUE(answers_.floorIds.all().empty());
+    EXPECT_TRUE(answers_.entityZones.all().empty());
+    size_t refusals = 0;
+    for (const auto& line : services_->lines()) {
+        refusals +=
+            line.message.find("lie outside the engine's id range; refused") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 7u);
+    stopIntake(listeners);
+}
+
 TEST_F(VLVelnoraLibAssistedTest, NearbyEntitiesComeInTheEnginesOrderAndNeedAUserPosition) {
     const auto venue = VelnoraCpp::TestSupport::standardVenue();
     VelnoraCpp::TestSupport::installVenueProperty(*venue);

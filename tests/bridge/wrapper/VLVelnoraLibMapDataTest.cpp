@@ -204,16 +204,20 @@ TEST_F(VLVelnoraLibMapDataTest, LoadsRefreshContentAndPostOnlyWhenDataIsObtained
     EXPECT_TRUE(log_.lines().empty());
 
     install();
-    // An identifier beyond 32 bits is not cut to its low bits (which would name property 5 again).
+    // An identifier beyond 32 bits is refused, not cut to its low bits (which would name property 5
+    // again) nor clamped.
     EXPECT_FALSE(bridge_->deserializePropertyDataSync(kProperty + (int64_t{1} << 32)));
     EXPECT_FALSE(bridge_->deserializeBuildingDataSync(kBuilding - (int64_t{1} << 32)));
-    EXPECT_TRUE(log_.lines().empty());
+    const std::vector<std::string> refusals{
+        "3|deserializePropertyDataSync|ids 4294967301:0:0:0 lie outside the engine's id range; refused",
+        "3|deserializeBuildingDataSync|ids 0:-4294967284:0:0 lie outside the engine's id range; refused"};
+    EXPECT_EQ(log_.lines(), refusals);
 
     EXPECT_TRUE(bridge_->deserializePropertyDataSync(kProperty));
     EXPECT_TRUE(bridge_->deserializeBuildingDataSync(kBuilding));
-    EXPECT_EQ(log_.lines(),
-              (std::vector<std::string>{"fetchPropertyInfo(5,false)", "postNotification(17)",
-                                        "deserializeBuildingData(5,12)", "postNotification(16)"}));
+    EXPECT_EQ(log_.lines(), (std::vector<std::string>{refusals[0], refusals[1], "fetchPropertyInfo(5,false)",
+                                                      "postNotification(17)", "deserializeBuildingData(5,12)",
+                                                      "postNotification(16)"}));
 }
 
 TEST_F(VLVelnoraLibMapDataTest, LoadsDownloadWhatIsNotHeld) {
