@@ -1,5 +1,6 @@
 #include "platform/PlatformSandbox.h"
 
+#include <atomic>
 #include <filesystem>
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace Velnora {
 namespace {
 
 constexpr char kDefaultRoot[] = ".";
+
+std::atomic<bool> rootStated{false};
 
 VelnoraCpp::ThreadSafe<std::string>& sandboxRoot() {
     static auto* const root = new VelnoraCpp::ThreadSafe<std::string>(kDefaultRoot);
@@ -22,7 +25,12 @@ std::string below(const char* folder) {
 
 }  // namespace
 
-void PlatformSandbox::setRoot(std::string root) { sandboxRoot().set(std::move(root)); }
+void PlatformSandbox::setRoot(std::string root) {
+    sandboxRoot().set(std::move(root));
+    rootStated.store(true);
+}
+
+bool PlatformSandbox::isRootStated() { return rootStated.load(); }
 
 std::string PlatformSandbox::root() { return sandboxRoot().get(); }
 
@@ -30,6 +38,9 @@ std::string PlatformSandbox::libraryDirectory() { return below("Library"); }
 
 std::string PlatformSandbox::documentsDirectory() { return below("Documents"); }
 
-void PlatformSandbox::reset() { sandboxRoot().set(kDefaultRoot); }
+void PlatformSandbox::reset() {
+    sandboxRoot().set(kDefaultRoot);
+    rootStated.store(false);
+}
 
 }  // namespace Velnora

@@ -2,8 +2,9 @@
 
 // The application's sandbox: the folder under which the platform keeps the application's files. Its
 // user-domain Library and Documents folders are "Library" and "Documents" directly under the root.
-// The root is set by whoever runs the application (the command line, a test); until then it is the
-// current directory. Nothing here creates a folder.
+// The root is the host's start-up choice (`setRoot` before the SDK starts; the command line and tests
+// set theirs); until one is set it is the current directory, which the SDK's start-up reports with a
+// warning. Nothing here creates a folder.
 
 #include <string>
 
@@ -14,6 +15,8 @@ class PlatformSandbox {
     // Every operation may be called from any thread.
     static void setRoot(std::string root);
     static std::string root();
+    // True once a root has been set (and not reset since).
+    static bool isRootStated();
     // "<root>/Library": the user domain's Library folder.
     static std::string libraryDirectory();
     // "<root>/Documents": the user domain's Documents folder.

@@ -1,9 +1,11 @@
 #include "sdk/api/SetupController.h"
 
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "platform/PlatformSandbox.h"
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/utility/VLPrint.h"
@@ -46,6 +48,16 @@ void SetupController::initialize(std::shared_ptr<CoreInitCallback> callback) {
         VLPrint::p(VLPrint::Level::warning, __FILE__, "initialize(_:)", __LINE__, "%s",
                    "No licence key is set: the information key \"VLLicenceId\" is missing or empty, so the "
                    "servers will refuse the SDK's requests.");
+    }
+    // The SDK's stores and downloads go under the sandbox root; a host that never chose one would find
+    // them in whatever folder it was started from.
+    if (!PlatformSandbox::isRootStated() && !sandboxWarned_.exchange(true)) {
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::absolute(PlatformSandbox::root(), ignored);
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "initialize(_:)", __LINE__,
+                   "No sandbox root is set (PlatformSandbox::setRoot): the SDK keeps its files in "
+                   "\"Documents\" and \"Library\" under the working folder %s",
+                   folder.string().c_str());
     }
     bool setUpAgain = false;
     {

@@ -56,6 +56,8 @@ class SetupController {
     bool startFailed_ VL_GUARDED_BY(mutex_) = false;
     // Set once the missing licence key has been reported: the warning is given at the first start-up only.
     std::atomic<bool> licenceWarned_{false};
+    // Set once a start-up without a stated sandbox root has been reported.
+    std::atomic<bool> sandboxWarned_{false};
 };
 
 }  // namespace Velnora

@@ -15,6 +15,7 @@
 #include "bridge/support/VLPositionCopyTransform.h"
 #include "bridge/support/VLSearchEntityContent.h"
 #include "platform/PlatformResources.h"
+#include "platform/PlatformSandbox.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/VLCoreNotificationManager.h"
@@ -375,6 +376,31 @@ TEST_F(CoreApiStartTest, AStartWithoutALicenceKeyWarnsOnceAndOneWithAKeyNever) {
     api()->onSDKFailureInternal(EnumSdkError::networkError);
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(startTwice(), warning), 0U);
     PlatformResources::setResourceDirectory(resources);
+}
+
+// The files' folder is the host's stated choice: a start-up without one warns once, naming the working
+// folder the files go under; one with a root set never.
+TEST_F(CoreApiStartTest, AStartWithoutASandboxRootWarnsOnceAndOneWithARootNever) {
+    const auto startTwice = [this] {
+        ::testing::internal::CaptureStdout();
+        CoreApi::initialize(callback("host"));
+        api()->onSDKFailureInternal(EnumSdkError::networkError);
+        CoreApi::initialize(callback("retry"));
+        return ::testing::internal::GetCapturedStdout();
+    };
+    const std::string warning =
+        "No sandbox root is set (PlatformSandbox::setRoot): the SDK keeps its files in";
+    PlatformSandbox::reset();
+    const std::string unset = startTwice();
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(unset, warning), 1U);
+    EXPECT_NE(unset.find(std::filesystem::current_path().string()), std::string::npos);
+
+    VelnoraCpp::TestSupport::ScratchFolder root{"velnora-start-root"};
+    PlatformSandbox::setRoot(root.string());
+    SetupController::resetSharedForTesting();
+    api()->onSDKFailureInternal(EnumSdkError::networkError);
+    EXPECT_EQ(VelnoraCpp::TestSupport::countOf(startTwice(), warning), 0U);
+    PlatformSandbox::reset();
 }
 
 TEST_F(CoreApiStartTest, RelaysWithoutACallbackAreDropped) {
