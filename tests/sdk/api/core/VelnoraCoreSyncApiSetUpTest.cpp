@@ -316,7 +316,17 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseATo
     EXPECT_EQ(VLNetworkRequestSources::installed(), toolSources);
 }
 
-class CoreApiStartTest : public StartupFixture {};
+class CoreApiStartTest : public StartupFixture {
+  protected:
+    // Starts, fails and starts again, as a host retrying a start-up; the standard output of all three.
+    std::string startTwice() {
+        ::testing::internal::CaptureStdout();
+        CoreApi::initialize(callback("host"));
+        api()->onSDKFailureInternal(EnumSdkError::networkError);
+        CoreApi::initialize(callback("retry"));
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
 
 TEST_F(CoreApiStartTest, TheFirstInitializeSetsUpInThePreferredLanguageAndARepeatAnswersNoError) {
     UserDefaults::standard().set("AppleLanguages",
@@ -358,13 +368,6 @@ TEST_F(CoreApiStartTest, AReportedStartFailureStartsNothingAndLetsTheHostStartAg
 }
 
 TEST_F(CoreApiStartTest, AStartWithoutALicenceKeyWarnsOnceAndOneWithAKeyNever) {
-    const auto startTwice = [this] {
-        ::testing::internal::CaptureStdout();
-        CoreApi::initialize(callback("host"));
-        api()->onSDKFailureInternal(EnumSdkError::networkError);
-        CoreApi::initialize(callback("retry"));
-        return ::testing::internal::GetCapturedStdout();
-    };
     const std::string warning = "No licence key is set: the information key \"VLLicenceId\" is missing";
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(startTwice(), warning), 1U);
 
@@ -381,13 +384,6 @@ TEST_F(CoreApiStartTest, AStartWithoutALicenceKeyWarnsOnceAndOneWithAKeyNever) {
 // The files' folder is the host's stated choice: a start-up without one warns once, naming the working
 // folder the files go under; one with a root set never.
 TEST_F(CoreApiStartTest, AStartWithoutASandboxRootWarnsOnceAndOneWithARootNever) {
-    const auto startTwice = [this] {
-        ::testing::internal::CaptureStdout();
-        CoreApi::initialize(callback("host"));
-        api()->onSDKFailureInternal(EnumSdkError::networkError);
-        CoreApi::initialize(callback("retry"));
-        return ::testing::internal::GetCapturedStdout();
-    };
     const std::string warning =
         "No sandbox root is set (PlatformSandbox::setRoot): the SDK keeps its files in";
     PlatformSandbox::reset();
