@@ -1,7 +1,13 @@
 #include "sdk/api/CoreApi.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "bridge/support/VLServiceSlot.h"
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApiInteface.h"
+#include "sdk/api/VenueMapDataStore.h"
 #include "sdk/api/controllers/AnalyticsController.h"
 #include "sdk/api/controllers/BuildingController.h"
 #include "sdk/api/controllers/ConfigController.h"
@@ -12,6 +18,9 @@
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
 #include "sdk/api/controllers/UtilsController.h"
+#include "sdk/store/StoreVenue.h"
+#include "sdk/store/VenueDirectory.h"
+#include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
 
@@ -24,6 +33,33 @@ void CoreApi::initialize(std::shared_ptr<CoreInitCallback> callback) {
 }
 
 bool CoreApi::hasInit() { return SetupManager()->hasInit(); }
+
+bool CoreApi::useLocalVenue(const std::string& path, std::vector<std::string>& problems) {
+    if (hasInit()) {
+        problems.push_back("the SDK is already set up: a local venue is chosen before CoreApi::initialize");
+        return false;
+    }
+    const std::filesystem::path folder(path);
+    std::error_code ec;
+    std::optional<VenueContents> contents;
+    if (std::filesystem::is_regular_file(folder / "properties.json", ec)) {
+        contents = loadVenueDirectory(path, problems);
+    } else if (std::filesystem::is_regular_file(folder / "Documents" / "DataModel.sqlite", ec)) {
+        contents = loadStoreVenue(path, problems);
+    } else {
+        problems.push_back(path +
+                           ": neither a venue directory (properties.json) nor a sandbox folder with a "
+                           "map-data store (Documents/DataModel.sqlite)");
+    }
+    if (!contents) return false;
+    VLPrint::p(VLPrint::Level::debug, __FILE__, "useLocalVenue(_:)", __LINE__,
+               "Map data comes from the local venue %s: %zu properties, %zu buildings", path.c_str(),
+               contents->descriptions.size(), contents->buildings.size());
+    BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(std::make_shared<VenueMapDataStore>(*contents));
+    return true;
+}
+
+void CoreApi::clearLocalVenue() { BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(nullptr); }
 
 std::shared_ptr<ConfigControllerInterface> CoreApi::ConfigManager() { return ConfigController::shared(); }
 

@@ -12,6 +12,8 @@
 // through these accessors.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/PropertyControllerInterface.h"
@@ -40,6 +42,18 @@ class CoreApi {
     static void initialize(std::shared_ptr<CoreInitCallback> callback);
     // Whether the SDK has been set up.
     static bool hasInit();
+
+    // Makes the SDK start from venue files the host already has, with no server for map data. `path`
+    // is either a venue directory ("properties.json" beside property-<id>/ and building-<id>/ folders;
+    // see sdk/store/VenueDirectory.h) or a sandbox folder whose "Documents" holds the map-data store
+    // ("DataModel.sqlite") that an earlier start filled. The files are read once, here; from then on
+    // they answer every map-data request of the engine in place of the server and of the SDK's own
+    // store, and a property download completes at once with what they hold. Call it before
+    // `initialize`. False, with one message per problem added to `problems`, when the SDK is already
+    // set up or `path` is neither form or does not read; whatever was chosen before then stays.
+    static bool useLocalVenue(const std::string& path, std::vector<std::string>& problems);
+    // Map data comes from the server and the SDK's own store again (for the next start).
+    static void clearLocalVenue();
 
     // The shared controllers, in the host's terms. Never null.
     static std::shared_ptr<ConfigControllerInterface> ConfigManager();

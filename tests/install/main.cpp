@@ -1,24 +1,23 @@
-// velnora-install-check: a host application built against the installed package. It starts the
-// servers the SDK talks to on loopback (the property list, the venue's map-data files and a recorded
-// data-capture package of a walk through it), points the SDK's server roots at them, registers a
-// position listener and starts the SDK with CoreApi::initialize, then checks that positions arrive
-// through the listener, inside the venue's buildings and near the walk's ground truth. Two ways in:
+// velnora-install-check: a host application built against the installed package, beside the example host
+// (examples/host) that the install check also builds. Three ways in:
 //
-// - capture: data-capture mode with the package's identifier; the engine replays the package at its
-//   recorded pace on the wall clock (about as long as the walk).
-// - live: positioning mode, the host's information dictionary stating the Android platform; the host
-//   feeds the walk's recorded rows through the bridge's public intake at their pace on the wall clock,
-//   as an app feeds its sensors. Its median error must lie within 10 % of the medians that `velnora
-//   replay` gives for the same walk (one seed, or several for a real walk, whose dot differs more from
-//   seed to seed than 10 %), and its dot must stand only in buildings where the replay's stood.
+// - capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV: starts the servers the SDK talks to on loopback (the
+//   property list, the venue's map-data files and a recorded data-capture package of a walk through
+//   it), points the SDK's server roots at them, registers a position listener and starts the SDK with
+//   CoreApi::initialize in data-capture mode with the package's identifier; the engine replays the
+//   package at its recorded pace on the wall clock (about as long as the walk). Then judges the
+//   positions the listener heard: inside the venue's buildings and near the walk's ground truth.
+// - serve VENUE_DIR PORT_FILE: the same servers (no package) for the example host, their port written to
+//   PORT_FILE, until a request for "/stop"; exit status 1 when the SDK never downloaded the property
+//   list and the map-data files from them.
+// - judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M REPLAY_BUILDINGS: judges the positions
+//   that the example host heard while it fed a walk live (its --out file). Its median error must lie
+//   within 10 % of the medians that `velnora replay` gives for the same walk (one seed, or several for
+//   a real walk, whose dot differs more from seed to seed than 10 %), and its dot must stand only in
+//   buildings where the replay's stood. REPLAY_MEDIANS_M and REPLAY_BUILDINGS are comma-separated lists
+//   of the replays' median errors and of the building ids their dots stood in.
 //
-// usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV
-//        velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV REPLAY_MEDIANS_M
-//                                   REPLAY_BUILDINGS
 // CAPTURE_PACKAGE is the encoded package (velnora-synthetic --capture); the server sends it gzipped.
-// SENSORS_CSV and RADIO_CSV are the walk's recorded files (velnora-synthetic, or a real walk's), UTF-16
-// with a byte-order mark or UTF-8; REPLAY_MEDIANS_M and REPLAY_BUILDINGS are comma-separated lists of
-// the replays' median errors and of the building ids their dots stood in.
 // Exit status 0 when the positions pass, 1 otherwise (the reason on standard error), 2 on bad usage.
 
 #include <stdlib.h>
@@ -29,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,23 +44,20 @@
 #include <utility>
 #include <vector>
 
+#include "HostListeners.h"
+#include "RecordedWalk.h"
 #include "bridge/calc/VLMercator.h"
-#include "bridge/data/VLBleDataBridge.h"
-#include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLPosition.h"
-#include "bridge/data/VLWifiDataBridge.h"
 #include "bridge/data/VLZone.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/core/Current.h"
-#include "engine/utils/tools/TimeHelper.h"
-#include "platform/PlatformResources.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/network/VLUrlManager.h"
+#include "sdk/store/VenueDirectory.h"
 #include "sdk/utility/DeveloperSettings.h"
 #include "sdk/utility/VLSdkBridgeServices.h"
-#include "tools/velnora/VenueDirectory.h"
 
 // After the SDK's headers: the server's system headers define `_res`, a name the matrix library uses.
 #include <httplib.h>
@@ -80,13 +77,8 @@ constexpr double kLiveMedianShare = 0.10;
 // The package's identifier, as the host stores it in the developer settings.
 constexpr int64_t kCaptureId = 4711;
 
-// A position as the host's handler got it, at the engine's Unix time.
-struct Position {
-    double time_ms;
-    double x, y;
-    int64_t buildingId;
-    double accuracy_m;
-};
+// A position as the host's listener got it.
+using Position = VelnoraExample::PositionListener::Row;
 
 // A ground-truth row: recording time (ms) and map point.
 struct TruthRow {
@@ -112,15 +104,24 @@ bool readTruth(const std::string& path, std::vector<TruthRow>& rows) {
     return !rows.empty();
 }
 
-// The horizontal distance from `p` to the truth row nearest its recording time `time_ms`.
+// The horizontal distance on the ground (m) from `p` to the walker at recording time `time_ms`, measured
+// as `velnora replay` measures it: the walker stands between the two truth rows around that time in
+// proportion (at the first or last row outside their span), and a Web Mercator length is the ground's
+// divided by the cosine of the latitude, the engine's map-to-real factor.
 double errorAt(const std::vector<TruthRow>& truth, double time_ms, const Position& p) {
-    const auto later = std::lower_bound(truth.begin(), truth.end(), time_ms,
-                                        [](const TruthRow& row, double t) { return row.time_ms < t; });
-    const TruthRow& row = later == truth.end() || (later != truth.begin() &&
-                                                   time_ms - (later - 1)->time_ms < later->time_ms - time_ms)
-                              ? *(later - 1)
-                              : *later;
-    return std::hypot(p.x - row.x, p.y - row.y);
+    const auto after = std::upper_bound(truth.begin(), truth.end(), time_ms,
+                                        [](double t, const TruthRow& row) { return t < row.time_ms; });
+    TruthRow at = after == truth.begin() ? truth.front() : *(after - 1);
+    if (after != truth.begin() && after != truth.end()) {
+        const TruthRow& a = *(after - 1);
+        const TruthRow& b = *after;
+        const double span = b.time_ms - a.time_ms;
+        const double f = span > 0.0 ? (time_ms - a.time_ms) / span : 0.0;
+        at = {time_ms, a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+    }
+    constexpr double kEarthRadius_m = 6378137.0;
+    const double latitude_rad = std::atan(std::sinh(at.y / kEarthRadius_m));
+    return std::hypot(p.x - at.x, p.y - at.y) * std::cos(latitude_rad);
 }
 
 // The gzip form (RFC 1952) of `bytes`, as the servers send packages and map-data files.
@@ -180,7 +181,7 @@ std::string fileIdOf(char kind, int64_t id, int32_t code) {
 // venue directory and the recorded package; they count the requests they answered.
 class LoopbackServers {
   public:
-    LoopbackServers(const Velnora::Tools::VenueContents& venue, int64_t captureId, std::string capture)
+    LoopbackServers(const Velnora::VenueContents& venue, int64_t captureId, std::string capture)
         : capture_(gzipOf(capture)) {
         std::string list = "{\"propertyMap\":{";
         for (const std::string& description : venue.descriptions) {
@@ -269,6 +270,12 @@ class LoopbackServers {
             count("capture package");
             res.set_content(capture_, "application/octet-stream");
         });
+        server_.Get("/stop", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("stopping\n", "text/plain");
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopAsked_ = true;
+            stopped_.notify_all();
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
@@ -280,6 +287,12 @@ class LoopbackServers {
 
     // "http://127.0.0.1:<port>".
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+    // Returns once a request for "/stop" was answered.
+    void waitForStop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopped_.wait(lock, [this] { return stopAsked_; });
+    }
     // How many requests of `kind` were answered.
     int answered(const std::string& kind) const {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -302,60 +315,21 @@ class LoopbackServers {
     int port_ = -1;
     std::thread thread_;
     mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopAsked_ = false;
     std::map<std::string, int> counts_;
 };
 
-// The host's start-up callback: remembers the outcome.
-class StartCallback final : public Velnora::CoreInitCallback {
-  public:
-    void onSuccess() override { succeeded = true; }
-    void onFailure(Velnora::EnumSdkError errorCode) override {
-        if (errorCode != Velnora::EnumSdkError{}) failure = static_cast<int64_t>(errorCode);
-    }
-    void onStatusUpdate(Velnora::EnumSdkUpdate) override {}
-    void onStatusMessage(int64_t) override {}
-
-    std::atomic<bool> succeeded{false};
-    std::atomic<int64_t> failure{0};
-};
-
-// The host's position listener: keeps every position with the engine's Unix time it arrived at.
-class PositionRecorder final : public Velnora::PositionChangeListener {
-  public:
-    void onPositionChange(const std::shared_ptr<Velnora::VLPosition>& position) override {
-        if (!position || !position->zone() || !position->loc()) return;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        positions_.push_back({VelnoraCpp::TimeHelper::unixTime_ms(), position->loc()->x(),
-                              position->loc()->y(), position->zone()->buildingId(), position->accuracy()});
-    }
-    std::vector<Position> positions() const {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return positions_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<Position> positions_;
-};
-
-// The SDK as a host starts it, on the wall clock, in a scratch sandbox: the servers' roots
-// pointed at the loopback servers, data-capture mode with the stored package identifier, the position
-// listener registered, then CoreApi::initialize.
+// The SDK as a host starts it, on the wall clock, in a scratch sandbox: the servers' roots pointed at
+// the loopback servers, data-capture mode with the stored package identifier, the position listener
+// registered, then CoreApi::initialize.
 class Host {
   public:
-    // With a package identifier the SDK starts in data-capture mode; without one in positioning mode,
-    // speaking the Android platform's conventions at its intake.
-    Host(const std::string& serversBase, std::optional<int64_t> captureId) {
+    Host(const std::string& serversBase, int64_t captureId) {
         std::string sandbox = (fs::temp_directory_path() / "velnora-install-check-XXXXXX").string();
         if (::mkdtemp(sandbox.data()) != nullptr) {
             sandbox_ = sandbox;
             Velnora::PlatformSandbox::setRoot(sandbox_);
-        }
-        if (!captureId && !sandbox_.empty()) {
-            const fs::path app = fs::path(sandbox_) / "app";
-            fs::create_directories(app);
-            std::ofstream(app / "Info.json") << R"({"VLPlatform": "Android"})";
-            Velnora::PlatformResources::setResourceDirectory(app.string());
         }
         Velnora::VLSdkBridgeServices::install();
         Velnora::VLServerRoots roots;
@@ -364,11 +338,9 @@ class Host {
         roots.cmsProductionRoot = serversBase + "/cms/";
         Velnora::VLUrlManager::setServerRoots(roots);
         // The developer settings' switch puts the SDK in data-capture mode with the package's id.
-        if (captureId) {
-            const auto developer = Velnora::DeveloperSettings::shared();
-            developer->setDataCaptureMode(true);
-            developer->setDataCaptureID(*captureId);
-        }
+        const auto developer = Velnora::DeveloperSettings::shared();
+        developer->setDataCaptureMode(true);
+        developer->setDataCaptureID(captureId);
         Velnora::CoreApi::LocationManager()->addPositionChangeListener(recorder_);
     }
 
@@ -406,227 +378,113 @@ class Host {
         return VelnoraCpp::Current::data_capture_unix_time_ms_offset.load();
     }
 
-    std::vector<Position> positions() const { return recorder_->positions(); }
+    std::vector<Position> positions() const { return recorder_->rows(); }
 
   private:
     std::string sandbox_;
-    std::shared_ptr<StartCallback> callback_ = std::make_shared<StartCallback>();
-    std::shared_ptr<PositionRecorder> recorder_ = std::make_shared<PositionRecorder>();
+    std::shared_ptr<VelnoraExample::StartCallback> callback_ =
+        std::make_shared<VelnoraExample::StartCallback>();
+    std::shared_ptr<VelnoraExample::PositionListener> recorder_ =
+        std::make_shared<VelnoraExample::PositionListener>();
 };
 
-// One recorded row as the live feed hands it to the intake: a motion sample (engine sensor type, values,
-// accuracy code), a satellite fix (latitude, longitude, accuracy) or one reading of a Wi-Fi or beacon
-// scan (the readings of one scan share its time and kind).
-struct Row {
-    enum Kind { sensor, fix, wifi, beacon };
-    double time_ms = 0.0;
-    Kind kind = sensor;
-    int32_t type = 0;
-    int32_t accuracy = 0;
-    std::vector<double> values;
-    std::string ssid, bssid, uuid;
-};
-
-// The text of a recorded file: UTF-16 little-endian after a byte-order mark (the recordings' own text is
-// ASCII wherever the feed reads it), else UTF-8 as it stands.
-std::string recordedText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return bytes;
-    std::string text;
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] == 0 ? bytes[i] : '?';
-    return text;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
-    return fields;
-}
-
-// The number in `text`, or nothing when it holds none.
-std::optional<double> numberOf(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// The rows of the sensor file (name, type, accuracy, time ms, time ns, values) and the radio file (GPS,
-// WIFI and BLE rows), in time order; rows that do not read are left out.
-std::vector<Row> readRows(const std::string& sensorsPath, const std::string& radioPath) {
-    std::vector<Row> rows;
-    std::stringstream sensors(recordedText(sensorsPath));
-    for (std::string line; std::getline(sensors, line);) {
-        const std::vector<std::string> f = fieldsOf(line);
-        if (f.size() < 6) continue;
-        const auto type = numberOf(f[1]), accuracy = numberOf(f[2]), time_ns = numberOf(f[4]);
-        if (!type || !accuracy || !time_ns) continue;
-        Row row;
-        row.time_ms = *time_ns / 1e6;
-        row.type = static_cast<int32_t>(*type);
-        row.accuracy = static_cast<int32_t>(*accuracy);
-        for (size_t k = 5; k < f.size(); ++k) {
-            if (const auto value = numberOf(f[k])) row.values.push_back(*value);
+// The example host's positions: rows "time ms,x,y,building id,floor id,accuracy m" after a header, at
+// the recording's time. False when a row does not read.
+bool readPositions(const std::string& path, std::vector<Position>& positions) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = VelnoraExample::fieldsOf(line);
+        std::vector<double> v;
+        for (const std::string& field : f) {
+            if (const std::optional<double> value = VelnoraExample::numberOf(field)) v.push_back(*value);
         }
-        if (row.type == 4 && row.values.size() > 1)  // the pressure alone
-            row.values.erase(row.values.begin() + 1, row.values.end());
-        if (!row.values.empty()) rows.push_back(std::move(row));
+        if (f.size() != 6 || v.size() != 6) return false;
+        positions.push_back({v[0], v[1], v[2], static_cast<int64_t>(v[3]), static_cast<int64_t>(v[4]), v[5]});
     }
-    std::stringstream radio(recordedText(radioPath));
-    for (std::string line; std::getline(radio, line);) {
-        const std::vector<std::string> f = fieldsOf(line);
-        if (f.size() < 6) continue;
-        const auto time_ms = numberOf(f[1]);
-        if (!time_ms) continue;
-        Row row;
-        row.time_ms = *time_ms;
-        if (f[0] == "GPS") {
-            const auto lat = numberOf(f[3]), lng = numberOf(f[4]), accuracy = numberOf(f[5]);
-            if (!lat || !lng || !accuracy) continue;
-            row.kind = Row::fix;
-            row.values = {*lat, *lng, *accuracy};
-        } else if (f[0] == "WIFI") {
-            const auto rss = numberOf(f[5]);
-            if (!rss) continue;
-            row.kind = Row::wifi;
-            row.ssid = f[3];
-            row.bssid = f[4];
-            row.values = {*rss};
-        } else if (f[0] == "BLE" && f.size() >= 9) {
-            const auto major = numberOf(f[6]), minor = numberOf(f[7]), rss = numberOf(f[8]);
-            if (!major || !minor || !rss) continue;
-            row.kind = Row::beacon;
-            row.ssid = f[3];
-            row.bssid = f[4];
-            row.uuid = f[5];
-            row.values = {*rss, *major, *minor};
-        } else {
-            continue;
-        }
-        rows.push_back(std::move(row));
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.time_ms < b.time_ms; });
-    return rows;
+    return true;
 }
 
-// Hands `rows` to the bridge's intake at their recorded pace on the wall clock, as an app hands over its
-// sensors' samples and scans (in the Android platform's units and accuracy codes, which the recordings
-// hold), then waits 3 s for the last positions. Returns the engine's Unix time minus recording time.
-double feedLive(const std::vector<Row>& rows) {
-    const auto bridge = Velnora::VLVelnoraLib::sharedInstance();
-    const auto start = std::chrono::steady_clock::now();
-    const double offset_ms = VelnoraCpp::TimeHelper::unixTime_ms() - rows.front().time_ms;
-    std::vector<Velnora::VLWifiDataBridge> wifi;
-    std::vector<Velnora::VLBleDataBridge> beacons;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
-                                                  (row.time_ms - rows.front().time_ms) * 1e3)));
-        const bool lastOfScan =
-            i + 1 == rows.size() || rows[i + 1].kind != row.kind || rows[i + 1].time_ms != row.time_ms;
-        switch (row.kind) {
-            case Row::sensor:
-                bridge->addSensorData_values_accuracy(row.type, row.values, row.accuracy);
-                break;
-            case Row::fix:
-                bridge->addGpsCellularData(
-                    *Velnora::VLGPSLoc::initWithLatLng_lng_acc(row.values[0], row.values[1], row.values[2]));
-                break;
-            case Row::wifi:
-                wifi.push_back(Velnora::VLWifiDataBridge::initWithBssid(row.bssid, row.ssid, row.values[0]));
-                if (lastOfScan) bridge->addWifiData(std::exchange(wifi, {}));
-                break;
-            case Row::beacon:
-                beacons.push_back(Velnora::VLBleDataBridge::initWithBssid(
-                    row.bssid, row.ssid, row.values[0], row.uuid, static_cast<int64_t>(row.values[1]),
-                    static_cast<int64_t>(row.values[2])));
-                if (lastOfScan) bridge->addBleData(std::exchange(beacons, {}));
-                break;
-        }
+// The comma-separated numbers of `text`; false when one does not read.
+bool numbersOf(const std::string& text, std::vector<double>& out) {
+    for (const std::string& field : VelnoraExample::fieldsOf(text)) {
+        const std::optional<double> value = VelnoraExample::numberOf(field);
+        if (!value) return false;
+        out.push_back(*value);
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    return offset_ms;
+    return !out.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const bool live = mode == "live";
-    if (!((mode == "capture" && argc == 5) || (live && argc == 8))) {
+    const bool judge = mode == "judge";
+    if (!((mode == "capture" && argc == 5) || (mode == "serve" && argc == 4) || (judge && argc == 7))) {
         std::fprintf(stderr,
                      "usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n"
-                     "       velnora-install-check live VENUE_DIR SENSORS_CSV RADIO_CSV TRUTH_CSV "
-                     "REPLAY_MEDIANS_M REPLAY_BUILDINGS\n");
+                     "       velnora-install-check serve VENUE_DIR PORT_FILE\n"
+                     "       velnora-install-check judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M "
+                     "REPLAY_BUILDINGS\n");
         return 2;
     }
     std::vector<std::string> problems;
-    const std::optional<Velnora::Tools::VenueContents> venue =
-        Velnora::Tools::loadVenueDirectory(argv[2], problems);
+    const std::optional<Velnora::VenueContents> venue = Velnora::loadVenueDirectory(argv[2], problems);
     if (!venue)
         return fail(problems.empty() ? std::string(argv[2]) + ": not a venue directory" : problems.front());
-    std::string package;
-    std::vector<Row> rows;
-    // The medians of replays of the walk with different seeds (the spread of one walk's dot), and the
-    // buildings their dots stood in.
-    std::vector<double> replayMedians_m;
-    std::vector<int64_t> replayBuildings;
-    if (live) {
-        rows = readRows(argv[3], argv[4]);
-        if (rows.empty()) return fail(std::string(argv[3]) + ", " + argv[4] + ": no recorded rows");
-        for (const std::string& field : fieldsOf(argv[6])) {
-            const std::optional<double> median = numberOf(field);
-            if (!median) return fail("not a median: " + field);
-            replayMedians_m.push_back(*median);
+    const std::vector<const char*> downloads = {"property list", "property files", "file sets"};
+    if (mode == "serve") {
+        LoopbackServers servers(*venue, kCaptureId, "");
+        std::ofstream(argv[3]) << servers.port() << "\n";
+        servers.waitForStop();
+        for (const char* kind : downloads) {
+            if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
         }
-        for (const std::string& field : fieldsOf(argv[7])) {
-            const std::optional<double> id = numberOf(field);
-            if (!id) return fail("not a building: " + field);
-            replayBuildings.push_back(static_cast<int64_t>(*id));
-        }
-        if (replayMedians_m.empty() || replayBuildings.empty())
-            return fail("no replay medians or buildings to compare with");
-    } else {
-        std::ifstream packageFile(argv[3], std::ios::binary);
-        package.assign((std::istreambuf_iterator<char>(packageFile)), std::istreambuf_iterator<char>());
-        if (package.empty()) return fail(std::string(argv[3]) + ": no data-capture package");
+        return 0;
     }
-    const char* truthPath = argv[live ? 5 : 4];
+
+    const char* truthPath = argv[4];
     std::vector<TruthRow> truth;
     if (!readTruth(truthPath, truth))
         return fail(std::string(truthPath) + ": no rows \"time ms,x,y,floor id\"");
     std::vector<int64_t> buildings;
     for (const auto& [id, data] : venue->buildings) buildings.push_back(id);
-
-    LoopbackServers servers(*venue, kCaptureId, package);
+    // The medians of replays of the walk with different seeds (the spread of one walk's dot), and the
+    // buildings their dots stood in.
+    std::vector<double> replayMedians_m;
+    std::vector<int64_t> replayBuildings;
     std::vector<Position> positions;
     double offset_ms = 0.0;
-    {
-        Host host(servers.base(), live ? std::nullopt : std::optional<int64_t>(kCaptureId));
-        if (!host.start())
-            return fail("the SDK reported no successful start-up (failure code " +
-                        std::to_string(host.failure()) + ")");
-        if (live) {
-            offset_ms = feedLive(rows);
-        } else {
+    if (judge) {
+        std::vector<double> ids;
+        if (!numbersOf(argv[5], replayMedians_m) || !numbersOf(argv[6], ids))
+            return fail("no replay medians or buildings to compare with");
+        for (const double id : ids) replayBuildings.push_back(static_cast<int64_t>(id));
+        if (!readPositions(argv[3], positions))
+            return fail(std::string(argv[3]) + ": not rows \"time ms,x,y,building id,floor id,accuracy m\"");
+    } else {
+        std::ifstream packageFile(argv[3], std::ios::binary);
+        const std::string package((std::istreambuf_iterator<char>(packageFile)),
+                                  std::istreambuf_iterator<char>());
+        if (package.empty()) return fail(std::string(argv[3]) + ": no data-capture package");
+        LoopbackServers servers(*venue, kCaptureId, package);
+        {
+            Host host(servers.base(), kCaptureId);
+            if (!host.start())
+                return fail("the SDK reported no successful start-up (failure code " +
+                            std::to_string(host.failure()) + ")");
             if (servers.answered("capture package") != 1)
                 return fail("the SDK did not fetch the capture package");
             if (!host.replay(truth.back().time_ms - truth.front().time_ms))
                 return fail("the engine did not start replaying the capture package");
             offset_ms = Host::recordingOffset_ms();
+            positions = host.positions();
         }
-        positions = host.positions();
+        for (const char* kind : downloads) {
+            if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
+        }
     }
-    for (const char* kind : {"property list", "property files", "file sets"}) {
-        if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
-    }
-
     std::vector<double> errors;
     size_t indoors = 0;
     for (const Position& p : positions) {
@@ -637,22 +495,23 @@ int main(int argc, char** argv) {
         if (!inside && p.buildingId != kOutside)
             return fail("a position in building " + std::to_string(p.buildingId) +
                         ", not one of the venue's");
-        if (inside && live &&
+        if (inside && judge &&
             std::find(replayBuildings.begin(), replayBuildings.end(), p.buildingId) == replayBuildings.end())
             return fail("a live position in building " + std::to_string(p.buildingId) +
                         ", where the replay's dot never stood");
         indoors += inside ? 1 : 0;
-        errors.push_back(errorAt(truth, p.time_ms - offset_ms, p));
+        // As the replay counts: from the first position in a building on.
+        if (indoors > 0) errors.push_back(errorAt(truth, p.time_ms - offset_ms, p));
     }
     if (indoors < kFewestPositions)
         return fail("only " + std::to_string(indoors) + " of the positions are in a building of the venue");
     std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
     const double median_m = errors[errors.size() / 2];
     std::printf("velnora-install-check: %s, %zu positions (%zu in a building), median error %.2f m\n",
-                live ? "live feed" : "data capture", positions.size(), indoors, median_m);
-    if (!live && median_m > kLargestMedianError_m)
+                judge ? "the example host's live feed" : "data capture", positions.size(), indoors, median_m);
+    if (!judge && median_m > kLargestMedianError_m)
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
-    if (live) {
+    if (judge) {
         const auto [lowest, highest] = std::minmax_element(replayMedians_m.begin(), replayMedians_m.end());
         if (median_m < (1.0 - kLiveMedianShare) * *lowest || median_m > (1.0 + kLiveMedianShare) * *highest)
             return fail("the live median error is not within 10 % of the replays' " +

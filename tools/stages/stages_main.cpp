@@ -40,6 +40,7 @@ bool writeFile(const std::filesystem::path& path, const std::function<void(std::
 
 int main(int argc, char** argv) {
     using namespace Velnora::Tools;
+    using Velnora::VenueContents;
     std::map<std::string, std::string> options;
     for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
     for (const char* required : {"--venue", "--sensors", "--radio", "--out-dir"}) {

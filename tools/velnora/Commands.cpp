@@ -26,7 +26,7 @@
 #include "tools/velnora/InputFiles.h"
 #include "tools/velnora/RecordedText.h"
 #include "tools/velnora/ReplaySources.h"
-#include "tools/velnora/StoreVenue.h"
+#include "sdk/store/StoreVenue.h"
 #include "tools/velnora/SvgPlot.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueCheck.h"

@@ -25,7 +25,7 @@
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/utility/VLSettingUtils.h"
 #include "tools/velnora/ReplayBridgeServices.h"
-#include "tools/velnora/VenueMapDataStore.h"
+#include "sdk/api/VenueMapDataStore.h"
 
 namespace Velnora::Tools {
 

@@ -36,12 +36,12 @@ class BleAdHocCallback;
 
 namespace Velnora {
 class VLVelnoraLibTesting;
+class VenueMapDataStore;
 }
 
 namespace Velnora::Tools {
 
 class ReplayBridgeServices;
-class VenueMapDataStore;
 
 enum class Pace { Wall, Scaled, Fast };
 

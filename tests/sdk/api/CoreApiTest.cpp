@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 
 #include "sdk/api/controllers/AnalyticsController.h"
 #include "sdk/api/controllers/BuildingController.h"
@@ -19,6 +23,8 @@
 #include "sdk/api/controllers/RoutingController.h"
 #include "sdk/api/controllers/SensorDataController.h"
 #include "sdk/api/controllers/UtilsController.h"
+#include "sdk/store/VenueDirectory.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Velnora {
 namespace {
@@ -107,6 +113,59 @@ TEST(CoreApiTest, AnInstalledBuildingControllerStandsInUntilRemoved) {
     CoreApi::setBuildingManager(nullptr);
     EXPECT_EQ(CoreApi::BuildingManager().get(),
               static_cast<BuildingControllerInterface*>(BuildingController::shared().get()));
+}
+
+// A venue directory of one property (7) with one building (70).
+VenueContents oneProperty() {
+    VenueContents contents;
+    contents.descriptions = {R"({"propertyId":7,"buildingInfoMap":{"70":{}}})"};
+    contents.properties[7] = StoredMapData{{{1, "property bytes"}}, 3};
+    contents.buildings[70] = StoredMapData{{{2, "building bytes"}}, 5};
+    return contents;
+}
+
+TEST(CoreApiTest, ALocalVenueAnswersTheEnginesMapDataInPlaceOfTheServerUntilCleared) {
+    BridgeVelnoraCoreSyncApi::resetForTesting();
+    const VelnoraCpp::TestSupport::ScratchFolder folder("local-venue");
+    const std::string directory = (folder.path() / "venue").string();
+    std::string error;
+    ASSERT_TRUE(writeVenueDirectory(directory, oneProperty(), error)) << error;
+
+    std::vector<std::string> problems;
+    ASSERT_TRUE(CoreApi::useLocalVenue(directory, problems));
+    EXPECT_TRUE(problems.empty());
+    const std::shared_ptr<BridgeVelnoraCoreSyncApi> api = BridgeVelnoraCoreSyncApi::shared();
+    EXPECT_EQ(api->jsonDataForPropertyInfos(), oneProperty().descriptions);
+    EXPECT_EQ(api->jsonDataForPropertyInfo(7), oneProperty().descriptions[0]);
+    EXPECT_EQ(api->propertyVersion(7), 3);
+    EXPECT_EQ(api->buildingVersion(70), 5);
+    const std::shared_ptr<VLObjectDataMap> building = api->objectDataMapForBuildingData(70);
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->getDataMap().size(), 1U);
+    // Nothing is fetched: a download completes at once with what the files hold.
+    EXPECT_TRUE(api->downloadPropertyInfoSync());
+    bool completed = false;
+    api->downloadPropertyData(
+        7, [](double) {}, [&completed] { completed = true; });
+    EXPECT_TRUE(completed);
+
+    // A path that is neither form, or a directory with a bad entry, is refused with its reason, and
+    // the venue chosen before stays.
+    std::filesystem::create_directories(folder.path() / "empty");
+    std::filesystem::create_directories(folder.path() / "faulty");
+    std::ofstream(folder.path() / "faulty" / "properties.json") << "not json";
+    for (const char* name : {"missing", "empty", "faulty"}) {
+        SCOPED_TRACE(name);
+        problems.clear();
+        EXPECT_FALSE(CoreApi::useLocalVenue((folder.path() / name).string(), problems));
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.front().find(name), std::string::npos) << problems.front();
+        EXPECT_EQ(api->propertyVersion(7), 3);
+    }
+
+    CoreApi::clearLocalVenue();
+    EXPECT_NE(api->jsonDataForPropertyInfo(7), oneProperty().descriptions[0]);
+    BridgeVelnoraCoreSyncApi::resetForTesting();
 }
 
 }  // namespace

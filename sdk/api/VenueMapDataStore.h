@@ -14,9 +14,9 @@
 
 #include "bridge/data/VLObjectDataMap.h"
 #include "bridge/support/BridgeVelnoraCoreSyncApiMapData.h"
-#include "tools/velnora/VenueDirectory.h"
+#include "sdk/store/VenueDirectory.h"
 
-namespace Velnora::Tools {
+namespace Velnora {
 
 class VenueMapDataStore : public BridgeVelnoraCoreSyncApiMapData {
   public:
@@ -48,4 +48,4 @@ class VenueMapDataStore : public BridgeVelnoraCoreSyncApiMapData {
     const std::map<int64_t, Stored> buildings_;
 };
 
-}  // namespace Velnora::Tools
+}  // namespace Velnora

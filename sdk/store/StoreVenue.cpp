@@ -1,4 +1,4 @@
-#include "tools/velnora/StoreVenue.h"
+#include "sdk/store/StoreVenue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +13,7 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/store/VLCoreDataController.h"
 
-namespace Velnora::Tools {
+namespace Velnora {
 
 namespace {
 
@@ -61,6 +61,7 @@ std::optional<VenueContents> loadStoreVenue(const std::string& root, std::vector
         return std::nullopt;
     }
     const std::string before = PlatformSandbox::root();
+    const bool stated = PlatformSandbox::isRootStated();
     PlatformSandbox::setRoot(root);
     VLCoreDataController& store = VLCoreDataController::shared();
     store.initCoreData();
@@ -95,8 +96,13 @@ std::optional<VenueContents> loadStoreVenue(const std::string& root, std::vector
     // Closed again, so that nothing of the replay that follows can write to the store it was read from
     // (the store has no other way to close).
     VLCoreDataController::resetForTesting();
-    PlatformSandbox::setRoot(before);
+    // A host that has not chosen its sandbox yet keeps having chosen none (its start-up warns of it).
+    if (stated) {
+        PlatformSandbox::setRoot(before);
+    } else {
+        PlatformSandbox::reset();
+    }
     return contents;
 }
 
-}  // namespace Velnora::Tools
+}  // namespace Velnora

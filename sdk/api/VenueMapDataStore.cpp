@@ -1,8 +1,8 @@
-#include "tools/velnora/VenueMapDataStore.h"
+#include "sdk/api/VenueMapDataStore.h"
 
 #include <utility>
 
-namespace Velnora::Tools {
+namespace Velnora {
 
 namespace {
 
@@ -74,4 +74,4 @@ void VenueMapDataStore::downloadPropertyData(int64_t /*propertyId*/, std::functi
     if (completed) completed();
 }
 
-}  // namespace Velnora::Tools
+}  // namespace Velnora
