@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "sdk/content/ContentLanguages.h"
 #include "sdk/content/category/Category.h"
@@ -16,7 +17,11 @@ CMSCategoryTree::CMSCategoryTree(const PropertyCategoryDO& propertyCategoryDO)
     // The image base first: every category built below takes it.
     setImageBaseUrl(propertyCategoryDO.imageBaseUrl);
     setSyncId(propertyCategoryDO.syncId.value_or(""));
-    setRoots(populateCategories(propertyCategoryDO.rootCategories));
+    // The stored roots are the categories without a parent; they read as roots, as in a tree built from
+    // a server reply, so that a host walking the tree from its roots finds them.
+    Categories roots = populateCategories(propertyCategoryDO.rootCategories);
+    for (const auto& root : roots) root->setIsRoot(true);
+    setRoots(std::move(roots));
     setCategories(populateCategories(propertyCategoryDO.branchCategories));
 }
 

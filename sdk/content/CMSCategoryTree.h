@@ -40,9 +40,8 @@ class CMSCategoryTree : public PlatformObject {
     explicit CMSCategoryTree(int64_t propertyId) : global_(false), propertyId_(propertyId) {}
     // The tree of a property from its stored rows: the row's property, image base and sync id ("" when
     // absent), and one category per stored category in stored order, named in the content language, else
-    // in "en", else "". The stored rows keep only the links to children, so every category reads as a
-    // branch (not root) with sort order -1, the roots included; the graph views derive parents from the
-    // children's ids.
+    // in "en", else "". The stored roots read `isRoot` true, the others false; every category keeps sort
+    // order -1, and the graph views derive parents from the children's ids (the rows keep only those).
     explicit CMSCategoryTree(const PropertyCategoryDO& propertyCategoryDO);
     ~CMSCategoryTree() override = default;
 

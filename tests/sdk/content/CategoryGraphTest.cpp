@@ -157,7 +157,8 @@ TEST_F(CategoryGraphTest, AStoredTreeTakesItsRowsNamesInTheContentLanguageAndOnl
         std::string uid, name, nameKey;
         std::vector<std::string> children;
     };
-    const auto check = [](const CMSCategoryTree::Categories& records, const std::vector<Expected>& expected) {
+    const auto check = [](const CMSCategoryTree::Categories& records, const std::vector<Expected>& expected,
+                          bool roots) {
         ASSERT_EQ(records.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(expected[i].uid);
@@ -166,15 +167,16 @@ TEST_F(CategoryGraphTest, AStoredTreeTakesItsRowsNamesInTheContentLanguageAndOnl
             EXPECT_EQ(records[i]->nameKey(), expected[i].nameKey);
             EXPECT_EQ(records[i]->childrenUids(), expected[i].children);
             EXPECT_EQ(records[i]->imageBaseUrl(), "https://icons/");
-            // The rows keep no root flag, order or parent: roots read as branches too.
-            EXPECT_FALSE(records[i]->isRoot());
+            // The rows keep no order or parent; the roots are the categories stored as roots.
+            EXPECT_EQ(records[i]->isRoot(), roots);
             EXPECT_EQ(records[i]->sortOrder(), -1);
             EXPECT_FALSE(records[i]->parentCategory());
         }
     };
-    check(tree.roots(), {{"food", "Cuisine", "Food", {"cafe", "bar", "gone"}}, {"shops", "", "", {}}});
+    check(tree.roots(), {{"food", "Cuisine", "Food", {"cafe", "bar", "gone"}}, {"shops", "", "", {}}}, true);
     // A French row without a name falls back to English; no rows at all give empty names.
-    check(tree.categories(), {{"cafe", "Cafe", "Cafe", {}}, {"bar", "", "", {}}, {"", "No id", "No id", {}}});
+    check(tree.categories(), {{"cafe", "Cafe", "Cafe", {}}, {"bar", "", "", {}}, {"", "No id", "No id", {}}},
+          false);
     EXPECT_EQ(tree.roots()[0]->imageId(), "food.png");
 
     // The views derive from the forward links: "gone" names nothing and is skipped.
@@ -183,6 +185,24 @@ TEST_F(CategoryGraphTest, AStoredTreeTakesItsRowsNamesInTheContentLanguageAndOnl
     EXPECT_EQ(ids(rootNodes[0]->childCategories()), (std::vector<std::string>{"cafe", "bar"}));
     const auto graph = tree.tree();
     EXPECT_EQ(graph.size(), 5u);
+}
+
+TEST_F(CategoryGraphTest, AStoredTreeIsWalkedFromItsRootsLikeATreeFromAReply) {
+    CMSManager::shared()->setPropertyCategoryTree(12, std::make_shared<CMSCategoryTree>(storedTree()));
+    const auto tree = CMSManager::shared()->getPropertyCategoryTree(12);
+    ASSERT_TRUE(tree);
+    const auto result = tree->poiCategoriesResult();
+    // The roots in the order the tree lists them, as graph categories of kind Root; the others are branches.
+    EXPECT_EQ(ids(result->getRootCategories()), (std::vector<std::string>{"food", "shops"}));
+    for (const auto& category : result->getAllCategories()) {
+        SCOPED_TRACE(category->id());
+        const bool root = category->id() == "food" || category->id() == "shops";
+        EXPECT_EQ(category->type(), root ? iCategoryType::Root : iCategoryType::Branch);
+        if (root) {
+            EXPECT_TRUE(category->getParentCategories().empty());
+        }
+    }
+    EXPECT_EQ(ids(result->getChildCategories("food")), (std::vector<std::string>{"cafe", "bar"}));
 }
 
 TEST_F(CategoryGraphTest, AnEmptyStoredTreeHasOnlyTheTopNode) {
