@@ -254,6 +254,9 @@ void LocationCriteriaOld::processLocationStatus_Property(const LocationStatus& s
 }
 
 void LocationCriteriaOld::processLocationStatus_Building(const LocationStatus& status) {
+    // Without a building read from its entities the criterion watches nothing: its -1 would otherwise
+    // match the "no building" of a user outside every building.
+    if (buildingId_ < 0) return;
     applyTransition(
         buildingId_, status.getBuildingId(),
         previousStatus_ ? std::optional<int32_t>(previousStatus_->getBuildingId()) : std::nullopt);
@@ -274,6 +277,8 @@ void LocationCriteriaOld::processLocationStatus_OffPremise(const LocationStatus&
 }
 
 void LocationCriteriaOld::processPositionChange_Floor(const IPosition& position) {
+    // As for buildings: without a floor read from its entities the criterion never fires.
+    if (floorId_ < 0) return;
     applyTransition(
         floorId_, position.getFloorId(),
         previousPosition_ ? std::optional<int32_t>(previousPosition_->getFloorId()) : std::nullopt);

@@ -147,7 +147,8 @@ class LocationCriteriaOld : public JSONBase,
     TriggerManager* const manager_;
     ITriggerCriteriaChange* const listener_;
     const int32_t propertyId_;
-    // Set while reading, read-only afterwards.
+    // Set while reading, read-only afterwards. A negative id (none read) names no place, so a building or
+    // floor criterion without it never fires.
     int32_t buildingId_ = -1;
     int32_t floorId_ = -1;
     LocationTriggerType type_ = UNKNOWN;

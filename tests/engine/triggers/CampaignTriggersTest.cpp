@@ -172,6 +172,43 @@ TEST_F(CampaignTriggersTest, ABuildingCriterionFiresOnTheStatusThatShowsTheEntry
     EXPECT_EQ(recorder_.states.all(), (std::vector<bool>{true, false}));
 }
 
+TEST_F(CampaignTriggersTest, ACriterionWhoseEntitiesGiveNoPlaceNeverFires) {
+    const struct {
+        const char* what;
+        const char* json;
+    } cases[] = {
+        {"building id as a text, entry",
+         R"({"activationZone":"BUILDING","direction":"ON_ENTER","entities":[{"propertyId":3,"buildingId":"12","entityId":40}]})"},
+        {"entities that are not objects, entry",
+         R"({"activationZone":"BUILDING","direction":"ON_ENTER","entities":[12,"12",null,[12]]})"},
+        {"no entities, exit", R"({"activationZone":"BUILDING","direction":"ON_EXIT","entities":[]})"},
+        {"building id as a text, exit",
+         R"({"activationZone":"BUILDING","direction":"ON_EXIT","entities":[{"propertyId":3,"buildingId":"12","entityId":40}]})"},
+        {"floor id as a text, entry",
+         R"({"activationZone":"FLOOR","direction":"ON_ENTER","entities":[{"propertyId":3,"floorId":"10","entityId":40}]})"},
+        {"floor entities that are not objects, exit",
+         R"({"activationZone":"FLOOR","direction":"ON_EXIT","entities":["10"]})"},
+    };
+    // The user is outside every building and on no floor.
+    Current::property_id.store(3);
+    Current::building_id.store(-1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto criteria = location(c.json, 3);
+        EXPECT_FALSE(criteria->reCheckTriggerState());
+        for (const int buildingId : {-1, 12, -1, 12}) {
+            manager_.onLocationStatusChange(status(3, buildingId));
+            EngineClock::waitUntilIdle();
+            EXPECT_FALSE(criteria->isTriggered());
+        }
+        for (const int floorId : {-1, StandardVenue::kB1Floor0, -1}) {
+            criteria->onPositionChange(at(floorId, 10.0, 10.0));
+            EXPECT_FALSE(criteria->isTriggered());
+        }
+    }
+    EXPECT_TRUE(recorder_.states.all().empty());
+}
+
 TEST_F(CampaignTriggersTest, LocationWordsAndValuesOfTheWrongKindLeaveTheDefaults) {
     struct Case {
         const char* what;
