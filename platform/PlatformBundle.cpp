@@ -35,8 +35,6 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-constexpr char kFrameworkInfoDatabaseVersionKey[] = "VLDatabaseVersion";
-
 enum class JsonText { found, missing, notText, unreadable };
 
 // The text under `key` of the JSON object in `file`: missing when there is no such file or key; notText
@@ -70,9 +68,6 @@ std::optional<std::string> PlatformBundle::infoString(const std::string& key) co
                                path_.c_str());
     }
     if (result == JsonText::found) return text;
-    if (result != JsonText::notText && framework_ && key == kFrameworkInfoDatabaseVersionKey) {
-        return std::string(kFrameworkDatabaseVersion);
-    }
     return std::nullopt;
 }
 
@@ -88,13 +83,9 @@ std::shared_ptr<const PlatformImage> PlatformBundle::imageNamed(const std::strin
 }
 
 std::shared_ptr<const PlatformBundle> PlatformBundle::bundleWithPath(const std::string& path) {
-    return bundleAt(path, false);
-}
-
-std::shared_ptr<const PlatformBundle> PlatformBundle::bundleAt(const std::string& path, bool framework) {
     std::error_code error;
     if (path.empty() || !fs::is_directory(path, error)) return nullptr;
-    return std::shared_ptr<const PlatformBundle>(new PlatformBundle(path, framework));
+    return std::shared_ptr<const PlatformBundle>(new PlatformBundle(path));
 }
 
 std::shared_ptr<const PlatformBundle> PlatformBundle::frameworkBundle() {
@@ -104,7 +95,7 @@ std::shared_ptr<const PlatformBundle> PlatformBundle::frameworkBundle() {
         VelnoraCpp::MutexLock lock(state.mutex);
         path = state.path;
     }
-    return bundleAt(path.value_or(PlatformResources::resourceDirectory()), true);
+    return bundleWithPath(path.value_or(PlatformResources::resourceDirectory()));
 }
 
 void PlatformBundle::setFrameworkBundlePath(std::string path) {

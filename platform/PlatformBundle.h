@@ -16,16 +16,12 @@ namespace Velnora {
 
 class PlatformBundle {
   public:
-    // The version of the map-data store's layout that this build of the SDK ships: the framework
-    // bundle's "VLDatabaseVersion". A new value makes the next start wipe the stored map data, so raise
-    // it whenever stored map data of an older build cannot be read.
-    static constexpr char kFrameworkDatabaseVersion[] = "1";
-
     // The bundle at folder `path`, or null when there is no such folder.
     static std::shared_ptr<const PlatformBundle> bundleWithPath(const std::string& path);
     // The SDK's own bundle: the folder set by `setFrameworkBundlePath`, or until then the application's
     // resource directory (PlatformResources). Null when that folder does not exist. Its information
-    // dictionary holds the SDK's built-in entries besides its file's (see `infoString`).
+    // dictionary's "VLDatabaseVersion" is the version of the map-data store's layout: a new value makes
+    // the next start wipe the stored map data.
     static std::shared_ptr<const PlatformBundle> frameworkBundle();
     static void setFrameworkBundlePath(std::string path);
     // The host application's bundle: its resource directory (PlatformResources). Null when that folder
@@ -48,10 +44,7 @@ class PlatformBundle {
                                 const std::string& table = "") const;
 
     // The text under `key` in the bundle's information dictionary (its file "Info.json", a JSON
-    // object); nothing when the bundle has none, the key is missing or its value is not a text. On the
-    // phone the SDK's own bundle carries its own dictionary; here the framework bundle may share the
-    // application's folder, so the SDK's built-in entries ("VLDatabaseVersion") answer a key that its
-    // file does not hold (a key the file holds answers from the file, also when it is not a text).
+    // object); nothing when the bundle has none, the key is missing or its value is not a text.
     std::optional<std::string> infoString(const std::string& key) const;
 
     // The image named `name`: the bundle's file "<name>.png", else "<name>.jpg", decoded at scale 1;
@@ -59,12 +52,9 @@ class PlatformBundle {
     std::shared_ptr<const PlatformImage> imageNamed(const std::string& name) const;
 
   private:
-    PlatformBundle(std::string path, bool framework) : path_(std::move(path)), framework_(framework) {}
-    static std::shared_ptr<const PlatformBundle> bundleAt(const std::string& path, bool framework);
+    explicit PlatformBundle(std::string path) : path_(std::move(path)) {}
 
     std::string path_;
-    // True for the SDK's own bundle.
-    bool framework_;
 };
 
 }  // namespace Velnora

@@ -96,21 +96,21 @@ TEST_F(PlatformBundleTest, InformationDictionaryAnswersTextsOnly) {
     EXPECT_FALSE(bundle->infoString("CFBundleIdentifier").has_value());
 }
 
-// The SDK's own bundle may share the application's folder: its built-in database version answers
-// unless the folder's information dictionary holds that key itself.
-TEST_F(PlatformBundleTest, FrameworkBundleAnswersItsBuiltInDatabaseVersionUnlessItsFileHoldsTheKey) {
+// The SDK's own bundle answers its map-data version from its information dictionary only: a dictionary
+// without it gives nothing, which start-up compares as the empty text.
+TEST_F(PlatformBundleTest, FrameworkBundleAnswersTheDatabaseVersionOfItsFileOnly) {
     PlatformBundle::setFrameworkBundlePath(root_.string());
-    const std::optional<std::string> builtIn = PlatformBundle::kFrameworkDatabaseVersion;
     struct Case {
         const char* name;
         const char* infoJson;  // null: no Info.json
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"no dictionary", nullptr, builtIn},
-        {"dictionary without the key", R"({"CFBundleIdentifier": "com.example.mall"})", builtIn},
-        {"unreadable dictionary", R"({"VLDatabaseVersion": )", builtIn},
+        {"no dictionary", nullptr, std::nullopt},
+        {"dictionary without the key", R"({"CFBundleIdentifier": "com.example.mall"})", std::nullopt},
+        {"unreadable dictionary", R"({"VLDatabaseVersion": )", std::nullopt},
         {"the file's text", R"({"VLDatabaseVersion": "7"})", "7"},
+        {"the file's empty text", R"({"VLDatabaseVersion": ""})", ""},
         {"the file's number", R"({"VLDatabaseVersion": 7})", std::nullopt},
         {"the file's null", R"({"VLDatabaseVersion": null})", std::nullopt},
     };
@@ -123,9 +123,6 @@ TEST_F(PlatformBundleTest, FrameworkBundleAnswersItsBuiltInDatabaseVersionUnless
         EXPECT_EQ(framework->infoString("VLDatabaseVersion"), c.expected);
         EXPECT_FALSE(framework->infoString("CFBundleVersion").has_value());
     }
-    // Only the framework bundle has built-in entries.
-    fs::remove(root_ / "Info.json");
-    EXPECT_FALSE(PlatformBundle::bundleWithPath(root_.string())->infoString("VLDatabaseVersion").has_value());
     PlatformBundle::setFrameworkBundlePath((root_ / "missing").string());
     EXPECT_EQ(PlatformBundle::frameworkBundle(), nullptr);
 }

@@ -117,13 +117,19 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheStoreIsWipedOnlyWhenTheFrameworksVersionD
     EXPECT_EQ(calls().at(1), "store open wiped");
     EXPECT_EQ(storedDatabaseVersion(), "4");
 
-    // A framework dictionary without the key answers the version this build ships.
+    // A framework dictionary without the key compares as the empty text: it wipes a store recorded with
+    // a version, and with the empty text stored it removes nothing.
     frameworkDatabaseVersionJson(std::nullopt);
     storeAProperty();
     restartLog();
     setUp(OperationMode::Positioning);
     EXPECT_EQ(calls().at(1), "store open wiped");
-    EXPECT_EQ(storedDatabaseVersion(), PlatformBundle::kFrameworkDatabaseVersion);
+    EXPECT_EQ(storedDatabaseVersion(), "");
+    storeAProperty();
+    restartLog();
+    setUp(OperationMode::Positioning);
+    EXPECT_EQ(calls().at(1), "store open kept");
+    EXPECT_TRUE(storedPropertyKept());
 
     // A version that is not a text compares as the empty text: with the empty text stored, nothing is
     // removed.
