@@ -84,9 +84,9 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
     // Seconds since 1970 of the last live-position post; the construction time before the first.
     double lastPostTime() const;
 
-    // Posts `pos` to the live-position endpoint when the setting "VLPostLiveLocationEnable" is on and more
-    // than 5 s have passed since the last post (checked and updated as one step); returns at once, the
-    // reply is ignored.
+    // Posts `pos` to the live-position endpoint when more than 5 s have passed since the last post
+    // (checked and updated as one step); returns at once, the reply is ignored. The setting
+    // "VLPostLiveLocationEnable" is the caller's to check: the positioning adapter calls only while on.
     void postLivePosition(const VLPosition& pos);
     // Posts the push token and the application package name with the device identifier; returns at once.
     void postUserFirebaseToken(const std::string& firebaseToken, const std::string& appPackageName);

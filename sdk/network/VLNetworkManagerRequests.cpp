@@ -94,7 +94,6 @@ void VLNetworkManager::cmsFetchHolidays(int64_t year, const std::string& country
 }
 
 void VLNetworkManager::postLivePosition(const VLPosition& pos) {
-    if (!VLSettingUtils::shared()->postLiveLocationEnabled()) return;
     const double now = nowSeconds();
     {
         VelnoraCpp::MutexLock lock(lastPostMutex_);

@@ -171,7 +171,7 @@ TEST_F(JsonRequestThreadsTest, AnUnusableAddressAnswersAtOnceOnTheCallersThread)
     EXPECT_TRUE(seen().empty());
 }
 
-TEST_F(JsonRequestThreadsTest, LivePositionsArePostedOnlyWhenOnAndMoreThanFiveSecondsApart) {
+TEST_F(JsonRequestThreadsTest, LivePositionsArePostedWhateverTheSettingWhenMoreThanFiveSecondsApart) {
     double now_ms = 1'000'000.0;
     VelnoraCpp::TimeHelper::setClock([&] { return now_ms; });
     VLServerRoots roots;
@@ -190,9 +190,13 @@ TEST_F(JsonRequestThreadsTest, LivePositionsArePostedOnlyWhenOnAndMoreThanFiveSe
         bool settingOn;
         double lastPostAfter_s;
     };
-    // A post at +6 s only with the setting on; +10 s is too early after it; exactly 5 s is too early too.
-    const Step steps[] = {{1006, false, 1000}, {1004, true, 1000}, {1006, true, 1006},
-                          {1010, true, 1006},  {1011, true, 1006}, {1011.5, true, 1011.5}};
+    // The setting is the caller's to check, so it changes nothing here: +4 s is too early, +6 s is posted,
+    // +10 s is too early after it and exactly 5 s is too early too.
+    const Step steps[] = {{1004, true, 1000},
+                          {1006, false, 1006},
+                          {1010, true, 1006},
+                          {1011, false, 1006},
+                          {1011.5, false, 1011.5}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.at_s);
         now_ms = step.at_s * 1000.0;

@@ -479,14 +479,14 @@ TEST_F(ServiceRequestsThreadsTest, LivePositionsArePostedAtMostOnceInMoreThanFiv
         if (step.sent) lastPost_s = kStart_ms / 1000.0 + step.at_s;
         EXPECT_DOUBLE_EQ(manager_->lastPostTime(), lastPost_s);
     }
-    // With the setting off a position is not posted and does not move the last post time.
+    // The setting is the caller's to check: a caller that posts with it off gets its position posted.
     VLSettingUtils::shared()->setPostLiveLocationEnabled(false);
     clock.advance(std::chrono::seconds(10));
     manager_->postLivePosition(position);
-    EXPECT_DOUBLE_EQ(manager_->lastPostTime(), lastPost_s);
+    EXPECT_DOUBLE_EQ(manager_->lastPostTime(), lastPost_s + 10.0);
 
-    const auto requests = awaitRequests(*servers_, kLivePositionPath, 2);
-    ASSERT_EQ(requests.size(), 2U);
+    const auto requests = awaitRequests(*servers_, kLivePositionPath, 3);
+    ASSERT_EQ(requests.size(), 3U);
     for (const auto& request : requests) {
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.contentType, VLNetworkUtils::kJsonContentType);
