@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,42 @@
 namespace Velnora {
 
 using VelnoraCpp::debugLog;
+
+namespace {
+
+// The characters mkstemp puts in place of "XXXXXX".
+constexpr std::size_t kTempSuffixSize = 6;
+bool isTempSuffixChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool AtomicFile::isLeftoverOf(std::string_view fileName, std::string_view targetName) {
+    // "." + target + "." + six characters of mkstemp's alphabet.
+    if (targetName.empty() || fileName.size() != targetName.size() + 2 + kTempSuffixSize) return false;
+    if (fileName.front() != '.' || fileName.substr(1, targetName.size()) != targetName ||
+        fileName[targetName.size() + 1] != '.') {
+        return false;
+    }
+    const std::string_view suffix = fileName.substr(fileName.size() - kTempSuffixSize);
+    return std::all_of(suffix.begin(), suffix.end(), isTempSuffixChar);
+}
+
+void AtomicFile::removeLeftovers(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string name = target.filename().string();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!isLeftoverOf(it->path().filename().string(), name)) continue;
+        std::error_code removal;
+        if (it->is_regular_file(removal) && !std::filesystem::remove(it->path(), removal) && removal) {
+            debugLog.d("AtomicFile: cannot remove %s: %s", it->path().c_str(), removal.message().c_str());
+        }
+    }
+}
 
 bool AtomicFile::write(const std::string& path, std::string_view bytes, const char* what) {
     const std::filesystem::path target(path);

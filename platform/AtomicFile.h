@@ -17,6 +17,12 @@ class AtomicFile {
     // True when the file now holds the bytes; false, with a logged error naming `what` and the path,
     // when any step failed (the old file, if any, is then untouched and no temporary file is left).
     static bool write(const std::string& path, std::string_view bytes, const char* what);
+
+    // Removes the temporary files that writes of `path` killed before their rename left in its folder
+    // (".<name>.XXXXXX"); other files are left alone. Call it where no write of `path` can be running.
+    static void removeLeftovers(const std::string& path);
+    // Whether `fileName` is the name of a temporary file of a write of a file named `targetName`.
+    static bool isLeftoverOf(std::string_view fileName, std::string_view targetName);
 };
 
 }  // namespace Velnora

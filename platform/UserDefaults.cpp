@@ -85,6 +85,8 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::open(const std::string& path) {
+    // A writer killed before its rename left its temporary file; the file itself is old or new, whole.
+    AtomicFile::removeLeftovers(path);
     Values loaded;
     if (const std::optional<std::string> bytes = readFileBytes(path)) {
         if (auto values = parse(*bytes)) {

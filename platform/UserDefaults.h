@@ -33,7 +33,8 @@ class UserDefaults {
 
     // Makes `path` the settings file: forgets the stored values (the registered defaults stay) and loads
     // the file's values. A missing file gives an empty store; an unreadable or malformed one gives an
-    // empty store and a logged error, and is replaced at the next `synchronize`.
+    // empty store and a logged error, and is replaced at the next `synchronize`. Removes the temporary
+    // files that a `synchronize` killed half-way left beside the file.
     void open(const std::string& path);
     // The settings file, or "" while the store is in memory only.
     std::string filePath() const;

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Velnora {
 namespace {
@@ -30,6 +32,16 @@ class UserDefaultsTest : public ::testing::Test {
     }
     static UserDefaults& defaults() { return UserDefaults::standard(); }
     void writeFile(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+    // The names in the folder that start as the settings file's temporary files do, in order.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder_)) {
+            const std::string name = item.path().filename().string();
+            if (name.rfind(".settings.json.", 0) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     fs::path folder_;
     std::string path_;
@@ -158,6 +170,24 @@ TEST_F(UserDefaultsTest, SynchronizeFailsWithoutAFileOrAWritableFolder) {
     EXPECT_FALSE(defaults().synchronize());
 }
 
+// Opening the settings file removes what writers of it killed before their rename left beside it, and
+// nothing else: names that only look alike and the files of other writers stay.
+TEST_F(UserDefaultsTest, OpeningRemovesTheTemporaryFilesOfKilledWritersOnly) {
+    const std::vector<std::string> left = {".settings.json.Ab12Cd", ".settings.json.zzzzzz"};
+    const std::vector<std::string> kept = {".settings.json.Ab12C", ".settings.json.Ab12Cd.x",
+                                           ".settings.json.Ab-2Cd", ".other.json.Ab12Cd",
+                                           "settings.json.Ab12Cd"};
+    for (const auto& names : {left, kept}) {
+        for (const std::string& name : names) std::ofstream(folder_ / name) << "{\"half";
+    }
+    fs::create_directory(folder_ / ".settings.json.Dir123");  // not a file a writer makes
+    defaults().open(path_);
+    EXPECT_EQ(leftovers(), (std::vector<std::string>{".settings.json.Ab-2Cd", ".settings.json.Ab12C",
+                                                     ".settings.json.Ab12Cd.x", ".settings.json.Dir123"}));
+    EXPECT_TRUE(fs::exists(folder_ / ".other.json.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(folder_ / "settings.json.Ab12Cd"));
+}
+
 // A child writes two different sets of settings in turn, one file after another, and is killed at the
 // worst moment the parent can see: as soon as the file has any size other than that of a whole file (a
 // writer that rewrote the file in place would be caught there), or else after a number of looks that
@@ -208,6 +238,8 @@ TEST_F(UserDefaultsTest, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
 
         defaults().reset();
         defaults().open(path_);
+        // The open removed the temporary file of a flush cut short.
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "after the kill";
         const int64_t generation = defaults().integerForKey("generation");
         ASSERT_TRUE(generation == 0 || generation == 1);
         for (const auto& [key, value] : sets[generation]) {
