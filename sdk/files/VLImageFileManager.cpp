@@ -147,7 +147,11 @@ void VLImageFileManager::removeImages(const UrlMap& urlMap) const {
     std::vector<std::string> ids;
     for (const auto& entry : urlMap) ids.push_back(entry.first);
     state_->queue()->async([state = state_, ids = std::move(ids)] {
-        for (const std::string& id : ids) state->index.remove(id);
+        for (const std::string& id : ids) {
+            state->index.remove(id);
+            // Its decoded image and crops go with it, so that no crop of a removed image is served.
+            state->forget(id);
+        }
     });
 }
 

@@ -62,7 +62,8 @@ class VLImageFileManager {
     std::optional<std::string> imageRoot() const;
 
     // Queues the removal of the map's identifiers (its keys) from the index and returns at once. The files
-    // stay; the index file follows with the next fetch.
+    // stay; the index file follows with the next fetch. Their decoded images and crops leave the memory
+    // cache, so no look-up serves them afterwards.
     void removeImages(const UrlMap& urlMap) const;
     // Queues a fetch and returns at once. The job downloads each image not yet indexed (a location that
     // begins with "http" as it is, any other after the image base and "/"), stores it under its

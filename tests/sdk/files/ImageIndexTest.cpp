@@ -247,6 +247,17 @@ TEST_F(ImageIndexTest, LookupsGoThroughTheIndexAndTheMemoryCache) {
     const VLImageFileManager fresh;
     fresh.setup();
     EXPECT_EQ(fresh.getImage("abc"), nullptr);
+
+    // A removed image takes its crops with it, also while its file is still there.
+    ASSERT_TRUE(fetch(store, {{"abc", "abc"}}, 12, VLDataType::property));
+    ASSERT_NE(store.getImageWithSize("abc", 4, 3), nullptr);
+    ASSERT_NE(store.getImage("abc"), nullptr);
+    store.removeImages({{"abc", "abc"}});
+    // The removal is queued; a fetch after it on the same queue has waited for it.
+    ASSERT_TRUE(fetch(store, {{"loose", "abc"}}, 12, VLDataType::property));
+    EXPECT_TRUE(fs::exists(imageFile("abc")));
+    EXPECT_EQ(store.getImageWithSize("abc", 4, 3), nullptr);
+    EXPECT_EQ(store.getImage("abc"), nullptr);
 }
 
 TEST_F(ImageIndexTest, AnIndexFileThatIsNoStoreOrNamesNoPlainFileGivesNothing) {
