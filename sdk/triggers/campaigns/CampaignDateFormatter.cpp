@@ -55,7 +55,9 @@ std::string CampaignDateFormatter::format(double unixMs) const {
     const int minute = field(UCAL_MINUTE);
     const int second = field(UCAL_SECOND);
     const int millisecond = field(UCAL_MILLISECOND);
-    if (U_FAILURE(status)) return "";
+    // The pattern holds four-digit years of the common era only; the parser takes no others, so an
+    // instant outside them has no text rather than one that cannot be read back.
+    if (U_FAILURE(status) || year < 1 || year > 9999) return "";
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", year, month, day, hour, minute,
                   second, millisecond);

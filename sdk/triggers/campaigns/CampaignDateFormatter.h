@@ -20,7 +20,8 @@ class CampaignDateFormatter {
     /// A formatter in `timeZone` when it names a zone that ICU knows, else in the device's default zone.
     explicit CampaignDateFormatter(std::string_view timeZone);
 
-    /// The text of `unixMs` (cut to whole milliseconds); "" for a value that is not finite.
+    /// The text of `unixMs` (cut to whole milliseconds); "" for a value that is not finite or whose year
+    /// in this zone is outside 1 to 9999, so that every text given is one `parse` reads back.
     std::string format(double unixMs) const;
     /// The instant `text` stands for in this zone, in Unix milliseconds; nothing when it does not match.
     std::optional<double> parse(std::string_view text) const;

@@ -83,6 +83,19 @@ TEST(CampaignTest, DatesUseTheStrictFormInTheChosenZone) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Campaign::dateFormatter().parse(text), std::nullopt);
     }
+    // The first and last instants of four-digit years are written and read back; the millisecond before
+    // year 1 (year 0) and after year 9999 have no text, since the strict form cannot hold them.
+    const CampaignDateFormatter utc = Campaign::dateFormatter();
+    for (const char* text : {"0001-01-01T00:00:00.000Z", "9999-12-31T23:59:59.999Z"}) {
+        SCOPED_TRACE(text);
+        const std::optional<double> instant = utc.parse(text);
+        ASSERT_TRUE(instant.has_value());
+        EXPECT_EQ(utc.format(*instant), text);
+    }
+    EXPECT_EQ(utc.format(*utc.parse("0001-01-01T00:00:00.000Z") - 1), "");
+    EXPECT_EQ(utc.format(*utc.parse("9999-12-31T23:59:59.999Z") + 1), "");
+    EXPECT_EQ(utc.parse("0000-12-31T23:59:59.999Z"), std::nullopt);
+
     const Schedule schedule("SCHEDULED", "2024-06-01T12:00:00.045Z", "not a date", "Asia/Tokyo");
     EXPECT_EQ(schedule.startDate(), kNow + 45);
     EXPECT_EQ(schedule.endDate(), std::nullopt);
