@@ -127,6 +127,31 @@ std::string percentEncodedQuery(const std::string& text) {
     return out;
 }
 
+// Removes the file-set archives in `mapData` that a pass killed before it deleted them left there, whole
+// (".zip") or half-written (the temporary file of one). Passes run one at a time, so none is in use.
+void removeLeftoverArchives(const fs::path& mapData) {
+    constexpr std::string_view kArchive = ".zip";
+    const auto isArchive = [&](std::string_view name) {
+        return name.size() > kArchive.size() && name.substr(name.size() - kArchive.size()) == kArchive;
+    };
+    std::error_code error;
+    for (fs::directory_iterator it(mapData, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        // A temporary file is ".<archive>.XXXXXX".
+        const std::string_view archive =
+            name.size() > 8 ? std::string_view(name).substr(1, name.size() - 8) : std::string_view();
+        const bool leftover =
+            isArchive(name) || (isArchive(archive) && AtomicFile::isLeftoverOf(name, archive));
+        std::error_code removal;
+        if (!leftover || !it->is_regular_file(removal)) continue;
+        if (!fs::remove(it->path(), removal) && removal) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, kPassFunction, __LINE__,
+                       "Unable to delete archive %s. Failed with: %s", name.c_str(),
+                       removal.message().c_str());
+        }
+    }
+}
+
 // The current time in seconds since 1970 with its fraction, shortest form (1700000000.25).
 std::string secondsNowText() {
     const double seconds = VelnoraCpp::EngineClock::unixTime_ms() / 1000.0;
@@ -268,6 +293,8 @@ void VLFileDownloader::downloadBuildingFiles(int64_t propertyId, const std::vect
 
 void VLFileDownloader::downloadDataByGroup(const Progress& progress, const Completion& completed) {
     std::lock_guard<std::mutex> onePass(passMutex_);
+    const fs::path mapData = fs::path(PlatformSandbox::documentsDirectory()) / "MapData";
+    removeLeftoverArchives(mapData);
     const std::vector<DownloadFileInfo> pending = VLCoreDataController::shared().getDataFilesToDownload();
     Pass pass(progress, static_cast<int64_t>(pending.size()));
     if (pending.empty()) {
@@ -287,7 +314,7 @@ void VLFileDownloader::downloadDataByGroup(const Progress& progress, const Compl
 
     const VLUrlManager urls;
     pass.prefix = urls.getFilerRoot() + "storage/fileset" + "?" + "key=" + downloadKey();
-    pass.mapData = fs::path(PlatformSandbox::documentsDirectory()) / "MapData";
+    pass.mapData = mapData;
     pass.extracts = pass.mapData / "Extracts";
 
     std::error_code error;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -253,6 +254,13 @@ TEST_F(DownloaderKilledDuringAPass, EveryKillLeavesCommittedFilesWholeAndTheNext
         expectNothingTornOnDisk();
     }
 
+    // What a pass killed after writing an archive, or while writing one, leaves beside the ones above;
+    // the next pass removes every archive and leaves other files alone.
+    const fs::path mapData = fs::path(PlatformSandbox::documentsDirectory()) / "MapData";
+    fs::create_directories(mapData);
+    for (const char* name : {"13-0_1796083200.25.zip", ".13-0_1796083200.25.zip.Ab12Cd", "notes.txt"})
+        std::ofstream(mapData / name) << "PK";
+
     // A pass to the end in this process: the threads start only now, after the last fork.
     RoundServer server(std::nullopt);
     pointMapDataRootsAt("http://127.0.0.1:" + std::to_string(server.port()));
@@ -263,7 +271,10 @@ TEST_F(DownloaderKilledDuringAPass, EveryKillLeavesCommittedFilesWholeAndTheNext
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
     EXPECT_EQ(storedWhole(kListed, kListedFiles).size(), kListedFiles.size());
     EXPECT_EQ(storedWhole(kPending, kPendingFiles).size(), kPendingFiles.size());
-    EXPECT_TRUE(fs::is_empty(fs::path(PlatformSandbox::documentsDirectory()) / "MapData" / "Extracts"));
+    EXPECT_TRUE(fs::is_empty(mapData / "Extracts"));
+    std::set<std::string> left;
+    for (const auto& item : fs::directory_iterator(mapData)) left.insert(item.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Extracts", "notes.txt"}));
 }
 
 }  // namespace
