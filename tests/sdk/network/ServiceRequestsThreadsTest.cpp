@@ -483,7 +483,8 @@ TEST_F(ServiceRequestsThreadsTest, LivePositionsArePostedAtMostOnceInMoreThanFiv
     VLSettingUtils::shared()->setPostLiveLocationEnabled(false);
     clock.advance(std::chrono::seconds(10));
     manager_->postLivePosition(position);
-    EXPECT_DOUBLE_EQ(manager_->lastPostTime(), lastPost_s + 10.0);
+    // Asserted, so that a position left unposted stops the test here instead of the wait below.
+    ASSERT_DOUBLE_EQ(manager_->lastPostTime(), lastPost_s + 10.0);
 
     const auto requests = awaitRequests(*servers_, kLivePositionPath, 3);
     ASSERT_EQ(requests.size(), 3U);
