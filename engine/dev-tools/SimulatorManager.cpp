@@ -122,7 +122,7 @@ void SimulatorManager::setUp(IVelnoraManagers* managers, OnPropertyListDownloadL
         const ServicePartsLookup lookup = servicePartsLookup.load();
         if (lookup != nullptr) serviceParts_ = lookup(managers);
         mobileAnalyticsManager_ = managers->getMobileAnalyticsManager();
-        triggerManager_ = managers->getTriggerManager();
+        if (TriggerManager* triggers = managers->getTriggerManager()) triggerManager_.store(triggers);
         geofenceManager_ = managers->getGeofenceManager();
         networkManager_ = managers->getNetworkManager();
     }
@@ -130,6 +130,13 @@ void SimulatorManager::setUp(IVelnoraManagers* managers, OnPropertyListDownloadL
     userPath_ = std::move(userPath);
     updateWalkSpeed(walkSpeedModifier);
     if (networkManager_ != nullptr) networkManager_->downloadPropertyListAsync(this);
+}
+
+void SimulatorManager::setTriggerManager(TriggerManager* manager) {
+    triggerManager_.store(manager);
+    // A walk queued or under way may have looked for it already.
+    if (manager != nullptr && walkState_.load() != WalkState::kIdle)
+        manager->setEnabled(AlgorithmParams::run_geofences.load());
 }
 
 void SimulatorManager::updateWalkSpeed(double modifier) {
@@ -225,7 +232,7 @@ void SimulatorManager::walkPath() {
     debugLog.d("%s startDataTimer -> userPathSize: %d", kLogTag, static_cast<int>(userPath_.size()));
     if (userPath_.empty()) return;
     const bool runGeofences = AlgorithmParams::run_geofences.load();
-    if (triggerManager_ != nullptr) triggerManager_->setEnabled(runGeofences);
+    if (TriggerManager* triggers = triggerManager_.load()) triggers->setEnabled(runGeofences);
     if (geofenceManager_ != nullptr) geofenceManager_->setEnabled(runGeofences);
     if (mobileAnalyticsManager_ != nullptr)
         mobileAnalyticsManager_->setEnabled(AlgorithmParams::record_analytics.load());

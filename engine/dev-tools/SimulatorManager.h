@@ -92,6 +92,10 @@ class SimulatorManager : public OnPropertyListDownloadListener {
     // The walking speed becomes 1.1 m/s times `modifier`; a walk reads it once per segment. A modifier that
     // is not finite and above 0 is refused with a logged error and the speed stays.
     void updateWalkSpeed(double modifier);
+    // The trigger manager made after the set-up (the facade makes it when the host first sets its
+    // marketing callback): the walks from then on enable it, and with a walk queued or in progress it is
+    // enabled now.
+    void setTriggerManager(TriggerManager* manager);
     // Requests location services: posts a walk unless one is queued or in progress.
     void startLocationServices();
     // Ends the walk at the end of the segment being walked.
@@ -124,7 +128,8 @@ class SimulatorManager : public OnPropertyListDownloadListener {
     // Filled by the set-up task; read by the walk, on the queue.
     ServiceParts serviceParts_;
     MobileAnalyticsManager* mobileAnalyticsManager_ = nullptr;
-    TriggerManager* triggerManager_ = nullptr;
+    // Set by the set-up task or by setTriggerManager on the facade's thread.
+    std::atomic<TriggerManager*> triggerManager_{nullptr};
     GeofenceManager* geofenceManager_ = nullptr;
     NetworkManager* networkManager_ = nullptr;
     // Where the walk is: none queued or running, queued (the "walk pending" state, taken when the task is

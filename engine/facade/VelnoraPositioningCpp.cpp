@@ -304,6 +304,7 @@ void VelnoraPositioningCpp::setMarketingEventCallback(MarketingEventCallback* ca
         // location services start feeding it.
         if (alert_manager_) alert_manager_->onTriggerManagerAvailable();
         if (service_manager_) service_manager_->setTriggerManager(trigger_manager_.get());
+        if (simulator_manager_) simulator_manager_->setTriggerManager(trigger_manager_.get());
     }
     trigger_manager_->setMarketingEventCallback(callback);
 }

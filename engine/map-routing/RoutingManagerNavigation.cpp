@@ -1,11 +1,11 @@
 // Navigation along a delivered route: navigation mode, the user's progress along the route, the
 // recalculation when the user leaves it, and the events the host and the engine listeners hear.
 //
-// Design. The public entry points only post a task (priority 0) and return; stopNavigationMode reads
-// the atomic mode flag first. Every task runs on the manager's queue thread, which alone reads and
-// writes statusCallback_, userStatus_, uiResponse_, response_, currentRoute_ and navigationRequest_,
-// so they need no lock. navigationModeOn_ and lastRouteEventTime_ are atomics because callers' threads
-// read them. The host callback and the engine listeners are called on the queue thread.
+// Design. The public entry points only post a task (priority 0) and return; a stop reads the mode in
+// its task, after every start posted before it. Every task runs on the manager's queue thread, which alone
+// reads and writes statusCallback_, userStatus_, uiResponse_, response_, currentRoute_ and
+// navigationRequest_, so they need no lock. navigationModeOn_ and lastRouteEventTime_ are atomics because
+// callers' threads read them. The host callback and the engine listeners are called on the queue thread.
 //
 // Invariant between tasks while a route is followed: currentRoute_ is a copy of the current route of
 // uiResponse_ (of response_ when the host got the full response), and uiResponse_ is the display form
@@ -80,10 +80,7 @@ void RoutingManager::startNavigationMode(RouteStatusCallback* callback) {
 
 void RoutingManager::stopNavigationMode() {
     debugLog.d("%s stopNavigationMode", kLogTag);
-    if (!navigationModeOn_.load()) {
-        debugLog.e("%s stop navigation mode received. But navigation mode is already off.", kLogTag);
-        return;
-    }
+    // The mode is read in the task: a start posted just before has not run yet on the caller's thread.
     getExecutor()->enqueueWork(
         kTaskStopNavigation, [this] { processStopNavigationMode(); }, SerialExecutionQueue::CRITICAL);
 }
@@ -136,6 +133,10 @@ void RoutingManager::processStartNavigationMode(RouteStatusCallback* callback) {
 }
 
 void RoutingManager::processStopNavigationMode() {
+    if (!navigationModeOn_.load()) {
+        debugLog.e("%s stop navigation mode received. But navigation mode is already off.", kLogTag);
+        return;
+    }
     userStatus_ = nullptr;
     navigationModeOn_ = false;
     notify_OnRoutingStatusListener(false, nullptr);

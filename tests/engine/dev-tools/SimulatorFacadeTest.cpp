@@ -13,6 +13,8 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/dev-tools/DeveloperParams.h"
 #include "engine/facade/VelnoraPositioningCpp.h"
+#include "engine/swig-bridge/MarketingEventCallback.h"
+#include "engine/triggers/modules/TriggerManager.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/FacadeHost.h"
@@ -62,6 +64,26 @@ TEST_F(SimulatorFacadeTest, TheWalkReachesTheHostThroughTheServiceManager) {
     const size_t shown = host_.positions.size();
     runTo(60000.0);
     EXPECT_EQ(host_.positions.size(), shown);
+}
+
+TEST_F(SimulatorFacadeTest, ATriggerManagerMadeAfterTheSimulatorIsEnabledByItsWalks) {
+    class SilentMarketing final : public MarketingEventCallback {
+      public:
+        void onMarketingContentRequest(int32_t, MarketingDataCallback*) override {}
+        void onMarketingEvent(int32_t, const std::string&, const std::string&) override {}
+    } marketing;
+    host_.registerWith(*facade_);
+    facade_->initializeSimulator({MercatorZone(1, 1, 10, 0.0, 0.0), MercatorZone(1, 1, 10, 0.0, 110.0)},
+                                 1.0F);
+    runTo(100.0);
+    // The host sets its marketing callback only now, which makes the trigger manager.
+    facade_->setMarketingEventCallback(&marketing);
+    ASSERT_NE(facade_->getTriggerManager(), nullptr);
+    EXPECT_FALSE(facade_->getTriggerManager()->isEnabled());
+    facade_->startLocationServices();
+    runTo(3500.0 + 2000.0);
+    EXPECT_TRUE(facade_->getTriggerManager()->isEnabled());
+    facade_.reset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -268,13 +269,30 @@ TEST_F(RoutingManagerNavigationTest, StoppingTellsOnlyTheListenersAndEndsProgres
     drain();
     EXPECT_EQ(linesSince(before), (Lines{"listener.onRoutingStatus(off) null"}));
 
+    // A stop posted right after a start, while the start waits on the queue, stops the navigation it
+    // starts. The queue is held by a host that takes its time over a route reply.
+    class HeldReply final : public RouteRequestCallback {
+      public:
+        void onRouteResponse(RouteResponse) override { released.get_future().wait(); }
+        std::promise<void> released;
+    } held;
+    manager_->requestRoute(request(&kCorridorStart, {kHall}), &held);
+    manager_->startNavigationMode(&statusCallback_);
+    manager_->stopNavigationMode();
+    held.released.set_value();
+    drain();
+    EXPECT_EQ(linesSince(before),
+              (Lines{"listener.onRoutingStatus(off) null", "listener.onRoutingStatus(off) response",
+                     "host.onRoutingStatus", "listener.onRoutingStatus(on) response",
+                     "listener.onRoutingStatus(off) null"}));
+
     // Progress is ignored while off; the stored route can be navigated again.
     at(3000);
     progress(kOnFirstLeg, true);
-    EXPECT_EQ(linesSince(before).size(), 1u);
+    EXPECT_EQ(linesSince(before).size(), 5u);
     startNavigation();
     progress(kOnFirstLeg, true);
-    EXPECT_EQ(linesSince(before).size(), 7u);
+    EXPECT_EQ(linesSince(before).size(), 11u);
 }
 
 // ---- Progress along the route.
