@@ -39,7 +39,7 @@ void AnalyticsSessionManager::initSession() {
         kTaskInitSession,
         [] {
             Current::initSessionUID();
-            debugLog.d("SessionUID: %s", Current::session_uid.c_str());
+            debugLog.d("SessionUID: %s", Current::session_uid.get().c_str());
         },
         SerialExecutionQueue::CRITICAL);
 }

@@ -152,7 +152,7 @@ void CppInternalStateManager::sendPackage() {
                 return;
             }
             record_->set_propertyid(Current::property_id.load());
-            record_->set_userid(Current::user_id);
+            record_->set_userid(Current::user_id.get());
             record_->set_device(deviceType(Current::device_type));
             record_->set_version(Version::cppVersion());
             record_->set_datacaptureid(Current::data_capture_id);

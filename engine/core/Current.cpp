@@ -122,7 +122,7 @@ void Current::initWifiThrottleByOsVersion() {
     }
 }
 
-int Current::getOsVersionCodeInt() { return parseOsMajorVersion(os_version_code); }
+int Current::getOsVersionCodeInt() { return parseOsMajorVersion(os_version_code.get()); }
 
 void Current::setPositioningMode(PositioningMode mode) { positioning_mode.store(mode); }
 
@@ -145,11 +145,11 @@ std::optional<bool> Current::isReceivingUnreliableData() {
 }
 
 void Current::reset() {
-    user_id.clear();
+    user_id.set({});
     sdk_mode = 1;
     positioning_mode.store(MODE_INFO);
     device_type = 0;
-    os_version_code.clear();
+    os_version_code.set({});
     data_capture_id = -1;
     data_capture_unix_time_ms_offset_set.store(false);
     data_capture_unix_time_ms_offset.store(0.0);
@@ -165,16 +165,16 @@ void Current::reset() {
     gender = 0;
     age = 0;
     session_start_time = 0.0;
-    session_uid.clear();
-    email.clear();
-    manufacturer.clear();
-    model.clear();
-    app_name.clear();
-    app_version.clear();
+    session_uid.set({});
+    email.set({});
+    manufacturer.set({});
+    model.set({});
+    app_name.set({});
+    app_version.set({});
     screen_px_width = -1;
     screen_px_height = -1;
     screen_px_density = -1;
-    service_providers.clear();
+    service_providers.set({});
     file_dir.clear();
 }
 
@@ -184,7 +184,7 @@ void Current::resetForTesting() {
     last_particle_filter_reset_ms.store(0.0);
     visit_number = 1;
     location_services_start_time = 0.0;
-    mobile_sdk_version.clear();
+    mobile_sdk_version.set({});
     has_accelerometer = true;
     has_gyroscope = true;
     has_barometer = true;

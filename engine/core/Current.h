@@ -39,11 +39,11 @@ class Current {
     // --- Device, user and app, passed by the host.
 
     // User or device identifier, stored with the device type.
-    static inline std::string user_id;
+    static inline ThreadSafe<std::string> user_id;
     // A Common::Device value: 1 Android, 2 iOS, 0 not set.
     static inline int32_t device_type = 0;
     // Operating-system version text, stored with the device type.
-    static inline std::string os_version_code;
+    static inline ThreadSafe<std::string> os_version_code;
     // 1 normal positioning, 2 calibration, 3 kiosk, 4 data capture, 5 simulator. The host sets it while
     // engine threads (analytics, the blue dot, the intake) read it, so it is atomic.
     static inline std::atomic<int32_t> sdk_mode{1};
@@ -88,17 +88,17 @@ class Current {
     // Unix milliseconds of the last start of location services. Kept by reset.
     static inline double location_services_start_time = 0.0;
     // Session identifier, a random UUID text (initSessionUID).
-    static inline std::string session_uid;
+    static inline ThreadSafe<std::string> session_uid;
     // Login e-mail passed by the host. Personal data: never logged.
-    static inline std::string email;
-    static inline std::string manufacturer;
-    static inline std::string model;
-    static inline std::string app_name;
-    static inline std::string app_version;
+    static inline ThreadSafe<std::string> email;
+    static inline ThreadSafe<std::string> manufacturer;
+    static inline ThreadSafe<std::string> model;
+    static inline ThreadSafe<std::string> app_name;
+    static inline ThreadSafe<std::string> app_version;
     // Version of the SDK layer. Kept by reset.
-    static inline std::string mobile_sdk_version;
+    static inline ThreadSafe<std::string> mobile_sdk_version;
     // Mobile network operators passed by the host.
-    static inline std::vector<std::string> service_providers;
+    static inline ThreadSafe<std::vector<std::string>> service_providers;
     // Screen resolution in pixels and density; -1 when not passed.
     static inline int32_t screen_px_width = -1;
     static inline int32_t screen_px_height = -1;

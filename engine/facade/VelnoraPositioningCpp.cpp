@@ -508,7 +508,7 @@ void VelnoraPositioningCpp::startLocationServices() {
         "VelnoraStatus: startLocationServices: %s, v: %s, Sensors -> Acc: %s, Gyro: %s, Mag: %s, Gravity: "
         "%s, "
         "Barometer: %s",
-        Current::device_type == 1 ? "Android" : "iOS", Current::os_version_code.c_str(),
+        Current::device_type == 1 ? "Android" : "iOS", Current::os_version_code.get().c_str(),
         yesNo(Current::has_accelerometer), yesNo(Current::has_gyroscope), yesNo(Current::has_magnetometer),
         yesNo(Current::has_gravity), yesNo(Current::has_barometer));
 }

@@ -14,26 +14,26 @@ AnalyticsSessionContainer::AnalyticsSessionContainer() {
 }
 
 std::shared_ptr<ByteArray> AnalyticsSessionContainer::serialize() {
-    session_.set_sessionuid(Current::session_uid);
-    session_.set_useruid(Current::user_id);
+    session_.set_sessionuid(Current::session_uid.get());
+    session_.set_useruid(Current::user_id.get());
     session_.set_awokenfromdeepsleep(Current::awoken_from_deep_sleep);
-    session_.set_email(Current::email);
+    session_.set_email(Current::email.get());
     session_.set_cppmode(convertEnum(Current::sdk_mode));
     session_.set_datacaptureid(Current::data_capture_id);
     session_.set_cppversion(Version::cppVersion());
     session_.set_ostype(convertEnum(static_cast<Common::Device>(Current::device_type)));
-    session_.set_osversion(Current::os_version_code);
-    session_.set_manufacturer(Current::manufacturer);
-    session_.set_model(Current::model);
+    session_.set_osversion(Current::os_version_code.get());
+    session_.set_manufacturer(Current::manufacturer.get());
+    session_.set_model(Current::model.get());
     session_.set_screenpxwidth(Current::screen_px_width);
     session_.set_screenpxheight(Current::screen_px_height);
     session_.set_screenpxdensity(Current::screen_px_density);
     session_.clear_serviceproviderslist();
-    for (const std::string& provider : Current::service_providers)
+    for (const std::string& provider : Current::service_providers.get())
         session_.add_serviceproviderslist(provider);
-    session_.set_appname(Current::app_name);
-    session_.set_appversion(Current::app_version);
-    session_.set_mobilesdkversion(Current::mobile_sdk_version);
+    session_.set_appname(Current::app_name.get());
+    session_.set_appversion(Current::app_version.get());
+    session_.set_mobilesdkversion(Current::mobile_sdk_version.get());
     session_.set_hasaccelerometer(Current::has_accelerometer);
     session_.set_hasgyroscope(Current::has_gyroscope);
     session_.set_hasbarometer(Current::has_barometer);

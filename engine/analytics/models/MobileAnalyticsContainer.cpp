@@ -188,7 +188,7 @@ int32_t MobileAnalyticsContainer::getSize() const { return static_cast<int32_t>(
 
 std::shared_ptr<ByteArray> MobileAnalyticsContainer::serializeAndClear() {
     package_.set_unixtime_ms(TimeHelper::unixTime_ms());
-    package_.set_sessionuid(Current::session_uid);
+    package_.set_sessionuid(Current::session_uid.get());
     package_.set_propertyid(Current::property_id.load());
     auto bytes = std::make_shared<ByteArray>();
     bytes->serializeToByteArray(package_);

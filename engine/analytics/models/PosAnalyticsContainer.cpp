@@ -126,7 +126,7 @@ std::shared_ptr<ByteArray> PosAnalyticsContainer::serializeAndClear() {
     auto bytes = std::make_shared<ByteArray>();
     package_.set_cppversion(Version::cppVersion());
     package_.set_unixtime_ms(TimeHelper::unixTime_ms());
-    package_.set_sessionuid(Current::session_uid);
+    package_.set_sessionuid(Current::session_uid.get());
     debugLog.v("%s serializeAndClear -> Before: %d bytes", kLogTag, getSize());
     if (!bytes->serializeToByteArray(package_)) {
         debugLog.e("%s serializeAndClear -> the package could not be encoded", kLogTag);

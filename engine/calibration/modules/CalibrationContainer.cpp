@@ -234,7 +234,7 @@ void CalibrationContainer::setSessionUID(const std::string& sessionUid) {
 
 void CalibrationContainer::setUserId(const std::string& userId) {
     const CalibrationProto::DeviceType device = deviceType(Current::device_type);
-    const std::string osVersion = Current::os_version_code;
+    const std::string osVersion = Current::os_version_code.get();
     postToPackage(kTaskUserId, [userId, device, osVersion](auto& package) {
         package.set_userid(userId);
         package.set_operatingsystem(device);
@@ -354,8 +354,8 @@ void CalibrationContainer::addPath(const std::vector<std::shared_ptr<Position>>&
 void CalibrationContainer::beginSession(CalibrationProto::CalibrationType type, int32_t propertyId) {
     clear();
     init(type);
-    setSessionUID(Current::session_uid);
-    setUserId(Current::user_id);
+    setSessionUID(Current::session_uid.get());
+    setUserId(Current::user_id.get());
     setStartUnixTime_ms(TimeHelper::unixTime_ms());
     setPropertyId(propertyId);
 }

@@ -45,7 +45,7 @@ CalibrationManager::CalibrationManager(VelnoraPositioningCpp* facade)
         intake_ = std::make_unique<DataSourceManager>(facade, static_cast<IDataSourceSwigBridge*>(facade));
     }
     hub_ = std::make_unique<DataProcessingManager>(intake_.get(), intake_.get(), nullptr);
-    sharedUserId_ = CalibrationHexUpdateDTO::sharedUserId(Current::user_id);
+    sharedUserId_ = CalibrationHexUpdateDTO::sharedUserId(Current::user_id.get());
     hexUpdate_ = std::make_shared<CalibrationHexUpdateDTO>(sharedUserId_);
     topic_ =
         kTopicPrefix + std::to_string(Version::system_version()) + std::to_string(Version::api_version());

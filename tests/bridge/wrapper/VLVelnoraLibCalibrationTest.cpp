@@ -147,25 +147,25 @@ TEST_F(VLVelnoraLibCalibrationTest, SessionInfoGivesTheEngineTheDeviceApplicatio
     device.setCellularProviders({{"Carrier A"}, {std::nullopt}, {"Carrier B"}});
 
     bridge.setAnalyticsSessionInfo({"Model X", "Host App", std::nullopt});
-    EXPECT_EQ(Current::manufacturer, "Apple");
-    EXPECT_EQ(Current::model, "Model X");
-    EXPECT_EQ(Current::app_name, "Host App");
-    EXPECT_EQ(Current::app_version, "");  // absent: the empty text
+    EXPECT_EQ(Current::manufacturer.get(), "Apple");
+    EXPECT_EQ(Current::model.get(), "Model X");
+    EXPECT_EQ(Current::app_name.get(), "Host App");
+    EXPECT_EQ(Current::app_version.get(), "");  // absent: the empty text
     EXPECT_EQ(Current::screen_px_width, 390);
     EXPECT_EQ(Current::screen_px_height, 844);
     EXPECT_EQ(Current::screen_px_density, 0);
     // A provider that names no carrier is left out; the others keep the platform's order.
-    EXPECT_EQ(Current::service_providers, (std::vector<std::string>{"Carrier A", "Carrier B"}));
+    EXPECT_EQ(Current::service_providers.get(), (std::vector<std::string>{"Carrier A", "Carrier B"}));
 
     // The maker comes from the device information; texts the SDK lacks replace earlier ones with "".
     device.setManufacturer("Maker");
     bridge.setAnalyticsSessionInfo({});
-    EXPECT_EQ(Current::manufacturer, "Maker");
-    EXPECT_EQ(Current::model, "");
-    EXPECT_EQ(Current::app_name, "");
+    EXPECT_EQ(Current::manufacturer.get(), "Maker");
+    EXPECT_EQ(Current::model.get(), "");
+    EXPECT_EQ(Current::app_name.get(), "");
 
     bridge.setAnalyticsLoginEmail("surveyor@example.org");
-    EXPECT_EQ(Current::email, "surveyor@example.org");
+    EXPECT_EQ(Current::email.get(), "surveyor@example.org");
 }
 
 TEST_F(VLVelnoraLibCalibrationTest, ScreenSizesBeyondWholeThirtyTwoBitPointsReachTheEngineBounded) {
@@ -193,10 +193,10 @@ TEST_F(VLVelnoraLibCalibrationTest, WithoutANamedCarrierTheEngineGetsAnEmptyProv
     for (const auto& providers : noCarrier) {
         PlatformDevice::current().setCellularProviders({{"Carrier A"}});
         bridge.setServiceProviders();
-        ASSERT_EQ(Current::service_providers, (std::vector<std::string>{"Carrier A"}));
+        ASSERT_EQ(Current::service_providers.get(), (std::vector<std::string>{"Carrier A"}));
         PlatformDevice::current().setCellularProviders(providers);
         bridge.setServiceProviders();
-        EXPECT_TRUE(Current::service_providers.empty()) << providers.size();
+        EXPECT_TRUE(Current::service_providers.get().empty()) << providers.size();
     }
 }
 
@@ -210,8 +210,8 @@ TEST_F(VLVelnoraLibCalibrationTest, AnAnalyticsConfigurationChangesNothingTheEng
         std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{0x7b, 0x00, 0xff, 0x7d})};
     for (const VLData& configuration : configurations) {
         bridge.setAnalyticsConfiguration(configuration);
-        EXPECT_EQ(Current::model, "Model X");
-        EXPECT_EQ(Current::app_version, "1.2");
+        EXPECT_EQ(Current::model.get(), "Model X");
+        EXPECT_EQ(Current::app_version.get(), "1.2");
         EXPECT_EQ(Current::screen_px_width, 320);
         EXPECT_EQ(bridge.getSdkMode(), VLVelnoraLib::kModePositioning);
     }

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/analytics/models/AnalyticsSessionContainer.h"
 #include "engine/core/Current.h"
 #include "engine/proto/AnalyticsProto.pb.h"
 #include "engine/swig-bridge/AnalyticsSessionCallback.h"
+#include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/engine/analytics/AnalyticsTestBundles.h"
 #include "tests/support/ClockDriver.h"
@@ -45,11 +49,11 @@ TEST_F(AnalyticsSessionManagerTest, RepeatedRequestsMakeOneIdentifierAndOneRecor
     manager.setCallback(&host);
     for (int i = 0; i < 3; ++i) manager.sendAnalyticsSession();
     EngineClock::waitUntilIdle();
-    const std::string uid = Current::session_uid;
+    const std::string uid = Current::session_uid.get();
     EXPECT_FALSE(uid.empty());
     manager.sendAnalyticsSession();
     EngineClock::waitUntilIdle();
-    EXPECT_EQ(Current::session_uid, uid);
+    EXPECT_EQ(Current::session_uid.get(), uid);
 
     const auto packages = host.packages();
     ASSERT_EQ(packages.size(), 1u);
@@ -66,6 +70,33 @@ TEST_F(AnalyticsSessionManagerTest, RepeatedRequestsMakeOneIdentifierAndOneRecor
     EXPECT_DOUBLE_EQ(session.starttime().unixtime_ms(), TestSupport::kManualStartUnix_ms);
 }
 
+// The host passes its user's facts on its own thread while the analytics threads write them into records:
+// a record holds each text whole, as one of the values passed.
+TEST_F(AnalyticsSessionManagerTest, FactsPassedWhileARecordIsWrittenArriveWhole) {
+    const std::vector<std::string> emails = {"a@example.com", std::string(200, 'e') + "@example.com"};
+    Current::email = emails[0];
+    Current::user_id = emails[1];
+    Current::service_providers = {emails[0]};
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (size_t i = 0; !done.load(); ++i) {
+            Current::email = emails[i % 2];
+            Current::user_id = emails[(i + 1) % 2];
+            Current::service_providers = {emails[i % 2]};
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        AnalyticsSessionContainer container;
+        AnalyticsProto::AnalyticsSession session;
+        ASSERT_TRUE(container.serialize()->parseToProtobuf(session));
+        EXPECT_TRUE(session.email() == emails[0] || session.email() == emails[1]);
+        EXPECT_TRUE(session.useruid() == emails[0] || session.useruid() == emails[1]);
+        ASSERT_EQ(session.serviceproviderslist_size(), 1);
+    }
+    done.store(true);
+    host.join();
+}
+
 TEST_F(AnalyticsSessionManagerTest, WithoutACallbackTheRecordIsSentAtTheNextRequest) {
     RecordingSessionCallback host;
     AnalyticsSessionManager manager;
@@ -74,7 +105,7 @@ TEST_F(AnalyticsSessionManagerTest, WithoutACallbackTheRecordIsSentAtTheNextRequ
     EngineClock::waitUntilIdle();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("AnalyticsSessionManager: callback is null"), std::string::npos) << log;
-    const std::string uid = Current::session_uid;
+    const std::string uid = Current::session_uid.get();
 
     manager.setCallback(&host);
     manager.sendAnalyticsSession();

@@ -110,9 +110,9 @@ TEST_F(VelnoraAnalyticsApiTest, EveryMarketingAndMapKindIsKnownToTheEngine) {
 TEST_F(VelnoraAnalyticsApiTest, SessionInfoGivesTheEngineTheModelAndTheApplication) {
     const AnalyticsSessionInfo info("com.example.host", "2.4.17", "Model X", "user@example.com", "");
     bridge_->setAnalyticsSessionInfo(info.bridgeSessionInfo());
-    EXPECT_EQ(VelnoraCpp::Current::app_name, "com.example.host");
-    EXPECT_EQ(VelnoraCpp::Current::app_version, "2.4.17");
-    EXPECT_EQ(VelnoraCpp::Current::model, "Model X");
+    EXPECT_EQ(VelnoraCpp::Current::app_name.get(), "com.example.host");
+    EXPECT_EQ(VelnoraCpp::Current::app_version.get(), "2.4.17");
+    EXPECT_EQ(VelnoraCpp::Current::model.get(), "Model X");
 }
 
 }  // namespace

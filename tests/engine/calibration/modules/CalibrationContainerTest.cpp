@@ -179,7 +179,7 @@ TEST_F(CalibrationContainerTest, ByPathPackagesLeaveOutWhatOnlyADataCaptureCarri
     container.init(CalibrationProto::CALIBRATION_TYPE_BY_PATH);
     Current::user_id = "surveyor";
     Current::os_version_code = "17.2";
-    container.setUserId(Current::user_id);
+    container.setUserId(Current::user_id.get());
     container.setStartUnixTime_ms(5.0);
     container.addGroundTruth({mark(GroundTruthEvent::GO_UP, 0)});
     container.addDescription("ignored");

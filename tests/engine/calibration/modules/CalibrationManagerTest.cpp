@@ -137,7 +137,7 @@ TEST_F(CalibrationManagerTest, HexUpdatesAreAppliedOnceAndOtherDevicesUpdatesAdd
     CalibrationManager manager(nullptr);
     EXPECT_FALSE(manager.hasMqttClient());  // no broker host is set
     EXPECT_EQ(manager.getTopic(), "calibration-hex-score-updates-47");
-    EXPECT_NE(manager.getSharedUserId(), Current::user_id);
+    EXPECT_NE(manager.getSharedUserId(), Current::user_id.get());
     ASSERT_TRUE(manager.start(kSurveyed, CalibrationManager::DATA_CAPTURE));
 
     // This device's scans: each adds one to its hexagon when the data is processed, once.

@@ -31,10 +31,10 @@ struct Member {
 std::vector<Member> allMembers() {
     using C = Current;
     return {
-        {"user_id", [] { C::user_id = "u"; }, [] { return C::user_id.empty(); }, false},
+        {"user_id", [] { C::user_id = "u"; }, [] { return C::user_id.get().empty(); }, false},
         {"device_type", [] { C::device_type = 2; }, [] { return C::device_type == 0; }, false},
-        {"os_version_code", [] { C::os_version_code = "13"; }, [] { return C::os_version_code.empty(); },
-         false},
+        {"os_version_code", [] { C::os_version_code = "13"; },
+         [] { return C::os_version_code.get().empty(); }, false},
         {"sdk_mode", [] { C::sdk_mode = 2; }, [] { return C::sdk_mode == 1; }, false},
         {"data_capture_id", [] { C::data_capture_id = 7; }, [] { return C::data_capture_id == -1; }, false},
         {"data_capture_unix_time_ms_offset", [] { C::data_capture_unix_time_ms_offset = 5.0; },
@@ -63,16 +63,16 @@ std::vector<Member> allMembers() {
          [] { return C::session_start_time == 0.0; }, false},
         {"location_services_start_time", [] { C::location_services_start_time = 2.0; },
          [] { return C::location_services_start_time == 0.0; }, true},
-        {"session_uid", [] { C::session_uid = "s"; }, [] { return C::session_uid.empty(); }, false},
-        {"email", [] { C::email = "a@b.c"; }, [] { return C::email.empty(); }, false},
-        {"manufacturer", [] { C::manufacturer = "m"; }, [] { return C::manufacturer.empty(); }, false},
-        {"model", [] { C::model = "m"; }, [] { return C::model.empty(); }, false},
-        {"app_name", [] { C::app_name = "a"; }, [] { return C::app_name.empty(); }, false},
-        {"app_version", [] { C::app_version = "1"; }, [] { return C::app_version.empty(); }, false},
+        {"session_uid", [] { C::session_uid = "s"; }, [] { return C::session_uid.get().empty(); }, false},
+        {"email", [] { C::email = "a@b.c"; }, [] { return C::email.get().empty(); }, false},
+        {"manufacturer", [] { C::manufacturer = "m"; }, [] { return C::manufacturer.get().empty(); }, false},
+        {"model", [] { C::model = "m"; }, [] { return C::model.get().empty(); }, false},
+        {"app_name", [] { C::app_name = "a"; }, [] { return C::app_name.get().empty(); }, false},
+        {"app_version", [] { C::app_version = "1"; }, [] { return C::app_version.get().empty(); }, false},
         {"mobile_sdk_version", [] { C::mobile_sdk_version = "2"; },
-         [] { return C::mobile_sdk_version.empty(); }, true},
+         [] { return C::mobile_sdk_version.get().empty(); }, true},
         {"service_providers", [] { C::service_providers = {"op"}; },
-         [] { return C::service_providers.empty(); }, false},
+         [] { return C::service_providers.get().empty(); }, false},
         {"screen_px_width", [] { C::screen_px_width = 1080; }, [] { return C::screen_px_width == -1; },
          false},
         {"screen_px_height", [] { C::screen_px_height = 1920; }, [] { return C::screen_px_height == -1; },
@@ -247,9 +247,9 @@ TEST_F(CurrentStateTest, SessionIdentifiersAreFreshVersion4Uuids) {
     EXPECT_EQ(seen.size(), 100u);
 
     Current::initSessionUID();
-    EXPECT_TRUE(isVersion4UuidText(Current::session_uid)) << Current::session_uid;
-    EXPECT_EQ(Current::session_uid.find("user-42"), std::string::npos);
-    EXPECT_EQ(seen.count(Current::session_uid), 0u);
+    EXPECT_TRUE(isVersion4UuidText(Current::session_uid.get())) << Current::session_uid.get();
+    EXPECT_EQ(Current::session_uid.get().find("user-42"), std::string::npos);
+    EXPECT_EQ(seen.count(Current::session_uid.get()), 0u);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 
 #include "engine/analytics/CppInternalStateManager.h"
 #include "engine/core/Current.h"
-#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/proto/AnalyticsProto.pb.h"
 #include "engine/proto/CppInternalStateProto.pb.h"
 #include "engine/swig-bridge/AnalyticsCallback.h"
@@ -305,7 +305,7 @@ TEST_F(DataCaptureManagerTest, TheDeviceTypeComesFromTheDeveloperSwitchOrElseThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Current::device_type = 0;
-        Current::os_version_code.clear();
+        Current::os_version_code.get().clear();
         Current::setWifiThrottleMode(UNTHROTTLED_SCANS);
         DeveloperParams::device_type = c.developerDevice;
         DataCapturePackageBuilder builder(StandardVenue::kPropertyId);
@@ -313,7 +313,7 @@ TEST_F(DataCaptureManagerTest, TheDeviceTypeComesFromTheDeveloperSwitchOrElseThe
         makeManager(builder.bytes());
         ASSERT_TRUE(manager_->start());
         EXPECT_EQ(Current::device_type, c.deviceType);
-        EXPECT_EQ(Current::os_version_code, c.osVersionCode);
+        EXPECT_EQ(Current::os_version_code.get(), c.osVersionCode);
         EXPECT_EQ(Current::getWifiThrottleMode(), c.throttle);
         manager_.reset();
     }

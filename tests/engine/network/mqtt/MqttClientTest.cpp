@@ -78,7 +78,7 @@ class MqttClientTest : public ::testing::Test {
         Current::file_dir = folder_.string();
     }
     void TearDown() override {
-        Current::user_id.clear();
+        Current::user_id.get().clear();
         Current::file_dir.clear();
     }
 
@@ -96,7 +96,7 @@ TEST_F(MqttClientTest, ConnectsWithARandomIdAndDeliversEachMessageOnceOnTheDeliv
     client.registerObserver(dying.get());
     ASSERT_TRUE(waitUntilTrue([&] { return client.isConnected(); }));
 
-    EXPECT_NE(client.getClientId(), Current::user_id);
+    EXPECT_NE(client.getClientId(), Current::user_id.get());
     EXPECT_EQ(broker.countInLog("as " + client.getClientId() + " (p2, c1, k30)"), 1u);
     ASSERT_TRUE(waitUntilTrue([&] { return broker.countInLog(std::string(kTopic) + " (QoS 2)") == 1; }));
 

@@ -90,9 +90,9 @@ TEST_F(AnalyticsControllerTest, MarketingAndMapEventsKeepTheirKindsCampaignAndIt
 
 TEST_F(AnalyticsControllerTest, TheEmailReachesTheEnginesAnalytics) {
     analytics()->setAnalyticsEmail("visitor@example.com");
-    EXPECT_EQ(VelnoraCpp::Current::email, "visitor@example.com");
+    EXPECT_EQ(VelnoraCpp::Current::email.get(), "visitor@example.com");
     analytics()->setAnalyticsEmail("");
-    EXPECT_EQ(VelnoraCpp::Current::email, "");
+    EXPECT_EQ(VelnoraCpp::Current::email.get(), "");
 }
 
 }  // namespace

@@ -99,21 +99,21 @@ TEST_F(VelnoraCoreSyncApiCalibrationTest, TheDefaultSessionTellsTheEngineTheBund
     writeInfo(R"({"CFBundleIdentifier": "com.example.host", "CFBundleShortVersionString": "2.4",
                   "CFBundleVersion": "17"})");
     api().setDefaultAnalyticsSession();
-    EXPECT_EQ(Current::app_name, "com.example.host");
-    EXPECT_EQ(Current::app_version, "2.4.17");
-    EXPECT_EQ(Current::model, "iPhone15,2");
+    EXPECT_EQ(Current::app_name.get(), "com.example.host");
+    EXPECT_EQ(Current::app_version.get(), "2.4.17");
+    EXPECT_EQ(Current::model.get(), "iPhone15,2");
 
     // Without a bundle identifier the application's name is the empty text.
     writeInfo(R"({"CFBundleShortVersionString": "2.4"})");
     api().setDefaultAnalyticsSession();
-    EXPECT_EQ(Current::app_name, "");
-    EXPECT_EQ(Current::app_version, "");
+    EXPECT_EQ(Current::app_name.get(), "");
+    EXPECT_EQ(Current::app_version.get(), "");
 
     api().setAnalyticsSession(AnalyticsSessionInfo("Host", "9.1", "Model X", "ignored@example.org", "0"));
-    EXPECT_EQ(Current::app_name, "Host");
-    EXPECT_EQ(Current::model, "Model X");
+    EXPECT_EQ(Current::app_name.get(), "Host");
+    EXPECT_EQ(Current::model.get(), "Model X");
     api().setAnalyticsEmail("surveyor@example.org");
-    EXPECT_EQ(Current::email, "surveyor@example.org");
+    EXPECT_EQ(Current::email.get(), "surveyor@example.org");
 }
 
 TEST_F(VelnoraCoreSyncApiCalibrationTest, ACalibrationSessionStartsForTheZoneOfTheTagsPosition) {
