@@ -37,6 +37,8 @@ class Current {
     static constexpr char kLogTag[] = "Current:";
 
     // --- Device, user and app, passed by the host.
+    // The texts are written on the host's thread while the analytics and calibration threads read them,
+    // so each is a ThreadSafe holder: read with get() (a copy), written by assignment.
 
     // User or device identifier, stored with the device type.
     static inline ThreadSafe<std::string> user_id;
