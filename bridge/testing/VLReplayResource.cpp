@@ -251,6 +251,28 @@ std::string VLReplayResource::excerpt(std::string_view text) {
     return out;
 }
 
+std::optional<float> VLReplayResource::finiteFloat(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const auto names = [&](std::string_view word) {
+        if (text.size() - i < word.size()) return false;
+        for (size_t k = 0; k < word.size(); ++k) {
+            if ((text[i + k] | 0x20) != word[k]) return false;
+        }
+        return true;
+    };
+    if (names("nan") || names("inf")) return std::nullopt;
+    const double value = number(text);
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::string VLReplayResource::notFiniteReason(size_t field, std::string_view text) {
+    return "field " + std::to_string(field) + " (\"" + excerpt(text) +
+           "\") is no finite number in the float range";
+}
+
 int64_t VLReplayResource::toInt64(double value) {
     // 2^63 is the first double past the range; every double below it converts exactly.
     constexpr double kLimit = 9223372036854775808.0;

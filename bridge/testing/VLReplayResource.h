@@ -84,6 +84,11 @@ class VLReplayResource {
     // characters shown as "?".
     static std::string excerpt(std::string_view text);
 
+    // number(text) as a float, for a recorded sensor value; nothing when `text` (after leading spaces and
+    // tabs and a sign) names NaN or infinity, or its number lies beyond the float range.
+    static std::optional<float> finiteFloat(std::string_view text);
+    static std::string notFiniteReason(size_t field, std::string_view text);
+
     // `value` truncated toward 0 and saturated to the 64-bit range (NaN gives 0).
     static int64_t toInt64(double value);
     // `value` as a 32-bit float, saturated to the float range.

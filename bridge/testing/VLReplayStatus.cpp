@@ -1,6 +1,7 @@
 #include "bridge/testing/VLReplayStatus.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "bridge/testing/VLReplayResource.h"
 
@@ -65,23 +66,37 @@ void VLReplayStatus::noteEncoding(TextEncoding encoding) {
     encoding_ = encoding;
 }
 
-void VLReplayStatus::noteRowTime(int64_t recording_ns, size_t line) {
-    VelnoraCpp::MutexLock lock(mutex_);
-    // Only the loading thread writes; the last row time stays atomic so that its readers take no lock.
-    if (hasRowTime_.load() && recording_ns < lastRowTime_ns_.load()) {
-        if (timeOrder_.rowsBehind++ == 0) {
-            timeOrder_.firstBehindLine = line;
-            timeOrder_.aheadLine = latestLine_;
-            // Times reach +-2^62, so the difference saturates rather than overflow.
-            timeOrder_.behind_ms =
-                static_cast<double>(VLReplayResource::addSaturated(lastRowTime_ns_.load(), -recording_ns)) /
-                1e6;
+bool VLReplayStatus::noteRowTime(int64_t recording_ns, size_t line) {
+    std::string reason;
+    {
+        VelnoraCpp::MutexLock lock(mutex_);
+        // Only the loading thread writes; the last row time stays atomic so that its readers take no lock.
+        // Times reach +-2^62, so differences saturate rather than overflow.
+        const int64_t ahead_ns =
+            hasRowTime_.load() ? VLReplayResource::addSaturated(recording_ns, -lastRowTime_ns_.load()) : 0;
+        if (ahead_ns >= 0 && ahead_ns <= kMaxForwardJump_ns) {
+            lastRowTime_ns_.store(recording_ns);
+            latestLine_ = line;
+            hasRowTime_.store(true);
+            return true;
         }
-        return;
+        if (ahead_ns < 0) {
+            if (timeOrder_.rowsBehind++ == 0) {
+                timeOrder_.firstBehindLine = line;
+                timeOrder_.aheadLine = latestLine_;
+                timeOrder_.behind_ms = -static_cast<double>(ahead_ns) / 1e6;
+            }
+            return true;
+        }
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "stamped %.3f s after line %zu, more than the %lld s a row may jump ahead",
+                      static_cast<double>(ahead_ns) / 1e9, latestLine_,
+                      static_cast<long long>(kMaxForwardJump_ns / 1000000000));
+        reason = text;
     }
-    lastRowTime_ns_.store(recording_ns);
-    latestLine_ = line;
-    hasRowTime_.store(true);
+    countPassedOver(line, std::move(reason));
+    return false;
 }
 
 }  // namespace Velnora

@@ -28,6 +28,10 @@ class VLReplayStatus {
     };
     // How many passed-over lines are kept with their reason: the first ones of the file.
     static constexpr size_t kKeptPassedOverLines = 5;
+    // The furthest a row may be stamped after the latest row above it (10 minutes): a row stamped further
+    // ahead (a clock error, a day or centuries ahead) is passed over, since every row after it would wait
+    // for its moment and the replay would not end in its time.
+    static constexpr int64_t kMaxForwardJump_ns = int64_t{600} * 1000000000;
 
     // Rows stamped before the latest time of a row above them in the file. Rows play in file order, each
     // at its moment, so such a row comes at once after the one above it, and the rows after a row stamped
@@ -69,8 +73,10 @@ class VLReplayStatus {
     // kKeptPassedOverLines passed over in file order.
     void countPassedOver(size_t line, std::string reason);
     void noteEncoding(TextEncoding encoding);
-    // Called for each row of this replay's kinds in file order, as the recording is loaded.
-    void noteRowTime(int64_t recording_ns, size_t line);
+    // Called for each row of this replay's kinds in file order, as the recording is loaded. False (and the
+    // row counted as passed over) when the row is stamped more than kMaxForwardJump_ns after the latest
+    // row kept above it; the replay then leaves it out.
+    bool noteRowTime(int64_t recording_ns, size_t line);
 
   private:
     std::vector<const VLReplayReader*> readers_;

@@ -45,7 +45,7 @@ VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::opti
                             VLReplayResource::shortRowReason("ADHOCBLE", kFieldsNeeded, fields.size()));
             continue;
         }
-        noteRowTime(*time, number);
+        if (!noteRowTime(*time, number)) continue;
         rows_.push_back({*time, std::string(fields[3]), VLReplayResource::integer(fields[4]),
                          VLReplayResource::integer(fields[5]),
                          std::vector<uint8_t>(fields[6].begin(), fields[6].end())});

@@ -68,11 +68,21 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
             continue;
         }
         SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}};
+        std::optional<size_t> badField;
         for (size_t field = kFirstValueField; field < fields.size() && row.values.size() < kMaxValues;
              ++field) {
-            row.values.push_back(VLReplayResource::toFloat(VLReplayResource::number(fields[field])));
+            const std::optional<float> value = VLReplayResource::finiteFloat(fields[field]);
+            if (!value) {
+                badField = field;
+                break;
+            }
+            row.values.push_back(*value);
         }
-        if (isReplayedType(row.type)) noteRowTime(row.time_ns, number);
+        if (badField && isReplayedType(row.type)) {
+            countPassedOver(number, VLReplayResource::notFiniteReason(*badField, fields[*badField]));
+            continue;
+        }
+        if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) continue;
         rows.push_back(std::move(row));
     }
 

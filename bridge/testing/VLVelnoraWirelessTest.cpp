@@ -100,7 +100,7 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
                 number, VLReplayResource::shortRowReason(kindName(kind), fieldsNeeded(kind), fields.size()));
             continue;
         }
-        noteRowTime(*time, number);
+        if (!noteRowTime(*time, number)) continue;
         switch (kind) {
             case Kind::Gps:
                 gpsRows_.push_back({*time, std::string(fields[0]), VLReplayResource::number(fields[3]),

@@ -121,6 +121,10 @@ TEST_F(ReplayReadersTest, EachRadioRowKindReachesItsIntakeCallAtItsMoment) {
          "BLE,1000,0,s,b,u,2.9,x,-70\n",
          {{"gps 51.5 0 7", 500}, {"wifi [b|s|-60.5]", 500}, {"ble [b|s|u|2|0|-70]", 500}},
          0},
+        {"a scan stamped a day ahead is passed over, and the scan after it keeps its moment",
+         "GPS,1000,0,1,2,3\nWIFI,2000,0,s1,b1,-60\nWIFI,86402000,0,s2,b2,-61\nWIFI,3000,0,s3,b3,-62\n",
+         {{"gps 1 2 3", 500}, {"wifi [b1|s1|-60]", 1500}, {"wifi [b3|s3|-62]", 2500}},
+         1},
         {"the peer's rows and lines of other kinds",
          "ADHOCBLE,1000,0,dev,1,2,AB\nNOTE,1000,0\nGPS,1000,0,1,2,3\n",
          {{"gps 1 2 3", 500}},
@@ -397,6 +401,54 @@ TEST_F(ReplayReadersTest, SensorSamplesKeepTheirReplayTimeAndAHighAccuracy) {
     const VelnoraCpp::SensorData sample(VelnoraCpp::Common::DEVICE_ANDROID, VelnoraCpp::Common::ACCELEROMETER,
                                         0.0, 0.0, {0.0f, 0.0f, 9.81f}, VLVelnoraSensorsTest::kReplayAccuracy);
     EXPECT_EQ(sample.getAccuracy(), VelnoraCpp::SensorData::HIGH);
+}
+
+// A row that the replay cannot take as recorded, between two good ones: a sensor value that is no finite
+// float, or a time more than the allowed jump after the row above it. The row is passed over and named,
+// and the rows after it keep their moments (a row stamped far ahead would hold them back until then).
+TEST_F(ReplayReadersTest, SensorValuesNoFloatHoldsAndRowsStampedFarAheadArePassedOverAndNamed) {
+    const std::string tenMegabytes(10 << 20, '9');
+    struct Case {
+        const char* name;
+        std::string row;     // line 2
+        std::string reason;  // why line 2 is passed over
+    };
+    const std::string day = "1796169590000000000";  // a day after line 1
+    const Case cases[] = {
+        {"NaN", "Accelerometer,1,3,0,1796083190100000000,0.5,nan,9.81", "field 6 (\"nan\") is no finite"},
+        {"signed NaN in capitals", "Gyroscope,2,3,0,1796083190100000000,-NaN,0,0",
+         "field 5 (\"-NaN\") is no"},
+        {"infinity", "Gravity,5,3,0,1796083190100000000,0,0, -Infinity", "field 7 (\" -Infinity\") is no"},
+        {"beyond the float range", "Magnetometer,3,3,0,1796083190100000000,1e39,0,0", "field 5 (\"1e39\")"},
+        {"a 10 MB number", "Accelerometer,1,3,0,1796083190100000000,0," + tenMegabytes + ",9.81",
+         "field 6 (\"999999999999999999999999...\") is no finite number in the float range"},
+        {"a day ahead", "Accelerometer,1,3,0," + day + ",0.5,0.5,9.81",
+         "stamped 86400.000 s after line 1, more than the 600 s a row may jump ahead"},
+        {"in year 2300", "Accelerometer,1,3,0,10413792000000000000,0.5,0.5,9.81",
+         "s after line 1, more than the 600 s a row may jump ahead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VLVelnoraTestingKey::reset();
+        const std::string recording = "Accelerometer,1,3,0,1796083190000000000,0.5,-1.25,9.81\n" + c.row +
+                                      "\nGyroscope,2,3,0,1796083190500000000,0.1,0.2,0.3\n";
+        const std::string path = TestDoubles::writeTestFile("sensors.csv", recording);
+        ManualClock clock(kManualStartUnix_ms);
+        RecordingReplayIntake intake;
+        VLVelnoraSensorsTest sensors(&intake, path);
+        sensors.startListening();
+        clock.advance(std::chrono::seconds(5));
+        const std::vector<Call> expected = {{"sensor 1 acc 3 [0.5 -1.25 9.81]", 0},
+                                            {"sensor 2 acc 3 [0.1 0.2 0.3]", 500}};
+        EXPECT_EQ(intake.calls(), expected);
+        EXPECT_TRUE(sensors.readersFinished());
+        EXPECT_EQ(sensors.rowsPassedOver(), 1u);
+        const std::vector<VLReplayStatus::PassedOverLine> passed = sensors.passedOverLines();
+        ASSERT_EQ(passed.size(), 1u);
+        EXPECT_EQ(passed[0].line, 2u);
+        EXPECT_NE(passed[0].reason.find(c.reason), std::string::npos) << passed[0].reason;
+        EXPECT_EQ(sensors.lastRowTime_ms(), 1796083190500.0);
+    }
 }
 
 TEST_F(ReplayReadersTest, AnOffsetSetBeforehandPlacesSensorRowsOnIt) {

@@ -318,9 +318,39 @@ TEST_F(CommandsTest, TheSummaryNamesRowsPassedOverTheEncodingAndRowsOutOfTimeOrd
           "s before line " + std::to_string(middle + 1) +
               ": rows play in file order, so each came at once after "
               "the row above it"}},
+        // Values that are no finite float and times far ahead of the rows above: each row is passed over
+        // and named, and the replay keeps its time (a row a day ahead held every later row back a day).
+        {"NaN, infinity, a 10 MB number, a row a day ahead and one in year 2300",
+         [&](const fs::path& file) {
+             std::vector<std::string> lines = sensors;
+             const auto withField = [&](size_t line, size_t field, const std::string& value) {
+                 std::vector<std::string> fields;
+                 std::istringstream row(lines[line]);
+                 for (std::string text; std::getline(row, text, ',');) fields.push_back(text);
+                 fields[field] =
+                     value == "+1 day" ? std::to_string(std::stoll(fields[4]) + 86400000000000LL) : value;
+                 std::string joined;
+                 for (const std::string& text : fields) joined += (joined.empty() ? "" : ",") + text;
+                 lines[line] = joined;
+             };
+             withField(middle, 5, "NaN");
+             withField(middle + 1, 5, "-inf");
+             withField(middle + 2, 5, std::string(10 << 20, '7'));
+             withField(middle + 3, 4, "+1 day");
+             withField(middle + 4, 4, "10413792000000000000");
+             writeLines(file, lines);
+         },
+         {"sensor rows (UTF-8): " + std::to_string(sensors.size() - 5) + " delivered, 5 passed over\n",
+          "bad-values.csv:" + std::to_string(middle + 1) + ": field 5 (\"NaN\") is no finite number",
+          "bad-values.csv:" + std::to_string(middle + 2) + ": field 5 (\"-inf\")",
+          "bad-values.csv:" + std::to_string(middle + 3) + ": field 5 (\"777777777777777777777777...\")",
+          "bad-values.csv:" + std::to_string(middle + 4) + ": stamped 86400.0",
+          "bad-values.csv:" + std::to_string(middle + 5) + ": stamped ", "s a row may jump ahead\n"}},
     };
-    const std::map<std::string, std::string> names = {
-        {cases[0].name, "passed.csv"}, {cases[1].name, "nul.csv"}, {cases[2].name, "ahead.csv"}};
+    const std::map<std::string, std::string> names = {{cases[0].name, "passed.csv"},
+                                                      {cases[1].name, "nul.csv"},
+                                                      {cases[2].name, "ahead.csv"},
+                                                      {cases[3].name, "bad-values.csv"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = work / names.at(c.name);
