@@ -59,7 +59,7 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std
                    encodingName(used));
     }
     Recording recording;
-    recording.encoding = used;
+    if (!text->empty()) recording.encoding = used;
     recording.lines = splitLines(*text, &recording.lineNumbers);
     return recording;
 }

@@ -26,11 +26,12 @@ class VLReplayResource {
     static std::string getWirelessFileName();
 
     // A loaded recording: its lines, the line number of each (from 1, as a text editor counts them: a
-    // carriage return and the line feed after it end one line) and the encoding it was read in.
+    // carriage return and the line feed after it end one line) and the encoding it was read in, nothing
+    // when it holds no text (an empty file shows no encoding).
     struct Recording {
         std::vector<std::string> lines;
         std::vector<size_t> lineNumbers;  // lineNumbers[i] is the line number of lines[i]
-        TextEncoding encoding = TextEncoding::Utf8;
+        std::optional<TextEncoding> encoding;
     };
 
     // The lines of the recording at `path`, read in the encoding its bytes show (`encodingShownBy`,

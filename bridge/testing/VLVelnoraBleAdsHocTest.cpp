@@ -25,7 +25,7 @@ VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::opti
     for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
     if (!recording) return;
     loaded_ = true;
-    noteEncoding(recording->encoding);
+    if (recording->encoding) noteEncoding(*recording->encoding);
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const size_t number = recording->lineNumbers[i];
         const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording->lines[i]);

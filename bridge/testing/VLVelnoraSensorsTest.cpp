@@ -48,7 +48,7 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
     const std::optional<VLReplayResource::Recording> recording = VLReplayResource::loadLines(
         path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
     if (!recording) return;
-    noteEncoding(recording->encoding);
+    if (recording->encoding) noteEncoding(*recording->encoding);
 
     // Parsed whole first, so the last row time is known while the replay runs.
     std::vector<SensorRow> rows;

@@ -61,7 +61,7 @@ VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::option
     for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
     if (!recording) return;
     loaded_ = true;
-    noteEncoding(recording->encoding);
+    if (recording->encoding) noteEncoding(*recording->encoding);
     firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(recording->lines);
     parseLines(*recording);
 }

@@ -22,11 +22,11 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLogOutput.h"
+#include "sdk/store/StoreVenue.h"
 #include "tools/velnora/EngineSession.h"
 #include "tools/velnora/InputFiles.h"
 #include "tools/velnora/RecordedText.h"
 #include "tools/velnora/ReplaySources.h"
-#include "sdk/store/StoreVenue.h"
 #include "tools/velnora/SvgPlot.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueCheck.h"
@@ -395,7 +395,9 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         out << kUsage;
         return 0;
     }
-    if (options.get("--venue").has_value() == options.get("--store").has_value())
+    if (options.get("--venue") && options.get("--store"))
+        return usageError(err, "give only one of --venue and --store");
+    if (!options.get("--venue") && !options.get("--store"))
         return usageError(err, "replay needs one of --venue and --store");
     for (const char* required : {"--sensors", "--radio"}) {
         if (!options.get(required)) return usageError(err, std::string("replay needs ") + required);
@@ -457,7 +459,9 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         counts = sources.summary();
         sensorRows = sources.sensorRowsDelivered();
         sensorsStarted = sources.sensorReplayStarted();
-        if (clockNeverSet) {
+        // Without a location fix the engine never starts the sensor replay, so its rows are not read:
+        // the radio recording's want of a GPS row (below) is the reason then.
+        if (clockNeverSet && sensorsStarted) {
             err << counts << "velnora: neither " << files.sensors << " nor " << files.radio
                 << " has a row with a time (a sensor, GPS or CONNECTWIFI row), so the replay clock was never "
                    "set\n";
@@ -474,6 +478,13 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
                    "places it on the venue's property, and "
                 << files.radio << " gave none there (no usable GPS row)\n";
         }
+        return 1;
+    }
+    if (track.rows().empty()) {
+        // The sensor replay started, so a fix placed the engine on the property; inside, the blue dot
+        // comes from Wi-Fi and beacon scans.
+        err << counts << "velnora: the engine showed no position: a location fix of " << files.radio
+            << " placed it on the venue's property, but no Wi-Fi or beacon scan of it placed the blue dot\n";
         return 1;
     }
     // Positions were stamped with engine time: the recorder subtracts the offset on reading.

@@ -66,6 +66,11 @@ TEST_F(CommandsTest, UsageErrorsExitWithTwoAndHelpWithZero) {
         EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(run.err.find("velnora: "), std::string::npos);
     }
+    const CommandRun both =
+        velnora({"replay", "--venue", "v", "--store", "s", "--sensors", "s", "--radio", "r"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("velnora: give only one of --venue and --store\n"), std::string::npos)
+        << both.err;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"replay", "--help"}}) {
         const CommandRun run = velnora(args);
         EXPECT_EQ(run.status, 0);
@@ -239,6 +244,40 @@ TEST_F(CommandsTest, BadInputsAreAnsweredWithTheFileTheReasonAndTheExitStatus) {
          {"header-only.csv:1: field 4 holds no time (\"time_ns\")",
           "header-only.csv: no sensor row reached the engine"},
          true},
+        // An empty file shows no encoding, and an empty radio recording gives no fix: the sensor
+        // recording is never read, so the want of a fix is the reason, not the want of a timed row.
+        {"an empty sensor recording",
+         [&](Run& r) {
+             r.sensors = work / "empty-sensors.csv";
+             writeLines(r.sensors, {});
+         },
+         1,
+         {"sensor rows: 0 delivered, 0 passed over\n", "empty-sensors.csv: no sensor row reached the engine"},
+         true},
+        {"an empty radio recording",
+         [&](Run& r) {
+             r.radio = work / "empty-radio.csv";
+             writeLines(r.radio, {});
+         },
+         1,
+         {"radio rows: 0 delivered, 0 passed over\n",
+          "velnora: no sensor row reached the engine: it asks for motion data once a location fix places it "
+          "on the venue's property, and " +
+              (work / "empty-radio.csv").string() + " gave none there (no usable GPS row)"},
+         false},
+        {"a radio recording of one GPS row",
+         [&](Run& r) {
+             r.radio = work / "one-fix.csv";
+             writeLines(r.radio, {*std::find_if(radio.begin(), radio.end(), [](const std::string& line) {
+                            return line.starts_with("GPS,");
+                        })});
+         },
+         1,
+         {"radio rows (UTF-8): 1 delivered", "velnora: the engine showed no position: a location fix of " +
+                                                 (work / "one-fix.csv").string() +
+                                                 " placed it on the venue's property, but no Wi-Fi or beacon "
+                                                 "scan of it placed the blue dot"},
+         false},
     };
     const Run good{*dir_ / "venue", work / "sensors.csv", work / "radio.csv", {}};
     writeLines(good.sensors, sensors);
