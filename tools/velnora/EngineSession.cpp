@@ -1,10 +1,8 @@
 #include "tools/velnora/EngineSession.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include "bridge/calc/VLMercator.h"
@@ -23,9 +21,9 @@
 #include "platform/PlatformSandbox.h"
 #include "platform/UserDefaults.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
+#include "sdk/api/VenueMapDataStore.h"
 #include "sdk/utility/VLSettingUtils.h"
 #include "tools/velnora/ReplayBridgeServices.h"
-#include "sdk/api/VenueMapDataStore.h"
 
 namespace Velnora::Tools {
 
@@ -56,11 +54,8 @@ EngineSession::EngineSession(VenueDirectory& venue, TrackRecorder& track, const 
     prepare();
     // The bridge's platform files (the device's vendor identifier) go to a sandbox of the session's own,
     // not into the folder the command runs in.
-    std::string sandbox = (std::filesystem::temp_directory_path() / "velnora-sandbox-XXXXXX").string();
-    if (::mkdtemp(sandbox.data()) != nullptr) {
-        sandbox_ = sandbox;
-        PlatformSandbox::setRoot(sandbox_);
-    }
+    sandbox_.emplace();
+    if (!sandbox_->path().empty()) PlatformSandbox::setRoot(sandbox_->path());
     // The bridge's switches come from the SDK's settings, which stay in memory here: nothing is written.
     services_ = std::make_shared<ReplayBridgeServices>();
     VLBridgeServices::install(services_);
@@ -126,10 +121,9 @@ EngineSession::~EngineSession() {
         api->setHeadingHandlers({});
         api->setMapDataStore(nullptr);
         VLBridgeServices::install(nullptr);
-        if (!sandbox_.empty()) {
+        if (sandbox_) {
             PlatformSandbox::reset();
-            std::error_code ignored;
-            std::filesystem::remove_all(sandbox_, ignored);
+            sandbox_.reset();
         }
     }
     VelnoraCpp::EngineClock::waitUntilIdle();

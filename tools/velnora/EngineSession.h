@@ -24,6 +24,7 @@
 #include "engine/core/models/MercatorZone.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tools/velnora/ReplaySources.h"
+#include "tools/velnora/SandboxFolder.h"
 #include "tools/velnora/Track.h"
 #include "tools/velnora/VenueDirectory.h"
 
@@ -37,7 +38,7 @@ class BleAdHocCallback;
 namespace Velnora {
 class VLVelnoraLibTesting;
 class VenueMapDataStore;
-}
+}  // namespace Velnora
 
 namespace Velnora::Tools {
 
@@ -111,7 +112,7 @@ class EngineSession {
     std::shared_ptr<VLVelnoraLibTesting> bridge_;
     std::shared_ptr<ReplayBridgeServices> services_;
     std::shared_ptr<VenueMapDataStore> store_;
-    std::string sandbox_;  // the bridge's platform folder, removed at the end; empty when none was made
+    std::optional<SandboxFolder> sandbox_;  // the bridge's platform folder, through the bridge
     std::chrono::steady_clock::time_point wallStart_;
     VelnoraCpp::EngineClock::time_point engineStart_;
 };

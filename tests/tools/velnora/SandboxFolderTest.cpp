@@ -1,0 +1,145 @@
+#include "tools/velnora/SandboxFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/velnora/DemoFiles.h"
+
+namespace Velnora::Tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary folders in `temp` (the sandboxes a run leaves, among them).
+std::vector<std::string> entries(const fs::path& temp) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class SandboxFolderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ =
+            new fs::path(fs::temp_directory_path() / ("velnora-sandbox-test-" + std::to_string(::getpid())));
+        std::string error;
+        ASSERT_TRUE(writeDemoFiles((*dir_ / "demo").string(), DemoWalk::Short, 3, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
+
+    // Starts `velnora replay` of the demonstration's walk in real time, in a child process whose
+    // temporary folder is `temp`, and waits until its sandbox exists; the child's pid, or -1.
+    static pid_t startReplay(const fs::path& temp) {
+        fs::create_directories(temp);
+        const std::vector<std::string> before = entries(temp);
+        const fs::path demo = *dir_ / "demo";
+        std::vector<std::string> args = {VELNORA_COMMAND, "replay",
+                                         "--venue",       (demo / "venue").string(),
+                                         "--sensors",     (demo / "sensors.csv").string(),
+                                         "--radio",       (demo / "radio.csv").string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = {"TMPDIR=" + temp.string()};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (!std::string_view(*entry).starts_with("TMPDIR=")) environment.emplace_back(*entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(devNull);
+        if (pid < 0) return -1;
+        // The sandbox is made once the venue is checked: the first new folder of its name. A generous bound
+        // against a hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : entries(temp)) {
+                if (name.starts_with("velnora-sandbox-") &&
+                    std::find(before.begin(), before.end(), name) == before.end())
+                    return pid;
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) return -1;  // ended without a sandbox
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+
+    // Sends `signal` to `pid` and reaps it; the signal that ended it, or 0.
+    static int killAndReap(pid_t pid, int signal) {
+        ::kill(pid, signal);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+    static fs::path* dir_;
+};
+
+fs::path* SandboxFolderTest::dir_ = nullptr;
+
+// A replay ended by a signal a user or the system sends removes its sandbox and still ends by that signal.
+TEST_F(SandboxFolderTest, ARunEndedByASignalLeavesNoSandbox) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path temp = *dir_ / ("temp-" + std::to_string(signal));
+        const pid_t pid = startReplay(temp);
+        ASSERT_GT(pid, 0) << "the replay made no sandbox";
+        EXPECT_EQ(killAndReap(pid, signal), signal);
+        EXPECT_EQ(entries(temp), std::vector<std::string>{});
+    }
+}
+
+// SIGKILL cannot be caught: the killed run's sandbox stays, and the next run removes it, since its
+// process is gone; the sandbox of a live process stays.
+TEST_F(SandboxFolderTest, TheNextRunRemovesTheSandboxOfARunKilledBySigkill) {
+    const fs::path temp = *dir_ / "temp-kill";
+    const pid_t killed = startReplay(temp);
+    ASSERT_GT(killed, 0) << "the replay made no sandbox";
+    ASSERT_EQ(killAndReap(killed, SIGKILL), SIGKILL);
+    ASSERT_EQ(entries(temp).size(), 1u);
+    const std::string live = "velnora-sandbox-" + std::to_string(::getpid()) + "-live";
+    fs::create_directory(temp / live);
+
+    const pid_t next = startReplay(temp);
+    ASSERT_GT(next, 0) << "the replay made no sandbox";
+    const std::vector<std::string> left = entries(temp);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [&](const std::string& name) {
+                                return name.starts_with("velnora-sandbox-" + std::to_string(killed) + "-");
+                            }),
+              0);
+    EXPECT_NE(std::find(left.begin(), left.end(), live), left.end());
+    EXPECT_EQ(killAndReap(next, SIGTERM), SIGTERM);
+    EXPECT_EQ(entries(temp), std::vector<std::string>{live});
+}
+
+}  // namespace
+}  // namespace Velnora::Tools

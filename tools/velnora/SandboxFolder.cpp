@@ -1,0 +1,107 @@
+#include "tools/velnora/SandboxFolder.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace Velnora::Tools {
+namespace {
+
+constexpr char kPrefix[] = "velnora-sandbox-";
+
+// The write end of the pipe of the folder that exists, or -1. The handler only writes the signal's
+// number to it (write is async-signal-safe); the watcher thread does the removal.
+std::atomic<int> signalPipe{-1};
+
+void onSignal(int signal) {
+    const int fd = signalPipe.load();
+    if (fd < 0) return;
+    const auto byte = static_cast<unsigned char>(signal);
+    const int saved = errno;
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+SandboxFolder::SandboxFolder() {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    removeFoldersOfEndedProcesses(temp.string());
+    std::string path = (temp / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
+    if (::mkdtemp(path.data()) == nullptr) {
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+        pipe_[0] = pipe_[1] = -1;
+        return;
+    }
+    path_ = path;
+    watcher_ = std::thread([this] { watch(); });
+    signalPipe.store(pipe_[1]);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+}
+
+SandboxFolder::~SandboxFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    // A signal that comes from here on finds the folder gone; the watcher still ends the process by it.
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    signalPipe.store(-1);
+    const unsigned char stop = 0;
+    while (::write(pipe_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    watcher_.join();
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+void SandboxFolder::watch() {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(pipe_[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1 || byte == 0) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        // The signal's own action from here on (the one before the folder was made): by default it ends
+        // the process, as the signal would have.
+        const int signal = byte;
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
+            if (kSignals[i] == signal) ::sigaction(signal, &previous_[i], nullptr);
+        }
+        ::raise(signal);
+    }
+}
+
+void SandboxFolder::removeFoldersOfEndedProcesses(const std::string& temp) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kPrefix)) continue;
+        const char* begin = name.data() + std::size(kPrefix) - 1;
+        const char* last = name.data() + name.size();
+        pid_t pid = 0;
+        const auto [next, parsed] = std::from_chars(begin, last, pid);
+        if (parsed != std::errc() || next == last || *next != '-' || pid <= 0 || pid == ::getpid()) continue;
+        // A process that exists (ours or another user's, EPERM) keeps its folder.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
+}  // namespace Velnora::Tools
