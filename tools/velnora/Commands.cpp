@@ -130,6 +130,17 @@ bool sessionOptions(const Options& options, SessionOptions& session, std::string
     return true;
 }
 
+// A floor's title as `venue` lists it: `building 1 "Atrium": floor 10 (0)`, the floor number in
+// brackets; without the building's description, the ids alone.
+std::string floorTitle(int32_t buildingId, int32_t floorId, const VelnoraCpp::BuildingInfo* building) {
+    std::string title = "building " + std::to_string(buildingId);
+    if (building == nullptr) return title + ", floor " + std::to_string(floorId);
+    title += " \"" + building->getName() + "\": floor " + std::to_string(floorId);
+    if (const auto floor = building->getFloorInfoMap().get(floorId))
+        title += " (" + std::to_string(floor->getFloorNumber()) + ")";
+    return title;
+}
+
 // The venue's floors drawn from the map data the engine holds after the run.
 std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
     std::vector<FloorDrawing> floors;
@@ -137,6 +148,16 @@ std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
     FloorDrawing outdoor;
     outdoor.floorId = -1;
     outdoor.title = "outside the buildings";
+    // The buildings' names and floor numbers, from the property descriptions.
+    std::map<int32_t, std::shared_ptr<VelnoraCpp::BuildingInfo>> infos;
+    for (const std::string& text : venue.descriptions) {
+        const std::optional<int32_t> id = descriptionPropertyId(text);
+        const std::shared_ptr<VelnoraCpp::PropertyInfo> property = id ? maps->getPropertyInfo(*id) : nullptr;
+        if (!property) continue;
+        for (const auto& [buildingId, info] : property->getBuildingInfoMap()) {
+            if (info) infos.emplace(buildingId, info);
+        }
+    }
     for (const auto& [buildingId, data] : venue.buildings) {
         const std::shared_ptr<VelnoraCpp::BuildingDataUI> building =
             maps->getOrDownloadBuildingDataUi(buildingId);
@@ -146,7 +167,7 @@ std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
             if (!polygons) continue;
             FloorDrawing floor;
             floor.floorId = floorId;
-            floor.title = "building " + std::to_string(buildingId) + ", floor " + std::to_string(floorId);
+            floor.title = floorTitle(buildingId, floorId, infos[buildingId].get());
             for (const auto* map : {&polygons->getBoundaryMap(), &polygons->getPolygonMap()}) {
                 for (const auto& [id, polygon] : *map) {
                     if (!polygon) continue;

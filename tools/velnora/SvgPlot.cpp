@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "tools/velnora/InputFiles.h"
 
@@ -22,6 +23,8 @@ constexpr double kTitleFont = 14.0;
 constexpr double kLegendFont = 12.0;
 constexpr double kLine_px = 20.0;
 constexpr double kTextIndent_px = 28.0;
+// The ground around the track that the view keeps, metres.
+constexpr double kCrop_m = 20.0;
 // The longest scale bar, pixels.
 constexpr double kMaxBar_px = 160.0;
 // The marks of the track's first and last positions, drawn around (0, 0).
@@ -89,13 +92,43 @@ double textWidth_px(const std::string& text, double fontSize) {
 std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& rows,
                      const std::vector<TruthRow>& truth, double mapToReal) {
     if (!(mapToReal > 0.0) || !std::isfinite(mapToReal)) mapToReal = 1.0;
-    Bounds bounds;
+    Bounds floorBounds;
     for (const auto& polygon : floor.polygons)
-        for (const auto& [x, y] : polygon) bounds.add(x, y);
-    for (const TrackRow& r : rows)
-        if (floorOf(r) == floor.floorId) bounds.add(r.x, r.y);
-    for (const TruthRow& t : truth)
-        if (t.floorId == floor.floorId) bounds.add(t.x, t.y);
+        for (const auto& [x, y] : polygon) floorBounds.add(x, y);
+    // What stands on this floor, which the legend lists: only the symbols drawn.
+    Bounds trackBounds;
+    std::set<std::string> colours;
+    bool ring = false;
+    int32_t previousOf = std::numeric_limits<int32_t>::min();
+    for (const TrackRow& r : rows) {
+        const int32_t f = floorOf(r);
+        if (f == floor.floorId) {
+            trackBounds.add(r.x, r.y);
+            colours.insert(errorColour(r.error_m));
+            ring = ring || (previousOf != std::numeric_limits<int32_t>::min() && previousOf != f);
+        }
+        previousOf = f;
+    }
+    bool truthDrawn = false;
+    for (const TruthRow& t : truth) {
+        if (t.floorId != floor.floorId) continue;
+        trackBounds.add(t.x, t.y);
+        truthDrawn = true;
+    }
+    // The view: the track and the truth with kCrop_m of ground around them, within the floor's extent (a
+    // large venue's floor would leave the track a speck); the whole floor when nothing stands on it.
+    Bounds bounds = floorBounds;
+    if (!trackBounds.empty()) {
+        const double crop = kCrop_m / mapToReal;
+        bounds = trackBounds;
+        bounds.minX -= crop, bounds.minY -= crop, bounds.maxX += crop, bounds.maxY += crop;
+        if (!floorBounds.empty()) {
+            bounds.minX = std::min(trackBounds.minX, std::max(bounds.minX, floorBounds.minX));
+            bounds.minY = std::min(trackBounds.minY, std::max(bounds.minY, floorBounds.minY));
+            bounds.maxX = std::max(trackBounds.maxX, std::min(bounds.maxX, floorBounds.maxX));
+            bounds.maxY = std::max(trackBounds.maxY, std::min(bounds.maxY, floorBounds.maxY));
+        }
+    }
     if (bounds.empty()) bounds.add(0, 0);
     const double drawingWidth = (bounds.maxX - bounds.minX) * kScale + 2 * kMargin_px;
     const double drawingHeight = (bounds.maxY - bounds.minY) * kScale + 2 * kMargin_px;
@@ -112,21 +145,25 @@ std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& row
     const auto dot = [](const char* colour) {
         return std::string("<circle r=\"3.5\" fill=\"") + colour + "\"/>";
     };
-    if (truth.empty()) {
-        legend.push_back({dot(errorColour(std::nullopt)), "position"});
-    } else {
-        legend.push_back({dot(errorColour(0.0)), "position, error under 2 m"});
-        legend.push_back({dot(errorColour(3.0)), "position, error 2 to 5 m"});
-        legend.push_back({dot(errorColour(9.0)), "position, error 5 m or more"});
+    const std::pair<std::optional<double>, const char*> classes[] = {{std::nullopt, "position"},
+                                                                     {0.0, "position, error under 2 m"},
+                                                                     {3.0, "position, error 2 to 5 m"},
+                                                                     {9.0, "position, error 5 m or more"}};
+    for (const auto& [error_m, text] : classes) {
+        if (colours.contains(errorColour(error_m))) legend.push_back({dot(errorColour(error_m)), text});
+    }
+    if (truthDrawn)
         legend.push_back(
             {"<line x1=\"-9\" y1=\"0\" x2=\"9\" y2=\"0\" stroke=\"#57606a\" stroke-width=\"2\" "
              "stroke-dasharray=\"6 3\"/>",
              "truth"});
-    }
-    legend.push_back(
-        {"<circle r=\"7\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>", "the dot changed floor"});
-    legend.push_back({kStartMark, "start of the track"});
-    legend.push_back({kEndMark, "end of the track"});
+    if (ring)
+        legend.push_back(
+            {"<circle r=\"7\" fill=\"none\" stroke=\"black\" stroke-width=\"2\"/>", "the dot changed floor"});
+    if (!rows.empty() && floorOf(rows.front()) == floor.floorId)
+        legend.push_back({kStartMark, "start of the track"});
+    if (!rows.empty() && floorOf(rows.back()) == floor.floorId)
+        legend.push_back({kEndMark, "end of the track"});
     // The scale bar: the longest round length of ground metres that fits.
     double bar_m = 1.0;
     for (const double metres :
@@ -177,6 +214,10 @@ std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& row
         barX, barY - 5, barY, barX + bar_px, barY - 5, barX + bar_px + 8, barY, kLegendFont, label);
     svg += buffer;
 
+    // The drawing in a viewport of its own, which clips what lies beyond the view.
+    std::snprintf(buffer, sizeof buffer, "<svg x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\">\n",
+                  std::ceil(drawingWidth), std::ceil(drawingHeight));
+    svg += buffer;
     for (const auto& polygon : floor.polygons) {
         if (polygon.size() < 2) continue;
         svg += "<polygon fill=\"#f3f4f6\" stroke=\"#8c959f\" stroke-width=\"1\" points=\"";
@@ -234,7 +275,7 @@ std::string floorSvg(const FloorDrawing& floor, const std::vector<TrackRow>& row
         mark(rows.front(), "start", kStartMark);
         mark(rows.back(), "end", kEndMark);
     }
-    svg += "</svg>\n";
+    svg += "</svg>\n</svg>\n";
     return svg;
 }
 

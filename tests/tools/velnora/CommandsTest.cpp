@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -426,6 +427,29 @@ TEST_F(CommandsTest, ARecordingWithoutALocationFixReplaysNothingAndSaysWhy) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no usable GPS row"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("sensor rows: 0 delivered"), std::string::npos) << run.err;
+}
+
+// Each floor's plot is titled as `velnora venue` lists the floor: the building's name, the floor id and
+// its number in brackets.
+TEST_F(CommandsTest, ThePlotsAreTitledWithTheBuildingsNameAndTheFloorsNumber) {
+    const fs::path work = *dir_ / "plots";
+    fs::create_directories(work);
+    writeLines(work / "sensors.csv", firstSeconds(*dir_ / "sensors.csv", 12.0, 4, 1e-6));
+    writeLines(work / "radio.csv", firstSeconds(*dir_ / "radio.csv", 12.0, 1, 1.0));
+    const CommandRun run = velnora({"replay", "--venue", (*dir_ / "venue").string(), "--sensors",
+                                    (work / "sensors.csv").string(), "--radio", (work / "radio.csv").string(),
+                                    "--plot", (work / "track.svg").string(), "--fast"});
+    VelnoraCpp::TestSupport::resetMapData();
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& [file, title] : std::vector<std::pair<std::string, std::string>>{
+             {"track-10.svg", "building 1 &quot;Atrium&quot;: floor 10 (0)"},
+             {"track-12.svg", "building 1 &quot;Atrium&quot;: floor 12 (2)"},
+             {"track-outdoor.svg", "outside the buildings"}}) {
+        std::ifstream in(work / file);
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(svg.find(">" + title + "</text>"), std::string::npos) << file << ":\n"
+                                                                        << svg.substr(0, 600);
+    }
 }
 
 }  // namespace

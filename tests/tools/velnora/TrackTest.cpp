@@ -113,8 +113,9 @@ TEST(TrackTest, TheTrackCsvHasOneLinePerCallbackAndTheErrorOnlyWithATruth) {
     EXPECT_NE(with.str().find(",1,0.500\n"), std::string::npos);
 }
 
-// Every text of a plot lies inside it: the x of each <text> element plus the room its text takes.
-void expectTextsInside(const std::string& svg) {
+// Every text of a plot lies inside it: the x of each <text> element plus the room its text takes; the
+// plot has `count` texts (its title, each legend line and the scale bar's label).
+void expectTextsInside(const std::string& svg, size_t count) {
     const std::regex size(R"re(<svg [^>]*width="(\d+)")re");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(svg, match, size));
@@ -131,7 +132,7 @@ void expectTextsInside(const std::string& svg) {
         EXPECT_LE(std::stod(m[1]) + textWidth_px(shown, std::stod(m[2])), width) << shown;
         ++texts;
     }
-    EXPECT_GE(texts, 6u);
+    EXPECT_EQ(texts, count);
 }
 
 TEST(TrackTest, OnePlotPerFloorOfTheVenueWithItsPolygonsLegendScaleAndMarks) {
@@ -164,17 +165,60 @@ TEST(TrackTest, OnePlotPerFloorOfTheVenueWithItsPolygonsLegendScaleAndMarks) {
     EXPECT_NE(svg.find("&lt;ground&gt;"), std::string::npos);  // titles are escaped
     EXPECT_NE(svg.find("from floor -1"), std::string::npos);   // the dot came in from outdoors
     EXPECT_EQ(svg.find("<title>start"), std::string::npos);    // the track starts outdoors
-    expectTextsInside(svg);
+    expectTextsInside(svg, 4);  // the title, a position, the floor change and the scale
     const std::string outside = floorSvg(outdoor, rows, {}, 1.0);
     EXPECT_NE(outside.find("<title>start, 0 ms</title>"), std::string::npos);
     EXPECT_NE(floorSvg(FloorDrawing{11, "floor 11", {}}, rows, {}, 1.0).find("<title>end, 2 ms</title>"),
               std::string::npos);
 
-    // The legend names the error colours once there is a truth; every text fits whatever the title.
+    // The legend names the error colours of the positions drawn once there is a truth; every text fits
+    // whatever the title.
     floor.title = std::string(60, 'w');
+    rows[1].error_m = 7.0;
     const std::string withTruth = floorSvg(floor, rows, {TruthRow{0, 1, 1, 10}, TruthRow{2, 3, 3, 10}}, 1.0);
     EXPECT_NE(withTruth.find("error 5 m or more"), std::string::npos);
-    expectTextsInside(withTruth);
+    EXPECT_NE(withTruth.find(">truth</text>"), std::string::npos);
+    expectTextsInside(withTruth, 5);
+}
+
+// The legend lists only the symbols drawn on the floor, and the view of a floor much larger than the
+// track keeps the track and 20 m of ground around it; a small floor is drawn whole.
+TEST(TrackTest, APlotsLegendListsOnlyItsSymbolsAndALargeFloorIsCroppedToTheTrack) {
+    const FloorDrawing mall{10, "mall", {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}};
+    const FloorDrawing shop{11, "shop", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}};
+    const std::vector<TrackRow> rows = {row(0, 500, 500, 1, 10), row(1, 510, 505, 1, 10), row(2, 5, 5, 1, 11),
+                                        row(3, 6, 6, 1, 11)};
+    const auto viewport = [](const std::string& svg) {
+        const std::regex inner(R"re(<svg x="0" y="0" width="(\d+)" height="(\d+)">)re");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(svg, m, inner)) << svg;
+        return std::make_pair(std::stoi(m[1]), std::stoi(m[2]));
+    };
+    const struct {
+        const FloorDrawing* floor;
+        std::pair<int, int> viewport;  // 8 px per metre and a 24 px margin
+        std::vector<std::string> legend, notInLegend;
+        size_t texts;
+    } cases[] = {
+        {&mall,
+         {50 * 8 + 48, 45 * 8 + 48},
+         {">position</text>", "start of the track"},
+         {"end of the track", "the dot changed floor", "truth", "error"},
+         4},
+        {&shop,
+         {10 * 8 + 48, 10 * 8 + 48},
+         {">position</text>", "the dot changed floor", "end of the track"},
+         {"start of the track", "truth", "error"},
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.floor->title);
+        const std::string svg = floorSvg(*c.floor, rows, {}, 1.0);
+        EXPECT_EQ(viewport(svg), c.viewport);
+        for (const std::string& text : c.legend) EXPECT_NE(svg.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notInLegend) EXPECT_EQ(svg.find(text), std::string::npos) << text;
+        expectTextsInside(svg, c.texts);
+    }
 }
 
 // The scale bar is the longest round length of ground metres up to 160 px, at 8 px per map metre.
