@@ -179,7 +179,7 @@ void ReplayParseSensor_Ours(benchmark::State& state) {
             if (!time) continue;
             SensorRow row{*time, VLReplayResource::integer(fields[1]), {}};
             for (size_t field = 5; field < fields.size() && row.values.size() < 3; ++field)
-                row.values.push_back(VLReplayResource::toFloat(VLReplayResource::number(fields[field])));
+                row.values.push_back(VLReplayResource::finiteFloat(fields[field]).value_or(0.0f));
             rows.push_back(std::move(row));
         }
         benchmark::DoNotOptimize(rows.data());
