@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/DispatchQueue.h"
 #include "sdk/maptiles/FilerRepository.h"
@@ -181,16 +182,15 @@ TEST_F(CartoCSSUtilityTest, StyleIdsAreGatheredFromThePropertyAndItsBuildingsWit
         mapData->buildingList = c.buildings;
         mapData->buildingIds = c.buildingIds;
         CartoCSSUtility utility(repository_, mapData);
-        auto done = std::make_shared<std::promise<std::pair<StyleIds, bool>>>();
-        auto returned = std::make_shared<std::atomic<bool>>(false);
-        utility.fetchByBuildingCartoCssFilerIds(7, [done, returned](StyleIds ids) {
-            done->set_value({std::move(ids), returned->load()});
+        // The answer comes on another thread, not from inside the call.
+        auto done = std::make_shared<std::promise<std::pair<StyleIds, std::thread::id>>>();
+        utility.fetchByBuildingCartoCssFilerIds(7, [done](StyleIds ids) {
+            done->set_value({std::move(ids), std::this_thread::get_id()});
         });
-        returned->store(true);
-        const auto [ids, afterReturn] = done->get_future().get();
+        const auto [ids, answeredOn] = done->get_future().get();
         EXPECT_EQ(ids, c.expected);
         EXPECT_EQ(mapData->asked(), c.asked);
-        EXPECT_TRUE(afterReturn);
+        EXPECT_NE(answeredOn, std::this_thread::get_id());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,7 +287,8 @@ TEST_F(FileDownloader, AFailedGroupStaysPendingAndIsFetchedByTheNextPass) {
     EXPECT_EQ(fileSetTargets().size(), 2u);
     for (const std::string& target : fileSetTargets()) EXPECT_NE(target.find("key=731&"), std::string::npos);
     EXPECT_NE(log.find("Processing: "), std::string::npos);
-    EXPECT_EQ(log.find("731"), std::string::npos) << log;
+    // As a number of its own: the archives' time stamps and the folders' process ids may hold the digits.
+    EXPECT_FALSE(std::regex_search(log, std::regex("(^|[^0-9])731([^0-9]|$)"))) << log;
     ASSERT_FALSE(reports.empty());
     EXPECT_LT(reports.back(), 1.0f);
     EXPECT_FLOAT_EQ(reports.back(), 1.0f / 3);

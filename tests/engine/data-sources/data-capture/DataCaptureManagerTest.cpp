@@ -305,7 +305,7 @@ TEST_F(DataCaptureManagerTest, TheDeviceTypeComesFromTheDeveloperSwitchOrElseThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Current::device_type = 0;
-        Current::os_version_code.get().clear();
+        Current::os_version_code.set({});
         Current::setWifiThrottleMode(UNTHROTTLED_SCANS);
         DeveloperParams::device_type = c.developerDevice;
         DataCapturePackageBuilder builder(StandardVenue::kPropertyId);

@@ -78,7 +78,7 @@ class MqttClientTest : public ::testing::Test {
         Current::file_dir = folder_.string();
     }
     void TearDown() override {
-        Current::user_id.get().clear();
+        Current::user_id.set({});
         Current::file_dir.clear();
     }
 
