@@ -1,7 +1,8 @@
 # The installed package: what a host links. `cmake --install <build tree> --prefix <dir>` installs
 #
-#   <dir>/include/{engine,platform,bridge,sdk}/...   every header, at the path the code includes it by,
-#                                                    and the generated message headers (engine/proto/)
+#   <dir>/include/{engine,platform,bridge,sdk}/...   the public headers and every project header they
+#                                                    include (generated message headers among them), at
+#                                                    the path the code includes it by
 #   <dir>/lib/                                       the product libraries
 #   <dir>/lib/cmake/Velnora/                         VelnoraConfig.cmake, its version file and targets
 #
@@ -133,11 +134,39 @@ endforeach()
 install(TARGETS ${velnora_products} EXPORT VelnoraTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-foreach(area engine platform bridge sdk)
-    install(DIRECTORY "${area}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.h")
-endforeach()
-install(DIRECTORY "${PROJECT_BINARY_DIR}/engine/proto" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/engine"
-        FILES_MATCHING PATTERN "*.pb.h")
+# The headers a host includes (paths or globs under the source root): the start-up entry and the
+# controllers' interfaces with their listeners and callbacks, the data types the controllers hand out,
+# the live intake, the platform choices a host makes at start-up (sandbox, resources, server roots,
+# developer switches), the venue-directory reader for a local start, and the engine's shared state that
+# a data-capture host reads for the recording's clock. These and the project headers they reach are
+# installed (cmake/VelnoraInstallHeaders.cmake); the rest of the engine's headers are not.
+set(velnora_public_headers
+    sdk/api/CoreApi.h
+    sdk/api/CoreInitCallback.h
+    sdk/api/PropertyControllerInterface.h
+    sdk/api/controllers/*Interface.h
+    sdk/api/controllers/*Listener.h
+    sdk/api/controllers/*Callback.h
+    sdk/api/controllers/DownloadStatus.h
+    sdk/api/controllers/LifecycleController.h
+    sdk/api/controllers/SensorDataError.h
+    sdk/api/controllers/VLRoutingDelegate.h
+    sdk/api/listeners/*.h
+    bridge/calc/*.h
+    bridge/data/*.h
+    bridge/wrapper/VLVelnoraLib.h
+    platform/PlatformResources.h
+    platform/PlatformSandbox.h
+    sdk/network/VLUrlManager.h
+    sdk/utility/DeveloperSettings.h
+    sdk/utility/VLSdkBridgeServices.h
+    sdk/store/VenueDirectory.h
+    engine/core/Current.h)
+install(CODE "set(VELNORA_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+set(VELNORA_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
+set(VELNORA_PUBLIC_HEADERS \"${velnora_public_headers}\")
+set(VELNORA_INCLUDE_DESTINATION \"${CMAKE_INSTALL_INCLUDEDIR}\")")
+install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelnoraInstallHeaders.cmake")
 
 # The outside packages named in the exported link interfaces, each found once by the configuration.
 set(velnora_dependencies "")

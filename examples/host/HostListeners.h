@@ -12,8 +12,8 @@
 #include "bridge/calc/VLMercator.h"
 #include "bridge/data/VLPosition.h"
 #include "bridge/data/VLZone.h"
-#include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
+#include "sdk/api/listeners/PositionChangeListenersManager.h"
 
 namespace VelnoraExample {
 

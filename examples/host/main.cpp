@@ -36,6 +36,7 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
+#include "sdk/api/controllers/LocationControllerInterface.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/utility/VLSdkBridgeServices.h"
 

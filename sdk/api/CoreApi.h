@@ -16,20 +16,24 @@
 #include <vector>
 
 #include "sdk/api/CoreInitCallback.h"
-#include "sdk/api/PropertyControllerInterface.h"
-#include "sdk/api/SetupController.h"
-#include "sdk/api/controllers/AnalyticsControllerInterface.h"
-#include "sdk/api/controllers/BuildingControllerInterface.h"
-#include "sdk/api/controllers/ConfigControllerInterface.h"
-#include "sdk/api/controllers/GeofenceControllerInterface.h"
-#include "sdk/api/controllers/LifecycleController.h"
-#include "sdk/api/controllers/LocMarketingControllerInterface.h"
-#include "sdk/api/controllers/LocationControllerInterface.h"
-#include "sdk/api/controllers/RoutingControllerInterface.h"
-#include "sdk/api/controllers/SensorDataControllerInterface.h"
-#include "sdk/api/controllers/UtilsControllerInterface.h"
 
+// The controllers are declared here and defined in their own headers (sdk/api/controllers/...), so that a
+// file including this one pays only for the controllers it uses: include the interface of each one
+// called through an accessor (LocationControllerInterface.h for LocationManager(), and so on).
 namespace Velnora {
+
+class AnalyticsControllerInterface;
+class BuildingControllerInterface;
+class ConfigControllerInterface;
+class GeofenceControllerInterface;
+class LifecycleController;
+class LocMarketingControllerInterface;
+class LocationControllerInterface;
+class PropertyControllerInterface;
+class RoutingControllerInterface;
+class SensorDataControllerInterface;
+class SetupController;
+class UtilsControllerInterface;
 
 class CoreApi {
   public:

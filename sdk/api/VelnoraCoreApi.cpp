@@ -12,6 +12,8 @@
 #include "platform/LocationAuthorization.h"
 #include "platform/PlatformLocale.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/controllers/BuildingControllerInterface.h"
+#include "sdk/api/controllers/RoutingControllerInterface.h"
 #include "sdk/search/VLSearchEntityExtension.h"
 #include "sdk/utility/VLSharedInstance.h"
 

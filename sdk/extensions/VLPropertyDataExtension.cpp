@@ -1,6 +1,7 @@
 #include "sdk/extensions/VLPropertyDataExtension.h"
 
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/PropertyControllerInterface.h"
 
 namespace Velnora {
 

@@ -4,6 +4,7 @@
 
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/api/controllers/BuildingControllerInterface.h"
 #include "sdk/search/VLSearchEntitiesExtension.h"
 #include "sdk/utility/VLSettingUtils.h"
 #include "sdk/utility/VLSharedInstance.h"

@@ -5,6 +5,7 @@
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/DispatchQueue.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/controllers/BuildingControllerInterface.h"
 #include "sdk/content/CMSCategoryTree.h"
 #include "sdk/utility/VLSharedInstance.h"
 

@@ -4,6 +4,7 @@
 
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/PropertyControllerInterface.h"
 #include "sdk/utility/VLSharedInstance.h"
 
 namespace Velnora {

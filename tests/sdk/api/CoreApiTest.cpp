@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
+#include "sdk/api/SetupController.h"
 
 #include "sdk/api/controllers/AnalyticsController.h"
 #include "sdk/api/controllers/BuildingController.h"
+#include "sdk/api/controllers/BuildingControllerInterface.h"
 #include "sdk/api/controllers/ConfigController.h"
 #include "sdk/api/controllers/GeofenceController.h"
+#include "sdk/api/controllers/LifecycleController.h"
 #include "sdk/api/controllers/LocationController.h"
 #include "sdk/api/controllers/MarketingController.h"
 #include "sdk/api/controllers/PropertyController.h"

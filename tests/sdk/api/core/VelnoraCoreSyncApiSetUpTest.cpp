@@ -18,6 +18,7 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/SetupController.h"
 #include "sdk/api/VLCoreNotificationManager.h"
 #include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/network/VLNetworkRequestSources.h"
