@@ -1,6 +1,7 @@
 #include "platform/DispatchGroup.h"
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/EngineClock.h"
 
 namespace Velnora {
 
@@ -23,7 +24,9 @@ void DispatchGroup::leave() {
 
 void DispatchGroup::wait() {
     MutexLock lock(mutex_);
-    allLeft_.wait(mutex_, [&]() VL_REQUIRES(mutex_) { return unfinished_ == 0; });
+    // A wait of the engine clock: a queue worker that waits here gives its engine work back meanwhile,
+    // so that on a manual clock a piece that waits for a later time can get it.
+    VelnoraCpp::EngineClock::wait(allLeft_, mutex_, [&]() VL_REQUIRES(mutex_) { return unfinished_ == 0; });
 }
 
 }  // namespace Velnora

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/DispatchQueue.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace Velnora {
@@ -59,6 +62,31 @@ TEST_F(DispatchGroupThreadsTest, LeaveWithoutEnterIsIgnoredSoTheNextWaitStillWai
     group.wait();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(piece.join());
+}
+
+TEST_F(DispatchGroupThreadsTest, AQueueTaskWaitingOnTheGroupLetsAManualClockReachAPiecesPause) {
+    // The waiting task gives its engine work back while it waits, so the advance can reach the pause of
+    // the piece it waits for instead of waiting for the engine to be idle for ever.
+    VelnoraCpp::ManualClock clock(VelnoraCpp::TestSupport::kManualStartUnix_ms);
+    const VelnoraCpp::EngineClock::time_point start = VelnoraCpp::EngineClock::now();
+    DispatchGroup group;
+    std::atomic<int64_t> resumedAt_ms{-1};
+    Gate waited;
+    group.enter();
+    DispatchQueue::global(DispatchQos::Default).async([&] {
+        VelnoraCpp::EngineClock::sleepFor(std::chrono::seconds(1));
+        group.leave();
+    });
+    DispatchQueue::global(DispatchQos::Default).async([&] {
+        group.wait();
+        resumedAt_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(VelnoraCpp::EngineClock::now() - start)
+                .count();
+        waited.open();
+    });
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(waited.wait());
+    EXPECT_EQ(resumedAt_ms.load(), 1000);
 }
 
 }  // namespace

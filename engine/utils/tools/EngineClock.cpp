@@ -283,6 +283,17 @@ std::cv_status EngineClock::waitUntil(CondVar& condition, Mutex& mutex, time_poi
     return timedOut ? std::cv_status::timeout : std::cv_status::no_timeout;
 }
 
+void EngineClock::wait(CondVar& condition, Mutex& mutex) {
+    if (!isManual()) {
+        const UnitsGivenBack givenBack;
+        CondVar::AdoptedLock native(mutex);
+        condition.cv_.wait(native.get());
+        return;
+    }
+    // No advance reaches this deadline: a notification, or the removal of the clock, ends the wait.
+    waitUntil(condition, mutex, time_point::max());
+}
+
 bool EngineClock::isReady(const std::shared_future<void>& future) {
     return future.wait_for(Nanoseconds(0)) == std::future_status::ready;
 }
@@ -299,6 +310,8 @@ bool EngineClock::waitRealTime(std::condition_variable& condition, std::unique_l
 void EngineClock::beginWork() { busyUnits.fetch_add(1); }
 
 void EngineClock::endWork() { giveBack(1); }
+
+bool EngineClock::carriesWork() { return heldUnits != 0; }
 
 EngineClock::HeldWork::HeldWork(int32_t units) : units_(units) { heldUnits += units_; }
 

@@ -108,6 +108,17 @@ class EngineClock {
         }
         return true;
     }
+    // Waits on `condition` with no deadline, releasing `mutex` while blocked, until notified; may wake
+    // spuriously. Unlike `CondVar::wait`, a thread that carries engine work gives it back while blocked
+    // (see the design), so that what it waits for may itself wait for a later time of a manual clock,
+    // which advances only while the engine is idle.
+    static void wait(CondVar& condition, Mutex& mutex) VL_REQUIRES(mutex);
+    // Waits so until `stopWaiting()` holds; returns at once when it does already. The predicate runs
+    // with `mutex` held.
+    template <typename Predicate>
+    static void wait(CondVar& condition, Mutex& mutex, Predicate stopWaiting) VL_REQUIRES(mutex) {
+        while (!std::invoke(stopWaiting)) wait(condition, mutex);
+    }
     // The forms above with a limit of `timeout` from now.
     static std::cv_status waitFor(CondVar& condition, Mutex& mutex, duration timeout) VL_REQUIRES(mutex) {
         return waitUntil(condition, mutex, now() + timeout);
@@ -151,6 +162,9 @@ class EngineClock {
       private:
         int32_t units_;
     };
+
+    // Whether the calling thread carries begun work (a live `HeldWork`).
+    static bool carriesWork();
 
     // Blocks until no work is left: every queue empty and no timer due before the clock's time. On a
     // thread that carries work it would wait for itself: refused and logged.

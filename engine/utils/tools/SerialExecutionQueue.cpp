@@ -91,6 +91,20 @@ class SerialExecutionQueue::Progress {
         }
     }
 
+    // `wait` as a wait of the engine clock: a waiter that carries engine work gives it back until the
+    // task has finished, and the worker that finishes it takes it again for the waiter before the waiter
+    // can see so. On a manual clock a task that waits for a later time can then get it while its caller
+    // waits (the clock advances only while the engine is idle).
+    void clockWait(uint64_t sequence) const {
+        MutexLock lock(clockMutex_);
+        clockWaiters_.fetch_add(1, std::memory_order_seq_cst);
+        // Pairs with the worker's read of `clockWaiters_` after its bump of `epoch_`: either the worker
+        // sees this waiter and notifies under the mutex, or this read orders its finish before the look.
+        (void)epoch_.load(std::memory_order_seq_cst);
+        EngineClock::wait(clockFinished_, clockMutex_, [&] { return isFinished(sequence); });
+        clockWaiters_.fetch_sub(1, std::memory_order_relaxed);
+    }
+
     // Task `sequence` has run; every earlier task has run or been discarded.
     void finishedThrough(uint64_t sequence) {
         finishedBelow_.store(sequence + 1, std::memory_order_release);
@@ -121,8 +135,12 @@ class SerialExecutionQueue::Progress {
 
   private:
     void publish() {
-        epoch_.fetch_add(1, std::memory_order_release);
+        epoch_.fetch_add(1, std::memory_order_seq_cst);
         epoch_.notify_all();
+        if (clockWaiters_.load(std::memory_order_seq_cst) != 0) {
+            MutexLock lock(clockMutex_);
+            clockFinished_.notifyAll();
+        }
     }
 
     std::atomic<uint64_t> finishedBelow_{0};
@@ -131,6 +149,10 @@ class SerialExecutionQueue::Progress {
     mutable Mutex mutex_;
     // Inclusive ranges of discarded task numbers not yet below finishedBelow_.
     std::vector<std::pair<uint64_t, uint64_t>> discarded_ VL_GUARDED_BY(mutex_);
+    // Waiters in `clockWait`, which sleep on `clockFinished_` under `clockMutex_`.
+    mutable std::atomic<int32_t> clockWaiters_{0};
+    mutable Mutex clockMutex_;
+    mutable CondVar clockFinished_;
 };
 
 SerialExecutionQueue::WaitToken::WaitToken(std::shared_ptr<const Progress> progress, uint64_t sequence)
@@ -149,6 +171,10 @@ SerialExecutionQueue::WaitToken::WaitToken(std::future<void> future) {
 }
 
 bool SerialExecutionQueue::WaitToken::waitUntilFinished() const {
+    if (progress_ && EngineClock::isManual() && EngineClock::carriesWork()) {
+        progress_->clockWait(sequence_);
+        return true;
+    }
     if (progress_) {
         const SerialScheduler::Blocked blocked(
             [progress = progress_, sequence = sequence_] { return progress->isFinished(sequence); });

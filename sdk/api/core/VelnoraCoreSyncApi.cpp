@@ -86,7 +86,7 @@ std::optional<int32_t> VelnoraCoreSyncApi::engineId(const char* function, const 
     return narrowed;
 }
 
-void VelnoraCoreSyncApi::runBounded(std::counting_semaphore<>& slots, std::function<void()> bridgeCall,
+void VelnoraCoreSyncApi::runBounded(VelnoraCpp::CountingSemaphore& slots, std::function<void()> bridgeCall,
                                     std::function<void()> complete) {
     std::shared_ptr<DispatchQueue> replacement;
     {

@@ -24,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +55,7 @@
 #include "bridge/data/VelnoraWaypoint.h"
 #include "bridge/tag/VLTag.h"
 #include "bridge/triggers/CppGeofenceTriggerBuilder.h"
+#include "engine/utils/tools/CountingSemaphore.h"
 #include "engine/utils/tools/Mutex.h"
 #include "platform/CLLocation.h"
 #include "platform/DispatchQueue.h"
@@ -592,7 +592,7 @@ class VelnoraCoreSyncApi : public PlatformObject,
     static void installSeams();
     // Runs `bridgeCall` on the work queue while holding a slot of `slots` (waiting for one first), then
     // schedules `complete` on the main queue. The slot is given back also when the call throws.
-    void runBounded(std::counting_semaphore<>& slots, std::function<void()> bridgeCall,
+    void runBounded(VelnoraCpp::CountingSemaphore& slots, std::function<void()> bridgeCall,
                     std::function<void()> complete);
     // An estimate: `call` asked of the bridge through runBounded on `dte_semaphore`.
     void estimate(std::function<std::shared_ptr<VLRouteDistanceTime>(VLVelnoraLib&)> call,
@@ -608,8 +608,8 @@ class VelnoraCoreSyncApi : public PlatformObject,
     std::shared_ptr<RoutingStatusCallback> storedStatusCallback() const;
 
     // Bounds the nearby-entity lists, and the distance-time estimates.
-    std::counting_semaphore<> semaphore{kConcurrentBridgeCalls};
-    std::counting_semaphore<> dte_semaphore{kConcurrentBridgeCalls};
+    VelnoraCpp::CountingSemaphore semaphore{kConcurrentBridgeCalls};
+    VelnoraCpp::CountingSemaphore dte_semaphore{kConcurrentBridgeCalls};
     const VLImageFileManager imageFileManager{};
     VLAssistedPositioningManager _assistedPositioningManager;
     const std::shared_ptr<VLNetworkManager> network;

@@ -1,5 +1,4 @@
 #include <cinttypes>
-#include <semaphore>
 #include <utility>
 
 #include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
@@ -155,7 +154,7 @@ void VelnoraCoreSyncApi::setUpDataCapture(VLLanguageType languageType) {
         VLPrint::p(VLPrint::Level::error, __FILE__, __func__, __LINE__, "%s",
                    "No source of data-capture packages is set");
     } else {
-        std::counting_semaphore<> done(0);
+        VelnoraCpp::CountingSemaphore done(0);
         source(dataCaptureId, [&](std::optional<std::vector<uint8_t>> packed) {
             if (packed) {
                 VLPrint::p(VLPrint::Level::debug, __FILE__, __func__, __LINE__, "unwrapData : %s",

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -20,6 +23,7 @@
 #include "engine/triggers/models/ILocationStatusChangeListener.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/CallRecording.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/FacadeHost.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MapDataSeeding.h"
@@ -39,6 +43,21 @@ class StatusRecorder : public ILocationStatusChangeListener {
         statuses.add(status);
     }
     TestSupport::Recorded<std::shared_ptr<const LocationStatus>> statuses;
+};
+
+// The building of each status heard and the engine time (ms since it was made) it was heard at.
+class TimedStatusRecorder : public ILocationStatusChangeListener {
+  public:
+    bool isBeingDestroyed() const override { return false; }
+    void onLocationStatusChange(std::shared_ptr<const LocationStatus> status) override {
+        statuses.add(
+            {status->getBuildingId(),
+             std::chrono::duration_cast<std::chrono::milliseconds>(EngineClock::now() - made_).count()});
+    }
+    TestSupport::Recorded<std::pair<int32_t, int64_t>> statuses;
+
+  private:
+    const EngineClock::time_point made_ = EngineClock::now();
 };
 
 class ServiceManagerTest : public testing::Test {
@@ -189,6 +208,32 @@ TEST_F(ServiceManagerTest, ABuildingWithoutPositioningDataIsAskedThreeTimes) {
                                    "retrying..."),
               1u);
     facade_->stopLocationServices();
+}
+
+TEST_F(ServiceManagerTest, OnAManualClockTheRetryPausesOfAFetchPass) {
+    // The service's task runs the fetch on the download queue and waits for it; the waiting task gives
+    // its engine work back, so the clock can reach the pauses between the attempts, and the status is
+    // handled once the third attempt has failed, two pauses later.
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    installVenue("MODE_INFO");
+    VelnoraServiceManager& service = startServices();
+    TimedStatusRecorder listener;
+    service.registerLocationStatusChangeListener(&listener);
+    testing::internal::CaptureStdout();
+    service.onLocationStatusChange(std::make_shared<const LocationStatus>(1, 1, INSIDE_BUILDING, 0.9f));
+    clock.advance(std::chrono::seconds(3));
+    const std::string log = testing::internal::GetCapturedStdout();
+    service.unRegisterLocationStatusChangeListener(&listener);
+    const std::vector<std::pair<int32_t, int64_t>> statuses = listener.statuses.all();
+    // The start's own status (outside every property) comes first.
+    const auto inside =
+        std::find_if(statuses.begin(), statuses.end(), [](const auto& s) { return s.first == 1; });
+    ASSERT_NE(inside, statuses.end());
+    EXPECT_EQ(inside->second, 2000);
+    EXPECT_EQ(TestSupport::countOf(log, "Failed to download BuildingData for BuildingId: 1 after (3 tries)"),
+              2u);
+    facade_->stopLocationServices();
+    facade_.reset();
 }
 
 // A confirmed zone in another building switches the controller directly; a floor of another building is

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/CountingSemaphore.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -383,6 +385,68 @@ TEST(EngineClockTest, WorkOfAnEngineThreadCannotWaitForItselfOrAdvance) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, testing::HasSubstr("EngineClock: waitUntilIdle called from engine work is ignored"));
     EXPECT_THAT(log, testing::HasSubstr("ManualClock: advance called from engine work is ignored"));
+}
+
+// A queue task that blocks until another engine thread's work, which first waits a second of engine time,
+// is done: through a wait token of the other's queue, or for a unit of a counting semaphore that the other
+// holds. On a manual clock the blocked task gives its work back while it waits, so the advance can reach
+// the other's deadline (it would otherwise wait for ever for the engine to be idle), and the blocked task
+// goes on at the moment the other finished.
+TEST(EngineClockTest, AnEngineTaskBlockedOnAnotherWaitingForTimeLetsTheManualClockAdvance) {
+    const struct {
+        const char* name;
+        // Starts the other's work (which sleeps `pause`, then calls `done`) and blocks until it is done.
+        std::function<void(std::function<void()> done)> blockOnTheOther;
+    } cases[] = {
+        {"a wait token",
+         [](std::function<void()> done) {
+             Queue other("clock-wait-other");
+             const auto finished = other.enqueueAndWait("sleeps", [&] {
+                 EngineClock::sleepFor(seconds(1));
+                 done();
+                 return true;
+             });
+             EXPECT_EQ(finished, std::optional<bool>(true));
+         }},
+        {"a counting semaphore",
+         [](std::function<void()> done) {
+             CountingSemaphore slots(1);
+             slots.acquire();
+             Queue other("clock-wait-other");
+             other.enqueueWork(
+                 "sleeps",
+                 [&] {
+                     EngineClock::sleepFor(seconds(1));
+                     done();
+                     slots.release();
+                 },
+                 Queue::CRITICAL);
+             slots.acquire();
+             other.flush();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock(TestSupport::kManualStartUnix_ms);
+        const EngineClock::time_point start = EngineClock::now();
+        std::atomic<int64_t> doneAt_ms{-1};
+        std::atomic<int64_t> resumedAt_ms{-1};
+        const auto since_ms = [start] {
+            return std::chrono::duration_cast<milliseconds>(EngineClock::now() - start).count();
+        };
+        Queue blocked("clock-wait-blocked");
+        blocked.enqueueWork(
+            "blocks",
+            [&] {
+                c.blockOnTheOther([&] { doneAt_ms = since_ms(); });
+                resumedAt_ms = since_ms();
+            },
+            Queue::CRITICAL);
+        clock.advance(seconds(2));
+        EXPECT_EQ(doneAt_ms.load(), 1000);
+        EXPECT_EQ(resumedAt_ms.load(), 1000);
+        blocked.flush();
+    }
 }
 
 }  // namespace
