@@ -1,6 +1,9 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFInitializeMultiThread.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -13,10 +16,11 @@
 #include "engine/utils/tools/TimeHelper.h"
 #include "engine/utils/tools/WorkerPool.h"
 
-// Design: the items of one call (on the caller and the engine's shared pool, WorkerPool) write distinct
-// slots of the result without a lock; every draw (heading offset, step factor, candidate point) is taken
-// under samplerMutex_, and nothing else is shared between them except read-only map data. The
-// last-initialisation fields are written only on the caller's thread, after every item has returned.
+// Design: with more than one thread, every draw (candidate point, heading offset, step factor) is taken
+// on the caller's thread in the order of a one-thread run, and only the candidates' validity tests run on
+// the engine's shared pool (WorkerPool), each writing its own flag; they share nothing else but
+// read-only map data. The draws are still taken under samplerMutex_, as createParticle may be called from
+// any thread. The last-initialisation fields are written only on the caller's thread.
 
 namespace VelnoraCpp {
 
@@ -99,11 +103,15 @@ BaseParticle::Particles PFInitializeMultiThread<P>::onParticleInitialization(
 
     const size_t target = numParticles > 0 ? static_cast<size_t>(numParticles) : 0;
     BaseParticle::Particles particles(target);
-    WorkerPool::run(target, Current::getNumThreads(static_cast<unsigned>(std::max(numThreads_, 1))),
-                    [&](size_t i) {
-                        particles[i] = createParticle(propertyId, buildingId, floorId, *params, type,
-                                                      GenerateParticleParams::INITIALIZATION, t0, heading);
-                    });
+    const unsigned threads = Current::getNumThreads(static_cast<unsigned>(std::max(numThreads_, 1)));
+    if (threads <= 1) {
+        for (size_t i = 0; i < target; ++i) {
+            particles[i] = createParticle(propertyId, buildingId, floorId, *params, type,
+                                          GenerateParticleParams::INITIALIZATION, t0, heading);
+        }
+    } else {
+        placeInParallel(propertyId, buildingId, floorId, *params, type, t0, heading, threads, particles);
+    }
 
     // The slots left empty are the failures; removing them from the largest index down keeps every index
     // still to be removed in place.
@@ -126,6 +134,60 @@ BaseParticle::Particles PFInitializeMultiThread<P>::onParticleInitialization(
 }
 
 template <typename P>
+void PFInitializeMultiThread<P>::placeInParallel(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                                 GenerateParticleParams& params, ParticleProbType type,
+                                                 double time_ms, const std::optional<HeadingData>& heading,
+                                                 unsigned threads, BaseParticle::Particles& particles) {
+    // The candidates are drawn on this thread in the order of one thread's run, and tested in parallel a
+    // block at a time; then each slot in turn takes the first valid candidate after the previous slot's
+    // last draw, failing after maxTries draws, and draws its heading offset and step factor. Every slot
+    // so gets the particle that one thread would make, whatever the thread count. The draws beyond the
+    // last slot's are the call's own sampler's and change nothing else.
+    // Without the filter no point is valid, and nothing is drawn.
+    if (this->filter_ == nullptr) return;
+    std::vector<Eigen::Vector2d> candidates;
+    std::vector<uint8_t> valid;
+    const auto drawBlock = [&](size_t count) {
+        const size_t first = candidates.size();
+        {
+            MutexLock lock(samplerMutex_);
+            for (size_t k = 0; k < count; ++k) candidates.push_back(params.sampler.sample());
+        }
+        valid.resize(candidates.size());
+        WorkerPool::run(count, threads, [&](size_t k) {
+            valid[first + k] =
+                isValidCandidate(propertyId, buildingId, floorId, params, candidates[first + k]);
+        });
+    };
+    size_t next = 0;
+    for (size_t slot = 0; slot < particles.size(); ++slot) {
+        std::optional<Eigen::Vector2d> point;
+        for (int32_t tries = 0; tries < params.maxTries && !point; ++tries, ++next) {
+            // At least one candidate for each slot left, so that the blocks stay few.
+            if (next == candidates.size())
+                drawBlock(std::max<size_t>(kMinCandidateBlock, particles.size() - slot));
+            if (valid[next]) point = candidates[next];
+        }
+        if (point) {
+            particles[slot] = makeParticle(Mercator((*point)(0), (*point)(1)), type,
+                                           GenerateParticleParams::INITIALIZATION, time_ms, heading);
+        }
+    }
+}
+
+template <typename P>
+bool PFInitializeMultiThread<P>::isValidCandidate(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                                                  const GenerateParticleParams& params,
+                                                  const Eigen::Vector2d& candidate) const {
+    // The isoline test is the cheaper of the two and both must pass, so it goes first.
+    if (params.isolineLevel &&
+        !GaussianCalc::isWithinIsoline(candidate, params.invCholL, params.mean, *params.isolineLevel))
+        return false;
+    const Mercator point(candidate(0), candidate(1));
+    return this->filter_->isPointLocationValid(propertyId, buildingId, floorId, point);
+}
+
+template <typename P>
 std::shared_ptr<BaseParticle> PFInitializeMultiThread<P>::createParticle(
     int32_t propertyId, int32_t buildingId, int32_t floorId, GenerateParticleParams& params,
     ParticleProbType type, GenerateParticleParams::Type particleType, double time_ms,
@@ -135,14 +197,21 @@ std::shared_ptr<BaseParticle> PFInitializeMultiThread<P>::createParticle(
         return nullptr;
     const std::shared_ptr<Mercator> point = generatePoint(propertyId, buildingId, floorId, params);
     if (!point) return nullptr;
+    return makeParticle(*point, type, particleType, time_ms, heading);
+}
+
+template <typename P>
+std::shared_ptr<BaseParticle> PFInitializeMultiThread<P>::makeParticle(
+    const Mercator& point, ParticleProbType type, GenerateParticleParams::Type particleType, double time_ms,
+    const std::optional<HeadingData>& heading) {
     const float headingOffset = sampleInitHeadingOffset(heading);
     const float stepScf = sampleInitStepScf();
     if (particleType == GenerateParticleParams::INJECTION) {
-        auto particle = std::make_shared<P>(point->getX(), point->getY(), headingOffset, stepScf);
+        auto particle = std::make_shared<P>(point.getX(), point.getY(), headingOffset, stepScf);
         particle->setParticleInjection(type, time_ms);
         return particle;
     }
-    auto particle = std::make_shared<P>(point->getX(), point->getY(), type, LogProb(0.0F));
+    auto particle = std::make_shared<P>(point.getX(), point.getY(), type, LogProb(0.0F));
     particle->setHeadingOffset(headingOffset);
     particle->setStepLengthSCF(stepScf);
     particle->setCreatedAt(time_ms);
@@ -162,13 +231,8 @@ std::shared_ptr<Mercator> PFInitializeMultiThread<P>::generatePoint(int32_t prop
             MutexLock lock(samplerMutex_);
             s = params.sampler.sample();
         }
-        // The isoline test is the cheaper of the two and both must pass, so it goes first.
-        if (params.isolineLevel &&
-            !GaussianCalc::isWithinIsoline(s, params.invCholL, params.mean, *params.isolineLevel))
-            continue;
-        auto candidate = std::make_shared<Mercator>(s(0), s(1));
-        if (this->filter_->isPointLocationValid(propertyId, buildingId, floorId, *candidate))
-            return candidate;
+        if (isValidCandidate(propertyId, buildingId, floorId, params, s))
+            return std::make_shared<Mercator>(s(0), s(1));
     }
     return nullptr;
 }

@@ -20,15 +20,15 @@ namespace VelnoraCpp {
 // The particle filter's initializer: a fresh particle set spread over the Gaussian of a source's position
 // (its point and accuracy). Candidate points are drawn from the Gaussian and kept only where the filter
 // says a user can stand and inside the Gaussian's isoline of the source's level; each particle gets a
-// random heading offset and step-length factor. The particles of one call are made in parallel on the caller
-// and the engine's shared pool (WorkerPool), by at most Current::getNumThreads(numThreads) threads. The same
-// particle factory (createParticle) serves the injector.
+// random heading offset and step-length factor. The candidates' tests of one call run in parallel on the
+// caller and the engine's shared pool (WorkerPool), by at most Current::getNumThreads(numThreads) threads;
+// the set made is the same at every thread count. The same particle factory (createParticle) serves the
+// injector.
 //
-// Threads: every operation is called from the filter's serial queue, one call at a time. Inside one call
-// its items share the samplers below and the generation record's point sampler; every draw from
-// them is taken under `samplerMutex_`, so that with one thread and a fixed seed (RandomSeed) the draws
-// happen in particle order and a run is reproducible bit for bit. The map-validity and isoline tests run
-// outside the lock.
+// Threads: every operation is called from the filter's serial queue, one call at a time. Every draw from
+// the samplers below and the generation record's point sampler is taken under `samplerMutex_` and in
+// particle order, so that with a fixed seed (RandomSeed) a run is reproducible bit for bit. The
+// map-validity and isoline tests run outside the lock.
 template <typename P>
 class PFInitializeMultiThread : public PPFInitializer<P> {
   public:
@@ -84,10 +84,26 @@ class PFInitializeMultiThread : public PPFInitializer<P> {
     static float initialLogProb();
 
   private:
+    // Candidates drawn for the parallel validity tests at least at a time.
+    static constexpr size_t kMinCandidateBlock = 64;
+
     // A candidate point drawn by `params` that is a valid standing point of the zone (and inside the
     // isoline when the record has one); null after maxTries draws.
     std::shared_ptr<Mercator> generatePoint(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                             GenerateParticleParams& params);
+    // Whether `candidate` lies inside the record's isoline (when it has one) and is a valid standing point.
+    bool isValidCandidate(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                          const GenerateParticleParams& params, const Eigen::Vector2d& candidate) const;
+    // The particle of kind `particleType` at `point`, with its heading offset and step factor drawn.
+    std::shared_ptr<BaseParticle> makeParticle(const Mercator& point, ParticleProbType type,
+                                               GenerateParticleParams::Type particleType, double time_ms,
+                                               const std::optional<HeadingData>& heading);
+    // Fills every slot of `particles` with the particle that a one-thread run of the slots in order would
+    // make (null where it fails), testing the candidates on `threads` threads.
+    void placeInParallel(int32_t propertyId, int32_t buildingId, int32_t floorId,
+                         GenerateParticleParams& params, ParticleProbType type, double time_ms,
+                         const std::optional<HeadingData>& heading, unsigned threads,
+                         BaseParticle::Particles& particles);
 
     ParticleProbType lastInitProbType_ = ParticleProbType::INIT;
     double lastInitTime_ms_ = 0.0;

@@ -292,7 +292,7 @@ TEST_F(PFInitializeMultiThreadTest, AnEllipseOutsideTheVenuePlacesNothingAndKeep
     EXPECT_TRUE(filter->getParticles().empty());
 }
 
-TEST_F(PFInitializeMultiThreadTest, OneThreadAndAFixedSeedGiveTheSameSetEveryRun) {
+TEST_F(PFInitializeMultiThreadTest, AFixedSeedGivesTheSameSetWhateverTheThreadCount) {
     struct Snapshot {
         double x, y;
         float offset, scf;
@@ -319,8 +319,12 @@ TEST_F(PFInitializeMultiThreadTest, OneThreadAndAFixedSeedGiveTheSameSetEveryRun
         int32_t threads;
         unsigned threadLimit;
     };
-    // A pool asked of one thread, or of four under a process-wide limit of one (as a replay sets it).
-    const Case cases[] = {{"one thread", 1, 0}, {"four threads limited to one", 4, 1}};
+    // A pool asked of one thread, of four under a process-wide limit of one (as a replay sets it), and
+    // of four and eight threads: the same particles in the same order, and a sequence of ids alike.
+    const Case cases[] = {{"one thread", 1, 0},
+                          {"four threads limited to one", 4, 1},
+                          {"four threads", 4, 0},
+                          {"eight threads", 8, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<Snapshot> again = run(c.threads, c.threadLimit);
