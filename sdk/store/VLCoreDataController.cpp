@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -405,8 +406,14 @@ void VLCoreDataController::resetForTesting() {
 }
 
 void VLCoreDataController::initCoreData() {
+    if (!openStore()) return;
+    // What a write killed before it committed, or a removal killed before its files went, left behind.
+    removeUnnamedPayloadFiles();
+}
+
+bool VLCoreDataController::openStore() {
     std::lock_guard<std::mutex> lock(storeMutex_);
-    if (store_) return;
+    if (store_) return false;
     std::error_code created;
     fs::create_directories(PlatformSandbox::documentsDirectory(), created);
     std::string error;
@@ -427,6 +434,7 @@ void VLCoreDataController::initCoreData() {
         VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__, "Error migrating store: %s",
                    error.c_str());
     }
+    return store_ != nullptr;
 }
 
 std::shared_ptr<ObjectStore> VLCoreDataController::mainContext() const {
@@ -663,6 +671,7 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
         return true;
     });
     if (!saved) return;
+    removeUnnamedPayloadFiles();
     propertyInfosUpdated_.store(true);
 }
 
@@ -836,6 +845,7 @@ void VLCoreDataController::storeMapDataList(Owner owner, int64_t ownerId, const 
         }
         return true;
     });
+    removeUnnamedPayloadFiles();
 }
 
 void VLCoreDataController::storePropertyFiles(int64_t propertyId, const VLMapDataResponse& propertyData) {
@@ -867,6 +877,7 @@ void VLCoreDataController::storeBuildingFileList(int64_t propertyId, int64_t bui
         }
         return true;
     });
+    removeUnnamedPayloadFiles();
 }
 
 std::vector<DownloadFileInfo> VLCoreDataController::filesToDownload(bool language, const char* function) {
@@ -957,6 +968,7 @@ void VLCoreDataController::insertOrUpdateOwner(Owner owner, const VLParsedDataRe
               }
               return true;
           });
+    removeUnnamedPayloadFiles();
 }
 
 void VLCoreDataController::insertOrUpdateProperty(const VLParsedDataResponse& data) {
@@ -1066,6 +1078,33 @@ void VLCoreDataController::forgetDownloaded(Owner owner, int64_t ownerId) {
     (owner == Owner::property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).erase(ownerId);
 }
 
+// ----- Payload files -----
+
+void VLCoreDataController::removeUnnamedPayloadFiles() {
+    // Under the writer lock, so that no write lists or downloads a file meanwhile: a payload file is
+    // written inside the write that marks its rows downloaded.
+    readLatest("removeUnnamedPayloadFiles()", false, [&](StoreConnection& db) {
+        std::set<std::string> named;
+        SQLite::Statement query(db,
+                                "SELECT dataId FROM DataObject WHERE dataId IS NOT NULL UNION "
+                                "SELECT dataId FROM Language WHERE dataId IS NOT NULL");
+        while (query.executeStep()) named.insert(query.getColumn(0).getString());
+        const fs::path folder = fs::path(PlatformSandbox::documentsDirectory()) / kPayloadFolder;
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (named.count(name) != 0) continue;
+            std::error_code removed;
+            if (entry->is_regular_file(removed) && fs::remove(entry->path(), removed)) {
+                VLPrint::p(VLPrint::Level::debug, __FILE__, "removeUnnamedPayloadFiles()", __LINE__,
+                           "removed payload file %s, which no stored file names", name.c_str());
+            }
+        }
+        return true;
+    });
+}
+
 // ----- Removal -----
 
 void VLCoreDataController::removeAllRows(Owner owner) {
@@ -1077,6 +1116,7 @@ void VLCoreDataController::removeAllRows(Owner owner) {
         (property ? propertyDownloadedStatus_ : buildingDownloadedStatus_).clear();
         return true;
     });
+    removeUnnamedPayloadFiles();
 }
 
 void VLCoreDataController::removeAllPropertyData() { removeAllRows(Owner::property); }
@@ -1100,6 +1140,7 @@ void VLCoreDataController::removePropertyData(int64_t propertyId) {
         forgetDownloaded(Owner::property, propertyId);
         return true;
     });
+    removeUnnamedPayloadFiles();
 }
 
 void VLCoreDataController::removeBuildingData(int64_t buildingId) {
@@ -1113,6 +1154,7 @@ void VLCoreDataController::removeBuildingData(int64_t buildingId) {
         forgetDownloaded(Owner::building, buildingId);
         return true;
     });
+    removeUnnamedPayloadFiles();
 }
 
 // ----- Style data -----

@@ -286,6 +286,11 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     void insertOrUpdateOwner(Owner owner, const VLParsedDataResponse& data);
     VLData styleData(Owner owner, int64_t ownerId, int64_t code, const char* function);
     void removeAllRows(Owner owner);
+    // Opens the store file; true when this call opened it.
+    bool openStore();
+    // Removes every file of the payload folder that no file row names: the payloads of rows removed or
+    // pointed at another file, and what a write killed before it committed left there.
+    void removeUnnamedPayloadFiles();
     // Drops the remembered "downloaded" of the owner; called inside the writes that make it untrue.
     void forgetDownloaded(Owner owner, int64_t ownerId);
 

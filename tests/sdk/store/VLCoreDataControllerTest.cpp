@@ -530,6 +530,59 @@ TEST_F(Removal, RemovingAllRowsOfAKindTakesEverythingUnderThem) {
     EXPECT_TRUE(store().getDataFilesToDownload().empty());
 }
 
+TEST_F(Removal, ThePayloadFilesOfRemovedOrRelistedRowsGoAndFilesStillNamedStay) {
+    const Bytes large = gzip(Bytes(20000, 7), 0);
+    const auto stored = [](const char* fileId) {
+        return fs::exists(*VLCoreDataController::payloadFilePath(fileId));
+    };
+    const auto download = [&](const char* group, const char* fileId) {
+        store().updateDownloadData({group, fileId, 1, -1}, large);
+        ASSERT_TRUE(stored(fileId)) << fileId;
+    };
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}, {6, dataOf(bytesOf("{}"))}});
+    VLMapDataResponse list;
+    list.dataItems = {propertyFile(600, "poly")};
+    store().storePropertyFiles(5, list);
+    list.dataItems = {propertyFile(600, "poly6")};
+    store().storePropertyFiles(6, list);
+    store().storeBuildingFileList(5, 34, buildingList(34, 9, {{1700, "first"}, {800, "shared"}}));
+    store().storeBuildingFileList(5, 35, buildingList(35, 9, {{800, "shared"}}));
+    download("5", "poly");
+    download("5", "poly6");
+    download("5:34", "first");
+    download("5:34", "shared");
+
+    // A new list points the building's row at another file: the old one goes, the unchanged one stays.
+    store().storeBuildingFileList(5, 34, buildingList(34, 10, {{1700, "second"}, {800, "shared"}}));
+    EXPECT_FALSE(stored("first"));
+    EXPECT_TRUE(stored("shared"));
+    download("5:34", "second");
+    // A removed building takes its own files; a file another building lists stays.
+    store().removeBuildingData(34);
+    EXPECT_FALSE(stored("second"));
+    EXPECT_TRUE(stored("shared"));
+    store().removeAllBuildingData();
+    EXPECT_FALSE(stored("shared"));
+    // A property's removed data, and a property the new list leaves out.
+    store().removePropertyData(5);
+    EXPECT_FALSE(stored("poly"));
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf("{}"))}});
+    EXPECT_FALSE(stored("poly6"));
+
+    // What a killed write left in the folder goes at the next open; a payload still named stays.
+    store().storeBuildingFileList(5, 36, buildingList(36, 9, {{1700, "kept"}}));
+    download("5:36", "kept");
+    const fs::path folder = fs::path(*VLCoreDataController::payloadFilePath("kept")).parent_path();
+    std::ofstream(folder / "never-committed") << "x";
+    std::ofstream(folder / ".kept.tmp-4711") << "x";
+    reopen();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_FALSE(fs::exists(folder / "never-committed"));
+    EXPECT_FALSE(fs::exists(folder / ".kept.tmp-4711"));
+    EXPECT_TRUE(stored("kept"));
+    EXPECT_EQ(*entry(store().getBuildingData(36), 1700), Bytes(20000, 7));
+}
+
 TEST_F(Removal, ARemovalForgetsThatTheOwnerWasDownloaded) {
     struct Case {
         const char* name;
