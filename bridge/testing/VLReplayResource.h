@@ -85,8 +85,8 @@ class VLReplayResource {
     // characters shown as "?".
     static std::string excerpt(std::string_view text);
 
-    // number(text) as a float, for a recorded sensor value; nothing when `text` (after leading spaces and
-    // tabs and a sign) names NaN or infinity, or its number lies beyond the float range.
+    // number(text) as a float, for a recorded sensor or radio value; nothing when `text` (after leading
+    // spaces and tabs and a sign) names NaN or infinity, or its number lies beyond the float range.
     static std::optional<float> finiteFloat(std::string_view text);
     static std::string notFiniteReason(size_t field, std::string_view text);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bridge/testing/VLReplayGroups.h"
 #include "bridge/testing/VLReplayResource.h"
@@ -32,6 +34,29 @@ std::string upperCase(std::string text) {
 
 // Fields each served kind needs (the last position read, plus one).
 size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
+
+// The fields of a row of `kind` that are read as numbers (the GPS row's latitude, longitude and
+// accuracy; the Wi-Fi reading's level; the beacon's major, minor and level).
+std::vector<size_t> numberFields(Kind kind) {
+    switch (kind) {
+        case Kind::Gps:
+            return {3, 4, 5};
+        case Kind::Wifi:
+            return {5};
+        case Kind::Ble:
+            return {6, 7, 8};
+        default:
+            return {};
+    }
+}
+
+// The first number field of the row that names NaN or infinity or lies beyond the float range.
+std::optional<size_t> notFiniteField(Kind kind, const std::vector<std::string_view>& fields) {
+    for (const size_t field : numberFields(kind)) {
+        if (field < fields.size() && !VLReplayResource::finiteFloat(fields[field])) return field;
+    }
+    return std::nullopt;
+}
 
 const char* kindName(Kind kind) {
     switch (kind) {
@@ -79,7 +104,7 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording.lines[i]);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
-        if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5) {
+        if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !notFiniteField(kind, fields)) {
             const double latitude = VLReplayResource::number(fields[3]);
             const double longitude = VLReplayResource::number(fields[4]);
             initialGpsLoc_ =
@@ -98,6 +123,10 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         if (fields.size() < fieldsNeeded(kind)) {
             countPassedOver(
                 number, VLReplayResource::shortRowReason(kindName(kind), fieldsNeeded(kind), fields.size()));
+            continue;
+        }
+        if (const std::optional<size_t> bad = notFiniteField(kind, fields)) {
+            countPassedOver(number, VLReplayResource::notFiniteReason(*bad, fields[*bad]));
             continue;
         }
         if (!noteRowTime(*time, number)) continue;

@@ -125,6 +125,11 @@ TEST_F(ReplayReadersTest, EachRadioRowKindReachesItsIntakeCallAtItsMoment) {
          "GPS,1000,0,1,2,3\nWIFI,2000,0,s1,b1,-60\nWIFI,86402000,0,s2,b2,-61\nWIFI,3000,0,s3,b3,-62\n",
          {{"gps 1 2 3", 500}, {"wifi [b1|s1|-60]", 1500}, {"wifi [b3|s3|-62]", 2500}},
          1},
+        {"a fix or reading whose number is NaN, infinite or beyond the float range is passed over",
+         "GPS,1000,0,nan,2,3\nGPS,1000,0,1,2,3\nWIFI,2000,0,s1,b1,-inf\nWIFI,2000,0,s2,b2,-61\n"
+         "BLE,2000,0,s,b,u,1,2,1e39\n",
+         {{"gps 1 2 3", 500}, {"wifi [b2|s2|-61]", 1500}},
+         3},
         {"the peer's rows and lines of other kinds",
          "ADHOCBLE,1000,0,dev,1,2,AB\nNOTE,1000,0\nGPS,1000,0,1,2,3\n",
          {{"gps 1 2 3", 500}},
