@@ -96,6 +96,30 @@ class DataCaptureReplayTest : public ::testing::Test {
             SensorDataListeningState::Builder().setListener(&accelerometer_).setAccelerometer().build());
     }
 
+    // Replays a recording made at `recorded_ms` whose fix places the engine in building 1, whose
+    // controller asks for the sensors; the stop at 4 s stands for the engine's own stop request. Nothing
+    // due before the engine listened (not before the fix placed it) reaches the intake, every sample due
+    // while it listened does, at its recorded spacing, and nothing due after the stop does (the one due
+    // at the stop itself was delivered as the clock reached it).
+    void expectSamplesOnlyWhileTheEngineListens(double recorded_ms) {
+        DataCapturePackageBuilder builder =
+            TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, recorded_ms);
+        builder.restingPhone(recorded_ms + 3000.0, recorded_ms + 6000.0, 20.0);
+        const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
+        builder.gpsFix(recorded_ms + 500.0, centroid.getLatitude(), centroid.getLongitude(), 50.0f);
+        startReplay(builder);
+        clock_.pass(4000ms);
+        facade_->stopListeningSensors();
+        clock_.pass(3000ms);
+        std::vector<double> since_ms;
+        for (const double time_ns : accelerometer_.sensorTimes.all())
+            since_ms.push_back(time_ns * 1e-6 - recorded_ms);
+        ASSERT_GT(since_ms.size(), 10u);
+        EXPECT_GT(since_ms.front(), 500.0);
+        EXPECT_EQ(since_ms.back(), 4000.0);
+        for (size_t i = 1; i < since_ms.size(); ++i) EXPECT_NEAR(since_ms[i] - since_ms[i - 1], 20.0, 1e-3);
+    }
+
     TestSupport::ScopedMapData mapData_;
     std::unique_ptr<TestSupport::VenueBuilder> venue_ = TestSupport::standardVenue();
     // Declared before the facade, which calls it until it is gone.
@@ -151,28 +175,12 @@ TEST_F(DataCaptureReplayTest, TheSecondSyntheticFixComesBeforeTheRecordingsLastE
 }
 
 TEST_F(DataCaptureReplayTest, SensorSamplesReachTheIntakeOnlyWhileTheEngineListens) {
-    // The recorded fix places the engine in building 1, whose controller asks for the sensors; the stop
-    // at 4 s stands for the engine's own stop request.
-    DataCapturePackageBuilder builder =
-        TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, kRecorded_ms);
-    builder.restingPhone(kRecorded_ms + 3000.0, kRecorded_ms + 6000.0, 20.0);
-    const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
-    builder.gpsFix(kRecorded_ms + 500.0, centroid.getLatitude(), centroid.getLongitude(), 50.0f);
-    startReplay(builder);
-    clock_.pass(4000ms);
-    facade_->stopListeningSensors();
-    clock_.pass(3000ms);
-    std::vector<double> recorded_ms;
-    for (const double time_ns : accelerometer_.sensorTimes.all())
-        recorded_ms.push_back(time_ns * 1e-6 - kRecorded_ms);
-    ASSERT_GT(recorded_ms.size(), 10u);
-    // Nothing due before the engine listened (not before the fix placed it), every sample due while it
-    // listened, and nothing due after the stop (the one due at the stop itself was delivered as the
-    // clock reached it).
-    EXPECT_GT(recorded_ms.front(), 500.0);
-    EXPECT_EQ(recorded_ms.back(), 4000.0);
-    for (size_t i = 1; i < recorded_ms.size(); ++i)
-        EXPECT_NEAR(recorded_ms[i] - recorded_ms[i - 1], 20.0, 1e-3);
+    expectSamplesOnlyWhileTheEngineListens(kRecorded_ms);
+}
+
+TEST_F(DataCaptureReplayTest, ARecordingAheadOfTheDeviceClockIsPacedAsRecorded) {
+    // The recording device's clock ran a day ahead: the replay offset is negative.
+    expectSamplesOnlyWhileTheEngineListens(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
 }
 
 TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreReplayed) {
