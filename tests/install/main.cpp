@@ -12,8 +12,9 @@
 //   list and the map-data files from them.
 // - judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M REPLAY_BUILDINGS: judges the positions
 //   that the example host heard while it fed a walk live (its --out file). Its median error must lie
-//   within 10 % of the medians that `velnora replay` gives for the same walk (one seed, or several for
-//   a real walk, whose dot differs more from seed to seed than 10 %), and its dot must stand only in
+//   within 10 % of the median that `velnora replay` gives for the same walk with one seed; given several
+//   (a real walk, whose dot differs more from seed to seed than 10 %), it must be at most 10 % above the
+//   highest of them. Its dot must stand only in
 //   buildings where the replay's stood. REPLAY_MEDIANS_M and REPLAY_BUILDINGS are comma-separated lists
 //   of the replays' median errors and of the building ids their dots stood in.
 //
@@ -514,7 +515,13 @@ int main(int argc, char** argv) {
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
     if (judge) {
         const auto [lowest, highest] = std::minmax_element(replayMedians_m.begin(), replayMedians_m.end());
-        if (median_m < (1.0 - kLiveMedianShare) * *lowest || median_m > (1.0 + kLiveMedianShare) * *highest)
+        // With several replays (a real walk) a live median below them all passes: the live feed's timing
+        // moves a real walk's dot by more than the replays' seeds do (5.5 to 10.7 m live on the sample's
+        // walk against 9.5 to 11.6 m over ten seeds), and a dot better than the replay's is no fault of
+        // the live path.
+        const bool belowPasses = replayMedians_m.size() > 1;
+        if ((!belowPasses && median_m < (1.0 - kLiveMedianShare) * *lowest) ||
+            median_m > (1.0 + kLiveMedianShare) * *highest)
             return fail("the live median error is not within 10 % of the replays' " +
                         std::to_string(*lowest) + " to " + std::to_string(*highest) + " m");
     }
