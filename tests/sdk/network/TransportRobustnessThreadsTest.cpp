@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 // Short, yet long enough for a good loopback request on a busy machine under a sanitizer.
 constexpr std::chrono::milliseconds kShortTimeout{1000};
 constexpr int64_t kReplyCap = int64_t{8} << 20;
-constexpr int64_t kHugeReply = int64_t{100} << 20;
+constexpr int64_t kHugeReply = int64_t{1} << 30;
 
 // Holds the slow route's handlers until the test opens it.
 class Gate {
@@ -201,7 +201,9 @@ TEST_F(TransportRobustnessThreadsTest, EachMisbehaviourEndsInTheFailureResultAnd
     }
     gate_->open();
     server_.stop();
-    // The client ended each 100 MB reply at its cap; the server never got to send one whole.
+    // The client ended each 1 GB reply at its cap; the server never got to send one whole. (What the
+    // server gets out is the cap, the loopback's buffers and what flows until the client's close reaches
+    // it: about 30 MB in a plain build, about 100 MB under ThreadSanitizer.)
     EXPECT_LT(sent_->load(), kHugeReply);
     // Every request reached the server as sent: GETs without a body, the shared POST with its body.
     for (const test::LoggedRequest& seen : server_.requests()) {
@@ -213,7 +215,7 @@ TEST_F(TransportRobustnessThreadsTest, EachMisbehaviourEndsInTheFailureResultAnd
     }
 }
 
-TEST(TransportReplyCapTest, TheDefaultCapStopsA100MegabyteReply) {
+TEST(TransportReplyCapTest, TheDefaultCapStopsTheHugeReply) {
     EXPECT_LT(TransportConfiguration{}.maxReplyBytes, kHugeReply);
 }
 
