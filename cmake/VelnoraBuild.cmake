@@ -5,6 +5,12 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# The presets link with lld: linking the test programs with the system linker took a large part of a
+# build (about 4 s a program against 1 s).
+if(VELNORA_LINKER)
+    add_link_options(-fuse-ld=${VELNORA_LINKER})
+endif()
+
 # Floating-point results must not depend on whether the CPU fuses multiply-adds.
 add_compile_options(-ffp-contract=off)
 
@@ -106,7 +112,8 @@ endfunction()
 # Each test case becomes its own ctest entry carrying LABELS. Executables labelled "concurrency" are
 # also collected under velnora_concurrency_tests, which the ThreadSanitizer preset builds. TIMEOUT gives
 # each test case of the target a longer limit than the presets' default, for the few that replay long
-# generated walks.
+# generated walks, and a cost as high: ctest starts the costliest tests first, and a clean tree has no
+# timings of its own, so without it the longest walks would start last and finish alone.
 function(velnora_add_gtest target)
     cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS;LINK" ${ARGN})
     if(NOT ARG_SOURCES)
@@ -129,7 +136,7 @@ function(velnora_add_gtest target)
     if(ARG_TIMEOUT)
         file(APPEND "${label_script}"
              "if(${target}_TESTS)\n"
-             "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT})\n"
+             "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})\n"
              "endif()\n")
     endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
