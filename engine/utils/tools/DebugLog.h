@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <type_traits>
 
 namespace VelnoraCpp {
 
@@ -11,10 +12,11 @@ namespace VelnoraCpp {
 //
 // Text that comes from outside the engine (names, identifiers) must be passed as a "%s" argument, never
 // as the format: the format attribute lets the compiler check every call.
+//
+// Stateless and trivially destructible, so that the process-wide instance is usable until the process
+// ends: objects destroyed at exit after it (a static engine manager) still log from their destructors.
 class DebugLog {
   public:
-    virtual ~DebugLog() = default;
-
     // Error level, prefix "VELNORALib ERROR:    ".
     void e(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // Verbose level, prefix "VELNORALib VERBOSE:    ".
@@ -31,5 +33,6 @@ class DebugLog {
 
 // The process-wide logger, alive from static initialisation until the process ends.
 extern const DebugLog debugLog;
+static_assert(std::is_trivially_destructible_v<DebugLog>);
 
 }  // namespace VelnoraCpp
