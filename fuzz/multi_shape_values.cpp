@@ -4,11 +4,14 @@
 // fails). Any JSON must decode or refuse without a fault, the shape chosen must be the one the value
 // has, and what decodes must encode and decode again unchanged. The sanitizers catch any other fault.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
 
 #include "fuzz/ReplyRoundTrip.h"
 #include "sdk/models/KeywordType.h"
@@ -90,19 +93,39 @@ void checkWorkingHours(const Value& value, std::string_view text) {
     if (decoded && !value.IsObject()) check(decoded->keysAndValues().empty());
 }
 
+// True when a number of `value`, at any depth, is infinite. Walked with a list, not by recursion: the
+// text may nest deeper than the stack allows.
+bool holdsAnInfiniteNumber(const Value& value) {
+    std::vector<const Value*> pending{&value};
+    while (!pending.empty()) {
+        const Value* next = pending.back();
+        pending.pop_back();
+        if (next->IsDouble() && std::isinf(next->GetDouble())) return true;
+        if (next->IsArray()) {
+            for (const auto& element : next->GetArray()) pending.push_back(&element);
+        } else if (next->IsObject()) {
+            for (const auto& member : next->GetObject()) pending.push_back(&member.value);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    // The decoder's own parse settings; a text it does not parse decodes as nothing.
+    // The parser's view of the text after a byte-order mark, which the decoder skips (read as raw bytes:
+    // the parser's own encoded stream would skip any of the mark's three bytes alone). The decoder
+    // converts numbers itself, exactly, and refuses one beyond the largest double, which the parser reads
+    // as infinite; only the values' types are judged here, so the parser's conversion serves. A text
+    // that does not parse decodes as nothing.
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    rapidjson::MemoryStream stream(body.data(), body.size());
     rapidjson::Document value;
-    value.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-                rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (value.HasParseError()) {
-        // The decoder checks text with its own, faster test; it must refuse what the parser refuses
-        // (the decoder alone skips a leading byte-order mark).
-        if (text.substr(0, 3) != "\xEF\xBB\xBF")
-            check(!Velnora::JsonDecoder::decode<Velnora::VersatileType>(text).ok());
+    value.ParseStream<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream);
+    if (value.HasParseError() || holdsAnInfiniteNumber(value)) {
+        check(!Velnora::JsonDecoder::decode<Velnora::VersatileType>(text).ok());
         return 0;
     }
     checkVersatileType(value, text);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/utils/helpers/JsonExactNumbers.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
@@ -191,10 +192,12 @@ void UserDefaults::reset() {
 }
 
 std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) {
+    // Numbers are read exactly, so that a double written back as its shortest text reads back as the
+    // same double at every launch; a byte-order mark (a file saved by an editor) is passed over.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     rapidjson::Document document;
-    // The iterative parser keeps deeply nested input off the call stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!VelnoraCpp::parseJsonWithExactNumbers(bytes, document) || !document.IsObject()) {
         debugLog.e("UserDefaults: the settings file is not a JSON object");
         return std::nullopt;
     }

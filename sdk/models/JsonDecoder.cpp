@@ -7,14 +7,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/utils/helpers/JsonExactNumbers.h"
+
 namespace Velnora {
 
 namespace {
-
-// Numbers are read to the nearest double and nesting takes no stack. Text is checked to be UTF-8 over
-// the whole input before the parse (outside strings the grammar admits ASCII only), which is much
-// faster than the parser's check of every character.
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
 
 // True when `bytes` is well-formed UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF, no
 // truncated sequence.
@@ -131,9 +128,10 @@ bool readInteger(JsonDecoder& decoder, const rapidjson::Value& value, Integer& o
 bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    // Text is checked to be UTF-8 over the whole input before the parse (outside strings the grammar
+    // admits ASCII only), which is much faster than the parser's check of every character.
     if (!isWellFormedUtf8(bytes)) return false;
-    root.Parse<kParseFlags>(bytes.data(), bytes.size());
-    return !root.HasParseError();
+    return VelnoraCpp::parseJsonWithExactNumbers(bytes, root);
 }
 
 bool JsonDecoder::expectObject() { return current_->IsObject() || mismatch("an object", "Dictionary"); }

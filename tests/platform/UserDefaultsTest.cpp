@@ -163,6 +163,32 @@ TEST_F(UserDefaultsTest, MalformedFilesGiveAnEmptyStoreAndBadMembersAreSkipped) 
     EXPECT_EQ(mixed->at("big"), UserDefaults::Value(18446744073709551615.0));
 }
 
+TEST_F(UserDefaultsTest, NumbersReadBackUnchangedAfterEveryWriteAndAByteOrderMarkIsPassedOver) {
+    // A number the file holds is written back as its double's shortest text: it must read back as the
+    // same double, or every launch would move it (found by fuzzing: a 66-digit integer moved by one
+    // unit in the last place).
+    const char* const numbers[] = {
+        "180467442737777777770000000000000134290300682784676877777709551615",
+        "0.1",
+        "2.2250738585072014e-308",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "-9292233720",
+        "123456789.12345678901234567890123456789e-5",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const auto read = UserDefaults::parse(std::string("{\"n\":") + number + "}");
+        ASSERT_TRUE(read.has_value());
+        const auto again = UserDefaults::parse(UserDefaults::serialize(*read));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(*again, *read);
+    }
+    const auto marked = UserDefaults::parse("\xEF\xBB\xBF{\"a\": 1}");
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_EQ(marked->at("a"), UserDefaults::Value(int64_t{1}));
+}
+
 TEST_F(UserDefaultsTest, SynchronizeFailsWithoutAFileOrAWritableFolder) {
     EXPECT_FALSE(defaults().synchronize());
     defaults().open((folder_ / "missing-folder" / "settings.json").string());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -148,6 +149,37 @@ TEST(JsonDecoderTest, NumbersFollowTheirFieldsRange) {
     auto notNumbers = JsonDecoder::decode<StyleInformation>(R"({"location":[1,"2"]})");
     ASSERT_FALSE(notNumbers.ok());
     EXPECT_EQ(notNumbers.error().codingPath, "location[1]");
+}
+
+TEST(JsonDecoderTest, EveryNumberIsReadToTheNearestDoubleWithoutReadingOutsideTheParser) {
+    // Numbers of many digits with an exponent made the parser's own full-precision conversion read
+    // outside its table of powers of ten (a crash found by fuzzing a reply). Each must now decode to what
+    // the C library's correctly rounded strtod gives; one too small for a double is zero.
+    const std::string numbers[] = {
+        "22222." + std::string(48, '2') + std::string(150, '0') + "21200e-460",
+        "0." + std::string(400, '0') + "1e300",
+        "1" + std::string(30, '7') + "." + std::string(700, '9') + "e-20",
+        "0.1",
+        "-2.5e-3",
+        "1.7976931348623157e308",
+        "4.9e-324",
+        "1e-400",
+        "-1e-400",
+        "123456789012345678901234567890",
+        "-0.0",
+    };
+    for (const std::string& number : numbers) {
+        SCOPED_TRACE(number.substr(0, 40));
+        auto style = JsonDecoder::decode<StyleInformation>(R"({"location":[)" + number + "]}");
+        ASSERT_TRUE(style.ok()) << style.error().description();
+        ASSERT_EQ(style->location->size(), 1u);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        const double decoded = style->location->front();
+        EXPECT_EQ(decoded, expected);
+        EXPECT_EQ(std::signbit(decoded), std::signbit(expected));
+    }
+    // Beyond the largest double is no number at all.
+    EXPECT_FALSE(JsonDecoder::decode<StyleInformation>(R"({"location":[9.9e308]})").ok());
 }
 
 TEST(JsonDecoderTest, TextMustBeWellFormedUtf8) {
