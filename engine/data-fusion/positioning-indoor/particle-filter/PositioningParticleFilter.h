@@ -12,6 +12,7 @@
 #include "engine/core/models/PositionWeight.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/DataSources.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/BeaconFingerprintCheck.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/GaussianCalc.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFConvergenceEstimator.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PPFInitializer.h"
@@ -44,7 +45,9 @@ namespace VelnoraCpp {
 // last estimate, switches the weight of initialisation probabilities off once real evidence has come, and
 // requests a reset when the convergence estimator reports a bad convergence or when the Wi-Fi fingerprints
 // of an indoor filter's floor have agreed on a place far from the estimate for a run of scans
-// (RadioDisagreementMonitor): a cloud locked onto a wrong place is placed anew where the evidence is.
+// (RadioDisagreementMonitor): a cloud locked onto a wrong place is placed anew where the evidence is. A BLE
+// fingerprint that contradicts the latest Wi-Fi fingerprint of the filter's floor is kept from the update
+// and the injection (BeaconFingerprintCheck).
 //
 // No lock: every operation comes from the owner's serial queue, one at a time; strategies may spread their
 // own work over pools inside one call.
@@ -159,7 +162,10 @@ class PositioningParticleFilter {
         if (!updater_) return;
         ++num_updates_;
         debugLog.v("%s update. num_updates_: %d", kLogTag, static_cast<int>(num_updates_));
-        updater_->onParticleUpdate(propertyId_, buildingId_, floorId_, observation, particles_);
+        holdWifiFingerprint(observation);
+        ParticleObservation screened;
+        updater_->onParticleUpdate(propertyId_, buildingId_, floorId_,
+                                   withoutContradictedBeacons(observation, screened), particles_);
         watchRadioDisagreement(observation);
     }
 
@@ -167,7 +173,9 @@ class PositioningParticleFilter {
         if (!AlgorithmParams::isParticleInjectionAllowed() || !injector_) return;
         ++num_injections_;
         debugLog.v("%s inject. num_injections_: %d", kLogTag, static_cast<int>(num_injections_));
-        injector_->onParticleInjection(propertyId_, buildingId_, floorId_, observation, particles_);
+        ParticleObservation screened;
+        injector_->onParticleInjection(propertyId_, buildingId_, floorId_,
+                                       withoutContradictedBeacons(observation, screened), particles_);
     }
 
     bool shouldResample(double time_ms) {
@@ -327,17 +335,44 @@ class PositioningParticleFilter {
         return std::isfinite(accuracy) ? accuracy : 10.0F;
     }
 
+    // The fingerprint of the filter's floor in `positions`, or null.
+    const IPosition* floorFingerprint(const std::shared_ptr<const RssPositions>& positions) const {
+        if (positions == nullptr) return nullptr;
+        const std::shared_ptr<RssFloorPosition> floor = positions->getRssPositionMap().get(floorId_);
+        return floor != nullptr ? floor->rssPosition.get() : nullptr;
+    }
+
+    void holdWifiFingerprint(const ParticleObservation& observation) {
+        if (const IPosition* fingerprint = floorFingerprint(observation.wifiRssPositions))
+            beaconCheck_.observeWifi(floorId_, fingerprint->getX(), fingerprint->getY(),
+                                     observation.wifiRssPositions->getTimestamp());
+    }
+
+    // `observation`, or a copy of it in `screened` without its BLE fingerprints when the one of the
+    // filter's floor contradicts the latest Wi-Fi fingerprint (BeaconFingerprintCheck).
+    const ParticleObservation& withoutContradictedBeacons(const ParticleObservation& observation,
+                                                          ParticleObservation& screened) const {
+        const IPosition* fingerprint = floorFingerprint(observation.bleRssPositions);
+        if (fingerprint == nullptr ||
+            !beaconCheck_.contradicts(floorId_, fingerprint->getX(), fingerprint->getY(),
+                                      observation.bleRssPositions->getTimestamp(),
+                                      Current::map_to_real_scf.load()))
+            return observation;
+        debugLog.d("%s the BLE fingerprint contradicts the Wi-Fi one: passed over", kLogTag);
+        screened = observation;
+        screened.bleRssPositions = nullptr;
+        return screened;
+    }
+
     // Feeds the Wi-Fi fingerprint of the filter's floor, against the last estimate, to the disagreement
     // monitor; resets when it says so.
     void watchRadioDisagreement(const ParticleObservation& observation) {
-        if (!isIndoor() || observation.wifiRssPositions == nullptr || lastEstimate_ == nullptr) return;
-        const std::shared_ptr<RssFloorPosition> floor =
-            observation.wifiRssPositions->getRssPositionMap().get(floorId_);
-        if (floor == nullptr || floor->rssPosition == nullptr) return;
+        if (!isIndoor() || lastEstimate_ == nullptr) return;
+        const IPosition* fingerprint = floorFingerprint(observation.wifiRssPositions);
+        if (fingerprint == nullptr) return;
         const std::shared_ptr<PositionWeight> peak = lastEstimate_->getCurPeak();
         if (peak == nullptr) return;
-        const IPosition& fingerprint = *floor->rssPosition;
-        if (radioDisagreement_.observe(fingerprint.getX(), fingerprint.getY(), fingerprint.getAccuracy(),
+        if (radioDisagreement_.observe(fingerprint->getX(), fingerprint->getY(), fingerprint->getAccuracy(),
                                        peak->getX(), peak->getY(), Current::map_to_real_scf.load(),
                                        observation.wifiRssPositions->getTimestamp())) {
             debugLog.i("%s Wi-Fi fingerprints disagree with the estimate: reset", kLogTag);
@@ -402,6 +437,7 @@ class PositioningParticleFilter {
     int32_t invalidNumParticlesOnPredict_ = 0;
     bool resetRequested_ = false;
     RadioDisagreementMonitor radioDisagreement_;
+    BeaconFingerprintCheck beaconCheck_;
 };
 
 // The filter the engine runs; instantiated once, in PositioningParticleFilter.cpp.
