@@ -1,12 +1,14 @@
 #include "tools/velnora/SandboxFolder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,22 @@ constexpr char kPrefix[] = "velnora-sandbox-";
 // The write end of the pipe of the folder that exists, or -1. The handler only writes the signal's
 // number to it (write is async-signal-safe); the watcher thread does the removal.
 std::atomic<int> signalPipe{-1};
+
+// Removes `path` and what it holds. The engine's threads may still be writing into the folder while it
+// goes (a signal stops none of them), and a file made after the listing would make the folder's own
+// removal fail. So the folder is first renamed (its name keeps the pid, for the next run's clean-up):
+// files made by the old path fail from then on, and what was being made at that moment goes with a
+// second try.
+void removeFolder(const std::string& path) {
+    const std::string gone = path + "-gone";
+    const std::string& target = ::rename(path.c_str(), gone.c_str()) == 0 ? gone : path;
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(target, error);
+        if (!error) return;
+    }
+}
 
 void onSignal(int signal) {
     const int fd = signalPipe.load();
@@ -38,7 +56,16 @@ SandboxFolder::SandboxFolder() {
     removeFoldersOfEndedProcesses(temp.string());
     std::string path = (temp / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
+    // The signals wait from before the folder exists until the handlers are in place, so that none ends
+    // the process with the folder left behind. The watcher keeps them blocked (it is made meanwhile), so
+    // they reach the handler on another thread.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : kSignals) sigaddset(&handled, signal);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &handled, &before);
     if (::mkdtemp(path.data()) == nullptr) {
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         ::close(pipe_[0]);
         ::close(pipe_[1]);
         pipe_[0] = pipe_[1] = -1;
@@ -52,12 +79,12 @@ SandboxFolder::SandboxFolder() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 SandboxFolder::~SandboxFolder() {
     if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    removeFolder(path_);
     // A signal that comes from here on finds the folder gone; the watcher still ends the process by it.
     for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
     signalPipe.store(-1);
@@ -75,14 +102,18 @@ void SandboxFolder::watch() {
         const ssize_t n = ::read(pipe_[0], &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n != 1 || byte == 0) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        removeFolder(path_);
         // The signal's own action from here on (the one before the folder was made): by default it ends
         // the process, as the signal would have.
         const int signal = byte;
         for (size_t i = 0; i < std::size(kSignals); ++i) {
             if (kSignals[i] == signal) ::sigaction(signal, &previous_[i], nullptr);
         }
+        // This thread was made with the signals blocked: let the raised one through here.
+        sigset_t raised;
+        sigemptyset(&raised);
+        sigaddset(&raised, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
         ::raise(signal);
     }
 }

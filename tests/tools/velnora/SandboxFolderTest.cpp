@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,9 +48,13 @@ class SandboxFolderTest : public ::testing::Test {
     }
 
     // Starts `velnora replay` of the demonstration's walk in real time, in a child process whose
-    // temporary folder is `temp`, and waits until its sandbox exists; the child's pid, or -1.
-    static pid_t startReplay(const fs::path& temp) {
+    // temporary folder is `temp`, and waits until its sandbox exists; the child's pid, or -1. With
+    // `atOnce`, returns the moment the folder is made (told by inotify), while the run may still be
+    // setting the folder up.
+    static pid_t startReplay(const fs::path& temp, bool atOnce = false) {
         fs::create_directories(temp);
+        const int watch = atOnce ? ::inotify_init1(IN_CLOEXEC) : -1;
+        if (watch >= 0) ::inotify_add_watch(watch, temp.c_str(), IN_CREATE | IN_ONLYDIR);
         const std::vector<std::string> before = entries(temp);
         const fs::path demo = *dir_ / "demo";
         std::vector<std::string> args = {VELNORA_COMMAND, "replay",
@@ -73,6 +81,14 @@ class SandboxFolderTest : public ::testing::Test {
         }
         ::close(devNull);
         if (pid < 0) return -1;
+        if (watch >= 0) {
+            const bool made = folderAppears(watch);
+            ::close(watch);
+            if (made) return pid;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
         // The sandbox is made once the venue is checked: the first new folder of its name. A generous bound
         // against a hang.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -88,6 +104,23 @@ class SandboxFolderTest : public ::testing::Test {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         return -1;
+    }
+
+    // Waits (a generous bound against a hang) until inotify tells of a sandbox folder made.
+    static bool folderAppears(int watch) {
+        alignas(inotify_event) char buffer[4096];
+        pollfd ready = {watch, POLLIN, 0};
+        while (::poll(&ready, 1, 180000) > 0) {
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string_view(event->name).starts_with("velnora-sandbox-"))
+                    return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
     }
 
     // Sends `signal` to `pid` and reaps it; the signal that ended it, or 0.
@@ -112,6 +145,56 @@ TEST_F(SandboxFolderTest, ARunEndedByASignalLeavesNoSandbox) {
         const pid_t pid = startReplay(temp);
         ASSERT_GT(pid, 0) << "the replay made no sandbox";
         EXPECT_EQ(killAndReap(pid, signal), signal);
+        EXPECT_EQ(entries(temp), std::vector<std::string>{});
+    }
+}
+
+// A signal that comes while the run is still setting its sandbox up (the folder made, the handlers not
+// yet in place) waits for them: the folder goes, and the run ends by that signal.
+TEST_F(SandboxFolderTest, ASignalTheMomentTheSandboxIsMadeStillRemovesIt) {
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        const fs::path temp = *dir_ / ("temp-at-once-" + std::to_string(run));
+        const pid_t pid = startReplay(temp, true);
+        ASSERT_GT(pid, 0) << "the replay made no sandbox";
+        EXPECT_EQ(killAndReap(pid, SIGTERM), SIGTERM);
+        EXPECT_EQ(entries(temp), std::vector<std::string>{});
+    }
+}
+
+// The engine's threads go on writing into the sandbox while a signal removes it: the folder still goes.
+TEST_F(SandboxFolderTest, ASignalRemovesTheSandboxWhileAnotherThreadWritesIntoIt) {
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        const fs::path temp = *dir_ / ("temp-writing-" + std::to_string(run));
+        fs::create_directories(temp);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            SandboxFolder folder;
+            if (folder.path().empty()) ::_exit(3);
+            std::atomic<bool> writing{false};
+            std::thread writer([&] {
+                for (long i = 0;; ++i) {
+                    const std::string name = folder.path() + "/file-" + std::to_string(i % 64);
+                    const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+                    if (fd >= 0) ::close(fd);
+                    if (i % 64 == 63) ::unlink(name.c_str());
+                    writing.store(true);
+                }
+            });
+            while (!writing.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(::getpid(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            ::_exit(4);  // the signal did not end the process
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
         EXPECT_EQ(entries(temp), std::vector<std::string>{});
     }
 }
