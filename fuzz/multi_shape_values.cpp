@@ -14,6 +14,7 @@
 #include <rapidjson/memorystream.h>
 
 #include "fuzz/ReplyRoundTrip.h"
+#include "fuzz/Utf8Oracle.h"
 #include "sdk/models/KeywordType.h"
 #include "sdk/models/VersatileType.h"
 #include "sdk/models/WorkingHoursType.h"
@@ -93,18 +94,27 @@ void checkWorkingHours(const Value& value, std::string_view text) {
     if (decoded && !value.IsObject()) check(decoded->keysAndValues().empty());
 }
 
-// True when a number of `value`, at any depth, is infinite. Walked with a list, not by recursion: the
-// text may nest deeper than the stack allows.
-bool holdsAnInfiniteNumber(const Value& value) {
+// True when `value`, at any depth, holds what the decoder refuses though the parser takes it: an infinite
+// number, or a string or name that is not UTF-8 (a lone surrogate escape, which the parser turns into the
+// bytes of the surrogate). Walked with a list, not by recursion: the text may nest deeper than the stack
+// allows.
+bool holdsWhatTheDecoderRefuses(const Value& value) {
+    const auto notUtf8 = [](const Value& text) {
+        return !Velnora::fuzz::isWellFormedUtf8(std::string_view(text.GetString(), text.GetStringLength()));
+    };
     std::vector<const Value*> pending{&value};
     while (!pending.empty()) {
         const Value* next = pending.back();
         pending.pop_back();
         if (next->IsDouble() && std::isinf(next->GetDouble())) return true;
+        if (next->IsString() && notUtf8(*next)) return true;
         if (next->IsArray()) {
             for (const auto& element : next->GetArray()) pending.push_back(&element);
         } else if (next->IsObject()) {
-            for (const auto& member : next->GetObject()) pending.push_back(&member.value);
+            for (const auto& member : next->GetObject()) {
+                if (notUtf8(member.name)) return true;
+                pending.push_back(&member.value);
+            }
         }
     }
     return false;
@@ -117,14 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parser's view of the text after a byte-order mark, which the decoder skips (read as raw bytes:
     // the parser's own encoded stream would skip any of the mark's three bytes alone). The decoder
     // converts numbers itself, exactly, and refuses one beyond the largest double, which the parser reads
-    // as infinite; only the values' types are judged here, so the parser's conversion serves. A text
-    // that does not parse decodes as nothing.
+    // as infinite; only the values' types are judged here, so the parser's conversion serves. The parser
+    // ends the text at a NUL byte, while the decoder checks the UTF-8 of every byte first. A text that
+    // does not parse, or is not UTF-8 to its end, decodes as nothing.
     std::string_view body = text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     rapidjson::MemoryStream stream(body.data(), body.size());
     rapidjson::Document value;
     value.ParseStream<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream);
-    if (value.HasParseError() || holdsAnInfiniteNumber(value)) {
+    if (value.HasParseError() || holdsWhatTheDecoderRefuses(value) ||
+        !Velnora::fuzz::isWellFormedUtf8(body)) {
         check(!Velnora::JsonDecoder::decode<Velnora::VersatileType>(text).ok());
         return 0;
     }

@@ -131,7 +131,7 @@ bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
     // Text is checked to be UTF-8 over the whole input before the parse (outside strings the grammar
     // admits ASCII only), which is much faster than the parser's check of every character.
     if (!isWellFormedUtf8(bytes)) return false;
-    return VelnoraCpp::parseJsonWithExactNumbers(bytes, root);
+    return VelnoraCpp::parseJsonWithExactNumbers(bytes, root, /*refuseLoneSurrogates=*/true);
 }
 
 bool JsonDecoder::expectObject() { return current_->IsObject() || mismatch("an object", "Dictionary"); }

@@ -15,7 +15,8 @@ namespace {
 // Builds the document from the parser's events, converting each number from its text.
 class NumberBuilder {
   public:
-    explicit NumberBuilder(rapidjson::Document& document) : document_(document) {}
+    NumberBuilder(rapidjson::Document& document, bool refuseLoneSurrogates)
+        : document_(document), refuseLoneSurrogates_(refuseLoneSurrogates) {}
 
     bool Null() { return document_.Null(); }
     bool Bool(bool value) { return document_.Bool(value); }
@@ -25,11 +26,11 @@ class NumberBuilder {
     bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
     bool Double(double value) { return document_.Double(value); }
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
-        return document_.String(text, length, copy);
+        return acceptable(text, length) && document_.String(text, length, copy);
     }
     bool StartObject() { return document_.StartObject(); }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-        return document_.Key(text, length, copy);
+        return acceptable(text, length) && document_.Key(text, length, copy);
     }
     bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
     bool StartArray() { return document_.StartArray(); }
@@ -87,17 +88,30 @@ class NumberBuilder {
         return position + exponent <= 0;
     }
 
+    // A surrogate (U+D800 to U+DFFF) in the parser's UTF-8 is 0xED followed by 0xA0 to 0xBF; a pair of
+    // escapes becomes one four-byte sequence instead, so only a lone one gives these bytes.
+    bool acceptable(const char* text, rapidjson::SizeType length) const {
+        if (!refuseLoneSurrogates_) return true;
+        const char* const end = text + length;
+        for (const char* at = std::find(text, end, '\xED'); at != end; at = std::find(at + 1, end, '\xED')) {
+            if (at + 1 != end && static_cast<unsigned char>(at[1]) >= 0xA0) return false;
+        }
+        return true;
+    }
+
     rapidjson::Document& document_;
+    bool refuseLoneSurrogates_;
 };
 
 }  // namespace
 
-bool parseJsonWithExactNumbers(std::string_view text, rapidjson::Document& document) {
+bool parseJsonWithExactNumbers(std::string_view text, rapidjson::Document& document,
+                               bool refuseLoneSurrogates) {
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::Reader reader;
     bool parsed = false;
     auto generate = [&](rapidjson::Document& target) {
-        NumberBuilder builder(target);
+        NumberBuilder builder(target, refuseLoneSurrogates);
         parsed = !reader
                       .Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream,
                                                                                                      builder)

@@ -16,6 +16,11 @@ namespace VelnoraCpp {
 // written back as the shortest text for its double can read back as another, or, with its full-precision
 // flag, reads outside its table of powers of ten for some numbers of many digits (a long fraction with an
 // exponent). Text from outside (replies, files) goes through this instead.
-bool parseJsonWithExactNumbers(std::string_view text, rapidjson::Document& document);
+//
+// With `refuseLoneSurrogates`, a string or name whose \u escapes give a lone UTF-16 surrogate fails the
+// parse (the parser would turn it into bytes that are not UTF-8). Meant for text already checked to be
+// UTF-8, in which nothing else can give such bytes.
+bool parseJsonWithExactNumbers(std::string_view text, rapidjson::Document& document,
+                               bool refuseLoneSurrogates = false);
 
 }  // namespace VelnoraCpp

@@ -219,6 +219,27 @@ TEST(JsonDecoderTest, TextMustBeWellFormedUtf8) {
     // A leading byte-order mark is skipped.
     EXPECT_EQ(JsonDecoder::decode<BaseMapStyle>(std::string("\xEF\xBB\xBF{\"filerId\":\"f\"}"))->getFilerId(),
               "f");
+    // Escapes give UTF-8 too: a lone surrogate, which has none, is refused, in a value or a name.
+    const struct {
+        const char* escaped;
+        const char* text;  // null: refused
+    } escapes[] = {
+        {R"(\u00e9)", "\xC3\xA9"},     {R"(\uD7FF)", "\xED\x9F\xBF"}, {R"(\uD83D\uDE00)", "\xF0\x9F\x98\x80"},
+        {R"(\uE000)", "\xEE\x80\x80"}, {R"(\uDDDD)", nullptr},        {R"(a\uDC00b)", nullptr},
+        {R"(\uDE00\uD83D)", nullptr},  {R"(\uD800)", nullptr},
+    };
+    for (const auto& e : escapes) {
+        SCOPED_TRACE(e.escaped);
+        const DecodeResult<BaseMapStyle> style =
+            JsonDecoder::decode<BaseMapStyle>(std::string(R"({"filerId":")") + e.escaped + R"("})");
+        ASSERT_EQ(style.ok(), e.text != nullptr);
+        if (e.text != nullptr) {
+            EXPECT_EQ(style->getFilerId(), e.text);
+        } else {
+            EXPECT_EQ(style.error().kind, DecodingErrorKind::dataCorrupted);
+        }
+    }
+    EXPECT_FALSE(JsonDecoder::decode<BaseMapStyle>(std::string(R"({"filerId":"f","\uDC00":1})")).ok());
 }
 
 TEST(JsonDecoderTest, EncodingRefusesNumbersThatAreNotFinite) {
