@@ -196,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     one.insert(std::move(largest));
                     checkHeld(one, collection);
                 }
-                checkHeld(collection.findLargestMixedCube(MixedHexCube(layerNumber(in), cube(in))),
-                          collection);
+                // The search converts the hexagon to the smallest layer first: within the budget too.
+                const MixedHexCube any(layerNumber(in), cube(in));
+                if (affords(conversionSize(any.getLayerNumber(), smallest())))
+                    checkHeld(collection.findLargestMixedCube(any), collection);
                 break;
             }
             case 6: {
