@@ -135,6 +135,21 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
     if (filter_ == nullptr) return;
     const float filtered = filter_->addSingleSample(value);
     outcome.filtered = true;
+    if (!std::isfinite(filtered)) {
+        // Finite samples so large that the filter overflowed: its history would stay non-finite for good
+        // and no step would be found again. The filter starts afresh at the current rate, and the swing
+        // in progress is dropped.
+        if (!overflowLogged_) {
+            debugLog.e(
+                "%s the filter overflowed on a vertical acceleration of %g; it starts afresh (logged "
+                "once until the next step)",
+                logTag_, static_cast<double>(value));
+            overflowLogged_ = true;
+        }
+        forgetSwing();
+        if (init(cur_sampling_freq_hz_)) outcome.setUp = true;
+        return;
+    }
     if (prev_sample_.has_value()) {
         const Slope slope = filtered > prev_sample_->getValue() ? RISING : NOT_RISING;
         if (prev_slope_.has_value() && slope != *prev_slope_) {
@@ -147,6 +162,7 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
                     if (verdict != StepDetector::REJECTED) {
                         outcome.step = Detection{peak.value, last_valley_->value, peak.systemTime_ms,
                                                  verdict == StepDetector::ACCEPTED};
+                        overflowLogged_ = false;
                     }
                 }
                 last_peak_ = peak;
@@ -157,6 +173,13 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
     prev_sample_.emplace(filtered, sensorTime_ns);
 }
 
+void StepDetectionCore::forgetSwing() {
+    prev_sample_.reset();
+    prev_slope_.reset();
+    last_peak_.reset();
+    last_valley_.reset();
+}
+
 StepDetectionCore::StepState StepDetectionCore::validatePotentialStep(const CriticalPoint& peak,
                                                                       Outcome& outcome) {
     const float period_ns =
@@ -164,6 +187,8 @@ StepDetectionCore::StepState StepDetectionCore::validatePotentialStep(const Crit
             ? std::max(static_cast<float>(peak.sensorTime_ns - last_peak_->sensorTime_ns), 0.0F)
             : mean_step_period_ns_;
     const float amplitude = peak.value - last_valley_->value;
+    // Two finite turning points can still be too far apart for a float; such a swing is no step.
+    if (!std::isfinite(amplitude)) return StepDetector::REJECTED;
     const float jerk = amplitude / (period_ns * 1e-9F);
     const bool jerkPasses = (static_cast<double>(jerk) >= 0.5 * static_cast<double>(mean_jerk_) ||
                              static_cast<double>(jerk) >= 2.0 * static_cast<double>(initial_jerk_)) &&

@@ -165,6 +165,8 @@ class StepDetectionCore {
     // Sets the filter, the buffers and the means up for `rate` (Hz); a rate the filter cannot use (not
     // finite, or not above twice the 2 Hz cut-off) is refused with a log line and changes nothing.
     bool init(float rate);
+    // Forgets the samples and turning points of the swing in progress.
+    void forgetSwing();
     void processVerticalAcceleration(float value, double sensorTime_ns, double systemTime_ms,
                                      Outcome& outcome);
     StepState validatePotentialStep(const CriticalPoint& peak, Outcome& outcome);
@@ -194,6 +196,8 @@ class StepDetectionCore {
     std::optional<CriticalPoint> last_peak_;
     std::optional<CriticalPoint> last_valley_;
     std::optional<Slope> prev_slope_;
+    // Whether the filter's last overflow was logged (again after the next step).
+    bool overflowLogged_ = false;
 
     // Our own state: the rate window, whether a drift waits for a fresh window to confirm it, and
     // whether an unusable rate was already logged.

@@ -165,5 +165,27 @@ TEST(StepDetectionCoreTest, NonFiniteSamplesAndZeroGravityAreIgnored) {
     }
 }
 
+// A vertical acceleration so large (finite, as the intake lets it through) that the filter overflows
+// costs the swing it falls in, never a step of values that are not numbers, and steps resume once the
+// filter has settled again.
+TEST(StepDetectionCoreTest, ASampleThatOverflowsTheFilterGivesNoStepAndStepsResume) {
+    StepDetectionCore core(kLogTag);
+    CoreRun run;
+    double t = feedWalk(core, run, kStart_ms, 100.0, 10.0, sineBounce(1.8, 1.5));
+    ASSERT_FALSE(run.steps.empty());
+    // Two seconds of swings whose vertical component is still a finite float, 1e37 times a step's.
+    t = feedWalk(core, run, t, 100.0, 2.0, sineBounce(1.8, 3e37));
+    const double resumed = t + 5000.0;
+    t = feedWalk(core, run, t, 100.0, 20.0, sineBounce(1.8, 1.5));
+    for (const Detection& step : run.steps) {
+        EXPECT_TRUE(std::isfinite(step.peak) && std::isfinite(step.valley)) << "step at " << step.time_ms;
+    }
+    const std::vector<Detection> later = stepsBetween(run, resumed, t);
+    ASSERT_GE(later.size(), 20u);
+    const float expectedSwing = 2.0F * 1.5F * lowPassGain(1.8);
+    for (const Detection& step : later)
+        EXPECT_NEAR(step.peak - step.valley, expectedSwing, 0.05F * expectedSwing);
+}
+
 }  // namespace
 }  // namespace VelnoraCpp
