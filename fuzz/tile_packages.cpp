@@ -89,6 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(packagePath, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+    // Each input starts from a clean folder: the files SQLite keeps beside a database (the write-ahead log
+    // and its index of a package in that mode, a store's journal) would carry one input's pages into the
+    // next one's reads.
+    for (const fs::path& file : {packagePath, folder / MapPackageManager::map_db_name}) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix);
+    }
     fs::remove(folder / MapPackageManager::map_db_name);
     VelnoraCpp::Current::file_dir = folder.string() + "/";
 
