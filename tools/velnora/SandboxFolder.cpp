@@ -56,22 +56,10 @@ SandboxFolder::SandboxFolder() {
     removeFoldersOfEndedProcesses(temp.string());
     std::string path = (temp / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
-    // The signals wait from before the folder exists until the handlers are in place, so that none ends
-    // the process with the folder left behind. The watcher keeps them blocked (it is made meanwhile), so
-    // they reach the handler on another thread.
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (const int signal : kSignals) sigaddset(&handled, signal);
-    sigset_t before;
-    ::pthread_sigmask(SIG_BLOCK, &handled, &before);
-    if (::mkdtemp(path.data()) == nullptr) {
-        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        ::close(pipe_[0]);
-        ::close(pipe_[1]);
-        pipe_[0] = pipe_[1] = -1;
-        return;
-    }
-    path_ = path;
+    // The handlers are in place before the folder exists, so that no signal ends the process with the
+    // folder left behind: blocking the signals instead would hold them on this thread only, and the
+    // process's other threads (the engine may have started some) would still take them by their default
+    // action. A signal that comes before the folder is made waits on the watcher until it is.
     watcher_ = std::thread([this] { watch(); });
     signalPipe.store(pipe_[1]);
     struct sigaction action = {};
@@ -79,13 +67,24 @@ SandboxFolder::SandboxFolder() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    const bool made = ::mkdtemp(path.data()) != nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (made) path_ = path;
+        made_ = true;
+    }
+    madeChanged_.notify_all();
+    if (!made) stopWatching();
 }
 
 SandboxFolder::~SandboxFolder() {
     if (path_.empty()) return;
     removeFolder(path_);
     // A signal that comes from here on finds the folder gone; the watcher still ends the process by it.
+    stopWatching();
+}
+
+void SandboxFolder::stopWatching() {
     for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
     signalPipe.store(-1);
     const unsigned char stop = 0;
@@ -94,6 +93,7 @@ SandboxFolder::~SandboxFolder() {
     watcher_.join();
     ::close(pipe_[0]);
     ::close(pipe_[1]);
+    pipe_[0] = pipe_[1] = -1;
 }
 
 void SandboxFolder::watch() {
@@ -102,14 +102,20 @@ void SandboxFolder::watch() {
         const ssize_t n = ::read(pipe_[0], &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n != 1 || byte == 0) return;
-        removeFolder(path_);
+        std::string path;
+        {
+            std::unique_lock lock(mutex_);
+            madeChanged_.wait(lock, [this] { return made_; });
+            path = path_;
+        }
+        if (!path.empty()) removeFolder(path);
         // The signal's own action from here on (the one before the folder was made): by default it ends
         // the process, as the signal would have.
         const int signal = byte;
         for (size_t i = 0; i < std::size(kSignals); ++i) {
             if (kSignals[i] == signal) ::sigaction(signal, &previous_[i], nullptr);
         }
-        // This thread was made with the signals blocked: let the raised one through here.
+        // The thread's mask is its maker's: let the raised signal through here.
         sigset_t raised;
         sigemptyset(&raised);
         sigaddset(&raised, signal);

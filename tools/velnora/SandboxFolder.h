@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -30,10 +32,15 @@ class SandboxFolder {
   private:
     // Removes "velnora-sandbox-<pid>-*" folders in `temp` whose process no longer exists.
     static void removeFoldersOfEndedProcesses(const std::string& temp);
-    // On the watcher thread: waits for a signal's byte on the pipe, removes the folder and ends the
-    // process by the signal; returns on the byte 0 that the destructor sends.
+    // On the watcher thread: waits for a signal's byte on the pipe, then for the folder to be made,
+    // removes it and ends the process by the signal; returns on the byte 0 that `stopWatching` sends.
     void watch();
+    // Puts the signals' previous actions back and ends the watcher.
+    void stopWatching();
 
+    std::mutex mutex_;
+    std::condition_variable madeChanged_;
+    bool made_ = false;  // the folder's making is over (`path_` is set if it was made); by `mutex_`
     std::string path_;
     int pipe_[2] = {-1, -1};
     struct sigaction previous_[std::size(kSignals)] = {};

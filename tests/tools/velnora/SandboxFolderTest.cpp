@@ -149,8 +149,8 @@ TEST_F(SandboxFolderTest, ARunEndedByASignalLeavesNoSandbox) {
     }
 }
 
-// A signal that comes while the run is still setting its sandbox up (the folder made, the handlers not
-// yet in place) waits for them: the folder goes, and the run ends by that signal.
+// A signal that comes while the run is still setting its sandbox up, and may reach any of the threads the
+// engine has started by then, still removes the folder: the run ends by that signal.
 TEST_F(SandboxFolderTest, ASignalTheMomentTheSandboxIsMadeStillRemovesIt) {
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
