@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -530,17 +531,59 @@ SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64
         total = count > kMaxListedIndices - std::min(total, kMaxListedIndices) ? kMaxListedIndices + 1
                                                                                : total + count;
     }
-    for (const auto& base : baseCells) {
-        const IndexRange square = squareRange(base, bufferCells);
-        if (total <= kMaxListedIndices) {
-            listRange(square, &indices);
-        } else {
-            listOccupied(square, &indices);
-            // Once every cell is listed no square adds any (a huge buffer around a long line).
-            if (indices.size() == cells_.size()) break;
-        }
+    if (total > kMaxListedIndices) {
+        listOccupiedInSquares(baseCells, bufferCells, &indices);
+        return indices;
     }
+    for (const auto& base : baseCells) listRange(squareRange(base, bufferCells), &indices);
     return indices;
+}
+
+void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
+                                        int64_t bufferCells, IndexSet* indices) const {
+    // Square by square, each costs at most min(its cells, all cells): quick for small buffers, but a huge
+    // buffer around a long line would visit every cell once per base cell. Past a budget of visits the
+    // cells are swept once in x order instead.
+    const uint64_t occupiedCells = cells_.size();
+    uint64_t visits = 0;
+    for (const auto& base : baseCells) {
+        visits +=
+            std::min<uint64_t>(squareRange(base, bufferCells).intersect(occupied_).count(), occupiedCells);
+        if (visits > kMaxSquareVisits) break;
+    }
+    if (visits <= kMaxSquareVisits) {
+        for (const auto& base : baseCells) {
+            listOccupied(squareRange(base, bufferCells), indices);
+            // Once every cell is listed no square adds any.
+            if (indices->size() == cells_.size()) break;
+        }
+        return;
+    }
+    // A cell is covered when a base cell lies within the buffer of it on both axes. Cells and bases go by
+    // x; the bases within the buffer of the cell's x are kept by y, and one look-up finds whether one of
+    // them is within the buffer of the cell's y.
+    std::vector<IndexPair> cells;
+    cells.reserve(cells_.size());
+    for (const auto& [index, cell] : cells_) cells.push_back(index);
+    std::sort(cells.begin(), cells.end(),
+              [](const IndexPair& a, const IndexPair& b) { return a.getFirst() < b.getFirst(); });
+    std::vector<std::pair<int64_t, int64_t>> bases = baseCells;
+    std::sort(bases.begin(), bases.end());
+    std::multiset<int64_t> ys;
+    size_t entered = 0;
+    size_t left = 0;
+    for (const IndexPair& index : cells) {
+        const int64_t x = index.getFirst();
+        const int64_t y = index.getSecond();
+        for (; entered < bases.size() && bases[entered].first <= x + bufferCells; ++entered) {
+            ys.insert(bases[entered].second);
+        }
+        for (; left < entered && bases[left].first < x - bufferCells; ++left) {
+            ys.erase(ys.find(bases[left].second));
+        }
+        const auto nearest = ys.lower_bound(y - bufferCells);
+        if (nearest != ys.end() && *nearest <= y + bufferCells) indices->insert(index);
+    }
 }
 
 void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
@@ -549,10 +592,7 @@ void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& b
     // Squares of neighbouring points overlap: the existing cells are collected first, so that each is
     // merged once.
     IndexSet covered;
-    for (const auto& base : baseCells) {
-        listOccupied(squareRange(base, bufferCells), &covered);
-        if (covered.size() == cells_.size()) break;  // every cell is covered
-    }
+    listOccupiedInSquares(baseCells, bufferCells, &covered);
     for (const IndexPair& index : covered) {
         const std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
         if (cell) merged->unionWith(*cell);

@@ -49,7 +49,8 @@ class Polyline;
 //    buffer), and along a long stretch over few occupied blocks of 16 x 16 cells only those near the
 //    blocks: a line with one far-off end, or across a grid of a few cells spread far apart, costs what its
 //    parts near the cells cost, and gives exactly the cells of the whole walk (getIndicies still lists the
-//    whole walk);
+//    whole walk); when the squares of its points would visit more than kMaxSquareVisits cells in all (a
+//    huge buffer around a long line), the cells are swept once in x order against the points instead;
 //  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
 //    indices that have a cell, which merges into the same cell;
 //  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
@@ -65,6 +66,9 @@ class SpatialGrid {
     static constexpr uint64_t kMaxListedIndices = uint64_t{1} << 20;
     // The most cells one inserted object may cover (512 x 512 cells: 2.5 km of 5 m cells, 15 km of 30 m).
     static constexpr uint64_t kMaxCellsPerInsert = uint64_t{1} << 18;
+    // The cell visits up to which the squares around a line's cells are listed one by one; beyond them the
+    // cells are swept once (a huge buffer around a long line).
+    static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 22;
 
     // The hash of the grid's cell table and of its index sets. The index pair's standard hash drops the low
     // bit of x and mixes x and y only by XOR, so a floor of 41 x 31 cells around the origin shares 32 hash
@@ -226,6 +230,10 @@ class SpatialGrid {
                       SpatialGridCell* merged) const;
     // The existing cells of the range with their indices added to `indices`.
     void listOccupied(const IndexRange& range, IndexSet* indices) const;
+    // The existing cells of the squares of the buffer around each base cell added to `indices`, in time
+    // bounded by the cells and base cells together (not their product).
+    void listOccupiedInSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
+                               IndexSet* indices) const;
 
     // The cells of the range, created when missing; false (and nothing changed) when the range is empty
     // or larger than kMaxCellsPerInsert.

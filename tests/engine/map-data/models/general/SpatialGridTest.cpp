@@ -397,6 +397,49 @@ TEST(SpatialGridLineTest, LineFindsTheRoundedPointsOfItsWalk) {
     }
 }
 
+// A huge buffer around a long line over a large grid: the squares of its points would visit millions of
+// cells, so the cells are swept once against the points. The sweep must cover exactly the cells within
+// the buffer of a point on both axes (the boundary row and column included), and merge just their ids.
+TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) {
+    // Cells 0 to 399 on both axes hold polygon 1; polygons 2 to 4 mark single cells.
+    const auto cellCentre = [](int32_t ix, int32_t iy) {
+        return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
+    };
+    grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 2099.5f, 2199.5f));
+    const struct { int32_t id, ix, iy; } marks[] = {{2, 10, 5}, {3, 10, 260}, {4, 350, 260}};
+    for (const auto& mark : marks) {
+        const Mercator centre = cellCentre(mark.ix, mark.iy);
+        grid_.insertMapPolygon(
+            *makePolygon(mark.id, static_cast<float>(centre.getX()), static_cast<float>(centre.getY()),
+                         static_cast<float>(centre.getX()), static_cast<float>(centre.getY())));
+    }
+    // Row 450, 200 cells (1000 m) of buffer: rows 250 to 399 are covered, and the columns up to 200 past
+    // the line's end.
+    constexpr int32_t kBuffer = 200;
+    const struct {
+        const char* name;
+        int32_t lastColumn;
+        int32_t lastCoveredColumn;
+        std::vector<int32_t> polygons;
+    } cases[] = {
+        {"across the grid", 3000, 399, {1, 3, 4}},
+        {"ending above it", 100, 300, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Line line(cellCentre(-3000, 450), cellCentre(c.lastColumn, 450));
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        for (int32_t ix = 0; ix <= c.lastCoveredColumn; ++ix) {
+            for (int32_t iy = 450 - kBuffer; iy <= 399; ++iy) expected.emplace_back(ix, iy);
+        }
+        const SpatialGrid::IndexSet listed = grid_.getIndicies(line, kBuffer);
+        EXPECT_EQ(sorted(listed), expected);
+        const float metres = kBuffer * kCellSize;
+        EXPECT_EQ(sorted(grid_.getCell(line, metres)->getPolygonIds()), c.polygons);
+        EXPECT_TRUE(sameCell(*grid_.getCell(line, metres), *grid_.getCell(listed)));
+    }
+}
+
 TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
     grid_.insertNode(*makeNode(11, 101.0f, 201.0f));
     // The polygon spans cells (0..1, 0..0); the cluster (1..2, 0..1).
