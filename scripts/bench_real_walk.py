@@ -7,7 +7,10 @@ pinned to one core, and prints three figures with what each is measured against:
   as it is idle: its own work, without waiting);
 - the same at `--speed 1`, a real-time replay on the wall clock (the work plus the engine's waits and
   timers as a phone would run them);
-- the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay.
+- the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
+- the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
+  playing the walk over and over (each round's times shifted to follow the last), against the size of
+  the recording's files.
 A second of walking is a second of the recording, from its first sensor or radio row to its last. The
 CPU time is the replay process's, less that of a replay of the walk's first second alone (the process's
 start, the venue's load and the engine's start, printed on a line of its own), so that it is the cost of
@@ -17,7 +20,6 @@ usage: bench_real_walk.py VELNORA_COMMAND WALK_DIR VENUE_DIR
 """
 import os
 import pathlib
-import resource
 import statistics
 import subprocess
 import sys
@@ -27,6 +29,8 @@ import time
 FAST_RUNS = 3
 # The start of the walk that the start-up replay keeps, seconds.
 START_S = 1.0
+# The length of the looped recording whose peak memory is measured, seconds.
+HOUR_S = 3600.0
 
 
 def row_time_ms(name, line):
@@ -60,22 +64,47 @@ def write_start(walk, until_ms, folder):
                     out.write(line)
 
 
-def children_cpu_seconds():
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
+def write_looped(walk, span_ms, seconds, folder):
+    """The walk played over and over into `folder` until its rows cover `seconds`: each round's times are
+    shifted by the walk's span and a second, so that the rows stay in time order."""
+    rounds = max(1, int(seconds * 1000.0 // (span_ms + 1000.0)) + 1)
+    for name in ("sensors.csv", "radio.csv"):
+        field, per_ms = (4, 1000000) if name == "sensors.csv" else (1, 1)
+        with open(walk / name, newline="") as f:
+            lines = f.readlines()
+        with open(folder / name, "w", newline="") as out:
+            for k in range(rounds):
+                shift = round(k * (span_ms + 1000.0)) * per_ms
+                for line in lines:
+                    fields = line.split(",")
+                    if row_time_ms(name, line) is not None:
+                        fields[field] = str(int(fields[field]) + shift)
+                    out.write(",".join(fields))
+    return rounds
 
 
-def replay(cli, walk, venue, pace):
-    """One replay; returns its (wall, CPU) seconds. Exits on a failed replay."""
+def replay(cli, walk, venue, pace, start=False):
+    """One replay; returns its wall and CPU seconds and its peak resident memory in MB. Exits on a failed
+    replay; the replay of the walk's start alone may end without a position (its status then says so)."""
     args = [str(cli), "replay", "--venue", str(venue), "--sensors", str(walk / "sensors.csv"), "--radio",
             str(walk / "radio.csv"), "--seed", "1", "--threads", "1"] + pace
-    cpu = children_cpu_seconds()
-    start = time.monotonic()
-    result = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    wall = time.monotonic() - start
-    if result.returncode != 0:
-        sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {result.returncode}):\n{result.stderr}")
-    return wall, children_cpu_seconds() - cpu
+    with tempfile.TemporaryFile(mode="w+") as errors:
+        start = time.monotonic()
+        child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=errors, text=True)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.monotonic() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            errors.seek(0)
+            text = errors.read()
+            if not (start and child.returncode == 1 and "the engine showed no position" in text):
+                sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
+    # ru_maxrss is in kilobytes on Linux.
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def recording_mb(walk):
+    return sum((walk / name).stat().st_size for name in ("sensors.csv", "radio.csv")) / 1e6
 
 
 def main():
@@ -91,15 +120,21 @@ def main():
         start = pathlib.Path(folder)
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
-        fast_start = [replay(cli, start, venue, ["--fast"]) for _ in range(FAST_RUNS)]
-        _, realtime_cpu = replay(cli, walk, venue, ["--speed", "1"])
-        _, realtime_start_cpu = replay(cli, start, venue, ["--speed", "1"])
-    fast_wall = statistics.median(w for w, _ in fast)
-    fast_cpu = statistics.median(c for _, c in fast)
-    start_cpu = statistics.median(c for _, c in fast_start)
+        fast_start = [replay(cli, start, venue, ["--fast"], start=True) for _ in range(FAST_RUNS)]
+        _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"])
+        _, realtime_start_cpu, _ = replay(cli, start, venue, ["--speed", "1"], start=True)
+        hour = pathlib.Path(folder) / "hour"
+        hour.mkdir()
+        rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
+        _, _, hour_mb = replay(cli, hour, venue, ["--fast"])
+        hour_file_mb = recording_mb(hour)
+    fast_wall = statistics.median(w for w, _, _ in fast)
+    fast_cpu = statistics.median(c for _, c, _ in fast)
+    fast_mb = statistics.median(m for _, _, m in fast)
+    start_cpu = statistics.median(c for _, c, _ in fast_start)
 
     def line(name, value, unit, against):
-        print(f"  {name:<46} {value:8.1f} {unit:<5} {against}")
+        print(f"  {name:<56} {value:8.1f} {unit:<5} {against}")
 
     one_core = "against 1000 ms/s, one core busy all the time"
     print()
@@ -113,6 +148,9 @@ def main():
          "seconds of recording per second of wall time, against 1 x (real time)")
     line(f"start-up, --fast (the walk's first {START_S:g} s alone)", 1000.0 * start_cpu, "ms",
          "CPU: process start, venue load and engine start, left out of the per-second figures")
+    line("peak resident memory, --fast", fast_mb, "MB", f"the recording's files: {recording_mb(walk):.1f} MB")
+    line("peak resident memory, --fast, the walk looped for an hour", hour_mb, "MB",
+         f"the recording's files: {hour_file_mb:.1f} MB ({rounds} rounds of the walk)")
 
 
 if __name__ == "__main__":
