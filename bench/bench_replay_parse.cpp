@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -163,7 +164,8 @@ BENCHMARK(ReplayParseRadio_RefStringViewFromChars)->Unit(benchmark::kMillisecond
 struct SensorRow {
     int64_t time_ns;
     int64_t type;
-    std::vector<float> values;
+    std::array<float, 3> values;
+    uint8_t valueCount;
 };
 
 void ReplayParseSensor_Ours(benchmark::State& state) {
@@ -172,15 +174,15 @@ void ReplayParseSensor_Ours(benchmark::State& state) {
         const auto recording =
             VLReplayResource::loadLines(files.sensor.string(), "", TextEncoding::Utf16, "SENSORBENCH|||");
         std::vector<SensorRow> rows;
-        for (const std::string& line : recording->lines) {
+        for (const std::string_view line : recording->lines) {
             const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
             if (fields.size() <= 5) continue;
             const std::optional<int64_t> time = VLReplayResource::time_ns(fields[4], 1.0);
             if (!time) continue;
-            SensorRow row{*time, VLReplayResource::integer(fields[1]), {}};
-            for (size_t field = 5; field < fields.size() && row.values.size() < 3; ++field)
-                row.values.push_back(VLReplayResource::finiteFloat(fields[field]).value_or(0.0f));
-            rows.push_back(std::move(row));
+            SensorRow row{*time, VLReplayResource::integer(fields[1]), {}, 0};
+            for (size_t field = 5; field < fields.size() && row.valueCount < 3; ++field)
+                row.values[row.valueCount++] = VLReplayResource::finiteFloat(fields[field]).value_or(0.0f);
+            rows.push_back(row);
         }
         benchmark::DoNotOptimize(rows.data());
     }
@@ -195,9 +197,9 @@ void ReplayParseSensor_RefStringViewFromChars(benchmark::State& state) {
         std::vector<SensorRow> rows;
         forEachRow(text, [&](const std::vector<std::string_view>& f) {
             if (f.size() <= 5) return;
-            SensorRow row{static_cast<int64_t>(parse<double>(f[4])), parse<int64_t>(f[1]), {}};
-            for (size_t field = 5; field < f.size() && row.values.size() < 3; ++field)
-                row.values.push_back(static_cast<float>(parse<double>(f[field])));
+            SensorRow row{static_cast<int64_t>(parse<double>(f[4])), parse<int64_t>(f[1]), {}, 0};
+            for (size_t field = 5; field < f.size() && row.valueCount < 3; ++field)
+                row.values[row.valueCount++] = static_cast<float>(parse<double>(f[field]));
             rows.push_back(std::move(row));
         });
         benchmark::DoNotOptimize(rows.data());

@@ -110,9 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The pure loader: the same text splits the same way twice.
     for (const std::string_view part : parts) {
         for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16}) {
-            const std::vector<std::string> lines = VLReplayResource::splitLines(decodeText(part, encoding));
+            const std::string text = decodeText(part, encoding);
+            const std::vector<std::string_view> lines = VLReplayResource::splitLines(text);
             CHECK(lines == VLReplayResource::splitLines(decodeText(part, encoding)));
-            for (const std::string& line : lines) {
+            for (const std::string_view line : lines) {
                 for (const std::string_view field : VLReplayResource::splitFields(line)) {
                     VLReplayResource::time_ns(field, 1e6);
                     VLReplayResource::time_ns(field, 1.0);

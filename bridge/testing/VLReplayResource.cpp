@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "engine/utils/tools/DebugLog.h"
 #include "platform/PlatformResources.h"
@@ -48,7 +50,7 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std
     // A recording named by the caller is read in the encoding its bytes show, so that a UTF-8 export
     // replays as well as the UTF-16 files a phone writes; a bundle resource is read as configured.
     TextEncoding used = encoding;
-    const std::optional<std::string> text =
+    std::optional<std::string> text =
         path ? readTextFileInItsEncoding(*resource, encoding, &used) : readTextFile(*resource, encoding);
     if (!text) {
         debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
@@ -60,7 +62,8 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std
     }
     Recording recording;
     if (!text->empty()) recording.encoding = used;
-    recording.lines = splitLines(*text, &recording.lineNumbers);
+    recording.text = std::make_unique<const std::string>(std::move(*text));
+    recording.lines = splitLines(*recording.text, &recording.lineNumbers);
     return recording;
 }
 
@@ -81,11 +84,12 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     if (!recording) return std::nullopt;
     Recording kept;
     kept.encoding = recording->encoding;
+    kept.text = std::move(recording->text);
     for (size_t i = 0; i < recording->lines.size(); ++i) {
-        std::string& line = recording->lines[i];
+        const std::string_view line = recording->lines[i];
         // Three fields or more: two commas or more (counted without building the fields).
         if (std::count(line.begin(), line.end(), ',') >= 2) {
-            kept.lines.push_back(std::move(line));
+            kept.lines.push_back(line);
             kept.lineNumbers.push_back(recording->lineNumbers[i]);
         } else if (!line.empty()) {
             shortLines.push_back(recording->lineNumbers[i]);
@@ -107,8 +111,8 @@ std::string VLReplayResource::shortRowReason(std::string_view kind, size_t neede
            ": it needs " + std::to_string(needed);
 }
 
-std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
+std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std::string_view>& lines) {
+    for (const std::string_view line : lines) {
         const std::vector<std::string_view> fields = splitFields(line);
         if (fields.size() < 2) continue;
         if (const std::optional<int64_t> time = time_ns(fields[1], 1e6)) return time;
@@ -116,9 +120,9 @@ std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std:
     return std::nullopt;
 }
 
-std::vector<std::string> VLReplayResource::splitLines(std::string_view text,
-                                                      std::vector<size_t>* lineNumbers) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text,
+                                                           std::vector<size_t>* lineNumbers) {
+    std::vector<std::string_view> lines;
     if (lineNumbers != nullptr) lineNumbers->clear();
     size_t start = 0;
     size_t number = 1;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +26,13 @@ class VLReplayResource {
     static std::string getInertialFileName();
     static std::string getWirelessFileName();
 
-    // A loaded recording: its lines, the line number of each (from 1, as a text editor counts them: a
+    // A loaded recording: its text, its lines (views into the text, which the recording owns, so that a
+    // long recording is held once), the line number of each (from 1, as a text editor counts them: a
     // carriage return and the line feed after it end one line) and the encoding it was read in, nothing
-    // when it holds no text (an empty file shows no encoding).
+    // when it holds no text (an empty file shows no encoding). Moving it keeps the views valid.
     struct Recording {
-        std::vector<std::string> lines;
+        std::unique_ptr<const std::string> text;
+        std::vector<std::string_view> lines;
         std::vector<size_t> lineNumbers;  // lineNumbers[i] is the line number of lines[i]
         std::optional<TextEncoding> encoding;
     };
@@ -60,13 +63,14 @@ class VLReplayResource {
     static std::string shortRowReason(std::string_view kind, size_t needed, size_t fields);
     // The time of the first line with a numeric field 1 (milliseconds, as nanoseconds): the line from
     // which a radio reader sets the replay clock.
-    static std::optional<int64_t> firstLineTime_ns(const std::vector<std::string>& lines);
+    static std::optional<int64_t> firstLineTime_ns(const std::vector<std::string_view>& lines);
 
-    // `text` split at U+000A to U+000D, U+0085, U+2028 and U+2029; every piece is kept, empty ones too.
-    // `lineNumbers`, when given, receives each piece's line number as an editor counts it (the empty
-    // piece between a carriage return and its line feed has the number of the line after it).
-    static std::vector<std::string> splitLines(std::string_view text,
-                                               std::vector<size_t>* lineNumbers = nullptr);
+    // `text` split at U+000A to U+000D, U+0085, U+2028 and U+2029; every piece is kept, empty ones too;
+    // views into `text`. `lineNumbers`, when given, receives each piece's line number as an editor counts
+    // it (the empty piece between a carriage return and its line feed has the number of the line after
+    // it).
+    static std::vector<std::string_view> splitLines(std::string_view text,
+                                                    std::vector<size_t>* lineNumbers = nullptr);
     // `line` split at every ","; views into `line`.
     static std::vector<std::string_view> splitFields(std::string_view line);
 

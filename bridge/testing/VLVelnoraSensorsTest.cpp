@@ -1,5 +1,7 @@
 #include "bridge/testing/VLVelnoraSensorsTest.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -19,11 +21,14 @@ constexpr size_t kTimeField = 4;
 constexpr size_t kFirstValueField = 5;
 constexpr size_t kMaxValues = 3;
 
+// A parsed row, held for the whole replay: its values in place, so that a long recording costs no
+// allocation per row.
 struct SensorRow {
     int64_t time_ns;
     int64_t type;
     size_t line;
-    std::vector<float> values;
+    std::array<float, kMaxValues> values;
+    uint8_t valueCount;
 };
 
 bool isReplayedType(int64_t type) { return type >= Common::ACCELEROMETER && type <= Common::GRAVITY; }
@@ -45,15 +50,16 @@ void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*t
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
-    const std::optional<VLReplayResource::Recording> recording = VLReplayResource::loadLines(
+    std::optional<VLReplayResource::Recording> recording = VLReplayResource::loadLines(
         path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
     if (!recording) return;
     if (recording->encoding) noteEncoding(*recording->encoding);
 
-    // Parsed whole first, so the last row time is known while the replay runs.
+    // Parsed whole first, so the last row time is known while the replay runs; the text goes then.
     std::vector<SensorRow> rows;
+    rows.reserve(recording->lines.size());
     for (size_t i = 0; i < recording->lines.size(); ++i) {
-        const std::string& line = recording->lines[i];
+        const std::string_view line = recording->lines[i];
         const size_t number = recording->lineNumbers[i];
         const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
         if (fields.size() <= kFirstValueField) {
@@ -67,25 +73,27 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
             countPassedOver(number, VLReplayResource::noTimeReason(kTimeField, fields[kTimeField]));
             continue;
         }
-        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}};
+        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}, 0};
         std::optional<size_t> badField;
-        for (size_t field = kFirstValueField; field < fields.size() && row.values.size() < kMaxValues;
-             ++field) {
+        for (size_t field = kFirstValueField; field < fields.size() && row.valueCount < kMaxValues; ++field) {
             const std::optional<float> value = VLReplayResource::finiteFloat(fields[field]);
             if (!value) {
                 badField = field;
                 break;
             }
-            row.values.push_back(*value);
+            row.values[row.valueCount++] = *value;
         }
         if (badField && isReplayedType(row.type)) {
             countPassedOver(number, VLReplayResource::notFiniteReason(*badField, fields[*badField]));
             continue;
         }
         if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) continue;
-        rows.push_back(std::move(row));
+        rows.push_back(row);
     }
+    recording.reset();
 
+    std::vector<float> values;
+    values.reserve(kMaxValues);
     for (const SensorRow& row : rows) {
         // The first timed row fixes the clock even when its type is then passed over.
         VLVelnoraTestingKey::setOffsetFromRecording(row.time_ns);
@@ -94,8 +102,9 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
             continue;
         }
         if (!reader.waitForMoment(row.time_ns)) return;
+        values.assign(row.values.begin(), row.values.begin() + row.valueCount);
         intake_->addSensorData(static_cast<Common::SensorType>(row.type),
-                               VLVelnoraTestingKey::replayTime_ns(row.time_ns), row.values, kReplayAccuracy);
+                               VLVelnoraTestingKey::replayTime_ns(row.time_ns), values, kReplayAccuracy);
         countDelivered();
     }
     VelnoraCpp::debugLog.d("VLAnalyticsFileManager||| Reach End of File.");

@@ -16,7 +16,7 @@ TEST(VLReplayResourceTest, SplitsLinesAtEveryLineSeparator) {
     struct Case {
         const char* name;
         std::string text;
-        std::vector<std::string> lines;
+        std::vector<std::string_view> lines;
         std::vector<size_t> numbers;
     };
     const Case cases[] = {
