@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -44,6 +46,15 @@ const fs::path& workFolder() {
         fs::create_directories(path);
         return path;
     }();
+    // Removed when the run ends (a crash leaves it, for the finding's files).
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
