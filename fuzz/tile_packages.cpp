@@ -46,7 +46,8 @@ const fs::path& workFolder() {
         fs::create_directories(path);
         return path;
     }();
-    // Removed when the run ends (a crash leaves it, for the finding's files).
+    // Removed when the run ends (a crash leaves it, for the finding's files). Registered once the folder's
+    // path is constructed: a static made after the registration would be destroyed before the handler runs.
     static const bool removedAtExit = [] {
         std::atexit([] {
             std::error_code error;
