@@ -327,16 +327,20 @@ void FilerRepository::State::finishDownload(const std::shared_ptr<State>& state,
                                             const std::optional<std::string>& parentDir,
                                             const std::string& target,
                                             std::optional<std::vector<uint8_t>> bytes) {
-    std::vector<Waiter> waiters;
-    {
+    // The download stays listed until its file is written (or it failed), so that a request for the
+    // same file in the meantime joins it instead of starting another; its waiters are taken then.
+    const auto takeWaiters = [&state, &target] {
+        std::vector<Waiter> waiters;
         std::lock_guard<std::mutex> lock(state->mutex);
         const auto download = state->downloads.find(target);
         if (download != state->downloads.end()) {
             waiters = std::move(download->second.waiters);
             state->downloads.erase(download);
         }
-    }
+        return waiters;
+    };
     if (!bytes) {
+        std::vector<Waiter> waiters = takeWaiters();
         VLPrint::p(VLPrint::Level::debug, __FILE__, kGetFile, __LINE__,
                    "FilerRepository - getFile - downloadFile - Failed to Download");
         answer(waiters, std::nullopt, std::string(kFailedToDownload));
@@ -356,7 +360,9 @@ void FilerRepository::State::finishDownload(const std::shared_ptr<State>& state,
                "FilerRepository - getFile - downloadFile - complete - finalFilePath: file://%s",
                target.c_str());
     const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (!AtomicFile::write(target, data, "file-storage file")) {
+    const bool written = AtomicFile::write(target, data, "file-storage file");
+    std::vector<Waiter> waiters = takeWaiters();
+    if (!written) {
         const std::string failure = writeFailure(target);
         VLPrint::p(VLPrint::Level::warning, __FILE__, kGetFile, __LINE__,
                    "FilerRepository - Write File failed: %s", failure.c_str());
