@@ -102,6 +102,7 @@ void UserDefaults::open(const std::string& path) {
     path_ = path;
     clearStored();
     for (auto& [key, value] : loaded) entries_[key].stored = std::move(value);
+    changed();
 }
 
 void UserDefaults::clearStored() {
@@ -128,6 +129,19 @@ bool UserDefaults::boolForKey(std::string_view key) const {
     VelnoraCpp::MutexLock lock(mutex_);
     const Value* value = find(key);
     return value != nullptr && boolOf(*value);
+}
+
+bool UserDefaults::boolForKey(std::string_view key, BoolCache& cache) const {
+    const uint64_t reading = cache.reading_.load(std::memory_order_acquire);
+    if (reading >> 1 == changes_.load(std::memory_order_acquire) + 1) return (reading & 1) != 0;
+    // The value and the change count are read together under the lock, so the kept reading is one the
+    // store really held; a change after it moves the count on, and the next read comes back here.
+    VelnoraCpp::MutexLock lock(mutex_);
+    const Value* value = find(key);
+    const bool answer = value != nullptr && boolOf(*value);
+    cache.reading_.store(((changes_.load(std::memory_order_relaxed) + 1) << 1) | (answer ? 1 : 0),
+                         std::memory_order_release);
+    return answer;
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
@@ -160,6 +174,7 @@ std::optional<UserDefaults::Value> UserDefaults::objectForKey(std::string_view k
 void UserDefaults::set(const std::string& key, Value value) {
     VelnoraCpp::MutexLock lock(mutex_);
     entries_[key].stored = std::move(value);
+    changed();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
@@ -168,11 +183,13 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
     if (found == entries_.end()) return;
     found->second.stored.reset();
     if (!found->second.registered) entries_.erase(found);
+    changed();
 }
 
 void UserDefaults::registerDefaults(const Values& defaults) {
     VelnoraCpp::MutexLock lock(mutex_);
     for (const auto& [key, value] : defaults) entries_[key].registered = value;
+    changed();
 }
 
 bool UserDefaults::synchronize() {
@@ -189,6 +206,7 @@ void UserDefaults::reset() {
     VelnoraCpp::MutexLock lock(mutex_);
     path_.clear();
     entries_.clear();
+    changed();
 }
 
 std::optional<UserDefaults::Values> UserDefaults::parse(std::string_view bytes) {

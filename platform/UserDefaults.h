@@ -7,6 +7,7 @@
 // replaces the settings file atomically (a complete old or a complete new file, never a mix) and keeps
 // it private to the user (mode 0600). Process-wide; every operation may be called from any thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,23 @@ class UserDefaults {
     // true when it is not zero; a text reads true when it is "true" or "YES" (any letter case) or an
     // integer other than zero; a list reads false.
     bool boolForKey(std::string_view key) const;
+    // Where a boolean that is read on a hot path (the logger's switches, at every line) keeps its last
+    // reading. Empty at construction; one cache serves one key.
+    class BoolCache {
+      public:
+        BoolCache() = default;
+        BoolCache(const BoolCache&) = delete;
+        BoolCache& operator=(const BoolCache&) = delete;
+
+      private:
+        friend class UserDefaults;
+        // 0: empty; else ((the store's change count at the reading + 1) << 1) | the value.
+        std::atomic<uint64_t> reading_{0};
+    };
+    // The same answer as `boolForKey(key)`, taken from `cache` while the store has not changed since the
+    // cache's reading (one atomic load), else read and kept. Any change of the store (a set, a removal,
+    // new defaults, an open or a reset) makes every cache read again.
+    bool boolForKey(std::string_view key, BoolCache& cache) const;
     // The text under `key`; nothing when the value is absent or not a text.
     std::optional<std::string> stringForKey(std::string_view key) const;
     // The integer under `key`; 0 when absent. A boolean reads 1 or 0, a finite double in range is cut
@@ -84,6 +102,9 @@ class UserDefaults {
     // `mutex_` guards the members below it; `synchronize` holds it while it writes, so files are
     // written in the order of the changes they hold.
     mutable VelnoraCpp::Mutex mutex_;
+    // Counts the changes of the values (written under `mutex_`, read without it by the cached reads).
+    std::atomic<uint64_t> changes_{0};
+    void changed() VL_REQUIRES(mutex_) { changes_.store(changes_.load(std::memory_order_relaxed) + 1); }
     std::string path_ VL_GUARDED_BY(mutex_);
     // Both layers of one key, so that a read is one hashed lookup (every settings read, among them the
     // logger's at every line, comes here). An entry holds at least one of the two.

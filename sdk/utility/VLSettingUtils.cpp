@@ -225,8 +225,16 @@ void VLSettingUtils::setDebugShowHamburgerMenu(bool value) {
     setBoolValue(Key::debugShowHamburgerMenu, value);
 }
 
-bool VLSettingUtils::vLogEnable() const { return boolValue(Key::vLogEnable); }
-bool VLSettingUtils::dLogEnable() const { return boolValue(Key::dLogEnable); }
+// The two log switches are read at every log line, the engine's included: from a cache that any change of
+// the store refreshes, so a line that is off costs one atomic load.
+bool VLSettingUtils::vLogEnable() const {
+    static UserDefaults::BoolCache cache;
+    return store().boolForKey(raw(Key::vLogEnable), cache);
+}
+bool VLSettingUtils::dLogEnable() const {
+    static UserDefaults::BoolCache cache;
+    return store().boolForKey(raw(Key::dLogEnable), cache);
+}
 bool VLSettingUtils::wtfAbortEnable() const { return boolValue(Key::wtfAbortEnable); }
 
 void VLSettingUtils::setEnvironment(Environment environment) {

@@ -97,6 +97,35 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyWhileNothingIsStoredAndAreN
     EXPECT_EQ(*onDisk, (UserDefaults::Values{{"written", std::string("x")}}));
 }
 
+TEST_F(UserDefaultsTest, ACachedBooleanReadFollowsEveryKindOfChangeAtItsNextRead) {
+    // Each step changes the store one way, then the cached read must give what a plain read gives.
+    writeFile(R"({"VLFlag": true})");
+    UserDefaults::BoolCache cache;
+    UserDefaults::BoolCache otherKeyCache;
+    const auto same = [&](const char* step) {
+        EXPECT_EQ(defaults().boolForKey("VLFlag", cache), defaults().boolForKey("VLFlag")) << step;
+        // A second read answers from the cache, and must still agree.
+        EXPECT_EQ(defaults().boolForKey("VLFlag", cache), defaults().boolForKey("VLFlag")) << step;
+        EXPECT_EQ(defaults().boolForKey("VLOther", otherKeyCache), defaults().boolForKey("VLOther")) << step;
+    };
+    same("empty store");
+    defaults().registerDefaults({{"VLFlag", true}, {"VLOther", true}});
+    same("defaults registered");
+    defaults().setBool("VLFlag", false);
+    same("stored false over a default true");
+    defaults().setBool("VLOther", false);
+    same("another key stored");
+    defaults().removeObjectForKey("VLFlag");
+    same("stored value removed, the default answers");
+    defaults().set("VLFlag", std::string("NO"));
+    same("stored as a text");
+    defaults().open(path_);
+    same("a file opened");
+    defaults().reset();
+    same("reset");
+    EXPECT_FALSE(defaults().boolForKey("VLFlag", cache));
+}
+
 TEST_F(UserDefaultsTest, OpeningAFileReplacesTheStoredValuesAndKeepsTheDefaults) {
     writeFile(R"({"fromFile": 7, "both": false})");
     defaults().registerDefaults({{"both", true}, {"registered", true}});
