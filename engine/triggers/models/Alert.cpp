@@ -11,6 +11,7 @@
 #include "engine/triggers/modules/TriggerManager.h"
 #include "engine/utils/helpers/JsonMember.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/DebugLogOutput.h"
 
 namespace VelnoraCpp {
 
@@ -174,6 +175,7 @@ void Alert::setupBlacklist(const rapidjson::Value& locations) {
 }
 
 void Alert::debugLogAlert() const {
+    if (!DebugLogOutput::writes(DebugLogOutput::Level::verbose)) return;
     std::ostringstream out;
     out << "Alert: pId: " << propertyId_ << " -> alert: " << alertId_ << "\n";
     out << "routingDetour: " << (blacklists_.empty() ? "No" : "Yes") << "\n";

@@ -10,6 +10,7 @@
 #include "engine/triggers/models/LocationCriteriaOld.h"
 #include "engine/triggers/modules/TriggerManager.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/DebugLogOutput.h"
 
 namespace VelnoraCpp {
 
@@ -78,7 +79,9 @@ bool Trigger::deserializeFromObj(const rapidjson::Value& obj) {
         behaviourCriteria_ = std::make_shared<BehaviourCriteria>(manager_, this);
         if (!behaviourCriteria_->deserializeFromObj(behaviour->value)) behaviourCriteria_.reset();
     }
-    debugLog.v("%s", debugTriggerCriteria().c_str());
+    // The criteria's text is made only for a line that is written: a property reads hundreds of triggers.
+    if (DebugLogOutput::writes(DebugLogOutput::Level::verbose))
+        debugLog.v("%s", debugTriggerCriteria().c_str());
     return locationCriteria_ != nullptr || behaviourCriteria_ != nullptr || demographicCriteria_ != nullptr;
 }
 
@@ -99,7 +102,7 @@ bool Trigger::reCheckTriggerState() {
 }
 
 void Trigger::onTriggerStateChange(TriggerCriteriaType /*type*/, bool /*triggered*/) {
-    debugLog.d("%s", debugTriggerState().c_str());
+    if (DebugLogOutput::writes(DebugLogOutput::Level::debug)) debugLog.d("%s", debugTriggerState().c_str());
     const bool active = isTriggered();
     // Criteria may report from two threads (the queue and a delay timer): exchange decides which one
     // reports a change.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/DebugLogOutput.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
 #include "engine/utils/tools/ILogTag.h"
 #include "engine/utils/tools/Mutex.h"
@@ -110,7 +111,9 @@ class Observable {
     }
 
     void logChange(const char* operation, const T* listener) const VL_REQUIRES(mutex_) {
-        if (listener == nullptr) return;
+        // The tag is looked up only for a line that is written: some observables hold hundreds of
+        // listeners that come and go together.
+        if (listener == nullptr || !DebugLogOutput::writes(DebugLogOutput::Level::verbose)) return;
         const auto* tagged = dynamic_cast<const ILogTag*>(listener);
         if (tagged == nullptr) return;
         debugLog.v("%s %s -> %s -> %s", kLogTag, name_.c_str(), operation, tagged->getLogTag().c_str());
