@@ -10,10 +10,10 @@
 // Current::getNumThreads(4) workers, as the magnetic hook runs it), then the constant-scale transform and
 // the per-particle update, against a lock-free single-threaded loop that computes the same weighted
 // variances into plain maps. MagUpdateOneThread is the same update under a thread limit of 1, on the
-// calling thread, so the pool's and the lock's costs show apart. The matching writes five verbose log
-// lines a particle, and formatting and writing them costs more than the whole reference:
-// MagUpdateQuiet and MagUpdateQuietOneThread are the same updates with the log on its error level alone,
-// as the velnora command runs the engine, so that the matching's own cost shows apart from its lines.
+// calling thread, so the pool's and the lock's costs show apart. Both run with the engine's log as a host
+// application's SDK sets it by default: the matching's five verbose lines a particle are off, and cost
+// each a check of the switch. MagUpdateVerboseLog and MagUpdateVerboseLogOneThread are the same updates
+// with every line written (verbose logging switched on), which costs more than the whole reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/SettingsSandbox.h"
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/DissimilarityScoreProcAlgoConstantMagScale.h"
@@ -32,7 +33,6 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFResampleLowVarLogProbSpace.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctions.h"
 #include "engine/utils/math/RandomSeed.h"
-#include "engine/utils/tools/DebugLogOutput.h"
 #include "tests/support/MagneticTestData.h"
 #include "tests/support/PFResamplerFilter.h"
 
@@ -176,9 +176,13 @@ void magneticUpdate(PFUpdateFunctions<ParticleMaxProb>& updater, BaseParticle::P
     }
 }
 
-void magneticOurs(benchmark::State& state, unsigned threadLimit, bool quiet = false) {
+// How the engine's log is set while the update runs.
+enum class MagLog { host, verbose };
+
+void magneticOurs(benchmark::State& state, unsigned threadLimit, MagLog log) {
     AlgorithmParams::resetForTesting();
-    DebugLogOutput::setErrorsOnly(quiet);
+    std::optional<Velnora::bench::HostLog> hostLog;
+    if (log == MagLog::host) hostLog.emplace();
     Current::thread_limit = threadLimit;
     const auto map = corridorMap();
     BaseParticle::Particles particles = makeParticles(state.range(0));
@@ -193,14 +197,13 @@ void magneticOurs(benchmark::State& state, unsigned threadLimit, bool quiet = fa
         state.ResumeTiming();
     }
     Current::thread_limit = 0;
-    DebugLogOutput::setErrorsOnly(false);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void MagUpdateOurs(benchmark::State& state) { magneticOurs(state, 0); }
-void MagUpdateOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1); }
-void MagUpdateQuietOurs(benchmark::State& state) { magneticOurs(state, 0, true); }
-void MagUpdateQuietOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1, true); }
+void MagUpdateOurs(benchmark::State& state) { magneticOurs(state, 0, MagLog::host); }
+void MagUpdateOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1, MagLog::host); }
+void MagUpdateVerboseLogOurs(benchmark::State& state) { magneticOurs(state, 0, MagLog::verbose); }
+void MagUpdateVerboseLogOneThreadOurs(benchmark::State& state) { magneticOurs(state, 1, MagLog::verbose); }
 
 // The same weighted variances without locks, shared pointers or optionals: map values from a plain
 // table, the unperturbed, backward and three forward scores of each particle, the lowest score per hex,
@@ -334,23 +337,23 @@ BENCHMARK(MagUpdateRefPlainLoop)
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MagUpdateQuietOurs)
-    ->Name("MagUpdateQuiet_Ours")
+BENCHMARK(MagUpdateVerboseLogOurs)
+    ->Name("MagUpdateVerboseLog_Ours")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(MagUpdateRefPlainLoop)
-    ->Name("MagUpdateQuiet_RefPlainLoop")
+    ->Name("MagUpdateVerboseLog_RefPlainLoop")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MagUpdateQuietOneThreadOurs)
-    ->Name("MagUpdateQuietOneThread_Ours")
+BENCHMARK(MagUpdateVerboseLogOneThreadOurs)
+    ->Name("MagUpdateVerboseLogOneThread_Ours")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(MagUpdateRefPlainLoop)
-    ->Name("MagUpdateQuietOneThread_RefPlainLoop")
+    ->Name("MagUpdateVerboseLogOneThread_RefPlainLoop")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);

@@ -1,49 +1,31 @@
 // The SDK logger's cost per call, with standard output sent where scripts/bench sends it (/dev/null).
 //
-// LoggerDisabled: a verbose line while verbose logging is off (the default). The logger reads the switch
-// from the settings store at every call, so the floor is one keyed lookup under the store's lock:
-// RefMapLookup is one std::unordered_map lookup under a std::shared_mutex.
-// LoggerEnabled: a warning line (always written). RefFprintf writes the same, already formatted, line
-// with one fprintf to stdout.
+// LoggerDisabled: a verbose line while verbose logging is off (the default). The switch is a setting that
+// takes effect at the next line: RefMapLookup reads it as a store read at every call would, one
+// std::unordered_map lookup under a std::shared_mutex (ours keeps the last reading until the store
+// changes).
+// LoggerEnabled: a warning line (always written). RefFprintf writes the same line with one fprintf to
+// stdout, formatting the message and the caller's location from the same arguments (the date's text, which
+// ours keeps for the second, is given to it already made).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
+#include "bench/SettingsSandbox.h"
 #include "engine/utils/tools/TimeHelper.h"
-#include "platform/UserDefaults.h"
 #include "sdk/utility/VLPrint.h"
-#include "sdk/utility/VLSettingUtils.h"
 
 namespace {
 
 using Velnora::VLPrint;
 
-// A settings store on a temporary file, as at the first start of the SDK.
-class SettingsSandbox {
-  public:
-    SettingsSandbox()
-        : folder_(std::filesystem::temp_directory_path() / ("velnora-bench-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(folder_);
-        Velnora::UserDefaults::standard().reset();
-        Velnora::UserDefaults::standard().open((folder_ / "settings.json").string());
-        Velnora::VLSettingUtils::resetSharedForTesting();
-    }
-    ~SettingsSandbox() {
-        Velnora::VLSettingUtils::resetSharedForTesting();
-        Velnora::UserDefaults::standard().reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-  private:
-    std::filesystem::path folder_;
-};
+using Velnora::bench::SettingsSandbox;
 
 void LoggerDisabled_Ours(benchmark::State& state) {
     SettingsSandbox sandbox;
@@ -79,11 +61,13 @@ void LoggerEnabled_Ours(benchmark::State& state) {
 BENCHMARK(LoggerEnabled_Ours);
 
 void LoggerEnabled_RefFprintf(benchmark::State& state) {
-    const char* line =
-        "Velnora Log: 2024-05-17 09:03:41 +0000 |\u26A0\uFE0F|: loading property 12 [File: VLMapView.swift, "
-        "Function: load(), Line#: 42]\n";
+    // The same work as ours but for the date, which both keep per second: the message and the caller's
+    // location formatted from the same arguments, in one fprintf.
+    const std::string start = "Velnora Log: 2024-05-17 09:03:41 +0000 |\u26A0\uFE0F|: ";
+    const int64_t line = 42;
     for (auto _ : state) {
-        std::fprintf(stdout, "%s", line);
+        std::fprintf(stdout, "%sloading %s [File: %s, Function: %s, Line#: %lld]\n", start.c_str(),
+                     "property 12", "VLMapView.swift", "load()", static_cast<long long>(line));
     }
     std::fflush(stdout);
 }

@@ -6,7 +6,8 @@
 //    against copying the same node ids into a std::unordered_set under the same kind of lock.
 //  - CampaignRead: PropertyTriggers::deserialize of 200 campaigns x 5 triggers (a building location and
 //    a behaviour each), against a RapidJSON parse of the same text alone (and, to tell the parse from the
-//    reading, against the engine's own parse, JSONBase::initDocument, which ours starts with).
+//    reading, against the engine's own parse, JSONBase::initDocument, which ours starts with), with the
+//    engine's log as a host's SDK sets it by default (the verbose lines of every trigger off).
 // The blocked nodes are those of one pathway per floor of a synthetic building of 101 floors.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 
 #include <rapidjson/document.h>
 
+#include "bench/SettingsSandbox.h"
 #include "engine/triggers/models/PropertyTriggers.h"
 #include "engine/triggers/modules/AlertManager.h"
 #include "engine/triggers/modules/TriggerManager.h"
@@ -157,6 +159,7 @@ std::string campaignText() {
 }
 
 void CampaignReadOurs(benchmark::State& state) {
+    const Velnora::bench::HostLog log;
     static TriggerManager manager(nullptr);
     const std::string text = campaignText();
     for (auto _ : state) {
