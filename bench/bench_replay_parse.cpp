@@ -174,8 +174,10 @@ void ReplayParseSensor_Ours(benchmark::State& state) {
         const auto recording =
             VLReplayResource::loadLines(files.sensor.string(), "", TextEncoding::Utf16, "SENSORBENCH|||");
         std::vector<SensorRow> rows;
+        rows.reserve(recording->lines.size());
+        std::vector<std::string_view> fields;
         for (const std::string_view line : recording->lines) {
-            const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+            VLReplayResource::splitFields(line, fields);
             if (fields.size() <= 5) continue;
             const std::optional<int64_t> time = VLReplayResource::time_ns(fields[4], 1.0);
             if (!time) continue;

@@ -1,12 +1,18 @@
 #include "platform/FileBytes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace Velnora {
 
 namespace {
+
+// The first buffer of a file whose size is not known (or says 0, as some system files do), and the
+// largest one made before any byte is read: a bigger file's buffer grows as it is read.
+constexpr size_t kUnknownSizeBuffer = 4096;
+constexpr size_t kMaxFirstBuffer = size_t{1} << 30;
 
 template <typename Bytes>
 std::optional<Bytes> readAll(const std::string& path) {
@@ -17,8 +23,24 @@ std::optional<Bytes> readAll(const std::string& path) {
     try {
         std::ifstream file(path, std::ios::binary);
         if (!file) return std::nullopt;
-        Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // Read in place into a buffer of the file's size and one byte more, so that a file read whole
+        // ends with a short read; a file that grows meanwhile (or whose size is not known) is read on in
+        // doubling steps.
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        Bytes bytes(error || size == 0        ? kUnknownSizeBuffer
+                    : size >= kMaxFirstBuffer ? kMaxFirstBuffer
+                                              : static_cast<size_t>(size) + 1,
+                    0);
+        size_t used = 0;
+        for (;;) {
+            file.read(reinterpret_cast<char*>(bytes.data()) + used,
+                      static_cast<std::streamsize>(bytes.size() - used));
+            used += static_cast<size_t>(file.gcount());
+            if (used < bytes.size() || file.bad()) break;
+            bytes.resize(bytes.size() * 2);
+        }
         if (file.bad()) return std::nullopt;
+        bytes.resize(used);
         return bytes;
     } catch (const std::exception&) {
         return std::nullopt;

@@ -149,8 +149,12 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
 
 std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
-    // One allocation per line: recordings are split line by line, hundreds of thousands of times.
-    fields.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1);
+    splitFields(line, fields);
+    return fields;
+}
+
+void VLReplayResource::splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
@@ -159,7 +163,6 @@ std::vector<std::string_view> VLReplayResource::splitFields(std::string_view lin
         start = comma + 1;
     }
     fields.push_back(line.substr(start));
-    return fields;
 }
 
 std::optional<double> VLReplayResource::leadingNumber(std::string_view text) {

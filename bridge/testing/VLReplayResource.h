@@ -73,6 +73,9 @@ class VLReplayResource {
                                                     std::vector<size_t>* lineNumbers = nullptr);
     // `line` split at every ","; views into `line`.
     static std::vector<std::string_view> splitFields(std::string_view line);
+    // The same into `fields` (cleared first), so that a reader splitting line after line reuses one
+    // vector's storage.
+    static void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
     // The longest numeric prefix of `text` after leading spaces and tabs (sign, digits, fraction,
     // exponent); nothing when there is none. Out-of-range values become the largest finite double.

@@ -26,9 +26,10 @@ VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::opti
     if (!recording) return;
     loaded_ = true;
     if (recording->encoding) noteEncoding(*recording->encoding);
+    std::vector<std::string_view> fields;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const size_t number = recording->lineNumbers[i];
-        const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording->lines[i]);
+        VLReplayResource::splitFields(recording->lines[i], fields);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind != Kind::AdHocBle && kind != Kind::Other) continue;  // the radio replay's rows
         if (kind == Kind::Other) {

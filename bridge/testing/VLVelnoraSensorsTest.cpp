@@ -58,10 +58,11 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
     // Parsed whole first, so the last row time is known while the replay runs; the text goes then.
     std::vector<SensorRow> rows;
     rows.reserve(recording->lines.size());
+    std::vector<std::string_view> fields;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const std::string_view line = recording->lines[i];
         const size_t number = recording->lineNumbers[i];
-        const std::vector<std::string_view> fields = VLReplayResource::splitFields(line);
+        VLReplayResource::splitFields(line, fields);
         if (fields.size() <= kFirstValueField) {
             if (!line.empty())
                 countPassedOver(

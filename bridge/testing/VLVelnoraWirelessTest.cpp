@@ -99,9 +99,10 @@ VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
 }
 
 void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& recording) {
+    std::vector<std::string_view> fields;
     for (size_t i = 0; i < recording.lines.size(); ++i) {
         const size_t number = recording.lineNumbers[i];
-        const std::vector<std::string_view> fields = VLReplayResource::splitFields(recording.lines[i]);
+        VLReplayResource::splitFields(recording.lines[i], fields);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
         if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !notFiniteField(kind, fields)) {

@@ -53,5 +53,30 @@ TEST(FileBytesTest, ADirectoryOrMissingPathReadsAsNothingAndAFileReadsWhole) {
     fs::remove_all(root);
 }
 
+// A file read in place at its stated size: whole at sizes around the first buffer's, and a system file
+// whose stated size is 0 while it holds pages of text is still read whole.
+TEST(FileBytesTest, FilesReadWholeWhateverSizeTheyStateOrHold) {
+    const fs::path root = fs::path(::testing::TempDir()) / "velnora_file_bytes_sizes";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const size_t size : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        const fs::path path = root / ("file" + std::to_string(size));
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(readFileBytes(path.string()), bytes);
+    }
+    fs::remove_all(root);
+
+    // The process's memory map: several pages of text, so it is read on past the first buffer.
+    ASSERT_EQ(fs::file_size("/proc/self/smaps"), 0U);
+    const std::optional<std::string> smaps = readFileBytes("/proc/self/smaps");
+    ASSERT_TRUE(smaps.has_value());
+    EXPECT_GT(smaps->size(), 4096U);
+    EXPECT_NE(smaps->find("Rss:"), std::string::npos);
+    EXPECT_EQ(smaps->back(), '\n');
+}
+
 }  // namespace
 }  // namespace Velnora
