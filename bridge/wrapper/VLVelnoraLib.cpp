@@ -309,9 +309,10 @@ void VLVelnoraLib::addSensorData_values_accuracy(int32_t type, const std::vector
     samples.assign(values.begin(), values.end());
     if (BridgeVelnoraCoreSyncApiSensors* const api = BridgeVelnoraCoreSyncApiSensors::current())
         api->onSensorAccuracyChanged(type, accuracy);
+    // The stamp's clock reading is also the sample's arrival time: one clock read per sample.
     properties_.load(std::memory_order_acquire)
         ->cpp->addSensorData(static_cast<VelnoraCpp::Common::SensorType>(type), timestamp_ns, samples,
-                             accuracy);
+                             accuracy, now_ms);
 }
 
 void VLVelnoraLib::addWifiData(const std::vector<VLWifiDataBridge>& scan) {

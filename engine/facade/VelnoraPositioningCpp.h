@@ -204,6 +204,10 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     // ---- Data feed (capture threads; ignored while no intake is attached).
     void addSensorData(Common::SensorType type, double sensorTime, const std::vector<float>& values,
                        int32_t accuracy);
+    // The same for a caller that has just read the Unix time (in ms) to stamp the sample: that reading
+    // is taken as the time the sample arrived, rather than a second read of the clock per sample.
+    void addSensorData(Common::SensorType type, double sensorTime, const std::vector<float>& values,
+                       int32_t accuracy, double arrivalTime_ms);
     void addGpsCellularData(const LatLng& position, float accuracy);
     void addGpsCellularData(const LatLng& position, float accuracy, int32_t level);
     void addWifiData(const std::vector<WifiData>& scan);

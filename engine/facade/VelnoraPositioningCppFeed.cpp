@@ -70,9 +70,16 @@ std::shared_ptr<const std::vector<std::shared_ptr<Sample>>> deepCopy(const std::
 void VelnoraPositioningCpp::addSensorData(Common::SensorType type, double sensorTime,
                                           const std::vector<float>& values, int32_t accuracy) {
     if (values.empty()) return;
+    addSensorData(type, sensorTime, values, accuracy, TimeHelper::unixTime_ms());
+}
+
+void VelnoraPositioningCpp::addSensorData(Common::SensorType type, double sensorTime,
+                                          const std::vector<float>& values, int32_t accuracy,
+                                          double arrivalTime_ms) {
+    if (values.empty()) return;
     VELNORA_FEED(intake,
                  intake->addSensorData(SensorData(static_cast<Common::Device>(Current::device_type), type,
-                                                  sensorTime, TimeHelper::unixTime_ms(), values, accuracy)));
+                                                  sensorTime, arrivalTime_ms, values, accuracy)));
 }
 
 void VelnoraPositioningCpp::addGpsCellularData(const LatLng& position, float accuracy) {
