@@ -5,12 +5,12 @@
 // textbook systematic resampler over plain arrays: std::vector<double> weights and POD particles.
 // ResampleNoHistory is the same with empty histories, which shows what the history copies cost.
 //
-// MagUpdate: the magnetic matching of every particle of a set (MagFieldMatching::processMagneticScores
-// into the shared collector, spread by the updater's processUpdate over its pool of
-// Current::getNumThreads(4) workers, as the magnetic hook runs it), then the constant-scale transform and
-// the per-particle update, against a lock-free single-threaded loop that computes the same weighted
-// variances into plain maps. MagUpdateOneThread is the same update under a thread limit of 1, on the
-// calling thread, so the pool's and the lock's costs show apart. Both run with the engine's log as a host
+// MagUpdate: the magnetic matching of every particle of a set (PFUpdateFunctions::collectMagneticScores:
+// each particle scored on the updater's pool of Current::getNumThreads(4) workers, then entered into the
+// record in the set's order, as the magnetic hook runs it), then the constant-scale transform and the
+// per-particle update, against a single-threaded loop that computes the same weighted variances into
+// plain maps. MagUpdateOneThread is the same update under a thread limit of 1, on the calling thread, so
+// the pool's costs show apart. Both run with the engine's log as a host
 // application's SDK sets it by default: the matching's five verbose lines a particle are off, and cost
 // each a check of the switch. MagUpdateVerboseLog and MagUpdateVerboseLogOneThread are the same updates
 // with every line written (verbose logging switched on), which costs more than the whole reference.
@@ -155,19 +155,11 @@ void ResampleRefSystematic(benchmark::State& state) {
 
 // ---- Magnetic update ----
 
-// The whole update as the magnetic hook runs it: the matching of every particle through the updater's
-// processUpdate (its pool, or the calling thread under a thread limit of 1), then the transform and the
-// update of every particle.
+// The whole update as the magnetic hook runs it: the matching of every particle on the updater's pool
+// (or the calling thread under a thread limit of 1), then the transform and the update of every particle.
 void magneticUpdate(PFUpdateFunctions<ParticleMaxProb>& updater, BaseParticle::Particles& particles,
                     const LevelMagneticMap& map, const std::vector<std::shared_ptr<MagneticData>>& steps) {
-    ThreadSafe<DissimilarityScoreProcData> collector(DissimilarityScoreProcData(40.0F));
-    updater.processUpdate(0, 0, map.getFloorId(), ParticleProbType::MagneticRelative, particles,
-                          [&collector, &map, &steps](BaseParticle& particle) {
-                              const std::shared_ptr<BaseParticle> view(std::shared_ptr<BaseParticle>(),
-                                                                       &particle);
-                              MagFieldMatching::processMagneticScores(collector, view, map, steps);
-                          });
-    const DissimilarityScoreProcData data = collector.get();
+    const DissimilarityScoreProcData data = updater.collectMagneticScores(particles, map, steps, 40.0F);
     DissimilarityScoreProcAlgoConstantMagScale algo(5.0F);
     if (!algo.processData(data) || !data.isInformative()) return;
     for (const auto& particle : particles) {

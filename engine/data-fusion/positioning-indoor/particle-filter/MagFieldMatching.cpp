@@ -22,13 +22,12 @@ using Params = AlgorithmParams::MagneticProcessingParams;
 using Score = StepBasedVarianceDissimilarityScore;
 
 // What one thread reuses from particle to particle: the particle's path as the scores read it with the
-// hexes of its points (pointers to the history's own, which outlive the call), the hypotheses, their
-// scores and the scores' buffers.
+// hexes of its points (pointers to the history's own, which outlive the call), the hypotheses and the
+// scores' buffers.
 struct ScoringBuffers {
     std::vector<Score::PathPoint> points;
     std::vector<const std::shared_ptr<HexCube>*> hexes;
     std::vector<Score::Hypothesis> hypotheses;
-    std::vector<Score::HypothesisScore> scores;
     Score::Workspace workspace;
 };
 
@@ -118,26 +117,44 @@ std::shared_ptr<std::vector<ParticleScoringData>> MagFieldMatching::genParticleS
     return scoring;
 }
 
+void MagFieldMatching::ParticleScores::enterInto(DissimilarityScoreProcData& data) const {
+    if (!entered) return;
+    data.addParticleInfo(particleId, *current, cumulative);
+    for (const Score::HypothesisScore& score : scores)
+        data.addScoreInfo(score.score, score.numPts, *score.hex);
+}
+
 void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcData>& procData,
                                              const std::shared_ptr<BaseParticle>& particle,
                                              const LevelMagneticMap& levelMagneticMap,
                                              const std::vector<std::shared_ptr<MagneticData>>& magneticData) {
     if (!particle) return;
+    // The particle's part is made in a buffer of this thread, reused by its next particle, and goes in
+    // under one hold of the collector's lock.
+    thread_local ParticleScores part;
+    scoreParticle(part, *particle, levelMagneticMap, magneticData);
+    if (!part.entered) return;
+    procData.sync([&] { part.enterInto(procData.getMutable()); });
+}
+
+void MagFieldMatching::scoreParticle(ParticleScores& out, const BaseParticle& particle,
+                                     const LevelMagneticMap& levelMagneticMap,
+                                     const std::vector<std::shared_ptr<MagneticData>>& magneticData) {
+    out.entered = false;
+    out.scores.clear();
     const bool accountForMapUncertainty =
         Params::score_type.load() == DissimilarityScoreType::VARIANCE_ACCOUNT_FOR_MAP_UNCERTAINTY &&
         levelMagneticMap.getIsSDValidInRawData();
     const int32_t perturbationLevel = Params::perturbation_level.load();
-    const auto particleId = static_cast<int32_t>(particle->getParticleId());
+    const auto particleId = static_cast<int32_t>(particle.getParticleId());
 
-    const auto* history = dynamic_cast<const BaseParticleHistory*>(particle.get());
+    const auto* history = dynamic_cast<const BaseParticleHistory*>(&particle);
     if (history == nullptr) return;
-    // The path, hypotheses and scores live in buffers of this thread, reused by its next particle; the
+    // The path and the hypotheses live in buffers of this thread, reused by its next particle; the
     // hexes they point to are the history's and the map's, which outlive the call.
     thread_local ScoringBuffers buffers;
     std::vector<Score::PathPoint>& points = buffers.points;
     std::vector<const std::shared_ptr<HexCube>*>& hexes = buffers.hexes;
-    std::vector<Score::HypothesisScore>& scores = buffers.scores;
-    scores.clear();
     if (!collectPath(*history, levelMagneticMap, points, hexes)) {
         debugLog.v("%s Particle %d: no particle_scoring_datas available", kLogTag, particleId);
         return;
@@ -149,7 +166,7 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
     const bool enough = numSteps >= Params::min_history.load();
 
     LogProb cumulative(0.0F);
-    const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(particle.get());
+    const auto* maxProb = dynamic_cast<const ParticleMaxProb*>(&particle);
     const std::optional<LogProb> held =
         maxProb ? maxProb->getLogProbByProbType(ParticleProbType::MagneticRelative) : std::nullopt;
     if (held) {
@@ -158,20 +175,12 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
         debugLog.v("%s LogProb for kMagneticRelative not available -> setting to uniform distribution",
                    kLogTag);
     }
-    // Everything the particle adds to the collector goes in under one hold of its lock, at the end: the
-    // particle always enters the distribution, with the scores it got.
-    const auto enter = [&] {
-        procData.sync([&] {
-            DissimilarityScoreProcData& data = procData.getMutable();
-            data.addParticleInfo(particleId, current, cumulative);
-            for (const Score::HypothesisScore& score : scores)
-                data.addScoreInfo(score.score, score.numPts, *score.hex);
-        });
-    };
-    if (!lastValid || !enough) {
-        enter();
-        return;
-    }
+    // From here on the particle always enters the distribution, with the scores it got.
+    out.entered = true;
+    out.particleId = particleId;
+    out.current = &current;
+    out.cumulative = cumulative;
+    if (!lastValid || !enough) return;
     std::vector<Score::Hypothesis>& hypotheses = buffers.hypotheses;
     hypotheses.clear();
     hypotheses.push_back({DissimilarityScorePerturbationStatus::None, std::nullopt, std::nullopt, &current});
@@ -193,8 +202,7 @@ void MagFieldMatching::processMagneticScores(ThreadSafe<DissimilarityScoreProcDa
         }
     }
     Score::scoreInto(particleId, magneticData, points, numSteps, hypotheses, accountForMapUncertainty,
-                     buffers.workspace, scores);
-    enter();
+                     buffers.workspace, out.scores);
 }
 
 }  // namespace VelnoraCpp

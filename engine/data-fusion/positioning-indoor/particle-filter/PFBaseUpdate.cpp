@@ -204,6 +204,12 @@ bool PFBaseUpdate<P>::processMagneticData(int32_t, int32_t, int32_t, const Parti
 template <typename P>
 void PFBaseUpdate<P>::processUpdate(int32_t, int32_t, int32_t, ParticleProbType type,
                                     BaseParticle::Particles& particles, const ParticleFunction& fn) {
+    processUpdateIndexed(type, particles, [&fn](size_t, BaseParticle& particle) { fn(particle); });
+}
+
+template <typename P>
+void PFBaseUpdate<P>::processUpdateIndexed(ParticleProbType type, BaseParticle::Particles& particles,
+                                           const IndexedParticleFunction& fn) {
     const double t0 = TimeHelper::unixTime_ms();
     for (const auto& particle : particles) {
         if (!particle) continue;
@@ -216,7 +222,7 @@ void PFBaseUpdate<P>::processUpdate(int32_t, int32_t, int32_t, ParticleProbType 
     const size_t count = particles.size();
     const auto applyRange = [&particles, &fn](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            if (particles[i]) fn(*particles[i]);
+            if (particles[i]) fn(i, *particles[i]);
     };
     if (workers <= 1 || count <= 1) {
         applyRange(0, count);

@@ -52,6 +52,8 @@ class PFBaseUpdate : public PPFUpdater<P> {
 
     // The function processUpdate applies to every particle.
     using ParticleFunction = std::function<void(BaseParticle&)>;
+    // The same with the particle's index in the set.
+    using IndexedParticleFunction = std::function<void(size_t index, BaseParticle&)>;
     using UpdateTimes = std::unordered_map<ParticleProbType, double, EnumHash>;
 
     PFBaseUpdate();
@@ -101,6 +103,10 @@ class PFBaseUpdate : public PPFUpdater<P> {
     // occurred.
     void processUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId, ParticleProbType type,
                        BaseParticle::Particles& particles, const ParticleFunction& fn);
+    // The same, `fn` told each particle's index in `particles` (so that it can keep a result per
+    // particle, in the set's order).
+    void processUpdateIndexed(ParticleProbType type, BaseParticle::Particles& particles,
+                              const IndexedParticleFunction& fn);
 
     // Normalises every probability type that some particle carries, so that its probabilities sum to 1
     // over the particles that carry it.

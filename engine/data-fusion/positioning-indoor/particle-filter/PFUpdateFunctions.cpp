@@ -30,7 +30,6 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/DebugLog.h"
-#include "engine/utils/tools/ThreadSafe.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 namespace VelnoraCpp {
@@ -204,7 +203,25 @@ bool PFUpdateFunctions<P>::processImdfWifiPosition(int32_t propertyId, int32_t b
 }
 
 template <typename P>
-bool PFUpdateFunctions<P>::processMagneticData(int32_t propertyId, int32_t buildingId, int32_t floorId,
+DissimilarityScoreProcData PFUpdateFunctions<P>::collectMagneticScores(
+    BaseParticle::Particles& particles, const LevelMagneticMap& levelMagneticMap,
+    const std::vector<std::shared_ptr<MagneticData>>& steps, float scoreThreshold) {
+    // Each task writes the parts of its own particles only, and the pool is joined before they are
+    // read: the workers share nothing while they score.
+    magnetic_scores_.resize(particles.size());
+    for (MagFieldMatching::ParticleScores& part : magnetic_scores_) part.entered = false;
+    this->processUpdateIndexed(ParticleProbType::MagneticRelative, particles,
+                               [this, &levelMagneticMap, &steps](size_t index, BaseParticle& particle) {
+                                   MagFieldMatching::scoreParticle(magnetic_scores_[index], particle,
+                                                                   levelMagneticMap, steps);
+                               });
+    DissimilarityScoreProcData data(scoreThreshold);
+    for (const MagFieldMatching::ParticleScores& part : magnetic_scores_) part.enterInto(data);
+    return data;
+}
+
+template <typename P>
+bool PFUpdateFunctions<P>::processMagneticData(int32_t /*propertyId*/, int32_t buildingId, int32_t floorId,
                                                const ParticleObservation& observation,
                                                BaseParticle::Particles& particles) {
     if (!AlgorithmParams::runMagField()) return false;
@@ -216,19 +233,8 @@ bool PFUpdateFunctions<P>::processMagneticData(int32_t propertyId, int32_t build
     const bool displayStats = AlgorithmParams::display_distribution_stats.load();
     if (displayStats) printMagneticParams(*map);
 
-    // Scored on the update pool: each particle's writes to the collector are made under its lock. The
-    // pool is joined before processUpdate returns, so the record is read below without contention.
-    ThreadSafe<DissimilarityScoreProcData> collector{DissimilarityScoreProcData(scoreThreshold)};
-    const std::vector<std::shared_ptr<MagneticData>>& magneticData = *observation.magneticData;
-    this->processUpdate(propertyId, buildingId, floorId, ParticleProbType::MagneticRelative, particles,
-                        [&collector, &map, &magneticData](BaseParticle& particle) {
-                            // A non-owning pointer: the particle set holds the particle for the whole
-                            // call, and the scoring keeps no pointer to it.
-                            const std::shared_ptr<BaseParticle> view(std::shared_ptr<BaseParticle>(),
-                                                                     &particle);
-                            MagFieldMatching::processMagneticScores(collector, view, *map, magneticData);
-                        });
-    const DissimilarityScoreProcData data = collector.get();
+    const DissimilarityScoreProcData data =
+        collectMagneticScores(particles, *map, *observation.magneticData, scoreThreshold);
     const bool informative = data.isInformative();
     if (displayStats) printMagneticStatsData(data, particles);
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "engine/data-fusion/positioning-indoor/particle-filter/MagFieldMatching.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFBaseUpdate.h"
 #include "engine/utils/math/LogProb.h"
 
@@ -77,6 +79,14 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
                              const ParticleObservation& observation,
                              BaseParticle::Particles& particles) override;
 
+    // The magnetic scores of every particle on `levelMagneticMap` against the measured steps (oldest
+    // first), scored on the update pool and entered into a record of threshold `scoreThreshold` in the
+    // particle set's order, so that the record is the same whatever the number of workers.
+    DissimilarityScoreProcData collectMagneticScores(BaseParticle::Particles& particles,
+                                                     const LevelMagneticMap& levelMagneticMap,
+                                                     const std::vector<std::shared_ptr<MagneticData>>& steps,
+                                                     float scoreThreshold);
+
     // The algorithm the magnetic parameters' score_proc_algo_type names (constant or variable scale),
     // after it has processed `data`; null (logged) for another type or when it could not process the data.
     std::shared_ptr<DissimilarityScoreProcAlgo> processDissimilarityScoreProcData(
@@ -126,6 +136,8 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
     LogProb min_log_prob_beacon_{-1e20F};
     // The developer magnetic heat-map plotter; null until the first plot.
     std::unique_ptr<MagFieldPlotting> mag_field_plotting_;
+    // One part per particle of the last magnetic update, kept so that the next one reuses the storage.
+    std::vector<MagFieldMatching::ParticleScores> magnetic_scores_;
 };
 
 }  // namespace VelnoraCpp

@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/PFUpdateFunctions.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MagneticTestData.h"
 
@@ -39,6 +42,24 @@ std::vector<float> walkMeasurements(int32_t first, int32_t count, float offset) 
     std::vector<float> values;
     for (int32_t i = first; i < first + count; ++i) values.push_back(fieldAt(i) + offset);
     return values;
+}
+
+// Expects the two records to hold the same particles and the same hex scores, counts and point counts.
+void expectSameRecord(const DissimilarityScoreProcData& a, const DissimilarityScoreProcData& b) {
+    EXPECT_EQ(a.numParticlesInDistribution(), b.numParticlesInDistribution());
+    for (const auto& [id, logProb] : *a.getParticleCumCurrentLogProbDistribution()) {
+        ASSERT_TRUE(b.getParticleCumCurrentLogProbDistribution()->count(id)) << id;
+        EXPECT_EQ(b.getParticleCumCurrentLogProbDistribution()->at(id).get(), logProb.get()) << id;
+        EXPECT_TRUE(*b.getParticleToHexMapping()->at(id) == *a.getParticleToHexMapping()->at(id)) << id;
+    }
+    ASSERT_EQ(a.numHexWithScores(), b.numHexWithScores());
+    for (const auto& [hex, score] : *a.getDissimilarityScoreHexDistribution()) {
+        SCOPED_TRACE(hex->toString());
+        ASSERT_TRUE(b.getDissimilarityScoreHexDistribution()->count(hex));
+        EXPECT_EQ(b.getDissimilarityScoreHexDistribution()->at(hex), score);
+        EXPECT_EQ(b.getCountHexDistribution()->at(hex), a.getCountHexDistribution()->at(hex));
+        EXPECT_EQ(b.getScoreNumPtsHexDistribution()->at(hex), a.getScoreNumPtsHexDistribution()->at(hex));
+    }
 }
 
 class MagFieldMatchingTest : public ::testing::Test {
@@ -189,18 +210,36 @@ TEST_F(MagFieldMatchingTest, ConcurrentScoringMatchesSequentialScoring) {
         });
     }
     for (auto& thread : threads) thread.join();
-    const DissimilarityScoreProcData a = sequential.get();
-    const DissimilarityScoreProcData b = concurrent.get();
-    EXPECT_EQ(a.numParticlesInDistribution(), 200);
-    EXPECT_EQ(b.numParticlesInDistribution(), 200);
-    ASSERT_EQ(a.numHexWithScores(), b.numHexWithScores());
-    for (const auto& [hex, score] : *a.getDissimilarityScoreHexDistribution()) {
-        SCOPED_TRACE(hex->toString());
-        ASSERT_TRUE(b.getDissimilarityScoreHexDistribution()->count(hex));
-        EXPECT_EQ(b.getDissimilarityScoreHexDistribution()->at(hex), score);
-        EXPECT_EQ(b.getCountHexDistribution()->at(hex), a.getCountHexDistribution()->at(hex));
-        EXPECT_EQ(b.getScoreNumPtsHexDistribution()->at(hex), a.getScoreNumPtsHexDistribution()->at(hex));
+    EXPECT_EQ(sequential.get().numParticlesInDistribution(), 200);
+    expectSameRecord(sequential.get(), concurrent.get());
+}
+
+// The updater's pooled scoring enters every particle's part in the set's order: the same record on four
+// workers as on one, and as scoring the particles one by one, unscored and missing particles included.
+TEST_F(MagFieldMatchingTest, PooledScoringGivesTheRecordOfOneByOneScoringWhateverTheWorkers) {
+    const auto map = corridorMap();
+    const auto steps = measuredSteps(walkMeasurements(1, 11, 2.0F));
+    BaseParticle::Particles particles;
+    for (int32_t k = 0; k < 301; ++k) {
+        std::vector<HexCube> path;
+        // Paths that end on the same hexes with equal scores, so that ties are kept by the first entry.
+        for (int32_t i = 0; i < 12; ++i) path.emplace_back((i + k % 5) % 20, (k % 3) - 1);
+        if (k % 17 == 0) path.push_back(HexCube(50, 50));  // off the map: entered without scores
+        if (k % 23 == 0) path.resize(4);                   // too short to score
+        particles.push_back(k % 41 == 0 ? nullptr : particleOnPath(path));
     }
+    ThreadSafe<DissimilarityScoreProcData> oneByOne(DissimilarityScoreProcData(40.0F));
+    for (const auto& p : particles) MagFieldMatching::processMagneticScores(oneByOne, p, *map, steps);
+
+    PFUpdateFunctions<ParticleMaxProb> updater;
+    std::vector<DissimilarityScoreProcData> pooled;
+    for (const unsigned limit : {1U, 4U}) {
+        Current::thread_limit = limit;
+        pooled.push_back(updater.collectMagneticScores(particles, *map, steps, 40.0F));
+    }
+    Current::thread_limit = 0;
+    EXPECT_GT(oneByOne.get().numHexWithScores(), 0);
+    for (const DissimilarityScoreProcData& record : pooled) expectSameRecord(oneByOne.get(), record);
 }
 
 }  // namespace
