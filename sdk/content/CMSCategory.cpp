@@ -8,4 +8,12 @@ void CMSCategory::setRootImageId(std::optional<std::string> value) {
     rootImageId_ = std::move(value);
 }
 
+void CMSCategory::setParentCategory(const std::shared_ptr<CMSCategory>& parent,
+                                    std::optional<std::string> rootImageId) {
+    VelnoraCpp::MutexLock hold(fieldsMutex_);
+    parentCategory_ = parent;
+    if (!imageId_) imageId_ = rootImageId;
+    rootImageId_ = std::move(rootImageId);
+}
+
 }  // namespace Velnora

@@ -80,6 +80,10 @@ class CMSCategory : public PlatformObject, public CMSSearchable, protected Guard
     void setParentCategory(const std::shared_ptr<CMSCategory>& parent) {
         write(parentCategory_, std::weak_ptr<CMSCategory>(parent));
     }
+    // setParentCategory(parent), then setRootImageId(rootImageId), under one lock: what a tree builder
+    // writes of each child it links.
+    void setParentCategory(const std::shared_ptr<CMSCategory>& parent,
+                           std::optional<std::string> rootImageId);
     // The decoded logo; nothing in the SDK sets it, a host may.
     std::shared_ptr<const PlatformImage> logo() const { return read(logo_); }
     void setLogo(std::shared_ptr<const PlatformImage> value) { write(logo_, std::move(value)); }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 #include "sdk/content/CMSManager.h"
 #include "sdk/utility/VLPrint.h"
@@ -16,6 +17,9 @@ namespace {
 
 using Texts = std::map<std::string, std::string>;
 using OptionalTexts = Entity::OptionalTexts;
+
+// No position.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The two languages every lookup of one extraction uses.
 struct Languages {
@@ -153,22 +157,60 @@ std::shared_ptr<CMSStoreInfo> store(const EntitiesResponse& data, const Entity& 
     return store;
 }
 
-// Orders `categories` by ascending sort order, keeping their order among equal ones. Each category's
-// order is read once (reading it takes the category's lock), not once per comparison.
-void sortBySortOrder(CMSCategoryTree::Categories& categories) {
-    std::vector<std::pair<int64_t, std::size_t>> keys;
-    keys.reserve(categories.size());
-    for (std::size_t index = 0; index < categories.size(); ++index)
-        keys.emplace_back(categories[index]->sortOrder(), index);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    CMSCategoryTree::Categories sorted;
-    sorted.reserve(categories.size());
-    for (const auto& key : keys) sorted.push_back(std::move(categories[key.second]));
-    categories = std::move(sorted);
-}
+// The first position given for each id, in one open-addressed table of hashes, positions and ids: no
+// node per id, and a look-up compares texts only on equal hashes. The ids are not copied and must
+// outlive the index.
+class FirstPositions {
+  public:
+    // An index for up to `capacity` ids.
+    explicit FirstPositions(std::size_t capacity) {
+        std::size_t size = 16;
+        while (size < 2 * capacity) size *= 2;
+        slots_.resize(size);
+    }
+
+    // The first position given for `id`: `position` when the id is new.
+    std::size_t add(std::string_view id, std::size_t position) {
+        const std::size_t hash = std::hash<std::string_view>()(id);
+        Slot& slot = slotOf(id, hash);
+        if (slot.position == kNone) slot = Slot{hash, position, id};
+        return slot.position;
+    }
+
+    // The first position given for `id`, or kNone.
+    std::size_t find(std::string_view id) const {
+        return const_cast<FirstPositions*>(this)->slotOf(id, std::hash<std::string_view>()(id)).position;
+    }
+
+  private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = kNone;
+        std::string_view id;
+    };
+
+    // The slot of `id`, else the empty slot where it goes (the table stays at most half full).
+    Slot& slotOf(std::string_view id, std::size_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.position == kNone || (slot.hash == hash && slot.id == id)) return slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+};
 
 // Fills `tree` from a category reply (a property's or the global one, which share their keys).
+//
+// The links are worked out on positions in the reply before any category record is made, so that each
+// record is made once with its final values and no record's lock is taken to read back what was just
+// written. The outcome is that of the plain procedure: keep the categories named in the user or the
+// default language that have an id; for each kept category in reply order, give each child it lists (the
+// first kept category of that id) it as parent, its current image id as inherited image id (also as the
+// child's image id while the child has none) and its position in the list, from 1, as sort order; then
+// give the first category of each root id its position in the root list as sort order (the last
+// position when an id is listed twice); then sort roots and branches stably by sort order.
 template <class Reply>
 std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTree> tree, const Reply& data,
                                                   const std::optional<std::string>& imageBaseUrl) {
@@ -176,62 +218,93 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
     tree->setSyncId(data.syncId);
     tree->setImageBaseUrl(imageBaseUrl);
 
-    std::vector<std::string> rootIds;
-    rootIds.reserve(data.roots.size());
-    for (const PropertyCategory& root : data.roots) rootIds.push_back(root.categoryId);
-    const std::unordered_set<std::string> rootSet(rootIds.begin(), rootIds.end());
-
-    CMSCategoryTree::Categories all;
+    // One entry per kept category, in reply order. Image ids point at a reply member (an empty optional
+    // when absent), so following a parent's image id copies no text.
+    struct Kept {
+        const PropertyCategory* entry;
+        const std::string* name;
+        const std::string* nameKey;
+        std::size_t first;  // the first kept category of the same id
+        std::size_t parent = kNone;
+        const std::optional<std::string>* imageId;
+        const std::optional<std::string>* rootImageId = nullptr;  // null while no parent set one
+        int64_t sortOrder = -1;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(data.categories.size());
     // The first kept category of each id: a child id names the first match, as a scan in reply order would.
-    std::unordered_map<std::string, std::shared_ptr<CMSCategory>> firstById;
-    firstById.reserve(data.categories.size());
-    all.reserve(data.categories.size());
+    FirstPositions firstById(data.categories.size());
     for (const PropertyCategory& entry : data.categories) {
         if (entry.name.empty() || entry.categoryId.empty()) continue;
-        if (!find(entry.name, languages.user) && !find(entry.name, languages.fallback)) continue;
-        const std::string* nameKey = find(entry.name, languages.fallback);
-        auto category =
-            std::make_shared<CMSCategory>(entry.categoryId, plainText(entry.name, languages),
-                                          nameKey ? *nameKey : std::string(), imageBaseUrl, entry.iconImage);
-        category->setChildrenUids(entry.subCategories.value_or(std::vector<std::string>()));
-        category->setIsRoot(rootSet.count(entry.categoryId) > 0);
-        firstById.emplace(entry.categoryId, category);
-        all.push_back(std::move(category));
+        const std::string* userName = find(entry.name, languages.user);
+        const std::string* nameKey =
+            languages.user == languages.fallback ? userName : find(entry.name, languages.fallback);
+        if (!userName && !nameKey) continue;
+        const std::size_t first = firstById.add(entry.categoryId, kept.size());
+        kept.push_back({&entry, userName ? userName : nameKey, nameKey, first, kNone, &entry.iconImage});
+    }
+
+    // Roots are known by id: every kept category of a root id is a root.
+    std::vector<bool> rootId(kept.size(), false);
+    for (const PropertyCategory& root : data.roots) {
+        const std::size_t found = firstById.find(root.categoryId);
+        if (found != kNone) rootId[found] = true;
     }
 
     // A child listed by several parents ends with the values of the last parent processed.
-    for (const auto& parent : all) {
-        const std::vector<std::string> children = parent->childrenUids();
-        for (std::size_t index = 0; index < children.size(); ++index) {
-            const auto found = firstById.find(children[index]);
-            if (found == firstById.end()) continue;
-            const std::shared_ptr<CMSCategory>& child = found->second;
-            child->setParentCategory(parent);
-            child->setRootImageId(parent->imageId());
-            child->setSortOrder(static_cast<int64_t>(index) + 1);
+    for (std::size_t parent = 0; parent < kept.size(); ++parent) {
+        const auto& children = kept[parent].entry->subCategories;
+        if (!children) continue;
+        for (std::size_t index = 0; index < children->size(); ++index) {
+            const std::size_t found = firstById.find((*children)[index]);
+            if (found == kNone) continue;
+            Kept& child = kept[found];
+            child.parent = parent;
+            child.rootImageId = kept[parent].imageId;
+            if (!*child.imageId) child.imageId = kept[parent].imageId;
+            child.sortOrder = static_cast<int64_t>(index) + 1;
         }
+    }
+    for (std::size_t position = 0; position < data.roots.size(); ++position) {
+        const std::size_t found = firstById.find(data.roots[position].categoryId);
+        if (found != kNone) kept[found].sortOrder = static_cast<int64_t>(position);
     }
 
-    CMSCategoryTree::Categories roots;
-    CMSCategoryTree::Categories branches;
-    std::unordered_map<std::string, std::shared_ptr<CMSCategory>> firstRootById;
-    for (const auto& category : all) {
-        if (category->isRoot()) {
-            firstRootById.emplace(category->categoryUid(), category);
-            roots.push_back(category);
-        } else {
-            branches.push_back(category);
-        }
+    CMSCategoryTree::Categories all;
+    all.reserve(kept.size());
+    for (const Kept& k : kept) {
+        auto category = std::make_shared<CMSCategory>(
+            k.entry->categoryId, *k.name, k.nameKey ? *k.nameKey : std::string(), imageBaseUrl, *k.imageId);
+        // A new category is no root, has sort order -1 and no children: only other values are written.
+        if (k.entry->subCategories && !k.entry->subCategories->empty())
+            category->setChildrenUids(*k.entry->subCategories);
+        if (rootId[k.first]) category->setIsRoot(true);
+        if (k.sortOrder != -1) category->setSortOrder(k.sortOrder);
+        all.push_back(std::move(category));
     }
-    for (std::size_t position = 0; position < rootIds.size(); ++position) {
-        const auto found = firstRootById.find(rootIds[position]);
-        if (found != firstRootById.end()) found->second->setSortOrder(static_cast<int64_t>(position));
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        // The image id is already final: a parent's image id reached it only while it had none, and then
+        // the last one given is absent too.
+        const Kept& k = kept[index];
+        if (k.parent != kNone) all[index]->setParentCategory(all[k.parent], *k.rootImageId);
     }
-    // Ascending sort order; a stable sort keeps reply order among equal orders.
-    sortBySortOrder(roots);
-    sortBySortOrder(branches);
-    tree->setRoots(std::move(roots));
-    tree->setCategories(std::move(branches));
+
+    // Ascending sort order, reply order among equal orders (the order of a stable sort).
+    std::vector<std::size_t> roots;
+    std::vector<std::size_t> branches;
+    for (std::size_t index = 0; index < kept.size(); ++index)
+        (rootId[kept[index].first] ? roots : branches).push_back(index);
+    const auto sorted = [&](std::vector<std::size_t>& positions) {
+        std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+            return kept[a].sortOrder < kept[b].sortOrder || (kept[a].sortOrder == kept[b].sortOrder && a < b);
+        });
+        CMSCategoryTree::Categories categories;
+        categories.reserve(positions.size());
+        for (const std::size_t position : positions) categories.push_back(std::move(all[position]));
+        return categories;
+    };
+    tree->setRoots(sorted(roots));
+    tree->setCategories(sorted(branches));
     return tree;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,70 @@ TEST_F(CMSContentExtractionTest, TheLaterParentWinsAndCyclesDoNotKeepCategoriesA
     }
     EXPECT_TRUE(weakX.expired());
     EXPECT_TRUE(weakY.expired());
+}
+
+TEST_F(CMSContentExtractionTest, AnInheritedIconPassesDownOnlyToChildrenLinkedAfterIt) {
+    // G (icon "g") lists P, P lists C; neither P nor C has an icon of its own. P takes G's icon when G is
+    // linked, and C takes P's icon as it is when P is linked: G's when G comes first, none otherwise.
+    struct Case {
+        const char* name;
+        std::string categories;
+        std::optional<std::string> imageOfC;
+        std::optional<std::string> rootImageOfC;
+    };
+    const std::string g = R"({"name":{"en":"G"},"categoryId":"G","iconImage":"g","subCategories":["P"]})";
+    const std::string p = R"({"name":{"en":"P"},"categoryId":"P","subCategories":["C"]})";
+    const std::string c = R"({"name":{"en":"C"},"categoryId":"C"})";
+    const Case cases[] = {
+        {"grandparent first", g + "," + p + "," + c, "g", "g"},
+        {"parent first", p + "," + g + "," + c, std::nullopt, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto tree = CMSContentExtraction::buildCategoryTree(
+            kProperty, decode<PropertyCategoriesResponse>(R"({"syncId":"s","roots":[],"categories":[)" +
+                                                          test.categories + "]}"));
+        const auto all = tree->categories();
+        ASSERT_EQ(all.size(), 3u);
+        for (const auto& category : all) {
+            if (category->categoryUid() == "P") {
+                EXPECT_EQ(category->imageId(), "g");
+            }
+            if (category->categoryUid() != "C") continue;
+            EXPECT_EQ(category->imageId(), test.imageOfC);
+            EXPECT_EQ(category->rootImageId(), test.rootImageOfC);
+            EXPECT_EQ(category->parentCategory()->categoryUid(), "P");
+        }
+    }
+}
+
+TEST_F(CMSContentExtractionTest, ARepeatedIdIsLinkedAndOrderedThroughItsFirstCategoryOnly) {
+    // R is a root listed twice among the categories; S is listed as R's child.
+    const auto tree = CMSContentExtraction::buildCategoryTree(
+        kProperty, decode<PropertyCategoriesResponse>(R"({"syncId":"s",
+        "roots":[{"name":{"en":"X"},"categoryId":"X"},{"name":{"en":"R"},"categoryId":"R"}],
+        "categories":[
+          {"name":{"en":"R1"},"categoryId":"R","iconImage":"r1","subCategories":["S"]},
+          {"name":{"en":"S1"},"categoryId":"S"},
+          {"name":{"en":"R2"},"categoryId":"R","subCategories":["S"]},
+          {"name":{"en":"S2"},"categoryId":"S"}]})"));
+    // Both R are roots, but only the first takes its root position; the second keeps -1 and comes first.
+    const auto roots = tree->roots();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->name(), "R2");
+    EXPECT_EQ(roots[0]->sortOrder(), -1);
+    EXPECT_EQ(roots[1]->name(), "R1");
+    EXPECT_EQ(roots[1]->sortOrder(), 1);
+    // The child id names the first S, linked last by the second R; the second S stays unlinked.
+    const auto branches = tree->categories();
+    ASSERT_EQ(branches.size(), 2u);
+    EXPECT_EQ(branches[0]->name(), "S2");
+    EXPECT_EQ(branches[0]->parentCategory(), nullptr);
+    EXPECT_EQ(branches[1]->name(), "S1");
+    EXPECT_EQ(branches[1]->parentCategory(), roots[0]);
+    EXPECT_EQ(branches[1]->sortOrder(), 1);
+    EXPECT_EQ(branches[1]->imageId(), "r1");              // the first R's icon, when the first R linked it
+    EXPECT_EQ(branches[1]->rootImageId(), std::nullopt);  // the second R has none
 }
 
 TEST_F(CMSContentExtractionTest, StoreFieldsFollowTheLanguageRules) {
