@@ -1,8 +1,9 @@
 // Search entities of a building of 5,000 named stores, from the loaded map data and the venue content:
 // - SearchEntities: the orchestrator's flat list of the property's search entities (`getSearchEntities`),
-//   rebuilt at every call, against the least any such answer costs: `std::sort` of a copy of the same
-//   5,000 names. Ours makes a search entity per store, reads each name once from the content, drops the
-//   unnamed and sorts; the reference only sorts texts it already holds.
+//   rebuilt at every call, against the least any such answer costs: one new shared entity per content
+//   record of the property (its buildings, then the building's stores), holding the record and the name
+//   read once from it, sorted by name. Ours also joins each entity to the engine's map entity, goes
+//   through the bridge's content look-ups and drops the unnamed.
 // - BuildingEntity: one store's search entity by entity id from the building's content list. Ours looks
 //   the store up and makes its one search entity; the reference is the plain scan, making every store's
 //   search entity and taking the first of that id.
@@ -129,15 +130,38 @@ void SearchEntities_Ours(benchmark::State& state) {
 }
 BENCHMARK(SearchEntities_Ours)->Unit(benchmark::kMicrosecond);
 
-void SearchEntities_RefSortNames(benchmark::State& state) {
-    const std::vector<std::string>& names = installVenue();
+// An answer of the least shape: a shared entity holding its content record and the record's name.
+struct NamedRecord {
+    std::shared_ptr<CMSEntityInfo> record;
+    std::string name;
+};
+
+void SearchEntities_RefSortNamedRecords(benchmark::State& state) {
+    installVenue();
+    const auto property = CMSManager::shared()->getPropertyInfo(kProperty);
+    const auto building = CMSManager::shared()->getBuildingInfo(kProperty, kBuilding, std::nullopt);
+    if (property->allEntities().size() + building->entityMapSnapshot()->size() != kStores + 1) {
+        state.SkipWithError("the venue's records are not all there");
+        return;
+    }
     for (auto _ : state) {
-        std::vector<std::string> sorted = names;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted);
+        std::vector<std::shared_ptr<NamedRecord>> entities;
+        const auto buildings = property->allEntities();
+        const auto stores = building->entityMapSnapshot();
+        entities.reserve(buildings.size() + stores->size());
+        const auto add = [&entities](std::shared_ptr<CMSEntityInfo> record) {
+            std::string name = record->longName();
+            entities.push_back(
+                std::make_shared<NamedRecord>(NamedRecord{std::move(record), std::move(name)}));
+        };
+        for (const auto& record : buildings) add(record);
+        for (const auto& [id, record] : *stores) add(record);
+        std::sort(entities.begin(), entities.end(),
+                  [](const auto& a, const auto& b) { return a->name < b->name; });
+        benchmark::DoNotOptimize(entities);
     }
 }
-BENCHMARK(SearchEntities_RefSortNames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchEntities_RefSortNamedRecords)->Unit(benchmark::kMicrosecond);
 
 ContentBuildingSearchEntities& buildingList() {
     static ContentBuildingSearchEntities list(kProperty, kBuilding);
