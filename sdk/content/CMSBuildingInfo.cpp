@@ -1,6 +1,7 @@
 #include "sdk/content/CMSBuildingInfo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,8 +155,12 @@ void CMSBuildingInfo::addStoreInfo(std::shared_ptr<CMSStoreInfo> storeInfo) {
 
 std::shared_ptr<CMSStoreInfo> CMSBuildingInfo::getStoreInfo(int64_t entityId) const {
     VelnoraCpp::MutexLock hold(mapsMutex_);
-    const auto it = entityMap_.find(entityId);
-    return it == entityMap_.end() ? nullptr : it->second;
+    const auto it = nextStore_ != entityMap_.end() && nextStore_->first == entityId
+                        ? nextStore_
+                        : entityMap_.find(entityId);
+    if (it == entityMap_.end()) return nullptr;
+    nextStore_ = std::next(it);
+    return it->second;
 }
 
 std::map<int64_t, std::shared_ptr<CMSStoreInfo>> CMSBuildingInfo::entityMap() const {

@@ -62,6 +62,9 @@ class CMSBuildingInfo : public CMSEntityInfo {
     StoreMap entityMap_ VL_GUARDED_BY(mapsMutex_);
     // A copy of `entityMap_` handed to readers; null after a store is added until a reader asks again.
     mutable std::shared_ptr<const StoreMap> entitySnapshot_ VL_GUARDED_BY(mapsMutex_);
+    // The store after the last one `getStoreInfo` found, tried first: lists ask for their stores in
+    // ascending id order. Stores are never removed, so the position stays valid.
+    mutable StoreMap::const_iterator nextStore_ VL_GUARDED_BY(mapsMutex_) = entityMap_.end();
 };
 
 }  // namespace Velnora

@@ -34,13 +34,15 @@ ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, Labels la
       propertyId_(ids.propertyId),
       buildingId_(ids.buildingId),
       floorId_(ids.floorId),
-      entityId_(ids.entityId) {
-    addEntities(entities, mapDataType);
-    VelnoraCpp::MutexLock hold(mutex_);
-    // A name given wins over the records' names.
-    std::optional<std::string> recordsName = std::move(labels_.name);
-    labels_ = std::move(labels);
-    if (!labels_.name) labels_.name = std::move(recordsName);
+      entityId_(ids.entityId),
+      labels_(std::move(labels)) {
+    // As addEntities would add them, but the records' names are read only when no name is given (the
+    // last record's name is the one addEntities would leave), and the three lists are not made yet.
+    added_.reserve(entities.size());
+    for (auto& entity : entities) {
+        if (entity) added_.push_back({std::move(entity), mapDataType});
+    }
+    if (!labels_.name && !added_.empty()) labels_.name = added_.back().entity->longName();
 }
 
 std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {
