@@ -252,6 +252,7 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
     }
 
     // A child listed by several parents ends with the values of the last parent processed.
+    int64_t maxOrder = -1;
     for (std::size_t parent = 0; parent < kept.size(); ++parent) {
         const auto& children = kept[parent].entry->subCategories;
         if (!children) continue;
@@ -263,11 +264,14 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
             child.rootImageId = kept[parent].imageId;
             if (!*child.imageId) child.imageId = kept[parent].imageId;
             child.sortOrder = static_cast<int64_t>(index) + 1;
+            maxOrder = std::max(maxOrder, child.sortOrder);
         }
     }
     for (std::size_t position = 0; position < data.roots.size(); ++position) {
         const std::size_t found = firstById.find(data.roots[position].categoryId);
-        if (found != kNone) kept[found].sortOrder = static_cast<int64_t>(position);
+        if (found == kNone) continue;
+        kept[found].sortOrder = static_cast<int64_t>(position);
+        maxOrder = std::max(maxOrder, kept[found].sortOrder);
     }
 
     CMSCategoryTree::Categories all;
@@ -289,18 +293,22 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
         if (k.parent != kNone) all[index]->setParentCategory(all[k.parent], *k.rootImageId);
     }
 
-    // Ascending sort order, reply order among equal orders (the order of a stable sort).
+    // Ascending sort order, reply order among equal orders (the order of a stable sort), by counting: every
+    // order is -1 or a position in one of the reply's lists, so there are few distinct ones.
     std::vector<std::size_t> roots;
     std::vector<std::size_t> branches;
     for (std::size_t index = 0; index < kept.size(); ++index)
         (rootId[kept[index].first] ? roots : branches).push_back(index);
-    const auto sorted = [&](std::vector<std::size_t>& positions) {
-        std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-            return kept[a].sortOrder < kept[b].sortOrder || (kept[a].sortOrder == kept[b].sortOrder && a < b);
-        });
-        CMSCategoryTree::Categories categories;
-        categories.reserve(positions.size());
-        for (const std::size_t position : positions) categories.push_back(std::move(all[position]));
+    const auto sorted = [&](const std::vector<std::size_t>& positions) {
+        // starts[o + 1]: where the first category of order o goes.
+        std::vector<std::size_t> starts(static_cast<std::size_t>(maxOrder) + 3, 0);
+        for (const std::size_t position : positions)
+            ++starts[static_cast<std::size_t>(kept[position].sortOrder + 2)];
+        for (std::size_t order = 1; order < starts.size(); ++order) starts[order] += starts[order - 1];
+        CMSCategoryTree::Categories categories(positions.size());
+        for (const std::size_t position : positions)
+            categories[starts[static_cast<std::size_t>(kept[position].sortOrder + 1)]++] =
+                std::move(all[position]);
         return categories;
     };
     tree->setRoots(sorted(roots));
