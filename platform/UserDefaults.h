@@ -45,7 +45,7 @@ class UserDefaults {
     // integer other than zero; a list reads false.
     bool boolForKey(std::string_view key) const;
     // Where a boolean that is read on a hot path (the logger's switches, at every line) keeps its last
-    // reading. Empty at construction; one cache serves one key.
+    // reading. Empty at construction; one cache serves one key of one store.
     class BoolCache {
       public:
         BoolCache() = default;
