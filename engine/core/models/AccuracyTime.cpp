@@ -15,7 +15,7 @@ bool AccuracyTime::deserializeFromObj(const rapidjson::Value& obj) {
     return IAccuracyTime::deserializeFromObj(*this, obj);
 }
 
-bool AccuracyTime::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool AccuracyTime::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IAccuracyTime::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -31,7 +31,7 @@ class AccuracyTime : public IAccuracyTime, public JSONBase {
     // Reads the four members; false, and the value unchanged, when one is missing or mistyped.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the value as one JSON object; false when a value is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
   private:
     float varX_;

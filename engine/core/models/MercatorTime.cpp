@@ -27,7 +27,7 @@ bool MercatorTime::deserializeFromObj(const rapidjson::Value& obj) {
     return IMercatorTime::deserializeFromObj(*this, obj);
 }
 
-bool MercatorTime::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool MercatorTime::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IMercatorTime::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -54,7 +54,7 @@ class MercatorTime : public IMercatorTime, public JSONBase {
     // member is missing or mistyped.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the value as one JSON object; false when a value is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // A new value with the seven values of `value`, the accuracy unconverted.
     static MercatorTime clone(const IMercatorTime& value);

@@ -49,7 +49,7 @@ bool MercatorZone::deserializeFromObj(const rapidjson::Value& obj) {
     return true;
 }
 
-bool MercatorZone::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool MercatorZone::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IMercatorZone::appendSerialize(*this, writer) && writer->EndObject();
 }
 

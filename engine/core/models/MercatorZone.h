@@ -48,7 +48,7 @@ class MercatorZone : public IMercatorZone, public JSONBase {
     // is missing or mistyped (identifiers must be JSON integers within the signed 32-bit range).
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the value as one JSON object; false when a coordinate is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // A new value with the identifiers, x, y and z of `zone`.
     static MercatorZone clone(const IMercatorZone& zone);

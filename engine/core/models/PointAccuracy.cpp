@@ -12,7 +12,7 @@ bool PointAccuracy::deserializeFromObj(const rapidjson::Value& obj) {
     return IPointAccuracy::deserializeFromObj(*this, obj);
 }
 
-bool PointAccuracy::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool PointAccuracy::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IPointAccuracy::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -35,7 +35,7 @@ class PointAccuracy : public IPointAccuracy, public JSONBase {
     // member is missing or mistyped.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the value as one JSON object; false when a value is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // A new value with the point (x, y, z) and accuracy of `value`.
     static PointAccuracy clone(const IPointAccuracy& value);

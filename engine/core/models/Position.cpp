@@ -65,7 +65,7 @@ bool Position::deserializeFromObj(const rapidjson::Value& obj) {
     return true;
 }
 
-bool Position::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool Position::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IPosition::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -86,7 +86,7 @@ class Position : public IPosition, public JSONBase {
     // the signed 32-bit range).
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the position as one JSON object; false when a value is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // A shared pointer to this position, which must already be held by one (else std::bad_weak_ptr).
     std::shared_ptr<Position> shared_from_this();

@@ -36,7 +36,7 @@ bool PositionVector::deserializeFromObj(const rapidjson::Value& obj) {
     return false;
 }
 
-bool PositionVector::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool PositionVector::serializeToWriter(JSONBase::Writer* writer) const {
     if (!writer->StartArray()) return false;
     for (const auto& position : positions_) {
         if (position != nullptr && !position->serializeToWriter(writer)) return false;

@@ -20,7 +20,7 @@ class PositionVector : public std::enable_shared_from_this<PositionVector>, publ
     // value is not an array, is empty, or holds no readable position.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the non-null positions as one JSON array, in list order.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // The positions read so far, in order.
     const std::vector<std::shared_ptr<Position>>& getPositions() const { return positions_; }

@@ -88,7 +88,7 @@ bool PositionWeight::deserializeFromObj(const rapidjson::Value& obj) {
     return true;
 }
 
-bool PositionWeight::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool PositionWeight::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IPositionWeight::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -66,7 +66,7 @@ class PositionWeight : public IPositionWeight, public JSONBase {
     // a member is missing or mistyped.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the value as one JSON object; false when a value is not finite.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
   private:
     int32_t propertyId_;

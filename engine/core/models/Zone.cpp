@@ -21,7 +21,7 @@ bool Zone::deserializeFromObj(const rapidjson::Value& obj) {
     return IZone::deserializeIds(obj, &propertyId_, &buildingId_, &floorId_);
 }
 
-bool Zone::serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const {
+bool Zone::serializeToWriter(JSONBase::Writer* writer) const {
     return writer->StartObject() && IZone::appendSerialize(*this, writer) && writer->EndObject();
 }
 

@@ -31,7 +31,7 @@ class Zone : public IZone, public JSONBase {
     // the signed 32-bit range.
     bool deserializeFromObj(const rapidjson::Value& obj) override;
     // Writes the zone as one JSON object.
-    bool serializeToWriter(rapidjson::Writer<rapidjson::StringBuffer>* writer) const override;
+    bool serializeToWriter(JSONBase::Writer* writer) const override;
 
     // Hash of a zone for unordered containers: with the identifiers sign-extended to 64 bits,
     // (P xor B xor (F << 1)) >> 1 (logical shift).

@@ -138,15 +138,6 @@ class DocumentFiller : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Do
     rapidjson::Document& document_;
 };
 
-// True when `text` is one well-formed JSON value. A refused value (NaN, infinity) leaves a key without
-// a value or a dangling comma in the buffer, which this check catches for every writing class alike.
-bool isWellFormed(const char* text, size_t length) {
-    rapidjson::MemoryStream stream(text, length);
-    rapidjson::BaseReaderHandler<> handler;
-    rapidjson::Reader reader;
-    return !reader.Parse<kStructureFlags>(stream, handler).IsError();
-}
-
 }  // namespace
 
 std::string JSONBase::serialize() const {
@@ -218,10 +209,8 @@ std::string JSONBase::serializeObj(const WriterFunction& writerFunction) {
     }
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    if (!writerFunction(&writer) || !writer.IsComplete()) {
-        return std::string();
-    }
-    if (!isWellFormed(buffer.GetString(), buffer.GetSize())) {
+    // A refused value (NaN, infinity) leaves a key without a value or a dangling comma in the buffer.
+    if (!writerFunction(&writer) || !writer.IsComplete() || writer.refusedAValue()) {
         return std::string();
     }
     return std::string(buffer.GetString(), buffer.GetSize());

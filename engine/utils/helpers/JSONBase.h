@@ -14,13 +14,30 @@ namespace VelnoraCpp {
 // and back. It holds no state, so copies and moves do nothing. Not synchronised.
 //
 // Writing never reports malformed text as success: RapidJSON refuses non-finite numbers (NaN and the
-// infinities are not JSON) and then leaves a member without a value behind. `serialize` and
-// `serializeObj` therefore return the text only when the writer function returned true, the writer
-// holds one complete value and that value is well-formed JSON; otherwise they return "".
+// infinities are not JSON) and then leaves a member without a value behind. The writer notes every
+// number it refused, so `serialize` and `serializeObj` return the text only when the writer function
+// returned true, the writer holds one complete value and refused none; otherwise they return "".
 class JSONBase {
   public:
-    // The compact writer every class writes with (UTF-8 into a string buffer, default settings).
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    // The compact writer every class writes with (UTF-8 into a string buffer, default settings). It is
+    // RapidJSON's writer, which refuses only non-finite numbers, noting each refusal: a writing function
+    // that overlooks one still gets no text. Write through this type (not RapidJSON's base), or a
+    // refusal goes unnoted.
+    class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
+      public:
+        explicit Writer(rapidjson::StringBuffer& buffer)
+            : rapidjson::Writer<rapidjson::StringBuffer>(buffer) {}
+        bool Double(double value) {
+            const bool written = rapidjson::Writer<rapidjson::StringBuffer>::Double(value);
+            if (!written) refused_ = true;
+            return written;
+        }
+        // Whether a value was refused, leaving the text without it.
+        bool refusedAValue() const { return refused_; }
+
+      private:
+        bool refused_ = false;
+    };
     // A function that writes one JSON value and returns whether it succeeded.
     using WriterFunction = std::function<bool(Writer*)>;
 
@@ -30,7 +47,7 @@ class JSONBase {
     JSONBase& operator=(const JSONBase&) = default;
     JSONBase& operator=(JSONBase&&) = default;
 
-    // JSON text of the object, or "" when `serializeToWriter` returns false or the text is malformed.
+    // JSON text of the object, or "" when `serializeToWriter` returns false or a value was refused.
     virtual std::string serialize() const;
     // Parses `text` and fills the object from its root value; false for empty or invalid JSON text,
     // otherwise `deserializeFromObj`'s result.

@@ -160,18 +160,15 @@ bool JsonMember::readInt32Name(const rapidjson::Value& name, int32_t* out) {
     return true;
 }
 
-bool JsonMember::writeDouble(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key,
-                             double value) {
+bool JsonMember::writeDouble(JSONBase::Writer* writer, const char* key, double value) {
     return writer->Key(key) && writer->Double(value);
 }
 
-bool JsonMember::writeFloat(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key,
-                            float value) {
+bool JsonMember::writeFloat(JSONBase::Writer* writer, const char* key, float value) {
     return writer->Key(key) && writer->Double(static_cast<double>(value));
 }
 
-bool JsonMember::writeInt32(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key,
-                            int32_t value) {
+bool JsonMember::writeInt32(JSONBase::Writer* writer, const char* key, int32_t value) {
     return writer->Key(key) && writer->Int(value);
 }
 

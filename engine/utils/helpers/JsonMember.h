@@ -8,6 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/utils/helpers/JSONBase.h"
+
 namespace VelnoraCpp {
 
 // Checked reads and writes of single members of JSON objects: the one place where the engine's JSON
@@ -79,14 +81,12 @@ class JsonMember {
     static bool readInt32Name(const rapidjson::Value& name, int32_t* out);
 
     // Writes `key` and the double `value` into the object the writer is in.
-    static bool writeDouble(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key,
-                            double value);
+    static bool writeDouble(JSONBase::Writer* writer, const char* key, double value);
     // Writes `key` and the single-precision `value` as the double of that number (0.1f as
     // 0.10000000149011612), so that reading it back into single precision is exact.
-    static bool writeFloat(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key, float value);
+    static bool writeFloat(JSONBase::Writer* writer, const char* key, float value);
     // Writes `key` and the integer `value`.
-    static bool writeInt32(rapidjson::Writer<rapidjson::StringBuffer>* writer, const char* key,
-                           int32_t value);
+    static bool writeInt32(JSONBase::Writer* writer, const char* key, int32_t value);
 };
 
 }  // namespace VelnoraCpp

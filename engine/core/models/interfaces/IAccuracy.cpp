@@ -40,7 +40,7 @@ Eigen::Matrix2f IAccuracy::getCovar_f() const {
     return covariance;
 }
 
-bool IAccuracy::appendSerialize(const IAccuracy& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IAccuracy::appendSerialize(const IAccuracy& value, JSONBase::Writer* writer) {
     return JsonMember::writeFloat(writer, "varX", value.getVarX()) &&
            JsonMember::writeFloat(writer, "varY", value.getVarY()) &&
            JsonMember::writeFloat(writer, "covXY", value.getCovXY());

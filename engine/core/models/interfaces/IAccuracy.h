@@ -5,6 +5,8 @@
 #include <rapidjson/writer.h>
 #include <Eigen/Core>
 
+#include "engine/utils/helpers/JSONBase.h"
+
 namespace VelnoraCpp {
 
 // A two-dimensional Gaussian spread in the map plane: variance along x, variance along y and the x-y
@@ -43,7 +45,7 @@ class IAccuracy {
 
     // Writes "varX", "varY", "covXY" into the JSON object the writer is in; opens and closes nothing.
     // False when the writer refuses a value (a non-finite number).
-    static bool appendSerialize(const IAccuracy& value, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IAccuracy& value, JSONBase::Writer* writer);
     // Reads "varX", "varY", "covXY" of a JSON object and sets them in this order. False, and `value`
     // unchanged, when a member is missing, not a number or outside the single-precision range.
     static bool deserializeFromObj(IAccuracy& value, const rapidjson::Value& obj);

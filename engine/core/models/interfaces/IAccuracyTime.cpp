@@ -4,8 +4,7 @@
 
 namespace VelnoraCpp {
 
-bool IAccuracyTime::appendSerialize(const IAccuracyTime& value,
-                                    rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IAccuracyTime::appendSerialize(const IAccuracyTime& value, JSONBase::Writer* writer) {
     return IAccuracy::appendSerialize(value, writer) && ITimestamp::appendSerialize(value, writer);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/models/interfaces/IAccuracy.h"
 #include "engine/core/models/interfaces/ITimestamp.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -13,8 +14,7 @@ class IAccuracyTime : public ITimestamp, public virtual IAccuracy {
 
     // Writes "varX", "varY", "covXY", then "timestamp" into the object the writer is in. False when the
     // writer refuses a value.
-    static bool appendSerialize(const IAccuracyTime& value,
-                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IAccuracyTime& value, JSONBase::Writer* writer);
     // Reads the accuracy members, then the timestamp. False, and `value` unchanged, when a member is
     // missing or mistyped.
     static bool deserializeFromObj(IAccuracyTime& value, const rapidjson::Value& obj);

@@ -66,8 +66,7 @@ IMercatorTime& IMercatorTime::operator/=(int divisor) {
     return *this;
 }
 
-bool IMercatorTime::appendSerialize(const IMercatorTime& value,
-                                    rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IMercatorTime::appendSerialize(const IMercatorTime& value, JSONBase::Writer* writer) {
     return IPoint::appendSerialize(value, writer) && IAccuracyTime::appendSerialize(value, writer);
 }
 

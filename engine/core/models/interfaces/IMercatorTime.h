@@ -3,6 +3,7 @@
 #include "engine/core/models/interfaces/IAccuracyTime.h"
 #include "engine/core/models/interfaces/IPointAccuracy.h"
 #include "engine/geometry/models/positioning-models/IMercator.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -39,8 +40,7 @@ class IMercatorTime : public virtual IAccuracyTime, public virtual IMercator, pu
     IMercatorTime& operator/=(int divisor);
 
     // Writes "x", "y", "varX", "varY", "covXY", "timestamp" into the object the writer is in.
-    static bool appendSerialize(const IMercatorTime& value,
-                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IMercatorTime& value, JSONBase::Writer* writer);
     // Reads x, y, the accuracy members and the timestamp through the setters; z is not read. False, and
     // nothing set, when a member is missing or mistyped.
     static bool deserializeFromObj(IMercatorTime& value, const rapidjson::Value& obj);

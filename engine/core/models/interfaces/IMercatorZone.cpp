@@ -4,8 +4,7 @@
 
 namespace VelnoraCpp {
 
-bool IMercatorZone::appendSerialize(const IMercatorZone& zone,
-                                    rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IMercatorZone::appendSerialize(const IMercatorZone& zone, JSONBase::Writer* writer) {
     return IZone::appendSerialize(zone, writer) && IPoint::appendSerialize(zone, writer);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/models/interfaces/IZone.h"
 #include "engine/geometry/models/positioning-models/IMercator.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -17,8 +18,7 @@ class IMercatorZone : public IZone,
     ~IMercatorZone() override = default;
 
     // Writes "pId", "bId", "fId", "x", "y" into the object the writer is in; opens and closes nothing.
-    static bool appendSerialize(const IMercatorZone& zone,
-                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IMercatorZone& zone, JSONBase::Writer* writer);
 
   protected:
     IMercatorZone() = default;

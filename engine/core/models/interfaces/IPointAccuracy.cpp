@@ -4,8 +4,7 @@
 
 namespace VelnoraCpp {
 
-bool IPointAccuracy::appendSerialize(const IPointAccuracy& value,
-                                     rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IPointAccuracy::appendSerialize(const IPointAccuracy& value, JSONBase::Writer* writer) {
     return IPoint::appendSerialize(value, writer) && IAccuracy::appendSerialize(value, writer);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/models/interfaces/IAccuracy.h"
 #include "engine/geometry/models/core-models/IPoint.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -13,8 +14,7 @@ class IPointAccuracy : public virtual IPoint, public virtual IAccuracy {
     ~IPointAccuracy() override = default;
 
     // Writes "x", "y", then "varX", "varY", "covXY" into the object the writer is in.
-    static bool appendSerialize(const IPointAccuracy& value,
-                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IPointAccuracy& value, JSONBase::Writer* writer);
     // Reads x and y, then the accuracy members, through the setters; z is not read. False, and nothing
     // set, when a member is missing or mistyped.
     static bool deserializeFromObj(IPointAccuracy& value, const rapidjson::Value& obj);

@@ -2,7 +2,7 @@
 
 namespace VelnoraCpp {
 
-bool IPosition::appendSerialize(const IPosition& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IPosition::appendSerialize(const IPosition& value, JSONBase::Writer* writer) {
     return IZone::appendSerialize(value, writer) && IMercatorTime::appendSerialize(value, writer);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/models/interfaces/IMercatorTime.h"
 #include "engine/core/models/interfaces/IMercatorZone.h"
 #include "engine/core/models/interfaces/IPointAccuracy.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -14,7 +15,7 @@ class IPosition : public IMercatorZone, public virtual IMercatorTime, public vir
 
     // Writes "pId", "bId", "fId", "x", "y", "varX", "varY", "covXY", "timestamp" into the object the
     // writer is in; opens and closes nothing.
-    static bool appendSerialize(const IPosition& value, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IPosition& value, JSONBase::Writer* writer);
 
   protected:
     IPosition() = default;

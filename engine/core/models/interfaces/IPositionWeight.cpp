@@ -2,8 +2,7 @@
 
 namespace VelnoraCpp {
 
-bool IPositionWeight::appendSerialize(const IPositionWeight& value,
-                                      rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IPositionWeight::appendSerialize(const IPositionWeight& value, JSONBase::Writer* writer) {
     return IPosition::appendSerialize(value, writer) && IWeight::appendSerialize(value, writer);
 }
 

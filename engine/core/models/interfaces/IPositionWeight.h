@@ -2,6 +2,7 @@
 
 #include "engine/core/models/interfaces/IPosition.h"
 #include "engine/core/models/interfaces/IWeight.h"
+#include "engine/utils/helpers/JSONBase.h"
 
 namespace VelnoraCpp {
 
@@ -11,8 +12,7 @@ class IPositionWeight : public IPosition, public IWeight {
     ~IPositionWeight() override = default;
 
     // Writes the members of the position, then "weight", into the object the writer is in.
-    static bool appendSerialize(const IPositionWeight& value,
-                                rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IPositionWeight& value, JSONBase::Writer* writer);
 
   protected:
     IPositionWeight() = default;

@@ -4,8 +4,7 @@
 
 namespace VelnoraCpp {
 
-bool ITimestamp::appendSerialize(const ITimestamp& value,
-                                 rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool ITimestamp::appendSerialize(const ITimestamp& value, JSONBase::Writer* writer) {
     return JsonMember::writeDouble(writer, "timestamp", value.getTimestamp());
 }
 

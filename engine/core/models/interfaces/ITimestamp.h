@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/utils/helpers/JSONBase.h"
+
 namespace VelnoraCpp {
 
 // A point in time, in Unix milliseconds held as a double. Implementations carry exactly one timestamp
@@ -19,7 +21,7 @@ class ITimestamp {
 
     // Writes the member "timestamp" into the JSON object the writer is in; opens and closes nothing.
     // False when the writer refuses the value (a non-finite timestamp).
-    static bool appendSerialize(const ITimestamp& value, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const ITimestamp& value, JSONBase::Writer* writer);
     // Reads the member "timestamp" of a JSON object into `value`. False, and `value` unchanged, when the
     // member is missing or not a number.
     static bool deserializeFromObj(ITimestamp& value, const rapidjson::Value& obj);

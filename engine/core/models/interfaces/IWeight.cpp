@@ -4,7 +4,7 @@
 
 namespace VelnoraCpp {
 
-bool IWeight::appendSerialize(const IWeight& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IWeight::appendSerialize(const IWeight& value, JSONBase::Writer* writer) {
     return JsonMember::writeFloat(writer, "weight", value.getWeight());
 }
 

@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/utils/helpers/JSONBase.h"
+
 namespace VelnoraCpp {
 
 // A single-precision weight, such as the weight of a candidate position.
@@ -15,7 +17,7 @@ class IWeight {
     virtual void setWeight(float weight) = 0;
 
     // Writes "weight" into the object the writer is in. False when the writer refuses the value.
-    static bool appendSerialize(const IWeight& value, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IWeight& value, JSONBase::Writer* writer);
     // Reads "weight" as a single-precision value. False, and `value` unchanged, when it is missing, not a
     // number or outside the single-precision range.
     static bool deserializeFromObj(IWeight& value, const rapidjson::Value& obj);

@@ -9,23 +9,21 @@ bool IZone::operator==(const IZone& other) const {
            getFloorId() == other.getFloorId();
 }
 
-bool IZone::appendSerialize(const IZone& zone, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IZone::appendSerialize(const IZone& zone, JSONBase::Writer* writer) {
     return appendSerializePropertyId(zone.getPropertyId(), writer) &&
            appendSerializeBuildingId(zone.getBuildingId(), writer) &&
            appendSerializeFloorId(zone.getFloorId(), writer);
 }
 
-bool IZone::appendSerializePropertyId(int32_t propertyId,
-                                      rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IZone::appendSerializePropertyId(int32_t propertyId, JSONBase::Writer* writer) {
     return JsonMember::writeInt32(writer, "pId", propertyId);
 }
 
-bool IZone::appendSerializeBuildingId(int32_t buildingId,
-                                      rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IZone::appendSerializeBuildingId(int32_t buildingId, JSONBase::Writer* writer) {
     return JsonMember::writeInt32(writer, "bId", buildingId);
 }
 
-bool IZone::appendSerializeFloorId(int32_t floorId, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+bool IZone::appendSerializeFloorId(int32_t floorId, JSONBase::Writer* writer) {
     return JsonMember::writeInt32(writer, "fId", floorId);
 }
 

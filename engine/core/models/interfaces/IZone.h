@@ -6,6 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/utils/helpers/JSONBase.h"
+
 namespace VelnoraCpp {
 
 // A place inside a venue named by its property, building and floor identifiers (32-bit signed; -1 for
@@ -28,13 +30,11 @@ class IZone {
     bool operator!=(const IZone& other) const { return !(*this == other); }
 
     // Writes "pId", "bId", "fId" into the object the writer is in; opens and closes nothing.
-    static bool appendSerialize(const IZone& zone, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerialize(const IZone& zone, JSONBase::Writer* writer);
     // Write one key ("pId", "bId" or "fId") and the integer.
-    static bool appendSerializePropertyId(int32_t propertyId,
-                                          rapidjson::Writer<rapidjson::StringBuffer>* writer);
-    static bool appendSerializeBuildingId(int32_t buildingId,
-                                          rapidjson::Writer<rapidjson::StringBuffer>* writer);
-    static bool appendSerializeFloorId(int32_t floorId, rapidjson::Writer<rapidjson::StringBuffer>* writer);
+    static bool appendSerializePropertyId(int32_t propertyId, JSONBase::Writer* writer);
+    static bool appendSerializeBuildingId(int32_t buildingId, JSONBase::Writer* writer);
+    static bool appendSerializeFloorId(int32_t floorId, JSONBase::Writer* writer);
     // Read "pId", "bId" or "fId" of a JSON object into `out`. False, and `out` untouched, unless the member
     // is a JSON integer within the signed 32-bit range.
     static bool deserializePropertyId(const rapidjson::Value& obj, int32_t* out);
