@@ -1,9 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,9 +50,9 @@ class Observable {
     void registerObserver(T* listener) {
         MutexLock lock(mutex_);
         logChange("registerObserver", listener);
-        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-            listeners_.push_back(listener);
-        }
+        // Room first, so that a failed allocation leaves the vector and the positions as they were.
+        listeners_.reserve(listeners_.size() + 1);
+        if (positions_.try_emplace(listener, listeners_.size()).second) listeners_.push_back(listener);
     }
 
     // Removes `listener` if registered. Logs a verbose line when the listener has a log tag. Waits for a
@@ -60,10 +60,16 @@ class Observable {
     void unRegisterObserver(T* listener) {
         MutexLock lock(mutex_);
         logChange("unRegisterObserver", listener);
-        const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
-        if (found != listeners_.end()) {
-            *found = listeners_.back();
-            listeners_.pop_back();
+        const auto found = positions_.find(listener);
+        if (found == positions_.end()) return;
+        const size_t at = found->second;
+        positions_.erase(found);
+        // The last listener takes the place of the one removed.
+        T* const last = listeners_.back();
+        listeners_.pop_back();
+        if (at < listeners_.size()) {
+            listeners_[at] = last;
+            positions_[last] = at;
         }
     }
 
@@ -95,6 +101,7 @@ class Observable {
         MutexLock lock(mutex_);
         debugLog.v("%s %s -> clearAllObservers", kLogTag, name_.c_str());
         listeners_.clear();
+        positions_.clear();
     }
 
   protected:
@@ -135,11 +142,13 @@ class Observable {
     const std::string name_;
     // `mutex_` guards the members below it; every operation except construction and destruction holds
     // it from start to end. Broadcasts visit the set in place: no copy of the list and, while tracing is
-    // off, no strings. The set is a flat vector: listener sets are small, so linear duplicate checks are
-    // cheap and the broadcast walks contiguous memory.
+    // off, no strings. The set is a flat vector, so that the broadcast walks contiguous memory, with each
+    // listener's position beside it: a property's campaign triggers register and unregister hundreds of
+    // listeners together, and a walk of the vector for each made that quadratic.
     mutable Mutex mutex_;
     bool broadcastTrace_ VL_GUARDED_BY(mutex_) = false;
     std::vector<T*> listeners_ VL_GUARDED_BY(mutex_);
+    std::unordered_map<T*, size_t> positions_ VL_GUARDED_BY(mutex_);
 };
 
 }  // namespace VelnoraCpp

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,43 @@ TEST(ObservableTest, DoubleRegistrationKeepsOneEntryAndLogsBothTimes) {
     EXPECT_EQ(listener.calls.load(), 1);
     EXPECT_EQ(listener.last.load(), 7);
     EXPECT_EQ(observable.getNumObservers(), 0u);
+}
+
+TEST(ObservableTest, ManyListenersComingAndGoingInAnyOrderAreEachReachedOnceWhileRegistered) {
+    // Removal moves the last listener into the gap: every later removal and registration, of the moved
+    // listener too, must still find each listener where it is.
+    constexpr size_t kListeners = 200;
+    Observable<TickListener> observable;
+    std::vector<CountingListener> listeners(kListeners);
+    std::vector<bool> registered(kListeners, false);
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const size_t i = next() % kListeners;
+        if (next() % 3 == 0) {
+            observable.unRegisterObserver(&listeners[i]);
+            registered[i] = false;
+        } else {
+            observable.registerObserver(&listeners[i]);
+            registered[i] = true;
+        }
+        if (round % 100 != 99) continue;
+        for (CountingListener& listener : listeners) listener.calls = 0;
+        tick(observable, round);
+        size_t count = 0;
+        for (size_t k = 0; k < kListeners; ++k) {
+            EXPECT_EQ(listeners[k].calls.load(), registered[k] ? 1 : 0)
+                << "listener " << k << ", round " << round;
+            if (registered[k]) ++count;
+        }
+        EXPECT_EQ(observable.getNumObservers(), count);
+    }
+    observable.clearAllObservers();
+    observable.registerObserver(&listeners[0]);
+    EXPECT_EQ(observable.getNumObservers(), 1u);
 }
 
 TEST(ObservableTest, UntaggedAndNullListenersAreSilentAndNullIsNeverCalled) {
