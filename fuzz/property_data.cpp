@@ -11,6 +11,7 @@
 //
 // The read-back also runs the look-ups, the spatial queries and the line-of-sight and landmark queries,
 // at the data's own coordinates and at extreme ones (huge, infinite, not a number).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -107,14 +108,16 @@ int64_t readBack(const PropertyData& data) {
 constexpr int kMaxQueried = 8;
 constexpr size_t kMaxLineQueried = 2;
 
-// Points every query meets: the map's own places and extreme coordinates.
+// Points every query meets: extreme coordinates, then the map's own places.
+constexpr size_t kExtremePoints = 8;
 std::vector<Mercator> queryPoints(const PropertyData& data) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kMax = std::numeric_limits<double>::max();
-    std::vector<Mercator> points = {Mercator(0.0, 0.0),    Mercator(1e300, -1e300), Mercator(kInf, 0.0),
-                                    Mercator(-kInf, kInf), Mercator(kNaN, 1.0),     Mercator(kMax, kMax),
-                                    Mercator(-kMax, 5.0),  Mercator(1e9, 1e9)};
+    const std::array<Mercator, kExtremePoints> extremes = {
+        Mercator(0.0, 0.0),  Mercator(1e300, -1e300), Mercator(kInf, 0.0),  Mercator(-kInf, kInf),
+        Mercator(kNaN, 1.0), Mercator(kMax, kMax),    Mercator(-kMax, 5.0), Mercator(1e9, 1e9)};
+    std::vector<Mercator> points(extremes.begin(), extremes.end());
     if (const auto nodes = data.getPropertyNodes()) {
         int n = 0;
         for (const auto& [id, node] : nodes->getNodeMap()) {
@@ -160,11 +163,15 @@ int64_t query(const PropertyData& data) {
     for (const int32_t n : nodeIds) sum += data.isNodeLinkedToNodePath(n) ? 1 : 0;
 
     const std::vector<Mercator> points = queryPoints(data);
-    for (const Mercator& p : points) {
+    for (size_t k = 0; k < points.size(); ++k) {
+        const Mercator& p = points[k];
         sum += data.isPointInsideProperty(p) ? 1 : 0;
         sum += data.isPointInsidePropertyAndOutsideOfBuildings(p) ? 1 : 0;
         sum += data.isPointInsideGrid(p) ? 1 : 0;
-        sum += static_cast<int64_t>(data.getLocalNodeIds(p, 1e30f).size());
+        // A buffer beyond the grid merges every cell, whatever the point: asked at the first extreme point
+        // and the first place of the map only, as each costs a pass over the whole grid.
+        const bool wholeGrid = k == 0 || k == kExtremePoints;
+        sum += static_cast<int64_t>(data.getLocalNodeIds(p, wholeGrid ? 1e30f : 30.0f).size());
         sum += static_cast<int64_t>(data.getLocalBuildingIds(p, 70.0f).size());
         for (size_t i = 0; i < nodeIds.size() && i < kMaxLineQueried + 2; ++i)
             sum += data.hasLineOfSight(p, nodeIds[nodeIds.size() - 1 - i], true) ? 1 : 0;
@@ -189,8 +196,13 @@ int64_t query(const PropertyData& data) {
         for (const auto& [id, entity] : entities->getEntityMap()) {
             if (entity == nullptr || ++n > kMaxQueried) break;
             sum += static_cast<int64_t>(data.getNearbyLandmarkEntityIds(id).size());
-            for (const int32_t node : nodeIds)
-                sum += static_cast<int64_t>(data.getNearbyEntityDistanceSizes(node, id).size());
+            // Each distance walks lines of sight over the grid: a few entities, from the last nodes (the
+            // map's own, after the unknown ids).
+            if (n > static_cast<int>(kMaxLineQueried)) continue;
+            for (size_t i = 0; i < nodeIds.size() && i < kMaxLineQueried + 1; ++i) {
+                sum += static_cast<int64_t>(
+                    data.getNearbyEntityDistanceSizes(nodeIds[nodeIds.size() - 1 - i], id).size());
+            }
         }
     }
     return sum;

@@ -106,9 +106,15 @@ struct Venue {
         Current::resetForTesting();
         venue = TestSupport::standardVenue();
         nodeIds = makeNodeIds(*venue);
+        // The map data the edits leave alone, made once: generating the buildings' hex grids took most
+        // of an input's time.
+        propertyItems = venue->propertyItems();
+        for (const int id : {kB1, kB2}) buildingItems.push_back(venue->buildingItems(id));
     }
     std::unique_ptr<TestSupport::VenueBuilder> venue;
     std::vector<int32_t> nodeIds;
+    HashMap<int32_t, ByteArray> propertyItems;
+    std::vector<HashMap<int32_t, ByteArray>> buildingItems;
 };
 
 Venue& venue() {
@@ -145,7 +151,8 @@ std::shared_ptr<ByteArray> toBytes(const google::protobuf::MessageLite& message)
 
 // Seeds the map-data manager with the venue after the input's graph edits: the description, the property
 // data and both buildings with their routing parameters.
-void installEditedVenue(const TestSupport::VenueBuilder& builder, FuzzInput& input) {
+void installEditedVenue(const Venue& venue, FuzzInput& input) {
+    const TestSupport::VenueBuilder& builder = *venue.venue;
     PositioningProto::PropertyNodes propertyNodes = builder.propertyNodes();
     PositioningProto::BuildingNodes buildingNodes[] = {builder.buildingNodes(kB1),
                                                        builder.buildingNodes(kB2)};
@@ -161,12 +168,12 @@ void installEditedVenue(const TestSupport::VenueBuilder& builder, FuzzInput& inp
 
     MapDataManager* manager = MapDataManager::getInstance();
     TestSupport::installVenueDescription(builder);
-    HashMap<int32_t, ByteArray> propertyItems = builder.propertyItems();
+    HashMap<int32_t, ByteArray> propertyItems = venue.propertyItems;
     propertyItems.set(EnumsProto::PROPERTY_DATA_TYPE_NODES, toBytes(propertyNodes));
     manager->putPropertyData(kP, std::make_shared<PropertyData>(kP, propertyItems, 1));
     for (int i = 0; i < 2; ++i) {
         const int id = i == 0 ? kB1 : kB2;
-        HashMap<int32_t, ByteArray> items = builder.buildingItems(id);
+        HashMap<int32_t, ByteArray> items = venue.buildingItems[i];
         items.set(TestSupport::TestBuildingDataUI::kNodesCode, toBytes(buildingNodes[i]));
         auto building =
             std::make_shared<TestSupport::TestBuildingDataUI>(kP, id, manager->getBuildingInfo(id));
@@ -425,7 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Venue& v = venue();
     const auto flags = input.next<uint8_t>();
     RoutingCommon::multithread = (flags & 0x01) != 0;
-    installEditedVenue(*v.venue, input);
+    installEditedVenue(v, input);
 
     ThreadSafeDistanceMaps maps;
     auto routing = std::make_unique<RoutingManager>(MapDataManager::getInstance());
