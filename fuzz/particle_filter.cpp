@@ -1,16 +1,17 @@
-// The particle filter service takes whatever the processing stages hand it: steps with any length and
-// heading, fixes, fingerprint positions, platform and peer positions with any point, covariance, floor
-// and time. Arbitrary bytes become an initialisation event and a series of those inputs, handed to the
-// service's entry points on the standard test venue's building 1 (the real filter and its strategies,
-// one worker thread, a fixed seed); the engine runs on a manual clock advanced after each input. Nothing
-// may crash, and every published estimate carries finite candidates, a finite fused position and a
-// heading that is a number when present.
+// The particle filter service takes whatever the processing stages hand it: steps of any heading and of
+// the lengths the dead-reckoning hub publishes, fixes, fingerprint positions, platform and peer positions
+// with any point, covariance, floor and time. Arbitrary bytes become an initialisation event and a series of
+// those inputs, handed to the service's entry points on the standard test venue's building 1 (the real filter
+// and its strategies, one worker thread, a fixed seed); the engine runs on a manual clock advanced after each
+// input. Nothing may crash, and every published estimate carries finite candidates, a finite fused position
+// and a heading that is a number when present.
 //
 // Input: one byte choosing the initialisation source, three floats (x, y, accuracy of the initial
 // point), one byte with the initial heading's presence (bit 0) and two floats (its value and accuracy);
 // then up to 64 inputs, each one selector byte (the kind) and the kind's values:
-//   0 step: floats length, delta gyro, gyro heading, attitude heading, its accuracy; a byte of flags
-//     (bit 0 attitude heading present, bit 1 verified); a 16-bit time step in ms (may be 0);
+//   0 step: floats length (cut to the dead-reckoning hub's longest step), delta gyro, gyro heading,
+//     attitude heading, its accuracy; a byte of flags (bit 0 attitude heading present, bit 1 verified);
+//     a 16-bit time step in ms (may be 0);
 //   1 GPS fix: floats x, y, accuracy; a byte floor (0xFF none);
 //   2 Wi-Fi and 3 BLE fingerprint positions: a byte count (up to 4 floors), each a byte floor selector and
 //     floats x, y, variance x, variance y, covariance, floor probability;
@@ -35,6 +36,7 @@
 #include "engine/data-fusion/positioning-indoor/core/modules/blue-dot/FusedPositionListener.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/PFAlgorithmService.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
+#include "engine/data-processing/dead-reckoning/DeadReckoningProcessingManager.h"
 #include "engine/data-processing/dead-reckoning/Step.h"
 #include "engine/data-processing/dead-reckoning/Turn.h"
 #include "engine/data-processing/dead-reckoning/heading-tracking/models/HeadingData.h"
@@ -148,7 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (input.selector(8)) {
             case 0: {
                 auto step = std::make_shared<Step>();
+                // Steps reach the filter only through the dead-reckoning hub, which cuts every longer step
+                // to its longest (NaN passes through it unchanged).
                 step->stepLength = input.next<float>();
+                if (step->stepLength > DeadReckoningProcessingManager::kMaxStepLength_m)
+                    step->stepLength = DeadReckoningProcessingManager::kMaxStepLength_m;
                 step->deltaGyro = input.next<float>();
                 step->gyroHeading = input.next<float>();
                 const float heading = input.next<float>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +36,22 @@ constexpr int64_t kSaturatedIndex = int64_t{1} << 62;
 constexpr double kSaturatedIndexAsDouble = 4611686018427387904.0;
 // A query slower than this is logged.
 constexpr double kSlowEllipseMs = 1000.0;
+
+// Merges stored cells into one, each run of the same shared cell once (the union of a cell with itself
+// adds nothing, and the cells of one large shape are often one object).
+class CellMerger {
+  public:
+    explicit CellMerger(SpatialGridCell* merged) : merged_(merged) {}
+    void add(const SpatialGridCell* cell) {
+        if (cell == nullptr || cell == last_) return;
+        merged_->unionWith(*cell);
+        last_ = cell;
+    }
+
+  private:
+    SpatialGridCell* merged_;
+    const SpatialGridCell* last_ = nullptr;
+};
 
 // floor((value - origin) / cellSize) in double precision, saturated; false for a value that is not a
 // number (it names no cell).
@@ -505,18 +521,19 @@ void SpatialGrid::listOccupied(const IndexRange& range, IndexSet* indices) const
 void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) const {
     const IndexRange clipped = range.intersect(occupied_);
     if (clipped.empty()) return;
+    CellMerger merger(merged);
     if (clipped.count() <= cells_.size()) {
         for (int64_t x = clipped.minX; x <= clipped.maxX; ++x) {
             for (int64_t y = clipped.minY; y <= clipped.maxY; ++y) {
-                const std::shared_ptr<SpatialGridCell> cell =
-                    cells_.get(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
-                if (cell) merged->unionWith(*cell);
+                const std::shared_ptr<SpatialGridCell>* cell =
+                    cells_.findEntry(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+                if (cell != nullptr) merger.add(cell->get());
             }
         }
         return;
     }
     for (const auto& [index, cell] : cells_) {
-        if (cell && clipped.contains(index)) merged->unionWith(*cell);
+        if (clipped.contains(index)) merger.add(cell.get());
     }
 }
 
@@ -560,29 +577,52 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
         return;
     }
     // A cell is covered when a base cell lies within the buffer of it on both axes. Cells and bases go by
-    // x; the bases within the buffer of the cell's x are kept by y, and one look-up finds whether one of
-    // them is within the buffer of the cell's y.
+    // x; the bases within the buffer of the cell's x are counted by y (a Fenwick tree over their distinct
+    // y values, so that the sweep allocates nothing per base), and the count of those between the cell's
+    // y minus and plus the buffer says whether one is within the buffer of it.
     std::vector<IndexPair> cells;
     cells.reserve(cells_.size());
     for (const auto& [index, cell] : cells_) cells.push_back(index);
     std::sort(cells.begin(), cells.end(),
               [](const IndexPair& a, const IndexPair& b) { return a.getFirst() < b.getFirst(); });
+    // The base cells of a line come sorted already.
     std::vector<std::pair<int64_t, int64_t>> bases = baseCells;
-    std::sort(bases.begin(), bases.end());
-    std::multiset<int64_t> ys;
+    if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
+    std::vector<int64_t> ys;
+    ys.reserve(bases.size());
+    for (const auto& base : bases) ys.push_back(base.second);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<int64_t> counts(ys.size() + 1, 0);
+    const auto slot = [&ys](int64_t y) {
+        return static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+    };
+    const auto addAt = [&counts](size_t position, int64_t delta) {
+        for (size_t i = position + 1; i < counts.size(); i += i & (~i + 1)) counts[i] += delta;
+    };
+    // The number of counted bases in the first `end` slots.
+    const auto countBelow = [&counts](size_t end) {
+        int64_t sum = 0;
+        for (size_t i = end; i > 0; i -= i & (~i + 1)) sum += counts[i];
+        return sum;
+    };
     size_t entered = 0;
     size_t left = 0;
     for (const IndexPair& index : cells) {
         const int64_t x = index.getFirst();
         const int64_t y = index.getSecond();
         for (; entered < bases.size() && bases[entered].first <= x + bufferCells; ++entered) {
-            ys.insert(bases[entered].second);
+            addAt(slot(bases[entered].second), 1);
         }
         for (; left < entered && bases[left].first < x - bufferCells; ++left) {
-            ys.erase(ys.find(bases[left].second));
+            addAt(slot(bases[left].second), -1);
         }
-        const auto nearest = ys.lower_bound(y - bufferCells);
-        if (nearest != ys.end() && *nearest <= y + bufferCells) indices->insert(index);
+        // Slots of the y values in [y - buffer, y + buffer]: from the first at or above y - buffer to the
+        // first above y + buffer.
+        const size_t from = slot(y - bufferCells);
+        const size_t to =
+            static_cast<size_t>(std::upper_bound(ys.begin(), ys.end(), y + bufferCells) - ys.begin());
+        if (to > from && countBelow(to) - countBelow(from) > 0) indices->insert(index);
     }
 }
 
@@ -593,9 +633,9 @@ void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& b
     // merged once.
     IndexSet covered;
     listOccupiedInSquares(baseCells, bufferCells, &covered);
+    CellMerger merger(merged);
     for (const IndexPair& index : covered) {
-        const std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
-        if (cell) merged->unionWith(*cell);
+        if (const std::shared_ptr<SpatialGridCell>* cell = cells_.findEntry(index)) merger.add(cell->get());
     }
 }
 
@@ -604,15 +644,38 @@ void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& b
 template <typename AddId>
 bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
     if (range.empty() || range.count() > kMaxCellsPerInsert) return false;
+    if (range.count() > kMaxCoveredCells - coveredCells_) return false;
+    coveredCells_ += range.count();
+    // Cells with the same ids may share one object: the indices of the range that had no cell all take
+    // one new cell, and the indices that shared a cell with others all take the one copy of it with the
+    // id added (the copy is made at the first of them; the old cell is kept alive meanwhile, so that its
+    // address is not reused for a copy). A cell no other index shares gains the id in place. A large
+    // shape thus costs a table entry per cell, not a cell object and its sets each.
+    std::shared_ptr<SpatialGridCell> fresh;
+    std::unordered_map<const SpatialGridCell*,
+                       std::pair<std::shared_ptr<SpatialGridCell>, std::shared_ptr<SpatialGridCell>>>
+        copies;
     for (int64_t x = range.minX; x <= range.maxX; ++x) {
         for (int64_t y = range.minY; y <= range.maxY; ++y) {
-            const IndexPair index(static_cast<int32_t>(x), static_cast<int32_t>(y));
-            std::shared_ptr<SpatialGridCell> cell = cells_.get(index);
+            std::shared_ptr<SpatialGridCell>& cell =
+                cells_.entry(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
             if (!cell) {
-                cell = std::make_shared<SpatialGridCell>();
-                cells_.set(index, cell);
+                if (!fresh) {
+                    fresh = std::make_shared<SpatialGridCell>();
+                    addId(*fresh);
+                }
+                cell = fresh;
+            } else if (cell.use_count() == 1) {
+                addId(*cell);
+            } else {
+                auto [copy, made] = copies.try_emplace(cell.get());
+                if (made) {
+                    copy->second.first = cell;
+                    copy->second.second = std::make_shared<SpatialGridCell>(*cell);
+                    addId(*copy->second.second);
+                }
+                cell = copy->second.second;
             }
-            addId(*cell);
         }
     }
     // Every cell of the range exists now, so every block the range meets holds one.
@@ -633,6 +696,12 @@ bool SpatialGrid::insertRange(const IndexRange& range, AddId addId) {
 void SpatialGrid::logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const {
     if (range.empty()) {
         debugLog.e("%s %s %d not indexed: its coordinates name no cell", kLogTag, kind, id);
+    } else if (range.count() <= kMaxCellsPerInsert) {
+        debugLog.e(
+            "%s %s %d not indexed: its %llu cells would take the cells the grid's shapes cover past "
+            "%llu",
+            kLogTag, kind, id, static_cast<unsigned long long>(range.count()),
+            static_cast<unsigned long long>(kMaxCoveredCells));
     } else {
         debugLog.e("%s %s %d not indexed: it would cover %llu cells (at most %llu)", kLogTag, kind, id,
                    static_cast<unsigned long long>(range.count()),
@@ -800,9 +869,9 @@ namespace {
 template <typename Cells, typename Indices>
 std::shared_ptr<SpatialGridCell> mergeIndices(const Cells& cells, const Indices& indices) {
     auto merged = std::make_shared<SpatialGridCell>();
+    CellMerger merger(merged.get());
     for (const IndexPair& index : indices) {
-        const std::shared_ptr<SpatialGridCell> cell = cells.get(index);
-        if (cell) merged->unionWith(*cell);
+        if (const std::shared_ptr<SpatialGridCell>* cell = cells.findEntry(index)) merger.add(cell->get());
     }
     return merged;
 }

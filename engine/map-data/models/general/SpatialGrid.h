@@ -54,7 +54,10 @@ class Polyline;
 //  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
 //    indices that have a cell, which merges into the same cell;
 //  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
-//    with an error log line: such a shape is broken map data, not a room;
+//    with an error log line: such a shape is broken map data, not a room; so is an insert that would take
+//    the cells that all inserts into the grid cover, counted with repeats, past kMaxCoveredCells (a
+//    floor's map data covers a few times its own cells; many huge shapes over one another are broken
+//    data whose indexing would take seconds);
 //  - a grid whose origin is not finite or whose cell size is not a finite positive number indexes nothing.
 //
 // No lock: the owner fills the grid on its building thread and keeps queries away until it is done;
@@ -66,6 +69,8 @@ class SpatialGrid {
     static constexpr uint64_t kMaxListedIndices = uint64_t{1} << 20;
     // The most cells one inserted object may cover (512 x 512 cells: 2.5 km of 5 m cells, 15 km of 30 m).
     static constexpr uint64_t kMaxCellsPerInsert = uint64_t{1} << 18;
+    // The most cells all inserts into one grid may cover together, counted once per insert.
+    static constexpr uint64_t kMaxCoveredCells = uint64_t{1} << 20;
     // The cell visits up to which the squares around a line's cells are listed one by one; beyond them the
     // cells are swept once (a huge buffer around a long line).
     static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 22;
@@ -235,8 +240,8 @@ class SpatialGrid {
     void listOccupiedInSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
                                IndexSet* indices) const;
 
-    // The cells of the range, created when missing; false (and nothing changed) when the range is empty
-    // or larger than kMaxCellsPerInsert.
+    // The cells of the range, created when missing; false (and nothing changed) when the range is empty,
+    // larger than kMaxCellsPerInsert or would take the covered cells past kMaxCoveredCells.
     template <typename AddId>
     bool insertRange(const IndexRange& range, AddId addId);
     void logRefusedInsert(const char* kind, int32_t id, const IndexRange& range) const;
@@ -245,6 +250,8 @@ class SpatialGrid {
     float cellSize_;
     // Whether origin and cell size allow indexing at all.
     bool usable_;
+    // The occupied cells. Indices with the same ids may share one cell object, which is then never changed
+    // in place: an insert gives the indices it touches a copy with its id.
     HashMap<IndexPair, SpatialGridCell, CellHash> cells_;
     // The blocks of kBlockCells x kBlockCells cells (cell index >> kBlockShift) that hold a cell.
     static constexpr int kBlockShift = 4;
@@ -252,6 +259,8 @@ class SpatialGrid {
     IndexSet blocks_;
     // The least index box that holds every cell; empty while there are no cells.
     IndexRange occupied_;
+    // The cells the inserts so far have covered, counted once per insert.
+    uint64_t coveredCells_ = 0;
 };
 
 }  // namespace VelnoraCpp

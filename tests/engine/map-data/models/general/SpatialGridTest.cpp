@@ -661,6 +661,86 @@ TEST_F(SpatialGridTest, BrokenMapDataIsNotIndexed) {
     EXPECT_EQ(sorted(grid_.getCell(Mercator(299.0, 299.0), 0.0f)->getPolygonIds()), std::vector<int32_t>{7});
 }
 
+// Shapes that overlap in every way (nested, crossing, equal, disjoint, of every kind): each cell holds
+// exactly the ids of the shapes over it, whatever cells earlier inserts left shared or alone.
+TEST_F(SpatialGridTest, OverlappingShapesGiveEachCellExactlyTheIdsOverIt) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> corner(0, 23);
+    std::uniform_int_distribution<int32_t> kind(0, 2);
+    struct Shape {
+        int32_t kind;
+        int32_t id;
+        int32_t minX, minY, maxX, maxY;  // cell indices
+    };
+    std::vector<Shape> shapes;
+    for (int32_t id = 0; id < 60; ++id) {
+        int32_t x0 = corner(random), x1 = corner(random), y0 = corner(random), y1 = corner(random);
+        // Every fourth shape repeats an earlier one's cells, so that whole shared runs are rewritten.
+        if (id % 4 == 3) {
+            const Shape& earlier = shapes[static_cast<size_t>(id / 2)];
+            x0 = earlier.minX, x1 = earlier.maxX, y0 = earlier.minY, y1 = earlier.maxY;
+        }
+        const Shape shape{kind(random),    id, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                          std::max(y0, y1)};
+        shapes.push_back(shape);
+        // Corners inside the cells, half a metre from their edges.
+        const auto at = [](double origin, int32_t index, double inset) {
+            return static_cast<float>(origin + kCellSize * index + inset);
+        };
+        const float minX = at(kOriginX, shape.minX, 0.5), maxX = at(kOriginX, shape.maxX, 4.5);
+        const float minY = at(kOriginY, shape.minY, 0.5), maxY = at(kOriginY, shape.maxY, 4.5);
+        if (shape.kind == 0) grid_.insertMapPolygon(*makePolygon(id, minX, minY, maxX, maxY));
+        if (shape.kind == 1) grid_.insertCluster(*makeCluster(id, minX, minY, maxX, maxY));
+        if (shape.kind == 2) {
+            const std::shared_ptr<MapPolygon> door = makePolygon(1000 + id, minX, minY, maxX, maxY);
+            grid_.insertEntrance(*makeEntrance(id, 3, 1000 + id), door.get());
+        }
+    }
+    for (int32_t x = -1; x <= 24; ++x) {
+        for (int32_t y = -1; y <= 24; ++y) {
+            std::vector<int32_t> expected[3];
+            for (const Shape& shape : shapes) {
+                if (x >= shape.minX && x <= shape.maxX && y >= shape.minY && y <= shape.maxY)
+                    expected[shape.kind].push_back(shape.id);
+            }
+            HashSet<IndexPair> one;
+            one.insert(IndexPair(x, y));
+            const auto cell = grid_.getCell(one);
+            EXPECT_EQ(sorted(cell->getPolygonIds()), expected[0]) << x << "," << y;
+            EXPECT_EQ(sorted(cell->getClusterIds()), expected[1]) << x << "," << y;
+            EXPECT_EQ(sorted(cell->getEntranceIds()), expected[2]) << x << "," << y;
+            const SpatialGridCell* stored = grid_.findStoredCell(
+                Mercator(kOriginX + kCellSize * x + 2.5, kOriginY + kCellSize * y + 2.5));
+            const bool anyShape = !expected[0].empty() || !expected[1].empty() || !expected[2].empty();
+            ASSERT_EQ(stored != nullptr, anyShape) << x << "," << y;
+            if (stored != nullptr) {
+                EXPECT_TRUE(sameCell(*stored, *cell)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Shapes stacked over one another past what one grid indexes in all: each of the first is indexed, the
+// ones past the bound are refused whole (a one-cell node too), and what was indexed stays.
+TEST_F(SpatialGridTest, ShapesPastTheGridsCoveredCellsAreNotIndexed) {
+    const uint64_t side = 512;  // 512 x 512 cells: the most one insert covers
+    ASSERT_EQ(side * side, SpatialGrid::kMaxCellsPerInsert);
+    const uint64_t fitting = SpatialGrid::kMaxCoveredCells / SpatialGrid::kMaxCellsPerInsert;
+    const auto far = static_cast<float>(kOriginX + kCellSize * static_cast<double>(side) - 0.5);
+    const auto farY = static_cast<float>(kOriginY + kCellSize * static_cast<double>(side) - 0.5);
+    for (uint64_t n = 0; n <= fitting; ++n) {
+        grid_.insertMapPolygon(*makePolygon(static_cast<int32_t>(n), 100.5f, 200.5f, far, farY));
+    }
+    grid_.insertNode(*makeNode(99, 101.0f, 201.0f));
+    std::vector<int32_t> indexed(fitting);
+    for (uint64_t n = 0; n < fitting; ++n) indexed[n] = static_cast<int32_t>(n);
+    for (const Mercator& point : {Mercator(101.0, 201.0), Mercator(far, farY)}) {
+        const auto cell = grid_.getCell(point, 0.0f);
+        EXPECT_EQ(sorted(cell->getPolygonIds()), indexed);
+        EXPECT_TRUE(cell->getNodeIds().empty());
+    }
+}
+
 TEST(SpatialGridSetupTest, GridThatCannotIndexStaysEmpty) {
     struct Case {
         double originX;
