@@ -75,10 +75,17 @@ void DataCaptureStream::waitForOffset(int32_t attempts, std::optional<double> fi
 
 void DataCaptureStream::waitUntilDue(double recordedTime_ms) {
     // Sleeps to the nanosecond nearest the due time (the engine clock's resolution), so that each event
-    // reaches the engine at its recorded moment and a replay repeats the run it was recorded from.
-    for (int64_t remaining = remainingNs(recordedTime_ms); remaining > 0 && isRunning();
-         remaining = remainingNs(recordedTime_ms)) {
-        sleepFor(std::chrono::nanoseconds(std::min(remaining, kLongestSleep_ns)));
+    // reaches the engine at its recorded moment and a replay repeats the run it was recorded from. A
+    // clock found unset while the pass runs (the process-wide values reset under it, as another engine
+    // does when it is released) is set again from this event, which is then due at once: read with an
+    // offset of 0, a recording made ahead of the device's clock would wait that far ahead for each event
+    // and one made behind it would be delivered all at once.
+    const auto remaining = [this, recordedTime_ms] {
+        if (isRunning() && !isReplayClockSet()) setReplayClockFrom(recordedTime_ms);
+        return remainingNs(recordedTime_ms);
+    };
+    for (int64_t left = remaining(); left > 0 && isRunning(); left = remaining()) {
+        sleepFor(std::chrono::nanoseconds(std::min(left, kLongestSleep_ns)));
     }
 }
 

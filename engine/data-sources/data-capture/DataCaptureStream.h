@@ -19,8 +19,9 @@ namespace VelnoraCpp {
 //
 // The replay clock is `Current::data_capture_unix_time_ms_offset` with its flag
 // `Current::data_capture_unix_time_ms_offset_set`: a recorded Unix time t is due at wall time t + offset.
-// The offset is set at most once per pass, by the first stream that needs it, and any value is valid (a
-// recording whose times lie ahead of the device clock gives a negative one). Writers are serialised and
+// The offset is set once per pass, by the first stream that needs it, and any value is valid (a
+// recording whose times lie ahead of the device clock gives a negative one); only a clock unset under a
+// running pass is set again, by the next stream that waits on it. Writers are serialised and
 // store the offset before the flag, so a reader that sees the flag set reads this pass's offset.
 //
 // Threads: the stream task sleeps and waits on the queue's worker; every other operation may be called
@@ -55,6 +56,7 @@ class DataCaptureStream {
     // this time is due now.
     void waitForOffset(int32_t attempts, std::optional<double> firstTime_ms);
     // Sleeps until the recorded time `recordedTime_ms` is due or the stream stops (at once when it is due).
+    // A running stream that finds the replay clock unset sets it so that this time is due now.
     void waitUntilDue(double recordedTime_ms);
 
     // Whole milliseconds (truncated towards zero) until the recorded time is due, 0 when it is due or

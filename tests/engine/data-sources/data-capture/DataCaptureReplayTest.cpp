@@ -12,6 +12,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-sources/DataSourceManager.h"
 #include "engine/data-sources/data-capture/DataCaptureManager.h"
+#include "engine/data-sources/data-capture/DataCaptureStream.h"
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
@@ -96,18 +97,24 @@ class DataCaptureReplayTest : public ::testing::Test {
             SensorDataListeningState::Builder().setListener(&accelerometer_).setAccelerometer().build());
     }
 
+    // A recording made at `recorded_ms`: three seconds of sensors and scans, a satellite fix at the
+    // property's centroid at 0.5 s, and a phone at rest from 3 s to `restEnd_ms`, sampled every 20 ms.
+    DataCapturePackageBuilder fixThenRestingPhone(double recorded_ms, double restEnd_ms) const {
+        DataCapturePackageBuilder builder =
+            TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, recorded_ms);
+        builder.restingPhone(recorded_ms + 3000.0, recorded_ms + restEnd_ms, 20.0);
+        const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
+        builder.gpsFix(recorded_ms + 500.0, centroid.getLatitude(), centroid.getLongitude(), 50.0f);
+        return builder;
+    }
+
     // Replays a recording made at `recorded_ms` whose fix places the engine in building 1, whose
     // controller asks for the sensors; the stop at 4 s stands for the engine's own stop request. Nothing
     // due before the engine listened (not before the fix placed it) reaches the intake, every sample due
     // while it listened does, at its recorded spacing, and nothing due after the stop does (the one due
     // at the stop itself was delivered as the clock reached it).
     void expectSamplesOnlyWhileTheEngineListens(double recorded_ms) {
-        DataCapturePackageBuilder builder =
-            TestSupport::threeSecondsWithoutGps(StandardVenue::kPropertyId, recorded_ms);
-        builder.restingPhone(recorded_ms + 3000.0, recorded_ms + 6000.0, 20.0);
-        const LatLng centroid = MapCalc::toLatLng(property_->getCentroid());
-        builder.gpsFix(recorded_ms + 500.0, centroid.getLatitude(), centroid.getLongitude(), 50.0f);
-        startReplay(builder);
+        startReplay(fixThenRestingPhone(recorded_ms, 6000.0));
         clock_.pass(4000ms);
         facade_->stopListeningSensors();
         clock_.pass(3000ms);
@@ -118,6 +125,25 @@ class DataCaptureReplayTest : public ::testing::Test {
         EXPECT_GT(since_ms.front(), 500.0);
         EXPECT_EQ(since_ms.back(), 4000.0);
         for (size_t i = 1; i < since_ms.size(); ++i) EXPECT_NEAR(since_ms[i] - since_ms[i - 1], 20.0, 1e-3);
+    }
+
+    // The process-wide values, the replay clock among them, reset in the middle of a pass of a recording
+    // made at `recorded_ms` (as another engine's release does): the streams set the clock again from the
+    // next event and go on at the recorded pace.
+    void expectThePaceKeptAcrossAClockReset(double recorded_ms) {
+        startReplay(fixThenRestingPhone(recorded_ms, 10000.0));
+        clock_.pass(5000ms);
+        const size_t beforeReset = accelerometer_.sensorTimes.size();
+        ASSERT_GT(beforeReset, 10u);
+        DataCaptureStream::resetReplayClock();
+        clock_.pass(2000ms);
+        const std::vector<double> times_ns = accelerometer_.sensorTimes.all();
+        // One sample every 20 ms of the two seconds after the reset, the first of them at the reset.
+        ASSERT_GE(times_ns.size(), beforeReset + 99);
+        ASSERT_LE(times_ns.size(), beforeReset + 101);
+        for (size_t i = beforeReset + 1; i < times_ns.size(); ++i)
+            EXPECT_NEAR((times_ns[i] - times_ns[i - 1]) * 1e-6, 20.0, 1e-3);
+        EXPECT_TRUE(DataCaptureStream::isReplayClockSet());
     }
 
     TestSupport::ScopedMapData mapData_;
@@ -181,6 +207,11 @@ TEST_F(DataCaptureReplayTest, SensorSamplesReachTheIntakeOnlyWhileTheEngineListe
 TEST_F(DataCaptureReplayTest, ARecordingAheadOfTheDeviceClockIsPacedAsRecorded) {
     // The recording device's clock ran a day ahead: the replay offset is negative.
     expectSamplesOnlyWhileTheEngineListens(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
+}
+
+TEST_F(DataCaptureReplayTest, AClockResetMidPassIsSetAgainForARecordingAheadOfTheDevice) {
+    // Read with no offset, the sample waited for and every later one would be a day away.
+    expectThePaceKeptAcrossAClockReset(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
 }
 
 TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreReplayed) {
