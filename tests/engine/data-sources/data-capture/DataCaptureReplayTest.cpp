@@ -127,21 +127,22 @@ class DataCaptureReplayTest : public ::testing::Test {
         for (size_t i = 1; i < since_ms.size(); ++i) EXPECT_NEAR(since_ms[i] - since_ms[i - 1], 20.0, 1e-3);
     }
 
-    // The process-wide values, the replay clock among them, reset in the middle of a pass of a recording
-    // made at `recorded_ms` (as another engine's release does): the streams set the clock again from the
-    // next event and go on at the recorded pace.
-    void expectThePaceKeptAcrossAClockReset(double recorded_ms) {
+    // Another engine made and released in the middle of a pass of a recording made at `recorded_ms` (a
+    // host or a test that replaces its engine object): its release resets the process-wide values, the
+    // replay clock among them. The streams set the clock again from the next event and go on at the
+    // recorded pace.
+    void expectThePaceKeptAcrossAnotherEnginesRelease(double recorded_ms) {
         startReplay(fixThenRestingPhone(recorded_ms, 10000.0));
         clock_.pass(5000ms);
-        const size_t beforeReset = accelerometer_.sensorTimes.size();
-        ASSERT_GT(beforeReset, 10u);
-        DataCaptureStream::resetReplayClock();
+        const size_t beforeRelease = accelerometer_.sensorTimes.size();
+        ASSERT_GT(beforeRelease, 10u);
+        { const VelnoraPositioningCpp other; }
         clock_.pass(2000ms);
         const std::vector<double> times_ns = accelerometer_.sensorTimes.all();
-        // One sample every 20 ms of the two seconds after the reset, the first of them at the reset.
-        ASSERT_GE(times_ns.size(), beforeReset + 99);
-        ASSERT_LE(times_ns.size(), beforeReset + 101);
-        for (size_t i = beforeReset + 1; i < times_ns.size(); ++i)
+        // One sample every 20 ms of the two seconds after the release, the first of them at the release.
+        ASSERT_GE(times_ns.size(), beforeRelease + 99);
+        ASSERT_LE(times_ns.size(), beforeRelease + 101);
+        for (size_t i = beforeRelease + 1; i < times_ns.size(); ++i)
             EXPECT_NEAR((times_ns[i] - times_ns[i - 1]) * 1e-6, 20.0, 1e-3);
         EXPECT_TRUE(DataCaptureStream::isReplayClockSet());
     }
@@ -209,9 +210,9 @@ TEST_F(DataCaptureReplayTest, ARecordingAheadOfTheDeviceClockIsPacedAsRecorded) 
     expectSamplesOnlyWhileTheEngineListens(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
 }
 
-TEST_F(DataCaptureReplayTest, AClockResetMidPassIsSetAgainForARecordingAheadOfTheDevice) {
+TEST_F(DataCaptureReplayTest, AnotherEngineReleasedMidPassLeavesARecordingAheadOfTheDeviceAtItsPace) {
     // Read with no offset, the sample waited for and every later one would be a day away.
-    expectThePaceKeptAcrossAClockReset(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
+    expectThePaceKeptAcrossAnotherEnginesRelease(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
 }
 
 TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreReplayed) {
