@@ -50,10 +50,6 @@ class HashMap {
         return it == table_.end() ? nullptr : &it->second;
     }
 
-    // The stored pointer under `key`, entered as null when the key is absent: one look-up for a caller
-    // that fills or replaces the entry in place. Valid until the map is changed.
-    std::shared_ptr<V>& entry(const K& key) { return table_[key]; }
-
     // Whether `key` has an entry, also one that holds null.
     bool containsKey(const K& key) const { return table_.find(key) != table_.end(); }
 

@@ -513,9 +513,9 @@ void SpatialGrid::listOccupied(const IndexRange& range, IndexSet* indices) const
         }
         return;
     }
-    for (const auto& [index, cell] : cells_) {
+    cells_.forEach([&](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
         if (clipped.contains(index)) indices->insert(index);
-    }
+    });
 }
 
 void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) const {
@@ -532,9 +532,9 @@ void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) c
         }
         return;
     }
-    for (const auto& [index, cell] : cells_) {
+    cells_.forEach([&](const IndexPair& index, const std::shared_ptr<SpatialGridCell>& cell) {
         if (clipped.contains(index)) merger.add(cell.get());
-    }
+    });
 }
 
 SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
@@ -582,7 +582,9 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     // y minus and plus the buffer says whether one is within the buffer of it.
     std::vector<IndexPair> cells;
     cells.reserve(cells_.size());
-    for (const auto& [index, cell] : cells_) cells.push_back(index);
+    cells_.forEach([&cells](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
+        cells.push_back(index);
+    });
     std::sort(cells.begin(), cells.end(),
               [](const IndexPair& a, const IndexPair& b) { return a.getFirst() < b.getFirst(); });
     // The base cells of a line come sorted already.

@@ -11,6 +11,7 @@
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/general/IndexPair.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
+#include "engine/map-data/models/general/SpatialGridCellTable.h"
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 
@@ -67,10 +68,14 @@ class SpatialGrid {
     static constexpr char kLogTag[] = "SpatialGrid:";
     // The most indices getIndicies lists one by one (a square of 1024 x 1024 cells: over 5 km of 5 m cells).
     static constexpr uint64_t kMaxListedIndices = uint64_t{1} << 20;
-    // The most cells one inserted object may cover (512 x 512 cells: 2.5 km of 5 m cells, 15 km of 30 m).
-    static constexpr uint64_t kMaxCellsPerInsert = uint64_t{1} << 18;
-    // The most cells all inserts into one grid may cover together, counted once per insert.
-    static constexpr uint64_t kMaxCoveredCells = uint64_t{1} << 20;
+    // The most cells one inserted object may cover: 362 x 362 cells, a box of 1.8 km of 5 m cells (11 km of
+    // 30 m); over a hundred times the largest shape of the real malls measured (1,058 cells). A building's
+    // data is built once per data type, each with its floors' grids, so a larger bound multiplies into
+    // seconds.
+    static constexpr uint64_t kMaxCellsPerInsert = uint64_t{1} << 17;
+    // The most cells all inserts into one grid may cover together, counted once per insert: two of the
+    // largest shapes, and 25 times the 10,500 that the busiest floor of a nine-floor mall covers.
+    static constexpr uint64_t kMaxCoveredCells = uint64_t{1} << 18;
     // The cell visits up to which the squares around a line's cells are listed one by one; beyond them the
     // cells are swept once (a huge buffer around a long line).
     static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 22;
@@ -252,7 +257,7 @@ class SpatialGrid {
     bool usable_;
     // The occupied cells. Indices with the same ids may share one cell object, which is then never changed
     // in place: an insert gives the indices it touches a copy with its id.
-    HashMap<IndexPair, SpatialGridCell, CellHash> cells_;
+    SpatialGridCellTable<CellHash> cells_;
     // The blocks of kBlockCells x kBlockCells cells (cell index >> kBlockShift) that hold a cell.
     static constexpr int kBlockShift = 4;
     static constexpr int64_t kBlockCells = int64_t{1} << kBlockShift;

@@ -401,11 +401,11 @@ TEST(SpatialGridLineTest, LineFindsTheRoundedPointsOfItsWalk) {
 // cells, so the cells are swept once against the points. The sweep must cover exactly the cells within
 // the buffer of a point on both axes (the boundary row and column included), and merge just their ids.
 TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) {
-    // Cells 0 to 399 on both axes hold polygon 1; polygons 2 to 4 mark single cells.
+    // Cells 0 to 359 on both axes hold polygon 1; polygons 2 to 4 mark single cells.
     const auto cellCentre = [](int32_t ix, int32_t iy) {
         return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
     };
-    grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 2099.5f, 2199.5f));
+    grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 1899.5f, 1999.5f));
     const struct { int32_t id, ix, iy; } marks[] = {{2, 10, 5}, {3, 10, 260}, {4, 350, 260}};
     for (const auto& mark : marks) {
         const Mercator centre = cellCentre(mark.ix, mark.iy);
@@ -413,7 +413,7 @@ TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) 
             *makePolygon(mark.id, static_cast<float>(centre.getX()), static_cast<float>(centre.getY()),
                          static_cast<float>(centre.getX()), static_cast<float>(centre.getY())));
     }
-    // Row 450, 200 cells (1000 m) of buffer: rows 250 to 399 are covered, and the columns up to 200 past
+    // Row 450, 200 cells (1000 m) of buffer: rows 250 to 359 are covered, and the columns up to 200 past
     // the line's end.
     constexpr int32_t kBuffer = 200;
     const struct {
@@ -422,7 +422,7 @@ TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) 
         int32_t lastCoveredColumn;
         std::vector<int32_t> polygons;
     } cases[] = {
-        {"across the grid", 3000, 399, {1, 3, 4}},
+        {"across the grid", 3000, 359, {1, 3, 4}},
         {"ending above it", 100, 300, {1, 3}},
     };
     for (const auto& c : cases) {
@@ -430,7 +430,7 @@ TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) 
         const Line line(cellCentre(-3000, 450), cellCentre(c.lastColumn, 450));
         std::vector<std::pair<int32_t, int32_t>> expected;
         for (int32_t ix = 0; ix <= c.lastCoveredColumn; ++ix) {
-            for (int32_t iy = 450 - kBuffer; iy <= 399; ++iy) expected.emplace_back(ix, iy);
+            for (int32_t iy = 450 - kBuffer; iy <= 359; ++iy) expected.emplace_back(ix, iy);
         }
         const SpatialGrid::IndexSet listed = grid_.getIndicies(line, kBuffer);
         EXPECT_EQ(sorted(listed), expected);
@@ -723,18 +723,20 @@ TEST_F(SpatialGridTest, OverlappingShapesGiveEachCellExactlyTheIdsOverIt) {
 // Shapes stacked over one another past what one grid indexes in all: each of the first is indexed, the
 // ones past the bound are refused whole (a one-cell node too), and what was indexed stays.
 TEST_F(SpatialGridTest, ShapesPastTheGridsCoveredCellsAreNotIndexed) {
-    const uint64_t side = 512;  // 512 x 512 cells: the most one insert covers
-    ASSERT_EQ(side * side, SpatialGrid::kMaxCellsPerInsert);
+    // 512 x 256 cells: the most one insert covers.
+    const uint64_t width = 512;
+    const uint64_t height = 256;
+    ASSERT_EQ(width * height, SpatialGrid::kMaxCellsPerInsert);
     const uint64_t fitting = SpatialGrid::kMaxCoveredCells / SpatialGrid::kMaxCellsPerInsert;
-    const auto far = static_cast<float>(kOriginX + kCellSize * static_cast<double>(side) - 0.5);
-    const auto farY = static_cast<float>(kOriginY + kCellSize * static_cast<double>(side) - 0.5);
+    const auto farX = static_cast<float>(kOriginX + kCellSize * static_cast<double>(width) - 0.5);
+    const auto farY = static_cast<float>(kOriginY + kCellSize * static_cast<double>(height) - 0.5);
     for (uint64_t n = 0; n <= fitting; ++n) {
-        grid_.insertMapPolygon(*makePolygon(static_cast<int32_t>(n), 100.5f, 200.5f, far, farY));
+        grid_.insertMapPolygon(*makePolygon(static_cast<int32_t>(n), 100.5f, 200.5f, farX, farY));
     }
     grid_.insertNode(*makeNode(99, 101.0f, 201.0f));
     std::vector<int32_t> indexed(fitting);
     for (uint64_t n = 0; n < fitting; ++n) indexed[n] = static_cast<int32_t>(n);
-    for (const Mercator& point : {Mercator(101.0, 201.0), Mercator(far, farY)}) {
+    for (const Mercator& point : {Mercator(101.0, 201.0), Mercator(farX, farY)}) {
         const auto cell = grid_.getCell(point, 0.0f);
         EXPECT_EQ(sorted(cell->getPolygonIds()), indexed);
         EXPECT_TRUE(cell->getNodeIds().empty());
