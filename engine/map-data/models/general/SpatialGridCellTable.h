@@ -66,7 +66,8 @@ class SpatialGridCellTable {
     // The slot that holds `index`, or the empty slot where it would go; the table is never full.
     static std::size_t find(const std::vector<Slot>& slots, const IndexPair& index) {
         const std::size_t mask = slots.size() - 1;
-        std::size_t at = Hash{}(index)&mask;
+        const std::size_t hash = Hash{}(index);
+        std::size_t at = hash & mask;
         while (slots[at].used && (slots[at].x != index.getFirst() || slots[at].y != index.getSecond())) {
             at = (at + 1) & mask;
         }
