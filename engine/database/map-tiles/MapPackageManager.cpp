@@ -331,6 +331,10 @@ bool MapPackageManager::mergeTiles(const std::string& mapTilesPath) {
     std::optional<SQLite::Database> package;
     try {
         package.emplace(openPackage(mapTilesPath));
+        // A damaged file is refused whole: SQLite reads the rows of broken pages differently from one
+        // read to the next (some, none, or an error half way), so nothing read from it can be trusted.
+        const std::string check = package->execAndGet("PRAGMA quick_check(1)").getString();
+        if (check != "ok") throw std::runtime_error("it is damaged (" + check + ")");
         // Both must be stored tables: a view of the same name could compute rows without end (a
         // recursive query) and hold the worker for ever, whereas reading a table ends with the file.
         SQLite::Statement tables(*package,

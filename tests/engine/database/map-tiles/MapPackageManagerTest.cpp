@@ -187,6 +187,23 @@ TEST_F(MapPackageManagerTest, AFailedMergeLeavesTheStoreAsItWas) {
              db.exec("CREATE TABLE images (tile_id TEXT, tile_data BLOB)");
              return path;
          }()},
+        {"a damaged file whose rows still read",
+         [&] {
+             // The header's first free-list page points past the file's end; the tables read as before.
+             const std::string path = package("damaged.mbtiles", grid(150, 12, "d"));
+             {
+                 SQLite::Database db(path, SQLite::OPEN_READWRITE);
+                 db.exec("DELETE FROM map WHERE tile_row >= 100");
+             }
+             std::FILE* f = std::fopen(path.c_str(), "r+b");
+             const unsigned char farPage[4] = {0x7f, 0xff, 0xff, 0xff};
+             std::fseek(f, 32, SEEK_SET);
+             std::fwrite(farPage, 1, sizeof farPage, f);
+             std::fclose(f);
+             SQLite::Database db(path, SQLite::OPEN_READONLY);
+             EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM map").getInt64(), 100);
+             return path;
+         }()},
         {"a file that is not a database",
          [&] {
              const std::string path = folder.string() + "/junk.mbtiles";
