@@ -577,8 +577,8 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
         return;
     }
     // A cell is covered when a base cell lies within the buffer of it on both axes. Cells and bases go by
-    // x; the bases within the buffer of the cell's x are counted by y (a Fenwick tree over their distinct
-    // y values, so that the sweep allocates nothing per base), and the count of those between the cell's
+    // x; the bases within the buffer of the cell's x are counted by y (a Fenwick tree over their y values,
+    // so that the sweep allocates nothing per base), and the count of those between the cell's
     // y minus and plus the buffer says whether one is within the buffer of it.
     std::vector<IndexPair> cells;
     cells.reserve(cells_.size());
@@ -590,15 +590,41 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     // The base cells of a line come sorted already.
     std::vector<std::pair<int64_t, int64_t>> bases = baseCells;
     if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
+    if (bases.empty()) return;
+    // Each base's slot in the tree, found once. The y values of a line's bases mostly fill their range, so
+    // the slot is y less the smallest, with no search; a range far wider than the bases (a few far-apart
+    // points) is compressed to the distinct values instead.
+    int64_t minY = bases.front().second;
+    int64_t maxY = minY;
+    for (const auto& base : bases) {
+        minY = std::min(minY, base.second);
+        maxY = std::max(maxY, base.second);
+    }
+    const uint64_t range = static_cast<uint64_t>(maxY) - static_cast<uint64_t>(minY) + 1;
+    const bool direct = range <= 2 * static_cast<uint64_t>(bases.size()) + 1024;
     std::vector<int64_t> ys;
-    ys.reserve(bases.size());
-    for (const auto& base : bases) ys.push_back(base.second);
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<int64_t> counts(ys.size() + 1, 0);
-    const auto slot = [&ys](int64_t y) {
-        return static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+    if (!direct) {
+        ys.reserve(bases.size());
+        for (const auto& base : bases) ys.push_back(base.second);
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    }
+    const size_t slots = direct ? static_cast<size_t>(range) : ys.size();
+    // The first slot whose y is at or above `y`, and the first above it (`slots` when none is).
+    const auto slotAtOrAbove = [&](int64_t y) -> size_t {
+        if (!direct) return static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+        if (y <= minY) return 0;
+        return y > maxY ? slots : static_cast<size_t>(y - minY);
     };
+    const auto slotAbove = [&](int64_t y) -> size_t {
+        if (!direct) return static_cast<size_t>(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin());
+        if (y < minY) return 0;
+        return y >= maxY ? slots : static_cast<size_t>(y - minY) + 1;
+    };
+    std::vector<uint32_t> baseSlots;
+    baseSlots.reserve(bases.size());
+    for (const auto& base : bases) baseSlots.push_back(static_cast<uint32_t>(slotAtOrAbove(base.second)));
+    std::vector<int64_t> counts(slots + 1, 0);
     const auto addAt = [&counts](size_t position, int64_t delta) {
         for (size_t i = position + 1; i < counts.size(); i += i & (~i + 1)) counts[i] += delta;
     };
@@ -614,16 +640,13 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
         const int64_t x = index.getFirst();
         const int64_t y = index.getSecond();
         for (; entered < bases.size() && bases[entered].first <= x + bufferCells; ++entered) {
-            addAt(slot(bases[entered].second), 1);
+            addAt(baseSlots[entered], 1);
         }
-        for (; left < entered && bases[left].first < x - bufferCells; ++left) {
-            addAt(slot(bases[left].second), -1);
-        }
-        // Slots of the y values in [y - buffer, y + buffer]: from the first at or above y - buffer to the
-        // first above y + buffer.
-        const size_t from = slot(y - bufferCells);
-        const size_t to =
-            static_cast<size_t>(std::upper_bound(ys.begin(), ys.end(), y + bufferCells) - ys.begin());
+        for (; left < entered && bases[left].first < x - bufferCells; ++left) addAt(baseSlots[left], -1);
+        // Slots of the y values in [y - buffer, y + buffer].
+        if (entered == left) continue;
+        const size_t from = slotAtOrAbove(y - bufferCells);
+        const size_t to = slotAbove(y + bufferCells);
         if (to > from && countBelow(to) - countBelow(from) > 0) indices->insert(index);
     }
 }

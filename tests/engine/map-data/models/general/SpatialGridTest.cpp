@@ -440,6 +440,44 @@ TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) 
     }
 }
 
+// The same sweep for a line whose cells near the grid are two short stubs far apart on y (the rest of it
+// runs far off the grid): their y values span far more rows than there are of them. A sparse mark far
+// away makes the grid's extent huge, so the squares would again visit millions of cells.
+TEST_F(SpatialGridTest, HugeBufferAroundFarApartStubsCoversExactlyTheCellsWithinThem) {
+    const auto cellCentre = [](int32_t ix, int32_t iy) {
+        return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
+    };
+    grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 1899.5f, 1999.5f));
+    // Marks on both sides of the covered cells' edges, and one far away.
+    const struct {
+        int32_t id, ix, iy;
+    } marks[] = {{2, 300, 50}, {3, 301, 50}, {4, 300, 51}, {5, 300, 300}, {6, 300, 299}, {7, 100000, 100000}};
+    for (const auto& mark : marks) {
+        const Mercator centre = cellCentre(mark.ix, mark.iy);
+        grid_.insertMapPolygon(
+            *makePolygon(mark.id, static_cast<float>(centre.getX()), static_cast<float>(centre.getY()),
+                         static_cast<float>(centre.getX()), static_cast<float>(centre.getY())));
+    }
+    // Stubs on rows 1800 and -1450 that end at column -1200, joined far to the left: with 1500 cells of
+    // buffer they cover columns 0 to 300 of rows 300 and up and of rows 50 and down.
+    constexpr int32_t kBuffer = 1500;
+    const auto at = [&cellCentre](int32_t ix, int32_t iy) {
+        return std::make_shared<Mercator>(cellCentre(ix, iy));
+    };
+    const Polyline stubs({at(-1200, 1800), at(-6000, 1800), at(-6000, -1450), at(-1200, -1450)});
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t ix = 0; ix <= 300; ++ix) {
+        for (int32_t iy = 0; iy <= 359; ++iy) {
+            if (iy <= 50 || iy >= 300) expected.emplace_back(ix, iy);
+        }
+    }
+    const SpatialGrid::IndexSet listed = grid_.getIndicies(stubs, kBuffer);
+    EXPECT_EQ(sorted(listed), expected);
+    const std::shared_ptr<SpatialGridCell> cell = grid_.getCell(stubs, kBuffer * kCellSize);
+    EXPECT_EQ(sorted(cell->getPolygonIds()), (std::vector<int32_t>{1, 2, 5}));
+    EXPECT_TRUE(sameCell(*cell, *grid_.getCell(listed)));
+}
+
 TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
     grid_.insertNode(*makeNode(11, 101.0f, 201.0f));
     // The polygon spans cells (0..1, 0..0); the cluster (1..2, 0..1).
