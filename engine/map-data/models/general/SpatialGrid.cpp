@@ -578,8 +578,8 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     }
     // A cell is covered when a base cell lies within the buffer of it on both axes. Cells and bases go by
     // x; the bases within the buffer of the cell's x are counted by y (a Fenwick tree over their y values,
-    // so that the sweep allocates nothing per base), and the count of those between the cell's
-    // y minus and plus the buffer says whether one is within the buffer of it.
+    // so that the sweep allocates nothing per base), and the count of those between the cell's y minus
+    // and plus the buffer says whether one is within the buffer of it.
     std::vector<IndexPair> cells;
     cells.reserve(cells_.size());
     cells_.forEach([&cells](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
