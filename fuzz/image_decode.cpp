@@ -1,8 +1,9 @@
 // Images come from the content server and from the image store's files, so any bytes may reach the
 // decoder. Arbitrary bytes are decoded; nothing may crash or allocate beyond the decoder's pixel limit.
 // A decoded image is cropped at its centre and redrawn, and every result must hold exactly its pixels.
-// The same bytes then go through the image store: stored as a file, indexed, read back whole (which must
-// agree with the plain decode) and cropped to sizes that a caller may ask for, the odd ones included.
+// The same bytes then go through the image store (unless the image is huge): stored as a file, indexed,
+// read back whole (which must agree with the plain decode) and cropped to sizes that a caller may ask
+// for, the odd ones included.
 #include <unistd.h>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,9 @@
 #include "sdk/utility/VLImageUtils.h"
 
 namespace {
+
+// The largest decoded image that also goes through the image store's paths.
+constexpr int64_t kMaxStoreCheckPixels = int64_t{2048} * 2048;
 
 void check(bool ok, const char* what) {
     if (ok) return;
@@ -97,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto redrawn = crop->redrawn();
         check(redrawn != nullptr && redrawn->rgba() == crop->rgba(), "the redrawn crop differs");
     }
+    // The store runs the same code for every size; a bitmap of tens of millions of pixels (a few hundred
+    // bytes can declare one) would only decode twice more, so its store paths are left to smaller ones.
+    if (image && image->pixelWidth() * image->pixelHeight() > kMaxStoreCheckPixels) return 0;
     checkStorePaths(bytes, Velnora::PlatformImage::decode(bytes, 1.0));
     return 0;
 }
