@@ -28,11 +28,12 @@ namespace VelnoraCpp {
 template <typename T>
 class RouteSmoother {
   public:
-    // Bound on the number of points one call returns: about 6.5 km at the 0.1 m spacing of routes, more than
-    // any walk through a property (a longer leg, as to a far-off custom end, takes longer steps). Each
-    // route leg is smoothed more than once while a route is built, so a million points a leg (a waypoint
-    // given thousands of kilometres away) took seconds.
-    static constexpr std::size_t kMaxPoints = std::size_t{1} << 16;
+    // Bound on the number of points one call returns: about 1.6 km at the 0.1 m spacing of routes, more than
+    // any leg through a building (a longer leg, as outdoors between far buildings or to a far-off custom
+    // end, takes longer steps). Each route leg is smoothed again whenever one of its ends is fitted to a
+    // waypoint, on every sub-route of a route with stops, so 65,536 points a leg (a waypoint given
+    // thousands of kilometres away) still took seconds.
+    static constexpr std::size_t kMaxPoints = std::size_t{1} << 14;
 
     // Resamples the polyline at steps of about `spacing`: each segment contributes its start point and
     // then n = trunc(length / spacing) equal steps, the n-th landing on its end vertex (so a vertex
