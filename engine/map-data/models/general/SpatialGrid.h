@@ -78,7 +78,7 @@ class SpatialGrid {
     static constexpr uint64_t kMaxCoveredCells = uint64_t{1} << 18;
     // The cell visits up to which the squares around a line's cells are listed one by one; beyond them the
     // cells are swept once (a huge buffer around a long line).
-    static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 22;
+    static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 20;
 
     // The hash of the grid's cell table and of its index sets. The index pair's standard hash drops the low
     // bit of x and mixes x and y only by XOR, so a floor of 41 x 31 cells around the origin shares 32 hash
