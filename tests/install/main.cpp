@@ -13,10 +13,10 @@
 // - judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M REPLAY_BUILDINGS: judges the positions
 //   that the example host heard while it fed a walk live (its --out file). Its median error must lie
 //   within 10 % of the median that `velnora replay` gives for the same walk with one seed; given several
-//   (a real walk, whose dot differs more from seed to seed than 10 %), it must be at most 10 % above the
-//   highest of them. Its dot must stand only in
-//   buildings where the replay's stood. REPLAY_MEDIANS_M and REPLAY_BUILDINGS are comma-separated lists
-//   of the replays' median errors and of the building ids their dots stood in.
+//   (a walk whose dot differs from seed to seed by more than 10 %), it must be at most 10 % above the
+//   highest of them. Its dot must stand only in buildings where the replays' stood. REPLAY_MEDIANS_M and
+//   REPLAY_BUILDINGS are comma-separated lists of the replays' median errors and of the building ids
+//   their dots stood in.
 //
 // CAPTURE_PACKAGE is the encoded package (velnora-synthetic --capture); the server sends it gzipped.
 // Exit status 0 when the positions pass, 1 otherwise (the reason on standard error), 2 on bad usage.
@@ -515,10 +515,9 @@ int main(int argc, char** argv) {
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
     if (judge) {
         const auto [lowest, highest] = std::minmax_element(replayMedians_m.begin(), replayMedians_m.end());
-        // With several replays (a real walk) a live median below them all passes: the live feed's timing
-        // moves a real walk's dot by more than the replays' seeds do (5.5 to 10.7 m live on the sample's
-        // walk against 9.5 to 11.6 m over ten seeds), and a dot better than the replay's is no fault of
-        // the live path.
+        // With several replays a live median below them all passes: the live feed's timing moves a real
+        // walk's dot by more than the replays' seeds do (5.5 to 10.7 m live on the sample's walk against
+        // 9.5 to 11.6 m over ten seeds), and a dot better than the replays' is no fault of the live path.
         const bool belowPasses = replayMedians_m.size() > 1;
         if ((!belowPasses && median_m < (1.0 - kLiveMedianShare) * *lowest) ||
             median_m > (1.0 + kLiveMedianShare) * *highest)
