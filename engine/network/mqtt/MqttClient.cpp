@@ -18,11 +18,12 @@
 //
 // The network side runs on "ioc": the start-up task connects, then a loop step re-posts itself until
 // the destructor stops the queue. A step drives libmosquitto once with `mosquitto_loop` (which waits at
-// most kLoopTimeout_ms for socket activity) while a socket is open, and otherwise waits on the engine
-// clock, at most as long, for the reconnect deadline; so no task runs long and the destructor's stop is
-// seen promptly. Every libmosquitto callback therefore runs on "ioc". `socketOpen_` and `reconnectPending_`
-// are touched only there. The connected flag is set only by an accepted CONNACK, so cached rows are
-// never sent (and deleted) on a connection the broker then refuses.
+// most kLoopTimeout_ms for socket activity; on a manual clock it only polls, and the step then waits as
+// long on the engine clock) while a socket is open, and otherwise waits on the engine clock, at most as
+// long, for the reconnect deadline; so no task runs long and the destructor's stop is seen promptly. Every
+// libmosquitto callback therefore runs on "ioc". `socketOpen_` and `reconnectPending_` are touched only
+// there. The connected flag is set only by an accepted CONNACK, so cached rows are never sent (and deleted)
+// on a connection the broker then refuses.
 //
 // Publishing from the caller's thread and from "db" while the loop runs is made safe by
 // `mosquitto_threaded_set`: libmosquitto then locks its packet queues and wakes the loop to write.
@@ -312,8 +313,17 @@ void MqttClient::postLoopStep() {
 void MqttClient::runLoopStep() {
     if (stopping_.load()) return;
     if (socketOpen_) {
-        const int loopRc = mosquitto_loop(mosq_, kLoopTimeout_ms, 1);
+        // On a manual clock the socket is polled without waiting, and the pause between polls is a wait
+        // on the engine clock, which hands the step's work back while it lasts: a wait in the socket
+        // call would hold it for real time, and the clock could never find the engine idle.
+        const bool manualClock = EngineClock::isManual();
+        const int loopRc = mosquitto_loop(mosq_, manualClock ? 0 : kLoopTimeout_ms, 1);
         if (loopRc != MOSQ_ERR_SUCCESS && socketOpen_) onConnectionLost(mosquitto_strerror(loopRc));
+        if (manualClock && socketOpen_) {
+            MutexLock lock(wakeMutex_);
+            EngineClock::waitFor(wake_, wakeMutex_, std::chrono::milliseconds(kLoopTimeout_ms),
+                                 [this] { return stopping_.load(); });
+        }
         return;
     }
     bool due = false;

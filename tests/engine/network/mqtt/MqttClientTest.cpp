@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "engine/core/Current.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "tests/support/ClockDriver.h"
 #include "tests/support/MosquittoBroker.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -116,6 +119,34 @@ TEST_F(MqttClientTest, ConnectsWithARandomIdAndDeliversEachMessageOnceOnTheDeliv
     EXPECT_TRUE(dying->received().empty());
     client.unRegisterObserver(listener.get());
     client.unRegisterObserver(dying.get());
+}
+
+TEST_F(MqttClientTest, OnAManualClockAConnectedClientLetsTheClockAdvanceAndStillDelivers) {
+    // A client whose socket wait held its work for real time kept the clock busy for good: the first
+    // advance below never returned.
+    MosquittoBroker broker(folder_.path());
+    ASSERT_TRUE(broker.start());
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    MqttClient client("127.0.0.1", broker.port(), {kTopic}, testOptions());
+    auto listener = std::make_shared<RecordingListener>();
+    client.registerObserver(listener.get());
+    // The broker answers in real time: the clock moves on one poll at a time until it has.
+    const auto advanceUntil = [&clock](const std::function<bool()>& done) {
+        return waitUntilTrue([&] {
+            clock.advance(std::chrono::milliseconds(100));
+            return done();
+        });
+    };
+    ASSERT_TRUE(advanceUntil([&] { return client.isConnected(); }));
+    ASSERT_TRUE(advanceUntil([&] { return broker.countInLog(std::string(kTopic) + " (QoS 2)") == 1; }));
+
+    MqttObserver observer(broker.port(), "observer", "unrelated/topic");
+    ASSERT_TRUE(observer.ready());
+    const std::string payload = R"({"HexUpdateUID":"m","UserUID":"x","Updates":[]})";
+    observer.publish(kTopic, payload);
+    ASSERT_TRUE(advanceUntil([&] { return !listener->received().empty(); }));
+    EXPECT_EQ(listener->received()[0].message, payload);
+    client.unRegisterObserver(listener.get());
 }
 
 TEST_F(MqttClientTest, TwoClientsExchangeUpdatesAndAnOversizedPayloadIsDropped) {
