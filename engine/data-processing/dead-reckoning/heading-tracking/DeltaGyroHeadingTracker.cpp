@@ -42,10 +42,13 @@ DeltaGyroHeadingTracker::DeltaGyroHeadingTracker(IDataSourceListeners* listeners
 DeltaGyroHeadingTracker::~DeltaGyroHeadingTracker() {
     debugLog.v("%s destructor", kLogTag);
     beingDestroyed_.store(true);
+    // The queue first: the registration is made by a start task on it, so a start task running now would
+    // register this tracker again after an earlier unregistration, and the intake would then call a
+    // destroyed listener. Once the queue has stopped, no task registers it any more.
+    executor_.stopAndEmptyQueue(false);
     if (listeners_ != nullptr && !listeners_->isBeingDestroyed()) {
         listeners_->unRegisterSensorDataListener(this);
     }
-    executor_.stopAndEmptyQueue(false);
 }
 
 void DeltaGyroHeadingTracker::startProcessing() {

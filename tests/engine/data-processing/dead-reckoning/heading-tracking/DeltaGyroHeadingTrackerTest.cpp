@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/HeadingMagTestSupport.h"
+#include "tests/support/HubFakeDataSources.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -128,6 +130,20 @@ TEST_F(DeltaGyroHeadingTrackerTest, GravityWithoutDirectionKeepsThePreviousOne) 
     intake.inject(SensorIntake::sample(Common::GRAVITY, kT0 + 1005.0, {0.0F, 0.0F, 0.0F}));
     turn(kT0 + 1010.0, kPi / 2.0F, 1000.0);
     EXPECT_NEAR(tracker.getCurGyroHeading(), kPi / 2.0F, 0.01F);
+}
+
+// The tracker registers with the intake from a start task on its own queue. A tracker destroyed while
+// that task runs must not stay registered: the intake would hand the next sample to freed memory. The
+// race is narrow, so it is run many times; each round checks that nothing is left registered.
+TEST(DeltaGyroHeadingTrackerLifetimeTest, ATrackerDestroyedJustAfterItsStartLeavesNoRegistration) {
+    TestSupport::HubFakeDataSources intake;
+    for (int round = 0; round < 2000; ++round) {
+        auto tracker = std::make_unique<DeltaGyroHeadingTracker>(&intake);
+        tracker->startProcessing();
+        tracker.reset();
+        ASSERT_EQ(intake.sensorListenerCount(Common::GYROSCOPE), 0U) << "round " << round;
+        ASSERT_EQ(intake.sensorListenerCount(Common::GRAVITY), 0U) << "round " << round;
+    }
 }
 
 }  // namespace
