@@ -1,6 +1,9 @@
 #include "tools/velnora/Commands.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -52,6 +55,13 @@ constexpr const char* kUsage =
     "Without --speed or --fast the recording plays in real time. --fast steps the engine's clock from\n"
     "event to event; with --seed and --threads 1 two runs give identical output.\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
+
+// Hands the free pages of every malloc arena back to the system (glibc only; elsewhere nothing).
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 int usageError(std::ostream& err, const std::string& message) {
     err << "velnora: " << message << "\n"
@@ -367,6 +377,10 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
 bool engineTakesVenue(const std::string& path, VenueDirectory& directory, std::ostream& err) {
     const bool taken = checkWithEngine(path, directory, {}, nullptr, err) == 0;
     VelnoraCpp::MapDataManager::getInstance()->reset();
+    // The check built the whole building data once, on the threads it ran on; glibc keeps what those
+    // threads freed in their own malloc arenas, where the run's engine threads would not reuse it, so
+    // the pages go back to the system before the run loads the map data again.
+    releaseFreedMemory();
     return taken;
 }
 
