@@ -1,9 +1,6 @@
 #include "tools/velnora/Commands.h"
 
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cerrno>
 #include <cmath>
@@ -25,6 +22,7 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLogOutput.h"
+#include "engine/utils/tools/FreedMemory.h"
 #include "sdk/store/StoreVenue.h"
 #include "tools/velnora/EngineSession.h"
 #include "tools/velnora/InputFiles.h"
@@ -55,13 +53,6 @@ constexpr const char* kUsage =
     "Without --speed or --fast the recording plays in real time. --fast steps the engine's clock from\n"
     "event to event; with --seed and --threads 1 two runs give identical output.\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
-
-// Hands the free pages of every malloc arena back to the system (glibc only; elsewhere nothing).
-void releaseFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 int usageError(std::ostream& err, const std::string& message) {
     err << "velnora: " << message << "\n"
@@ -380,7 +371,7 @@ bool engineTakesVenue(const std::string& path, VenueDirectory& directory, std::o
     // The check built the whole building data once, on the threads it ran on; glibc keeps what those
     // threads freed in their own malloc arenas, where the run's engine threads would not reuse it, so
     // the pages go back to the system before the run loads the map data again.
-    releaseFreedMemory();
+    VelnoraCpp::FreedMemory::release();
     return taken;
 }
 
