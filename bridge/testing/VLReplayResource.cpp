@@ -82,20 +82,22 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     std::vector<size_t>& shortLines) {
     std::optional<Recording> recording = loadLines(path, getWirelessFileName(), encoding, logTag);
     if (!recording) return std::nullopt;
-    Recording kept;
-    kept.encoding = recording->encoding;
-    kept.text = std::move(recording->text);
+    // The short lines are removed in place, so a long recording's lists are not held twice.
+    size_t kept = 0;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const std::string_view line = recording->lines[i];
         // Three fields or more: two commas or more (counted without building the fields).
         if (std::count(line.begin(), line.end(), ',') >= 2) {
-            kept.lines.push_back(line);
-            kept.lineNumbers.push_back(recording->lineNumbers[i]);
+            recording->lines[kept] = line;
+            recording->lineNumbers[kept] = recording->lineNumbers[i];
+            ++kept;
         } else if (!line.empty()) {
             shortLines.push_back(recording->lineNumbers[i]);
         }
     }
-    return kept;
+    recording->lines.resize(kept);
+    recording->lineNumbers.resize(kept);
+    return recording;
 }
 
 std::string VLReplayResource::unknownKindReason(std::string_view field0) {

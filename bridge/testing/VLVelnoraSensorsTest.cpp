@@ -8,6 +8,7 @@
 #include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLVelnoraTestingKey.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/FreedMemory.h"
 
 namespace Velnora {
 
@@ -92,6 +93,8 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
         rows.push_back(row);
     }
     recording.reset();
+    // The text went on this reader's own thread, whose malloc arena no other thread reuses.
+    VelnoraCpp::FreedMemory::release();
 
     std::vector<float> values;
     values.reserve(kMaxValues);
