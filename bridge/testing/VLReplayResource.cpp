@@ -38,10 +38,9 @@ std::string VLReplayResource::getInertialFileName() { return "velnora_sensors"; 
 
 std::string VLReplayResource::getWirelessFileName() { return "velnora_radio"; }
 
-std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
-                                                                       const std::string& name,
-                                                                       TextEncoding encoding,
-                                                                       const char* logTag) {
+std::optional<VLReplayResource::Text> VLReplayResource::loadText(const std::optional<std::string>& path,
+                                                                 const std::string& name,
+                                                                 TextEncoding encoding, const char* logTag) {
     const std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
     if (!resource) {
         debugLog.i("%s cannot get file path from main bundle", logTag);
@@ -60,9 +59,21 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std
         debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
                    encodingName(used));
     }
+    Text loaded;
+    if (!text->empty()) loaded.encoding = used;
+    loaded.text = std::move(*text);
+    return loaded;
+}
+
+std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
+                                                                       const std::string& name,
+                                                                       TextEncoding encoding,
+                                                                       const char* logTag) {
+    std::optional<Text> text = loadText(path, name, encoding, logTag);
+    if (!text) return std::nullopt;
     Recording recording;
-    if (!text->empty()) recording.encoding = used;
-    recording.text = std::make_unique<const std::string>(std::move(*text));
+    recording.encoding = text->encoding;
+    recording.text = std::make_unique<const std::string>(std::move(text->text));
     recording.lines = splitLines(*recording.text, &recording.lineNumbers);
     return recording;
 }
@@ -126,6 +137,15 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
                                                            std::vector<size_t>* lineNumbers) {
     std::vector<std::string_view> lines;
     if (lineNumbers != nullptr) lineNumbers->clear();
+    forEachLine(text, [&](std::string_view line, size_t number) {
+        lines.push_back(line);
+        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+    });
+    return lines;
+}
+
+void VLReplayResource::forEachLine(
+    std::string_view text, const std::function<void(std::string_view line, size_t lineNumber)>& visit) {
     size_t start = 0;
     size_t number = 1;
     bool afterCarriageReturn = false;
@@ -136,17 +156,14 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
             afterCarriageReturn = false;
             continue;
         }
-        lines.emplace_back(text.substr(start, i - start));
-        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+        visit(text.substr(start, i - start), number);
         // The line feed of a carriage-return line end ends no further line.
         if (!(afterCarriageReturn && text[i] == '\n' && i == start)) ++number;
         afterCarriageReturn = text[i] == '\r';
         i += length;
         start = i;
     }
-    lines.emplace_back(text.substr(start));
-    if (lineNumbers != nullptr) lineNumbers->push_back(number);
-    return lines;
+    visit(text.substr(start), number);
 }
 
 std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {
