@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace Velnora {
 
@@ -32,9 +34,13 @@ void appendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-std::string repairUtf8(std::string_view bytes) {
+namespace {
+
+// `bytes` with each maximal invalid subpart replaced by U+FFFD; nothing, and no copy made, when they are
+// valid UTF-8 throughout.
+std::optional<std::string> repairedUtf8(std::string_view bytes) {
     // Valid runs are copied as they stand; only an invalid sequence is written anew, as U+FFFD. Text that
-    // is valid throughout costs one scan and one copy.
+    // is valid throughout costs one scan.
     static constexpr char kReplacementBytes[] = "\xEF\xBF\xBD";
     std::string out;
     const size_t size = bytes.size();
@@ -94,9 +100,16 @@ std::string repairUtf8(std::string_view bytes) {
         i += used;
         runStart = i;
     }
-    if (runStart == 0) return std::string(bytes);
+    if (runStart == 0) return std::nullopt;
     out.append(bytes.data() + runStart, size - runStart);
     return out;
+}
+
+}  // namespace
+
+std::string repairUtf8(std::string_view bytes) {
+    std::optional<std::string> repaired = repairedUtf8(bytes);
+    return repaired ? std::move(*repaired) : std::string(bytes);
 }
 
 namespace {
@@ -161,10 +174,25 @@ std::string decodeText(std::string_view bytes, TextEncoding encoding) {
                                           : decodeUtf16(bytes, encoding == TextEncoding::Utf16BigEndian);
 }
 
+namespace {
+
+// decodeText(bytes, encoding), in the buffer of `bytes` when they are valid UTF-8: a recording of tens of
+// megabytes is then not held twice, as its file's bytes and as their copy.
+std::string decodeOwnedText(std::string bytes, TextEncoding encoding) {
+    if (encoding != TextEncoding::Utf8) return decodeText(bytes, encoding);
+    const size_t mark = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::optional<std::string> repaired = repairedUtf8(std::string_view(bytes).substr(mark));
+    if (repaired) return std::move(*repaired);
+    bytes.erase(0, mark);
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<std::string> readTextFile(const std::string& path, TextEncoding encoding) {
-    const std::optional<std::string> bytes = readFileBytes(path);
+    std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) return std::nullopt;
-    return decodeText(*bytes, encoding);
+    return decodeOwnedText(std::move(*bytes), encoding);
 }
 
 TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
@@ -186,11 +214,11 @@ TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
 
 std::optional<std::string> readTextFileInItsEncoding(const std::string& path, TextEncoding otherwise,
                                                      TextEncoding* used) {
-    const std::optional<std::string> bytes = readFileBytes(path);
+    std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) return std::nullopt;
     const TextEncoding encoding = encodingShownBy(*bytes, otherwise);
     if (used != nullptr) *used = encoding;
-    return decodeText(*bytes, encoding);
+    return decodeOwnedText(std::move(*bytes), encoding);
 }
 
 }  // namespace Velnora

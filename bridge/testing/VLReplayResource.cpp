@@ -38,10 +38,9 @@ std::string VLReplayResource::getInertialFileName() { return "velnora_sensors"; 
 
 std::string VLReplayResource::getWirelessFileName() { return "velnora_radio"; }
 
-std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
-                                                                       const std::string& name,
-                                                                       TextEncoding encoding,
-                                                                       const char* logTag) {
+std::optional<VLReplayResource::Text> VLReplayResource::loadText(const std::optional<std::string>& path,
+                                                                 const std::string& name,
+                                                                 TextEncoding encoding, const char* logTag) {
     const std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
     if (!resource) {
         debugLog.i("%s cannot get file path from main bundle", logTag);
@@ -60,9 +59,21 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std
         debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
                    encodingName(used));
     }
+    Text loaded;
+    if (!text->empty()) loaded.encoding = used;
+    loaded.text = std::move(*text);
+    return loaded;
+}
+
+std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
+                                                                       const std::string& name,
+                                                                       TextEncoding encoding,
+                                                                       const char* logTag) {
+    std::optional<Text> text = loadText(path, name, encoding, logTag);
+    if (!text) return std::nullopt;
     Recording recording;
-    if (!text->empty()) recording.encoding = used;
-    recording.text = std::make_unique<const std::string>(std::move(*text));
+    recording.encoding = text->encoding;
+    recording.text = std::make_unique<const std::string>(std::move(text->text));
     recording.lines = splitLines(*recording.text, &recording.lineNumbers);
     return recording;
 }
@@ -82,20 +93,22 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     std::vector<size_t>& shortLines) {
     std::optional<Recording> recording = loadLines(path, getWirelessFileName(), encoding, logTag);
     if (!recording) return std::nullopt;
-    Recording kept;
-    kept.encoding = recording->encoding;
-    kept.text = std::move(recording->text);
+    // The short lines are removed in place, so a long recording's lists are not held twice.
+    size_t kept = 0;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const std::string_view line = recording->lines[i];
         // Three fields or more: two commas or more (counted without building the fields).
         if (std::count(line.begin(), line.end(), ',') >= 2) {
-            kept.lines.push_back(line);
-            kept.lineNumbers.push_back(recording->lineNumbers[i]);
+            recording->lines[kept] = line;
+            recording->lineNumbers[kept] = recording->lineNumbers[i];
+            ++kept;
         } else if (!line.empty()) {
             shortLines.push_back(recording->lineNumbers[i]);
         }
     }
-    return kept;
+    recording->lines.resize(kept);
+    recording->lineNumbers.resize(kept);
+    return recording;
 }
 
 std::string VLReplayResource::unknownKindReason(std::string_view field0) {
@@ -124,6 +137,15 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
                                                            std::vector<size_t>* lineNumbers) {
     std::vector<std::string_view> lines;
     if (lineNumbers != nullptr) lineNumbers->clear();
+    forEachLine(text, [&](std::string_view line, size_t number) {
+        lines.push_back(line);
+        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+    });
+    return lines;
+}
+
+void VLReplayResource::forEachLine(
+    std::string_view text, const std::function<void(std::string_view line, size_t lineNumber)>& visit) {
     size_t start = 0;
     size_t number = 1;
     bool afterCarriageReturn = false;
@@ -134,17 +156,14 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
             afterCarriageReturn = false;
             continue;
         }
-        lines.emplace_back(text.substr(start, i - start));
-        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+        visit(text.substr(start, i - start), number);
         // The line feed of a carriage-return line end ends no further line.
         if (!(afterCarriageReturn && text[i] == '\n' && i == start)) ++number;
         afterCarriageReturn = text[i] == '\r';
         i += length;
         start = i;
     }
-    lines.emplace_back(text.substr(start));
-    if (lineNumbers != nullptr) lineNumbers->push_back(number);
-    return lines;
+    visit(text.substr(start), number);
 }
 
 std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {

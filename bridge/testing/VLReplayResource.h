@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ class VLReplayResource {
         std::vector<size_t> lineNumbers;  // lineNumbers[i] is the line number of lines[i]
         std::optional<TextEncoding> encoding;
     };
+
+    // A recording's text before it is split into lines, and the encoding it was read in (nothing when it
+    // holds no text).
+    struct Text {
+        std::string text;
+        std::optional<TextEncoding> encoding;
+    };
+    // The text that `loadLines` splits, read and logged as it reads it; nothing when it cannot be read.
+    static std::optional<Text> loadText(const std::optional<std::string>& path, const std::string& name,
+                                        TextEncoding encoding, const char* logTag);
 
     // The lines of the recording at `path`, read in the encoding its bytes show (`encodingShownBy`,
     // `encoding` when they show none), or, without a path, of the resource `name` of type "csv", read as
@@ -71,6 +82,10 @@ class VLReplayResource {
     // it).
     static std::vector<std::string_view> splitLines(std::string_view text,
                                                     std::vector<size_t>* lineNumbers = nullptr);
+    // Calls visit(piece, lineNumber) for each piece of `text` that splitLines returns, in order, without
+    // building the lists: a reader that parses a long recording row by row holds no list of its lines.
+    static void forEachLine(std::string_view text,
+                            const std::function<void(std::string_view line, size_t lineNumber)>& visit);
     // `line` split at every ","; views into `line`.
     static std::vector<std::string_view> splitFields(std::string_view line);
     // The same into `fields` (cleared first), so that a reader splitting line after line reuses one

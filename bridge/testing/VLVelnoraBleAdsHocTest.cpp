@@ -5,6 +5,7 @@
 
 #include "bridge/testing/VLReplayResource.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/FreedMemory.h"
 
 namespace Velnora {
 
@@ -20,7 +21,7 @@ constexpr size_t kFieldsNeeded = 7;
 VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::optional<std::string> path)
     : VLReplayStatus({&reader_}), intake_(intake) {
     std::vector<size_t> shortLines;
-    const std::optional<VLReplayResource::Recording> recording =
+    std::optional<VLReplayResource::Recording> recording =
         VLReplayResource::loadRadioLines(path, TextEncoding::Utf16, "BLEADHOC|||", shortLines);
     for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
     if (!recording) return;
@@ -51,6 +52,9 @@ VLVelnoraBleAdsHocTest::VLVelnoraBleAdsHocTest(VLReplayIntake* intake, std::opti
                          VLReplayResource::integer(fields[5]),
                          std::vector<uint8_t>(fields[6].begin(), fields[6].end())});
     }
+    // Only the rows stay: the text's pages go back to the system rather than wait in this thread's arena.
+    recording.reset();
+    VelnoraCpp::FreedMemory::release();
 }
 
 VLVelnoraBleAdsHocTest::~VLVelnoraBleAdsHocTest() { reader_.stop(); }

@@ -8,6 +8,7 @@
 #include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLVelnoraTestingKey.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/FreedMemory.h"
 
 namespace Velnora {
 
@@ -50,29 +51,31 @@ void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*t
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
-    std::optional<VLReplayResource::Recording> recording = VLReplayResource::loadLines(
+    std::optional<VLReplayResource::Text> recording = VLReplayResource::loadText(
         path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
     if (!recording) return;
     if (recording->encoding) noteEncoding(*recording->encoding);
 
-    // Parsed whole first, so the last row time is known while the replay runs; the text goes then.
+    // Parsed whole first, so the last row time is known while the replay runs; the text goes then. The
+    // rows are parsed line by line from the text (a list of an hour's lines would take a third of the
+    // text's size again), into a list sized once to the count of lines.
+    size_t lines = 0;
+    VLReplayResource::forEachLine(recording->text, [&lines](std::string_view, size_t) { ++lines; });
     std::vector<SensorRow> rows;
-    rows.reserve(recording->lines.size());
+    rows.reserve(lines);
     std::vector<std::string_view> fields;
-    for (size_t i = 0; i < recording->lines.size(); ++i) {
-        const std::string_view line = recording->lines[i];
-        const size_t number = recording->lineNumbers[i];
+    VLReplayResource::forEachLine(recording->text, [&](std::string_view line, size_t number) {
         VLReplayResource::splitFields(line, fields);
         if (fields.size() <= kFirstValueField) {
             if (!line.empty())
                 countPassedOver(
                     number, VLReplayResource::shortRowReason("sensor", kFirstValueField + 1, fields.size()));
-            continue;
+            return;
         }
         const std::optional<int64_t> time = VLReplayResource::time_ns(fields[kTimeField], 1.0);
         if (!time) {
             countPassedOver(number, VLReplayResource::noTimeReason(kTimeField, fields[kTimeField]));
-            continue;
+            return;
         }
         SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}, 0};
         std::optional<size_t> badField;
@@ -86,12 +89,14 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
         }
         if (badField && isReplayedType(row.type)) {
             countPassedOver(number, VLReplayResource::notFiniteReason(*badField, fields[*badField]));
-            continue;
+            return;
         }
-        if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) continue;
+        if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) return;
         rows.push_back(row);
-    }
+    });
     recording.reset();
+    // The text went on this reader's own thread, whose malloc arena no other thread reuses.
+    VelnoraCpp::FreedMemory::release();
 
     std::vector<float> values;
     values.reserve(kMaxValues);

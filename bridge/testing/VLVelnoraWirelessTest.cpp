@@ -10,6 +10,7 @@
 #include "bridge/testing/VLReplayGroups.h"
 #include "bridge/testing/VLReplayResource.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/FreedMemory.h"
 #include "platform/UserDefaults.h"
 
 namespace Velnora {
@@ -81,7 +82,7 @@ VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::option
                                       ? TextEncoding::Utf8
                                       : TextEncoding::Utf16;
     std::vector<size_t> shortLines;
-    const std::optional<VLReplayResource::Recording> recording =
+    std::optional<VLReplayResource::Recording> recording =
         VLReplayResource::loadRadioLines(path, encoding, "WIFITT|||", shortLines);
     for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
     if (!recording) return;
@@ -89,6 +90,9 @@ VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::option
     if (recording->encoding) noteEncoding(*recording->encoding);
     firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(recording->lines);
     parseLines(*recording);
+    // Only the rows stay: the text's pages go back to the system rather than wait in this thread's arena.
+    recording.reset();
+    VelnoraCpp::FreedMemory::release();
 }
 
 VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
@@ -99,6 +103,16 @@ VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
 }
 
 void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& recording) {
+    // The rows of an hour-long recording take tens of megabytes: each kind's list is sized once, to at
+    // most its count of lines, rather than doubled as it grows.
+    size_t lines[static_cast<size_t>(Kind::Other) + 1] = {};
+    for (const std::string_view line : recording.lines)
+        ++lines[static_cast<size_t>(VLReplayResource::radioKind(line.substr(0, line.find(','))))];
+    gpsRows_.reserve(lines[static_cast<size_t>(Kind::Gps)]);
+    wifiRows_.reserve(lines[static_cast<size_t>(Kind::Wifi)]);
+    connectivityRows_.reserve(lines[static_cast<size_t>(Kind::ConnectWifi)]);
+    bleRows_.reserve(lines[static_cast<size_t>(Kind::Ble)]);
+
     std::vector<std::string_view> fields;
     for (size_t i = 0; i < recording.lines.size(); ++i) {
         const size_t number = recording.lineNumbers[i];

@@ -110,6 +110,38 @@ TEST(TextFileTest, ResourcesAreFilesOfTheResourceDirectory) {
     EXPECT_FALSE(readTextFile((directory / "missing.csv").string(), TextEncoding::Utf8).has_value());
 }
 
+// A file is decoded in the buffer it was read into when it is valid UTF-8; what comes out must be what
+// decodeText makes of the same bytes, in every case that path has to tell apart.
+TEST(TextFileTest, FilesReadAsTheirBytesDecode) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+    };
+    const Case cases[] = {
+        {"valid UTF-8", "GPS,1\xC3\xA9\n", TextEncoding::Utf8},
+        {"a byte-order mark before valid UTF-8", "\xEF\xBB\xBFWIFI,1", TextEncoding::Utf8},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", TextEncoding::Utf8},
+        {"an invalid byte",
+         "a\xFF"
+         "b",
+         TextEncoding::Utf8},
+        {"a byte-order mark and a truncated sequence", "\xEF\xBB\xBFx\xE2\x82", TextEncoding::Utf8},
+        {"empty", "", TextEncoding::Utf8},
+        {"UTF-16 with its mark", std::string("\xFF\xFEx\0", 4), TextEncoding::Utf16},
+    };
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "velnora_decoded.csv";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(readTextFile(path.string(), c.encoding), decodeText(c.bytes, c.encoding));
+        TextEncoding used = TextEncoding::Utf16BigEndian;
+        EXPECT_EQ(readTextFileInItsEncoding(path.string(), c.encoding, &used),
+                  decodeText(c.bytes, encodingShownBy(c.bytes, c.encoding)));
+        EXPECT_EQ(used, encodingShownBy(c.bytes, c.encoding));
+    }
+}
+
 TEST(TextFileTest, UserDefaultsReadTheLatestValueUntilReset) {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.reset();

@@ -22,6 +22,7 @@
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/tools/DebugLogOutput.h"
+#include "engine/utils/tools/FreedMemory.h"
 #include "sdk/store/StoreVenue.h"
 #include "tools/velnora/EngineSession.h"
 #include "tools/velnora/InputFiles.h"
@@ -367,6 +368,10 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
 bool engineTakesVenue(const std::string& path, VenueDirectory& directory, std::ostream& err) {
     const bool taken = checkWithEngine(path, directory, {}, nullptr, err) == 0;
     VelnoraCpp::MapDataManager::getInstance()->reset();
+    // The check built the whole building data once, on the threads it ran on; glibc keeps what those
+    // threads freed in their own malloc arenas, where the run's engine threads would not reuse it, so
+    // the pages go back to the system before the run loads the map data again.
+    VelnoraCpp::FreedMemory::release();
     return taken;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/database/PropertyDownloadResult.h"
 #include "engine/map-data/modules/RoutingUnloadHook.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/FreedMemory.h"
 #include "engine/utils/tools/TimeHelper.h"
 
 // Locking design. Two locks; lock order: `loadMutex_` before `mutex_` (never the other way round).
@@ -510,7 +511,11 @@ std::shared_ptr<BuildingData> MapDataManager::loadBuildingDataFromDb(BuildingDat
     DatabaseManager* const database = heldDatabaseManager();
     if (database == nullptr) return nullptr;
     try {
-        return database->getBuildingData(type, buildingId);
+        std::shared_ptr<BuildingData> data = database->getBuildingData(type, buildingId);
+        // The read has dropped the store's copy of the items and their parsed messages, several times
+        // the size of what the building data keeps for a large building: their pages go back now.
+        FreedMemory::release();
+        return data;
     } catch (const std::exception& error) {
         debugLog.e("Error in loadBuildingDataFromDb (bId: %d) %s", buildingId, error.what());
         return nullptr;

@@ -24,6 +24,23 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// The RSS cluster maps (code 1900) from their item, as makeFromBuildingDataItem would read them, but parsed
+// one floor at a time: the item is the largest of a building (tens of megabytes of parsed messages for a
+// large mall), and parsed whole its messages would all be alive beside the engine's copy. Null when the
+// item does not read.
+std::shared_ptr<BuildingRssClusterMap> readBuildingRssClusterMap(ByteArray& bytes) {
+    // On the heap rather than an arena, so that each floor's bytes are freed once the floor is read.
+    PositioningProto::BuildingRssClusterMapFloors floors;
+    if (!parseBuildingDataItem(bytes, floors)) return nullptr;
+    bool parsed = false;
+    auto built = std::make_shared<InitBuildingRssClusterMap>(floors, parsed);
+    return parsed ? built : nullptr;
+}
+
+}  // namespace
+
 BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {
     BuildingJointObjects* const owner = BuildingData::jointObjectsOf(buildingData);
@@ -43,8 +60,7 @@ BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32
                             bytes);
                     break;
                 case BuildingDataCode::kRssClusterMap:
-                    buildingRssClusterMap_ = makeFromBuildingDataItem<PositioningProto::BuildingRssClusterMap,
-                                                                      InitBuildingRssClusterMap>(bytes);
+                    buildingRssClusterMap_ = readBuildingRssClusterMap(bytes);
                     break;
                 case BuildingDataCode::kBarometerLandmarks:
                     buildingBarometerLandmarks_ =

@@ -11,6 +11,7 @@
 
 namespace PositioningProto {
 class BuildingRssClusterMap;
+class BuildingRssClusterMapFloors;
 }  // namespace PositioningProto
 
 namespace VelnoraCpp {
@@ -24,6 +25,11 @@ class BuildingRssClusterMap : public IParentMercatorOffset {
   public:
     // Reads ids and one floor map per pair (a repeated floor id keeps the later one).
     explicit BuildingRssClusterMap(const PositioningProto::BuildingRssClusterMap& message);
+    // The same from a message whose floor pairs are still serialised: each pair is parsed, turned into its
+    // floor map and emptied in `message` before the next is parsed, so the parsed messages of one floor at
+    // a time are alive. `parsed` is set to whether every pair read as it reads within the whole message;
+    // when one does not, the collection is incomplete and the caller discards it.
+    BuildingRssClusterMap(PositioningProto::BuildingRssClusterMapFloors& message, bool& parsed);
     BuildingRssClusterMap(const BuildingRssClusterMap&) = delete;
     BuildingRssClusterMap& operator=(const BuildingRssClusterMap&) = delete;
     ~BuildingRssClusterMap() override = default;
