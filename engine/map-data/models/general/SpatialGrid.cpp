@@ -494,6 +494,9 @@ void SpatialGrid::listRange(const IndexRange& range, IndexSet* indices) const {
         listOccupied(range, indices);
         return;
     }
+    // Room for the whole range at once: a large one would otherwise rehash the set many times over. The
+    // ranges of one query may overlap, so this asks for at most the range's count more than is there.
+    indices->reserve(indices->size() + range.count());
     for (int64_t x = range.minX; x <= range.maxX; ++x) {
         for (int64_t y = range.minY; y <= range.maxY; ++y) {
             indices->insert(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
