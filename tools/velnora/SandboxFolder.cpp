@@ -10,7 +10,9 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace Velnora::Tools {
 namespace {
@@ -26,15 +28,36 @@ std::atomic<int> signalPipe{-1};
 // removal fail. So the folder is first renamed (its name keeps the pid, for the next run's clean-up):
 // files made by the old path fail from then on, and what was being made at that moment goes with a
 // second try.
-void removeFolder(const std::string& path) {
-    const std::string gone = path + "-gone";
-    const std::string& target = ::rename(path.c_str(), gone.c_str()) == 0 ? gone : path;
+//
+// With `blockPath` (a signal's end, while the engine still runs), a thread making its folders
+// (create_directories) would make the old path again after the rename, and that folder would be left
+// behind. So a file takes the old path's place as soon as it is free, which no folder can be made in; it
+// is renamed again if a folder was made first. Returns whether the file stands there: the caller removes
+// it just before the process ends.
+bool removeFolder(const std::string& path, bool blockPath) {
     constexpr int kAttempts = 10;
+    bool blocked = false;
+    std::vector<std::string> renamed;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::error_code error;
-        std::filesystem::remove_all(target, error);
-        if (!error) return;
+        const std::string gone = path + "-gone" + (attempt == 0 ? "" : "-" + std::to_string(attempt));
+        if (::rename(path.c_str(), gone.c_str()) == 0) renamed.push_back(gone);
+        if (!blockPath) break;
+        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            blocked = true;
+            break;
+        }
     }
+    const std::vector<std::string> targets = renamed.empty() ? std::vector<std::string>{path} : renamed;
+    for (const std::string& target : targets) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            std::error_code error;
+            std::filesystem::remove_all(target, error);
+            if (!error) break;
+        }
+    }
+    return blocked;
 }
 
 void onSignal(int signal) {
@@ -79,7 +102,7 @@ SandboxFolder::SandboxFolder() {
 
 SandboxFolder::~SandboxFolder() {
     if (path_.empty()) return;
-    removeFolder(path_);
+    removeFolder(path_, false);
     // A signal that comes from here on finds the folder gone; the watcher still ends the process by it.
     stopWatching();
 }
@@ -108,7 +131,7 @@ void SandboxFolder::watch() {
             madeChanged_.wait(lock, [this] { return made_; });
             path = path_;
         }
-        if (!path.empty()) removeFolder(path);
+        const bool blocked = !path.empty() && removeFolder(path, true);
         // The signal's own action from here on (the one before the folder was made): by default it ends
         // the process, as the signal would have.
         const int signal = byte;
@@ -120,6 +143,8 @@ void SandboxFolder::watch() {
         sigemptyset(&raised);
         sigaddset(&raised, signal);
         ::pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
+        // The file that kept the folder from being made again goes last, a moment before the end.
+        if (blocked) ::unlink(path.c_str());
         ::raise(signal);
     }
 }
