@@ -49,8 +49,9 @@ bool removeFolder(const std::string& path, bool blockPath) {
             break;
         }
     }
-    const std::vector<std::string> targets = renamed.empty() ? std::vector<std::string>{path} : renamed;
-    for (const std::string& target : targets) {
+    // Nothing renamed: the folder is removed where it stands, unless the file already stands there.
+    if (renamed.empty() && !blocked) renamed.push_back(path);
+    for (const std::string& target : renamed) {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::error_code error;
             std::filesystem::remove_all(target, error);
