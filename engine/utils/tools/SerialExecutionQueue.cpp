@@ -1,7 +1,10 @@
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -244,6 +247,7 @@ SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::ma
         workerId_ = worker_.get_id();
     }
     name_ = name.empty() ? "rnd_" + std::to_string(TimeHelper::unixTime_ms()) : std::move(name);
+    nameWorkerThread();
     // pthread_t is the numeric form of the worker's identity on the platforms the engine runs on.
     debugLog.d("SerialExecutionQueue %s: Thread id %lld", name_.c_str(),
                static_cast<long long>(worker_.native_handle()));
@@ -252,6 +256,20 @@ SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::ma
     ++QueueCount;
     QueueRegistry& queues = registry();
     queues.sync([this, &queues] { queues.getMutable().try_emplace(name_, this); });
+}
+
+void SerialExecutionQueue::nameWorkerThread() {
+#if defined(__linux__)
+    // The system keeps 15 characters of a thread's name. Queue names are their owners' log tags
+    // ("DeltaGyroHeadingTracker:"), whose ends tell them apart, so the worker gets the end, without the
+    // tag's colon.
+    constexpr size_t kMaxThreadName = 15;
+    std::string_view shown = name_;
+    if (!shown.empty() && shown.back() == ':') shown.remove_suffix(1);
+    if (shown.size() > kMaxThreadName) shown.remove_prefix(shown.size() - kMaxThreadName);
+    const std::string threadName(shown);
+    pthread_setname_np(worker_.native_handle(), threadName.c_str());
+#endif
 }
 
 SerialExecutionQueue::~SerialExecutionQueue() {

@@ -136,6 +136,9 @@ class SerialExecutionQueue {
     static inline std::atomic<int32_t> TaskCount{0};
 
   private:
+    // Gives the worker thread the queue's name where the system keeps thread names (profilers and
+    // debuggers show it); a name the system refuses changes nothing.
+    void nameWorkerThread();
     void workerLoop();
     void watchdogTick();
     // Takes the queue's unit of engine work unless it holds it; gives it back if it does.
