@@ -83,21 +83,22 @@ def write_looped(walk, span_ms, seconds, folder):
     return rounds
 
 
-def replay(cli, walk, venue, pace, start=False):
+def replay(cli, walk, venue, pace, start_only=False):
     """One replay; returns its wall and CPU seconds and its peak resident memory in MB. Exits on a failed
-    replay; the replay of the walk's start alone may end without a position (its status then says so)."""
+    replay; the replay of the walk's start alone (`start_only`) may end without a position (its status
+    then says so)."""
     args = [str(cli), "replay", "--venue", str(venue), "--sensors", str(walk / "sensors.csv"), "--radio",
             str(walk / "radio.csv"), "--seed", "1", "--threads", "1"] + pace
     with tempfile.TemporaryFile(mode="w+") as errors:
-        start = time.monotonic()
+        began = time.monotonic()
         child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=errors, text=True)
         _, status, usage = os.wait4(child.pid, 0)
-        wall = time.monotonic() - start
+        wall = time.monotonic() - began
         child.returncode = os.waitstatus_to_exitcode(status)
         if child.returncode != 0:
             errors.seek(0)
             text = errors.read()
-            if not (start and child.returncode == 1 and "the engine showed no position" in text):
+            if not (start_only and child.returncode == 1 and "the engine showed no position" in text):
                 sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
     # ru_maxrss is in kilobytes on Linux.
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
@@ -120,9 +121,9 @@ def main():
         start = pathlib.Path(folder)
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
-        fast_start = [replay(cli, start, venue, ["--fast"], start=True) for _ in range(FAST_RUNS)]
+        fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
         _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"])
-        _, realtime_start_cpu, _ = replay(cli, start, venue, ["--speed", "1"], start=True)
+        _, realtime_start_cpu, _ = replay(cli, start, venue, ["--speed", "1"], start_only=True)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
