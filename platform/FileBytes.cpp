@@ -1,5 +1,6 @@
 #include "platform/FileBytes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,33 @@ std::optional<std::string> readFileBytes(const std::string& path) { return readA
 
 std::optional<std::vector<uint8_t>> readFileData(const std::string& path) {
     return readAll<std::vector<uint8_t>>(path);
+}
+
+bool readFileBlocks(const std::string& path, size_t blockBytes,
+                    const std::function<void(std::string_view)>& visit) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file;
+    std::string block(std::max<size_t>(blockBytes, 1), '\0');
+    for (bool opened = false;;) {
+        size_t got = 0;
+        // The stream buffer reports a failed read by throwing (see readAll); what `visit` throws is the
+        // caller's and passes through.
+        try {
+            if (!opened) {
+                file.open(path, std::ios::binary);
+                if (!file) return false;
+                opened = true;
+            }
+            file.read(block.data(), static_cast<std::streamsize>(block.size()));
+            got = static_cast<size_t>(file.gcount());
+            if (file.bad()) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (got > 0) visit(std::string_view(block.data(), got));
+        if (got < block.size()) return true;
+    }
 }
 
 }  // namespace Velnora

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/FileBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -119,25 +120,28 @@ std::string decodeUtf8(std::string_view bytes) {
     return repairUtf8(bytes);
 }
 
-std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
-    if (bytes.size() >= 2) {
-        const auto first = static_cast<uint8_t>(bytes[0]);
-        const auto second = static_cast<uint8_t>(bytes[1]);
-        if (first == 0xFF && second == 0xFE) {
-            bigEndian = false;
-            bytes.remove_prefix(2);
-        } else if (first == 0xFE && second == 0xFF) {
-            bigEndian = true;
-            bytes.remove_prefix(2);
-        }
+// Reads a leading UTF-16 byte-order mark: drops it from `bytes` and sets `bigEndian` to its order.
+void takeUtf16Mark(std::string_view& bytes, bool& bigEndian) {
+    if (bytes.size() < 2) return;
+    const auto first = static_cast<uint8_t>(bytes[0]);
+    const auto second = static_cast<uint8_t>(bytes[1]);
+    if (first == 0xFF && second == 0xFE) {
+        bigEndian = false;
+        bytes.remove_prefix(2);
+    } else if (first == 0xFE && second == 0xFF) {
+        bigEndian = true;
+        bytes.remove_prefix(2);
     }
+}
+
+// Appends the UTF-16 code units of `bytes` (an odd last byte left out) to `out` as UTF-8: a surrogate
+// pair as its character, a surrogate without its partner as U+FFFD.
+void appendUtf16Units(std::string_view bytes, bool bigEndian, std::string& out) {
     const auto unitAt = [&](size_t index) -> char32_t {
         const auto a = static_cast<uint8_t>(bytes[index]);
         const auto b = static_cast<uint8_t>(bytes[index + 1]);
         return bigEndian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
     };
-    std::string out;
-    out.reserve(bytes.size());
     const size_t units = bytes.size() / 2;
     for (size_t unit = 0; unit < units; ++unit) {
         const char32_t code = unitAt(unit * 2);
@@ -151,6 +155,13 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
         }
         appendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacement : code);
     }
+}
+
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    takeUtf16Mark(bytes, bigEndian);
+    std::string out;
+    out.reserve(bytes.size());
+    appendUtf16Units(bytes, bigEndian, out);
     if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
     return out;
 }
@@ -195,21 +206,139 @@ std::optional<std::string> readTextFile(const std::string& path, TextEncoding en
     return decodeOwnedText(std::move(*bytes), encoding);
 }
 
-TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
-    if (bytes.empty()) return otherwise;
-    if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
-    if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16;
-    if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16BigEndian;
-    size_t nulEven = 0;
-    size_t nulOdd = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0') ++(i % 2 == 0 ? nulEven : nulOdd);
+void EncodingEvidence::add(std::string_view bytes) {
+    if (seen_ < kMarkBytes) {
+        const size_t take = std::min(bytes.size(), kMarkBytes - seen_);
+        start_.append(bytes.substr(0, take));
     }
-    const size_t even = (bytes.size() + 1) / 2;
-    const size_t odd = bytes.size() / 2;
-    if (nulOdd > 0 && nulOdd >= nulEven && nulOdd * 4 >= odd) return TextEncoding::Utf16;
-    if (nulEven > 0 && nulEven > nulOdd && nulEven * 4 >= even) return TextEncoding::Utf16BigEndian;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') ++((seen_ + i) % 2 == 0 ? nulEven_ : nulOdd_);
+    }
+    seen_ += bytes.size();
+}
+
+TextEncoding EncodingEvidence::shown(TextEncoding otherwise) const {
+    if (seen_ == 0) return otherwise;
+    const std::string_view start = start_;
+    if (start.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+    if (start.starts_with("\xFF\xFE")) return TextEncoding::Utf16;
+    if (start.starts_with("\xFE\xFF")) return TextEncoding::Utf16BigEndian;
+    const size_t even = (seen_ + 1) / 2;
+    const size_t odd = seen_ / 2;
+    if (nulOdd_ > 0 && nulOdd_ >= nulEven_ && nulOdd_ * 4 >= odd) return TextEncoding::Utf16;
+    if (nulEven_ > 0 && nulEven_ > nulOdd_ && nulEven_ * 4 >= even) return TextEncoding::Utf16BigEndian;
     return TextEncoding::Utf8;
+}
+
+TextEncoding encodingShownBy(std::string_view bytes, TextEncoding otherwise) {
+    EncodingEvidence evidence;
+    evidence.add(bytes);
+    return evidence.shown(otherwise);
+}
+
+TextDecoder::TextDecoder(TextEncoding encoding)
+    : encoding_(encoding), bigEndian_(encoding == TextEncoding::Utf16BigEndian) {}
+
+void TextDecoder::feed(std::string_view bytes, std::string& out) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = std::move(held_);
+        joined.append(bytes);
+        held_.clear();
+        bytes = joined;
+    }
+    const bool utf8 = encoding_ == TextEncoding::Utf8;
+    if (atStart_) {
+        // A byte-order mark is read only at the very start, once enough bytes have come to tell.
+        if (bytes.size() < (utf8 ? 3u : 2u)) {
+            held_.assign(bytes);
+            return;
+        }
+        takeMark(bytes);
+    }
+    size_t complete = bytes.size();
+    if (utf8) {
+        // A sequence cut by the block's end waits for the rest: from the last byte within the last four
+        // that is not a continuation byte, when it is a lead byte that needs more than what follows it.
+        // Every byte before it is decided the same as in the whole text, since no sequence runs through a
+        // byte that is not a continuation byte.
+        for (size_t back = 1; back <= std::min<size_t>(4, bytes.size()); ++back) {
+            const auto byte = static_cast<uint8_t>(bytes[bytes.size() - back]);
+            if (byte >= 0x80 && byte <= 0xBF) continue;
+            const size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (needed > back) complete = bytes.size() - back;
+            break;
+        }
+        const std::string_view decided = bytes.substr(0, complete);
+        std::optional<std::string> repaired = repairedUtf8(decided);
+        if (repaired) {
+            out.append(*repaired);
+        } else {
+            out.append(decided);
+        }
+    } else {
+        // Whole code units only, and a leading surrogate waits for the unit that may pair with it.
+        complete -= complete % 2;
+        if (complete >= 2) {
+            const auto a = static_cast<uint8_t>(bytes[complete - 2]);
+            const auto b = static_cast<uint8_t>(bytes[complete - 1]);
+            const uint32_t unit = bigEndian_ ? (uint32_t{a} << 8) | b : (uint32_t{b} << 8) | a;
+            if (unit >= 0xD800 && unit <= 0xDBFF) complete -= 2;
+        }
+        appendUtf16Units(bytes.substr(0, complete), bigEndian_, out);
+    }
+    held_.assign(bytes.substr(complete));
+}
+
+void TextDecoder::takeMark(std::string_view& bytes) {
+    if (encoding_ == TextEncoding::Utf8) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    } else {
+        takeUtf16Mark(bytes, bigEndian_);
+    }
+    atStart_ = false;
+}
+
+void TextDecoder::finish(std::string& out) {
+    std::string_view bytes = held_;
+    const bool utf8 = encoding_ == TextEncoding::Utf8;
+    if (atStart_) takeMark(bytes);
+    if (utf8) {
+        out.append(repairUtf8(bytes));
+    } else {
+        appendUtf16Units(bytes, bigEndian_, out);
+        if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
+    }
+    held_.clear();
+}
+
+bool readTextFileInPieces(const std::string& path, TextEncoding encoding,
+                          const std::function<void(std::string_view)>& visit, size_t blockBytes) {
+    TextDecoder decoder(encoding);
+    std::string piece;
+    const bool read = readFileBlocks(path, blockBytes, [&](std::string_view block) {
+        piece.clear();
+        decoder.feed(block, piece);
+        if (!piece.empty()) visit(piece);
+    });
+    if (!read) return false;
+    piece.clear();
+    decoder.finish(piece);
+    if (!piece.empty()) visit(piece);
+    return true;
+}
+
+bool readTextFileInItsEncodingInPieces(const std::string& path, TextEncoding otherwise, TextEncoding* used,
+                                       const std::function<void(std::string_view)>& visit,
+                                       size_t blockBytes) {
+    // The encoding depends on every byte (the share of NUL bytes), so the file is read twice: once for
+    // the evidence, once for the text.
+    EncodingEvidence evidence;
+    if (!readFileBlocks(path, blockBytes, [&evidence](std::string_view block) { evidence.add(block); }))
+        return false;
+    const TextEncoding encoding = evidence.shown(otherwise);
+    if (used != nullptr) *used = encoding;
+    return readTextFileInPieces(path, encoding, visit, blockBytes);
 }
 
 std::optional<std::string> readTextFileInItsEncoding(const std::string& path, TextEncoding otherwise,

@@ -38,14 +38,31 @@ std::string VLReplayResource::getInertialFileName() { return "velnora_sensors"; 
 
 std::string VLReplayResource::getWirelessFileName() { return "velnora_radio"; }
 
+namespace {
+
+// The file of a recording: `path`, or the bundle's resource `name` of type "csv"; nothing (logged) when
+// there is no such resource.
+std::optional<std::string> recordingFile(const std::optional<std::string>& path, const std::string& name,
+                                         const char* logTag) {
+    std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
+    if (!resource) debugLog.i("%s cannot get file path from main bundle", logTag);
+    return resource;
+}
+
+void logEncodingRead(const char* logTag, const std::string& file, TextEncoding asked, TextEncoding used) {
+    if (used != asked) {
+        debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, file.c_str(),
+                   encodingName(used));
+    }
+}
+
+}  // namespace
+
 std::optional<VLReplayResource::Text> VLReplayResource::loadText(const std::optional<std::string>& path,
                                                                  const std::string& name,
                                                                  TextEncoding encoding, const char* logTag) {
-    const std::optional<std::string> resource = path ? path : PlatformResources::pathForResource(name, "csv");
-    if (!resource) {
-        debugLog.i("%s cannot get file path from main bundle", logTag);
-        return std::nullopt;
-    }
+    const std::optional<std::string> resource = recordingFile(path, name, logTag);
+    if (!resource) return std::nullopt;
     // A recording named by the caller is read in the encoding its bytes show, so that a UTF-8 export
     // replays as well as the UTF-16 files a phone writes; a bundle resource is read as configured.
     TextEncoding used = encoding;
@@ -55,14 +72,35 @@ std::optional<VLReplayResource::Text> VLReplayResource::loadText(const std::opti
         debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
         return std::nullopt;
     }
-    if (used != encoding) {
-        debugLog.i("%s %s is read as %s, the encoding its bytes show", logTag, resource->c_str(),
-                   encodingName(used));
-    }
+    logEncodingRead(logTag, *resource, encoding, used);
     Text loaded;
     if (!text->empty()) loaded.encoding = used;
     loaded.text = std::move(*text);
     return loaded;
+}
+
+bool VLReplayResource::readText(const std::optional<std::string>& path, const std::string& name,
+                                TextEncoding encoding, const char* logTag,
+                                const std::function<void(std::string_view piece)>& visit,
+                                std::optional<TextEncoding>& encodingRead) {
+    encodingRead.reset();
+    const std::optional<std::string> resource = recordingFile(path, name, logTag);
+    if (!resource) return false;
+    TextEncoding used = encoding;
+    bool any = false;
+    const auto counted = [&any, &visit](std::string_view piece) {
+        any = true;
+        visit(piece);
+    };
+    const bool read = path ? readTextFileInItsEncodingInPieces(*resource, encoding, &used, counted)
+                           : readTextFileInPieces(*resource, encoding, counted);
+    if (!read) {
+        debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
+        return false;
+    }
+    logEncodingRead(logTag, *resource, encoding, used);
+    if (any) encodingRead = used;
+    return true;
 }
 
 std::optional<VLReplayResource::Recording> VLReplayResource::loadLines(const std::optional<std::string>& path,
@@ -144,11 +182,14 @@ std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text
     return lines;
 }
 
-void VLReplayResource::forEachLine(
-    std::string_view text, const std::function<void(std::string_view line, size_t lineNumber)>& visit) {
+namespace {
+
+// Visits each piece of `text` that a line separator ends, with its line number, carrying the number and
+// whether the last separator was a carriage return from one call to the next; returns where the piece
+// that no separator ends yet begins.
+template <typename VisitPiece>
+size_t cutLines(std::string_view text, size_t& number, bool& afterCarriageReturn, const VisitPiece& visit) {
     size_t start = 0;
-    size_t number = 1;
-    bool afterCarriageReturn = false;
     for (size_t i = 0; i < text.size();) {
         const size_t length = separatorLength(text, i);
         if (length == 0) {
@@ -157,13 +198,47 @@ void VLReplayResource::forEachLine(
             continue;
         }
         visit(text.substr(start, i - start), number);
-        // The line feed of a carriage-return line end ends no further line.
-        if (!(afterCarriageReturn && text[i] == '\n' && i == start)) ++number;
+        // The line feed of a carriage-return line end ends no further line (the piece between them is
+        // empty: any other character clears the flag).
+        if (!(afterCarriageReturn && text[i] == '\n')) ++number;
         afterCarriageReturn = text[i] == '\r';
         i += length;
         start = i;
     }
-    visit(text.substr(start), number);
+    return start;
+}
+
+}  // namespace
+
+void VLReplayResource::forEachLine(
+    std::string_view text, const std::function<void(std::string_view line, size_t lineNumber)>& visit) {
+    size_t number = 1;
+    bool afterCarriageReturn = false;
+    const size_t rest = cutLines(text, number, afterCarriageReturn, visit);
+    visit(text.substr(rest), number);
+}
+
+void VLReplayResource::LineStream::feed(std::string_view text, const Visit& visit) {
+    bool first = true;
+    const size_t rest =
+        cutLines(text, number_, afterCarriageReturn_, [&](std::string_view line, size_t number) {
+            if (first && !pending_.empty()) {
+                pending_.append(line);
+                visit(pending_, number);
+                pending_.clear();
+            } else {
+                visit(line, number);
+            }
+            first = false;
+        });
+    pending_.append(text.substr(rest));
+}
+
+void VLReplayResource::LineStream::finish(const Visit& visit) {
+    visit(pending_, number_);
+    pending_.clear();
+    number_ = 1;
+    afterCarriageReturn_ = false;
 }
 
 std::vector<std::string_view> VLReplayResource::splitFields(std::string_view line) {

@@ -48,6 +48,15 @@ class VLReplayResource {
     static std::optional<Text> loadText(const std::optional<std::string>& path, const std::string& name,
                                         TextEncoding encoding, const char* logTag);
 
+    // The text that `loadText` reads, handed to `visit` in pieces of whole characters as the file is read
+    // (the pieces joined are that text), so that a long recording is never held whole; `encodingRead`
+    // receives the encoding, nothing for an empty text. False (logged as by loadText) when it cannot be
+    // read; a failure in the middle of the file may come after some pieces.
+    static bool readText(const std::optional<std::string>& path, const std::string& name,
+                         TextEncoding encoding, const char* logTag,
+                         const std::function<void(std::string_view piece)>& visit,
+                         std::optional<TextEncoding>& encodingRead);
+
     // The lines of the recording at `path`, read in the encoding its bytes show (`encodingShownBy`,
     // `encoding` when they show none), or, without a path, of the resource `name` of type "csv", read as
     // `encoding`; nothing (and a warning, tagged `logTag`) when there is no such resource or it cannot be
@@ -86,6 +95,22 @@ class VLReplayResource {
     // building the lists: a reader that parses a long recording row by row holds no list of its lines.
     static void forEachLine(std::string_view text,
                             const std::function<void(std::string_view line, size_t lineNumber)>& visit);
+    // forEachLine for a text that comes in pieces, each of whole UTF-8 characters: `feed` the pieces in
+    // order, then `finish`; `visit` sees exactly the lines and line numbers that forEachLine gives for
+    // the joined text, each line as soon as its end has come (a line cut by a piece's end is copied).
+    class LineStream {
+      public:
+        using Visit = std::function<void(std::string_view line, size_t lineNumber)>;
+        void feed(std::string_view text, const Visit& visit);
+        // Visits the last line (empty when the text ends with a line end) and starts over.
+        void finish(const Visit& visit);
+
+      private:
+        std::string pending_;  // the start of a line cut by a piece's end
+        size_t number_ = 1;
+        bool afterCarriageReturn_ = false;
+    };
+
     // `line` split at every ","; views into `line`.
     static std::vector<std::string_view> splitFields(std::string_view line);
     // The same into `fields` (cleared first), so that a reader splitting line after line reuses one

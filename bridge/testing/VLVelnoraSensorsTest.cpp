@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -51,20 +52,12 @@ void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*t
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
-    std::optional<VLReplayResource::Text> recording = VLReplayResource::loadText(
-        path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||");
-    if (!recording) return;
-    if (recording->encoding) noteEncoding(*recording->encoding);
-
-    // Parsed whole first, so the last row time is known while the replay runs; the text goes then. The
-    // rows are parsed line by line from the text (a list of an hour's lines would take a third of the
-    // text's size again), into a list sized once to the count of lines.
-    size_t lines = 0;
-    VLReplayResource::forEachLine(recording->text, [&lines](std::string_view, size_t) { ++lines; });
-    std::vector<SensorRow> rows;
-    rows.reserve(lines);
+    // Parsed whole first, so the last row time is known while the replay runs. The file is read and
+    // parsed piece by piece, so that its text is never held whole beside the rows (an hour's text is
+    // one and a half times its rows); the rows go into blocks, which grow without being copied.
+    std::deque<SensorRow> rows;
     std::vector<std::string_view> fields;
-    VLReplayResource::forEachLine(recording->text, [&](std::string_view line, size_t number) {
+    const auto parse = [&](std::string_view line, size_t number) {
         VLReplayResource::splitFields(line, fields);
         if (fields.size() <= kFirstValueField) {
             if (!line.empty())
@@ -93,9 +86,16 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
         }
         if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) return;
         rows.push_back(row);
-    });
-    recording.reset();
-    // The text went on this reader's own thread, whose malloc arena no other thread reuses.
+    };
+    VLReplayResource::LineStream lines;
+    std::optional<TextEncoding> encoding;
+    const bool read = VLReplayResource::readText(
+        path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||",
+        [&](std::string_view piece) { lines.feed(piece, parse); }, encoding);
+    if (!read) return;
+    lines.finish(parse);
+    if (encoding) noteEncoding(*encoding);
+    // The reading's buffers went on this reader's own thread, whose malloc arena no other thread reuses.
     VelnoraCpp::FreedMemory::release();
 
     std::vector<float> values;

@@ -142,6 +142,88 @@ TEST(TextFileTest, FilesReadAsTheirBytesDecode) {
     }
 }
 
+// Bytes cut at any place, a character, a byte-order mark or a surrogate pair cut in two among them, must
+// decode to what decodeText makes of them whole, and each piece handed out must be whole characters.
+TEST(TextFileTest, BytesDecodedBlockByBlockGiveTheWholeText) {
+    const std::string samples[] = {
+        "GPS,1\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80\n",
+        "\xEF\xBB\xBFWIFI,\xE2\x80\xA8x",
+        "\xEF\xBB",
+        "a\x80z\xC0\xAF\xED\xA0\x80\xE0\x80q\xF8",
+        "x\xE2\x82",
+        "x\xF0\x9F\x98",
+        std::string("\xFF\xFE"
+                    "A\0\xE9\0\x3D\xD8\x00\xDE",
+                    10),
+        std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0B", 10),
+        std::string("\x3D\xD8"
+                    "A\0B",
+                    5),
+        std::string("A\0\x3D\xD8", 4),
+        "",
+    };
+    for (const std::string& bytes : samples) {
+        for (const TextEncoding encoding :
+             {TextEncoding::Utf8, TextEncoding::Utf16, TextEncoding::Utf16BigEndian}) {
+            for (size_t block = 1; block <= bytes.size() + 1; ++block) {
+                SCOPED_TRACE(::testing::Message() << "bytes " << ::testing::PrintToString(bytes) << ", "
+                                                  << encodingName(encoding) << ", blocks of " << block);
+                TextDecoder decoder(encoding);
+                std::string text;
+                for (size_t at = 0; at < bytes.size(); at += block) {
+                    std::string piece;
+                    decoder.feed(std::string_view(bytes).substr(at, block), piece);
+                    EXPECT_EQ(repairUtf8(piece), piece);
+                    text += piece;
+                }
+                decoder.finish(text);
+                EXPECT_EQ(text, decodeText(bytes, encoding));
+            }
+        }
+    }
+}
+
+TEST(TextFileTest, FilesReadInPiecesGiveTheirWholeText) {
+    const std::string cases[] = {
+        "GPS,1\xC3\xA9\nWIFI,2\r\n",
+        "\xEF\xBB\xBF",
+        "a\xFF"
+        "b\xE2\x82",
+        std::string("G\0P\0S\0,\0", 8),
+        std::string("\xFE\xFF\0G\0P", 6),
+        "",
+    };
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "velnora_pieces.csv";
+    for (const std::string& bytes : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        for (const size_t block : {size_t{1}, size_t{3}, size_t{1} << 20}) {
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(bytes) << ", blocks of " << block);
+            for (const TextEncoding otherwise : {TextEncoding::Utf8, TextEncoding::Utf16}) {
+                std::string text;
+                size_t pieces = 0;
+                TextEncoding used = TextEncoding::Utf16BigEndian;
+                const auto join = [&](std::string_view piece) {
+                    ++pieces;
+                    text += piece;
+                };
+                ASSERT_TRUE(readTextFileInItsEncodingInPieces(path.string(), otherwise, &used, join, block));
+                TextEncoding wholeUsed = TextEncoding::Utf16BigEndian;
+                EXPECT_EQ(text, readTextFileInItsEncoding(path.string(), otherwise, &wholeUsed));
+                EXPECT_EQ(used, wholeUsed);
+                EXPECT_EQ(pieces == 0, text.empty());
+                text.clear();
+                ASSERT_TRUE(readTextFileInPieces(path.string(), otherwise, join, block));
+                EXPECT_EQ(text, readTextFile(path.string(), otherwise));
+            }
+        }
+    }
+    const auto ignore = [](std::string_view) {};
+    EXPECT_FALSE(
+        readTextFileInPieces((path.parent_path() / "missing.csv").string(), TextEncoding::Utf8, ignore));
+    EXPECT_FALSE(
+        readTextFileInItsEncodingInPieces(path.parent_path().string(), TextEncoding::Utf8, nullptr, ignore));
+}
+
 TEST(TextFileTest, UserDefaultsReadTheLatestValueUntilReset) {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.reset();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velnora {
@@ -58,6 +59,49 @@ TEST(VLReplayResourceTest, SplitsLinesAtEveryLineSeparator) {
         EXPECT_EQ(VLReplayResource::splitLines(c.text, &numbers), c.lines);
         EXPECT_EQ(numbers, c.numbers);
         EXPECT_EQ(VLReplayResource::splitLines(c.text), c.lines);
+    }
+}
+
+// A recording read piece by piece is cut wherever its blocks end: between a carriage return and its line
+// feed, inside a line, right after a separator. The lines and numbers must be those of the whole text.
+TEST(VLReplayResourceTest, LinesOfATextFedInPiecesAreTheLinesOfTheWholeText) {
+    const std::string texts[] = {
+        "a\r\nb\r\rc\n\r\nd",
+        "GPS,1\xE2\x80\xA8WIFI,2\xC2\x85\n\xE2\x80\xA6z\r",
+        "\r\n\r\n",
+        "no line end",
+        "",
+    };
+    using Lines = std::vector<std::pair<std::string, size_t>>;
+    for (const std::string& text : texts) {
+        Lines whole;
+        VLReplayResource::forEachLine(text, [&whole](std::string_view line, size_t number) {
+            whole.emplace_back(std::string(line), number);
+        });
+        // Cut at every pair of character boundaries (a multi-byte character stays whole, as the decoder
+        // hands it out).
+        std::vector<size_t> cuts;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+        }
+        for (size_t first : cuts) {
+            for (size_t second : cuts) {
+                if (second < first) continue;
+                SCOPED_TRACE(::testing::Message()
+                             << ::testing::PrintToString(text) << " cut at " << first << " and " << second);
+                Lines streamed;
+                const VLReplayResource::LineStream::Visit keep = [&streamed](std::string_view line,
+                                                                             size_t number) {
+                    streamed.emplace_back(std::string(line), number);
+                };
+                VLReplayResource::LineStream lines;
+                lines.feed(std::string_view(text).substr(0, first), keep);
+                lines.feed(std::string_view(text).substr(first, second - first), keep);
+                lines.feed(std::string_view(text).substr(second), keep);
+                lines.finish(keep);
+                EXPECT_EQ(streamed, whole);
+            }
+        }
     }
 }
 
