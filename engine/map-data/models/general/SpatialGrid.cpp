@@ -34,6 +34,9 @@ constexpr int64_t kIndexMax = std::numeric_limits<int32_t>::max();
 // coordinate stays far off, and still far below the int64 limits, so that buffers add without overflow.
 constexpr int64_t kSaturatedIndex = int64_t{1} << 62;
 constexpr double kSaturatedIndexAsDouble = 4611686018427387904.0;
+// The cost of a binary search in a large index set (about 20 steps for a million indices) counted in
+// look-ups of the cell table, for choosing which of the two to walk.
+constexpr uint64_t kSearchesPerLookUp = 32;
 // A query slower than this is logged.
 constexpr double kSlowEllipseMs = 1000.0;
 
@@ -488,37 +491,36 @@ void SpatialGrid::logSlowEllipse(const IPointAccuracy& position, float isoline, 
 
 // ---- Listing and merging ----
 
-void SpatialGrid::listRange(const IndexRange& range, IndexSet* indices) const {
-    if (range.empty()) return;
-    if (range.count() > kMaxListedIndices) {
-        listOccupied(range, indices);
-        return;
-    }
-    // Room for the whole range at once: a large one would otherwise rehash the set many times over. The
-    // ranges of one query may overlap, so this asks for at most the range's count more than is there.
-    indices->reserve(indices->size() + range.count());
-    for (int64_t x = range.minX; x <= range.maxX; ++x) {
-        for (int64_t y = range.minY; y <= range.maxY; ++y) {
-            indices->insert(IndexPair(static_cast<int32_t>(x), static_cast<int32_t>(y)));
-        }
-    }
-}
-
-void SpatialGrid::listOccupied(const IndexRange& range, IndexSet* indices) const {
+template <typename Add>
+void SpatialGrid::listOccupied(const IndexRange& range, Add add) const {
     const IndexRange clipped = range.intersect(occupied_);
     if (clipped.empty()) return;
     if (clipped.count() <= cells_.size()) {
         for (int64_t x = clipped.minX; x <= clipped.maxX; ++x) {
             for (int64_t y = clipped.minY; y <= clipped.maxY; ++y) {
                 const IndexPair index(static_cast<int32_t>(x), static_cast<int32_t>(y));
-                if (cells_.containsKey(index)) indices->insert(index);
+                if (cells_.containsKey(index)) add(index);
             }
         }
         return;
     }
     cells_.forEach([&](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
-        if (clipped.contains(index)) indices->insert(index);
+        if (clipped.contains(index)) add(index);
     });
+}
+
+void SpatialGrid::listRange(const IndexRange& range, std::vector<IndexPair>* indices) const {
+    if (range.empty()) return;
+    if (range.count() > kMaxListedIndices) {
+        listOccupied(range, [indices](const IndexPair& index) { indices->push_back(index); });
+        return;
+    }
+    indices->reserve(indices->size() + range.count());
+    for (int64_t x = range.minX; x <= range.maxX; ++x) {
+        for (int64_t y = range.minY; y <= range.maxY; ++y) {
+            indices->emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+    }
 }
 
 void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) const {
@@ -542,8 +544,7 @@ void SpatialGrid::mergeRange(const IndexRange& range, SpatialGridCell* merged) c
 
 SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
                                                int64_t bufferCells) const {
-    IndexSet indices;
-    if (bufferCells < 0) return indices;
+    if (bufferCells < 0) return IndexSet();
     // An upper bound of the cover: the squares may overlap.
     uint64_t total = 0;
     for (const auto& base : baseCells) {
@@ -552,15 +553,51 @@ SpatialGrid::IndexSet SpatialGrid::listSquares(const std::vector<std::pair<int64
                                                                                : total + count;
     }
     if (total > kMaxListedIndices) {
-        listOccupiedInSquares(baseCells, bufferCells, &indices);
-        return indices;
+        CellSet occupied;
+        listOccupiedInSquares(baseCells, bufferCells, &occupied);
+        return IndexSet(std::vector<IndexPair>(occupied.begin(), occupied.end()));
     }
-    for (const auto& base : baseCells) listRange(squareRange(base, bufferCells), &indices);
-    return indices;
+    // Squares of neighbouring cells overlap: each square is cut into its columns, a run of y indices each,
+    // and the runs of one column are joined before any index is listed, so that every index is listed
+    // once, in order.
+    struct Run {
+        int64_t x;
+        int64_t minY;
+        int64_t maxY;
+    };
+    std::vector<Run> runs;
+    for (const auto& base : baseCells) {
+        const IndexRange square = squareRange(base, bufferCells);
+        if (square.empty()) continue;
+        for (int64_t x = square.minX; x <= square.maxX; ++x) runs.push_back(Run{x, square.minY, square.maxY});
+    }
+    const auto before = [](const Run& a, const Run& b) { return a.x != b.x ? a.x < b.x : a.minY < b.minY; };
+    // Without a buffer the runs are the base cells, sorted already.
+    if (!std::is_sorted(runs.begin(), runs.end(), before)) std::sort(runs.begin(), runs.end(), before);
+    size_t joined = 0;
+    uint64_t count = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (joined > 0 && runs[joined - 1].x == runs[i].x && runs[i].minY <= runs[joined - 1].maxY + 1) {
+            count -= static_cast<uint64_t>(runs[joined - 1].maxY - runs[joined - 1].minY + 1);
+            runs[joined - 1].maxY = std::max(runs[joined - 1].maxY, runs[i].maxY);
+        } else {
+            runs[joined++] = runs[i];
+        }
+        count += static_cast<uint64_t>(runs[joined - 1].maxY - runs[joined - 1].minY + 1);
+    }
+    runs.resize(joined);
+    std::vector<IndexPair> listed;
+    listed.reserve(static_cast<size_t>(count));
+    for (const Run& run : runs) {
+        for (int64_t y = run.minY; y <= run.maxY; ++y) {
+            listed.emplace_back(static_cast<int32_t>(run.x), static_cast<int32_t>(y));
+        }
+    }
+    return IndexSet(std::move(listed));
 }
 
 void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
-                                        int64_t bufferCells, IndexSet* indices) const {
+                                        int64_t bufferCells, CellSet* indices) const {
     // Square by square, each costs at most min(its cells, all cells): quick for small buffers, but a huge
     // buffer around a long line would visit every cell once per base cell. Past a budget of visits the
     // cells are swept once in x order instead.
@@ -573,7 +610,8 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     }
     if (visits <= kMaxSquareVisits) {
         for (const auto& base : baseCells) {
-            listOccupied(squareRange(base, bufferCells), indices);
+            listOccupied(squareRange(base, bufferCells),
+                         [indices](const IndexPair& index) { indices->insert(index); });
             // Once every cell is listed no square adds any.
             if (indices->size() == cells_.size()) break;
         }
@@ -659,7 +697,7 @@ void SpatialGrid::mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& b
     if (bufferCells < 0) return;
     // Squares of neighbouring points overlap: the existing cells are collected first, so that each is
     // merged once.
-    IndexSet covered;
+    CellSet covered;
     listOccupiedInSquares(baseCells, bufferCells, &covered);
     CellMerger merger(merged);
     for (const IndexPair& index : covered) {
@@ -779,9 +817,9 @@ void SpatialGrid::insertEntrance(const BuildingEntrance& entrance, const MapPoly
 // ---- Index sets ----
 
 SpatialGrid::IndexSet SpatialGrid::getIndicies(const IPoint& point, int32_t bufferCells) const {
-    IndexSet indices;
+    std::vector<IndexPair> indices;
     listRange(pointRange(point.getX(), point.getY(), bufferCells), &indices);
-    return indices;
+    return IndexSet(std::move(indices));
 }
 
 SpatialGrid::IndexSet SpatialGrid::getIndicies(const Line& line, int32_t bufferCells) const {
@@ -801,9 +839,9 @@ SpatialGrid::IndexSet SpatialGrid::getIndicies(const MapPolyline& polyline, int3
 }
 
 SpatialGrid::IndexSet SpatialGrid::getIndicies(const BoundingBox& box, int32_t bufferCells) const {
-    IndexSet indices;
+    std::vector<IndexPair> indices;
     listRange(boxRange(box, bufferCells), &indices);
-    return indices;
+    return IndexSet(std::move(indices));
 }
 
 SpatialGrid::IndexSet SpatialGrid::getIndicies(const Polygon& polygon, int32_t bufferCells) const {
@@ -821,12 +859,13 @@ SpatialGrid::IndexSet SpatialGrid::getIndicies(const Cluster& cluster, int32_t b
 SpatialGrid::IndexSet SpatialGrid::getIndicies(const IPointAccuracy& position, float isoline,
                                                int32_t bufferCells) const {
     const double startMs = TimeHelper::unixTime_ms();
-    IndexSet indices;
     IndexRange range{0, -1, 0, -1};
     float ellipseArea = 0.0f;
     float boxArea = 0.0f;
-    if (!ellipseRange(position, isoline, bufferCells, &range, &ellipseArea, &boxArea)) return indices;
-    listRange(range, &indices);
+    if (!ellipseRange(position, isoline, bufferCells, &range, &ellipseArea, &boxArea)) return IndexSet();
+    std::vector<IndexPair> listed;
+    listRange(range, &listed);
+    IndexSet indices(std::move(listed));
     logSlowEllipse(position, isoline, ellipseArea, boxArea, startMs, indices.size());
     return indices;
 }
@@ -907,7 +946,15 @@ std::shared_ptr<SpatialGridCell> mergeIndices(const Cells& cells, const Indices&
 }  // namespace
 
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const IndexSet& indices) const {
-    return mergeIndices(cells_, indices);
+    // A set far larger than the grid (a box of a million indices over a few cells) is tested cell by cell
+    // instead: a binary search per cell rather than a look-up per index.
+    if (indices.size() / kSearchesPerLookUp <= cells_.size()) return mergeIndices(cells_, indices);
+    auto merged = std::make_shared<SpatialGridCell>();
+    CellMerger merger(merged.get());
+    cells_.forEach([&](const IndexPair& index, const std::shared_ptr<SpatialGridCell>& cell) {
+        if (indices.containsKey(index)) merger.add(cell.get());
+    });
+    return merged;
 }
 
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const HashSet<IndexPair>& indices) const {

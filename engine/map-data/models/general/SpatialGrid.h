@@ -12,7 +12,7 @@
 #include "engine/map-data/models/general/IndexPair.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/SpatialGridCellTable.h"
-#include "engine/utils/data-structures/HashMap.h"
+#include "engine/map-data/models/general/SpatialGridIndexSet.h"
 #include "engine/utils/data-structures/HashSet.h"
 
 namespace VelnoraCpp {
@@ -86,8 +86,9 @@ class SpatialGrid {
     struct CellHash {
         std::size_t operator()(const IndexPair& index) const noexcept;
     };
-    // The index sets of the queries: index pairs hashed with CellHash (walk order promises nothing).
-    using IndexSet = HashSet<IndexPair, CellHash>;
+    // The index sets of the queries: distinct index pairs in one sorted array (walked in order of x, then
+    // y), since a query may list a million of them.
+    using IndexSet = SpatialGridIndexSet;
 
     // An empty grid with a copy of the origin's x and y and the cell edge length in map metres.
     SpatialGrid(const IMercator& origin, float cellSize);
@@ -228,8 +229,12 @@ class SpatialGrid {
     void logSlowEllipse(const IPointAccuracy& position, float isoline, float ellipseArea, float boxArea,
                         double startMs, uint64_t numIndices) const;
 
-    // Every index of the range added to `indices`; beyond kMaxListedIndices only those with a cell.
-    void listRange(const IndexRange& range, IndexSet* indices) const;
+    // A set of index pairs hashed with CellHash, for sets that are built by inserts.
+    using CellSet = HashSet<IndexPair, CellHash>;
+
+    // Every index of the range appended to `indices`, in order of x, then y; beyond kMaxListedIndices only
+    // those with a cell (then in no particular order).
+    void listRange(const IndexRange& range, std::vector<IndexPair>* indices) const;
     // The indices covered by the squares of the buffer around each base cell, capped like listRange.
     IndexSet listSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells,
                          int64_t bufferCells) const;
@@ -238,12 +243,13 @@ class SpatialGrid {
     // The existing cells of the squares around the base cells, each merged once.
     void mergeSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
                       SpatialGridCell* merged) const;
-    // The existing cells of the range with their indices added to `indices`.
-    void listOccupied(const IndexRange& range, IndexSet* indices) const;
+    // `add(index)` for each existing cell of the range, once each.
+    template <typename Add>
+    void listOccupied(const IndexRange& range, Add add) const;
     // The existing cells of the squares of the buffer around each base cell added to `indices`, in time
     // bounded by the cells and base cells together (not their product).
     void listOccupiedInSquares(const std::vector<std::pair<int64_t, int64_t>>& baseCells, int64_t bufferCells,
-                               IndexSet* indices) const;
+                               CellSet* indices) const;
 
     // The cells of the range, created when missing; false (and nothing changed) when the range is empty,
     // larger than kMaxCellsPerInsert or would take the covered cells past kMaxCoveredCells.
@@ -261,7 +267,7 @@ class SpatialGrid {
     // The blocks of kBlockCells x kBlockCells cells (cell index >> kBlockShift) that hold a cell.
     static constexpr int kBlockShift = 4;
     static constexpr int64_t kBlockCells = int64_t{1} << kBlockShift;
-    IndexSet blocks_;
+    CellSet blocks_;
     // The least index box that holds every cell; empty while there are no cells.
     IndexRange occupied_;
     // The cells the inserts so far have covered, counted once per insert.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -74,6 +75,27 @@ std::shared_ptr<BuildingEntrance> makeEntrance(int32_t id, int32_t floorId, int3
     message.set_floorid(floorId);
     message.set_polygonid(polygonId);
     return std::make_shared<BuildingEntrance>(message, 1, 2, id);
+}
+
+// The centre of cell (ix, iy) of the grids anchored at (kOriginX, kOriginY) with kCellSize cells.
+Mercator cellCentre(int32_t ix, int32_t iy) {
+    return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
+}
+
+// Polygons that each mark one cell: a polygon of one point at the centre of the cell.
+struct CellMark {
+    int32_t id;
+    int32_t ix;
+    int32_t iy;
+};
+
+void insertMarks(SpatialGrid* grid, const std::vector<CellMark>& marks) {
+    for (const CellMark& mark : marks) {
+        const Mercator centre = cellCentre(mark.ix, mark.iy);
+        const auto x = static_cast<float>(centre.getX());
+        const auto y = static_cast<float>(centre.getY());
+        grid->insertMapPolygon(*makePolygon(mark.id, x, y, x, y));
+    }
 }
 
 std::vector<int32_t> sorted(const HashSet<int32_t>& ids) {
@@ -213,6 +235,83 @@ TEST_F(SpatialGridTest, LineCoversTheCellsItCrosses) {
     }
     const MapPolyline mapPolyline(message, &kFloor, 1);
     EXPECT_EQ(sorted(grid_.getIndicies(mapPolyline, 0)), both);
+}
+
+// The pairs of an index list in its walk order.
+std::vector<std::pair<int32_t, int32_t>> walked(const SpatialGrid::IndexSet& indices) {
+    std::vector<std::pair<int32_t, int32_t>> list;
+    for (const IndexPair& index : indices) list.emplace_back(index.getFirst(), index.getSecond());
+    return list;
+}
+
+// Every index within `buffer` cells of one of `bases` on both axes, once each, in order of x, then y.
+std::vector<std::pair<int32_t, int32_t>> squaresAround(const std::vector<std::pair<int32_t, int32_t>>& bases,
+                                                       int32_t buffer) {
+    std::vector<std::pair<int32_t, int32_t>> all;
+    for (const auto& [x, y] : bases) {
+        for (int32_t dx = -buffer; dx <= buffer; ++dx) {
+            for (int32_t dy = -buffer; dy <= buffer; ++dy) all.emplace_back(x + dx, y + dy);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+// An index list names each covered index once and walks them in order of x, then y; a line's or
+// polyline's squares overlap wherever its cells lie close together, also where it comes back on itself.
+TEST_F(SpatialGridTest, IndexListsWalkTheirDistinctIndicesInOrder) {
+    const auto at = [](double x, double y) { return std::make_shared<Mercator>(x, y); };
+    const struct {
+        const char* name;
+        Polyline polyline;
+    } shapes[] = {
+        {"along x", Polyline({at(101.0, 202.0), at(161.0, 202.0)})},
+        {"diagonal, descending", Polyline({at(101.0, 259.0), at(151.0, 201.0)})},
+        {"steep, backwards", Polyline({at(121.0, 299.0), at(117.0, 181.0)})},
+        {"there and back", Polyline({at(101.0, 201.0), at(141.0, 221.0), at(102.0, 203.0)})},
+        {"a zigzag over itself",
+         Polyline({at(90.0, 190.0), at(130.0, 230.0), at(130.0, 190.0), at(90.0, 230.0)})},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        // The cells of the walk itself, which every buffer widens.
+        const std::vector<std::pair<int32_t, int32_t>> bases = walked(grid_.getIndicies(shape.polyline, 0));
+        EXPECT_EQ(bases, sorted(grid_.getIndicies(shape.polyline, 0)));
+        for (const int32_t buffer : {1, 2, 7, 40}) {
+            EXPECT_EQ(walked(grid_.getIndicies(shape.polyline, buffer)), squaresAround(bases, buffer))
+                << "buffer " << buffer;
+        }
+    }
+    // A box: from its lower left corner cell (-3, -2) to its upper right one (4, 1), widened.
+    const BoundingBox box(86.0, 121.0, 191.0, 209.0);
+    for (const int32_t buffer : {0, 3}) {
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        for (int32_t x = -3 - buffer; x <= 4 + buffer; ++x) {
+            for (int32_t y = -2 - buffer; y <= 1 + buffer; ++y) expected.emplace_back(x, y);
+        }
+        EXPECT_EQ(walked(grid_.getIndicies(box, buffer)), expected) << "buffer " << buffer;
+    }
+    // Past the list cap only the occupied cells, in the same order.
+    insertMarks(&grid_, {{1, 5, -7}, {2, -4, 9}, {3, 5, 6}, {4, -4, -1}});
+    const std::vector<std::pair<int32_t, int32_t>> occupied = {{-4, -1}, {-4, 9}, {5, -7}, {5, 6}};
+    EXPECT_EQ(walked(grid_.getIndicies(Mercator(101.0, 201.0), 1 << 20)), occupied);
+    EXPECT_EQ(walked(grid_.getIndicies(Line(Mercator(101.0, 201.0), Mercator(301.0, 201.0)), 1 << 20)),
+              occupied);
+}
+
+// A list far larger than the grid (a box of 160 000 indices over four cells) merges the same cells as the
+// same indices looked up one by one.
+TEST_F(SpatialGridTest, LargeIndexListMergesTheCellsItNames) {
+    insertMarks(&grid_, {{1, 0, 0}, {2, 399, 399}, {3, 400, 0}, {4, -1, 200}});
+    const SpatialGrid::IndexSet listed = grid_.getIndicies(BoundingBox(101.0, 2099.0, 201.0, 2199.0), 0);
+    ASSERT_EQ(listed.size(), 400u * 400u);
+    HashSet<IndexPair> each;
+    for (const IndexPair& index : listed) each.insert(index);
+    EXPECT_EQ(sorted(grid_.getCell(listed)->getPolygonIds()), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(sameCell(*grid_.getCell(listed), *grid_.getCell(each)));
+    EXPECT_FALSE(listed.containsKey(IndexPair(400, 0)));
+    EXPECT_TRUE(listed.containsKey(IndexPair(399, 0)));
 }
 
 // A grid with one node in each cell (ix, iy) of the block -8 <= ix, iy <= 8, so that the node ids of a
@@ -402,17 +501,8 @@ TEST(SpatialGridLineTest, LineFindsTheRoundedPointsOfItsWalk) {
 // the buffer of a point on both axes (the boundary row and column included), and merge just their ids.
 TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) {
     // Cells 0 to 359 on both axes hold polygon 1; polygons 2 to 4 mark single cells.
-    const auto cellCentre = [](int32_t ix, int32_t iy) {
-        return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
-    };
     grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 1899.5f, 1999.5f));
-    const struct { int32_t id, ix, iy; } marks[] = {{2, 10, 5}, {3, 10, 260}, {4, 350, 260}};
-    for (const auto& mark : marks) {
-        const Mercator centre = cellCentre(mark.ix, mark.iy);
-        grid_.insertMapPolygon(
-            *makePolygon(mark.id, static_cast<float>(centre.getX()), static_cast<float>(centre.getY()),
-                         static_cast<float>(centre.getX()), static_cast<float>(centre.getY())));
-    }
+    insertMarks(&grid_, {{2, 10, 5}, {3, 10, 260}, {4, 350, 260}});
     // Row 450, 200 cells (1000 m) of buffer: rows 250 to 359 are covered, and the columns up to 200 past
     // the line's end.
     constexpr int32_t kBuffer = 200;
@@ -444,26 +534,15 @@ TEST_F(SpatialGridTest, HugeBufferAroundALongLineCoversExactlyTheCellsWithinIt) 
 // runs far off the grid): their y values span far more rows than there are of them. A sparse mark far
 // away makes the grid's extent huge, so the squares would again visit millions of cells.
 TEST_F(SpatialGridTest, HugeBufferAroundFarApartStubsCoversExactlyTheCellsWithinThem) {
-    const auto cellCentre = [](int32_t ix, int32_t iy) {
-        return Mercator(kOriginX + (ix + 0.5) * kCellSize, kOriginY + (iy + 0.5) * kCellSize);
-    };
     grid_.insertMapPolygon(*makePolygon(1, 100.5f, 200.5f, 1899.5f, 1999.5f));
     // Marks on both sides of the covered cells' edges, and one far away.
-    const struct {
-        int32_t id, ix, iy;
-    } marks[] = {{2, 300, 50}, {3, 301, 50}, {4, 300, 51}, {5, 300, 300}, {6, 300, 299}, {7, 100000, 100000}};
-    for (const auto& mark : marks) {
-        const Mercator centre = cellCentre(mark.ix, mark.iy);
-        grid_.insertMapPolygon(
-            *makePolygon(mark.id, static_cast<float>(centre.getX()), static_cast<float>(centre.getY()),
-                         static_cast<float>(centre.getX()), static_cast<float>(centre.getY())));
-    }
+    insertMarks(
+        &grid_,
+        {{2, 300, 50}, {3, 301, 50}, {4, 300, 51}, {5, 300, 300}, {6, 300, 299}, {7, 100000, 100000}});
     // Stubs on rows 1800 and -1450 that end at column -1200, joined far to the left: with 1500 cells of
     // buffer they cover columns 0 to 300 of rows 300 and up and of rows 50 and down.
     constexpr int32_t kBuffer = 1500;
-    const auto at = [&cellCentre](int32_t ix, int32_t iy) {
-        return std::make_shared<Mercator>(cellCentre(ix, iy));
-    };
+    const auto at = [](int32_t ix, int32_t iy) { return std::make_shared<Mercator>(cellCentre(ix, iy)); };
     const Polyline stubs({at(-1200, 1800), at(-6000, 1800), at(-6000, -1450), at(-1200, -1450)});
     std::vector<std::pair<int32_t, int32_t>> expected;
     for (int32_t ix = 0; ix <= 300; ++ix) {
