@@ -69,16 +69,6 @@ class HashSet {
     // Erases every element.
     void clear() { table_.clear(); }
 
-    // Makes room for `count` elements in all, so that inserting up to that many rehashes no more, for a
-    // caller about to insert many. Never shrinks the table (a smaller count than it holds room for is a
-    // no-op, where the standard table's reserve would rehash it smaller).
-    void reserve(uint64_t count) {
-        if (static_cast<double>(count) >
-            static_cast<double>(table_.bucket_count()) * static_cast<double>(table_.max_load_factor())) {
-            table_.reserve(static_cast<size_t>(count));
-        }
-    }
-
     // Number of elements.
     uint64_t size() const { return table_.size(); }
 

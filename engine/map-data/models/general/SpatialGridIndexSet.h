@@ -26,7 +26,7 @@ class SpatialGridIndexSet {
     SpatialGridIndexSet& operator=(const SpatialGridIndexSet&) = default;
     SpatialGridIndexSet(SpatialGridIndexSet&&) noexcept = default;
     SpatialGridIndexSet& operator=(SpatialGridIndexSet&&) noexcept = default;
-    virtual ~SpatialGridIndexSet() = default;
+    ~SpatialGridIndexSet() = default;
 
     // Whether the pair is in the set (a binary search).
     bool containsKey(const IndexPair& index) const;
