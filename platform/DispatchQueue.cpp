@@ -12,6 +12,7 @@
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/SerialScheduler.h"
 
 // Design: the list of tasks and its bookkeeping live in a `State` that the queue object and each worker
 // hold by shared pointer, so a worker may outlive the queue object when that object is destroyed by one
@@ -164,6 +165,10 @@ class DispatchQueue::Worker {
                 runLogged(state.label, task);
                 task = nullptr;
             }
+            // A task that waited on the engine clock came back with a turn of the serial scheduler (a
+            // woken sleeper that carries work keeps its turn until it sleeps again or ends): it ends with
+            // the task, or no other engine thread would ever get one.
+            VelnoraCpp::SerialScheduler::release();
             VelnoraCpp::EngineClock::endWork();
             lock.lock();
             --state.running;
@@ -203,6 +208,16 @@ DispatchQueue::~DispatchQueue() {
         state_->stopping = true;
     }
     state_->work.notifyAll();
+    // The tasks still pending are engine work that the destroying thread waits for: a wait of the engine
+    // clock, so that a thread carrying engine work gives it (and its turn of the serial scheduler) back
+    // while the tasks run, which on a manual clock may wait for a later time or for a turn. A queue
+    // destroyed by its own task does not wait for itself.
+    if (!isCurrent()) {
+        MutexLock lock(state_->mutex);
+        VelnoraCpp::EngineClock::wait(state_->idle, state_->mutex, [&]() VL_REQUIRES(state_->mutex) {
+            return state_->pending.empty() && state_->running == 0;
+        });
+    }
     // Tasks still draining may add workers: joined in a further round, until none is left.
     for (;;) {
         std::map<std::thread::id, std::thread> threads;
@@ -288,14 +303,16 @@ void DispatchQueue::sync(const Task& task) {
         }
         done->changed.notifyAll();
     });
+    // A wait for engine work, on the engine clock (see the destructor).
     MutexLock lock(done->mutex);
-    done->changed.wait(done->mutex, [&]() VL_REQUIRES(done->mutex) { return done->finished; });
+    VelnoraCpp::EngineClock::wait(done->changed, done->mutex,
+                                  [&]() VL_REQUIRES(done->mutex) { return done->finished; });
 }
 
 void DispatchQueue::waitIdle() {
     if (isCurrent()) return;
     MutexLock lock(state_->mutex);
-    state_->idle.wait(state_->mutex, [&]() VL_REQUIRES(state_->mutex) {
+    VelnoraCpp::EngineClock::wait(state_->idle, state_->mutex, [&]() VL_REQUIRES(state_->mutex) {
         return state_->pending.empty() && state_->running == 0;
     });
 }

@@ -18,7 +18,10 @@
 //   still pending, so that the main queue calling `sync` on itself never deadlocks.
 // - Engine time: every task counts as engine-clock work from its submission until it has run, so a
 //   manual engine clock (replays, tests) advances only once the queues have run what they were given;
-//   a task waiting on the engine clock gives its unit back meanwhile.
+//   a task waiting on the engine clock gives its unit back meanwhile. `sync`, `waitIdle` and the
+//   destructor wait for the queue's tasks on the engine clock too, so that a caller carrying engine work
+//   gives it back while the tasks run (they may wait for a later time of a manual clock); a task ends
+//   any turn of the serial scheduler that its worker took in a wait.
 // - Destroying a queue runs the tasks still pending to their end before its workers stop; a queue
 //   destroyed by one of its own tasks lets that worker finish the pending tasks after the destructor
 //   has returned.

@@ -1,5 +1,6 @@
 #include "sdk/network/VLNetworkUtils.h"
 
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/PlatformDevice.h"
 #include "platform/PlatformLocale.h"
@@ -198,6 +199,12 @@ void complete(const Request& request, Transfer transfer) {
     request.completion(std::move(transfer.body), std::move(transfer.response), std::move(transfer.error));
 }
 
+// The session's requests are sent by its own workers. Each request counts as a unit of engine-clock work
+// from the moment it is added until its completion has run: on a manual clock an advance waits for the
+// reply (which comes in real time, at the latest at the transfer's time-out) and for what the completion
+// hands on, so the engine sees each reply at the engine time it asked at, whatever the network's speed.
+// The workers carry no work of their own, so a thread that waits for a reply on the engine clock gives
+// its own work back meanwhile and what the reply leads to is never held up by it.
 class HttpSession {
   public:
     static constexpr int kWorkers = 4;
@@ -218,6 +225,8 @@ class HttpSession {
         for (Request& request : left) {
             request.completion(std::nullopt, std::nullopt,
                                NetworkError{CURLE_ABORTED_BY_CALLBACK, "the session closed"});
+            request = Request{};
+            VelnoraCpp::EngineClock::endWork();
         }
     }
     void add(Request request) {
@@ -228,6 +237,7 @@ class HttpSession {
                                NetworkError{CURLE_ABORTED_BY_CALLBACK, "the session closed"});
             return;
         }
+        VelnoraCpp::EngineClock::beginWork();
         queue_.push_back(std::move(request));
         lock.unlock();
         wake_.notify_one();
@@ -258,6 +268,7 @@ class HttpSession {
                 --running_;
             }
             idle_.notify_all();
+            VelnoraCpp::EngineClock::endWork();
         }
     }
 

@@ -13,6 +13,8 @@
 // TLS certificates and host names are always verified (against the configured CA file, or the system's
 // store); only http and https addresses are fetched. Every transfer is bounded by a time-out and by the
 // largest reply it accepts (both in TransportConfiguration), so every wait on a completion ends.
+// A request sent by a session thread counts as engine-clock work until its completion has run, so a
+// manual engine clock advances only once the replies asked for have come and been handed on.
 
 #include <chrono>
 #include <cstdint>

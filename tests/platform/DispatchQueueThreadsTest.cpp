@@ -4,13 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
+#include "engine/utils/tools/SerialScheduler.h"
 #include "tests/platform/Overlap.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -263,6 +267,85 @@ TEST_F(DispatchQueueThreadsTest, ManualEngineClockAdvancesOnlyOnceQueuedTasksHav
     clock.advance(std::chrono::seconds(5));
     queue.waitIdle();
     EXPECT_EQ(woke_ms.load(), 6000.0);
+}
+
+// A thread that carries engine work and waits for a queue's task (by `sync`, `waitIdle` or destroying
+// the queue) gives its work back meanwhile, as every wait of the engine clock does: on a manual clock a
+// task that sleeps for a second gets to its deadline (the advance would otherwise wait for ever for the
+// engine to be idle), and the waiting thread goes on at that moment.
+TEST_F(DispatchQueueThreadsTest, AnEngineThreadWaitingForATaskThatSleepsLetsTheManualClockAdvance) {
+    using VelnoraCpp::EngineClock;
+    using Sleeper = std::function<void()>;
+    const struct {
+        const char* name;
+        // Runs `sleeper` on `queue` and waits for it.
+        std::function<void(std::optional<DispatchQueue>& queue, const Sleeper& sleeper)> runAndWait;
+    } cases[] = {
+        {"sync", [](std::optional<DispatchQueue>& queue, const Sleeper& sleeper) { queue->sync(sleeper); }},
+        {"waitIdle",
+         [](std::optional<DispatchQueue>& queue, const Sleeper& sleeper) {
+             queue->async(sleeper);
+             queue->waitIdle();
+         }},
+        {"destruction",
+         [](std::optional<DispatchQueue>& queue, const Sleeper& sleeper) {
+             queue->async(sleeper);
+             queue.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelnoraCpp::ManualClock clock(1000.0);
+        std::atomic<double> sleptUntil_ms{0.0};
+        std::atomic<double> resumedAt_ms{0.0};
+        EngineClock::beginWork();
+        VelnoraCpp::TestSupport::Background engineThread([&] {
+            {
+                const EngineClock::HeldWork held;
+                std::optional<DispatchQueue> queue(std::in_place, "clocked");
+                c.runAndWait(queue, [&] {
+                    EngineClock::sleepFor(std::chrono::seconds(1));
+                    sleptUntil_ms = EngineClock::unixTime_ms();
+                });
+                resumedAt_ms = EngineClock::unixTime_ms();
+            }
+            EngineClock::endWork();
+        });
+        VelnoraCpp::TestSupport::Background advancing([&] { clock.advance(std::chrono::seconds(2)); });
+        ASSERT_TRUE(advancing.join()) << "the advance never found the engine idle";
+        ASSERT_TRUE(engineThread.join());
+        EXPECT_EQ(sleptUntil_ms.load(), 2000.0);
+        EXPECT_EQ(resumedAt_ms.load(), 2000.0);
+    }
+}
+
+// With the serial scheduler on, a task that sleeps on the engine clock comes back with a turn; the turn
+// ends with the task, so the engine's queues get turns again afterwards.
+TEST_F(DispatchQueueThreadsTest, ATaskThatSleptOnTheManualClockEndsItsTurnOfTheSerialScheduler) {
+    using VelnoraCpp::EngineClock;
+    using VelnoraCpp::SerialScheduler;
+    SerialScheduler::setStallLimit(std::chrono::milliseconds(500));
+    SerialScheduler::setEnabled(true);
+    {
+        VelnoraCpp::ManualClock clock(1000.0);
+        DispatchQueue queue("clocked");
+        std::atomic<bool> slept{false};
+        queue.async([&] {
+            EngineClock::sleepFor(std::chrono::seconds(1));
+            slept = true;
+        });
+        clock.advance(std::chrono::seconds(2));
+        EXPECT_TRUE(slept.load());
+        VelnoraCpp::SerialExecutionQueue engineQueue("after-the-sleep");
+        std::atomic<bool> ran{false};
+        engineQueue.enqueueWork(
+            "runs", [&] { ran = true; }, VelnoraCpp::SerialExecutionQueue::CRITICAL);
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(ran.load());
+        EXPECT_FALSE(SerialScheduler::stalled());
+    }
+    SerialScheduler::setEnabled(false);
+    SerialScheduler::setStallLimit(std::chrono::milliseconds(10000));
 }
 
 }  // namespace

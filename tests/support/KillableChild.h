@@ -63,6 +63,16 @@ class KillableChild {
         return true;
     }
 
+    // Blocks until the child ends and reaps it; its exit status, or -1 when a signal ended it.
+    int waitForExit() {
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // Kills the child with SIGKILL (when it still runs) and reaps it; true when SIGKILL ended it.
     bool kill() {
         if (pid_ <= 0) return false;

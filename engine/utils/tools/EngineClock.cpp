@@ -126,9 +126,14 @@ class ClockState {
         return true;
     }
 
-    // The count has just reached zero: the running advance goes on, or the idle waiters are told.
+    // The count has just reached zero: the running advance goes on, or the idle waiters are told. A
+    // waiter woken here that carries no work (a thread outside the engine) leaves the count at zero, and
+    // nothing would ever come back to take the next step: the advance goes on at once with the next
+    // waiter due, as the advancing thread itself does.
     void becameIdleLocked() VL_REQUIRES(mutex) {
-        if (busyUnits.load() == 0 && stepAdvanceLocked()) return;
+        while (busyUnits.load() == 0 && stepAdvanceLocked()) {
+            if (busyUnits.load() != 0) return;
+        }
         changed.notifyAll();
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/DispatchQueue.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/network/TransportTestSupport.h"
@@ -560,6 +562,30 @@ TEST(TransportThreadsTest, QueryStringGetSucceedsOnlyOn200WithJson) {
             EXPECT_EQ(value("lang"), "fr");
         }
     }
+}
+
+// A request of the shared session is engine work until its completion has run: an advance of a manual
+// clock waits for the reply, which the server gives after a pause of real time, and the completion runs at
+// the engine time the request was made at, however long the network took.
+TEST(TransportThreadsTest, AManualClockAdvancesOnlyOnceTheCompletionOfARequestInFlightHasRun) {
+    using VelnoraCpp::EngineClock;
+    LoopbackServer server;
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    VelnoraCpp::ManualClock clock(1000.0);
+    std::atomic<double> answeredAt_ms{0.0};
+    std::atomic<bool> answered{false};
+    VLNetworkUtils::getData(server.url("/slow"), [&](auto data, auto, auto) {
+        answered = data.has_value() && text(*data) == "late";
+        answeredAt_ms = EngineClock::unixTime_ms();
+    });
+    clock.advance(std::chrono::seconds(60));
+    EXPECT_TRUE(answered.load());
+    EXPECT_EQ(answeredAt_ms.load(), 1000.0);
+    VLNetworkUtils::waitUntilSessionIdleForTesting();
 }
 
 }  // namespace

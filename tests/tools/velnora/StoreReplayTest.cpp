@@ -8,8 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,11 +16,8 @@
 #include "engine/map-data/modules/MapDataManager.h"
 #include "platform/PlatformSandbox.h"
 #include "platform/TextFile.h"
-#include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLCoreDataController.h"
 #include "sdk/store/VLFileDownloader.h"
-#include "tests/sdk/store/DownloaderTestSupport.h"
-#include "tests/support/CompressedBytes.h"
 #include "tests/support/MapDataSeeding.h"
 #include "tests/support/MapDataTestDoubles.h"
 #include "tests/support/ScratchFolder.h"
@@ -32,92 +27,13 @@
 #include "tools/velnora/VenueDirectory.h"
 
 // After the venue headers: the server's system headers define `_res`, a name the matrix library uses.
-#include "tests/sdk/network/LoopbackServer.h"
+#include "tests/sdk/store/VenueServer.h"
 
 namespace Velnora::Tools {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-// The file-storage identifier of a file of the venue.
-std::string fileId(const char* owner, int32_t ownerId, int32_t code) {
-    return std::string(owner) + std::to_string(ownerId) + "c" + std::to_string(code);
-}
-
-// The positioning-data server and the file-storage service for the files of `venue`.
-class VenueServer {
-  public:
-    explicit VenueServer(const VenueContents& venue) {
-        for (const auto& [id, data] : venue.properties) {
-            for (const auto& [code, bytes] : data.items) files_[fileId("p", id, code)] = bytes;
-        }
-        for (const auto& [id, data] : venue.buildings) {
-            for (const auto& [code, bytes] : data.items) files_[fileId("b", id, code)] = bytes;
-        }
-        httplib::Server& http = server_.server();
-        http.Post("/v4.7/api/MapData/PropertyFiles/",
-                  [&venue](const httplib::Request& req, httplib::Response& res) {
-                      const int32_t id = nlohmann::json::parse(req.body).at("mapDataId").get<int32_t>();
-                      const StoredMapData& data = venue.properties.at(id);
-                      nlohmann::json list = {{"mapDataId", id},
-                                             {"version", data.version},
-                                             {"totalDownloadSize", 1},
-                                             {"dataItems", nlohmann::json::array()}};
-                      for (const auto& [code, bytes] : data.items) {
-                          list["dataItems"].push_back({{"mapDataId", id},
-                                                       {"itemDataType", code},
-                                                       {"itemDataVersion", data.version},
-                                                       {"languageCode", 0},
-                                                       {"dataId", fileId("p", id, code)},
-                                                       {"sizeKb", bytes.size() / 1024},
-                                                       {"totalDownloadSize", bytes.size()}});
-                      }
-                      res.set_content(list.dump(), "application/json");
-                  });
-        http.Post("/v4.7/api/MapData/BuildingListFiles/",
-                  [&venue](const httplib::Request& req, httplib::Response& res) {
-                      nlohmann::json reply = {{"buildingDataItems", nlohmann::json::array()}};
-                      const nlohmann::json body = nlohmann::json::parse(req.body);
-                      for (const nlohmann::json& asked : body.at("Buildings")) {
-                          const int32_t id = asked.at("Id").get<int32_t>();
-                          const StoredMapData& data = venue.buildings.at(id);
-                          nlohmann::json entry = {{"buildingId", id},
-                                                  {"version", data.version},
-                                                  {"totalSizeKb", 1},
-                                                  {"dataItems", nlohmann::json::array()}};
-                          for (const auto& [code, bytes] : data.items) {
-                              entry["dataItems"].push_back({{"itemDataType", code},
-                                                            {"filerId", fileId("b", id, code)},
-                                                            {"sizeKb", bytes.size() / 1024}});
-                          }
-                          reply["buildingDataItems"].push_back(entry);
-                      }
-                      res.set_content(reply.dump(), "application/json");
-                  });
-        http.Get("/api/v1/storage/fileset", [this](const httplib::Request& req, httplib::Response& res) {
-            std::vector<std::pair<std::string, Bytes>> entries;
-            std::istringstream ids(req.get_param_value("id"));
-            for (std::string id; std::getline(ids, id, '|');) {
-                const std::string& bytes = files_.at(id);
-                entries.emplace_back(id + ".pb", VelnoraCpp::TestSupport::deflated(
-                                                     Bytes(bytes.begin(), bytes.end()), 15 + 16, 6));
-            }
-            const Bytes archive = StoreTest::zipOf(entries);
-            res.set_content(std::string(archive.begin(), archive.end()), "application/zip");
-        });
-        server_.start();
-        StoreTest::pointMapDataRootsAt(server_.url(""));
-    }
-    ~VenueServer() {
-        server_.stop();
-        VLUrlManager::resetServerRootsForTesting();
-    }
-
-  private:
-    std::map<std::string, std::string> files_;
-    test::LoopbackServer server_;
-};
 
 // Fills the store of the sandbox `root` through the downloader, as a phone does: the property
 // descriptions first (the property list), then every property's download.
@@ -136,7 +52,7 @@ void downloadInto(const std::string& root, const VenueContents& venue) {
             id, VelnoraCpp::TestSupport::readPropertyInfo(description));
     }
     store.insertOrUpdateProperty(infos);
-    const VenueServer server(venue);
+    const StoreTest::VenueServer server(venue);
     for (const auto& [id, data] : infos) {
         VelnoraCpp::TestSupport::Gate done;
         VLFileDownloader::shared().downloadPropertyData(id, nullptr, [&done] { done.open(); });

@@ -449,5 +449,43 @@ TEST(EngineClockTest, AnEngineTaskBlockedOnAnotherWaitingForTimeLetsTheManualClo
     }
 }
 
+// A thread outside the engine (it carries no work) that falls due while an advance runs is woken like any
+// other waiter. When the step that wakes it is taken by an engine thread giving its work back, the engine
+// stays idle after the wake-up and nothing else would take the next step: the advance must go on with the
+// waiters due after it and return.
+TEST(EngineClockTest, AnAdvanceGoesOnAfterWakingAThreadOutsideTheEngine) {
+    ManualClock clock(TestSupport::kManualStartUnix_ms);
+    const EngineClock::time_point start = EngineClock::now();
+    const auto since_ms = [start] {
+        return std::chrono::duration_cast<milliseconds>(EngineClock::now() - start).count();
+    };
+    std::atomic<int64_t> lastAt_ms{-1};
+    TestSupport::Gate outsideWaits;
+    Background outside([&] {
+        outsideWaits.open();
+        // What it does once woken is not waited for: it may read a later time.
+        EngineClock::sleepUntil(start + seconds(2));
+    });
+    ASSERT_TRUE(outsideWaits.wait());
+    // The outside thread blocks on the clock a moment after it opened the gate; no advance waits for it.
+    std::this_thread::sleep_for(milliseconds(50));
+    // Its work given back at 1 s (to sleep again), the first engine thread takes the step to 2 s.
+    auto first = engineThread([&] {
+        EngineClock::sleepUntil(start + seconds(1));
+        EngineClock::sleepUntil(start + seconds(5));
+    });
+    auto last = engineThread([&] {
+        EngineClock::sleepUntil(start + seconds(3));
+        lastAt_ms = since_ms();
+    });
+    Background advancing([&] { clock.advance(seconds(10)); });
+    ASSERT_TRUE(advancing.join()) << "the advance stopped at " << since_ms() << " ms";
+    EXPECT_EQ(lastAt_ms.load(), 3000);
+    EXPECT_EQ(since_ms(), 10000);
+    EXPECT_TRUE(first->join());
+    EXPECT_TRUE(last->join());
+    EXPECT_TRUE(outside.join());
+}
+
 }  // namespace
 }  // namespace VelnoraCpp
