@@ -21,7 +21,7 @@ class Cluster;
 // fingerprint) beats the true one. A term that is not a number counts as -1e20.
 //
 // When even the best cluster fits the list poorly (its score per transmitter below -1.5), the scores are
-// flattened towards the best one by a temperature 1 + 0.5 × (misfit per transmitter) × (transmitters), so
+// flattened towards the best one by a temperature 1 + (misfit per transmitter) × (transmitters), so
 // that a list unlike every fingerprint spreads its weight instead of pinning the dot to one far cluster.
 class WirelessRssCalcPerFloor_GC : public IWirelessRssCalcPerFloor {
   public:
@@ -50,7 +50,7 @@ class WirelessRssCalcPerFloor_GC : public IWirelessRssCalcPerFloor {
     // The best score per transmitter that a fitting list reaches at least, and how fast the temperature
     // grows past it.
     static constexpr float kFairTermPerTransmitter = 1.5f;
-    static constexpr float kTemperaturePerMisfit = 0.5f;
+    static constexpr float kTemperaturePerMisfit = 1.0f;
 
     // Flattens the scores of a list of `heard` readings towards their best by the temperature of the
     // list's fit (the class comment).

@@ -99,7 +99,7 @@ float unheardCharge(float mean, float variance) {
 
 // The Gaussian scores of a list as the calculator defines them, from the single terms of its readings and
 // the charges of the clusters' unheard strong transmitters: flattened towards the best score by the
-// temperature 1 + 0.5 n max(0, -best / n - 1.5) of a list of n readings.
+// temperature 1 + n max(0, -best / n - 1.5) of a list of n readings.
 std::map<int, float> definedGaussianScores(const std::map<int, float>& terms, const std::map<int, float>& charges,
                                            size_t readings) {
     std::map<int, float> scores;
@@ -109,7 +109,7 @@ std::map<int, float> definedGaussianScores(const std::map<int, float>& terms, co
         best = std::max(best, scores[id]);
     }
     const float n = static_cast<float>(readings);
-    const float temperature = 1.0f + 0.5f * n * std::max(0.0f, -best / n - 1.5f);
+    const float temperature = 1.0f + n * std::max(0.0f, -best / n - 1.5f);
     if (std::isfinite(temperature) && temperature > 1.0f) {
         for (auto& [id, score] : scores) score = LogProb(std::min(0.0f, best + (score - best) / temperature)).get();
     }
@@ -244,11 +244,11 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfAListUnlikeEveryFingerprintAre
     EXPECT_FLOAT_EQ(scoreOf(fitting, 2), -0.5f / 30.0f);
 
     // At -90 dBm even cluster 2 fits badly (-6.67): its score stays the best and cluster 1 comes closer to it
-    // by the temperature 1 + 0.5 × (6.67 - 1.5).
+    // by the temperature 1 + (6.67 - 1.5).
     const auto unlike = gc.findClusterProbs(rssMap, {wifi("a", -90.0f)}, clusters);
     ASSERT_NE(unlike, nullptr);
     const float best = -0.5f * 400.0f / 30.0f;
-    const float temperature = 1.0f + 0.5f * (-best - 1.5f);
+    const float temperature = 1.0f + (-best - 1.5f);
     EXPECT_FLOAT_EQ(scoreOf(unlike, 2), best);
     EXPECT_FLOAT_EQ(scoreOf(unlike, 1), best + (-0.5f * 1600.0f / 30.0f - best) / temperature);
     EXPECT_FLOAT_EQ(unlike->getMaxClusterLogProb().get(), best);
