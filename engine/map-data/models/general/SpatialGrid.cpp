@@ -180,6 +180,49 @@ std::pair<int64_t, int64_t> pointsWithin(double start, double step, int64_t coun
             firstHolding(count, [&](int64_t k) { return indexAt(k) < minIndex; }) - 1};
 }
 
+// Sorts cells by x, then y, and drops repeats. The cells of a walked chain span few columns and rows for
+// their number, so they are counted into place, by y and then stably by x, in time linear in the cells
+// and their extent, rather than compared; cells spread far wider than their number are compared.
+void sortUniqueCells(std::vector<std::pair<int64_t, int64_t>>* cells) {
+    // A walk along one axis, or one that only passes cell corners seldom, comes in order or in reverse.
+    if (std::is_sorted(cells->rbegin(), cells->rend())) std::reverse(cells->begin(), cells->end());
+    if (!std::is_sorted(cells->begin(), cells->end())) {
+        int64_t minX = cells->front().first;
+        int64_t maxX = minX;
+        int64_t minY = cells->front().second;
+        int64_t maxY = minY;
+        for (const auto& [x, y] : *cells) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        // In unsigned arithmetic: the extent of saturated indices does not fit an int64.
+        const uint64_t limit = 2 * static_cast<uint64_t>(cells->size()) + 1024;
+        const uint64_t width = static_cast<uint64_t>(maxX) - static_cast<uint64_t>(minX);
+        const uint64_t height = static_cast<uint64_t>(maxY) - static_cast<uint64_t>(minY);
+        if (width >= limit || height >= limit) {
+            std::sort(cells->begin(), cells->end());
+        } else {
+            std::vector<std::pair<int64_t, int64_t>> sorted(cells->size());
+            std::vector<size_t> starts;
+            // A stable counting pass by the key's offset from `low` (extent `extent`), from *cells into
+            // `sorted`; the two are then swapped.
+            const auto countBy = [&](auto key, int64_t low, uint64_t extent) {
+                if (extent == 0) return;  // one value: the order stays
+                starts.assign(static_cast<size_t>(extent) + 2, 0);
+                for (const auto& cell : *cells) ++starts[static_cast<size_t>(key(cell) - low) + 1];
+                for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+                for (const auto& cell : *cells) sorted[starts[static_cast<size_t>(key(cell) - low)]++] = cell;
+                cells->swap(sorted);
+            };
+            countBy([](const std::pair<int64_t, int64_t>& cell) { return cell.second; }, minY, height);
+            countBy([](const std::pair<int64_t, int64_t>& cell) { return cell.first; }, minX, width);
+        }
+    }
+    cells->erase(std::unique(cells->begin(), cells->end()), cells->end());
+}
+
 }  // namespace
 
 std::size_t SpatialGrid::CellHash::operator()(const IndexPair& index) const noexcept {
@@ -265,8 +308,7 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCells(const Po
     for (const auto& point : points) {
         if (point) appendChainPoint(point->getX(), point->getY(), &last, &cells);
     }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!cells.empty()) sortUniqueCells(&cells);
     return cells;
 }
 
@@ -330,8 +372,7 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
         }
         if (walked < count) last.reset();
     }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!cells.empty()) sortUniqueCells(&cells);
     return cells;
 }
 
@@ -400,8 +441,9 @@ void SpatialGrid::appendChainPoint(double x, double y, ChainEnd* last,
         last->reset();
         return;
     }
-    cells->emplace_back(ix, iy);
+    // The cells between first, so that the cells of a piece that goes one way along an axis come in order.
     if (last->has_value()) appendCellsBetween((*last)->first, (*last)->second, x, y, cells);
+    cells->emplace_back(ix, iy);
     *last = std::make_pair(x, y);
 }
 
@@ -629,9 +671,41 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     std::sort(cells.begin(), cells.end(),
               [](const IndexPair& a, const IndexPair& b) { return a.getFirst() < b.getFirst(); });
     // The base cells of a line come sorted already.
-    std::vector<std::pair<int64_t, int64_t>> bases = baseCells;
-    if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
-    if (bases.empty()) return;
+    std::vector<std::pair<int64_t, int64_t>> unsorted;
+    if (!std::is_sorted(baseCells.begin(), baseCells.end())) {
+        unsorted = baseCells;
+        std::sort(unsorted.begin(), unsorted.end());
+    }
+    const std::vector<std::pair<int64_t, int64_t>>& sorted = unsorted.empty() ? baseCells : unsorted;
+    if (sorted.empty()) return;
+    // Only the union of the squares counts, and a long line names far more bases than its squares need:
+    // a base whose square lies in the union of two others of its column (or row) on either side of it, no
+    // more than a square's width plus one apart, adds nothing. Each column and then each row keeps the
+    // bases that the next base along it does not make needless, so that a cell's answer is unchanged.
+    const uint64_t reach = 2 * static_cast<uint64_t>(bufferCells) + 1;
+    const auto within = [reach](int64_t low, int64_t high) {
+        return static_cast<uint64_t>(high) - static_cast<uint64_t>(low) <= reach;
+    };
+    std::vector<std::pair<int64_t, int64_t>> bases;
+    bases.reserve(sorted.size());
+    {
+        // When `pending`, the last base is one of the column of the base before it not yet decided on.
+        bool pending = false;
+        for (const std::pair<int64_t, int64_t>& base : sorted) {
+            const size_t kept = bases.size() - (pending ? 1 : 0);
+            if (kept > 0 && bases[kept - 1].first == base.first) {
+                if (pending && within(bases[kept - 1].second, base.second)) {
+                    bases.back() = base;
+                } else {
+                    bases.push_back(base);
+                }
+                pending = true;
+            } else {
+                bases.push_back(base);
+                pending = false;
+            }
+        }
+    }
     // Each base's slot in the tree, found once. The y values of a line's bases mostly fill their range, so
     // the slot is y less the smallest, with no search; a range far wider than the bases (a few far-apart
     // points) is compressed to the distinct values instead.
@@ -665,6 +739,38 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
     std::vector<uint32_t> baseSlots;
     baseSlots.reserve(bases.size());
     for (const auto& base : bases) baseSlots.push_back(static_cast<uint32_t>(slotAtOrAbove(base.second)));
+    {
+        // The same along each row (a slot), in x order: the last kept base of the row and the one not yet
+        // decided on.
+        constexpr size_t kNone = std::numeric_limits<size_t>::max();
+        std::vector<size_t> keptIn(slots, kNone);
+        std::vector<size_t> pendingIn(slots, kNone);
+        std::vector<char> keep(bases.size(), 0);
+        for (size_t i = 0; i < bases.size(); ++i) {
+            const size_t slot = baseSlots[i];
+            if (keptIn[slot] == kNone) {
+                keep[i] = 1;
+                keptIn[slot] = i;
+                continue;
+            }
+            if (pendingIn[slot] != kNone && !within(bases[keptIn[slot]].first, bases[i].first)) {
+                keep[pendingIn[slot]] = 1;
+                keptIn[slot] = pendingIn[slot];
+            }
+            pendingIn[slot] = i;
+        }
+        for (const size_t last : pendingIn) {
+            if (last != kNone) keep[last] = 1;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < bases.size(); ++i) {
+            if (!keep[i]) continue;
+            bases[kept] = bases[i];
+            baseSlots[kept++] = baseSlots[i];
+        }
+        bases.resize(kept);
+        baseSlots.resize(kept);
+    }
     std::vector<int64_t> counts(slots + 1, 0);
     const auto addAt = [&counts](size_t position, int64_t delta) {
         for (size_t i = position + 1; i < counts.size(); i += i & (~i + 1)) counts[i] += delta;
@@ -688,7 +794,12 @@ void SpatialGrid::listOccupiedInSquares(const std::vector<std::pair<int64_t, int
         if (entered == left) continue;
         const size_t from = slotAtOrAbove(y - bufferCells);
         const size_t to = slotAbove(y + bufferCells);
-        if (to > from && countBelow(to) - countBelow(from) > 0) indices->insert(index);
+        if (to <= from) continue;
+        // A buffer wider than the bases' rows reaches every slot: any counted base then covers the cell.
+        const bool covered = from == 0 && to == slots ? true
+                             : from == 0              ? countBelow(to) > 0
+                                                      : countBelow(to) - countBelow(from) > 0;
+        if (covered) indices->insert(index);
     }
 }
 

@@ -557,6 +557,83 @@ TEST_F(SpatialGridTest, HugeBufferAroundFarApartStubsCoversExactlyTheCellsWithin
     EXPECT_TRUE(sameCell(*cell, *grid_.getCell(listed)));
 }
 
+// A huge buffer around lines and polylines of many cells, with cells marked at and beside some of them:
+// the sweep must merge exactly the marks within the buffer of a cell of the walk on both axes, as a plain
+// check of every mark against every cell of the walk finds. The long lines are densified to points 100
+// cells apart, so that their cells are single cells that far apart: with a buffer of 99 a cell halfway
+// between two others is needed for the cells between them, with 100 it is not. Lines run along an axis
+// both ways, diagonally (through cell corners) and back over themselves.
+TEST(SpatialGridHugeBufferTest, MergesExactlyTheMarksWithinTheBufferOfTheWalk) {
+    const auto at = [](int32_t ix, int32_t iy) { return std::make_shared<Mercator>(cellCentre(ix, iy)); };
+    constexpr int32_t kFar = 5000000;
+    const struct {
+        const char* name;
+        Polyline polyline;
+    } cases[] = {
+        {"along x", Polyline({at(-kFar, 7), at(kFar, 7)})},
+        {"along y, reversed", Polyline({at(-3, kFar), at(-3, -kFar)})},
+        {"diagonal", Polyline({at(-kFar, -kFar), at(kFar, kFar)})},
+        {"diagonal, reversed", Polyline({at(kFar, -kFar), at(-kFar, kFar)})},
+        {"back over itself", Polyline({at(-kFar, 0), at(kFar, 0), at(-kFar + 50, 0)})},
+        {"back beside itself", Polyline({at(0, -kFar), at(0, kFar), at(3, -kFar + 30)})},
+        {"walked along x, reversed", Polyline({at(40000, 5), at(-40000, 5)})},
+        {"walked diagonally", Polyline({at(0, 0), at(30000, 30000)})},
+        {"walked, turning back", Polyline({at(0, 0), at(30000, 20000), at(100, 9000), at(25000, -4000)})},
+        {"one point", Polyline({at(12, 34), at(12, 34)})},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t buffer : {99, 100}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer));
+            SpatialGrid grid(Mercator(kOriginX, kOriginY), kCellSize);
+            const std::vector<std::pair<int32_t, int32_t>> walk = sorted(grid.getIndicies(c.polyline, 0));
+            ASSERT_FALSE(walk.empty());
+            // Marks on cells of the walk and at and just past the buffer beside them, at about 600 of them
+            // (so that their squares would visit millions of cells). Seven kinds of mark every odd number of
+            // cells: each kind falls on odd and even cells.
+            const std::pair<int32_t, int32_t> offsets[] = {
+                {0, 0},       {0, buffer}, {buffer + 1, 0}, {0, -buffer - 1}, {buffer / 2, buffer},
+                {-buffer, 1}, {1, -buffer}};
+            std::vector<CellMark> marks;
+            const size_t every = (walk.size() / 600) | 1;
+            for (size_t i = 0; i < walk.size(); i += every) {
+                const auto& [dx, dy] = offsets[marks.size() % 7];
+                marks.push_back(CellMark{static_cast<int32_t>(marks.size()) + 1, walk[i].first + dx,
+                                         walk[i].second + dy});
+            }
+            // And marks the buffer past the walk's ends on each axis, which only its end cells reach.
+            const auto [lowest, highest] = std::minmax_element(
+                walk.begin(), walk.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            for (const auto& [ix, iy] : {std::make_pair(walk.front().first - buffer, walk.front().second),
+                                         std::make_pair(walk.back().first + buffer, walk.back().second),
+                                         std::make_pair(lowest->first, lowest->second - buffer),
+                                         std::make_pair(highest->first, highest->second + buffer)}) {
+                marks.push_back(CellMark{static_cast<int32_t>(marks.size()) + 1, ix, iy});
+            }
+            insertMarks(&grid, marks);
+            std::vector<int32_t> expected;
+            for (const CellMark& mark : marks) {
+                // The walk is sorted by x: only its cells from x - buffer to x + buffer are checked.
+                bool within = false;
+                for (auto cell = std::lower_bound(
+                         walk.begin(), walk.end(),
+                         std::make_pair(mark.ix - buffer, std::numeric_limits<int32_t>::min()));
+                     cell != walk.end() && cell->first <= mark.ix + buffer && !within; ++cell) {
+                    within = std::abs(int64_t{cell->second} - mark.iy) <= buffer;
+                }
+                if (within) expected.push_back(mark.id);
+            }
+            EXPECT_EQ(
+                sorted(grid.getCell(c.polyline, static_cast<float>(buffer) * kCellSize)->getPolygonIds()),
+                expected);
+            if (c.polyline.getPoints().size() == 2) {
+                const Line line(*c.polyline.getPoints()[0], *c.polyline.getPoints()[1]);
+                EXPECT_EQ(sorted(grid.getCell(line, static_cast<float>(buffer) * kCellSize)->getPolygonIds()),
+                          expected);
+            }
+        }
+    }
+}
+
 TEST_F(SpatialGridTest, InsertsFillTheCoveredCells) {
     grid_.insertNode(*makeNode(11, 101.0f, 201.0f));
     // The polygon spans cells (0..1, 0..0); the cluster (1..2, 0..1).
