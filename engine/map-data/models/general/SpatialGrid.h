@@ -214,8 +214,8 @@ class SpatialGrid {
                                                            int64_t blockReach) const;
     // The last point of a chain of points, if the chain has one.
     using ChainEnd = std::optional<std::pair<double, double>>;
-    // Appends the cell of (x, y) and, when the chain has a last point, the cells between that point and
-    // (x, y); (x, y) then ends the chain. A point that names no cell appends nothing and breaks the chain.
+    // Appends, when the chain has a last point, the cells between that point and (x, y), then the cell of
+    // (x, y), which then ends the chain. A point that names no cell appends nothing and breaks the chain.
     void appendChainPoint(double x, double y, ChainEnd* last,
                           std::vector<std::pair<int64_t, int64_t>>* cells) const;
     // Appends the cells that the straight piece from (ax, ay) to (bx, by) passes through between its end
