@@ -322,16 +322,52 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
                           occupied_.minY - bufferCells, occupied_.maxY + bufferCells};
     const IndexRange enough{occupied_.maxX - bufferCells, occupied_.minX + bufferCells,
                             occupied_.maxY - bufferCells, occupied_.minY + bufferCells};
+    // With few occupied cells, a walked cell is kept only when it is the first to lie within the buffer of
+    // one of them (its witness): the squares of the witnesses cover exactly the cells that the squares of
+    // the whole walk would, and a long walk near a sparse grid then stores, sorts and sweeps nothing but a
+    // few cells. The walk ends once every occupied cell has its witness.
+    std::vector<std::pair<int64_t, int64_t>> unwitnessed;
+    if (cells_.size() <= kMaxWitnessedCells) {
+        cells_.forEach([&unwitnessed](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
+            unwitnessed.emplace_back(index.getFirst(), index.getSecond());
+        });
+    }
+    const bool witnessed = !unwitnessed.empty();
+    const auto withinBuffer = [bufferCells](const std::pair<int64_t, int64_t>& a,
+                                            const std::pair<int64_t, int64_t>& b) {
+        // In unsigned arithmetic: saturated indices lie further apart than an int64 holds.
+        const auto apart = [](int64_t u, int64_t v) {
+            return u < v ? static_cast<uint64_t>(v) - static_cast<uint64_t>(u)
+                         : static_cast<uint64_t>(u) - static_cast<uint64_t>(v);
+        };
+        return apart(a.first, b.first) <= static_cast<uint64_t>(bufferCells) &&
+               apart(a.second, b.second) <= static_cast<uint64_t>(bufferCells);
+    };
     size_t checked = 0;
-    const auto reachedEnough = [&cells, &checked, &enough] {
+    const auto reachedEnough = [&] {
+        // With witnesses, the cells from `checked` on are new: those that witness nothing are dropped.
+        size_t kept = checked;
         for (; checked < cells.size(); ++checked) {
-            const auto& [x, y] = cells[checked];
+            const std::pair<int64_t, int64_t> cell = cells[checked];
+            const auto& [x, y] = cell;
             if (enough.minX <= x && x <= enough.maxX && enough.minY <= y && y <= enough.maxY) {
-                const std::pair<int64_t, int64_t> cell = cells[checked];
                 cells.assign(1, cell);
                 return true;
             }
+            if (!witnessed) continue;
+            const size_t before = unwitnessed.size();
+            unwitnessed.erase(
+                std::remove_if(unwitnessed.begin(), unwitnessed.end(),
+                               [&](const auto& occupied) { return withinBuffer(cell, occupied); }),
+                unwitnessed.end());
+            if (unwitnessed.size() < before) cells[kept++] = cell;
+            if (unwitnessed.empty()) {
+                cells.resize(kept);
+                return true;
+            }
         }
+        if (witnessed) cells.resize(kept);
+        checked = cells.size();
         return false;
     };
     // The chain is the one polylineBaseCells walks: each given point, then the points that densify puts

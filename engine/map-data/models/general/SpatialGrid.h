@@ -79,6 +79,9 @@ class SpatialGrid {
     // The cell visits up to which the squares around a line's cells are listed one by one; beyond them the
     // cells are swept once (a huge buffer around a long line).
     static constexpr uint64_t kMaxSquareVisits = uint64_t{1} << 20;
+    // The occupied cells up to which a line's walk near the grid keeps only the cells that first reach one
+    // of them within the buffer (each walked cell is compared with each cell not yet reached).
+    static constexpr size_t kMaxWitnessedCells = 16;
 
     // The hash of the grid's cell table and of its index sets. The index pair's standard hash drops the low
     // bit of x and mixes x and y only by XOR, so a floor of 41 x 31 cells around the origin shares 32 hash
@@ -199,7 +202,8 @@ class SpatialGrid {
     // The cells of polylineBaseCells whose square of `bufferCells` reaches an occupied cell, and some
     // others near them: the densified points far from the occupied cells are skipped without being built,
     // so a line with one far-off end costs what its part near the grid costs. When the walk reaches a cell
-    // whose square holds every occupied cell, that cell alone.
+    // whose square holds every occupied cell, that cell alone. With at most kMaxWitnessedCells occupied
+    // cells, only the first walked cell to reach each of them, and the walk ends when all are reached.
     std::vector<std::pair<int64_t, int64_t>> polylineBaseCellsNear(const Polyline& polyline,
                                                                    int64_t bufferCells) const;
     // The densified points k = 1 .. count of the segment from `from` with steps (stepX, stepY) whose cells

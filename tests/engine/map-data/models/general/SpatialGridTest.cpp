@@ -581,20 +581,22 @@ TEST(SpatialGridHugeBufferTest, MergesExactlyTheMarksWithinTheBufferOfTheWalk) {
         {"walked, turning back", Polyline({at(0, 0), at(30000, 20000), at(100, 9000), at(25000, -4000)})},
         {"one point", Polyline({at(12, 34), at(12, 34)})},
     };
+    // About 600 marks, or so few that the walk keeps only the cells that first reach each of them.
     for (const auto& c : cases) {
-        for (const int32_t buffer : {99, 100}) {
-            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer));
+        for (const auto& [buffer, spread] : {std::pair{99, 600}, std::pair{100, 600}, std::pair{99, 7}}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer) + ", marks " +
+                         std::to_string(spread));
             SpatialGrid grid(Mercator(kOriginX, kOriginY), kCellSize);
             const std::vector<std::pair<int32_t, int32_t>> walk = sorted(grid.getIndicies(c.polyline, 0));
             ASSERT_FALSE(walk.empty());
-            // Marks on cells of the walk and at and just past the buffer beside them, at about 600 of them
-            // (so that their squares would visit millions of cells). Seven kinds of mark every odd number of
+            // Marks on cells of the walk and at and just past the buffer beside them, at about `spread` of
+            // them (600 make their squares visit millions of cells). Seven kinds of mark every odd number of
             // cells: each kind falls on odd and even cells.
             const std::pair<int32_t, int32_t> offsets[] = {
                 {0, 0},       {0, buffer}, {buffer + 1, 0}, {0, -buffer - 1}, {buffer / 2, buffer},
                 {-buffer, 1}, {1, -buffer}};
             std::vector<CellMark> marks;
-            const size_t every = (walk.size() / 600) | 1;
+            const size_t every = (walk.size() / static_cast<size_t>(spread)) | 1;
             for (size_t i = 0; i < walk.size(); i += every) {
                 const auto& [dx, dy] = offsets[marks.size() % 7];
                 marks.push_back(CellMark{static_cast<int32_t>(marks.size()) + 1, walk[i].first + dx,
