@@ -145,28 +145,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The setting readers set the clock 0.5 s in; a clock still unset after 1 s is never set here.
         clock.advance(std::chrono::seconds(1));
         if (VLVelnoraTestingKey::isSet()) {
-            int64_t last_ns = 0;
-            bool any = false;
-            for (const VLReplayStatus* replay :
-                 {static_cast<const VLReplayStatus*>(&radio), static_cast<const VLReplayStatus*>(&peers),
-                  static_cast<const VLReplayStatus*>(&sensors)}) {
-                if (const std::optional<int64_t> time = replay->lastRowTime_ns()) {
-                    const int64_t row_ns = *time;
-                    last_ns = any && last_ns > row_ns ? last_ns : row_ns;
-                    any = true;
+            // The latest row time the readers have read: the radio and peer readers read their whole
+            // recordings first, the sensor reader reads as it plays (up to the row it waits for).
+            const auto lastRead_ns = [&]() -> std::optional<int64_t> {
+                std::optional<int64_t> last;
+                for (const VLReplayStatus* replay :
+                     {static_cast<const VLReplayStatus*>(&radio), static_cast<const VLReplayStatus*>(&peers),
+                      static_cast<const VLReplayStatus*>(&sensors)}) {
+                    const std::optional<int64_t> time = replay->lastRowTime_ns();
+                    if (time && (!last || *time > *last)) last = time;
                 }
-            }
+                return last;
+            };
             // The engine's time keeps what a manual clock gained, so each input moves it by 10 minutes
             // at most; a recording that lasts longer is cut there.
             const VelnoraCpp::EngineClock::time_point cap = clock.now() + kMaxReplay;
             // On a manual clock a row whose moment has passed still waits a nanosecond, so the rows that
             // follow the latest one in a recording out of time order need a little beyond its moment.
             constexpr std::chrono::milliseconds kBeyondLastRow{1};
-            const VelnoraCpp::EngineClock::time_point last =
-                any ? VLVelnoraTestingKey::momentOf(last_ns) : clock.now();
-            const VelnoraCpp::EngineClock::time_point end =
-                last < cap - kBeyondLastRow ? last + kBeyondLastRow : cap;
-            clock.advanceTo(end);
+            const VelnoraCpp::EngineClock::time_point start = clock.now();
+            VelnoraCpp::EngineClock::time_point end = start;
+            // Each advance reaches the latest row read; the sensor reader then reads on to its next row.
+            for (;;) {
+                const std::optional<int64_t> last_ns = lastRead_ns();
+                const VelnoraCpp::EngineClock::time_point last =
+                    last_ns ? VLVelnoraTestingKey::momentOf(*last_ns) : start;
+                const VelnoraCpp::EngineClock::time_point next =
+                    last < cap - kBeyondLastRow ? last + kBeyondLastRow : cap;
+                if (next <= end) break;
+                end = next;
+                clock.advanceTo(end);
+                if (end == cap) break;
+            }
             if (end < cap) {
                 // Every started reader has delivered its last row: once the clock is set, none waits.
                 CHECK(!radio.anyReaderStarted() || radio.readersFinished());

@@ -12,6 +12,11 @@ std::optional<double> VLReplayStatus::lastRowTime_ms() const {
     return static_cast<double>(lastRowTime_ns_.load()) / 1e6;
 }
 
+std::optional<double> VLReplayStatus::firstRowTime_ms() const {
+    if (!hasRowTime_.load()) return std::nullopt;
+    return static_cast<double>(firstRowTime_ns_.load()) / 1e6;
+}
+
 std::optional<int64_t> VLReplayStatus::lastRowTime_ns() const {
     if (!hasRowTime_.load()) return std::nullopt;
     return lastRowTime_ns_.load();
@@ -75,6 +80,7 @@ bool VLReplayStatus::noteRowTime(int64_t recording_ns, size_t line) {
         const int64_t ahead_ns =
             hasRowTime_.load() ? VLReplayResource::addSaturated(recording_ns, -lastRowTime_ns_.load()) : 0;
         if (ahead_ns >= 0 && ahead_ns <= kMaxForwardJump_ns) {
+            if (!hasRowTime_.load()) firstRowTime_ns_.store(recording_ns);
             lastRowTime_ns_.store(recording_ns);
             latestLine_ = line;
             hasRowTime_.store(true);

@@ -54,9 +54,12 @@ class VLReplayStatus {
     std::optional<TextEncoding> encodingRead() const;
     // The rows of this replay's kinds out of time order, counted as the recording is loaded.
     TimeOrder timeOrder() const;
-    // The latest recording time of a row this replay serves (Unix milliseconds); nothing before the
-    // recording is loaded or when it has no such row.
+    // The latest recording time of a row this replay serves (Unix milliseconds), of the rows read so far:
+    // a replay that reads its recording as it plays knows its last row once its reader has finished.
+    // Nothing before a row is read or when the recording has no such row.
     std::optional<double> lastRowTime_ms() const;
+    // The time of the first such row kept, the same way.
+    std::optional<double> firstRowTime_ms() const;
     // The same in whole nanoseconds, exactly as the replay clock places it (VLVelnoraTestingKey::momentOf).
     std::optional<int64_t> lastRowTime_ns() const;
     // True when some reader has started and every started reader has ended.
@@ -73,7 +76,7 @@ class VLReplayStatus {
     // kKeptPassedOverLines passed over in file order.
     void countPassedOver(size_t line, std::string reason);
     void noteEncoding(TextEncoding encoding);
-    // Called for each row of this replay's kinds in file order, as the recording is loaded. False (and the
+    // Called for each row of this replay's kinds in file order, as the recording is read. False (and the
     // row counted as passed over) when the row is stamped more than kMaxForwardJump_ns after the latest
     // row kept above it; the replay then leaves it out.
     bool noteRowTime(int64_t recording_ns, size_t line);
@@ -84,6 +87,7 @@ class VLReplayStatus {
     std::atomic<uint64_t> passedOver_{0};
     std::atomic<bool> hasRowTime_{false};
     std::atomic<int64_t> lastRowTime_ns_{0};
+    std::atomic<int64_t> firstRowTime_ns_{0};
 
     mutable VelnoraCpp::Mutex mutex_;  // guards the members below
     std::vector<PassedOverLine> passedOverLines_ VL_GUARDED_BY(mutex_);

@@ -1,8 +1,6 @@
 #include "bridge/testing/VLVelnoraSensorsTest.h"
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -23,16 +21,6 @@ constexpr size_t kTimeField = 4;
 constexpr size_t kFirstValueField = 5;
 constexpr size_t kMaxValues = 3;
 
-// A parsed row, held for the whole replay: its values in place, so that a long recording costs no
-// allocation per row.
-struct SensorRow {
-    int64_t time_ns;
-    int64_t type;
-    size_t line;
-    std::array<float, kMaxValues> values;
-    uint8_t valueCount;
-};
-
 bool isReplayedType(int64_t type) { return type >= Common::ACCELEROMETER && type <= Common::GRAVITY; }
 
 }  // namespace
@@ -52,12 +40,15 @@ void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*t
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
-    // Parsed whole first, so the last row time is known while the replay runs. The file is read and
-    // parsed piece by piece, so that its text is never held whole beside the rows (an hour's text is
-    // one and a half times its rows); the rows go into blocks, which grow without being copied.
-    std::deque<SensorRow> rows;
+    // The recording is read, decoded and parsed piece by piece as the replay goes, and each row is
+    // handed over at its moment as soon as it is parsed: a recording of any length holds no more than a
+    // block of its text at a time.
     std::vector<std::string_view> fields;
-    const auto parse = [&](std::string_view line, size_t number) {
+    std::vector<float> values;
+    values.reserve(kMaxValues);
+    bool stopped = false;
+    const auto deliver = [&](std::string_view line, size_t number) {
+        if (stopped) return;
         VLReplayResource::splitFields(line, fields);
         if (fields.size() <= kFirstValueField) {
             if (!line.empty())
@@ -70,49 +61,43 @@ void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
             countPassedOver(number, VLReplayResource::noTimeReason(kTimeField, fields[kTimeField]));
             return;
         }
-        SensorRow row{*time, VLReplayResource::integer(fields[kTypeField]), number, {}, 0};
-        std::optional<size_t> badField;
-        for (size_t field = kFirstValueField; field < fields.size() && row.valueCount < kMaxValues; ++field) {
+        const int64_t type = VLReplayResource::integer(fields[kTypeField]);
+        values.clear();
+        for (size_t field = kFirstValueField; field < fields.size() && values.size() < kMaxValues; ++field) {
             const std::optional<float> value = VLReplayResource::finiteFloat(fields[field]);
             if (!value) {
-                badField = field;
-                break;
+                if (!isReplayedType(type)) break;
+                countPassedOver(number, VLReplayResource::notFiniteReason(field, fields[field]));
+                return;
             }
-            row.values[row.valueCount++] = *value;
+            values.push_back(*value);
         }
-        if (badField && isReplayedType(row.type)) {
-            countPassedOver(number, VLReplayResource::notFiniteReason(*badField, fields[*badField]));
+        if (isReplayedType(type) && !noteRowTime(*time, number)) return;
+        // The first timed row fixes the clock even when its type is then passed over.
+        VLVelnoraTestingKey::setOffsetFromRecording(*time);
+        if (!isReplayedType(type)) {
+            countPassedOver(number, "type " + std::to_string(type) + " is not replayed (1 to 5 are)");
             return;
         }
-        if (isReplayedType(row.type) && !noteRowTime(row.time_ns, number)) return;
-        rows.push_back(row);
+        if (!reader.waitForMoment(*time)) {
+            stopped = true;
+            return;
+        }
+        intake_->addSensorData(static_cast<Common::SensorType>(type),
+                               VLVelnoraTestingKey::replayTime_ns(*time), values, kReplayAccuracy);
+        countDelivered();
     };
     VLReplayResource::LineStream lines;
     std::optional<TextEncoding> encoding;
     const bool read = VLReplayResource::readText(
         path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||",
-        [&](std::string_view piece) { lines.feed(piece, parse); }, encoding);
+        [&](std::string_view piece) { lines.feed(piece, deliver); }, encoding);
     if (!read) return;
-    lines.finish(parse);
+    lines.finish(deliver);
     if (encoding) noteEncoding(*encoding);
+    if (stopped) return;
     // The reading's buffers went on this reader's own thread, whose malloc arena no other thread reuses.
     VelnoraCpp::FreedMemory::release();
-
-    std::vector<float> values;
-    values.reserve(kMaxValues);
-    for (const SensorRow& row : rows) {
-        // The first timed row fixes the clock even when its type is then passed over.
-        VLVelnoraTestingKey::setOffsetFromRecording(row.time_ns);
-        if (!isReplayedType(row.type)) {
-            countPassedOver(row.line, "type " + std::to_string(row.type) + " is not replayed (1 to 5 are)");
-            continue;
-        }
-        if (!reader.waitForMoment(row.time_ns)) return;
-        values.assign(row.values.begin(), row.values.begin() + row.valueCount);
-        intake_->addSensorData(static_cast<Common::SensorType>(row.type),
-                               VLVelnoraTestingKey::replayTime_ns(row.time_ns), values, kReplayAccuracy);
-        countDelivered();
-    }
     VelnoraCpp::debugLog.d("VLAnalyticsFileManager||| Reach End of File.");
 }
 

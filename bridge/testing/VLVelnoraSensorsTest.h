@@ -2,7 +2,8 @@
 
 // The sensor replay: the engine's inertial callback served from a recording instead of the platform's
 // motion services. The first start launches the one reader of the process-lifetime of this object; it
-// loads the recording (UTF-16), and hands each sample to the intake at its moment on the replay clock.
+// reads the recording (UTF-16) piece by piece as it plays, and hands each sample to the intake at its
+// moment on the replay clock.
 // Rows, one sample per line (fields by position):
 //   1 type code (1 accelerometer, 2 gyroscope, 3 magnetometer, 4 barometer, 5 gravity; rows of other
 //     codes are passed over without waiting), 4 time in nanoseconds, 5 to 7 the values (as many as the

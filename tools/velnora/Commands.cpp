@@ -467,11 +467,12 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         };
         const auto progress = [&] {
             const std::optional<double> offset_ms = sources.recordingOffset_ms();
-            const std::optional<double> last_ms = sources.lastSensorRow_ms();
+            // The sensor recording is read as it plays, so its end is known only when it is reached.
+            const std::optional<double> first_ms = sources.firstSensorRow_ms();
             char line[96];
-            if (offset_ms && last_ms) {
-                std::snprintf(line, sizeof line, "replayed to %.0f s before the recording's end",
-                              std::max(0.0, (*last_ms + *offset_ms - EngineSession::now_ms()) / 1000.0));
+            if (offset_ms && first_ms) {
+                std::snprintf(line, sizeof line, "replayed %.0f s of the recording",
+                              std::max(0.0, (EngineSession::now_ms() - *offset_ms - *first_ms) / 1000.0));
             } else {
                 std::snprintf(line, sizeof line, "waiting for the replay clock");
             }

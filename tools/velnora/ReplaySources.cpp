@@ -64,7 +64,7 @@ bool ReplaySources::finished(double now_ms) const {
     return true;
 }
 
-std::optional<double> ReplaySources::lastSensorRow_ms() const { return sensors_->lastRowTime_ms(); }
+std::optional<double> ReplaySources::firstSensorRow_ms() const { return sensors_->firstRowTime_ms(); }
 
 uint64_t ReplaySources::sensorRowsDelivered() const { return sensors_->rowsDelivered(); }
 

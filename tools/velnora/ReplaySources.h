@@ -57,8 +57,8 @@ class ReplaySources {
     // and the sensor replay has either started and ended or not started by the time of the radio
     // recording's last row.
     bool finished(double now_ms) const;
-    // The latest row time of the sensor recording (Unix ms), once it is loaded.
-    std::optional<double> lastSensorRow_ms() const;
+    // The time of the sensor recording's first row (Unix ms), once it is read.
+    std::optional<double> firstSensorRow_ms() const;
     // The rows that the sensor recording delivered, and whether the engine started its replay (it asks
     // for motion data once a location fix has placed it on a property).
     uint64_t sensorRowsDelivered() const;
