@@ -449,8 +449,12 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint
                              y * kBlockCells - blockReach, (y + 1) * kBlockCells - 1 + blockReach};
         if (!box.intersect(span).empty()) boxes.push_back(box);
     }
-    // Where blocks lie all along the stretch, walking it whole costs less than a bisection per block.
-    if (static_cast<int64_t>(boxes.size()) * 4 * kBlockCells >= whole.second - whole.first) return {whole};
+    // Where blocks lie all along the stretch, walking it whole costs less than a bisection per block. The
+    // walk names about a cell per cell the stretch moves along either axis (its points may lie many cells
+    // apart), so it is weighed in cells, not in points.
+    const double walkedCells = (static_cast<double>(span.maxX) - static_cast<double>(span.minX)) +
+                               (static_cast<double>(span.maxY) - static_cast<double>(span.minY)) + 1.0;
+    if (static_cast<double>(boxes.size()) * 4.0 * kBlockCells >= walkedCells) return {whole};
     std::vector<std::pair<int64_t, int64_t>> stretches;
     for (const IndexRange& box : boxes) {
         const std::pair<int64_t, int64_t> part = stretchWithin(from, stepX, stepY, count, box);

@@ -611,6 +611,22 @@ TEST(SpatialGridHugeBufferTest, MergesExactlyTheMarksWithinTheBufferOfTheWalk) {
                                          std::make_pair(highest->first, highest->second + buffer)}) {
                 marks.push_back(CellMark{static_cast<int32_t>(marks.size()) + 1, ix, iy});
             }
+            // And marks strewn over the walk's box, mostly far from it: a sparse grid's many blocks, which
+            // the walk near the grid must visit only where it passes them.
+            if (spread == 600) {
+                uint64_t state = 12345;
+                const auto next = [&state](int64_t low, int64_t high) {
+                    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                    return low + static_cast<int64_t>((state >> 33) % static_cast<uint64_t>(high - low + 1));
+                };
+                const auto [left, right] = std::minmax_element(
+                    walk.begin(), walk.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (int i = 0; i < 1500; ++i) {
+                    marks.push_back(CellMark{static_cast<int32_t>(marks.size()) + 1,
+                                             static_cast<int32_t>(next(left->first, right->first)),
+                                             static_cast<int32_t>(next(lowest->second, highest->second))});
+                }
+            }
             insertMarks(&grid, marks);
             std::vector<int32_t> expected;
             for (const CellMark& mark : marks) {
