@@ -117,8 +117,7 @@ std::shared_ptr<DistanceTime> RoutingCommon::estimateDistanceTime(const Route& r
         if (segment == nullptr) continue;
         const std::shared_ptr<DistanceTime> estimate = segment->getSegmentDistanceTime();
         if (estimate == nullptr) continue;
-        total->distanceInMeters += estimate->distanceInMeters;
-        total->timeInMinutes += estimate->timeInMinutes;
+        total->add(*estimate);
     }
     return total;
 }

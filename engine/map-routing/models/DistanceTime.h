@@ -16,6 +16,10 @@ class DistanceTime {
     float getDistanceInMeters() const { return distanceInMeters; }
     double getTimeInMinutes() const { return timeInMinutes; }
 
+    // Adds `other`'s distance and time to this one. Sums of finite distances stay finite: one past the
+    // float range (a route to a place given light-years away) is the largest float, never infinity.
+    void add(const DistanceTime& other);
+
     // Real metres.
     float distanceInMeters;
     // Minutes.

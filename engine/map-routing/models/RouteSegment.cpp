@@ -91,8 +91,7 @@ std::shared_ptr<DistanceTime> RouteSegment::getSegmentDistanceTime() const {
     auto sum = std::make_shared<DistanceTime>();
     for (const auto& [nodeId, estimate] : keyPointDistanceTimes_) {
         if (!estimate) continue;
-        sum->distanceInMeters += estimate->getDistanceInMeters();
-        sum->timeInMinutes += estimate->getTimeInMinutes();
+        sum->add(*estimate);
     }
     return sum;
 }

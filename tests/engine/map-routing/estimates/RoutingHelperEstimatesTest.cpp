@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -163,6 +164,43 @@ TEST_F(SimplifiedEstimateTest, ARouteEstimateSumsItsSegments) {
                       false);
     EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getDistanceInMeters(), 0.0f);
     EXPECT_EQ(RoutingCommon::estimateDistanceTime(empty)->getTimeInMinutes(), 0.0);
+
+    // A start and a destination given absurdly far off (a host's bad coordinates) make stretches of
+    // finite length whose sum is past the float range: the estimate is the largest distance, not infinity.
+    Route far(corridor, kB1, kP, false);
+    const MercatorZone farStart(kP, kB1, StandardVenue::kB1Floor0, 1.7e38, 25.0);
+    const MercatorZone farEnd(kP, kB1, StandardVenue::kB1Floor0, 2.3e38, -2.3e38);
+    far.setStartWaypoint(Waypoint::Builder().addLocation(&farStart, "far start").build());
+    far.setDestinationWaypoint(Waypoint::Builder().addLocation(&farEnd, "far end").build());
+    const std::shared_ptr<DistanceTime> farEstimate = RoutingHelper::requestEstimate(far);
+    ASSERT_NE(farEstimate, nullptr);
+    EXPECT_EQ(farEstimate->getDistanceInMeters(), std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isfinite(farEstimate->getTimeInMinutes()));
+}
+
+// Sums of estimates: finite parts give a finite sum, saturated at the float range; a part that is not a
+// number or infinite passes on as such.
+TEST(DistanceTimeTest, SumsOfFiniteDistancesStayFinite) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float a;
+        float b;
+        float sum;
+    } cases[] = {
+        {1.5f, 2.25f, 3.75f}, {0.1f, 0.2f, 0.1f + 0.2f}, {kMax, kMax, kMax}, {-kMax, -kMax, -kMax},
+        {kMax, -kMax, 0.0f},  {3e38f, 1e38f, kMax},      {kInf, 1.0f, kInf}, {1.0f, -kInf, -kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+        DistanceTime total(c.a, 1.0);
+        total.add(DistanceTime(c.b, 2.0));
+        EXPECT_EQ(total.getDistanceInMeters(), c.sum);
+        EXPECT_EQ(total.getTimeInMinutes(), 3.0);
+    }
+    DistanceTime nan(std::numeric_limits<float>::quiet_NaN(), 0.0);
+    nan.add(DistanceTime(1.0f, 0.0));
+    EXPECT_TRUE(std::isnan(nan.getDistanceInMeters()));
 }
 
 TEST_F(EstimatesTest, FloorsApartAddTheFloorPenaltyEach) {
