@@ -146,8 +146,10 @@ AttitudeErrorStateKalmanFilter::AttitudeErrorStateKalmanFilter(IDataSourceListen
       magDipRef(geoMagneticInfo.getInclination_rad()),
       magIntensityRef(geoMagneticInfo.getMagIntensity_uT()),
       magDeclinationRef(geoMagneticInfo.getDeclination_rad()),
-      cosDeclination_(std::cos(magDeclinationRef)),
-      sinDeclination_(std::sin(magDeclinationRef)),
+      // A declination that is not a number (broken map data) turns nothing: with its cosine and sine the
+      // measured attitude, and every state after it, would be NaN.
+      cosDeclination_(std::isfinite(magDeclinationRef) ? std::cos(magDeclinationRef) : 1.0F),
+      sinDeclination_(std::isfinite(magDeclinationRef) ? std::sin(magDeclinationRef) : 0.0F),
       magHeadingRef_(std::atan2(magGlobalRef.y(), magGlobalRef.x())),
       hasMagHeadingRef_(magGlobalRef.head<2>().norm() > 0.0F && magGlobalRef.allFinite()),
       gravityMeasurementNoise_(kGravityMeasurementNoise * Eigen::Matrix3f::Identity()),

@@ -198,6 +198,19 @@ TEST_F(AttitudeFilterTest, TheInitialHeadingIsTheMagneticHeadingTurnedByTheDecli
     }
 }
 
+// Broken map data: a declination that is not a number turns the measured attitude by nothing. The filter
+// initialises at the resting gyroscope sample, which it then passes over, so nothing after the start
+// could mend a NaN start.
+TEST_F(AttitudeFilterTest, ADeclinationThatIsNotANumberTurnsNothing) {
+    const GeoMagneticInfo usable(0.0, 60.0F * kDegToRad, 0.0F, 48.0F);
+    AttitudeErrorStateKalmanFilter& filter = make(GeoMagneticInfo(0.0, 60.0F * kDegToRad, kNaN, 48.0F));
+    feed(Common::GRAVITY, kSampleStart_ms, kFlatGravity);
+    feed(Common::MAGNETOMETER, kSampleStart_ms + 10, flatPhoneField(usable, kPi / 2));
+    feed(Common::GYROSCOPE, kSampleStart_ms + 20, {0.0F, 0.0F, 0.0F});
+    expectUnitQuaternion(filter.getState().phoneQuaternion);
+    EXPECT_NEAR(AngleCalc::angleDiffSigned(kPi / 2, filter.getPhoneHeading()), 0.0F, 1e-3F);
+}
+
 TEST_F(AttitudeFilterTest, FrameQueriesFollowTheAttitude) {
     const GeoMagneticInfo geo(0.0, 60.0F * kDegToRad, 0.0F, 48.0F);
     AttitudeErrorStateKalmanFilter& filter = make(geo);
@@ -466,6 +479,11 @@ TEST_F(AttitudeFilterTest, AnUnusableRateOrReferenceGivesNoNaN) {
         // magnetometer update and the offset correction run against the zero reference.
         {"zero reference, field within its tolerance", GeoMagneticInfo(), 50.0F, 2.0F, 0.0F, false},
         {"zero reference, zero field", GeoMagneticInfo(), 50.0F, 0.0F, 0.0F, false},
+        // Broken map data: the measured attitude is turned by the declination, which must not make it NaN.
+        {"declination not a number", GeoMagneticInfo(0.0, 60.0F * kDegToRad, kNaN, 48.0F), 50.0F, h, d,
+         false},
+        {"inclination and declination not numbers", GeoMagneticInfo(0.0, kNaN, kNaN, 48.0F), 50.0F, h, d,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
