@@ -1,0 +1,101 @@
+#include "tests/day/SandboxChecks.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Velnora::Day {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isSqliteFile(const fs::path& path) {
+    static constexpr char kHeader[] = "SQLite format 3";
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof kHeader] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::string(header, sizeof header) == std::string(kHeader, sizeof kHeader);
+}
+
+// Runs `sql` and reads every row and column; the first error, or "" when all read.
+std::string readAll(sqlite3* db, const std::string& sql, int64_t* rows,
+                    std::vector<std::string>* firstColumn = nullptr) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return sql + ": " + sqlite3_errmsg(db);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (rows) ++*rows;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            // Fetching the value reads the whole cell, overflow pages included.
+            sqlite3_column_bytes(statement, column);
+            if (sqlite3_column_type(statement, column) == SQLITE_BLOB) sqlite3_column_blob(statement, column);
+        }
+        if (firstColumn) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            firstColumn->push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    const std::string error = rc == SQLITE_DONE ? std::string() : sql + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    return error;
+}
+
+}  // namespace
+
+std::vector<StoreCheck> checkStores(const std::string& sandbox) {
+    std::vector<StoreCheck> checks;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(sandbox, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        if (!it->is_regular_file() || !isSqliteFile(it->path())) continue;
+        StoreCheck check;
+        check.path = fs::relative(it->path(), sandbox).string();
+        sqlite3* db = nullptr;
+        check.opens = sqlite3_open_v2(it->path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (!check.opens) {
+            check.verdict = db ? sqlite3_errmsg(db) : "cannot open";
+        } else {
+            std::vector<std::string> integrity, foreignKeys, tables;
+            std::string problem = readAll(db, "PRAGMA integrity_check", nullptr, &integrity);
+            if (problem.empty() && (integrity.size() != 1 || integrity.front() != "ok"))
+                problem =
+                    "integrity_check: " + (integrity.empty() ? std::string("no answer") : integrity.front());
+            if (problem.empty()) problem = readAll(db, "PRAGMA foreign_key_check", nullptr, &foreignKeys);
+            if (problem.empty() && !foreignKeys.empty())
+                problem = "foreign_key_check: a row of " + foreignKeys.front() + " names no parent";
+            if (problem.empty())
+                problem =
+                    readAll(db, "SELECT name FROM sqlite_master WHERE type = 'table'", nullptr, &tables);
+            for (const std::string& table : tables) {
+                if (!problem.empty()) break;
+                ++check.tables;
+                problem = readAll(db, "SELECT * FROM \"" + table + "\"", &check.rows);
+            }
+            check.verdict = problem.empty() ? "ok" : problem;
+        }
+        sqlite3_close(db);
+        checks.push_back(check);
+    }
+    return checks;
+}
+
+std::vector<std::string> leftoverTemporaryFiles(const std::string& sandbox) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(sandbox, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        const std::string name = it->path().filename().string();
+        const bool hidden = !name.empty() && name.front() == '.';
+        const bool tmp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        const bool journal = name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0;
+        if (hidden || tmp || journal) found.push_back(fs::relative(it->path(), sandbox).string());
+    }
+    return found;
+}
+
+}  // namespace Velnora::Day
