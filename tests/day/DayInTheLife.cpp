@@ -60,7 +60,7 @@ constexpr int64_t kHour_ms = 3600000;
 // A restarted SDK comes back this much engine time after the last moment its predecessor reported; one
 // that did not start tries again this much later.
 constexpr int64_t kRestartGap_ms = 60000;
-constexpr int64_t kRetryGap_ms = 600000;
+constexpr int64_t kRetryGap_ms = 1800000;
 // A child that reports nothing for this long is taken for hung; the most children a day may take.
 constexpr auto kHangLimit = std::chrono::seconds(240);
 constexpr int32_t kMostChildren = 60;
@@ -157,6 +157,17 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
             kinds.empty() || draw >= 0.5
                 ? HttpFault::none
                 : kinds[static_cast<size_t>(draw * 2.0 * static_cast<double>(kinds.size()))]);
+    }
+    // Each kind at least once: a kind the draw left out takes an hour that has none.
+    std::uniform_int_distribution<int32_t> anyHour(0, options.hours - 1);
+    for (const HttpFault kind : kinds) {
+        if (std::count(schedule.http.begin(), schedule.http.end(), kind) > 0) continue;
+        for (int32_t tries = 0; tries < 4 * options.hours; ++tries) {
+            HttpFault& slot = schedule.http[static_cast<size_t>(anyHour(random))];
+            if (slot != HttpFault::none) continue;
+            slot = kind;
+            break;
+        }
     }
     if (options.faults.count("disk-full")) {
         // Two hours of full disk, or one in a short day.
@@ -259,12 +270,16 @@ class PackageWatch {
     const std::set<std::string>& unread() const { return unread_; }
 
   private:
-    void seen(const std::string& name) {
+    // A package file, or the temporary file of its atomic write (".<name>.XXXXXX"), which holds the same
+    // bytes and may be read before the rename.
+    void seen(const std::string& file) {
+        const bool temporary = file.size() > 8 && file.front() == '.';
+        const std::string name = temporary ? file.substr(1, file.size() - 8) : file;
         if (name.rfind("Analytics_", 0) != 0 || packages_.count(name)) return;
-        std::ifstream in(folder_ / name, std::ios::binary);
+        std::ifstream in(folder_ / file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.is_open() || bytes.empty()) {
-            unread_.insert(name);
+            if (!temporary) unread_.insert(name);
             return;
         }
         unread_.erase(name);
@@ -568,7 +583,8 @@ int runDay(const Options& options) {
             figures += "\n    child " + std::to_string(child.index) + ": after its first walk " +
                        std::to_string(warm / 1024) + " MB, last " + std::to_string(last / 1024) +
                        " MB, peak " + std::to_string(child.memory.peak_kB / 1024) + " MB" +
-                       (childFlat ? "" : " GROWING");
+                       (childFlat ? "" : " GROWING") + "; after each walk (MB):";
+            for (const int64_t rss : child.rssAfterWalks) figures += " " + std::to_string(rss / 1024);
         }
         const Child& last = children.back();
         check(flat,
@@ -589,6 +605,13 @@ int runDay(const Options& options) {
         }
         check(whole,
               std::to_string(stores.size()) + " stores open, pass integrity_check and read whole" + figures);
+        const MapDataStoreCheck records = checkMapDataStore(sandbox.string());
+        std::string problems;
+        for (const std::string& problem : records.problems) problems += "\n    " + problem;
+        check(records.problems.empty(),
+              "the map-data store's records are whole: " + std::to_string(records.payloads) +
+                  " downloaded payloads, " + std::to_string(records.packages) +
+                  " unsent packages with their files" + problems);
     }
     {
         // Each package file the day made: received once, or still waiting in the store at the end.
@@ -614,6 +637,14 @@ int runDay(const Options& options) {
             received += count;
             if (count > 1) twice += count - 1;
         }
+        // Packages the uploader could not write (a full disk) are dropped with a logged error: they never
+        // became files, so they are counted apart from the losses.
+        int64_t droppedAtSave = 0;
+        for (const auto& entry : fs::directory_iterator(work / "logs")) {
+            std::ifstream log(entry.path());
+            for (std::string line; std::getline(log, line);)
+                droppedAtSave += line.find("saveAnalyticsData: cannot write") != std::string::npos ? 1 : 0;
+        }
         std::string paths;
         for (const auto& [path, count] : server.acceptedByPath())
             paths += " " + path + " " + std::to_string(count);
@@ -622,7 +653,8 @@ int runDay(const Options& options) {
                   std::to_string(watch.unread().size()) + " more gone before they could be read), " +
                   std::to_string(received) + " receipts of " + std::to_string(accepted.size()) +
                   " packages," + paths + "; lost " + std::to_string(lost) + ", sent twice " +
-                  std::to_string(twice) + ", unsent at the end " + std::to_string(day.unsentAtEnd));
+                  std::to_string(twice) + ", unsent at the end " + std::to_string(day.unsentAtEnd) +
+                  "; dropped unwritten on a full disk (logged) " + std::to_string(droppedAtSave));
     }
     {
         const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());

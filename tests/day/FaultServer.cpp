@@ -17,6 +17,8 @@ constexpr const char* kUploadPaths[] = {
 // The length a cut reply announces, and the part of it that is sent before the connection closes.
 constexpr size_t kCutAnnounced = 64 * 1024;
 constexpr size_t kCutSent = 1000;
+// How long an accepted upload waits for its answer.
+constexpr int32_t kAcceptDelay_ms = 200;
 
 }  // namespace
 
@@ -76,6 +78,9 @@ FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_m
         });
         for (const char* path : kUploadPaths) {
             http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
+                // The uploader removes a package's file once it is accepted: the answer waits a moment
+                // so that the day's watch of the folder reads every file first.
+                std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptDelay_ms));
                 {
                     const std::lock_guard<std::mutex> lock(mutex_);
                     ++accepted_[packageId(req.body)];

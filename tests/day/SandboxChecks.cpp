@@ -1,9 +1,13 @@
 #include "tests/day/SandboxChecks.h"
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 
 namespace Velnora::Day {
 
@@ -44,7 +48,89 @@ std::string readAll(sqlite3* db, const std::string& sql, int64_t* rows,
     return error;
 }
 
+// Whether `bytes` is one whole gzip (or zlib) stream.
+bool inflatesWhole(const std::string& bytes) {
+    if (bytes.empty()) return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out(1 << 16, '\0');
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        rc = inflate(&stream, Z_NO_FLUSH);
+    }
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+MapDataStoreCheck checkMapDataStore(const std::string& sandbox) {
+    MapDataStoreCheck check;
+    const fs::path documents = fs::path(sandbox) / "Documents";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((documents / "DataModel.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        check.problems.push_back("Documents/DataModel.sqlite does not open");
+        sqlite3_close(db);
+        return check;
+    }
+    const auto rows = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& each) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            check.problems.push_back(std::string(sql) + ": " + sqlite3_errmsg(db));
+            return;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) each(statement);
+        sqlite3_finalize(statement);
+    };
+    const auto text = [](sqlite3_stmt* statement, int column) {
+        const unsigned char* value = sqlite3_column_text(statement, column);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    for (const char* table : {"DataObject", "Language"}) {
+        const std::string sql = std::string("SELECT dataId, data FROM ") + table + " WHERE downloaded = 1";
+        rows(sql.c_str(), [&](sqlite3_stmt* statement) {
+            ++check.payloads;
+            const std::string dataId = text(statement, 0);
+            std::string bytes;
+            if (sqlite3_column_type(statement, 1) == SQLITE_BLOB) {
+                bytes.assign(static_cast<const char*>(sqlite3_column_blob(statement, 1)),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
+            } else {
+                bytes = fileText(documents / "payloads" / dataId);
+            }
+            if (!inflatesWhole(bytes))
+                check.problems.push_back(std::string(table) + " row " + dataId +
+                                         ": its payload is not whole");
+        });
+    }
+    std::set<std::string> named;
+    rows("SELECT fileName, status, dataType FROM Analytics", [&](sqlite3_stmt* statement) {
+        const std::string name = text(statement, 0);
+        named.insert(name);
+        if (sqlite3_column_int64(statement, 1) != 0) return;
+        ++check.packages;
+        if (!inflatesWhole(fileText(documents / "Analytics" / name)))
+            check.problems.push_back("analytics row " + name + ": its file is missing or not whole");
+    });
+    sqlite3_close(db);
+    std::error_code error;
+    for (auto it = fs::directory_iterator(documents / "Analytics", error); !error && it != fs::end(it);
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!named.count(name)) check.problems.push_back("analytics file " + name + " has no row");
+    }
+    return check;
+}
 
 std::vector<StoreCheck> checkStores(const std::string& sandbox) {
     std::vector<StoreCheck> checks;

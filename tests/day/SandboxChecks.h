@@ -24,6 +24,17 @@ struct StoreCheck {
 // each column's value fetched.
 std::vector<StoreCheck> checkStores(const std::string& sandbox);
 
+// The map-data and analytics store ("Documents/DataModel.sqlite") against the files it names: each
+// downloaded map-data row's payload (in the row or in its payload file) and each unsent analytics
+// package's file is whole gzip data, and every file in the analytics folder has its row. The problems
+// found, one line each; empty when everything agrees.
+struct MapDataStoreCheck {
+    int64_t payloads = 0;
+    int64_t packages = 0;
+    std::vector<std::string> problems;
+};
+MapDataStoreCheck checkMapDataStore(const std::string& sandbox);
+
 // The files under `sandbox` that a write left behind: temporary files of atomic writes and downloads
 // (".<name>.XXXXXX", ".<name>.part<n>"), "*.tmp" files and SQLite rollback journals.
 std::vector<std::string> leftoverTemporaryFiles(const std::string& sandbox);
