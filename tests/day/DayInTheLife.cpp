@@ -66,9 +66,9 @@ constexpr auto kHangLimit = std::chrono::seconds(240);
 constexpr int32_t kMostChildren = 60;
 // The day is given up after this many SDK processes in a row ended by themselves.
 constexpr int32_t kMostCrashesInARow = 3;
-// The real time between a child's start and our SIGKILL of it: drawn between these.
-constexpr double kKillEarliest_s = 2.0;
-constexpr double kKillLatest_s = 45.0;
+// Once the day has passed a moment of SIGKILL, the kill comes within this much real time, so that it
+// lands in the middle of whatever the SDK is doing then.
+constexpr double kKillJitter_s = 2.0;
 // The tmpfs that holds the sandbox, when this process may mount one.
 constexpr char kTmpfsSize[] = "size=256m";
 // Memory after warm-up (the first walk) counts as flat when the last figure is within this of it.
@@ -88,7 +88,7 @@ struct Options {
     uint64_t seed = 1;
     int32_t hours = 24;
     int32_t walks = 8;
-    int32_t kills = 3;
+    int32_t kills = 5;
     std::set<std::string> faults;
     int32_t stall_ms = 3000;
     int32_t timeout_ms = 2000;
@@ -141,6 +141,8 @@ bool readOptions(int argc, char** argv, Options& options) {
 struct Schedule {
     std::vector<HttpFault> http;
     std::set<int32_t> diskFullHours;
+    // The moments of the day (engine Unix ms) at which the SDK process is killed, earliest first.
+    std::vector<int64_t> kills;
 };
 
 Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
@@ -174,6 +176,12 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
         std::uniform_int_distribution<int32_t> hour(0, options.hours - 1);
         const size_t wanted = options.hours >= 4 ? 2 : 1;
         while (schedule.diskFullHours.size() < wanted) schedule.diskFullHours.insert(hour(random));
+    }
+    if (options.faults.count("kill")) {
+        std::uniform_int_distribution<int64_t> moment(kDayStart_ms,
+                                                      kDayStart_ms + options.hours * kHour_ms - 1);
+        for (int32_t kill = 0; kill < options.kills; ++kill) schedule.kills.push_back(moment(random));
+        std::sort(schedule.kills.begin(), schedule.kills.end());
     }
     return schedule;
 }
@@ -432,7 +440,17 @@ int runDay(const Options& options) {
 
     std::mt19937_64 random(options.seed);
     const Schedule schedule = drawSchedule(options, random);
-    std::uniform_real_distribution<double> killDelay(kKillEarliest_s, kKillLatest_s);
+    std::uniform_real_distribution<double> killJitter(0.0, kKillJitter_s);
+    size_t nextKill = 0;
+    std::printf("day-in-the-life: the schedule:");
+    for (size_t hour = 0; hour < schedule.http.size(); ++hour) {
+        if (schedule.http[hour] != HttpFault::none)
+            std::printf(" %02zu:00 %s;", hour, httpFaultName(schedule.http[hour]));
+    }
+    for (const int32_t hour : schedule.diskFullHours) std::printf(" %02d:00 disk-full;", hour);
+    for (const int64_t moment : schedule.kills) std::printf(" %s SIGKILL;", clockText(moment).c_str());
+    std::printf("\n");
+    std::fflush(stdout);
     FaultServer server(*venue, options.stall_ms);
     PackageWatch watch(sandbox / "Documents" / "Analytics");
 
@@ -447,7 +465,6 @@ int runDay(const Options& options) {
 
     Day day;
     std::vector<Child> children;
-    int32_t killsLeft = options.faults.count("kill") ? options.kills : 0;
     int32_t killsDone = 0, startsRefused = 0, diskFullWindows = 0;
     std::vector<std::string> crashes;
     int32_t lastDiskHour = -1;
@@ -460,9 +477,6 @@ int runDay(const Options& options) {
         child.index = static_cast<int32_t>(children.size());
         plan.firstWalk = day.lastWalkDone + 1;
         plan.start_ms = children.empty() ? kDayStart_ms : day.now_ms + kRestartGap_ms;
-        if (killsLeft > 0)
-            child.killAt =
-                Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(killDelay(random) * 1000));
         if (!spawn(child, plan, work / "logs" / ("child-" + std::to_string(child.index) + ".log"))) {
             std::fprintf(stderr, "day-in-the-life: cannot start a child\n");
             return 1;
@@ -486,6 +500,12 @@ int runDay(const Options& options) {
             } else if (disk.full()) {
                 mutableDisk.empty();
             }
+            if (!child.killAt && !child.killed && nextKill < schedule.kills.size() &&
+                day.now_ms >= schedule.kills[nextKill]) {
+                child.killAt =
+                    Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(killJitter(random) * 1000));
+                ++nextKill;
+            }
             if (child.killAt && Clock::now() >= *child.killAt && !child.draining) {
                 kill(child.pid, SIGKILL);
                 child.killed = true;
@@ -499,6 +519,8 @@ int runDay(const Options& options) {
             if (ended == child.pid) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // A kill that was due but found the process ended already falls on the next one.
+        if (child.killAt) --nextKill;
         readReports(child, day);
         close(child.reports);
         watch.poll();
@@ -506,7 +528,6 @@ int runDay(const Options& options) {
         crashesInARow = 0;
         if (ourKill) {
             ++killsDone;
-            --killsLeft;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.done) {
             day.finished = true;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
