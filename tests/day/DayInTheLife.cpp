@@ -307,7 +307,7 @@ struct Child {
     pid_t pid = -1;
     int reports = -1;
     std::string pending;
-    Clock::time_point spawned, lastReport;
+    Clock::time_point spawned, lastReport, ended;
     std::optional<Clock::time_point> killAt;
     bool started = false, killed = false, draining = false, done = false;
     ResidentMemory memory;
@@ -519,6 +519,7 @@ int runDay(const Options& options) {
             if (ended == child.pid) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        child.ended = Clock::now();
         // A kill that was due but found the process ended already falls on the next one.
         if (child.killAt) --nextKill;
         readReports(child, day);
@@ -543,7 +544,8 @@ int runDay(const Options& options) {
         }
         std::printf("day-in-the-life: child %d (%s .. %s): %s, walks done %d, peak %" PRId64
                     " kB, resident %" PRId64 " kB\n",
-                    child.index, clockText(plan.start_ms).c_str(), clockText(day.now_ms).c_str(),
+                    child.index, clockText(plan.start_ms).c_str(),
+                    clockText(std::max(plan.start_ms, day.now_ms)).c_str(),
                     ourKill                                         ? "killed by SIGKILL"
                     : day.finished                                  ? "walked the day to its end"
                     : WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not start"
@@ -654,9 +656,24 @@ int runDay(const Options& options) {
                 if (!waiting.count(id)) ++lost;
             }
         }
-        for (const auto& [id, count] : accepted) {
-            received += count;
-            if (count > 1) twice += count - 1;
+        for (const auto& [id, count] : accepted) received += count;
+        // A package received again is sent twice by one SDK process, or sent again by the next process
+        // after our SIGKILL took the one that sent it first before it heard the answer: the store keeps a
+        // package until its answer arrives, so that a kill then means one more receipt, not a loss.
+        int64_t resentAfterKill = 0;
+        std::map<uint64_t, size_t> firstSender;
+        for (const FaultServer::Receipt& receipt : server.receipts()) {
+            size_t sender = 0;
+            while (sender + 1 < children.size() && children[sender].ended < receipt.at) ++sender;
+            const auto [first, isFirst] = firstSender.emplace(receipt.id, sender);
+            if (isFirst) continue;
+            const bool killedBefore = first->second != sender && children[first->second].killed;
+            if (killedBefore) {
+                ++resentAfterKill;
+            } else {
+                ++twice;
+            }
+            first->second = sender;
         }
         // Packages the uploader could not write (a full disk) are dropped with a logged error: they never
         // became files, so they are counted apart from the losses.
@@ -676,6 +693,10 @@ int runDay(const Options& options) {
                   " packages," + paths + "; lost " + std::to_string(lost) + ", sent twice " +
                   std::to_string(twice) + ", unsent at the end " + std::to_string(day.unsentAtEnd) +
                   "; dropped unwritten on a full disk (logged) " + std::to_string(droppedAtSave));
+        std::printf(
+            "day-in-the-life: NOTE analytics packages received again from the next process after our "
+            "SIGKILL took the sender before it heard the answer: %" PRId64 "\n",
+            resentAfterKill);
     }
     {
         const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());

@@ -84,6 +84,7 @@ FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_m
                 {
                     const std::lock_guard<std::mutex> lock(mutex_);
                     ++accepted_[packageId(req.body)];
+                    receipts_.push_back({packageId(req.body), std::chrono::steady_clock::now()});
                     ++acceptedByPath_[path];
                 }
                 res.status = 200;
@@ -105,6 +106,11 @@ std::map<HttpFault, int64_t> FaultServer::faultCounts() const {
 std::map<uint64_t, int32_t> FaultServer::acceptedPackages() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return accepted_;
+}
+
+std::vector<FaultServer::Receipt> FaultServer::receipts() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return receipts_;
 }
 
 std::map<std::string, int32_t> FaultServer::acceptedByPath() const {

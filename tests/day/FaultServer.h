@@ -7,11 +7,13 @@
 // it by its body, so that a package received twice shows.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sdk/store/VenueDirectory.h"
 
@@ -46,6 +48,13 @@ class FaultServer {
     std::map<HttpFault, int64_t> faultCounts() const;
     // Each accepted analytics package by its id: how many times it was accepted.
     std::map<uint64_t, int32_t> acceptedPackages() const;
+    // One acceptance of an analytics package: its id and when it was accepted.
+    struct Receipt {
+        uint64_t id = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    // Every acceptance so far, oldest first.
+    std::vector<Receipt> receipts() const;
     // Accepted packages by upload path.
     std::map<std::string, int32_t> acceptedByPath() const;
 
@@ -55,6 +64,7 @@ class FaultServer {
     mutable std::mutex mutex_;
     std::map<HttpFault, int64_t> faultCounts_;
     std::map<uint64_t, int32_t> accepted_;
+    std::vector<Receipt> receipts_;
     std::map<std::string, int32_t> acceptedByPath_;
     std::unique_ptr<StoreTest::VenueServer> server_;
 };
