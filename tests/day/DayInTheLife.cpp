@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,8 @@ constexpr int32_t kMostCrashesInARow = 3;
 // Once the day has passed a moment of SIGKILL, the kill comes within this much real time, so that it
 // lands in the middle of whatever the SDK is doing then.
 constexpr double kKillJitter_s = 2.0;
+// The content server publishes a new version of the venue's content every this many hours of the day.
+constexpr int32_t kContentHours = 6;
 // The tmpfs that holds the sandbox, when this process may mount one.
 constexpr char kTmpfsSize[] = "size=256m";
 // Memory after warm-up (the first walk) counts as flat when the last figure is within this of it.
@@ -341,6 +344,8 @@ bool spawn(Child& child, const ChildPlan& plan, const fs::path& log) {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // The SDK process dies with the supervisor, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, 1);
@@ -491,6 +496,7 @@ int runDay(const Options& options) {
             const int32_t hour = static_cast<int32_t>((day.now_ms - kDayStart_ms) / kHour_ms);
             const bool quiet = child.draining || hour >= options.hours;
             server.setFault(quiet ? HttpFault::none : schedule.http[static_cast<size_t>(hour)]);
+            server.setContentVersion(hour / kContentHours);
             if (!quiet && schedule.diskFullHours.count(hour) && disk.mounted()) {
                 if (!disk.full()) {
                     mutableDisk.fill();
@@ -580,6 +586,9 @@ int runDay(const Options& options) {
     std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
     std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
                 startsRefused);
+    std::printf("day-in-the-life: content replies served whole: %" PRId64
+                " (a new content version every %d hours)\n",
+                server.contentReplies(), kContentHours);
 
     check(day.finished, "the day was walked to its end: " + std::to_string(day.lastWalkDone + 1) + " of " +
                             std::to_string(options.walks) + " walks");

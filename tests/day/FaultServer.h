@@ -1,7 +1,9 @@
 #pragma once
 
 // The day's loopback servers: the venue's positioning-data and file-storage servers (VenueServer), the
-// analytics upload endpoints, and a fault switch in front of every route. While a fault is on, each
+// content server's building entities and property categories (a few shops per floor, under a content
+// version that the day moves on, so that the SDK syncs again), the analytics upload endpoints, and a
+// fault switch in front of every route. While a fault is on, each
 // request meets it: an answer 500, a stall past the client's time-out, or a reply whose body stops
 // half-way and whose connection then closes. The analytics endpoints accept a package with 200 and count
 // it by its body, so that a package received twice shows.
@@ -44,6 +46,10 @@ class FaultServer {
     std::string baseUrl() const;
     // The fault every request meets from now on.
     void setFault(HttpFault fault) { fault_.store(fault); }
+    // The content version the content server serves from now on.
+    void setContentVersion(int32_t version) { contentVersion_.store(version); }
+    // How many content replies were served whole.
+    int64_t contentReplies() const { return contentReplies_.load(); }
     // How many requests met each fault so far.
     std::map<HttpFault, int64_t> faultCounts() const;
     // Each accepted analytics package by its id: how many times it was accepted.
@@ -61,6 +67,8 @@ class FaultServer {
   private:
     const int32_t stall_ms_;
     std::atomic<HttpFault> fault_{HttpFault::none};
+    std::atomic<int32_t> contentVersion_{0};
+    std::atomic<int64_t> contentReplies_{0};
     mutable std::mutex mutex_;
     std::map<HttpFault, int64_t> faultCounts_;
     std::map<uint64_t, int32_t> accepted_;
