@@ -24,7 +24,7 @@ constexpr int32_t kAcceptDelay_ms = 200;
 constexpr int32_t kShopsPerFloor = 4;
 
 // The content server's entities of building `buildingId` of `propertyId` at content version `version`:
-// the building, and its shops on each of the venue's floors of it.
+// the building's record, the building, and its shops on each of the venue's floors of it.
 std::string buildingEntities(const VenueContents& venue, int32_t propertyId, int32_t buildingId,
                              int32_t version) {
     nlohmann::json entities = nlohmann::json::array();
@@ -58,8 +58,16 @@ std::string buildingEntities(const VenueContents& venue, int32_t propertyId, int
                                              std::to_string(floor) + ", version " + v}}}});
         }
     }
-    return nlohmann::json{
-        {"syncId", "content-" + v}, {"imageBaseUrl", "http://127.0.0.1/"}, {"entities", entities}}
+    const nlohmann::json info = {{"entityId", buildingId * 1000},
+                                 {"buildingId", buildingId},
+                                 {"floorId", 0},
+                                 {"propertyId", propertyId},
+                                 {"holidayOpeningHours", nlohmann::json::array()},
+                                 {"longName", {{"en", "Building " + std::to_string(buildingId)}}}};
+    return nlohmann::json{{"syncId", "content-" + v},
+                          {"imageBaseUrl", "http://127.0.0.1/"},
+                          {"info", info},
+                          {"entities", entities}}
         .dump();
 }
 
