@@ -10,6 +10,7 @@
 // matrix library uses.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,8 +35,10 @@ struct CapturePackage {
 
 class VenueServer {
   public:
-    // Serves `venue`, which must outlive the server; with `capture` also that package.
-    explicit VenueServer(const VenueContents& venue, std::optional<CapturePackage> capture = std::nullopt)
+    // Serves `venue`, which must outlive the server; with `capture` also that package. `setUp`, when
+    // given, adds its own routes and handlers to the server before it starts.
+    explicit VenueServer(const VenueContents& venue, std::optional<CapturePackage> capture = std::nullopt,
+                         const std::function<void(httplib::Server&)>& setUp = {})
         : venue_(venue) {
         for (const auto& [id, data] : venue.properties) {
             for (const auto& [code, bytes] : data.items) files_[fileId("p", id, code)] = bytes;
@@ -127,8 +130,20 @@ class VenueServer {
             }
             res.set_content(std::string(capture_.begin(), capture_.end()), "application/octet-stream");
         });
+        if (setUp) setUp(http);
         server_.start();
-        const std::string base = server_.url("");
+        VLUrlManager::setServerRoots(serverRootsFor(server_.url("")));
+    }
+    ~VenueServer() {
+        server_.stop();
+        VLUrlManager::resetServerRootsForTesting();
+    }
+    VenueServer(const VenueServer&) = delete;
+    VenueServer& operator=(const VenueServer&) = delete;
+
+    // Every server root of the SDK at `base` ("http://127.0.0.1:<port>"), as the constructor sets them:
+    // what another process needs to reach the same server.
+    static VLServerRoots serverRootsFor(const std::string& base) {
         VLServerRoots roots;
         for (std::string* root : {&roots.cmsProductionRoot, &roots.cmsStagingRoot, &roots.cmsTestingRoot})
             *root = base + "/cms/";
@@ -137,14 +152,10 @@ class VenueServer {
             *root = base + "/";
         roots.productionFilterDataRoot = base + "/api/v1/";
         roots.testingFilterDataRoot = base + "/api/v1/";
-        VLUrlManager::setServerRoots(roots);
+        return roots;
     }
-    ~VenueServer() {
-        server_.stop();
-        VLUrlManager::resetServerRootsForTesting();
-    }
-    VenueServer(const VenueServer&) = delete;
-    VenueServer& operator=(const VenueServer&) = delete;
+    // The server's address, "http://127.0.0.1:<port>".
+    std::string baseUrl() const { return server_.url(""); }
 
     // The requests answered so far, oldest first.
     std::vector<test::LoggedRequest> requests() const { return server_.requests(); }

@@ -1,0 +1,733 @@
+// A day in the life of the SDK under faults: a supervisor (this process) runs the SDK in child processes
+// (this program again, with --child) on one sandbox through a simulated day on the manual engine clock,
+// against loopback servers, while it injects faults on a schedule drawn from a seed: the servers answer
+// 500, stall past the client's time-out or cut their replies half-way, the sandbox's disk fills up for a
+// while, and the SDK process is killed with SIGKILL at random moments and started again on the sandbox as
+// it is. At the end it checks what the day left: no crash but ours, resident memory flat after warm-up,
+// every store whole, every analytics package received once, no temporary file left.
+//
+// usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
+//                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS]
+//   --sample   the unpacked real sample: venue/ and tests/<walk>/ (sensors.csv, radio.csv)
+//   --work     a folder of the run's own (made empty); the sandbox, the logs
+//   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill ("all",
+//              the default, or "none")
+// Exit status 0 when every check passed, 1 when one failed, 2 on bad usage.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/store/VenueDirectory.h"
+#include "tests/day/FaultServer.h"
+#include "tests/day/SandboxChecks.h"
+#include "tests/day/SdkChild.h"
+
+extern char** environ;
+
+namespace Velnora::Day {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The day starts at midnight, 2027-01-01 UTC, in engine time.
+constexpr int64_t kDayStart_ms = 1798761600000;
+constexpr int64_t kHour_ms = 3600000;
+// A restarted SDK comes back this much engine time after the last moment its predecessor reported; one
+// that did not start tries again this much later.
+constexpr int64_t kRestartGap_ms = 60000;
+constexpr int64_t kRetryGap_ms = 1800000;
+// A child that reports nothing for this long is taken for hung; the most children a day may take.
+constexpr auto kHangLimit = std::chrono::seconds(240);
+constexpr int32_t kMostChildren = 60;
+// The day is given up after this many SDK processes in a row ended by themselves.
+constexpr int32_t kMostCrashesInARow = 3;
+// Once the day has passed a moment of SIGKILL, the kill comes within this much real time, so that it
+// lands in the middle of whatever the SDK is doing then.
+constexpr double kKillJitter_s = 2.0;
+// The content server publishes a new version of the venue's content every this many hours of the day.
+constexpr int32_t kContentHours = 6;
+// The tmpfs that holds the sandbox, when this process may mount one.
+constexpr char kTmpfsSize[] = "size=256m";
+// Memory after warm-up (the first walk) counts as flat when the last figure is within this of it.
+constexpr double kFlatRatio = 1.10;
+constexpr int64_t kFlatSlack_kB = 32 * 1024;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] "
+                 "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS]\n");
+    return 2;
+}
+
+struct Options {
+    std::string sample;
+    std::string work;
+    uint64_t seed = 1;
+    int32_t hours = 24;
+    int32_t walks = 8;
+    int32_t kills = 5;
+    std::set<std::string> faults;
+    int32_t stall_ms = 3000;
+    int32_t timeout_ms = 2000;
+};
+
+const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-body", "disk-full", "kill"};
+
+bool readOptions(int argc, char** argv, Options& options) {
+    std::string faults = "all";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--sample") {
+            options.sample = value;
+        } else if (key == "--work") {
+            options.work = value;
+        } else if (key == "--seed") {
+            options.seed = std::stoull(value);
+        } else if (key == "--hours") {
+            options.hours = std::stoi(value);
+        } else if (key == "--walks") {
+            options.walks = std::stoi(value);
+        } else if (key == "--kills") {
+            options.kills = std::stoi(value);
+        } else if (key == "--faults") {
+            faults = value;
+        } else if (key == "--stall-ms") {
+            options.stall_ms = std::stoi(value);
+        } else if (key == "--timeout-ms") {
+            options.timeout_ms = std::stoi(value);
+        } else {
+            return false;
+        }
+    }
+    if (argc % 2 == 0) return false;
+    if (faults == "all") {
+        options.faults = kAllFaults;
+    } else if (faults != "none") {
+        std::stringstream list(faults);
+        for (std::string kind; std::getline(list, kind, ',');) {
+            if (!kAllFaults.count(kind)) return false;
+            options.faults.insert(kind);
+        }
+    }
+    return !options.sample.empty() && !options.work.empty() && options.hours > 0 && options.walks > 0 &&
+           options.kills >= 0;
+}
+
+// The schedule of the day's faults, drawn from the seed: for each hour of the day the servers' fault,
+// and the hours whose disk is full.
+struct Schedule {
+    std::vector<HttpFault> http;
+    std::set<int32_t> diskFullHours;
+    // The moments of the day (engine Unix ms) at which the SDK process is killed, earliest first.
+    std::vector<int64_t> kills;
+};
+
+Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
+    Schedule schedule;
+    std::vector<HttpFault> kinds;
+    if (options.faults.count("http-500")) kinds.push_back(HttpFault::error500);
+    if (options.faults.count("http-stall")) kinds.push_back(HttpFault::stall);
+    if (options.faults.count("http-cut-body")) kinds.push_back(HttpFault::cutBody);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int32_t hour = 0; hour < options.hours; ++hour) {
+        // About half the hours have a server fault, the kinds equally likely.
+        const double draw = unit(random);
+        schedule.http.push_back(
+            kinds.empty() || draw >= 0.5
+                ? HttpFault::none
+                : kinds[static_cast<size_t>(draw * 2.0 * static_cast<double>(kinds.size()))]);
+    }
+    // Each kind at least once: a kind the draw left out takes an hour that has none.
+    std::uniform_int_distribution<int32_t> anyHour(0, options.hours - 1);
+    for (const HttpFault kind : kinds) {
+        if (std::count(schedule.http.begin(), schedule.http.end(), kind) > 0) continue;
+        for (int32_t tries = 0; tries < 4 * options.hours; ++tries) {
+            HttpFault& slot = schedule.http[static_cast<size_t>(anyHour(random))];
+            if (slot != HttpFault::none) continue;
+            slot = kind;
+            break;
+        }
+    }
+    if (options.faults.count("disk-full")) {
+        // Two hours of full disk, or one in a short day.
+        std::uniform_int_distribution<int32_t> hour(0, options.hours - 1);
+        const size_t wanted = options.hours >= 4 ? 2 : 1;
+        while (schedule.diskFullHours.size() < wanted) schedule.diskFullHours.insert(hour(random));
+    }
+    if (options.faults.count("kill")) {
+        std::uniform_int_distribution<int64_t> moment(kDayStart_ms,
+                                                      kDayStart_ms + options.hours * kHour_ms - 1);
+        for (int32_t kill = 0; kill < options.kills; ++kill) schedule.kills.push_back(moment(random));
+        std::sort(schedule.kills.begin(), schedule.kills.end());
+    }
+    return schedule;
+}
+
+// The sandbox's file system: a tmpfs of its own when this process may mount one, so that it can be
+// filled; else a plain folder on the disk, which the day cannot fill.
+class SandboxDisk {
+  public:
+    explicit SandboxDisk(const fs::path& root) : root_(root) {
+        fs::create_directories(root_);
+        mounted_ = mount("tmpfs", root_.c_str(), "tmpfs", 0, kTmpfsSize) == 0;
+        if (!mounted_) why_ = std::strerror(errno);
+    }
+    ~SandboxDisk() {
+        empty();
+        if (mounted_) umount2(root_.c_str(), MNT_DETACH);
+    }
+    SandboxDisk(const SandboxDisk&) = delete;
+    SandboxDisk& operator=(const SandboxDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& whyNot() const { return why_; }
+    bool full() const { return full_; }
+
+    // Fills the file system with a ballast file beside the sandbox until a write fails.
+    void fill() {
+        if (!mounted_ || full_) return;
+        const int fd = open(ballast().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) return;
+        const std::string chunk(1 << 20, '\0');
+        for (;;) {
+            const ssize_t n = write(fd, chunk.data(), chunk.size());
+            if (n <= 0) break;
+        }
+        // The last bytes: a write of one byte at a time takes what the big ones could not.
+        while (write(fd, chunk.data(), 1) == 1) {
+        }
+        close(fd);
+        full_ = true;
+    }
+    // Frees the space again.
+    void empty() {
+        if (!full_) return;
+        fs::remove(ballast());
+        full_ = false;
+    }
+
+  private:
+    fs::path ballast() const { return root_ / "ballast"; }
+
+    fs::path root_;
+    bool mounted_ = false;
+    bool full_ = false;
+    std::string why_;
+};
+
+// Watches the sandbox's analytics folder and keeps, for each package file that appears, its id (read
+// at once: the uploader removes a file once the server took it).
+class PackageWatch {
+  public:
+    explicit PackageWatch(fs::path folder) : folder_(std::move(folder)) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    ~PackageWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    PackageWatch(const PackageWatch&) = delete;
+    PackageWatch& operator=(const PackageWatch&) = delete;
+
+    // Reads what happened in the folder since the last call.
+    void poll() {
+        if (fd_ < 0) return;
+        if (watch_ < 0) {
+            if (!fs::is_directory(folder_)) return;
+            watch_ = inotify_add_watch(fd_, folder_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+            if (watch_ < 0) return;
+            // What arrived before the watch.
+            for (const auto& entry : fs::directory_iterator(folder_)) seen(entry.path().filename().string());
+        }
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) seen(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    // The package files seen: their names with their ids, and the names that were gone before they read.
+    const std::map<std::string, uint64_t>& packages() const { return packages_; }
+    const std::set<std::string>& unread() const { return unread_; }
+
+  private:
+    // A package file, or the temporary file of its atomic write (".<name>.XXXXXX"), which holds the same
+    // bytes and may be read before the rename.
+    void seen(const std::string& file) {
+        const bool temporary = file.size() > 8 && file.front() == '.';
+        const std::string name = temporary ? file.substr(1, file.size() - 8) : file;
+        if (name.rfind("Analytics_", 0) != 0 || packages_.count(name)) return;
+        std::ifstream in(folder_ / file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || bytes.empty()) {
+            if (!temporary) unread_.insert(name);
+            return;
+        }
+        unread_.erase(name);
+        packages_[name] = packageId(bytes);
+    }
+
+    fs::path folder_;
+    int fd_ = -1;
+    int watch_ = -1;
+    std::map<std::string, uint64_t> packages_;
+    std::set<std::string> unread_;
+};
+
+// One SDK process of the day and what it told.
+struct Child {
+    int32_t index = 0;
+    pid_t pid = -1;
+    int reports = -1;
+    std::string pending;
+    Clock::time_point spawned, lastReport, ended;
+    std::optional<Clock::time_point> killAt;
+    bool started = false, killed = false, draining = false, done = false;
+    ResidentMemory memory;
+    std::vector<int64_t> rssAfterWalks;
+    std::string failure;
+};
+
+// Starts `plan` in a child process: this program with --child, its reports on descriptor 3, its output in
+// `log`.
+bool spawn(Child& child, const ChildPlan& plan, const fs::path& log) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> arguments = childArguments(plan);
+    arguments.insert(arguments.begin(), "velnora_day_in_the_life");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // The sanitizer's quarantine of freed memory, which holds up to 256 MB by default, kept small so that
+    // the resident memory tells what the SDK holds.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0) environment.push_back(*entry);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                          "quarantine_size_mb=16");
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string logPath = log.string();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // The SDK process dies with the supervisor, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        dup2(fds[1], 3);
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    child.pid = pid;
+    child.reports = fds[0];
+    child.spawned = child.lastReport = Clock::now();
+    return true;
+}
+
+// The day's state as the children report it.
+struct Day {
+    int64_t now_ms = kDayStart_ms;
+    int32_t lastWalkDone = -1;
+    std::map<int32_t, int64_t> positionsPerWalk;
+    int64_t unsentAtEnd = -1;
+    bool finished = false;
+};
+
+// Reads the child's complete report lines into `day`.
+void readReports(Child& child, Day& day) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(child.reports, buffer, sizeof buffer);
+        if (n <= 0) break;
+        child.pending.append(buffer, static_cast<size_t>(n));
+    }
+    for (size_t end; (end = child.pending.find('\n')) != std::string::npos;) {
+        const std::string line = child.pending.substr(0, end);
+        child.pending.erase(0, end + 1);
+        child.lastReport = Clock::now();
+        int64_t a = 0, b = 0, c = 0;
+        if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
+            day.now_ms = std::max(day.now_ms, b);
+        } else if (std::sscanf(line.c_str(), "started %" SCNd64, &a) == 1) {
+            child.started = true;
+            day.now_ms = std::max(day.now_ms, a);
+        } else if (std::sscanf(line.c_str(), "walk %" SCNd64 " %" SCNd64 " %" SCNd64, &a, &b, &c) == 3) {
+            day.lastWalkDone = static_cast<int32_t>(a);
+            day.positionsPerWalk[static_cast<int32_t>(a)] = c;
+            day.now_ms = std::max(day.now_ms, b);
+        } else if (std::sscanf(line.c_str(), "rss %" SCNd64, &a) == 1) {
+            child.rssAfterWalks.push_back(a);
+        } else if (std::sscanf(line.c_str(), "draining %" SCNd64, &a) == 1) {
+            child.draining = true;
+        } else if (std::sscanf(line.c_str(), "drained %" SCNd64, &a) == 1) {
+            day.unsentAtEnd = a;
+        } else if (line == "done") {
+            child.done = true;
+        } else if (line.rfind("failed ", 0) == 0) {
+            child.failure = line.substr(7);
+        }
+    }
+}
+
+std::string clockText(int64_t unix_ms) {
+    const int64_t into = unix_ms - kDayStart_ms;
+    char text[32];
+    std::snprintf(text, sizeof text, "day %" PRId64 " %02" PRId64 ":%02" PRId64, into / (24 * kHour_ms) + 1,
+                  (into / kHour_ms) % 24, (into / 60000) % 60);
+    return text;
+}
+
+int runDay(const Options& options) {
+    const fs::path work = fs::absolute(options.work);
+    const fs::path sample = fs::absolute(options.sample);
+    std::printf("day-in-the-life: seed %" PRIu64 ", %d simulated hours, %d walks, %d SIGKILLs, faults:",
+                options.seed, options.hours, options.walks, options.faults.count("kill") ? options.kills : 0);
+    for (const std::string& kind : options.faults) std::printf(" %s", kind.c_str());
+    std::printf("\n");
+    std::vector<std::string> problems;
+    const std::optional<VenueContents> venue = loadVenueDirectory((sample / "venue").string(), problems);
+    if (!venue) {
+        std::fprintf(stderr, "day-in-the-life: the sample's venue does not load\n");
+        return 1;
+    }
+    std::vector<std::string> walks;
+    for (const auto& entry : fs::directory_iterator(sample / "tests")) walks.push_back(entry.path().string());
+    std::sort(walks.begin(), walks.end());
+    if (walks.empty()) return usage();
+
+    fs::create_directories(work / "logs");
+    const SandboxDisk disk(work / "fs");
+    SandboxDisk& mutableDisk = const_cast<SandboxDisk&>(disk);
+    if (!disk.mounted())
+        std::printf("day-in-the-life: no tmpfs for the sandbox (%s): the disk-full fault is left out\n",
+                    disk.whyNot().c_str());
+    const fs::path sandbox = work / "fs" / "sandbox";
+    fs::create_directories(sandbox);
+
+    std::mt19937_64 random(options.seed);
+    const Schedule schedule = drawSchedule(options, random);
+    std::uniform_real_distribution<double> killJitter(0.0, kKillJitter_s);
+    size_t nextKill = 0;
+    std::printf("day-in-the-life: the schedule:");
+    for (size_t hour = 0; hour < schedule.http.size(); ++hour) {
+        if (schedule.http[hour] != HttpFault::none)
+            std::printf(" %02zu:00 %s;", hour, httpFaultName(schedule.http[hour]));
+    }
+    for (const int32_t hour : schedule.diskFullHours) std::printf(" %02d:00 disk-full;", hour);
+    for (const int64_t moment : schedule.kills) std::printf(" %s SIGKILL;", clockText(moment).c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    FaultServer server(*venue, options.stall_ms);
+    PackageWatch watch(sandbox / "Documents" / "Analytics");
+
+    ChildPlan plan;
+    plan.sandbox = sandbox.string();
+    plan.serverUrl = server.baseUrl();
+    plan.walkFolders = walks;
+    plan.dayStart_ms = kDayStart_ms;
+    plan.dayEnd_ms = kDayStart_ms + options.hours * kHour_ms;
+    plan.walks = options.walks;
+    plan.requestTimeout_ms = options.timeout_ms;
+
+    Day day;
+    std::vector<Child> children;
+    int32_t killsDone = 0, startsRefused = 0, diskFullWindows = 0;
+    std::vector<std::string> crashes;
+    int32_t lastDiskHour = -1;
+    const auto wallStart = Clock::now();
+
+    int32_t crashesInARow = 0;
+    while (!day.finished && static_cast<int32_t>(children.size()) < kMostChildren &&
+           crashesInARow < kMostCrashesInARow) {
+        Child child;
+        child.index = static_cast<int32_t>(children.size());
+        plan.firstWalk = day.lastWalkDone + 1;
+        plan.start_ms = children.empty() ? kDayStart_ms : day.now_ms + kRestartGap_ms;
+        if (!spawn(child, plan, work / "logs" / ("child-" + std::to_string(child.index) + ".log"))) {
+            std::fprintf(stderr, "day-in-the-life: cannot start a child\n");
+            return 1;
+        }
+        int status = 0;
+        for (;;) {
+            readReports(child, day);
+            watch.poll();
+            const ResidentMemory memory = residentMemory(std::to_string(child.pid));
+            if (memory.peak_kB > 0) child.memory = memory;
+            // The faults of the hour the day has reached; none once the day is over and the uploads drain.
+            const int32_t hour = static_cast<int32_t>((day.now_ms - kDayStart_ms) / kHour_ms);
+            const bool quiet = child.draining || hour >= options.hours;
+            server.setFault(quiet ? HttpFault::none : schedule.http[static_cast<size_t>(hour)]);
+            server.setContentVersion(hour / kContentHours);
+            if (!quiet && schedule.diskFullHours.count(hour) && disk.mounted()) {
+                if (!disk.full()) {
+                    mutableDisk.fill();
+                    if (hour != lastDiskHour) ++diskFullWindows;
+                    lastDiskHour = hour;
+                }
+            } else if (disk.full()) {
+                mutableDisk.empty();
+            }
+            if (!child.killAt && !child.killed && nextKill < schedule.kills.size() &&
+                day.now_ms >= schedule.kills[nextKill]) {
+                child.killAt =
+                    Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(killJitter(random) * 1000));
+                ++nextKill;
+            }
+            if (child.killAt && Clock::now() >= *child.killAt && !child.draining) {
+                kill(child.pid, SIGKILL);
+                child.killed = true;
+                child.killAt.reset();
+            }
+            if (Clock::now() - child.lastReport > kHangLimit) {
+                child.failure = "no report for " + std::to_string(kHangLimit.count()) + " s: hung";
+                kill(child.pid, SIGABRT);
+            }
+            const pid_t ended = waitpid(child.pid, &status, WNOHANG);
+            if (ended == child.pid) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        child.ended = Clock::now();
+        // A kill that was due but found the process ended already falls on the next one.
+        if (child.killAt) --nextKill;
+        readReports(child, day);
+        close(child.reports);
+        watch.poll();
+        const bool ourKill = child.killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        crashesInARow = 0;
+        if (ourKill) {
+            ++killsDone;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.done) {
+            day.finished = true;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
+            ++startsRefused;
+            day.now_ms += kRetryGap_ms;
+        } else {
+            const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                        : "status " + std::to_string(WEXITSTATUS(status));
+            crashes.push_back("child " + std::to_string(child.index) + " ended with " + how +
+                              (child.failure.empty() ? "" : ": " + child.failure));
+            ++crashesInARow;
+            day.now_ms += kRetryGap_ms;
+        }
+        std::printf("day-in-the-life: child %d (%s .. %s): %s, walks done %d, peak %" PRId64
+                    " kB, resident %" PRId64 " kB\n",
+                    child.index, clockText(plan.start_ms).c_str(),
+                    clockText(std::max(plan.start_ms, day.now_ms)).c_str(),
+                    ourKill                                         ? "killed by SIGKILL"
+                    : day.finished                                  ? "walked the day to its end"
+                    : WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not start"
+                                                                    : "ENDED BY ITSELF",
+                    day.lastWalkDone + 1, child.memory.peak_kB, child.memory.rss_kB);
+        std::fflush(stdout);
+        children.push_back(child);
+    }
+    server.setFault(HttpFault::none);
+    mutableDisk.empty();
+    const double wall_s = std::chrono::duration<double>(Clock::now() - wallStart).count();
+
+    // The figures and the checks.
+    bool passed = true;
+    const auto check = [&passed](bool ok, const std::string& text) {
+        std::printf("day-in-the-life: %s %s\n", ok ? "PASS" : "FAIL", text.c_str());
+        passed = passed && ok;
+    };
+    std::printf("\nday-in-the-life: the day took %.0f s of real time, %zu SDK processes\n", wall_s,
+                children.size());
+    std::printf("day-in-the-life: faults injected by kind:\n");
+    const std::map<HttpFault, int64_t> faults = server.faultCounts();
+    for (const HttpFault kind : {HttpFault::error500, HttpFault::stall, HttpFault::cutBody}) {
+        int32_t hours = 0;
+        for (const HttpFault scheduled : schedule.http) hours += scheduled == kind ? 1 : 0;
+        const auto found = faults.find(kind);
+        std::printf("  %-14s %3d scheduled hours, %5" PRId64 " requests met it\n", httpFaultName(kind), hours,
+                    found == faults.end() ? 0 : found->second);
+    }
+    std::printf("  %-14s %3d windows of one hour%s\n", "disk-full", diskFullWindows,
+                disk.mounted() ? " (tmpfs filled to its last byte)" : " (no tmpfs: not injected)");
+    std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
+    std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
+                startsRefused);
+    std::printf("day-in-the-life: content replies served whole: %" PRId64
+                " (a new content version every %d hours)\n",
+                server.contentReplies(), kContentHours);
+
+    check(day.finished, "the day was walked to its end: " + std::to_string(day.lastWalkDone + 1) + " of " +
+                            std::to_string(options.walks) + " walks");
+    int64_t positions = 0;
+    for (const auto& [walk, count] : day.positionsPerWalk) positions += count;
+    check(positions > 0, "positions heard during the walks: " + std::to_string(positions));
+    {
+        std::string list;
+        for (const std::string& crash : crashes) list += "\n    " + crash;
+        check(crashes.empty(), "no SDK process ended other than by our SIGKILL: " +
+                                   std::to_string(crashes.size()) + " did" + list);
+    }
+    {
+        bool flat = true;
+        std::string figures;
+        int64_t peak = 0;
+        for (const Child& child : children) {
+            peak = std::max(peak, child.memory.peak_kB);
+            if (child.rssAfterWalks.size() < 2) continue;
+            const int64_t warm = child.rssAfterWalks.front(), last = child.rssAfterWalks.back();
+            const bool childFlat =
+                static_cast<double>(last) <= static_cast<double>(warm) * kFlatRatio + kFlatSlack_kB;
+            flat = flat && childFlat;
+            figures += "\n    child " + std::to_string(child.index) + ": after its first walk " +
+                       std::to_string(warm / 1024) + " MB, last " + std::to_string(last / 1024) +
+                       " MB, peak " + std::to_string(child.memory.peak_kB / 1024) + " MB" +
+                       (childFlat ? "" : " GROWING") + "; after each walk (MB):";
+            for (const int64_t rss : child.rssAfterWalks) figures += " " + std::to_string(rss / 1024);
+        }
+        const Child& last = children.back();
+        check(flat,
+              "resident memory flat after warm-up (peak of the day " + std::to_string(peak / 1024) +
+                  " MB; last process: peak " + std::to_string(last.memory.peak_kB / 1024) + " MB, final " +
+                  std::to_string(
+                      (last.rssAfterWalks.empty() ? last.memory.rss_kB : last.rssAfterWalks.back()) / 1024) +
+                  " MB)" + figures);
+    }
+    {
+        const std::vector<StoreCheck> stores = checkStores(sandbox.string());
+        bool whole = !stores.empty();
+        std::string figures;
+        for (const StoreCheck& store : stores) {
+            whole = whole && store.opens && store.verdict == "ok";
+            figures += "\n    " + store.path + ": " + store.verdict + ", " + std::to_string(store.tables) +
+                       " tables, " + std::to_string(store.rows) + " rows";
+        }
+        check(whole,
+              std::to_string(stores.size()) + " stores open, pass integrity_check and read whole" + figures);
+        const MapDataStoreCheck records = checkMapDataStore(sandbox.string());
+        std::string problems;
+        for (const std::string& problem : records.problems) problems += "\n    " + problem;
+        check(records.problems.empty(),
+              "the map-data store's records are whole: " + std::to_string(records.payloads) +
+                  " downloaded payloads, " + std::to_string(records.packages) +
+                  " unsent packages with their files" + problems);
+    }
+    {
+        // Each package file the day made: received once, or still waiting in the store at the end.
+        std::map<uint64_t, int32_t> accepted = server.acceptedPackages();
+        std::set<uint64_t> waiting;
+        const fs::path folder = sandbox / "Documents" / "Analytics";
+        if (fs::is_directory(folder)) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                waiting.insert(packageId(
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
+            }
+        }
+        int64_t made = 0, lost = 0, twice = 0, received = 0;
+        for (const auto& [name, id] : watch.packages()) {
+            ++made;
+            const auto found = accepted.find(id);
+            if (found == accepted.end()) {
+                if (!waiting.count(id)) ++lost;
+            }
+        }
+        for (const auto& [id, count] : accepted) received += count;
+        // A package received again is sent twice by one SDK process, or sent again by the next process
+        // after our SIGKILL took the one that sent it first before it heard the answer: the store keeps a
+        // package until its answer arrives, so that a kill then means one more receipt, not a loss.
+        int64_t resentAfterKill = 0;
+        std::map<uint64_t, size_t> firstSender;
+        for (const FaultServer::Receipt& receipt : server.receipts()) {
+            size_t sender = 0;
+            while (sender + 1 < children.size() && children[sender].ended < receipt.at) ++sender;
+            const auto [first, isFirst] = firstSender.emplace(receipt.id, sender);
+            if (isFirst) continue;
+            const bool killedBefore = first->second != sender && children[first->second].killed;
+            if (killedBefore) {
+                ++resentAfterKill;
+            } else {
+                ++twice;
+            }
+            first->second = sender;
+        }
+        // Packages the uploader could not write (a full disk) are dropped with a logged error: they never
+        // became files, so they are counted apart from the losses.
+        int64_t droppedAtSave = 0;
+        for (const auto& entry : fs::directory_iterator(work / "logs")) {
+            std::ifstream log(entry.path());
+            for (std::string line; std::getline(log, line);)
+                droppedAtSave += line.find("saveAnalyticsData: cannot write") != std::string::npos ? 1 : 0;
+        }
+        std::string paths;
+        for (const auto& [path, count] : server.acceptedByPath())
+            paths += " " + path + " " + std::to_string(count);
+        check(lost == 0 && twice == 0 && day.unsentAtEnd == 0,
+              "analytics packages: " + std::to_string(made) + " made (" +
+                  std::to_string(watch.unread().size()) + " more gone before they could be read), " +
+                  std::to_string(received) + " receipts of " + std::to_string(accepted.size()) +
+                  " packages," + paths + "; lost " + std::to_string(lost) + ", sent twice " +
+                  std::to_string(twice) + ", unsent at the end " + std::to_string(day.unsentAtEnd) +
+                  "; dropped unwritten on a full disk (logged) " + std::to_string(droppedAtSave));
+        std::printf(
+            "day-in-the-life: NOTE analytics packages received again from the next process after our "
+            "SIGKILL took the sender before it heard the answer: %" PRId64 "\n",
+            resentAfterKill);
+    }
+    {
+        const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());
+        std::string list;
+        for (const std::string& file : leftovers) list += "\n    " + file;
+        check(leftovers.empty(),
+              "temporary files left in the sandbox: " + std::to_string(leftovers.size()) + list);
+    }
+    std::printf("day-in-the-life: %s\n", passed ? "every check passed" : "A CHECK FAILED");
+    return passed ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace Velnora::Day
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--child") {
+        Velnora::Day::ChildPlan plan;
+        if (!Velnora::Day::readChildArguments(std::vector<std::string>(argv, argv + argc), plan)) return 2;
+        Velnora::Day::runChild(plan);
+    }
+    Velnora::Day::Options options;
+    if (!Velnora::Day::readOptions(argc, argv, options)) return Velnora::Day::usage();
+    return Velnora::Day::runDay(options);
+}

@@ -1,0 +1,198 @@
+#include "tests/day/FaultServer.h"
+
+#include <chrono>
+#include <thread>
+
+// After the venue headers: the server's system headers define `_res`, a name the matrix library uses.
+#include "tests/sdk/store/VenueServer.h"
+
+namespace Velnora::Day {
+
+namespace {
+
+// The upload paths of the analytics package types under the analytics and calibration roots.
+constexpr const char* kUploadPaths[] = {
+    "/v4.7/api/Analytics/PostAnalyticsPackage", "/v4.7/api/Analytics/PostAnalyticsSessionPackage",
+    "/v4.7/api/MobileAnalytics/PostMobileAnalyticsPackage", "/v4.7/api/DataCapture/PostPackage"};
+// The length a cut reply announces, and the part of it that is sent before the connection closes.
+constexpr size_t kCutAnnounced = 64 * 1024;
+constexpr size_t kCutSent = 1000;
+// How long an accepted upload waits for its answer.
+constexpr int32_t kAcceptDelay_ms = 200;
+
+// The shops the content server lists on each floor of a building.
+constexpr int32_t kShopsPerFloor = 4;
+
+// The content server's entities of building `buildingId` of `propertyId` at content version `version`:
+// the building's record, the building, and its shops on each of the venue's floors of it.
+std::string buildingEntities(const VenueContents& venue, int32_t propertyId, int32_t buildingId,
+                             int32_t version) {
+    nlohmann::json entities = nlohmann::json::array();
+    const std::string v = std::to_string(version);
+    entities.push_back({{"entityId", buildingId * 1000},
+                        {"buildingId", buildingId},
+                        {"floorId", -1},
+                        {"propertyId", propertyId},
+                        {"holidayOpeningHours", nlohmann::json::array()},
+                        {"longName", {{"en", "Building " + std::to_string(buildingId)}}}});
+    // The building's floors, from its property description.
+    std::vector<int32_t> floors;
+    for (const std::string& description : venue.descriptions) {
+        const nlohmann::json property = nlohmann::json::parse(description, nullptr, false);
+        if (!property.is_object() || !property.contains("buildingInfoMap")) continue;
+        const nlohmann::json& buildings = property["buildingInfoMap"];
+        const std::string key = std::to_string(buildingId);
+        if (!buildings.contains(key) || !buildings[key].contains("floorInfoMap")) continue;
+        for (const auto& [floor, info] : buildings[key]["floorInfoMap"].items())
+            floors.push_back(std::stoi(floor));
+    }
+    for (const int32_t floor : floors) {
+        for (int32_t shop = 0; shop < kShopsPerFloor; ++shop) {
+            entities.push_back({{"entityId", floor * 100 + shop},
+                                {"buildingId", buildingId},
+                                {"floorId", floor},
+                                {"propertyId", propertyId},
+                                {"holidayOpeningHours", nlohmann::json::array()},
+                                {"longName",
+                                 {{"en", "Shop " + std::to_string(shop) + " of floor " +
+                                             std::to_string(floor) + ", version " + v}}}});
+        }
+    }
+    const nlohmann::json info = {{"entityId", buildingId * 1000},
+                                 {"buildingId", buildingId},
+                                 {"floorId", 0},
+                                 {"propertyId", propertyId},
+                                 {"holidayOpeningHours", nlohmann::json::array()},
+                                 {"longName", {{"en", "Building " + std::to_string(buildingId)}}}};
+    return nlohmann::json{{"syncId", "content-" + v},
+                          {"imageBaseUrl", "http://127.0.0.1/"},
+                          {"info", info},
+                          {"entities", entities}}
+        .dump();
+}
+
+}  // namespace
+
+const char* httpFaultName(HttpFault fault) {
+    switch (fault) {
+        case HttpFault::none:
+            return "none";
+        case HttpFault::error500:
+            return "http-500";
+        case HttpFault::stall:
+            return "http-stall";
+        case HttpFault::cutBody:
+            return "http-cut-body";
+    }
+    return "?";
+}
+
+uint64_t packageId(const std::string& bytes) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_ms_(stall_ms) {
+    server_ =
+        std::make_unique<StoreTest::VenueServer>(venue, std::nullopt, [this, &venue](httplib::Server& http) {
+            http.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+                const HttpFault fault = fault_.load();
+                if (fault == HttpFault::none) return httplib::Server::HandlerResponse::Unhandled;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    ++faultCounts_[fault];
+                }
+                switch (fault) {
+                    case HttpFault::error500:
+                        res.status = 500;
+                        break;
+                    case HttpFault::stall:
+                        std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
+                        res.status = 503;
+                        break;
+                    case HttpFault::cutBody:
+                        res.set_content_provider(kCutAnnounced, "application/octet-stream",
+                                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                                     if (offset >= kCutSent) return false;
+                                                     const std::string part(kCutSent, 'x');
+                                                     sink.write(part.data(), part.size());
+                                                     return true;
+                                                 });
+                        break;
+                    case HttpFault::none:
+                        break;
+                }
+                return httplib::Server::HandlerResponse::Handled;
+            });
+            http.Post(R"(/cms/v1/cms/property/(\d+)/building/(\d+))",
+                      [this, &venue](const httplib::Request& req, httplib::Response& res) {
+                          res.set_content(buildingEntities(venue, std::stoi(req.matches[1]),
+                                                           std::stoi(req.matches[2]), contentVersion_.load()),
+                                          "application/json");
+                          ++contentReplies_;
+                      });
+            http.Post(R"(/cms/v1/cms/property/(\d+)/categories)", [this](const httplib::Request&,
+                                                                         httplib::Response& res) {
+                res.set_content(
+                    nlohmann::json{{"syncId", "categories-" + std::to_string(contentVersion_.load())},
+                                   {"roots", nlohmann::json::array()},
+                                   {"categories", nlohmann::json::array()}}
+                        .dump(),
+                    "application/json");
+                ++contentReplies_;
+            });
+            http.Post(R"(/cms/v1/cms/property/(\d+)/sync)", [this](const httplib::Request&,
+                                                                   httplib::Response& res) {
+                res.set_content(
+                    nlohmann::json{{"syncId", "content-" + std::to_string(contentVersion_.load())}}.dump(),
+                    "application/json");
+            });
+            for (const char* path : kUploadPaths) {
+                http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
+                    // The uploader removes a package's file once it is accepted: the answer waits a moment
+                    // so that the day's watch of the folder reads every file first. The receipt is put down
+                    // to the moment the package arrived, when its sender was alive.
+                    const auto arrived = std::chrono::steady_clock::now();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptDelay_ms));
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        ++accepted_[packageId(req.body)];
+                        receipts_.push_back({packageId(req.body), arrived});
+                        ++acceptedByPath_[path];
+                    }
+                    res.status = 200;
+                    res.set_content("{}", "application/json");
+                });
+            }
+        });
+}
+
+FaultServer::~FaultServer() = default;
+
+std::string FaultServer::baseUrl() const { return server_->baseUrl(); }
+
+std::map<HttpFault, int64_t> FaultServer::faultCounts() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return faultCounts_;
+}
+
+std::map<uint64_t, int32_t> FaultServer::acceptedPackages() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return accepted_;
+}
+
+std::vector<FaultServer::Receipt> FaultServer::receipts() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return receipts_;
+}
+
+std::map<std::string, int32_t> FaultServer::acceptedByPath() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return acceptedByPath_;
+}
+
+}  // namespace Velnora::Day

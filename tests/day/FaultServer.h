@@ -1,0 +1,80 @@
+#pragma once
+
+// The day's loopback servers: the venue's positioning-data and file-storage servers (VenueServer), the
+// content server's building entities and property categories (a few shops per floor, under a content
+// version that the day moves on, so that the SDK syncs again), the analytics upload endpoints, and a
+// fault switch in front of every route. While a fault is on, each
+// request meets it: an answer 500, a stall past the client's time-out, or a reply whose body stops
+// half-way and whose connection then closes. The analytics endpoints accept a package with 200 and count
+// it by its body, so that a package received twice shows.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sdk/store/VenueDirectory.h"
+
+namespace Velnora::StoreTest {
+class VenueServer;
+}
+
+namespace Velnora::Day {
+
+// What the servers do to each request.
+enum class HttpFault : int32_t { none = 0, error500, stall, cutBody };
+
+// The name of a fault as the figures print it.
+const char* httpFaultName(HttpFault fault);
+
+// The identity of an analytics package: an FNV-1a hash of its bytes as stored and as posted.
+uint64_t packageId(const std::string& bytes);
+
+class FaultServer {
+  public:
+    // Serves `venue` (which must outlive the server); a stalled request is answered after `stall_ms`.
+    FaultServer(const VenueContents& venue, int32_t stall_ms);
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+
+    // "http://127.0.0.1:<port>".
+    std::string baseUrl() const;
+    // The fault every request meets from now on.
+    void setFault(HttpFault fault) { fault_.store(fault); }
+    // The content version the content server serves from now on.
+    void setContentVersion(int32_t version) { contentVersion_.store(version); }
+    // How many content replies were served whole.
+    int64_t contentReplies() const { return contentReplies_.load(); }
+    // How many requests met each fault so far.
+    std::map<HttpFault, int64_t> faultCounts() const;
+    // Each accepted analytics package by its id: how many times it was accepted.
+    std::map<uint64_t, int32_t> acceptedPackages() const;
+    // One acceptance of an analytics package: its id and when it was accepted.
+    struct Receipt {
+        uint64_t id = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    // Every acceptance so far, oldest first.
+    std::vector<Receipt> receipts() const;
+    // Accepted packages by upload path.
+    std::map<std::string, int32_t> acceptedByPath() const;
+
+  private:
+    const int32_t stall_ms_;
+    std::atomic<HttpFault> fault_{HttpFault::none};
+    std::atomic<int32_t> contentVersion_{0};
+    std::atomic<int64_t> contentReplies_{0};
+    mutable std::mutex mutex_;
+    std::map<HttpFault, int64_t> faultCounts_;
+    std::map<uint64_t, int32_t> accepted_;
+    std::vector<Receipt> receipts_;
+    std::map<std::string, int32_t> acceptedByPath_;
+    std::unique_ptr<StoreTest::VenueServer> server_;
+};
+
+}  // namespace Velnora::Day

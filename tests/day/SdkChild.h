@@ -1,0 +1,55 @@
+#pragma once
+
+// One life of the SDK in the day: a process started by the supervisor on the day's sandbox, which starts
+// the SDK as a host does (CoreApi::initialize in positioning mode, its servers on loopback) on a manual
+// engine clock set to the day's current time, then walks the day on: the real walks from the next one not
+// yet done, each fed through the bridge's public intake at its recorded pace in engine time, and the
+// quiet hours between them in coarse steps. At the day's end it lets the analytics uploader send what it
+// still holds. It reports to the supervisor in lines on a pipe, and may be killed at any moment.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velnora::Day {
+
+// What one child is asked to do.
+struct ChildPlan {
+    std::string sandbox;
+    std::string serverUrl;
+    // The walk folders (each with sensors.csv and radio.csv), walked in order, cycling.
+    std::vector<std::string> walkFolders;
+    // The day: its start and end (engine Unix ms), the number of walks in it, and the first walk this
+    // child walks.
+    int64_t dayStart_ms = 0;
+    int64_t dayEnd_ms = 0;
+    int32_t walks = 0;
+    int32_t firstWalk = 0;
+    // Where this child's manual clock starts.
+    int64_t start_ms = 0;
+    // The HTTP client's time-out for requests.
+    int32_t requestTimeout_ms = 2000;
+    // The file descriptor of the report pipe.
+    int32_t reportFd = 3;
+};
+
+// The command-line arguments that give `plan` to a child, and the plan they give; false on bad arguments.
+std::vector<std::string> childArguments(const ChildPlan& plan);
+bool readChildArguments(const std::vector<std::string>& arguments, ChildPlan& plan);
+
+// The engine Unix time at which walk `index` of the day starts.
+int64_t walkStart_ms(const ChildPlan& plan, int32_t index);
+
+// Runs the child's part of the day and ends the process: status 0 when the day was walked to its end and
+// the uploads drained, 4 when the SDK did not start, 1 on any other failure.
+[[noreturn]] void runChild(const ChildPlan& plan);
+
+// The resident memory of process `pid` ("self" for this one) from /proc: VmRSS and VmHWM in kB, 0 when
+// unreadable.
+struct ResidentMemory {
+    int64_t rss_kB = 0;
+    int64_t peak_kB = 0;
+};
+ResidentMemory residentMemory(const std::string& pid);
+
+}  // namespace Velnora::Day
