@@ -1,13 +1,17 @@
 #include "tests/day/SandboxChecks.h"
 
 #include <sqlite3.h>
-#include <zlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <string>
+
+#include "sdk/utility/VLGzip.h"
 
 namespace Velnora::Day {
 
@@ -48,22 +52,11 @@ std::string readAll(sqlite3* db, const std::string& sql, int64_t* rows,
     return error;
 }
 
-// Whether `bytes` is one whole gzip (or zlib) stream.
+// Whether `bytes` is one whole gzip (or zlib) stream, as the SDK's own reader unpacks it.
 bool inflatesWhole(const std::string& bytes) {
-    if (bytes.empty()) return false;
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    std::string out(1 << 16, '\0');
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = static_cast<uInt>(out.size());
-        rc = inflate(&stream, Z_NO_FLUSH);
-    }
-    inflateEnd(&stream);
-    return rc == Z_STREAM_END;
+    constexpr size_t kMostUnpacked = size_t{1} << 30;
+    return VLGzip::gunzip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kMostUnpacked)
+        .has_value();
 }
 
 std::string fileText(const fs::path& path) {
