@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "bridge/support/BridgeVelnoraCoreSyncApiStartup.h"
+#include "bridge/support/VLBridgeContent.h"
 #include "bridge/utils/VLIdentifierRange.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "platform/PlatformBundle.h"
@@ -13,6 +14,9 @@
 #include "sdk/api/VelnoraCoreApi.h"
 #include "sdk/api/core/VLCoreRequestSources.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/BridgeCMSManager.h"
+#include "sdk/content/CMSNetworkContent.h"
+#include "sdk/network/VLNetworkContentDelegate.h"
 #include "sdk/network/VLNetworkMapDataStore.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/platform-services/VLActivityManager.h"
@@ -140,6 +144,11 @@ void VelnoraCoreSyncApi::installSeams() {
     if (!VLNetworkRequestSources::installed())
         VLNetworkRequestSources::install(std::make_shared<VLCoreRequestSources>());
     BridgeSearchEntityContent::install();
+    // The content manager and the content store: without them the network client downloads content
+    // and hands it to nobody, so search, categories and the stored content stay empty.
+    if (!VLNetworkContentDelegate::installed())
+        VLNetworkContentDelegate::install(std::make_shared<CMSNetworkContent>());
+    if (!VLBridgeContent::installed()) BridgeCMSManager::install();
 }
 
 void VelnoraCoreSyncApi::setUpDataCapture(VLLanguageType languageType) {

@@ -13,7 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "bridge/support/BridgeCMSManagerMapData.h"
+#include "bridge/support/BridgeCMSManagerSearch.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
+#include "bridge/support/VLBridgeContent.h"
 #include "bridge/support/VLSearchEntityContent.h"
 #include "platform/PlatformBundle.h"
 #include "platform/PlatformDevice.h"
@@ -22,6 +25,7 @@
 #include "sdk/api/CoreInitCallback.h"
 #include "sdk/api/SetupController.h"
 #include "sdk/api/VelnoraCoreApi.h"
+#include "sdk/network/VLNetworkContentDelegate.h"
 #include "sdk/network/VLNetworkManager.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/platform-services/VLActivityManager.h"
@@ -108,6 +112,10 @@ class StartupFixture : public OrchestratorFixture {
         Velnora::BridgeVLCoreNotificationManager::install(nullptr);
         Velnora::VLNetworkRequestSources::install(nullptr);
         Velnora::VLSearchEntityContent::install(nullptr);
+        Velnora::VLNetworkContentDelegate::install(nullptr);
+        Velnora::VLBridgeContent::install(nullptr);
+        Velnora::BridgeCMSManagerSearch::install(nullptr);
+        Velnora::BridgeCMSManagerMapData::install(nullptr);
     }
 
     // The framework's information dictionary: "VLDatabaseVersion" = the JSON value `json`, or no such key.

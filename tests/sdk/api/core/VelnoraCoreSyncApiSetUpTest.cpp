@@ -21,13 +21,20 @@
 #include "sdk/api/SetupController.h"
 #include "sdk/api/VLCoreNotificationManager.h"
 #include "sdk/api/core/VLCoreRequestSources.h"
+#include "sdk/content/BridgeCMSManager.h"
+#include "sdk/content/CMSNetworkContent.h"
+#include "sdk/models/EntitiesResponse.h"
+#include "sdk/network/VLNetworkContentDelegate.h"
 #include "sdk/network/VLNetworkRequestSources.h"
 #include "sdk/network/VLUrlManager.h"
+#include "sdk/persistence/CMSBuildingDataManager.h"
+#include "sdk/persistence/CMSCoreDataStack.h"
 #include "sdk/search/BridgeSearchEntityContent.h"
 #include "tests/sdk/api/core/StartupFixture.h"
 #include "tests/sdk/network/LoopbackServer.h"
 #include "tests/sdk/store/StoreTestSupport.h"
 #include "tests/support/LogText.h"
+#include "tests/support/ReplyJson.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace Velnora {
@@ -290,6 +297,11 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseATo
         nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<BridgeSearchEntityContent>(VLSearchEntityContent::installed()),
               nullptr);
+    // The content manager and store take what the network client downloads, and answer the bridge.
+    EXPECT_NE(std::dynamic_pointer_cast<CMSNetworkContent>(VLNetworkContentDelegate::installed()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<const BridgeCMSManager>(VLBridgeContent::installed()), nullptr);
+    EXPECT_NE(BridgeCMSManagerSearch::installed(), nullptr);
+    EXPECT_NE(BridgeCMSManagerMapData::installed(), nullptr);
     // The request bodies take the engine's mode from the bridge and the stored versions from the store.
     const auto sources =
         std::dynamic_pointer_cast<VLCoreRequestSources>(VLNetworkRequestSources::installed());
@@ -316,11 +328,34 @@ TEST_F(VelnoraCoreSyncApiSetUpTest, TheSetUpInstallsTheSdksSeamsAndKeepsThoseATo
     BridgeVLCoreNotificationManager::install(notifications);
     const auto toolSources = std::make_shared<VLCoreRequestSources>();
     VLNetworkRequestSources::install(toolSources);
+    const auto toolContent = std::make_shared<CMSNetworkContent>();
+    VLNetworkContentDelegate::install(toolContent);
+    const auto toolBridgeContent = std::make_shared<BridgeCMSManager>();
+    VLBridgeContent::install(toolBridgeContent);
     VelnoraCoreSyncApi::resetSharedForTesting();
     setUp(OperationMode::Positioning);
     EXPECT_EQ(BridgeVelnoraCoreSyncApi::shared()->jsonDataForPropertyInfo(kStoredProperty), "tool's store");
     EXPECT_EQ(BridgeVLCoreNotificationManager::installed(), notifications);
     EXPECT_EQ(VLNetworkRequestSources::installed(), toolSources);
+    EXPECT_EQ(VLNetworkContentDelegate::installed(), toolContent);
+    EXPECT_EQ(VLBridgeContent::installed(), toolBridgeContent);
+}
+
+TEST_F(VelnoraCoreSyncApiSetUpTest, AfterTheSetUpABuildingsDownloadedContentIsSavedInTheContentStore) {
+    CMSCoreDataStack::resetSharedForTesting();
+    setUp(OperationMode::Positioning);
+    const auto reply = VelnoraCpp::TestSupport::decodeReply<EntitiesResponse>(
+        R"({"syncId":"s7","imageBaseUrl":"u","info":{"entityId":30,"buildingId":30,"floorId":0,)"
+        R"("holidayOpeningHours":[],"propertyId":3,"longName":{"en":"Mall"}},)"
+        R"("entities":[{"entityId":7,"buildingId":30,"floorId":300,"propertyId":3,)"
+        R"("holidayOpeningHours":[],"longName":{"en":"Shop"}}]})");
+    std::optional<bool> saved;
+    network_->saveBuildingEntitiesInDB(3, 30, reply, [&saved](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, true);
+    const auto record = CMSBuildingDataManager::shared()->fetchSyncId(3, 30);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->syncId, "s7");
+    CMSCoreDataStack::resetSharedForTesting();
 }
 
 class CoreApiStartTest : public StartupFixture {
