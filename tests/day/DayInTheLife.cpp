@@ -637,6 +637,12 @@ int runDay(const Options& options) {
         }
         check(whole,
               std::to_string(stores.size()) + " stores open, pass integrity_check and read whole" + figures);
+        const ContentStoreCheck content = checkContentStore(sandbox.string());
+        std::string contentProblems;
+        for (const std::string& problem : content.problems) contentProblems += "\n    " + problem;
+        check(content.buildings > 0 && content.problems.empty(),
+              "the content store holds whole saves: " + std::to_string(content.buildings) + " buildings, " +
+                  std::to_string(content.entities) + " entities" + contentProblems);
         const MapDataStoreCheck records = checkMapDataStore(sandbox.string());
         std::string problems;
         for (const std::string& problem : records.problems) problems += "\n    " + problem;

@@ -145,6 +145,15 @@ FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_m
                     "application/json");
                 ++contentReplies_;
             });
+            http.Post("/cms/v1/cms/categories/", [this](const httplib::Request&, httplib::Response& res) {
+                res.set_content(nlohmann::json{{"syncId", "global-" + std::to_string(contentVersion_.load())},
+                                               {"imageBaseUrl", "http://127.0.0.1/"},
+                                               {"roots", nlohmann::json::array()},
+                                               {"categories", nlohmann::json::array()}}
+                                    .dump(),
+                                "application/json");
+                ++contentReplies_;
+            });
             http.Post(R"(/cms/v1/cms/property/(\d+)/sync)", [this](const httplib::Request&,
                                                                    httplib::Response& res) {
                 res.set_content(

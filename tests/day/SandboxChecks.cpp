@@ -125,6 +125,45 @@ MapDataStoreCheck checkMapDataStore(const std::string& sandbox) {
     return check;
 }
 
+ContentStoreCheck checkContentStore(const std::string& sandbox) {
+    ContentStoreCheck check;
+    const fs::path path = fs::path(sandbox) / "Library" / "CMSDataModel2.sqlite";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        check.problems.push_back("Library/CMSDataModel2.sqlite does not open");
+        sqlite3_close(db);
+        return check;
+    }
+    // Per building record: its version, its entity rows, and those of another version.
+    const char* sql =
+        "SELECT b.propertyId, b.buildingId, b.syncId, "
+        "(SELECT COUNT(*) FROM StoreDO s WHERE s.propertyId = b.propertyId AND s.buildingId = b.buildingId), "
+        "(SELECT COUNT(*) FROM StoreDO s WHERE s.propertyId = b.propertyId AND s.buildingId = b.buildingId "
+        "AND s.syncId IS NOT b.syncId) FROM BuildingEntitiesDO b";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        check.problems.push_back(std::string("the content store's records do not read: ") +
+                                 sqlite3_errmsg(db));
+    } else {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++check.buildings;
+            const std::string building = std::to_string(sqlite3_column_int64(statement, 0)) + ":" +
+                                         std::to_string(sqlite3_column_int64(statement, 1));
+            const int64_t entities = sqlite3_column_int64(statement, 3);
+            const int64_t otherVersion = sqlite3_column_int64(statement, 4);
+            check.entities += entities;
+            if (entities == 0)
+                check.problems.push_back("building " + building + " has its record but no entity");
+            if (otherVersion > 0)
+                check.problems.push_back("building " + building + ": " + std::to_string(otherVersion) +
+                                         " entities of another content version than its record's");
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return check;
+}
+
 std::vector<StoreCheck> checkStores(const std::string& sandbox) {
     std::vector<StoreCheck> checks;
     std::error_code error;

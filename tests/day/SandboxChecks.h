@@ -35,6 +35,16 @@ struct MapDataStoreCheck {
 };
 MapDataStoreCheck checkMapDataStore(const std::string& sandbox);
 
+// The content store ("Library/CMSDataModel2.sqlite"): each building's saved record and its entities, which
+// a save writes in one transaction, so every entity row of a building carries its record's content
+// version. The problems found, one line each.
+struct ContentStoreCheck {
+    int64_t buildings = 0;
+    int64_t entities = 0;
+    std::vector<std::string> problems;
+};
+ContentStoreCheck checkContentStore(const std::string& sandbox);
+
 // The files under `sandbox` that a write left behind: temporary files of atomic writes and downloads
 // (".<name>.XXXXXX", ".<name>.part<n>"), "*.tmp" files and SQLite rollback journals.
 std::vector<std::string> leftoverTemporaryFiles(const std::string& sandbox);
