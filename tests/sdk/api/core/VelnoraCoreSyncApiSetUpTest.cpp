@@ -429,9 +429,14 @@ TEST_F(CoreApiStartTest, AStartWithoutASandboxRootWarnsOnceAndOneWithARootNever)
     const std::string warning =
         "No sandbox root is set (PlatformSandbox::setRoot): the SDK keeps its files in";
     PlatformSandbox::reset();
+    // Without a root the SDK's folders go in the working folder: a scratch one, so none is left behind.
+    const std::filesystem::path working = std::filesystem::current_path();
+    VelnoraCpp::TestSupport::ScratchFolder scratch{"velnora-start-cwd"};
+    std::filesystem::current_path(scratch.path());
     const std::string unset = startTwice();
     EXPECT_EQ(VelnoraCpp::TestSupport::countOf(unset, warning), 1U);
     EXPECT_NE(unset.find(std::filesystem::current_path().string()), std::string::npos);
+    std::filesystem::current_path(working);
 
     VelnoraCpp::TestSupport::ScratchFolder root{"velnora-start-root"};
     PlatformSandbox::setRoot(root.string());
