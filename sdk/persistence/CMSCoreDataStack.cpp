@@ -176,7 +176,10 @@ void CMSCoreDataStack::setUpSchema(StoreConnection& writer, int storedVersion) {
     for (const char* statement : kSchema) writer.exec(statement);
     // Files from before the version number was kept may lack the property row's later columns.
     if (storedVersion < 1) addMissingPropertyColumns(writer);
-    writer.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    // Written only when it changes: an up-to-date store then opens without a write, which a full disk
+    // would refuse.
+    if (storedVersion != kSchemaVersion)
+        writer.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
 std::shared_ptr<ObjectStore> CMSCoreDataStack::persistentContainer() {

@@ -427,7 +427,9 @@ bool VLCoreDataController::openStore() {
             db.exec(kSchema);
             if (version == 1) migrateFromVersion1(db);
             db.exec(kLateIndexes);
-            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+            // Written only when it changes: an up-to-date store then opens without a write, which a full
+            // disk would refuse.
+            if (version != kSchemaVersion) db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         },
         error);
     if (!store_) {

@@ -1,6 +1,6 @@
 // The content store's stack: a file it cannot open is reported once and kept as the reason every later
-// operation fails; a file of a newer schema is refused untouched; a store assigned to the stack takes
-// every later operation.
+// operation fails; a file of a newer schema is refused untouched; an up-to-date file opens without a write; a
+// store assigned to the stack takes every later operation.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,22 @@ TEST_F(ContentStoreStackTest, AFileOfANewerSchemaIsRefusedAndLeftAsItWas) {
     EXPECT_NE(CMSCoreDataStack::shared()->loadError()->find("newer"), std::string::npos);
     EXPECT_EQ(column("PRAGMA user_version"), Strings{std::to_string(CMSCoreDataStack::kSchemaVersion + 1)});
     EXPECT_EQ(column("SELECT name FROM sqlite_master"), Strings{"Later"});
+}
+
+TEST_F(ContentStoreStackTest, AnUpToDateStoreOpensWithoutCommittingAWrite) {
+    // A full disk refuses every write: a store that needs no change must still open.
+    const std::string path = (folder_ / "content.sqlite").string();
+    std::string error;
+    ASSERT_NE(ObjectStore::open(path, &CMSCoreDataStack::setUpSchema, error), nullptr) << error;
+    SQLite::Database watcher(path, SQLite::OPEN_READONLY);
+    const auto committed = [&watcher] { return watcher.execAndGet("PRAGMA data_version").getInt64(); };
+    const int64_t before = committed();
+    ASSERT_NE(ObjectStore::open(path, &CMSCoreDataStack::setUpSchema, error), nullptr) << error;
+    EXPECT_EQ(committed(), before);
+    EXPECT_EQ(watcher.execAndGet("PRAGMA user_version").getInt(), CMSCoreDataStack::kSchemaVersion);
+    // The watcher does see another connection's commit.
+    SQLite::Database(path, SQLite::OPEN_READWRITE).exec("CREATE TABLE Probe (value INTEGER)");
+    EXPECT_NE(committed(), before);
 }
 
 TEST_F(ContentStoreStackTest, AnAssignedStoreTakesEveryLaterOperation) {

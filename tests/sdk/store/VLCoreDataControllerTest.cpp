@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -102,6 +104,19 @@ TEST_F(StoreBeforeOpen, AFileThatIsNotAStoreLeavesTheStoreClosed) {
     EXPECT_FALSE(store().isOpen());
     EXPECT_NE(log.find("Error migrating store: "), std::string::npos);
     EXPECT_TRUE(store().getPropertyData(1)->getDataMap().empty());
+}
+
+TEST_F(StoreBeforeOpen, AnUpToDateStoreOpensWithoutCommittingAWrite) {
+    // A full disk refuses every write: a store that needs no change must still open.
+    SQLite::Database watcher(databasePath(), SQLite::OPEN_READONLY);
+    const auto committed = [&watcher] { return watcher.execAndGet("PRAGMA data_version").getInt64(); };
+    const int64_t before = committed();
+    reopen();
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(committed(), before);
+    // The watcher does see another connection's commit.
+    execute("CREATE TABLE Probe (value INTEGER)");
+    EXPECT_NE(committed(), before);
 }
 
 using PropertyInfos = StoreFixture;
