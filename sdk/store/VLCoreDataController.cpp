@@ -646,6 +646,7 @@ VLCoreDataController::Versions VLCoreDataController::getBuildingVersion(int64_t 
 
 void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData>& infos) {
     constexpr char kFunction[] = "insertOrUpdateProperty(infos:)";
+    bool fetched = false;
     const bool saved = write(kFunction, [&](StoreConnection& db) {
         std::vector<std::pair<int64_t, int64_t>> rows;  // (row id, property id)
         {
@@ -656,6 +657,7 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
             while (all.executeStep())
                 rows.emplace_back(all.getColumn(0).getInt64(), all.getColumn(1).getInt64());
         }
+        fetched = true;
         for (const auto& [row, propertyId] : rows) {
             VLPrint::p(VLPrint::Level::verbose, __FILE__, kFunction, __LINE__,
                        "Core Data : Attempting to save %lld", static_cast<long long>(propertyId));
@@ -672,9 +674,11 @@ void VLCoreDataController::insertOrUpdateProperty(const std::map<int64_t, VLData
         }
         return true;
     });
-    if (!saved) return;
-    removeUnnamedPayloadFiles();
-    propertyInfosUpdated_.store(true);
+    // Once the stored rows could be read the infos may be handed out, whatever the save reported: a save
+    // that failed (a full disk) rolled back to the infos stored before, which the engine can still start
+    // from.
+    if (fetched) propertyInfosUpdated_.store(true);
+    if (saved) removeUnnamedPayloadFiles();
 }
 
 std::optional<std::map<int64_t, VLData>> VLCoreDataController::storedDescriptions(const char* function) {

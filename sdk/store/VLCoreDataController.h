@@ -106,7 +106,8 @@ class VLCoreDataController final : public BridgeVLCoreDataControllerInterface {
     // Replaces the stored property descriptions: every property row whose id is not a key of `infos` is
     // deleted with everything under it (the category tree's owner row is no property and stays); each key
     // gets (a row with version -1 when new, and) one description holding its bytes. Sets
-    // `propertyInfosUpdated` once the replacement has been saved.
+    // `propertyInfosUpdated` once the stored rows were read, whether or not the save then succeeded (a
+    // failed save keeps the descriptions stored before).
     void insertOrUpdateProperty(const std::map<int64_t, VLData>& infos);
     // The stored descriptions by property id; nothing while `propertyInfosUpdated` is false.
     std::shared_ptr<VLObjectDataMap> getPropertyInfos();

@@ -172,6 +172,15 @@ TEST_F(PropertyInfos, TheListWaitsForTheFlagWhileOneDescriptionIsReadFromTheStor
     EXPECT_EQ(*store().getPropertyInfoJsonList(), std::vector<std::string>{R"({"id":5})"});
 }
 
+TEST_F(PropertyInfos, AReplacementThatCannotBeSavedHandsOutTheDescriptionsStoredBefore) {
+    store().insertOrUpdateProperty({{5, dataOf(bytesOf(R"({"id":5})"))}});
+    reopen();  // a new process, whose first replacement cannot be saved (a full disk refuses it)
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON DataObject BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    captureStdout([] { store().insertOrUpdateProperty({{6, dataOf(bytesOf(R"({"id":6})"))}}); });
+    EXPECT_TRUE(store().propertyInfosUpdated());
+    EXPECT_EQ(*store().getPropertyInfoJsonList(), std::vector<std::string>{R"({"id":5})"});
+}
+
 TEST_F(PropertyInfos, ADescriptionThatIsNotUtf8IsLeftOutOfTheTextsButKeptAsBytes) {
     const Bytes notUtf8{'{', 0xC3, 0x28, '}'};
     store().insertOrUpdateProperty({{5, dataOf(notUtf8)}, {6, dataOf(bytesOf("{}"))}});
