@@ -23,9 +23,9 @@ class RssClusterMap;
 // A venue holds hundreds of thousands of records, so there is no node or bucket per record.
 //
 // Invariant: each cluster id appears once (the last of a repeated id in the message wins). The walk
-// order is the one a std::unordered_map filled with the message's entries in turn walks in, the order
-// in which the fingerprint scoring and the hand-off have always met the clusters: their sums and their
-// ties depend on it, so it is kept exactly.
+// order is the one a std::unordered_map filled with the message's entries in turn walks in: the
+// fingerprint scoring, the beacon tallies and the hand-off meet the clusters in it, and their sums and
+// ties depend on it.
 //
 // Built once by its transmitter map and read-only afterwards; any thread may read it.
 class RssClusterTable {
