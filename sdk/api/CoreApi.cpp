@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "bridge/support/VLServiceSlot.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
@@ -57,7 +58,8 @@ bool CoreApi::useLocalVenue(const std::string& path, std::vector<std::string>& p
     VLPrint::p(VLPrint::Level::debug, __FILE__, "useLocalVenue(_:)", __LINE__,
                "Map data comes from the local venue %s: %zu properties, %zu buildings", path.c_str(),
                contents->descriptions.size(), contents->buildings.size());
-    BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(std::make_shared<VenueMapDataStore>(*contents));
+    BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(
+        std::make_shared<VenueMapDataStore>(std::move(*contents)));
     return true;
 }
 

@@ -14,8 +14,8 @@ const typename Map::mapped_type* find(const Map& map, int64_t id) {
 
 }  // namespace
 
-VenueMapDataStore::VenueMapDataStore(const VenueContents& contents)
-    : descriptions_(contents.descriptions),
+VenueMapDataStore::VenueMapDataStore(VenueContents contents)
+    : descriptions_(std::move(contents.descriptions)),
       properties_(storedOf(contents.properties)),
       buildings_(storedOf(contents.buildings)) {
     for (const std::string& text : descriptions_) {
@@ -25,12 +25,14 @@ VenueMapDataStore::VenueMapDataStore(const VenueContents& contents)
 }
 
 std::map<int64_t, VenueMapDataStore::Stored> VenueMapDataStore::storedOf(
-    const std::map<int32_t, StoredMapData>& all) {
+    std::map<int32_t, StoredMapData>& all) {
     std::map<int64_t, Stored> stored;
-    for (const auto& [id, data] : all) {
+    for (auto& [id, data] : all) {
         auto files = std::make_shared<VLObjectDataMap::DataMap>();
-        for (const auto& [code, bytes] : data.items)
+        for (auto& [code, bytes] : data.items) {
             files->emplace(code, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+            std::string().swap(bytes);
+        }
         stored.emplace(id, Stored{std::move(files), data.version});
     }
     return stored;

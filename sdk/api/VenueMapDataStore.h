@@ -20,8 +20,9 @@ namespace Velnora {
 
 class VenueMapDataStore : public BridgeVelnoraCoreSyncApiMapData {
   public:
-    // Copies what `contents` holds (each file's bytes once).
-    explicit VenueMapDataStore(const VenueContents& contents);
+    // Takes `contents` over: each file's bytes move into the store's own form one file at a time, each
+    // text freed once converted, so that a venue's bytes are never held twice.
+    explicit VenueMapDataStore(VenueContents contents);
 
     std::optional<std::vector<std::string>> jsonDataForPropertyInfos() override;
     std::optional<std::string> jsonDataForPropertyInfo(int64_t propertyId) override;
@@ -40,7 +41,7 @@ class VenueMapDataStore : public BridgeVelnoraCoreSyncApiMapData {
         std::shared_ptr<const VLObjectDataMap::DataMap> files;
         int64_t version = -1;
     };
-    static std::map<int64_t, Stored> storedOf(const std::map<int32_t, StoredMapData>& all);
+    static std::map<int64_t, Stored> storedOf(std::map<int32_t, StoredMapData>& all);
 
     const std::vector<std::string> descriptions_;
     std::map<int64_t, std::string> descriptionById_;

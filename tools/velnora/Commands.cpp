@@ -143,7 +143,7 @@ std::string floorTitle(int32_t buildingId, int32_t floorId, const VelnoraCpp::Bu
 }
 
 // The venue's floors drawn from the map data the engine holds after the run.
-std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
+std::vector<FloorDrawing> floorDrawings(const VenueListing& venue) {
     std::vector<FloorDrawing> floors;
     VelnoraCpp::MapDataManager* maps = VelnoraCpp::MapDataManager::getInstance();
     FloorDrawing outdoor;
@@ -188,7 +188,7 @@ std::vector<FloorDrawing> floorDrawings(const VenueContents& venue) {
 }
 
 // Writes the outputs of a run and prints its summary; the exit status.
-int finishRun(TrackRecorder& track, const VenueContents& venue, const Options& options,
+int finishRun(TrackRecorder& track, const VenueListing& venue, const Options& options,
               const std::optional<std::vector<TruthRow>>& truth, const std::string& counts, std::ostream& out,
               std::ostream& err) {
     std::vector<TrackRow> rows = track.rows();
@@ -284,7 +284,7 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
         }
     };
 
-    const VenueContents& contents = directory.contents();
+    const VenueListing& contents = directory.listing();
     TrackRecorder track;
     SessionOptions session;
     session.pace = Pace::Fast;
@@ -319,7 +319,7 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
             out << ": no map data\n";
             fail(propertyFolder + "/: missing");
         } else {
-            out << ": map data version " << stored->second.version << ", " << stored->second.items.size()
+            out << ": map data version " << stored->second.version << ", " << stored->second.files
                 << " items\n";
             printFiles(propertyFolder, "    ");
             if (!maps->getOrDownloadPropertyData(*id)) refused(propertyFolder, "property's map data");
@@ -346,8 +346,7 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
                 fail(buildingFolder + "/: missing");
                 continue;
             }
-            out << "; map data version " << data->second.version << ", " << data->second.items.size()
-                << " items\n";
+            out << "; map data version " << data->second.version << ", " << data->second.files << " items\n";
             printFiles(buildingFolder, "      ");
             if (!maps->getOrDownloadBuildingDataUi(buildingId) ||
                 !maps->getOrDownloadBuildingDataPos(buildingId))
@@ -515,7 +514,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return 1;
     }
     // Positions were stamped with engine time: the recorder subtracts the offset on reading.
-    return finishRun(track, directory.contents(), options, truth, counts, out, err);
+    return finishRun(track, directory.listing(), options, truth, counts, out, err);
 }
 
 int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -566,7 +565,7 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
         engine.runUntil([&](double now_ms) { return now_ms >= start_ms + walk_ms; }, limit, {});
         engine.stop();
     }
-    return finishRun(track, directory.contents(), options, truth, "", out, err);
+    return finishRun(track, directory.listing(), options, truth, "", out, err);
 }
 
 }  // namespace Velnora::Tools

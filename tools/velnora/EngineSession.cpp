@@ -64,7 +64,7 @@ EngineSession::EngineSession(VenueDirectory& venue, TrackRecorder& track, const 
     VLVelnoraTestingKey::reset();
     VLVelnoraLibTesting::setRecordings({recordings.sensors, recordings.radio, recordings.peers});
 
-    store_ = std::make_shared<VenueMapDataStore>(venue.contents());
+    store_ = venue.store();
     const std::shared_ptr<BridgeVelnoraCoreSyncApi> api = BridgeVelnoraCoreSyncApi::shared();
     api->setMapDataStore(store_);
     api->setStartupHandlers({[&track] { track.recordInitialisation("success"); },
@@ -177,7 +177,7 @@ void EngineSession::loadVenueMaps() {
         const VelnoraCpp::SerialScheduler::Turn turn;
         VelnoraCpp::MapDataManager* maps = facade().getMapDataManager();
         if (maps != nullptr) {
-            for (const auto& [buildingId, data] : venue_.contents().buildings)
+            for (const auto& [buildingId, data] : venue_.listing().buildings)
                 maps->getOrDownloadBuildingDataUi(buildingId);
         }
     }

@@ -7,55 +7,72 @@ namespace Velnora::Tools {
 
 namespace {
 
-VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> itemsOf(const StoredMapData& data) {
+VenueListing listingOf(const VenueContents& contents) {
+    VenueListing listing;
+    listing.descriptions = contents.descriptions;
+    for (const auto& [id, data] : contents.properties)
+        listing.properties[id] = {data.version, data.items.size()};
+    for (const auto& [id, data] : contents.buildings)
+        listing.buildings[id] = {data.version, data.items.size()};
+    return listing;
+}
+
+// The engine's copy of the files of `stored`, entered in the order of their codes.
+VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> itemsOf(const VLObjectDataMap& stored) {
     VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
-    for (const auto& [code, bytes] : data.items)
-        items.set(code, std::make_shared<VelnoraCpp::ByteArray>(bytes.data(), bytes.size()));
+    const std::shared_ptr<const VLObjectDataMap::DataMap> files = stored.dataMap();
+    if (!files) return items;
+    const std::map<int32_t, VLData> byCode(files->begin(), files->end());
+    for (const auto& [code, bytes] : byCode) {
+        items.set(code, bytes ? std::make_shared<VelnoraCpp::ByteArray>(*bytes)
+                              : std::make_shared<VelnoraCpp::ByteArray>());
+    }
     return items;
+}
+
+// The stored version of a listed entry; -1 when `id` is not listed.
+int32_t versionOf(const std::map<int32_t, VenueListing::Entry>& entries, int32_t id) {
+    const auto found = entries.find(id);
+    return found == entries.end() ? -1 : found->second.version;
 }
 
 }  // namespace
 
-VenueDirectory::VenueDirectory(VenueContents contents) : contents_(std::move(contents)) {
-    for (const std::string& text : contents_.descriptions) {
-        if (const std::optional<int32_t> id = descriptionPropertyId(text))
-            descriptionById_.emplace(*id, text);
-    }
-}
+VenueDirectory::VenueDirectory(VenueContents contents)
+    : listing_(listingOf(contents)), store_(std::make_shared<VenueMapDataStore>(std::move(contents))) {}
 
 void VenueDirectory::populatePropertyInfoJsonList(std::vector<std::string>& out) {
-    out = contents_.descriptions;
+    out = listing_.descriptions;
 }
 
 std::string VenueDirectory::getPropertyInfoJson(int32_t propertyId) {
-    const auto found = descriptionById_.find(propertyId);
-    return found == descriptionById_.end() ? std::string() : found->second;
+    return store_->jsonDataForPropertyInfo(propertyId).value_or(std::string());
 }
 
 int32_t VenueDirectory::getPropertyData(int32_t propertyId,
                                         VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>* out) {
-    const auto found = contents_.properties.find(propertyId);
-    if (found == contents_.properties.end() || out == nullptr) return -1;
-    *out = itemsOf(found->second);
-    return found->second.version;
+    const std::shared_ptr<VLObjectDataMap> stored = store_->objectDataMapForPropertyData(propertyId);
+    if (!stored || out == nullptr) return -1;
+    *out = itemsOf(*stored);
+    return versionOf(listing_.properties, propertyId);
 }
 
 int32_t VenueDirectory::getBuildingData(int32_t buildingId, VelnoraCpp::BuildingDataType /*part*/,
                                         VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray>* out) {
-    const auto found = contents_.buildings.find(buildingId);
-    if (found == contents_.buildings.end() || out == nullptr) return -1;
-    *out = itemsOf(found->second);
-    return found->second.version;
+    const std::shared_ptr<VLObjectDataMap> stored = store_->objectDataMapForBuildingData(buildingId);
+    if (!stored || out == nullptr) return -1;
+    *out = itemsOf(*stored);
+    return versionOf(listing_.buildings, buildingId);
 }
 
-bool VenueDirectory::downloadPropertyList() { return !contents_.descriptions.empty(); }
+bool VenueDirectory::downloadPropertyList() { return !listing_.descriptions.empty(); }
 
 bool VenueDirectory::downloadPropertyData(int32_t propertyId) {
-    return contents_.properties.contains(propertyId);
+    return listing_.properties.contains(propertyId);
 }
 
 bool VenueDirectory::downloadBuildingData(int32_t buildingId) {
-    return contents_.buildings.contains(buildingId);
+    return listing_.buildings.contains(buildingId);
 }
 
 bool VenueDirectory::downloadBuildingCalibrationHexs(int32_t /*buildingId*/) { return false; }

@@ -5,8 +5,10 @@
 // the directory holds what it asks for (the data is already in the store) and fails otherwise: nothing
 // is fetched from anywhere.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,16 +16,33 @@
 #include "engine/swig-bridge/NetworkCallback.h"
 #include "engine/utils/data-structures/ByteArray.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "sdk/api/VenueMapDataStore.h"
 #include "sdk/store/VenueDirectory.h"
 
 namespace Velnora::Tools {
 
+// What a venue directory lists, without the files' bytes: the property descriptions (in file order) and,
+// for each property and building, its stored version and its number of files.
+struct VenueListing {
+    struct Entry {
+        int32_t version = 0;
+        size_t files = 0;
+    };
+    std::vector<std::string> descriptions;
+    std::map<int32_t, Entry> properties;
+    std::map<int32_t, Entry> buildings;
+};
+
 // The store and downloads of a loaded venue directory, as the engine's callbacks.
 class VenueDirectory : public VelnoraCpp::DatabaseCallback, public VelnoraCpp::NetworkCallback {
   public:
+    // Takes `contents` over; their bytes end up in the store alone (see store()).
     explicit VenueDirectory(VenueContents contents);
 
-    const VenueContents& contents() const { return contents_; }
+    const VenueListing& listing() const { return listing_; }
+    // The directory as the SDK's map-data store, which holds the files' bytes: the engine's callbacks
+    // below read them from it, and a session through the host bridge installs it as it is.
+    const std::shared_ptr<VenueMapDataStore>& store() const { return store_; }
 
     // ---- DatabaseCallback
     void populatePropertyInfoJsonList(std::vector<std::string>& out) override;
@@ -40,9 +59,9 @@ class VenueDirectory : public VelnoraCpp::DatabaseCallback, public VelnoraCpp::N
     bool downloadBuildingCalibrationHexs(int32_t buildingId) override;
 
   private:
-    // Never changed after construction, so every engine thread may read it without a lock.
-    const VenueContents contents_;
-    std::map<int32_t, std::string> descriptionById_;
+    // Never changed after construction, so every engine thread may read them without a lock.
+    const VenueListing listing_;
+    const std::shared_ptr<VenueMapDataStore> store_;
 };
 
 }  // namespace Velnora::Tools

@@ -249,10 +249,8 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
                                                                        const RssCalcParams& calcParams,
                                                                        const std::string& tag, int floorId,
                                                                        const ClusterProbResults& scores) {
-    const std::shared_ptr<FloorRssClusterPriorMap> priorMap =
-        type == Common::RSS_WIFI  ? rssMap.getWifiRssPriorMap()
-        : type == Common::RSS_BLE ? rssMap.getBleRssPriorMap()
-                                  : nullptr;
+    // Read in place: a scan copies none of the floor's priors.
+    const FloorRssClusterPriorMap* const priorMap = rssMap.findRssPriorMap(type);
     const std::shared_ptr<const RssOptimizedParamsBayesian> bayesian =
         calcParams.getBayesianParamsForFloor(floorId);
     if (priorMap == nullptr || bayesian == nullptr) {
@@ -264,7 +262,7 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
         getRelevantClusters_RelativeTh(scores, Prob(bayesian->getRelativeProbThreshold()));
     const float priorTh = bayesian->getPriorRelativeProbThreshold();
     const bool allPriors = priorMap->getMinRelativePriorProb_th() >= priorTh;
-    const HashMap<int32_t, RssClusterPriors> priors = priorMap->getRssPriorMap();
+    const HashMap<int32_t, RssClusterPriors>& priors = priorMap->getHeldRssPriorMap();
 
     // Probabilities are carried relative to q's best score, so that neither a very low score underflows
     // nor a target that collects mass from several sources overflows a probability's range.
@@ -275,26 +273,32 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
         if (entry == nullptr) continue;
         const double p = std::exp(static_cast<double>(entry->getLogProb().get()) - shift);
         const std::shared_ptr<RssClusterPriors> clusterPriors = priors.get(clusterId);
-        HashMap<int32_t, float> targets;
+        // All of a source's priors are read in place; only a filtered subset is a map of its own.
+        HashMap<int32_t, float> filtered;
+        const HashMap<int32_t, float>* targets = &filtered;
         double sum = 0.0;
         bool usable = clusterPriors != nullptr;
         if (usable) {
-            targets = allPriors ? clusterPriors->getPriors() : clusterPriors->getRelevantPriors(priorTh);
+            if (allPriors) {
+                targets = &clusterPriors->getHeldPriors();
+            } else {
+                filtered = clusterPriors->getRelevantPriors(priorTh);
+            }
             double weights = 0.0;
-            for (const auto& [target, weight] : targets) {
+            for (const auto& [target, weight] : *targets) {
                 // Map data: a missing, negative or non-finite weight makes the source's priors unusable.
                 if (weight == nullptr || !std::isfinite(*weight) || *weight < 0.0f) usable = false;
                 if (weight != nullptr) weights += *weight;
             }
             sum = allPriors ? clusterPriors->getSumOfPriors() : weights;
-            usable = usable && !targets.empty() && std::isfinite(sum) && sum > 0.0;
+            usable = usable && !targets->empty() && std::isfinite(sum) && sum > 0.0;
         }
         if (!usable) {
             // A source without usable priors keeps its own probability.
             initOrAddToClusterProb(clusterId, accumulated, p, 1.0);
             continue;
         }
-        for (const auto& [target, weight] : targets)
+        for (const auto& [target, weight] : *targets)
             initOrAddToClusterProb(target, accumulated, p, *weight / sum);
     }
 

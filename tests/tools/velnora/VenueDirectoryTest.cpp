@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Velnora::Tools {
 namespace {
@@ -66,6 +67,46 @@ TEST_F(VenueDirectoryTest, WrittenContentsReadBackAndServeTheEngine) {
     EXPECT_TRUE(store.downloadBuildingData(40));
     EXPECT_FALSE(store.downloadBuildingData(41));
     EXPECT_FALSE(store.downloadBuildingCalibrationHexs(40));
+}
+
+TEST_F(VenueDirectoryTest, TheEnginesCallbacksAndTheBridgesStoreServeOneCopyOfTheBytes) {
+    const VenueContents expected = sample();
+    const VenueDirectory venue(expected);
+    // The listing keeps what the command prints, without the bytes.
+    EXPECT_EQ(venue.listing().descriptions, expected.descriptions);
+    ASSERT_EQ(venue.listing().properties.count(4), 1u);
+    EXPECT_EQ(venue.listing().properties.at(4).version, 12);
+    EXPECT_EQ(venue.listing().properties.at(4).files, 2u);
+    ASSERT_EQ(venue.listing().buildings.count(40), 1u);
+    EXPECT_EQ(venue.listing().buildings.at(40).files, 1u);
+
+    // Every request hands out the store's own buffers: nothing is copied per request, and nothing else
+    // holds the bytes.
+    const auto first = venue.store()->objectDataMapForPropertyData(4);
+    const auto second = venue.store()->objectDataMapForPropertyData(4);
+    ASSERT_TRUE(first && second && first->dataMap() && second->dataMap());
+    ASSERT_EQ(first->dataMap()->size(), 2u);
+    for (const auto& [code, bytes] : expected.properties.at(4).items) {
+        SCOPED_TRACE(code);
+        const VLData held = first->dataMap()->at(code);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(std::string(held->begin(), held->end()), bytes);
+        EXPECT_EQ(second->dataMap()->at(code), held) << "the same buffer on every request";
+    }
+
+    // The engine's callback copies those bytes, byte for byte.
+    VenueDirectory engineSide(expected);
+    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
+    EXPECT_EQ(engineSide.getPropertyData(4, &items), 12);
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& [code, bytes] : expected.properties.at(4).items) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(items.get(code));
+        const std::vector<char> copied = items.get(code)->getCharArray();
+        EXPECT_EQ(std::string(copied.begin(), copied.end()), bytes);
+    }
+    EXPECT_EQ(venue.store()->objectDataMapForBuildingData(41), nullptr);
+    EXPECT_EQ(engineSide.getBuildingData(41, VelnoraCpp::BuildingDataType{}, &items), -1);
 }
 
 TEST_F(VenueDirectoryTest, AFaultyDirectoryIsRefusedWithTheFileAndTheReason) {

@@ -34,6 +34,12 @@ std::shared_ptr<FloorRssClusterPriorMap> FloorRssClusterMap::getBleRssPriorMap()
     return std::make_shared<FloorRssClusterPriorMap>(bleRssPriorMap_);
 }
 
+const FloorRssClusterPriorMap* FloorRssClusterMap::findRssPriorMap(Common::RssType type) const {
+    if (type == Common::RSS_WIFI) return &wifiRssPriorMap_;
+    if (type == Common::RSS_BLE) return &bleRssPriorMap_;
+    return nullptr;
+}
+
 HashSet<int32_t> FloorRssClusterMap::getClusterIds(const std::vector<std::shared_ptr<RssData>>& scan) const {
     HashSet<int32_t> clusterIds;
     if (rssClusterMap_.empty() || scan.empty()) return clusterIds;

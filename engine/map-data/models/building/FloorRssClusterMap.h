@@ -51,6 +51,9 @@ class FloorRssClusterMap : public IZone {
     std::shared_ptr<FloorRssClusterPriorMap> getWifiRssPriorMap() const;
     // A new copy of the BLE prior map on every call; the copy shares the priors objects.
     std::shared_ptr<FloorRssClusterPriorMap> getBleRssPriorMap() const;
+    // The held prior map of `type` (Wi-Fi or BLE) itself, for readers that copy nothing per scan; null
+    // for any other type. Valid as long as this floor map lives.
+    const FloorRssClusterPriorMap* findRssPriorMap(Common::RssType type) const;
     // The ids of every cluster in which a transmitter of `scan` has a fingerprint on this floor (the
     // union over the scan's BSSIDs); null entries and unknown BSSIDs add nothing.
     HashSet<int32_t> getClusterIds(const std::vector<std::shared_ptr<RssData>>& scan) const;

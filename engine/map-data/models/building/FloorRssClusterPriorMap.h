@@ -46,6 +46,8 @@ class FloorRssClusterPriorMap : public IZone {
     float getMinRelativePriorProb_th() const { return minRelativePriorProbTh_; }
     // A copy of the priors by cluster id (sharing the priors objects).
     HashMap<int32_t, RssClusterPriors> getRssPriorMap() const { return rssPriorMap_; }
+    // The priors by cluster id themselves, without a copy; valid as long as this map lives.
+    const HashMap<int32_t, RssClusterPriors>& getHeldRssPriorMap() const { return rssPriorMap_; }
     // The whole prior map (a copy) when `threshold` <= the minimum threshold or within 1e-5 of it;
     // otherwise new priors per cluster holding only the priors strictly greater than `threshold`, each
     // with the sum of the kept priors.

@@ -5,7 +5,7 @@
 
 #include "engine/core/models/interfaces/IZone.h"
 #include "engine/map-data/models/general/RssCluster.h"
-#include "engine/utils/data-structures/HashMap.h"
+#include "engine/map-data/models/general/RssClusterTable.h"
 
 namespace PositioningProto {
 class RssClusterMap;
@@ -38,12 +38,12 @@ class RssClusterMap : public IZone {
     // The transmitter's identifier, as the caller gave it.
     const std::string& getBssid() const { return bssid_; }
     // The statistics by cluster id.
-    const HashMap<int32_t, RssCluster>& getRssClusters() const { return rssClusters_; }
+    const RssClusterTable& getRssClusters() const { return rssClusters_; }
 
   private:
     const FloorRssClusterMap* parent_;
     std::string bssid_;
-    HashMap<int32_t, RssCluster> rssClusters_;
+    RssClusterTable rssClusters_;
 };
 
 }  // namespace VelnoraCpp

@@ -40,6 +40,8 @@ class RssClusterPriors : public IZone {
     int32_t getClusterId() const { return clusterId_; }
     // A copy of the priors by cluster id (sharing the values).
     HashMap<int32_t, float> getPriors() const { return priors_; }
+    // The priors themselves, without a copy; valid as long as these priors live.
+    const HashMap<int32_t, float>& getHeldPriors() const { return priors_; }
     // The sum of the priors, single precision.
     float getSumOfPriors() const { return sumOfPriors_; }
     // All priors when there is a parent and `threshold` <= the parent's minimum relative prior
