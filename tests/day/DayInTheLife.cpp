@@ -3,15 +3,21 @@
 // against loopback servers, while it injects faults on a schedule drawn from a seed: the servers answer
 // 500, stall past the client's time-out or cut their replies half-way, the sandbox's disk fills up for a
 // while, and the SDK process is killed with SIGKILL at random moments and started again on the sandbox as
-// it is. At the end it checks what the day left: no crash but ours, resident memory flat after warm-up,
-// every store whole, every analytics package received once, no temporary file left.
+// it is. After the day a surveyor's SDK process calibrates in the venue's building while another device
+// publishes hex-score updates through a mosquitto broker that this process runs and restarts on the
+// schedule (CalibrationStretch). At the end it checks what the day left: no crash but ours, resident
+// memory flat after warm-up, every store whole, every analytics package received once, every
+// hex-score update applied once, no temporary file left.
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
-//                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS]
+//                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
+//                                [--broker-restarts N]
 //   --sample   the unpacked real sample: venue/ and tests/<walk>/ (sensors.csv, radio.csv)
-//   --work     a folder of the run's own (made empty); the sandbox, the logs
-//   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill ("all",
-//              the default, or "none")
+//   --work     a folder of the run's own (made empty); the sandbox, the logs, the broker's folder
+//   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill,
+//              broker-restart ("all", the default, or "none")
+//   --updates  the hex-score updates of the calibration stretch (30; 0 leaves the stretch out)
+//   --broker-restarts  the broker's restarts among them (3), with the broker-restart fault
 // Exit status 0 when every check passed, 1 when one failed, 2 on bad usage.
 
 #include <fcntl.h>
@@ -19,7 +25,6 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,11 +48,12 @@
 #include <vector>
 
 #include "sdk/store/VenueDirectory.h"
+#include "tests/day/CalibrationChild.h"
+#include "tests/day/CalibrationStretch.h"
+#include "tests/day/ChildProcess.h"
 #include "tests/day/FaultServer.h"
 #include "tests/day/SandboxChecks.h"
 #include "tests/day/SdkChild.h"
-
-extern char** environ;
 
 namespace Velnora::Day {
 namespace {
@@ -81,7 +87,8 @@ constexpr int64_t kFlatSlack_kB = 32 * 1024;
 int usage() {
     std::fprintf(stderr,
                  "usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] "
-                 "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS]\n");
+                 "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N] "
+                 "[--broker-restarts N]\n");
     return 2;
 }
 
@@ -95,9 +102,12 @@ struct Options {
     std::set<std::string> faults;
     int32_t stall_ms = 3000;
     int32_t timeout_ms = 2000;
+    int32_t updates = 30;
+    int32_t brokerRestarts = 3;
 };
 
-const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-body", "disk-full", "kill"};
+const std::set<std::string> kAllFaults = {"http-500",  "http-stall", "http-cut-body",
+                                          "disk-full", "kill",       "broker-restart"};
 
 bool readOptions(int argc, char** argv, Options& options) {
     std::string faults = "all";
@@ -121,6 +131,10 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.stall_ms = std::stoi(value);
         } else if (key == "--timeout-ms") {
             options.timeout_ms = std::stoi(value);
+        } else if (key == "--updates") {
+            options.updates = std::stoi(value);
+        } else if (key == "--broker-restarts") {
+            options.brokerRestarts = std::stoi(value);
         } else {
             return false;
         }
@@ -136,7 +150,7 @@ bool readOptions(int argc, char** argv, Options& options) {
         }
     }
     return !options.sample.empty() && !options.work.empty() && options.hours > 0 && options.walks > 0 &&
-           options.kills >= 0;
+           options.kills >= 0 && options.updates >= 0 && options.brokerRestarts >= 0;
 }
 
 // The schedule of the day's faults, drawn from the seed: for each hour of the day the servers' fault,
@@ -146,6 +160,8 @@ struct Schedule {
     std::set<int32_t> diskFullHours;
     // The moments of the day (engine Unix ms) at which the SDK process is killed, earliest first.
     std::vector<int64_t> kills;
+    // The hex-score updates of the calibration stretch before which the broker restarts.
+    std::set<int32_t> brokerRestartsBefore;
 };
 
 Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
@@ -185,6 +201,13 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
                                                       kDayStart_ms + options.hours * kHour_ms - 1);
         for (int32_t kill = 0; kill < options.kills; ++kill) schedule.kills.push_back(moment(random));
         std::sort(schedule.kills.begin(), schedule.kills.end());
+    }
+    if (options.faults.count("broker-restart") && options.updates > 1) {
+        // Never before the first update: the SDK's first subscription is the start, not a return.
+        std::uniform_int_distribution<int32_t> update(1, options.updates - 1);
+        const size_t wanted = std::min<size_t>(options.brokerRestarts, options.updates - 1);
+        while (schedule.brokerRestartsBefore.size() < wanted)
+            schedule.brokerRestartsBefore.insert(update(random));
     }
     return schedule;
 }
@@ -321,44 +344,10 @@ struct Child {
 // Starts `plan` in a child process: this program with --child, its reports on descriptor 3, its output in
 // `log`.
 bool spawn(Child& child, const ChildPlan& plan, const fs::path& log) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> arguments = childArguments(plan);
-    arguments.insert(arguments.begin(), "velnora_day_in_the_life");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    // The sanitizer's quarantine of freed memory, which holds up to 256 MB by default, kept small so that
-    // the resident memory tells what the SDK holds.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0) environment.push_back(*entry);
-    }
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                          "quarantine_size_mb=16");
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const std::string logPath = log.string();
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // The SDK process dies with the supervisor, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        dup2(fds[1], 3);
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    child.pid = pid;
-    child.reports = fds[0];
+    ChildProcess process;
+    if (!spawnChild(childArguments(plan), log, false, process)) return false;
+    child.pid = process.pid;
+    child.reports = process.reports;
     child.spawned = child.lastReport = Clock::now();
     return true;
 }
@@ -374,15 +363,7 @@ struct Day {
 
 // Reads the child's complete report lines into `day`.
 void readReports(Child& child, Day& day) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(child.reports, buffer, sizeof buffer);
-        if (n <= 0) break;
-        child.pending.append(buffer, static_cast<size_t>(n));
-    }
-    for (size_t end; (end = child.pending.find('\n')) != std::string::npos;) {
-        const std::string line = child.pending.substr(0, end);
-        child.pending.erase(0, end + 1);
+    for (const std::string& line : readLines(child.reports, child.pending)) {
         child.lastReport = Clock::now();
         int64_t a = 0, b = 0, c = 0;
         if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
@@ -424,11 +405,14 @@ int runDay(const Options& options) {
     for (const std::string& kind : options.faults) std::printf(" %s", kind.c_str());
     std::printf("\n");
     std::vector<std::string> problems;
-    const std::optional<VenueContents> venue = loadVenueDirectory((sample / "venue").string(), problems);
-    if (!venue) {
+    std::optional<VenueContents> venue = loadVenueDirectory((sample / "venue").string(), problems);
+    SurveyZone surveyZone;
+    if (!venue || !findSurveyZone(*venue, surveyZone)) {
         std::fprintf(stderr, "day-in-the-life: the sample's venue does not load\n");
         return 1;
     }
+    // The building's calibration hexes, which a calibration session needs and the sample does not have.
+    if (options.updates > 0) addCalibrationHexes(*venue, surveyZone, options.updates);
     std::vector<std::string> walks;
     for (const auto& entry : fs::directory_iterator(sample / "tests")) walks.push_back(entry.path().string());
     std::sort(walks.begin(), walks.end());
@@ -454,6 +438,8 @@ int runDay(const Options& options) {
     }
     for (const int32_t hour : schedule.diskFullHours) std::printf(" %02d:00 disk-full;", hour);
     for (const int64_t moment : schedule.kills) std::printf(" %s SIGKILL;", clockText(moment).c_str());
+    for (const int32_t update : schedule.brokerRestartsBefore)
+        std::printf(" before hex-score update %d broker-restart;", update);
     std::printf("\n");
     std::fflush(stdout);
     FaultServer server(*venue, options.stall_ms);
@@ -564,6 +550,19 @@ int runDay(const Options& options) {
     mutableDisk.empty();
     const double wall_s = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
+    CalibrationFigures calibration;
+    if (options.updates > 0) {
+        CalibrationStretchPlan stretch;
+        stretch.work = work;
+        stretch.serverUrl = server.baseUrl();
+        stretch.zone = surveyZone;
+        stretch.updates = options.updates;
+        stretch.restartsBefore = schedule.brokerRestartsBefore;
+        stretch.start_ms = kDayStart_ms;
+        stretch.requestTimeout_ms = options.timeout_ms;
+        calibration = runCalibrationStretch(stretch);
+    }
+
     // The figures and the checks.
     bool passed = true;
     const auto check = [&passed](bool ok, const std::string& text) {
@@ -586,6 +585,8 @@ int runDay(const Options& options) {
     std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
     std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
                 startsRefused);
+    std::printf("  %-14s %3d of %zu scheduled (during the calibration stretch)\n", "broker-restart",
+                calibration.restarts, schedule.brokerRestartsBefore.size());
     std::printf("day-in-the-life: content replies served whole: %" PRId64
                 " (a new content version every %d hours)\n",
                 server.contentReplies(), kContentHours);
@@ -713,6 +714,19 @@ int runDay(const Options& options) {
             "SIGKILL took the sender before it heard the answer: %" PRId64 "\n",
             resentAfterKill);
     }
+    if (options.updates > 0) {
+        std::string list;
+        for (const std::string& problem : calibration.problems) list += "\n    " + problem;
+        check(calibration.failure.empty() && calibration.problems.empty() &&
+                  calibration.appliedOnce == options.updates,
+              "hex-score updates over the broker (" + std::to_string(calibration.restarts) + " restarts, " +
+                  std::to_string(static_cast<int64_t>(calibration.wall_s)) +
+                  " s): " + std::to_string(calibration.published) + " published, " +
+                  std::to_string(calibration.refused) + " not taken by the broker, " +
+                  std::to_string(calibration.appliedOnce) + " applied once, lost " +
+                  std::to_string(calibration.lost) + ", applied twice " + std::to_string(calibration.twice) +
+                  (calibration.failure.empty() ? "" : "; " + calibration.failure) + list);
+    }
     {
         const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());
         std::string list;
@@ -728,6 +742,12 @@ int runDay(const Options& options) {
 }  // namespace Velnora::Day
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--calibration-child") {
+        Velnora::Day::CalibrationPlan plan;
+        if (!Velnora::Day::readCalibrationChildArguments(std::vector<std::string>(argv, argv + argc), plan))
+            return 2;
+        Velnora::Day::runCalibrationChild(plan);
+    }
     if (argc > 1 && std::string(argv[1]) == "--child") {
         Velnora::Day::ChildPlan plan;
         if (!Velnora::Day::readChildArguments(std::vector<std::string>(argv, argv + argc), plan)) return 2;

@@ -47,23 +47,7 @@ constexpr auto kAfterWalk = 3s;
 // The real time the final drain of the uploads may take.
 constexpr auto kLongestDrain = 60s;
 
-// Writes one report line to the supervisor.
-void report(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 std::string number(int64_t value) { return std::to_string(value); }
-
-// The engine's Unix time in whole ms.
-int64_t nowOf(const VelnoraCpp::ManualClock&) {
-    return static_cast<int64_t>(VelnoraCpp::EngineClock::unixTime_ms());
-}
 
 // Advances `clock` to `target_ms` in steps of at most `step`, reporting the time after each step.
 void advanceTo(VelnoraCpp::ManualClock& clock, int64_t target_ms, std::chrono::milliseconds step, int fd,
@@ -119,6 +103,57 @@ size_t unsentPackages() {
 }
 
 }  // namespace
+
+void report(int fd, const std::string& line) {
+    const std::string text = line + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void failChild(int fd, int status, const std::string& message) {
+    std::fprintf(stderr, "day child: %s\n", message.c_str());
+    report(fd, "failed " + message);
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+int64_t nowOf(const VelnoraCpp::ManualClock&) {
+    return static_cast<int64_t>(VelnoraCpp::EngineClock::unixTime_ms());
+}
+
+void prepareHost(const std::string& sandboxPath, const std::string& serverUrl, int32_t requestTimeout_ms) {
+    // The app's folder and information dictionary, as a host states them before the start.
+    const fs::path sandbox = sandboxPath;
+    fs::create_directories(sandbox / "app");
+    PlatformSandbox::setRoot(sandbox.string());
+    std::ofstream(sandbox / "app" / "Info.json")
+        << "{\"VLPlatform\": \"Android\", \"VLLicenceId\": \"day\"}\n";
+    PlatformResources::setResourceDirectory((sandbox / "app").string());
+    VLSdkBridgeServices::install();
+    VLUrlManager::setServerRoots(StoreTest::VenueServer::serverRootsFor(serverUrl));
+    TransportConfiguration transport = VLNetworkUtils::configuration();
+    transport.requestTimeout = std::chrono::milliseconds(requestTimeout_ms);
+    transport.progressTimeout = std::chrono::milliseconds(requestTimeout_ms * 2);
+    VLNetworkUtils::setConfiguration(transport);
+}
+
+void startSdk(VelnoraCpp::ManualClock& clock, int fd) {
+    const auto started = std::make_shared<VelnoraExample::StartCallback>();
+    CoreApi::initialize(started);
+    const int64_t startLimit_ms = nowOf(clock) + kLongestStart_ms;
+    while (!started->succeeded.load() && started->failure.load() == 0 && nowOf(clock) < startLimit_ms) {
+        clock.advance(100ms);
+        // The downloads run on the HTTP client's threads, in real time.
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!started->succeeded.load())
+        failChild(fd, 4, "the SDK did not start (failure " + number(started->failure.load()) + ")");
+    report(fd, "started " + number(nowOf(clock)));
+}
 
 std::vector<std::string> childArguments(const ChildPlan& plan) {
     std::vector<std::string> arguments = {"--child",
@@ -193,47 +228,18 @@ ResidentMemory residentMemory(const std::string& pid) {
 
 void runChild(const ChildPlan& plan) {
     const int fd = plan.reportFd;
-    const auto fail = [fd](int status, const std::string& message) {
-        std::fprintf(stderr, "day child: %s\n", message.c_str());
-        report(fd, "failed " + message);
-        std::fflush(nullptr);
-        _exit(status);
-    };
-    // The app's folder and information dictionary, as a host states them before the start.
-    const fs::path sandbox = plan.sandbox;
-    fs::create_directories(sandbox / "app");
-    PlatformSandbox::setRoot(sandbox.string());
-    std::ofstream(sandbox / "app" / "Info.json")
-        << "{\"VLPlatform\": \"Android\", \"VLLicenceId\": \"day\"}\n";
-    PlatformResources::setResourceDirectory((sandbox / "app").string());
-    VLSdkBridgeServices::install();
-    VLUrlManager::setServerRoots(StoreTest::VenueServer::serverRootsFor(plan.serverUrl));
-    TransportConfiguration transport = VLNetworkUtils::configuration();
-    transport.requestTimeout = std::chrono::milliseconds(plan.requestTimeout_ms);
-    transport.progressTimeout = std::chrono::milliseconds(plan.requestTimeout_ms * 2);
-    VLNetworkUtils::setConfiguration(transport);
-
+    prepareHost(plan.sandbox, plan.serverUrl, plan.requestTimeout_ms);
     VelnoraCpp::ManualClock clock(static_cast<double>(plan.start_ms));
     const auto listener = std::make_shared<VelnoraExample::PositionListener>();
     CoreApi::LocationManager()->addPositionChangeListener(listener);
-    const auto started = std::make_shared<VelnoraExample::StartCallback>();
-    CoreApi::initialize(started);
-    const int64_t startLimit_ms = nowOf(clock) + kLongestStart_ms;
-    while (!started->succeeded.load() && started->failure.load() == 0 && nowOf(clock) < startLimit_ms) {
-        clock.advance(100ms);
-        // The downloads run on the HTTP client's threads, in real time.
-        std::this_thread::sleep_for(10ms);
-    }
-    if (!started->succeeded.load())
-        fail(4, "the SDK did not start (failure " + number(started->failure.load()) + ")");
-    report(fd, "started " + number(nowOf(clock)));
+    startSdk(clock, fd);
 
     for (int32_t walk = plan.firstWalk; walk < plan.walks; ++walk) {
         advanceTo(clock, walkStart_ms(plan, walk), kQuietStep, fd, walk);
         const std::string& folder = plan.walkFolders[static_cast<size_t>(walk) % plan.walkFolders.size()];
         const std::vector<VelnoraExample::RecordedRow> rows =
             VelnoraExample::readRecordedWalk(folder + "/sensors.csv", folder + "/radio.csv");
-        if (rows.empty()) fail(1, "no rows in " + folder);
+        if (rows.empty()) failChild(fd, 1, "no rows in " + folder);
         const size_t before = listener->rows().size();
         feedWalk(clock, rows, nowOf(clock), fd, walk);
         advanceTo(clock, nowOf(clock) + std::chrono::milliseconds(kAfterWalk).count(), 100ms, fd, walk);

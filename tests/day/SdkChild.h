@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace VelnoraCpp {
+class ManualClock;
+}
+
 namespace Velnora::Day {
 
 // What one child is asked to do.
@@ -39,6 +43,20 @@ bool readChildArguments(const std::vector<std::string>& arguments, ChildPlan& pl
 
 // The engine Unix time at which walk `index` of the day starts.
 int64_t walkStart_ms(const ChildPlan& plan, int32_t index);
+
+// Writes one report line to the supervisor on descriptor `fd`; a broken pipe ends the line unwritten.
+void report(int fd, const std::string& line);
+// Writes `message` to the log and as a "failed" report, and ends the process with `status`.
+[[noreturn]] void failChild(int fd, int status, const std::string& message);
+// The engine's Unix time in whole ms, as `clock` has moved it.
+int64_t nowOf(const VelnoraCpp::ManualClock& clock);
+
+// What a host states before the start: the app's folder and information dictionary in `sandbox`, the
+// SDK's servers at `serverUrl` and the HTTP client's time-outs.
+void prepareHost(const std::string& sandbox, const std::string& serverUrl, int32_t requestTimeout_ms);
+// Starts the SDK (CoreApi::initialize, in the operation mode set before) on `clock`, advancing it while
+// the start-up runs, and reports "started"; ends the process with status 4 when the SDK did not start.
+void startSdk(VelnoraCpp::ManualClock& clock, int fd);
 
 // Runs the child's part of the day and ends the process: status 0 when the day was walked to its end and
 // the uploads drained, 4 when the SDK did not start, 1 on any other failure.
