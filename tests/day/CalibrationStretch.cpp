@@ -35,6 +35,9 @@ constexpr auto kLongestResubscribe = 60s;
 constexpr auto kLongestDelivery = 10s;
 // After the last delivery, the time the SDK's delivery and calibration queues take to apply it.
 constexpr auto kSettle = 1s;
+// How long the broker stays down in a restart: several of the SDK's reconnect intervals, so that it
+// meets a refused connection before the broker is back.
+constexpr auto kBrokerDowntime = 1500ms;
 // The pause between two updates.
 constexpr auto kUpdatePause = 50ms;
 // The broker's log lines of the SDK's subscription and of its last acknowledgement of a QoS 2 delivery;
@@ -180,6 +183,7 @@ CalibrationFigures runCalibrationStretch(const CalibrationStretchPlan& plan) {
             const size_t handedOn = published.size();
             surveyor.waitFor([&] { return deliveries() >= handedOn; }, kLongestDelivery);
             broker.stop();
+            surveyor.waitFor([] { return false; }, kBrokerDowntime);
             if (!broker.start()) {
                 endSurveyor();
                 return finish("the broker did not start again");

@@ -3,12 +3,12 @@
 // The day's calibration stretch, run by the supervisor: a mosquitto broker on a loopback port of its
 // own, the surveyor (CalibrationChild) connected to it in calibration mode, and another surveying device
 // (BrokerPublisher) publishing hex-score updates, each adding one Wi-Fi scan at a hexagon of its own.
-// Before the updates chosen by the schedule the broker is stopped and started again on the same port,
-// once it has handed every update so far on to the SDK (its log shows the SDK's last acknowledgement), so
-// that what the SDK then misses or applies twice is its own doing, not the broker's (which keeps no
-// sessions: persistence off, clean sessions); the next update goes out once the SDK has subscribed again.
-// At the end the surveyor tells how many scans it holds at each update's hexagon: one for an update
-// applied once, none for one lost, more for one applied twice.
+// Before the updates chosen by the schedule the broker is stopped, and started again on the same port a
+// moment later, once it has handed every update so far on to the SDK (its log shows the SDK's last
+// acknowledgement), so that what the SDK then misses or applies twice is its own doing, not the broker's
+// (which keeps no sessions: persistence off, clean sessions); the next update goes out once the SDK has
+// subscribed again. At the end the surveyor tells how many scans it holds at each update's hexagon: one for
+// an update applied once, none for one lost, more for one applied twice.
 
 #include <cstdint>
 #include <filesystem>
