@@ -3,11 +3,13 @@
 // against loopback servers, while it injects faults on a schedule drawn from a seed: the servers answer
 // 500, stall past the client's time-out or cut their replies half-way, the sandbox's disk fills up for a
 // while, and the SDK process is killed with SIGKILL at random moments and started again on the sandbox as
-// it is. After the day a surveyor's SDK process calibrates in the venue's building while another device
-// publishes hex-score updates through a mosquitto broker that this process runs and restarts on the
-// schedule (CalibrationStretch). At the end it checks what the day left: no crash but ours, resident
-// memory flat after warm-up, every store whole, every analytics package received once, every
-// hex-score update applied once, no temporary file left.
+// it is. Each SDK process, as its host, defines geofences on the walks' floors (on entering, on leaving) and
+// gives one campaign per floor whose trigger fires on entering it. After the day a surveyor's SDK process
+// calibrates in the venue's building while another device publishes hex-score updates through a mosquitto
+// broker that this process runs and restarts on the schedule (CalibrationStretch). At the end it checks what
+// the day left: no crash but ours, resident memory flat after warm-up, every store whole, every analytics
+// package received once, each walk's floor entered and its campaign trigger fired once with every process's
+// geofence events in turn, every hex-score update applied once, no temporary file left.
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
 //                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
@@ -46,6 +48,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "sdk/store/VenueDirectory.h"
 #include "tests/day/CalibrationChild.h"
@@ -339,6 +343,9 @@ struct Child {
     ResidentMemory memory;
     std::vector<int64_t> rssAfterWalks;
     std::string failure;
+    // The geofence and campaign trigger events this process reported, in order: the walk (-1: between
+    // walks) and the geofence or trigger (their ids differ).
+    std::vector<std::pair<int32_t, std::string>> geofenceEvents;
 };
 
 // Starts `plan` in a child process: this program with --child, its reports on descriptor 3, its output in
@@ -357,6 +364,12 @@ struct Day {
     int64_t now_ms = kDayStart_ms;
     int32_t lastWalkDone = -1;
     std::map<int32_t, int64_t> positionsPerWalk;
+    // The geofence and campaign trigger events of each walk, from the process that walked it to its end;
+    // the events between walks; the processes whose geofences the SDK refused; the events out of turn.
+    std::map<int32_t, std::vector<std::string>> geofenceEvents;
+    int64_t geofenceEventsBetweenWalks = 0;
+    int32_t geofencesRefused = 0;
+    std::vector<std::string> geofencesOutOfTurn;
     int64_t unsentAtEnd = -1;
     bool finished = false;
 };
@@ -366,7 +379,14 @@ void readReports(Child& child, Day& day) {
     for (const std::string& line : readLines(child.reports, child.pending)) {
         child.lastReport = Clock::now();
         int64_t a = 0, b = 0, c = 0;
-        if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
+        char id[128];
+        if (std::sscanf(line.c_str(), "geofence %" SCNd64 " %127s", &a, id) == 2 ||
+            std::sscanf(line.c_str(), "campaign %" SCNd64 " %127s", &a, id) == 2) {
+            child.geofenceEvents.emplace_back(static_cast<int32_t>(a), id);
+            if (a < 0) ++day.geofenceEventsBetweenWalks;
+        } else if (line == "geofences-refused") {
+            ++day.geofencesRefused;
+        } else if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
             day.now_ms = std::max(day.now_ms, b);
         } else if (std::sscanf(line.c_str(), "started %" SCNd64, &a) == 1) {
             child.started = true;
@@ -374,6 +394,11 @@ void readReports(Child& child, Day& day) {
         } else if (std::sscanf(line.c_str(), "walk %" SCNd64 " %" SCNd64 " %" SCNd64, &a, &b, &c) == 3) {
             day.lastWalkDone = static_cast<int32_t>(a);
             day.positionsPerWalk[static_cast<int32_t>(a)] = c;
+            std::vector<std::string>& events = day.geofenceEvents[static_cast<int32_t>(a)];
+            events.clear();
+            for (const auto& [walk, geofence] : child.geofenceEvents) {
+                if (walk == a) events.push_back(geofence);
+            }
             day.now_ms = std::max(day.now_ms, b);
         } else if (std::sscanf(line.c_str(), "rss %" SCNd64, &a) == 1) {
             child.rssAfterWalks.push_back(a);
@@ -387,6 +412,48 @@ void readReports(Child& child, Day& day) {
             child.failure = line.substr(7);
         }
     }
+}
+
+// The floor of each walk folder: the floor of the venue's first property whose short name starts the
+// folder's name ("F2_..." walks on floor "F2"); -1 for a folder that names no floor.
+std::vector<int32_t> walkFloorIds(const VenueContents& venue, const std::vector<std::string>& walks) {
+    std::map<std::string, int32_t> floorsByName;
+    const nlohmann::json description = nlohmann::json::parse(venue.descriptions.front(), nullptr, false);
+    if (description.is_object() && description.contains("buildingInfoMap")) {
+        for (const auto& [buildingId, building] : description["buildingInfoMap"].items()) {
+            if (!building.contains("floorInfoMap")) continue;
+            for (const auto& [floorId, floor] : building["floorInfoMap"].items()) {
+                if (floor.contains("floorNameShort"))
+                    floorsByName[floor["floorNameShort"].get<std::string>()] = std::stoi(floorId);
+            }
+        }
+    }
+    std::vector<int32_t> floors;
+    for (const std::string& walk : walks) {
+        const std::string name = fs::path(walk).filename().string();
+        const auto found = floorsByName.find(name.substr(0, name.find('_')));
+        floors.push_back(found == floorsByName.end() ? -1 : found->second);
+    }
+    return floors;
+}
+
+// The geofence events of one SDK process out of turn: for each floor, its enter and exit events
+// alternate from an enter on (its geofences are defined before the first position), so an event lost or
+// told twice leaves two of a kind in a row.
+std::vector<std::string> geofenceEventsOutOfTurn(const Child& child, const std::set<int32_t>& floors) {
+    std::vector<std::string> problems;
+    std::map<int32_t, bool> inside;
+    for (const auto& [walk, geofence] : child.geofenceEvents) {
+        for (const int32_t floorId : floors) {
+            const bool enter = geofence == enterGeofenceId(floorId);
+            if (!enter && geofence != exitGeofenceId(floorId)) continue;
+            if (enter == inside[floorId])
+                problems.push_back("child " + std::to_string(child.index) + ", walk " + std::to_string(walk) +
+                                   ": " + geofence + " twice in a row");
+            inside[floorId] = enter;
+        }
+    }
+    return problems;
 }
 
 std::string clockText(int64_t unix_ms) {
@@ -449,6 +516,8 @@ int runDay(const Options& options) {
     plan.sandbox = sandbox.string();
     plan.serverUrl = server.baseUrl();
     plan.walkFolders = walks;
+    plan.walkFloors = walkFloorIds(*venue, walks);
+    plan.propertyId = surveyZone.propertyId;
     plan.dayStart_ms = kDayStart_ms;
     plan.dayEnd_ms = kDayStart_ms + options.hours * kHour_ms;
     plan.walks = options.walks;
@@ -517,6 +586,9 @@ int runDay(const Options& options) {
         readReports(child, day);
         close(child.reports);
         watch.poll();
+        for (std::string& problem : geofenceEventsOutOfTurn(
+                 child, std::set<int32_t>(plan.walkFloors.begin(), plan.walkFloors.end())))
+            day.geofencesOutOfTurn.push_back(std::move(problem));
         const bool ourKill = child.killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         crashesInARow = 0;
         if (ourKill) {
@@ -726,6 +798,34 @@ int runDay(const Options& options) {
                   std::to_string(calibration.appliedOnce) + " applied once, lost " +
                   std::to_string(calibration.lost) + ", applied twice " + std::to_string(calibration.twice) +
                   (calibration.failure.empty() ? "" : "; " + calibration.failure) + list);
+    }
+    {
+        // Each walk walked to its end by one process enters its floor and fires that floor's campaign
+        // trigger once; every process's geofence events alternate.
+        bool fired = day.geofencesRefused == 0 && day.geofencesOutOfTurn.empty();
+        int64_t events = 0, campaigns = 0;
+        std::string figures;
+        for (int32_t walk = 0; walk <= day.lastWalkDone; ++walk) {
+            const int32_t floorId = plan.walkFloors[static_cast<size_t>(walk) % plan.walkFloors.size()];
+            const std::vector<std::string>& walkEvents = day.geofenceEvents[walk];
+            const auto enters = std::count(walkEvents.begin(), walkEvents.end(), enterGeofenceId(floorId));
+            const auto campaign =
+                std::count(walkEvents.begin(), walkEvents.end(), campaignTriggerId(floorId));
+            fired = fired && enters > 0 && campaign == 1;
+            events += static_cast<int64_t>(walkEvents.size());
+            campaigns += campaign;
+            figures += "\n    walk " + std::to_string(walk) + " on floor " + std::to_string(floorId) + ":";
+            for (const std::string& event : walkEvents) figures += " " + event;
+            if (enters == 0) figures += " (ITS FLOOR NOT ENTERED)";
+            if (campaign != 1) figures += " (ITS CAMPAIGN TRIGGER " + std::to_string(campaign) + " TIMES)";
+        }
+        for (const std::string& problem : day.geofencesOutOfTurn) figures += "\n    OUT OF TURN " + problem;
+        check(fired, "geofence and campaign trigger events: " + std::to_string(events) + " in " +
+                         std::to_string(day.lastWalkDone + 1) + " walks (" + std::to_string(campaigns) +
+                         " of their floors' campaign triggers), " +
+                         std::to_string(day.geofenceEventsBetweenWalks) + " between walks, " +
+                         std::to_string(day.geofencesOutOfTurn.size()) + " out of turn, refused by " +
+                         std::to_string(day.geofencesRefused) + " processes" + figures);
     }
     {
         const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -15,6 +18,8 @@
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLWifiDataBridge.h"
+#include "bridge/triggers/CppFloorLocationCriteria.h"
+#include "bridge/triggers/CppGeofenceTriggerBuilder.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "examples/host/HostListeners.h"
@@ -23,7 +28,13 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/analytics/VelnoraAnalyticsManager.h"
 #include "sdk/api/CoreApi.h"
+#include "sdk/api/controllers/GeofenceControllerInterface.h"
+#include "sdk/api/controllers/GeofenceEventListener.h"
+#include "sdk/api/controllers/LocMarketingControllerInterface.h"
 #include "sdk/api/controllers/LocationControllerInterface.h"
+#include "sdk/api/core/CoreGeofenceCallback.h"
+#include "sdk/api/delegates/LocMarketingDelegateManager.h"
+#include "sdk/api/doors/InternalGeofenceManager.h"
 #include "sdk/network/VLNetworkUtils.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLCoreDataController.h"
@@ -46,6 +57,9 @@ constexpr auto kQuietStep = 10s;
 constexpr auto kAfterWalk = 3s;
 // The real time the final drain of the uploads may take.
 constexpr auto kLongestDrain = 60s;
+// The directions of a location criterion.
+constexpr int64_t kDirectionEnter = 1;
+constexpr int64_t kDirectionExit = 2;
 
 std::string number(int64_t value) { return std::to_string(value); }
 
@@ -95,6 +109,64 @@ void feedWalk(VelnoraCpp::ManualClock& clock, const std::vector<VelnoraExample::
                 break;
         }
     }
+}
+
+// The host's geofence callback and trigger-event listener: reports each geofence and each campaign
+// trigger that fires with the walk being walked when it came.
+class TriggerReporter final : public CoreGeofenceCallback, public GeofenceEventListener {
+  public:
+    explicit TriggerReporter(int fd) : fd_(fd) {}
+    void onGeofenceTriggered(int64_t, const std::string& geofenceId) override {
+        report(fd_, "geofence " + number(walk.load()) + " " + geofenceId);
+    }
+    void onGeofenceEvent(int64_t, const std::string& triggerId) override {
+        report(fd_, "campaign " + number(walk.load()) + " " + triggerId);
+    }
+    // The walk being walked; -1 between walks.
+    std::atomic<int32_t> walk{-1};
+
+  private:
+    const int fd_;
+};
+
+// The host's marketing content: for the property, one campaign per floor with one trigger, on entering
+// the floor.
+class CampaignProvider final : public LocMarketingEventListener {
+  public:
+    CampaignProvider(int32_t propertyId, std::set<int32_t> floorIds)
+        : propertyId_(propertyId), floorIds_(std::move(floorIds)) {}
+    std::optional<std::string> onMarketingContentRequest(int64_t propertyId) override {
+        if (propertyId != propertyId_) return std::nullopt;
+        std::string campaigns;
+        for (const int32_t floorId : floorIds_) {
+            campaigns += std::string(campaigns.empty() ? "" : ",") + "{\"_id\": \"campaign-floor-" +
+                         number(floorId) + "\", \"triggers\": [{\"_id\": \"" + campaignTriggerId(floorId) +
+                         "\", \"location\": {\"activationZone\": \"FLOOR\", \"direction\": \"ON_ENTER\", "
+                         "\"entities\": [{\"propertyId\": " +
+                         number(propertyId_) + ", \"floorId\": " + number(floorId) + "}]}}]}";
+        }
+        return "[" + campaigns + "]";
+    }
+
+  private:
+    const int32_t propertyId_;
+    const std::set<int32_t> floorIds_;
+};
+
+// Defines, for each of `floorIds`, two geofences of the property: one on entering the floor, one on
+// leaving it.
+bool defineFloorGeofences(int32_t propertyId, const std::set<int32_t>& floorIds) {
+    std::vector<std::shared_ptr<CppGeofenceTriggerBuilder>> builders;
+    for (const int32_t floorId : floorIds) {
+        for (const auto& [id, direction] : {std::pair{enterGeofenceId(floorId), kDirectionEnter},
+                                            std::pair{exitGeofenceId(floorId), kDirectionExit}}) {
+            const auto criterion = CppFloorLocationCriteria::initWithFloorId(floorId);
+            criterion->setTriggerDirection(direction);
+            builders.push_back(CppGeofenceTriggerBuilder::initWithPropertyId_geofenceId(propertyId, id));
+            builders.back()->setLocationCriteria(criterion);
+        }
+    }
+    return InternalGeofenceManager::shared()->addGeofenceTriggers(propertyId, builders);
 }
 
 // The analytics packages the store still holds unsent.
@@ -173,9 +245,13 @@ std::vector<std::string> childArguments(const ChildPlan& plan) {
                                           number(plan.requestTimeout_ms),
                                           "--report-fd",
                                           number(plan.reportFd)};
-    for (const std::string& folder : plan.walkFolders) {
+    arguments.push_back("--property");
+    arguments.push_back(number(plan.propertyId));
+    for (size_t i = 0; i < plan.walkFolders.size(); ++i) {
         arguments.push_back("--walk");
-        arguments.push_back(folder);
+        arguments.push_back(plan.walkFolders[i]);
+        arguments.push_back("--walk-floor");
+        arguments.push_back(number(i < plan.walkFloors.size() ? plan.walkFloors[i] : -1));
     }
     return arguments;
 }
@@ -203,12 +279,21 @@ bool readChildArguments(const std::vector<std::string>& arguments, ChildPlan& pl
             plan.reportFd = std::stoi(value);
         } else if (key == "--walk") {
             plan.walkFolders.push_back(value);
+        } else if (key == "--walk-floor") {
+            plan.walkFloors.push_back(std::stoi(value));
+        } else if (key == "--property") {
+            plan.propertyId = std::stoi(value);
         } else {
             return false;
         }
     }
-    return !plan.sandbox.empty() && !plan.serverUrl.empty() && !plan.walkFolders.empty() && plan.walks > 0;
+    return !plan.sandbox.empty() && !plan.serverUrl.empty() && !plan.walkFolders.empty() && plan.walks > 0 &&
+           plan.walkFloors.size() == plan.walkFolders.size();
 }
+
+std::string enterGeofenceId(int32_t floorId) { return "enter-floor-" + number(floorId); }
+std::string exitGeofenceId(int32_t floorId) { return "exit-floor-" + number(floorId); }
+std::string campaignTriggerId(int32_t floorId) { return "campaign-enter-floor-" + number(floorId); }
 
 int64_t walkStart_ms(const ChildPlan& plan, int32_t index) {
     const int64_t spacing_ms = (plan.dayEnd_ms - plan.dayStart_ms) / plan.walks;
@@ -232,7 +317,14 @@ void runChild(const ChildPlan& plan) {
     VelnoraCpp::ManualClock clock(static_cast<double>(plan.start_ms));
     const auto listener = std::make_shared<VelnoraExample::PositionListener>();
     CoreApi::LocationManager()->addPositionChangeListener(listener);
+    const std::set<int32_t> floors(plan.walkFloors.begin(), plan.walkFloors.end());
+    const auto triggers = std::make_shared<TriggerReporter>(fd);
+    CoreApi::GeofenceManager()->addListener(triggers);
+    const auto campaigns = std::make_shared<CampaignProvider>(plan.propertyId, floors);
+    CoreApi::MarketingManager()->addListener(campaigns);
     startSdk(clock, fd);
+    InternalGeofenceManager::shared()->setGeofenceCallback(triggers);
+    if (!defineFloorGeofences(plan.propertyId, floors)) report(fd, "geofences-refused");
 
     for (int32_t walk = plan.firstWalk; walk < plan.walks; ++walk) {
         advanceTo(clock, walkStart_ms(plan, walk), kQuietStep, fd, walk);
@@ -241,8 +333,10 @@ void runChild(const ChildPlan& plan) {
             VelnoraExample::readRecordedWalk(folder + "/sensors.csv", folder + "/radio.csv");
         if (rows.empty()) failChild(fd, 1, "no rows in " + folder);
         const size_t before = listener->rows().size();
+        triggers->walk = walk;
         feedWalk(clock, rows, nowOf(clock), fd, walk);
         advanceTo(clock, nowOf(clock) + std::chrono::milliseconds(kAfterWalk).count(), 100ms, fd, walk);
+        triggers->walk = -1;
         report(fd, "walk " + number(walk) + " " + number(nowOf(clock)) + " " +
                        number(static_cast<int64_t>(listener->rows().size() - before)));
         report(fd, "rss " + number(residentMemory("self").rss_kB));
