@@ -73,6 +73,8 @@ struct Surveyor {
         }
         if (!ended && waitpid(process.pid, &status, WNOHANG) == process.pid) ended = true;
     }
+    // What the process said of its failure, as ": <why>"; empty when it said nothing.
+    std::string told() const { return failure.empty() ? std::string() : ": " + failure; }
     // Polls until `condition` holds (true), the process ended or `limit` passed (false).
     bool waitFor(const std::function<bool()>& condition, Clock::duration limit) {
         const auto deadline = Clock::now() + limit;
@@ -168,8 +170,7 @@ CalibrationFigures runCalibrationStretch(const CalibrationStretchPlan& plan) {
     if (!surveyor.waitFor([&] { return !surveyor.topic.empty(); }, kLongestStart) ||
         !surveyor.waitFor([&] { return subscriptions() >= 1; }, kLongestResubscribe)) {
         endSurveyor();
-        return finish("the surveyor did not calibrate with the broker" +
-                      (surveyor.failure.empty() ? std::string() : ": " + surveyor.failure));
+        return finish("the surveyor did not calibrate with the broker" + surveyor.told());
     }
 
     BrokerPublisher publisher(broker.port(), kPublisherId);
@@ -207,12 +208,17 @@ CalibrationFigures runCalibrationStretch(const CalibrationStretchPlan& plan) {
     const size_t handedOn = published.size();
     surveyor.waitFor([&] { return deliveries() >= handedOn; }, kLongestDelivery);
     surveyor.waitFor([] { return false; }, kSettle);
+    // A write to the command pipe of a process that is gone would end this one with SIGPIPE.
+    if (surveyor.ended) {
+        endSurveyor();
+        return finish("the surveyor's process ended during the stretch (status " +
+                      std::to_string(surveyor.status) + ")" + surveyor.told());
+    }
     const std::string end = "end\n";
     if (write(surveyor.process.commands, end.data(), end.size()) != static_cast<ssize_t>(end.size()) ||
         !surveyor.waitFor([&] { return surveyor.done; }, kLongestStart)) {
         endSurveyor();
-        return finish("the surveyor did not report its counts" +
-                      (surveyor.failure.empty() ? std::string() : ": " + surveyor.failure));
+        return finish("the surveyor did not report its counts" + surveyor.told());
     }
     surveyor.waitFor([&] { return surveyor.ended; }, kLongestDelivery);
     endSurveyor();
