@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "bridge/data/VLBleDataBridge.h"
 #include "bridge/data/VLGPSLoc.h"
 #include "bridge/data/VLWifiDataBridge.h"
@@ -137,15 +139,17 @@ class CampaignProvider final : public LocMarketingEventListener {
         : propertyId_(propertyId), floorIds_(std::move(floorIds)) {}
     std::optional<std::string> onMarketingContentRequest(int64_t propertyId) override {
         if (propertyId != propertyId_) return std::nullopt;
-        std::string campaigns;
+        nlohmann::json campaigns = nlohmann::json::array();
         for (const int32_t floorId : floorIds_) {
-            campaigns += std::string(campaigns.empty() ? "" : ",") + "{\"_id\": \"campaign-floor-" +
-                         number(floorId) + "\", \"triggers\": [{\"_id\": \"" + campaignTriggerId(floorId) +
-                         "\", \"location\": {\"activationZone\": \"FLOOR\", \"direction\": \"ON_ENTER\", "
-                         "\"entities\": [{\"propertyId\": " +
-                         number(propertyId_) + ", \"floorId\": " + number(floorId) + "}]}}]}";
+            const nlohmann::json location = {
+                {"activationZone", "FLOOR"},
+                {"direction", "ON_ENTER"},
+                {"entities", {{{"propertyId", propertyId_}, {"floorId", floorId}}}}};
+            campaigns.push_back(
+                {{"_id", "campaign-floor-" + number(floorId)},
+                 {"triggers", {{{"_id", campaignTriggerId(floorId)}, {"location", location}}}}});
         }
-        return "[" + campaigns + "]";
+        return campaigns.dump();
     }
 
   private:

@@ -60,6 +60,7 @@ std::string campaignTriggerId(int32_t floorId);
 int64_t walkStart_ms(const ChildPlan& plan, int32_t index);
 
 // Writes one report line to the supervisor on descriptor `fd`; a broken pipe ends the line unwritten.
+// A line shorter than PIPE_BUF goes in one write, whole, so that several threads may report at once.
 void report(int fd, const std::string& line);
 // Writes `message` to the log and as a "failed" report, and ends the process with `status`.
 [[noreturn]] void failChild(int fd, int status, const std::string& message);
