@@ -3,15 +3,23 @@
 // against loopback servers, while it injects faults on a schedule drawn from a seed: the servers answer
 // 500, stall past the client's time-out or cut their replies half-way, the sandbox's disk fills up for a
 // while, and the SDK process is killed with SIGKILL at random moments and started again on the sandbox as
-// it is. At the end it checks what the day left: no crash but ours, resident memory flat after warm-up,
-// every store whole, every analytics package received once, no temporary file left.
+// it is. Each SDK process, as its host, defines geofences on the walks' floors (on entering, on leaving) and
+// gives one campaign per floor whose trigger fires on entering it. After the day a surveyor's SDK process
+// calibrates in the venue's building while another device publishes hex-score updates through a mosquitto
+// broker that this process runs and restarts on the schedule (CalibrationStretch). At the end it checks what
+// the day left: no crash but ours, resident memory flat after warm-up, every store whole, every analytics
+// package received once, each walk's floor entered and its campaign trigger fired once with every process's
+// geofence events in turn, every hex-score update applied once, no temporary file left.
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
-//                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS]
+//                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
+//                                [--broker-restarts N]
 //   --sample   the unpacked real sample: venue/ and tests/<walk>/ (sensors.csv, radio.csv)
-//   --work     a folder of the run's own (made empty); the sandbox, the logs
-//   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill ("all",
-//              the default, or "none")
+//   --work     a folder of the run's own (made empty); the sandbox, the logs, the broker's folder
+//   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill,
+//              broker-restart ("all", the default, or "none")
+//   --updates  the hex-score updates of the calibration stretch (30; 0 leaves the stretch out)
+//   --broker-restarts  the broker's restarts among them (3), with the broker-restart fault
 // Exit status 0 when every check passed, 1 when one failed, 2 on bad usage.
 
 #include <fcntl.h>
@@ -19,7 +27,6 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,12 +49,15 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/store/VenueDirectory.h"
+#include "tests/day/CalibrationChild.h"
+#include "tests/day/CalibrationStretch.h"
+#include "tests/day/ChildProcess.h"
 #include "tests/day/FaultServer.h"
 #include "tests/day/SandboxChecks.h"
 #include "tests/day/SdkChild.h"
-
-extern char** environ;
 
 namespace Velnora::Day {
 namespace {
@@ -81,7 +91,8 @@ constexpr int64_t kFlatSlack_kB = 32 * 1024;
 int usage() {
     std::fprintf(stderr,
                  "usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] "
-                 "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS]\n");
+                 "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N] "
+                 "[--broker-restarts N]\n");
     return 2;
 }
 
@@ -95,9 +106,12 @@ struct Options {
     std::set<std::string> faults;
     int32_t stall_ms = 3000;
     int32_t timeout_ms = 2000;
+    int32_t updates = 30;
+    int32_t brokerRestarts = 3;
 };
 
-const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-body", "disk-full", "kill"};
+const std::set<std::string> kAllFaults = {"http-500",  "http-stall", "http-cut-body",
+                                          "disk-full", "kill",       "broker-restart"};
 
 bool readOptions(int argc, char** argv, Options& options) {
     std::string faults = "all";
@@ -121,6 +135,10 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.stall_ms = std::stoi(value);
         } else if (key == "--timeout-ms") {
             options.timeout_ms = std::stoi(value);
+        } else if (key == "--updates") {
+            options.updates = std::stoi(value);
+        } else if (key == "--broker-restarts") {
+            options.brokerRestarts = std::stoi(value);
         } else {
             return false;
         }
@@ -136,7 +154,7 @@ bool readOptions(int argc, char** argv, Options& options) {
         }
     }
     return !options.sample.empty() && !options.work.empty() && options.hours > 0 && options.walks > 0 &&
-           options.kills >= 0;
+           options.kills >= 0 && options.updates >= 0 && options.brokerRestarts >= 0;
 }
 
 // The schedule of the day's faults, drawn from the seed: for each hour of the day the servers' fault,
@@ -146,6 +164,8 @@ struct Schedule {
     std::set<int32_t> diskFullHours;
     // The moments of the day (engine Unix ms) at which the SDK process is killed, earliest first.
     std::vector<int64_t> kills;
+    // The hex-score updates of the calibration stretch before which the broker restarts.
+    std::set<int32_t> brokerRestartsBefore;
 };
 
 Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
@@ -185,6 +205,13 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
                                                       kDayStart_ms + options.hours * kHour_ms - 1);
         for (int32_t kill = 0; kill < options.kills; ++kill) schedule.kills.push_back(moment(random));
         std::sort(schedule.kills.begin(), schedule.kills.end());
+    }
+    if (options.faults.count("broker-restart") && options.updates > 1) {
+        // Never before the first update: the SDK's first subscription is the start, not a return.
+        std::uniform_int_distribution<int32_t> update(1, options.updates - 1);
+        const size_t wanted = std::min<size_t>(options.brokerRestarts, options.updates - 1);
+        while (schedule.brokerRestartsBefore.size() < wanted)
+            schedule.brokerRestartsBefore.insert(update(random));
     }
     return schedule;
 }
@@ -316,49 +343,18 @@ struct Child {
     ResidentMemory memory;
     std::vector<int64_t> rssAfterWalks;
     std::string failure;
+    // The geofence and campaign trigger events this process reported, in order: the walk (-1: between
+    // walks) and the geofence or trigger (their ids differ).
+    std::vector<std::pair<int32_t, std::string>> geofenceEvents;
 };
 
 // Starts `plan` in a child process: this program with --child, its reports on descriptor 3, its output in
 // `log`.
 bool spawn(Child& child, const ChildPlan& plan, const fs::path& log) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> arguments = childArguments(plan);
-    arguments.insert(arguments.begin(), "velnora_day_in_the_life");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    // The sanitizer's quarantine of freed memory, which holds up to 256 MB by default, kept small so that
-    // the resident memory tells what the SDK holds.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0) environment.push_back(*entry);
-    }
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                          "quarantine_size_mb=16");
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const std::string logPath = log.string();
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // The SDK process dies with the supervisor, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        dup2(fds[1], 3);
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    child.pid = pid;
-    child.reports = fds[0];
+    ChildProcess process;
+    if (!spawnChild(childArguments(plan), log, false, process)) return false;
+    child.pid = process.pid;
+    child.reports = process.reports;
     child.spawned = child.lastReport = Clock::now();
     return true;
 }
@@ -368,24 +364,29 @@ struct Day {
     int64_t now_ms = kDayStart_ms;
     int32_t lastWalkDone = -1;
     std::map<int32_t, int64_t> positionsPerWalk;
+    // The geofence and campaign trigger events of each walk, from the process that walked it to its end;
+    // the events between walks; the processes whose geofences the SDK refused; the events out of turn.
+    std::map<int32_t, std::vector<std::string>> geofenceEvents;
+    int64_t geofenceEventsBetweenWalks = 0;
+    int32_t geofencesRefused = 0;
+    std::vector<std::string> geofencesOutOfTurn;
     int64_t unsentAtEnd = -1;
     bool finished = false;
 };
 
 // Reads the child's complete report lines into `day`.
 void readReports(Child& child, Day& day) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(child.reports, buffer, sizeof buffer);
-        if (n <= 0) break;
-        child.pending.append(buffer, static_cast<size_t>(n));
-    }
-    for (size_t end; (end = child.pending.find('\n')) != std::string::npos;) {
-        const std::string line = child.pending.substr(0, end);
-        child.pending.erase(0, end + 1);
+    for (const std::string& line : readLines(child.reports, child.pending)) {
         child.lastReport = Clock::now();
         int64_t a = 0, b = 0, c = 0;
-        if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
+        char id[128];
+        if (std::sscanf(line.c_str(), "geofence %" SCNd64 " %127s", &a, id) == 2 ||
+            std::sscanf(line.c_str(), "campaign %" SCNd64 " %127s", &a, id) == 2) {
+            child.geofenceEvents.emplace_back(static_cast<int32_t>(a), id);
+            if (a < 0) ++day.geofenceEventsBetweenWalks;
+        } else if (line == "geofences-refused") {
+            ++day.geofencesRefused;
+        } else if (std::sscanf(line.c_str(), "progress %" SCNd64 " %" SCNd64, &a, &b) == 2) {
             day.now_ms = std::max(day.now_ms, b);
         } else if (std::sscanf(line.c_str(), "started %" SCNd64, &a) == 1) {
             child.started = true;
@@ -393,6 +394,11 @@ void readReports(Child& child, Day& day) {
         } else if (std::sscanf(line.c_str(), "walk %" SCNd64 " %" SCNd64 " %" SCNd64, &a, &b, &c) == 3) {
             day.lastWalkDone = static_cast<int32_t>(a);
             day.positionsPerWalk[static_cast<int32_t>(a)] = c;
+            std::vector<std::string>& events = day.geofenceEvents[static_cast<int32_t>(a)];
+            events.clear();
+            for (const auto& [walk, geofence] : child.geofenceEvents) {
+                if (walk == a) events.push_back(geofence);
+            }
             day.now_ms = std::max(day.now_ms, b);
         } else if (std::sscanf(line.c_str(), "rss %" SCNd64, &a) == 1) {
             child.rssAfterWalks.push_back(a);
@@ -406,6 +412,48 @@ void readReports(Child& child, Day& day) {
             child.failure = line.substr(7);
         }
     }
+}
+
+// The floor of each walk folder: the floor of the venue's first property whose short name starts the
+// folder's name ("F2_..." walks on floor "F2"); -1 for a folder that names no floor.
+std::vector<int32_t> walkFloorIds(const VenueContents& venue, const std::vector<std::string>& walks) {
+    std::map<std::string, int32_t> floorsByName;
+    const nlohmann::json description = nlohmann::json::parse(venue.descriptions.front(), nullptr, false);
+    if (description.is_object() && description.contains("buildingInfoMap")) {
+        for (const auto& [buildingId, building] : description["buildingInfoMap"].items()) {
+            if (!building.contains("floorInfoMap")) continue;
+            for (const auto& [floorId, floor] : building["floorInfoMap"].items()) {
+                if (floor.contains("floorNameShort"))
+                    floorsByName[floor["floorNameShort"].get<std::string>()] = std::stoi(floorId);
+            }
+        }
+    }
+    std::vector<int32_t> floors;
+    for (const std::string& walk : walks) {
+        const std::string name = fs::path(walk).filename().string();
+        const auto found = floorsByName.find(name.substr(0, name.find('_')));
+        floors.push_back(found == floorsByName.end() ? -1 : found->second);
+    }
+    return floors;
+}
+
+// The geofence events of one SDK process out of turn: for each floor, its enter and exit events
+// alternate from an enter on (its geofences are defined before the first position), so an event lost or
+// told twice leaves two of a kind in a row.
+std::vector<std::string> geofenceEventsOutOfTurn(const Child& child, const std::set<int32_t>& floors) {
+    std::vector<std::string> problems;
+    std::map<int32_t, bool> inside;
+    for (const auto& [walk, geofence] : child.geofenceEvents) {
+        for (const int32_t floorId : floors) {
+            const bool enter = geofence == enterGeofenceId(floorId);
+            if (!enter && geofence != exitGeofenceId(floorId)) continue;
+            if (enter == inside[floorId])
+                problems.push_back("child " + std::to_string(child.index) + ", walk " + std::to_string(walk) +
+                                   ": " + geofence + " twice in a row");
+            inside[floorId] = enter;
+        }
+    }
+    return problems;
 }
 
 std::string clockText(int64_t unix_ms) {
@@ -424,11 +472,14 @@ int runDay(const Options& options) {
     for (const std::string& kind : options.faults) std::printf(" %s", kind.c_str());
     std::printf("\n");
     std::vector<std::string> problems;
-    const std::optional<VenueContents> venue = loadVenueDirectory((sample / "venue").string(), problems);
-    if (!venue) {
+    std::optional<VenueContents> venue = loadVenueDirectory((sample / "venue").string(), problems);
+    SurveyZone surveyZone;
+    if (!venue || !findSurveyZone(*venue, surveyZone)) {
         std::fprintf(stderr, "day-in-the-life: the sample's venue does not load\n");
         return 1;
     }
+    // The building's calibration hexes, which a calibration session needs and the sample does not have.
+    if (options.updates > 0) addCalibrationHexes(*venue, surveyZone, options.updates);
     std::vector<std::string> walks;
     for (const auto& entry : fs::directory_iterator(sample / "tests")) walks.push_back(entry.path().string());
     std::sort(walks.begin(), walks.end());
@@ -454,6 +505,8 @@ int runDay(const Options& options) {
     }
     for (const int32_t hour : schedule.diskFullHours) std::printf(" %02d:00 disk-full;", hour);
     for (const int64_t moment : schedule.kills) std::printf(" %s SIGKILL;", clockText(moment).c_str());
+    for (const int32_t update : schedule.brokerRestartsBefore)
+        std::printf(" before hex-score update %d broker-restart;", update);
     std::printf("\n");
     std::fflush(stdout);
     FaultServer server(*venue, options.stall_ms);
@@ -463,6 +516,8 @@ int runDay(const Options& options) {
     plan.sandbox = sandbox.string();
     plan.serverUrl = server.baseUrl();
     plan.walkFolders = walks;
+    plan.walkFloors = walkFloorIds(*venue, walks);
+    plan.propertyId = surveyZone.propertyId;
     plan.dayStart_ms = kDayStart_ms;
     plan.dayEnd_ms = kDayStart_ms + options.hours * kHour_ms;
     plan.walks = options.walks;
@@ -531,6 +586,9 @@ int runDay(const Options& options) {
         readReports(child, day);
         close(child.reports);
         watch.poll();
+        for (std::string& problem : geofenceEventsOutOfTurn(
+                 child, std::set<int32_t>(plan.walkFloors.begin(), plan.walkFloors.end())))
+            day.geofencesOutOfTurn.push_back(std::move(problem));
         const bool ourKill = child.killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         crashesInARow = 0;
         if (ourKill) {
@@ -564,6 +622,19 @@ int runDay(const Options& options) {
     mutableDisk.empty();
     const double wall_s = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
+    CalibrationFigures calibration;
+    if (options.updates > 0) {
+        CalibrationStretchPlan stretch;
+        stretch.work = work;
+        stretch.serverUrl = server.baseUrl();
+        stretch.zone = surveyZone;
+        stretch.updates = options.updates;
+        stretch.restartsBefore = schedule.brokerRestartsBefore;
+        stretch.start_ms = kDayStart_ms;
+        stretch.requestTimeout_ms = options.timeout_ms;
+        calibration = runCalibrationStretch(stretch);
+    }
+
     // The figures and the checks.
     bool passed = true;
     const auto check = [&passed](bool ok, const std::string& text) {
@@ -586,6 +657,8 @@ int runDay(const Options& options) {
     std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
     std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
                 startsRefused);
+    std::printf("  %-14s %3d of %zu scheduled (during the calibration stretch)\n", "broker-restart",
+                calibration.restarts, schedule.brokerRestartsBefore.size());
     std::printf("day-in-the-life: content replies served whole: %" PRId64
                 " (a new content version every %d hours)\n",
                 server.contentReplies(), kContentHours);
@@ -713,6 +786,47 @@ int runDay(const Options& options) {
             "SIGKILL took the sender before it heard the answer: %" PRId64 "\n",
             resentAfterKill);
     }
+    if (options.updates > 0) {
+        std::string list;
+        for (const std::string& problem : calibration.problems) list += "\n    " + problem;
+        check(calibration.failure.empty() && calibration.problems.empty() &&
+                  calibration.appliedOnce == options.updates,
+              "hex-score updates over the broker (" + std::to_string(calibration.restarts) + " restarts, " +
+                  std::to_string(static_cast<int64_t>(calibration.wall_s)) +
+                  " s): " + std::to_string(calibration.published) + " published, " +
+                  std::to_string(calibration.refused) + " not taken by the broker, " +
+                  std::to_string(calibration.appliedOnce) + " applied once, lost " +
+                  std::to_string(calibration.lost) + ", applied twice " + std::to_string(calibration.twice) +
+                  (calibration.failure.empty() ? "" : "; " + calibration.failure) + list);
+    }
+    {
+        // Each walk walked to its end by one process enters its floor and fires that floor's campaign
+        // trigger once; every process's geofence events alternate.
+        bool fired = day.geofencesRefused == 0 && day.geofencesOutOfTurn.empty();
+        int64_t events = 0, campaigns = 0;
+        std::string figures;
+        for (int32_t walk = 0; walk <= day.lastWalkDone; ++walk) {
+            const int32_t floorId = plan.walkFloors[static_cast<size_t>(walk) % plan.walkFloors.size()];
+            const std::vector<std::string>& walkEvents = day.geofenceEvents[walk];
+            const auto enters = std::count(walkEvents.begin(), walkEvents.end(), enterGeofenceId(floorId));
+            const auto campaign =
+                std::count(walkEvents.begin(), walkEvents.end(), campaignTriggerId(floorId));
+            fired = fired && enters > 0 && campaign == 1;
+            events += static_cast<int64_t>(walkEvents.size());
+            campaigns += campaign;
+            figures += "\n    walk " + std::to_string(walk) + " on floor " + std::to_string(floorId) + ":";
+            for (const std::string& event : walkEvents) figures += " " + event;
+            if (enters == 0) figures += " (ITS FLOOR NOT ENTERED)";
+            if (campaign != 1) figures += " (ITS CAMPAIGN TRIGGER " + std::to_string(campaign) + " TIMES)";
+        }
+        for (const std::string& problem : day.geofencesOutOfTurn) figures += "\n    OUT OF TURN " + problem;
+        check(fired, "geofence and campaign trigger events: " + std::to_string(events) + " in " +
+                         std::to_string(day.lastWalkDone + 1) + " walks (" + std::to_string(campaigns) +
+                         " of their floors' campaign triggers), " +
+                         std::to_string(day.geofenceEventsBetweenWalks) + " between walks, " +
+                         std::to_string(day.geofencesOutOfTurn.size()) + " out of turn, refused by " +
+                         std::to_string(day.geofencesRefused) + " processes" + figures);
+    }
     {
         const std::vector<std::string> leftovers = leftoverTemporaryFiles(sandbox.string());
         std::string list;
@@ -728,6 +842,12 @@ int runDay(const Options& options) {
 }  // namespace Velnora::Day
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--calibration-child") {
+        Velnora::Day::CalibrationPlan plan;
+        if (!Velnora::Day::readCalibrationChildArguments(std::vector<std::string>(argv, argv + argc), plan))
+            return 2;
+        Velnora::Day::runCalibrationChild(plan);
+    }
     if (argc > 1 && std::string(argv[1]) == "--child") {
         Velnora::Day::ChildPlan plan;
         if (!Velnora::Day::readChildArguments(std::vector<std::string>(argv, argv + argc), plan)) return 2;
