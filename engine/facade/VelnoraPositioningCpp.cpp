@@ -137,7 +137,8 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     timer.step("%s destructor: VelnoraStatus - Killing triggerManager + geofence_manager_: %.3f", 500.0);
     timer.restart();
     // The map-data manager outlives the facade: it must no longer reach the managers released here.
-    if (map_data_manager_ != nullptr) map_data_manager_->clearVelnoraManagers();
+    // Those of an engine made after this one stay.
+    if (map_data_manager_ != nullptr) map_data_manager_->clearVelnoraManagers(this);
     database_manager_.reset();
     network_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing databaseManager + networkManager: %.3f");

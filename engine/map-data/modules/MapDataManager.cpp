@@ -101,13 +101,16 @@ void MapDataManager::setVelnoraManagers(IVelnoraManagers* managers) {
     networkManager_ = network;
     databaseManager_ = database;
     routingManager_ = routing;
+    managersSource_ = managers;
 }
 
-void MapDataManager::clearVelnoraManagers() {
+void MapDataManager::clearVelnoraManagers(const IVelnoraManagers* managers) {
     MutexLock lock(mutex_);
+    if (managers == nullptr || managers != managersSource_) return;
     networkManager_ = nullptr;
     databaseManager_ = nullptr;
     routingManager_ = nullptr;
+    managersSource_ = nullptr;
 }
 
 NetworkManager* MapDataManager::heldNetworkManager() const {
@@ -637,6 +640,7 @@ void MapDataManager::reset() {
     databaseManager_ = nullptr;
     networkManager_ = nullptr;
     routingManager_ = nullptr;
+    managersSource_ = nullptr;
     infoList_ = std::make_shared<InfoList>();
     propertyData_.clear();
     buildingData_.clear();

@@ -68,13 +68,14 @@ class MapDataManager : public RoutingDataProvider {
     std::shared_ptr<PropertyData> providePropertyData(int32_t propertyId) override;
     std::shared_ptr<BuildingDataUI> provideBuildingData(int32_t buildingId) override;
 
-    // Takes the network, database and routing managers from the facade's registry (not owned). Null
-    // changes nothing.
+    // Takes the network, database and routing managers from the facade's registry (not owned), in place
+    // of those of any registry set before. Null changes nothing.
     void setVelnoraManagers(IVelnoraManagers* managers);
-    // Forgets the managers taken by setVelnoraManagers: the facade that owns them calls it before it
-    // releases them, since this manager outlives it. Loads that need the store or the server then give
-    // null, as before any facade set the managers.
-    void clearVelnoraManagers();
+    // Forgets the managers taken from `managers` by setVelnoraManagers: the facade that owns them calls
+    // it before it releases them, since this manager outlives it. Loads that need the store or the
+    // server then give null, as before any facade set the managers. When another registry has set its
+    // managers since (a newer engine made while this one lived), nothing changes.
+    void clearVelnoraManagers(const IVelnoraManagers* managers);
 
     // ---- Property descriptions.
     // The property's description: from memory, else loads the list. Null when unknown or the id is
@@ -232,6 +233,8 @@ class MapDataManager : public RoutingDataProvider {
     DatabaseManager* databaseManager_ VL_GUARDED_BY(mutex_) = nullptr;
     NetworkManager* networkManager_ VL_GUARDED_BY(mutex_) = nullptr;
     RoutingManager* routingManager_ VL_GUARDED_BY(mutex_) = nullptr;
+    // The registry the three managers above were taken from; only its own release clears them.
+    const IVelnoraManagers* managersSource_ VL_GUARDED_BY(mutex_) = nullptr;
     // Floor id to building id, and building id to property id.
     std::unordered_map<int32_t, int32_t> floorToBuilding_ VL_GUARDED_BY(mutex_);
     std::unordered_map<int32_t, int32_t> buildingToProperty_ VL_GUARDED_BY(mutex_);

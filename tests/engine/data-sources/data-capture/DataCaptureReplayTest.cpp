@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
@@ -213,6 +214,23 @@ TEST_F(DataCaptureReplayTest, ARecordingAheadOfTheDeviceClockIsPacedAsRecorded) 
 TEST_F(DataCaptureReplayTest, AnotherEngineReleasedMidPassLeavesARecordingAheadOfTheDeviceAtItsPace) {
     // Read with no offset, the sample waited for and every later one would be a day away.
     expectThePaceKeptAcrossAnotherEnginesRelease(TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0);
+}
+
+TEST_F(DataCaptureReplayTest, AnEngineReleasedAfterItsReplacementStartedLeavesTheReplayAtItsPace) {
+    // A host that replaces its engine object makes the new one before the old one goes; the old one's
+    // release must leave the new one its map data (without it the fix places the engine nowhere and
+    // the sensors are never asked for) and its replay clock.
+    std::unique_ptr<VelnoraPositioningCpp> replaced =
+        std::exchange(facade_, std::make_unique<VelnoraPositioningCpp>());
+    const double recorded_ms = TestSupport::kManualStartUnix_ms + 86400.0 * 1000.0;
+    startReplay(fixThenRestingPhone(recorded_ms, 6000.0));
+    replaced.reset();
+    clock_.pass(4000ms);
+    const std::vector<double> times_ns = accelerometer_.sensorTimes.all();
+    ASSERT_GT(times_ns.size(), 10u);
+    EXPECT_GT(times_ns.front() * 1e-6 - recorded_ms, 500.0);
+    for (size_t i = 1; i < times_ns.size(); ++i)
+        EXPECT_NEAR((times_ns[i] - times_ns[i - 1]) * 1e-6, 20.0, 1e-3);
 }
 
 TEST_F(DataCaptureReplayTest, TheDeveloperDeviceTypeDecidesWhichWifiScansAreReplayed) {

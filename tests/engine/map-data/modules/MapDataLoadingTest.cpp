@@ -197,6 +197,25 @@ TEST_F(MapDataLoadingTest, HeldListIsReturnedWithoutTheHost) {
     EXPECT_EQ(host_.callLog(), (Log{"readList()", "readList()"}));
 }
 
+// A host that replaces its engine makes the new one before the old one goes: the managers the newer one
+// set stay when the old one is released, and only the release of their own registry clears them.
+TEST_F(MapDataLoadingTest, TheManagersOfTheLatestRegistryOutliveAnEarlierOnesRelease) {
+    NetworkManager network(5);
+    network.setNetworkCallback(&host_);
+    TestSupport::ManagerRegistry latest(&database_, &network, &routing_);
+    manager().setVelnoraManagers(&latest);
+    manager().clearVelnoraManagers(&managers_);
+    EXPECT_NE(manager().getPropertyInfo(kProperty), nullptr);
+    EXPECT_EQ(host_.callLog(), (Log{"downloadList()", "readList()", "readList()"}));
+
+    manager().reset();
+    manager().setVelnoraManagers(&latest);
+    manager().clearVelnoraManagers(&latest);
+    host_.clearLog();
+    EXPECT_EQ(manager().getPropertyInfo(kProperty), nullptr);
+    EXPECT_TRUE(host_.callLog().empty());
+}
+
 TEST_F(MapDataLoadingTest, HandedOutListIsNeverChanged) {
     loadList();
     const auto handedOut = manager().getCachedPropertyInfos();
