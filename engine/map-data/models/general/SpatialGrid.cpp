@@ -491,7 +491,9 @@ int64_t SpatialGrid::cellTestBudget(const Polyline& polyline, const IndexRange& 
                   walkedPerPoint(*points[i], *points[i + 1], steps);
         walkedPoints += stretch.second - stretch.first + 1;
     }
-    return walked > cellTests ? walkedPoints : 0;
+    // The tests may walk an eighth of those points near the cells they test (their squares' edges), so
+    // that giving way to the walk after them costs little more than the walk.
+    return walked > cellTests ? std::max<int64_t>(walkedPoints / 8, 1) : 0;
 }
 
 bool SpatialGrid::mergeCellsNearWalk(const Polyline& polyline, int64_t bufferCells, int64_t budget,

@@ -58,7 +58,7 @@ class Polyline;
 //    the points and pieces of the walk near it, in a few bisections over the densified points (a point
 //    is looked up in RepeatedSum's pieces, not summed again), so a huge buffer around a long line near a
 //    few hundred cells costs what those bisections cost, with exactly the cells of the walk; should the
-//    tests walk more points than the walk itself would, they give way to it;
+//    tests walk more than an eighth of the points that the walk would build, they give way to it;
 //  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
 //    indices that have a cell, which merges into the same cell;
 //  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
@@ -232,7 +232,8 @@ class SpatialGrid {
     };
     std::vector<SegmentPoints> segmentPoints(const Polyline& polyline) const;
     // When testing each occupied cell against the walk near it costs less than walking the points of the
-    // segments that lie in `near` and naming their cells, the number of those points; else 0.
+    // segments that lie in `near` and naming their cells, the number of points the tests may walk (an
+    // eighth of those); else 0.
     int64_t cellTestBudget(const Polyline& polyline, const IndexRange& near) const;
     // Merges the existing cells within `bufferCells` of a cell of the polyline's walk (those that
     // mergeSquares(polylineBaseCellsNear(...)) merges), found by testing each occupied cell with
