@@ -21,6 +21,7 @@
 #include "engine/map-data/models/general/MapPolygon.h"
 #include "engine/map-data/models/general/MapPolyline.h"
 #include "engine/map-data/models/general/Node.h"
+#include "engine/map-data/models/general/RepeatedSum.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/TimeHelper.h"
 
@@ -95,53 +96,8 @@ constexpr int64_t kChainMargin = 2 * kMaxWalkedCells + 4;
 // (a grid of a few cells spread over a huge extent).
 constexpr int64_t kShortSegment = 32;
 constexpr int64_t kLongStretch = 256;
-
-// `start` after `count` additions of `step`, each rounded, as the loop `x += step` computes it (so
-// densify places its points), in a few operations per binade the sum passes through rather than one per
-// addition. Inside a binade [2^e, 2^(e+1)) the doubles are the multiples of one spacing u = 2^(e-52), so
-// an addition whose operand and result lie well inside it (a spacing or more from its ends) moves the sum
-// by `step` rounded to a multiple of u. That is the same multiple for every operand, except when `step`
-// lies exactly halfway between two multiples: the tie then goes to the even multiple of u, so the first
-// result in the binade is even and from it on every addition adds the same (even) multiple. Hence once
-// two additions have stayed inside the binade, the next ones add the same amount until the sum nears
-// the binade's end, and are done as one multiplication (exact: the result is a multiple of u in the
-// binade).
-double repeatedSum(double start, double step, int64_t count) {
-    if (count <= 0) return start;
-    if (!std::isfinite(start) || !std::isfinite(step)) return start + step;  // stays where it lands
-    double x = start;
-    while (count > 0) {
-        const double before = x;
-        x += step;
-        --count;
-        if (count == 0 || !std::isfinite(x)) break;
-        if (!std::isnormal(x) || !std::isnormal(before) || std::signbit(x) != std::signbit(before)) continue;
-        const int exponent = std::ilogb(x);
-        // The top binade's end, 2^1024, is not a double; it is left to single additions.
-        if (std::ilogb(before) != exponent || exponent >= std::numeric_limits<double>::max_exponent - 1) {
-            continue;
-        }
-        const double spacing = std::ldexp(1.0, exponent - std::numeric_limits<double>::digits + 1);
-        const double low = std::ldexp(1.0, exponent) + spacing;
-        const double high = std::ldexp(1.0, exponent + 1) - spacing;
-        const double next = x + step;
-        const auto inside = [low, high](double value) {
-            const double magnitude = std::fabs(value);
-            return magnitude >= low && magnitude <= high;
-        };
-        if (!inside(before) || !inside(x) || !inside(next)) continue;
-        const double increment = next - x;  // exact: both lie in one binade
-        if (increment == 0.0) return x;     // the step is lost in rounding for good
-        const bool outward = (increment > 0.0) == (x > 0.0);
-        const double room = outward ? high - std::fabs(x) : std::fabs(x) - low;  // exact, a multiple of u
-        const auto roomUnits = static_cast<int64_t>(room / spacing);
-        const auto incrementUnits = static_cast<int64_t>(std::fabs(increment) / spacing);
-        const int64_t jump = std::min(count, roomUnits / incrementUnits);
-        x += static_cast<double>(jump) * increment;
-        count -= jump;
-    }
-    return x;
-}
+// The walked cells that testing one occupied cell against one segment costs about as much as.
+constexpr int64_t kCellTestCost = 64;
 
 // The first k in [1, count] for which `holds(k)` is true, count + 1 when none; `holds` must be false up to
 // some k and true from there on.
@@ -160,19 +116,20 @@ int64_t firstHolding(int64_t count, Predicate holds) {
     return low;
 }
 
-// The densified points k = 1 .. count of a segment along one axis: coordinate repeatedSum(start, step, k),
+// The densified points k = 1 .. count of a segment along one axis: coordinate sums.at(k),
 // index as axisIndex gives it. Returns the k whose index lies in [minIndex, maxIndex], an interval
 // because each addition moves the coordinate, and so the index, the same way; first > last when no k
 // does.
-std::pair<int64_t, int64_t> pointsWithin(double start, double step, int64_t count, double origin,
-                                         double cellSize, int64_t minIndex, int64_t maxIndex) {
+std::pair<int64_t, int64_t> pointsWithin(const RepeatedSum& sums, double origin, double cellSize,
+                                         int64_t minIndex, int64_t maxIndex) {
+    const int64_t count = sums.count();
     const auto indexAt = [&](int64_t k) {
         int64_t index = 0;
         // The coordinates are finite or infinite, never not a number: start and step are finite.
-        axisIndex(repeatedSum(start, step, k), origin, cellSize, &index);
+        axisIndex(sums.at(k), origin, cellSize, &index);
         return index;
     };
-    if (step >= 0.0) {
+    if (sums.step() >= 0.0) {
         return {firstHolding(count, [&](int64_t k) { return indexAt(k) >= minIndex; }),
                 firstHolding(count, [&](int64_t k) { return indexAt(k) > maxIndex; }) - 1};
     }
@@ -390,13 +347,22 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
         if (count < 1) continue;
         const double stepX = (to.getX() - from.getX()) / steps;
         const double stepY = (to.getY() - from.getY()) / steps;
+        // A short segment is walked whole: finding its stretch would cost more than the few points outside.
+        std::optional<SegmentPoints> sums;
+        std::vector<std::pair<int64_t, int64_t>> stretches{{1, count}};
+        if (count > kShortSegment) {
+            sums.emplace(SegmentPoints{RepeatedSum(from.getX(), stepX, count),
+                                       RepeatedSum(from.getY(), stepY, count)});
+            stretches = keptStretches(sums->xs, sums->ys, near, bufferCells + kChainMargin);
+        }
         // The last point walked: 0 stands for the segment's first point.
         int64_t walked = 0;
-        for (const auto& [firstOfStretch, lastOfStretch] :
-             keptStretches(from, stepX, stepY, count, near, bufferCells + kChainMargin)) {
+        for (const auto& [firstOfStretch, lastOfStretch] : stretches) {
             if (firstOfStretch > walked + 1) last.reset();
-            double x = repeatedSum(from.getX(), stepX, firstOfStretch);
-            double y = repeatedSum(from.getY(), stepY, firstOfStretch);
+            double x =
+                sums ? sums->xs.at(firstOfStretch) : RepeatedSum::sum(from.getX(), stepX, firstOfStretch);
+            double y =
+                sums ? sums->ys.at(firstOfStretch) : RepeatedSum::sum(from.getY(), stepY, firstOfStretch);
             for (int64_t k = firstOfStretch;; ++k) {
                 appendChainPoint(x, y, &last, &cells);
                 if (reachedEnough()) return cells;
@@ -412,22 +378,18 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::polylineBaseCellsNear(cons
     return cells;
 }
 
-std::pair<int64_t, int64_t> SpatialGrid::stretchWithin(const IPoint& from, double stepX, double stepY,
-                                                       int64_t count, const IndexRange& box) const {
-    const auto [firstX, lastX] =
-        pointsWithin(from.getX(), stepX, count, origin_.getX(), cellSize_, box.minX, box.maxX);
-    const auto [firstY, lastY] =
-        pointsWithin(from.getY(), stepY, count, origin_.getY(), cellSize_, box.minY, box.maxY);
+std::pair<int64_t, int64_t> SpatialGrid::stretchWithin(const RepeatedSum& xs, const RepeatedSum& ys,
+                                                       const IndexRange& box) const {
+    const auto [firstX, lastX] = pointsWithin(xs, origin_.getX(), cellSize_, box.minX, box.maxX);
+    const auto [firstY, lastY] = pointsWithin(ys, origin_.getY(), cellSize_, box.minY, box.maxY);
     return {std::max(firstX, firstY), std::min(lastX, lastY)};
 }
 
-std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint& from, double stepX,
-                                                                    double stepY, int64_t count,
+std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const RepeatedSum& xs,
+                                                                    const RepeatedSum& ys,
                                                                     const IndexRange& near,
                                                                     int64_t blockReach) const {
-    // A short segment is walked whole: finding its stretch would cost more than the few points outside.
-    if (count <= kShortSegment) return {{1, count}};
-    const std::pair<int64_t, int64_t> whole = stretchWithin(from, stepX, stepY, count, near);
+    const std::pair<int64_t, int64_t> whole = stretchWithin(xs, ys, near);
     if (whole.first > whole.second) return {};
     if (whole.second - whole.first < kLongStretch) return {whole};
     // The stretch's cells lie in the box of its end points' cells, since each coordinate moves one way.
@@ -435,10 +397,10 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint
     int64_t firstY = 0;
     int64_t lastX = 0;
     int64_t lastY = 0;
-    axisIndex(repeatedSum(from.getX(), stepX, whole.first), origin_.getX(), cellSize_, &firstX);
-    axisIndex(repeatedSum(from.getY(), stepY, whole.first), origin_.getY(), cellSize_, &firstY);
-    axisIndex(repeatedSum(from.getX(), stepX, whole.second), origin_.getX(), cellSize_, &lastX);
-    axisIndex(repeatedSum(from.getY(), stepY, whole.second), origin_.getY(), cellSize_, &lastY);
+    axisIndex(xs.at(whole.first), origin_.getX(), cellSize_, &firstX);
+    axisIndex(ys.at(whole.first), origin_.getY(), cellSize_, &firstY);
+    axisIndex(xs.at(whole.second), origin_.getX(), cellSize_, &lastX);
+    axisIndex(ys.at(whole.second), origin_.getY(), cellSize_, &lastY);
     const IndexRange span{std::min(firstX, lastX), std::max(firstX, lastX), std::min(firstY, lastY),
                           std::max(firstY, lastY)};
     std::vector<IndexRange> boxes;
@@ -457,7 +419,7 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint
     if (static_cast<double>(boxes.size()) * 4.0 * kBlockCells >= walkedCells) return {whole};
     std::vector<std::pair<int64_t, int64_t>> stretches;
     for (const IndexRange& box : boxes) {
-        const std::pair<int64_t, int64_t> part = stretchWithin(from, stepX, stepY, count, box);
+        const std::pair<int64_t, int64_t> part = stretchWithin(xs, ys, box);
         if (part.first <= part.second) stretches.push_back(part);
     }
     // Sorted and joined where they overlap or meet, so that the chain is cut only across a gap.
@@ -471,6 +433,161 @@ std::vector<std::pair<int64_t, int64_t>> SpatialGrid::keptStretches(const IPoint
         }
     }
     return joined;
+}
+
+std::vector<SpatialGrid::SegmentPoints> SpatialGrid::segmentPoints(const Polyline& polyline) const {
+    const std::vector<std::shared_ptr<const IPoint>>& points = polyline.getPoints();
+    std::vector<SegmentPoints> segments;
+    segments.reserve(points.size());
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const IPoint& from = *points[i];
+        const IPoint& to = *points[i + 1];
+        // As polylineBaseCellsNear cuts the segment.
+        const int32_t steps = Polyline::densifySteps(from.distance(to), cellSize_);
+        const int64_t count = std::max<int64_t>(i + 2 == points.size() ? steps - 1 : steps, 0);
+        const double stepX = count < 1 ? 0.0 : (to.getX() - from.getX()) / steps;
+        const double stepY = count < 1 ? 0.0 : (to.getY() - from.getY()) / steps;
+        segments.push_back(
+            SegmentPoints{RepeatedSum(from.getX(), stepX, count), RepeatedSum(from.getY(), stepY, count)});
+    }
+    return segments;
+}
+
+int64_t SpatialGrid::cellTestBudget(const Polyline& polyline, const IndexRange& near) const {
+    const std::vector<std::shared_ptr<const IPoint>>& points = polyline.getPoints();
+    if (points.size() < 2) return 0;
+    // A cell test costs about eight bisections over a segment's points; a walked cell costs a look-up
+    // and its part of the sort and the sweep.
+    const double cellTests = static_cast<double>(cells_.size()) * static_cast<double>(points.size() - 1) *
+                             static_cast<double>(kCellTestCost);
+    // The walk names about a cell per point, and the cells between points up to kMaxWalkedCells apart.
+    const auto walkedPerPoint = [this](const IPoint& from, const IPoint& to, int32_t steps) {
+        const double apart =
+            (std::fabs(to.getX() - from.getX()) + std::fabs(to.getY() - from.getY())) / steps / cellSize_;
+        return 1.0 + std::min(static_cast<double>(kMaxWalkedCells), apart);
+    };
+    // First an upper bound that needs no bisection: the whole walk. Short queries stop here.
+    double whole = 0.0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const int32_t steps = Polyline::densifySteps(points[i]->distance(*points[i + 1]), cellSize_);
+        whole += 1.0 + (steps < 1 ? 0.0 : steps * walkedPerPoint(*points[i], *points[i + 1], steps));
+    }
+    if (whole <= cellTests) return 0;
+    // Then the points that the walk near the grid builds.
+    const std::vector<SegmentPoints> segments = segmentPoints(polyline);
+    double walked = 0.0;
+    int64_t walkedPoints = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const int64_t count = segments[i].xs.count();
+        walked += 1.0;
+        ++walkedPoints;
+        if (count < 1) continue;
+        const int32_t steps = Polyline::densifySteps(points[i]->distance(*points[i + 1]), cellSize_);
+        const std::pair<int64_t, int64_t> stretch = count <= kShortSegment
+                                                        ? std::pair<int64_t, int64_t>{1, count}
+                                                        : stretchWithin(segments[i].xs, segments[i].ys, near);
+        if (stretch.first > stretch.second) continue;
+        walked += static_cast<double>(stretch.second - stretch.first + 1) *
+                  walkedPerPoint(*points[i], *points[i + 1], steps);
+        walkedPoints += stretch.second - stretch.first + 1;
+    }
+    // The tests may walk an eighth of those points near the cells they test (their squares' edges), so
+    // that giving way to the walk after them costs little more than the walk.
+    return walked > cellTests ? std::max<int64_t>(walkedPoints / 8, 1) : 0;
+}
+
+bool SpatialGrid::mergeCellsNearWalk(const Polyline& polyline, int64_t bufferCells, int64_t budget,
+                                     SpatialGridCell* merged) const {
+    if (!usable_ || occupied_.empty() || bufferCells < 0) return true;
+    const std::vector<SegmentPoints> segments = segmentPoints(polyline);
+    // Collected first and merged in the set's order, as mergeSquares does.
+    CellSet covered;
+    std::vector<std::pair<int64_t, int64_t>> named;
+    bool withinBudget = true;
+    cells_.forEach([&](const IndexPair& index, const std::shared_ptr<SpatialGridCell>&) {
+        if (!withinBudget) return;
+        // Not clipped to the index range: a cell of the walk may lie past it (a saturated index).
+        const IndexRange square{index.getFirst() - bufferCells, index.getFirst() + bufferCells,
+                                index.getSecond() - bufferCells, index.getSecond() + bufferCells};
+        const std::optional<bool> reaches = chainReaches(polyline, segments, square, &budget, &named);
+        if (!reaches) {
+            withinBudget = false;
+        } else if (*reaches) {
+            covered.insert(index);
+        }
+    });
+    if (!withinBudget) return false;
+    CellMerger merger(merged);
+    for (const IndexPair& index : covered) {
+        if (const std::shared_ptr<SpatialGridCell>* cell = cells_.findEntry(index)) merger.add(cell->get());
+    }
+    return true;
+}
+
+std::optional<bool> SpatialGrid::chainReaches(const Polyline& polyline,
+                                              const std::vector<SegmentPoints>& segments,
+                                              const IndexRange& box, int64_t* budget,
+                                              std::vector<std::pair<int64_t, int64_t>>* named) const {
+    // The chain of polylineBaseCellsNear, cut to its points near the box: a piece of the chain that names
+    // a cell of the box has both ends within kChainMargin of it.
+    const IndexRange near{box.minX - kChainMargin, box.maxX + kChainMargin, box.minY - kChainMargin,
+                          box.maxY + kChainMargin};
+    const auto namesInBox = [&] {
+        const bool found = std::any_of(named->begin(), named->end(), [&box](const auto& cell) {
+            return box.minX <= cell.first && cell.first <= box.maxX && box.minY <= cell.second &&
+                   cell.second <= box.maxY;
+        });
+        named->clear();
+        return found;
+    };
+    const std::vector<std::shared_ptr<const IPoint>>& points = polyline.getPoints();
+    ChainEnd last;
+    for (size_t i = 0; i < points.size(); ++i) {
+        appendChainPoint(points[i]->getX(), points[i]->getY(), &last, named);
+        if (namesInBox()) return true;
+        if (i + 1 == points.size()) break;
+        const SegmentPoints& segment = segments[i];
+        const int64_t count = segment.xs.count();
+        if (count < 1) continue;
+        // A point in the box names a cell of it; else only the pieces near it may.
+        const std::pair<int64_t, int64_t> inside = stretchWithin(segment.xs, segment.ys, box);
+        if (inside.first <= inside.second) return true;
+        const auto [first, lastOfStretch] = stretchWithin(segment.xs, segment.ys, near);
+        if (first > lastOfStretch) {
+            last.reset();
+            continue;
+        }
+        if (first > 1) last.reset();
+        if (!appendSegmentChain(segment, first, lastOfStretch, &last, budget, named)) return std::nullopt;
+        if (namesInBox()) return true;
+        if (lastOfStretch < count) last.reset();
+    }
+    return false;
+}
+
+bool SpatialGrid::appendSegmentChain(const SegmentPoints& segment, int64_t first, int64_t last,
+                                     ChainEnd* chainEnd, int64_t* budget,
+                                     std::vector<std::pair<int64_t, int64_t>>* cells) const {
+    // The cell of point k; the coordinates are finite or infinite, never not a number.
+    const auto cellOf = [&](int64_t k) {
+        std::pair<int64_t, int64_t> cell{0, 0};
+        axisIndex(segment.xs.at(k), origin_.getX(), cellSize_, &cell.first);
+        axisIndex(segment.ys.at(k), origin_.getY(), cellSize_, &cell.second);
+        return cell;
+    };
+    for (int64_t k = first; k <= last; ++k) {
+        if (--*budget < 0) return false;
+        appendChainPoint(segment.xs.at(k), segment.ys.at(k), chainEnd, cells);
+        if (k == last) break;
+        const std::pair<int64_t, int64_t> cell = cellOf(k);
+        if (cellOf(k + 1) != cell) continue;
+        // The points of one cell are consecutive, since each coordinate moves one way; the next point
+        // walked is the run's last, whose piece to the following point may name cells.
+        const int64_t runEnd =
+            k + firstHolding(last - k, [&](int64_t offset) { return cellOf(k + offset) != cell; }) - 1;
+        k = runEnd - 1;
+    }
+    return true;
 }
 
 void SpatialGrid::appendChainPoint(double x, double y, ChainEnd* last,
@@ -1059,6 +1176,16 @@ std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const BoundingBox& box, fl
 std::shared_ptr<SpatialGridCell> SpatialGrid::getCell(const Polyline& polyline, float bufferMetres) const {
     auto merged = std::make_shared<SpatialGridCell>();
     const int64_t bufferCells = bufferToCellBuffer(bufferMetres);
+    // A buffer wider than the chain's margin makes the walk's squares overlap many times over; the cells
+    // may then be tested one by one, within the points the walk would build.
+    if (usable_ && !occupied_.empty() && bufferCells > kChainMargin) {
+        const int64_t budget =
+            cellTestBudget(polyline, IndexRange{occupied_.minX - bufferCells - kChainMargin,
+                                                occupied_.maxX + bufferCells + kChainMargin,
+                                                occupied_.minY - bufferCells - kChainMargin,
+                                                occupied_.maxY + bufferCells + kChainMargin});
+        if (budget > 0 && mergeCellsNearWalk(polyline, bufferCells, budget, merged.get())) return merged;
+    }
     mergeSquares(polylineBaseCellsNear(polyline, bufferCells), bufferCells, merged.get());
     return merged;
 }

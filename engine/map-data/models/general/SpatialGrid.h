@@ -10,6 +10,7 @@
 
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/general/IndexPair.h"
+#include "engine/map-data/models/general/RepeatedSum.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/models/general/SpatialGridCellTable.h"
 #include "engine/map-data/models/general/SpatialGridIndexSet.h"
@@ -52,6 +53,12 @@ class Polyline;
 //    parts near the cells cost, and gives exactly the cells of the whole walk (getIndicies still lists the
 //    whole walk); when the squares of its points would visit more than kMaxSquareVisits cells in all (a
 //    huge buffer around a long line), the cells are swept once in x order against the points instead;
+//    and when the buffer is wider than 132 cells (twice the reach of a piece of the walk) and the occupied
+//    cells are few for the length of the walk near them, each occupied cell is tested on its own against
+//    the points and pieces of the walk near it, in a few bisections over the densified points (a point
+//    is looked up in RepeatedSum's pieces, not summed again), so a huge buffer around a long line near a
+//    few hundred cells costs what those bisections cost, with exactly the cells of the walk; should the
+//    tests walk more than an eighth of the points that the walk would build, they give way to it;
 //  - getIndicies lists every covered index up to kMaxListedIndices; a larger cover lists only the covered
 //    indices that have a cell, which merges into the same cell;
 //  - an insert that would cover more than kMaxCellsPerInsert cells (or no representable cell) is refused
@@ -206,18 +213,44 @@ class SpatialGrid {
     // cells, only the first walked cell to reach each of them, and the walk ends when all are reached.
     std::vector<std::pair<int64_t, int64_t>> polylineBaseCellsNear(const Polyline& polyline,
                                                                    int64_t bufferCells) const;
-    // The densified points k = 1 .. count of the segment from `from` with steps (stepX, stepY) whose cells
-    // lie in `box`: an interval of k (first > last when empty), since each coordinate moves one way.
-    std::pair<int64_t, int64_t> stretchWithin(const IPoint& from, double stepX, double stepY, int64_t count,
-                                              const IndexRange& box) const;
-    // The stretches of the segment's points that polylineBaseCellsNear walks: all of a short segment's,
-    // else those in `near`, and on a long stretch over few occupied blocks only those within `blockReach`
-    // cells of a block. Sorted, disjoint, and none adjacent to the next.
-    std::vector<std::pair<int64_t, int64_t>> keptStretches(const IPoint& from, double stepX, double stepY,
-                                                           int64_t count, const IndexRange& near,
-                                                           int64_t blockReach) const;
     // The last point of a chain of points, if the chain has one.
     using ChainEnd = std::optional<std::pair<double, double>>;
+    // The densified points k = 1 .. count of a segment, given by their coordinates along each axis, whose
+    // cells lie in `box`: an interval of k (first > last when empty), since each coordinate moves one way.
+    std::pair<int64_t, int64_t> stretchWithin(const RepeatedSum& xs, const RepeatedSum& ys,
+                                              const IndexRange& box) const;
+    // The stretches of a long segment's points that polylineBaseCellsNear walks: those in `near`, and on a
+    // long stretch over few occupied blocks only those within `blockReach` cells of a block. Sorted,
+    // disjoint, and none adjacent to the next.
+    std::vector<std::pair<int64_t, int64_t>> keptStretches(const RepeatedSum& xs, const RepeatedSum& ys,
+                                                           const IndexRange& near, int64_t blockReach) const;
+    // The densified points of each segment of a polyline but the last point's: k = 1 .. count after the
+    // segment's first point, as densify places them.
+    struct SegmentPoints {
+        RepeatedSum xs;
+        RepeatedSum ys;
+    };
+    std::vector<SegmentPoints> segmentPoints(const Polyline& polyline) const;
+    // When testing each occupied cell against the walk near it costs less than walking the points of the
+    // segments that lie in `near` and naming their cells, the number of points the tests may walk (an
+    // eighth of those); else 0.
+    int64_t cellTestBudget(const Polyline& polyline, const IndexRange& near) const;
+    // Merges the existing cells within `bufferCells` of a cell of the polyline's walk (those that
+    // mergeSquares(polylineBaseCellsNear(...)) merges), found by testing each occupied cell with
+    // chainReaches. False, with nothing merged, when the tests would walk more than `budget` points.
+    bool mergeCellsNearWalk(const Polyline& polyline, int64_t bufferCells, int64_t budget,
+                            SpatialGridCell* merged) const;
+    // Whether the polyline's walk names a cell in `box`: a densified point in it, or a cell between two
+    // points of the chain near it; none when that would walk more than `*budget` points (each walked
+    // point is taken off it). `named` is scratch space.
+    std::optional<bool> chainReaches(const Polyline& polyline, const std::vector<SegmentPoints>& segments,
+                                     const IndexRange& box, int64_t* budget,
+                                     std::vector<std::pair<int64_t, int64_t>>* named) const;
+    // Appends the cells of the chain points k = first .. last of the segment (and the cells between them),
+    // continuing the chain ended by `chainEnd`; false once more than `*budget` points are walked. A run
+    // of points in one cell is passed in a bisection: the pieces between them name no cell.
+    bool appendSegmentChain(const SegmentPoints& segment, int64_t first, int64_t last, ChainEnd* chainEnd,
+                            int64_t* budget, std::vector<std::pair<int64_t, int64_t>>* cells) const;
     // Appends, when the chain has a last point, the cells between that point and (x, y), then the cell of
     // (x, y), which then ends the chain. A point that names no cell appends nothing and breaks the chain.
     void appendChainPoint(double x, double y, ChainEnd* last,
@@ -276,6 +309,9 @@ class SpatialGrid {
     IndexRange occupied_;
     // The cells the inserts so far have covered, counted once per insert.
     uint64_t coveredCells_ = 0;
+
+    // The tests compare the two ways of merging a line's cells.
+    friend struct SpatialGridTestAccess;
 };
 
 }  // namespace VelnoraCpp
