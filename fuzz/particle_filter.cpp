@@ -4,7 +4,10 @@
 // those inputs, handed to the service's entry points on the standard test venue's building 1 (the real filter
 // and its strategies, one worker thread, a fixed seed); the engine runs on a manual clock advanced after each
 // input. Nothing may crash, and every published estimate carries finite candidates, a finite fused position
-// and a heading that is a number when present.
+// and a heading that is a number when present. The filter is the service's own, built by its own factory,
+// with fewer particles than a phone runs: the work per particle (the placement tries of the
+// initialisation above all) made an input cost a fifth of a second with the phone's 2000, and every
+// strategy runs the same with a hundred.
 //
 // Input: one byte choosing the initialisation source, three floats (x, y, accuracy of the initial
 // point), one byte with the initial heading's presence (bit 0) and two floats (its value and accuracy);
@@ -97,6 +100,9 @@ int nextFloor(fuzz::FuzzInput& input) {
     return kFloors[input.selector(sizeof(kFloors) / sizeof(kFloors[0]))];
 }
 
+// Particles of the filter: enough for every strategy to see a spread of particles, and cheap.
+constexpr int kParticles = 100;
+
 struct Venue {
     Venue() {
         AlgorithmParams::resetForTesting();
@@ -140,9 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float headingStd = input.next<float>();
     if (headingFlags & 0x01) event.heading = HeadingData(headingValue, headingStd);
 
-    auto service = std::make_unique<PFAlgorithmService>(StandardVenue::kPropertyId, StandardVenue::kBuilding1,
-                                                        StandardVenue::kB1Floor0, nullptr, nullptr,
-                                                        &v.checker, &v.checker, event);
+    auto service = std::make_unique<PFAlgorithmService>(
+        StandardVenue::kPropertyId, StandardVenue::kBuilding1, StandardVenue::kB1Floor0, nullptr, nullptr,
+        &v.checker, &v.checker, event, [] {
+            return PFAlgorithmService::makeFilter(StandardVenue::kBuilding1, StandardVenue::kB1Floor0,
+                                                  kParticles);
+        });
     v.clock.advance(std::chrono::milliseconds(0));
 
     for (int n = 0; n < 64 && input.remaining() > 0; ++n) {

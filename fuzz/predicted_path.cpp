@@ -20,6 +20,8 @@
 #include "engine/geometry/models/core-models/Line.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/modules/MapDataManager.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "fuzz/FuzzInput.h"
 #include "tests/support/PredictedPathVenue.h"
 
@@ -41,9 +43,17 @@ void checkPath(const std::shared_ptr<Ring>& path) {
     if (path) checkPoints(*path);
 }
 
+// The hall and its building items, made once: making the items took more time than the rest of an
+// input, and the rings change only the entities and polygons that the install makes anew.
+struct Hall {
+    std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::predictedPathHall();
+    HashMap<int32_t, ByteArray> items = venue->buildingItems(TestSupport::PredictedPathHall::kBuilding);
+};
+
 // Installs the hall with the rings as furniture (the builder's rings are unclosed; the reader closes
 // them).
 void installHall(const std::vector<Ring>& rings) {
+    static const Hall* const hall = new Hall();
     std::vector<TestSupport::Ring> obstacles;
     for (const Ring& ring : rings) {
         TestSupport::Ring outline;
@@ -51,8 +61,7 @@ void installHall(const std::vector<Ring>& rings) {
         obstacles.push_back(std::move(outline));
     }
     MapDataManager::getInstance()->reset();
-    const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::predictedPathHall();
-    TestSupport::installPredictedPathHall(*venue, obstacles);
+    TestSupport::installPredictedPathHall(*hall->venue, hall->items, obstacles);
 }
 
 }  // namespace

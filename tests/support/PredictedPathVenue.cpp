@@ -44,8 +44,13 @@ std::unique_ptr<VenueBuilder> predictedPathHall() {
 
 std::shared_ptr<BuildingDataPos> installPredictedPathHall(const VenueBuilder& venue,
                                                           const std::vector<Ring>& extraObstacles) {
+    return installPredictedPathHall(venue, venue.buildingItems(H::kBuilding), extraObstacles);
+}
+
+std::shared_ptr<BuildingDataPos> installPredictedPathHall(const VenueBuilder& venue,
+                                                          HashMap<int32_t, ByteArray> items,
+                                                          const std::vector<Ring>& extraObstacles) {
     installVenueProperty(venue);
-    HashMap<int32_t, ByteArray> items = venue.buildingItems(H::kBuilding);
     if (!extraObstacles.empty()) {
         const XY origin = venue.buildings().at(H::kBuilding)->getOrigin();
         PositioningProto::BuildingEntities entities = venue.buildingEntities(H::kBuilding);

@@ -8,10 +8,13 @@
 // corner at (66,46)-(68,48). The venue lies near map (0, 0), so the real-to-map scale is 1. A test adds
 // its rooms, furniture and walls on `venue.building(1).floor(0)` before installing the hall.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/map-data/models/building/BuildingDataPos.h"
+#include "engine/utils/data-structures/ByteArray.h"
+#include "engine/utils/data-structures/HashMap.h"
 #include "tests/support/VenueBuilder.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -39,5 +42,11 @@ std::unique_ptr<VenueBuilder> predictedPathHall();
 // cached positioning data.
 std::shared_ptr<BuildingDataPos> installPredictedPathHall(const VenueBuilder& venue,
                                                           const std::vector<Ring>& extraObstacles = {});
+// The same on `items`, building 1's items as `venue.buildingItems` made them, for a caller that installs
+// the hall again and again: making the items (the hex grid above all) costs more than reading them, and
+// the extra obstacles change only the entities and polygons.
+std::shared_ptr<BuildingDataPos> installPredictedPathHall(const VenueBuilder& venue,
+                                                          HashMap<int32_t, ByteArray> items,
+                                                          const std::vector<Ring>& extraObstacles);
 
 }  // namespace VelnoraCpp::TestSupport

@@ -251,7 +251,13 @@ void PFAlgorithmService::initialize(const AlgorithmInitializationEvent& event) {
 
 std::unique_ptr<PFAlgorithmService::Filter> PFAlgorithmService::loadParticleFilter() const {
     if (filterFactory_) return filterFactory_();
+    int numParticles = 2000;
+    if (Current::device_type == 1) numParticles = Current::isThrottled() ? 1500 : 1000;
+    return makeFilter(buildingId, floorId, numParticles);
+}
 
+std::unique_ptr<PFAlgorithmService::Filter> PFAlgorithmService::makeFilter(int buildingId, int floorId,
+                                                                           int numParticles) {
     auto generator = std::make_unique<ParticleState_StepSCF_HeadingOffset_Generator>();
     const std::shared_ptr<BuildingParams> params = cachedBuildingParams(buildingId);
     if (!params) return nullptr;
@@ -264,9 +270,6 @@ std::unique_ptr<PFAlgorithmService::Filter> PFAlgorithmService::loadParticleFilt
                BaseParticle::particleMaxProbWeightSchemeToString(AlgorithmParams::weighting_scheme).c_str());
 
     auto checker = std::make_unique<MixedHexGridPropFeasibilityChecker>(motionModel);
-    int numParticles = 2000;
-    if (Current::device_type == 1) numParticles = Current::isThrottled() ? 1500 : 1000;
-
     return std::make_unique<Filter>(
         std::make_unique<PFInitializeMultiThread<ParticleMaxProb>>(),
         std::make_unique<PFPredictESKF<ParticleMaxProb>>(std::move(generator), std::move(checker)),

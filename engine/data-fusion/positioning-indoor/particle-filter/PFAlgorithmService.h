@@ -84,6 +84,12 @@ class PFAlgorithmService : public IAlgorithmService,
     PFAlgorithmService(const PFAlgorithmService&) = delete;
     PFAlgorithmService& operator=(const PFAlgorithmService&) = delete;
 
+    // The indoor filter the service runs, on the strategies and the parameters of `buildingId` (those of
+    // `floorId` where they vary by floor), with `numParticles` particles; null when the building's
+    // parameters are not cached. The service picks the count by device; a caller may give it a smaller
+    // one (to a filter factory) to run the same filter cheaper.
+    static std::unique_ptr<Filter> makeFilter(int buildingId, int floorId, int numParticles);
+
     std::string getLogTag() const override { return kLogTag; }
     bool isBeingDestroyed() const override { return being_destroyed_.load(); }
 
