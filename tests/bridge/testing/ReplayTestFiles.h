@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "tools/synthetic/SyntheticWalkFiles.h"
 
@@ -26,6 +29,34 @@ inline std::string encode(std::string_view utf8, FileEncoding encoding) {
     return little;  // FE FF, then big-endian units
 }
 
+// The test directories made in this process, removed when it ends so that no run leaves them behind
+// in the shared temporary directory.
+class TestDirectories {
+  public:
+    TestDirectories() = default;
+    TestDirectories(const TestDirectories&) = delete;
+    TestDirectories& operator=(const TestDirectories&) = delete;
+    ~TestDirectories() {
+        for (const auto& directory : directories_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory, ignored);
+        }
+    }
+
+    void add(const std::filesystem::path& directory) {
+        if (std::find(directories_.begin(), directories_.end(), directory) == directories_.end())
+            directories_.push_back(directory);
+    }
+
+  private:
+    std::vector<std::filesystem::path> directories_;
+};
+
+inline TestDirectories& testDirectories() {
+    static TestDirectories directories;
+    return directories;
+}
+
 // Writes `bytes` to a file named `name` in the running test's directory; returns its path.
 inline std::string writeTestFile(const std::string& name, const std::string& bytes) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -35,6 +66,7 @@ inline std::string writeTestFile(const std::string& name, const std::string& byt
     }
     const std::filesystem::path directory = std::filesystem::path(::testing::TempDir()) / directoryName;
     std::filesystem::create_directories(directory);
+    testDirectories().add(directory);
     const std::filesystem::path path = directory / name;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path.string();
