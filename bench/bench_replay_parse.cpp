@@ -133,12 +133,36 @@ void ReplayParseRadio_Ours(benchmark::State& state) {
 }
 BENCHMARK(ReplayParseRadio_Ours)->Unit(benchmark::kMillisecond);
 
+// The reference's rows: each text a string of its own.
+struct RefGpsRow {
+    int64_t time_ns;
+    std::string kind;
+    double latitude;
+    double longitude;
+    double accuracy;
+};
+struct RefWifiRow {
+    int64_t time_ns;
+    std::string ssid;
+    std::string bssid;
+    double rss;
+};
+struct RefBleRow {
+    int64_t time_ns;
+    std::string ssid;
+    std::string bssid;
+    std::string proximityUUID;
+    int64_t major;
+    int64_t minor;
+    double rss;
+};
+
 void ReplayParseRadio_RefStringViewFromChars(benchmark::State& state) {
     const Recordings& files = recordings();
     for (auto _ : state) {
-        std::vector<VLVelnoraWirelessTest::GpsRow> gps;
-        std::vector<VLVelnoraWirelessTest::WifiRow> wifi;
-        std::vector<VLVelnoraWirelessTest::BleRow> ble;
+        std::vector<RefGpsRow> gps;
+        std::vector<RefWifiRow> wifi;
+        std::vector<RefBleRow> ble;
         const std::string text = readWhole(files.radio);
         forEachRow(text, [&](const std::vector<std::string_view>& f) {
             if (f.size() < 3) return;

@@ -147,21 +147,20 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         if (!noteRowTime(*time, number)) continue;
         switch (kind) {
             case Kind::Gps:
-                gpsRows_.push_back({*time, std::string(fields[0]), VLReplayResource::number(fields[3]),
+                gpsRows_.push_back({*time, keep(fields[0]), VLReplayResource::number(fields[3]),
                                     VLReplayResource::number(fields[4]),
                                     VLReplayResource::number(fields[5])});
                 break;
             case Kind::Wifi:
-                wifiRows_.push_back({*time, std::string(fields[3]), std::string(fields[4]),
-                                     VLReplayResource::number(fields[5])});
+                wifiRows_.push_back(
+                    {*time, keep(fields[3]), keep(fields[4]), VLReplayResource::number(fields[5])});
                 break;
             case Kind::ConnectWifi:
-                connectivityRows_.push_back(
-                    {*time, std::string(fields[3]), std::string(fields[4]), std::string(fields[5])});
+                connectivityRows_.push_back({*time, keep(fields[3]), keep(fields[4]), keep(fields[5])});
                 break;
             case Kind::Ble:
-                bleRows_.push_back({*time, std::string(fields[3]), std::string(fields[4]),
-                                    std::string(fields[5]), VLReplayResource::integer(fields[6]),
+                bleRows_.push_back({*time, keep(fields[3]), keep(fields[4]), keep(fields[5]),
+                                    VLReplayResource::integer(fields[6]),
                                     VLReplayResource::integer(fields[7]),
                                     VLReplayResource::number(fields[8])});
                 break;
@@ -169,6 +168,12 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
                 break;
         }
     }
+}
+
+const std::string* VLVelnoraWirelessTest::keep(std::string_view text) {
+    const auto found = texts_.find(text);
+    if (found != texts_.end()) return &*found;
+    return &*texts_.emplace(text).first;
 }
 
 bool VLVelnoraWirelessTest::awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const {
@@ -226,7 +231,7 @@ void VLVelnoraWirelessTest::readGps(VLReplayReader& reader) {
     if (!awaitClock(reader, !gpsRows_.empty(), /*setsClock=*/true)) return;
     for (const GpsRow& row : gpsRows_) {
         if (!reader.waitForMoment(row.time_ns)) return;
-        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind.c_str(), row.latitude,
+        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind->c_str(), row.latitude,
                    row.longitude);
         if (!gpsOpen_.load()) continue;
         intake_->addGpsCellularData(
@@ -244,9 +249,9 @@ void VLVelnoraWirelessTest::readWifi(VLReplayReader& reader) {
     forEachGroup(reader, wifiRows_, [this](const WifiRow* first, const WifiRow* last) {
         std::vector<VLWifiDataBridge> scan;
         for (const WifiRow* row = first; row != last; ++row) {
-            scan.push_back(VLWifiDataBridge::initWithBssid(row->bssid, row->ssid, row->rss));
-            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid.c_str(),
-                       row->ssid.c_str(), row->rss);
+            scan.push_back(VLWifiDataBridge::initWithBssid(*row->bssid, *row->ssid, row->rss));
+            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid->c_str(),
+                       row->ssid->c_str(), row->rss);
         }
         intake_->addWifiData(scan);
         countDelivered(scan.size());
@@ -261,10 +266,10 @@ void VLVelnoraWirelessTest::readConnectivity(VLReplayReader& reader) {
     if (!awaitClock(reader, !connectivityRows_.empty(), /*setsClock=*/true)) return;
     for (const ConnectivityRow& row : connectivityRows_) {
         if (!reader.waitForMoment(row.time_ns)) return;
-        const bool connected = row.flag != "FALSE";
+        const bool connected = *row.flag != "FALSE";
         debugLog.d("WIFCONN|||OnWifiConnectivityChanged: connected: %s, ssid: %s, bssid: %s",
-                   row.flag.c_str(), row.ssid.c_str(), row.bssid.c_str());
-        intake_->onWifiConnectivityStateChange(connected, row.bssid, row.ssid);
+                   row.flag->c_str(), row.ssid->c_str(), row.bssid->c_str());
+        intake_->onWifiConnectivityStateChange(connected, *row.bssid, *row.ssid);
         countDelivered();
     }
 }
@@ -275,9 +280,9 @@ void VLVelnoraWirelessTest::readBle(VLReplayReader& reader) {
         if (!bleOpen_.load()) return;
         std::vector<VLBleDataBridge> scan;
         for (const BleRow* row = first; row != last; ++row) {
-            if (!isRanged(row->proximityUUID)) continue;
-            scan.push_back(VLBleDataBridge::initWithBssid(row->bssid, row->ssid, row->rss, row->proximityUUID,
-                                                          row->major, row->minor));
+            if (!isRanged(*row->proximityUUID)) continue;
+            scan.push_back(VLBleDataBridge::initWithBssid(*row->bssid, *row->ssid, row->rss,
+                                                          *row->proximityUUID, row->major, row->minor));
         }
         if (scan.empty()) return;
         intake_->addBleData(scan);

@@ -21,8 +21,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "bridge/data/VLGPSLoc.h"
@@ -62,37 +65,49 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     // "VLDebugReadAsIOS" is on); nothing without one.
     std::optional<VLGPSLoc> initialGpsLoc() const { return initialGpsLoc_; }
 
+    // The rows kept for the readers. Their texts point into the replay's one copy of each distinct text
+    // (a recording repeats a few hundred names and identifiers over and over), which lives as long as the
+    // replay: an hour's rows then take a few megabytes instead of one string per field.
     struct GpsRow {
         int64_t time_ns;
-        std::string kind;
+        const std::string* kind;
         double latitude;
         double longitude;
         double accuracy;
     };
     struct WifiRow {
         int64_t time_ns;
-        std::string ssid;
-        std::string bssid;
+        const std::string* ssid;
+        const std::string* bssid;
         double rss;
     };
     struct ConnectivityRow {
         int64_t time_ns;
-        std::string flag;
-        std::string bssid;
-        std::string ssid;
+        const std::string* flag;
+        const std::string* bssid;
+        const std::string* ssid;
     };
     struct BleRow {
         int64_t time_ns;
-        std::string ssid;
-        std::string bssid;
-        std::string proximityUUID;
+        const std::string* ssid;
+        const std::string* bssid;
+        const std::string* proximityUUID;
         int64_t major;
         int64_t minor;
         double rss;
     };
 
   private:
+    // Hashes a text the same whether it comes as a string or a view, so that a field is looked up in
+    // `texts_` without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     void parseLines(const VLReplayResource::Recording& recording);
+    // The kept copy of `text`, made on its first occurrence.
+    const std::string* keep(std::string_view text);
     // Waits for the replay clock as the reader of a kind with or without rows; false when the reader
     // should end (stopped, or nothing to deliver and no clock to set).
     bool awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const;
@@ -109,6 +124,7 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     bool loaded_ = false;
     std::optional<int64_t> firstLineTime_ns_;
     std::optional<VLGPSLoc> initialGpsLoc_;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;  // what the rows' texts point to
     std::vector<GpsRow> gpsRows_;
     std::vector<WifiRow> wifiRows_;
     std::vector<ConnectivityRow> connectivityRows_;

@@ -2,6 +2,7 @@
 // property reads because it pulls in every building part.
 
 #include <memory>
+#include <utility>
 
 #include "engine/database/DatabaseManager.h"
 #include "engine/map-data/models/building/BuildingData.h"
@@ -29,9 +30,10 @@ int elapsed_ms(double from_ms, double to_ms) {
     return static_cast<int>(difference);
 }
 
-// Runs the builder of `type`; null for an unknown type.
+// Runs the builder of `type`; null for an unknown type. The positioning builders take the items over, so
+// that they may free the largest one as soon as they have read it.
 std::shared_ptr<BuildingData> build(BuildingDataType type, int32_t buildingId,
-                                    HashMap<int32_t, ByteArray>& items, int32_t version,
+                                    HashMap<int32_t, ByteArray>&& items, int32_t version,
                                     const BuildingData* existing) {
     switch (type) {
         case UI:
@@ -39,9 +41,10 @@ std::shared_ptr<BuildingData> build(BuildingDataType type, int32_t buildingId,
         case DETECT:
             return std::make_shared<InitBuildingDataDetectOnly>(buildingId, items, version, existing);
         case POS:
-            return std::make_shared<InitBuildingDataPosOnly>(buildingId, items, version, existing);
+            return std::make_shared<InitBuildingDataPosOnly>(buildingId, std::move(items), version, existing);
         case UI_DETECT_POS:
-            return std::make_shared<InitBuildingDataUiDetectPos>(buildingId, items, version, existing);
+            return std::make_shared<InitBuildingDataUiDetectPos>(buildingId, std::move(items), version,
+                                                                 existing);
         case CAL:
             return std::make_shared<InitBuildingDataUiCalOnly>(buildingId, items, version, existing);
     }
@@ -78,7 +81,7 @@ std::shared_ptr<BuildingData> DatabaseManager::getBuildingData(BuildingDataType 
         MapDataManager::getInstance()->getCachedBuildingData(buildingId);
     const BuildingData* const existing =
         held != nullptr && held->getVersion() == version ? held.get() : nullptr;
-    const std::shared_ptr<BuildingData> built = build(type, buildingId, items, version, existing);
+    const std::shared_ptr<BuildingData> built = build(type, buildingId, std::move(items), version, existing);
 
     const double t2 = TimeHelper::unixTime_ms();
     debugLog.d(

@@ -148,6 +148,18 @@ bool loadDescriptions(const fs::path& path, std::vector<std::string>& out, std::
 
 }  // namespace
 
+std::string venuePropertyFolder(const std::string& directory, int32_t propertyId) {
+    return (fs::path(directory) / ("property-" + std::to_string(propertyId))).string();
+}
+
+std::string venueBuildingFolder(const std::string& directory, int32_t buildingId) {
+    return (fs::path(directory) / ("building-" + std::to_string(buildingId))).string();
+}
+
+std::string venueItemFile(const std::string& folder, int32_t code) {
+    return (fs::path(folder) / (std::to_string(code) + ".pb")).string();
+}
+
 std::optional<int32_t> descriptionPropertyId(const std::string& json) {
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
@@ -210,9 +222,10 @@ bool writeVenueDirectory(const std::string& directory, const VenueContents& cont
         list += (i == 0 ? "\n" : ",\n") + contents.descriptions[i];
     list += "\n]\n";
     if (!writeFile(root / "properties.json", list, error)) return false;
-    const auto writeAll = [&](const char* prefix, const std::map<int32_t, StoredMapData>& all) {
+    const auto writeAll = [&](std::string (*folderOf)(const std::string&, int32_t),
+                              const std::map<int32_t, StoredMapData>& all) {
         for (const auto& [id, data] : all) {
-            const fs::path folder = root / (prefix + std::to_string(id));
+            const fs::path folder = folderOf(directory, id);
             fs::create_directories(folder, ec);
             if (ec) {
                 error = folder.string() + ": cannot be created (" + ec.message() + ")";
@@ -220,12 +233,13 @@ bool writeVenueDirectory(const std::string& directory, const VenueContents& cont
             }
             if (!writeFile(folder / "version", std::to_string(data.version) + "\n", error)) return false;
             for (const auto& [code, bytes] : data.items) {
-                if (!writeFile(folder / (std::to_string(code) + ".pb"), bytes, error)) return false;
+                if (!writeFile(venueItemFile(folder.string(), code), bytes, error)) return false;
             }
         }
         return true;
     };
-    return writeAll("property-", contents.properties) && writeAll("building-", contents.buildings);
+    return writeAll(venuePropertyFolder, contents.properties) &&
+           writeAll(venueBuildingFolder, contents.buildings);
 }
 
 }  // namespace Velnora

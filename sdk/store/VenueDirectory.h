@@ -42,6 +42,13 @@ std::optional<VenueContents> loadVenueDirectory(const std::string& directory,
 // are replaced). False, with `error` set, when a file cannot be written.
 bool writeVenueDirectory(const std::string& directory, const VenueContents& contents, std::string& error);
 
+// The folder of a property's or a building's map data in the venue directory at `directory`, and the file
+// of its item `code` in such a folder: the paths that loadVenueDirectory reads and writeVenueDirectory
+// writes.
+std::string venuePropertyFolder(const std::string& directory, int32_t propertyId);
+std::string venueBuildingFolder(const std::string& directory, int32_t buildingId);
+std::string venueItemFile(const std::string& folder, int32_t code);
+
 // The "propertyId" of a description text; nothing when it has none.
 std::optional<int32_t> descriptionPropertyId(const std::string& json);
 

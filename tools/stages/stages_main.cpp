@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     session.seed = options.contains("--seed") ? std::stoull(options["--seed"]) : 1;
     session.threads = options.contains("--threads") ? std::stoul(options["--threads"]) : 1;
 
-    VenueDirectory directory(std::move(*venue));
+    VenueDirectory directory(std::move(*venue), options["--venue"]);
     TrackRecorder track;
     StageRecorder stages;
     double offset_ms = 0.0;

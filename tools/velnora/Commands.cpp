@@ -364,6 +364,13 @@ int checkWithEngine(const std::string& path, VenueDirectory& directory,
 // which the engine holds nothing of it, as at start-up. A venue directory is local, so a refusal cannot get
 // better by waiting, and the engine, refused a building's data, would retry its download on the run's
 // clock without end.
+// The loaded venue as the engine's store and downloads: read again from its files on request when it came
+// from a venue directory (--venue), its bytes held when it came from a sandbox's map-data store (--store).
+VenueDirectory venueDirectoryOf(const Options& options, VenueContents contents) {
+    if (const auto folder = options.get("--venue")) return VenueDirectory(std::move(contents), *folder);
+    return VenueDirectory(std::move(contents));
+}
+
 bool engineTakesVenue(const std::string& path, VenueDirectory& directory, std::ostream& err) {
     const bool taken = checkWithEngine(path, directory, {}, nullptr, err) == 0;
     VelnoraCpp::MapDataManager::getInstance()->reset();
@@ -404,7 +411,7 @@ int venueCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::vector<VenueFileCheck> checks;
     std::optional<VenueContents> venue = loadCheckedVenue(args[0], problems, &checks);
     if (!venue) return reportProblems(problems, err);
-    VenueDirectory directory(std::move(*venue));
+    VenueDirectory directory(std::move(*venue), args[0]);
     return checkWithEngine(args[0], directory, checks, &out, err);
 }
 
@@ -435,7 +442,7 @@ int replayCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return 1;
 
     RecordingFiles files{*options.get("--sensors"), *options.get("--radio"), options.get("--peers")};
-    VenueDirectory directory(std::move(*venue));
+    VenueDirectory directory = venueDirectoryOf(options, std::move(*venue));
     if (!engineTakesVenue(options.get("--venue").value_or(options.get("--store").value_or("")), directory,
                           err))
         return 1;
@@ -549,7 +556,7 @@ int simulateCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (pathError.empty()) path = loadSimulatorPath(*options.get("--path"), pathError);
     if (!path) problems.push_back(pathError);
     if (reportProblems(problems, err) != 0) return 1;
-    VenueDirectory directory(std::move(*venue));
+    VenueDirectory directory = venueDirectoryOf(options, std::move(*venue));
     if (!engineTakesVenue(options.get("--venue").value_or(options.get("--store").value_or("")), directory,
                           err))
         return 1;

@@ -41,6 +41,10 @@ int32_t versionOf(const std::map<int32_t, VenueListing::Entry>& entries, int32_t
 VenueDirectory::VenueDirectory(VenueContents contents)
     : listing_(listingOf(contents)), store_(std::make_shared<VenueMapDataStore>(std::move(contents))) {}
 
+VenueDirectory::VenueDirectory(VenueContents contents, const std::string& folder)
+    : listing_(listingOf(contents)),
+      store_(std::make_shared<VenueMapDataStore>(std::move(contents), folder)) {}
+
 void VenueDirectory::populatePropertyInfoJsonList(std::vector<std::string>& out) {
     out = listing_.descriptions;
 }

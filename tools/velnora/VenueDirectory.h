@@ -38,6 +38,9 @@ class VenueDirectory : public VelnoraCpp::DatabaseCallback, public VelnoraCpp::N
   public:
     // Takes `contents` over; their bytes end up in the store alone (see store()).
     explicit VenueDirectory(VenueContents contents);
+    // Takes over `contents` as read from the venue directory at `folder`: the store keeps none of their
+    // bytes and reads each file again when the engine asks for its data (see VenueMapDataStore).
+    VenueDirectory(VenueContents contents, const std::string& folder);
 
     const VenueListing& listing() const { return listing_; }
     // The directory as the SDK's map-data store, which holds the files' bytes: the engine's callbacks

@@ -15,4 +15,12 @@ void FreedMemory::release() {
 #endif
 }
 
+void FreedMemory::mapLargeBlocks() {
+#if defined(__GLIBC__)
+    // A fixed threshold also turns off glibc's raising of it (and of the trim threshold with it).
+    constexpr int kLargeBlock_bytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock_bytes);
+#endif
+}
+
 }  // namespace VelnoraCpp

@@ -14,6 +14,13 @@ class FreedMemory {
     // Returns the free pages of every arena to the system. Any thread may call it; it walks every arena
     // under that arena's lock, so it belongs after a load, not in a loop.
     static void release();
+
+    // Has every block of 1 MB or more mapped on its own, so that it goes back to the system as soon as it
+    // is freed, for the rest of the process. glibc otherwise raises that size after the first large block
+    // is freed, up to 32 MB: a map-data load's items and the copies made of them (megabytes each, several
+    // times per load) then come from the arenas, whose heaps they leave fragmented, resident long after the
+    // load. For a process to call once at its start, before its threads; elsewhere it does nothing.
+    static void mapLargeBlocks();
 };
 
 }  // namespace VelnoraCpp

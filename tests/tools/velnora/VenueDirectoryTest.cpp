@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velnora::Tools {
@@ -27,6 +30,29 @@ class VenueDirectoryTest : public ::testing::Test {
         contents.properties[4] = {{{1, std::string("\x08\x01", 2)}, {7, std::string("abc\0def", 7)}}, 12};
         contents.buildings[40] = {{{3, "building bytes"}}, 2};
         return contents;
+    }
+
+    // The buffers that two requests for property 4 get from `store`, by code, each checked byte for byte
+    // against `expected`.
+    static std::pair<std::map<int32_t, VLData>, std::map<int32_t, VLData>> twoRequests(
+        VenueMapDataStore& store, const StoredMapData& expected) {
+        std::map<int32_t, VLData> served[2];
+        for (std::map<int32_t, VLData>& buffers : served) {
+            const auto data = store.objectDataMapForPropertyData(4);
+            EXPECT_TRUE(data && data->dataMap());
+            if (!data || !data->dataMap()) continue;
+            buffers.insert(data->dataMap()->begin(), data->dataMap()->end());
+            EXPECT_EQ(buffers.size(), expected.items.size());
+            for (const auto& [code, bytes] : expected.items) {
+                const auto found = buffers.find(code);
+                const bool served = found != buffers.end() && found->second;
+                EXPECT_TRUE(served) << code;
+                if (served) {
+                    EXPECT_EQ(std::string(found->second->begin(), found->second->end()), bytes) << code;
+                }
+            }
+        }
+        return {served[0], served[1]};
     }
 
     void write(const fs::path& relative, const std::string& text) {
@@ -82,17 +108,9 @@ TEST_F(VenueDirectoryTest, TheEnginesCallbacksAndTheBridgesStoreServeOneCopyOfTh
 
     // Every request hands out the store's own buffers: nothing is copied per request, and nothing else
     // holds the bytes.
-    const auto first = venue.store()->objectDataMapForPropertyData(4);
-    const auto second = venue.store()->objectDataMapForPropertyData(4);
-    ASSERT_TRUE(first && second && first->dataMap() && second->dataMap());
-    ASSERT_EQ(first->dataMap()->size(), 2u);
-    for (const auto& [code, bytes] : expected.properties.at(4).items) {
-        SCOPED_TRACE(code);
-        const VLData held = first->dataMap()->at(code);
-        ASSERT_TRUE(held);
-        EXPECT_EQ(std::string(held->begin(), held->end()), bytes);
-        EXPECT_EQ(second->dataMap()->at(code), held) << "the same buffer on every request";
-    }
+    const auto [first, second] = twoRequests(*venue.store(), expected.properties.at(4));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(second, first) << "the same buffers on every request";
 
     // The engine's callback copies those bytes, byte for byte.
     VenueDirectory engineSide(expected);
@@ -107,6 +125,52 @@ TEST_F(VenueDirectoryTest, TheEnginesCallbacksAndTheBridgesStoreServeOneCopyOfTh
     }
     EXPECT_EQ(venue.store()->objectDataMapForBuildingData(41), nullptr);
     EXPECT_EQ(engineSide.getBuildingData(41, VelnoraCpp::BuildingDataType{}, &items), -1);
+}
+
+// A venue read from a directory on disk is served from its files: each request reads them again, byte for
+// byte as they were loaded, so the store holds no copy. A file that no longer holds what was loaded serves
+// nothing of its property until it does again; the other entries are served as before.
+TEST_F(VenueDirectoryTest, AVenueOnDiskIsReadAgainOnEachRequestAndNotServedOnceChanged) {
+    const VenueContents expected = sample();
+    std::string error;
+    ASSERT_TRUE(writeVenueDirectory(root_.string(), expected, error)) << error;
+    std::vector<std::string> problems;
+    std::optional<VenueContents> loaded = loadVenueDirectory(root_.string(), problems);
+    ASSERT_TRUE(loaded) << testing::PrintToString(problems);
+    VenueDirectory venue(std::move(*loaded), root_.string());
+    EXPECT_EQ(venue.listing().properties.at(4).files, 2u);
+    EXPECT_EQ(venue.store()->propertyVersion(4), 12);
+
+    const auto [first, second] = twoRequests(*venue.store(), expected.properties.at(4));
+    ASSERT_EQ(first.size(), 2u);
+    for (const auto& [code, read] : first) EXPECT_NE(second.at(code), read) << "each request reads anew";
+    VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
+    EXPECT_EQ(venue.getBuildingData(40, VelnoraCpp::BuildingDataType{}, &items), 2);
+    ASSERT_TRUE(items.get(3));
+    const std::vector<char> building = items.get(3)->getCharArray();
+    EXPECT_EQ(std::string(building.begin(), building.end()), "building bytes");
+
+    const fs::path changed = fs::path("property-4") / "7.pb";
+    const struct {
+        const char* name;
+        std::optional<std::string> text;  // nothing: the file is removed
+    } changes[] = {
+        {"other bytes of the same length", std::string("abc\0deF", 7)},
+        {"a byte more", std::string("abc\0defg", 8)},
+        {"a byte less", std::string("abc\0de", 6)},
+        {"removed", std::nullopt},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        fs::remove(root_ / changed);
+        if (change.text) write(changed, *change.text);
+        EXPECT_EQ(venue.store()->objectDataMapForPropertyData(4), nullptr);
+        EXPECT_EQ(venue.getPropertyData(4, &items), -1);
+        EXPECT_NE(venue.store()->objectDataMapForBuildingData(40), nullptr);
+    }
+    write(changed, expected.properties.at(4).items.at(7));
+    EXPECT_EQ(venue.getPropertyData(4, &items), 12);
+    EXPECT_EQ(items.size(), 2u);
 }
 
 TEST_F(VenueDirectoryTest, AFaultyDirectoryIsRefusedWithTheFileAndTheReason) {

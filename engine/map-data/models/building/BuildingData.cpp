@@ -89,6 +89,16 @@ void parseJoint(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code, std
 BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
                            const HashMap<int32_t, ByteArray>& byteArrays, int32_t version,
                            const BuildingData* existing)
+    : BuildingData(buildingId, type, byteArrays, version, existing, false) {}
+
+BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
+                           HashMap<int32_t, ByteArray>&& byteArrays, int32_t version,
+                           const BuildingData* existing)
+    : BuildingData(buildingId, type, byteArrays, version, existing, true) {}
+
+BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
+                           const HashMap<int32_t, ByteArray>& byteArrays, int32_t version,
+                           const BuildingData* existing, bool freeUnsharedItems)
     : BuildingJointObjects(buildingId, version) {
     const PartFlags flags = partFlags(type);
     const bool tookOver = takeOverJointObjects(existing);
@@ -105,7 +115,7 @@ BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
     if (flags.detect && detect_ == nullptr)
         detect_ = std::make_shared<InitBuildingDataDetect>(this, byteArrays);
     if (flags.positioning && positioning_ == nullptr) {
-        positioning_ = std::make_shared<BuildingDataPos>(this, byteArrays);
+        positioning_ = std::make_shared<BuildingDataPos>(this, byteArrays, freeUnsharedItems);
     }
     if (flags.calibration && calibration_ == nullptr) {
         calibration_ = std::make_shared<InitBuildingDataCal>(this, byteArrays);

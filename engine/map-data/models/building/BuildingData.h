@@ -46,6 +46,11 @@ class BuildingData : private BuildingJointObjects {
     // validation of a part then decides.
     BuildingData(int32_t buildingId, BuildingDataType type, const HashMap<int32_t, ByteArray>& byteArrays,
                  int32_t version, const BuildingData* existing);
+    // The same, taking the items over: an item that no one else holds may be emptied once the models are
+    // built from it (the RSS cluster maps, a building's largest item, whose bytes would otherwise be held
+    // beside everything built from them until the load ends).
+    BuildingData(int32_t buildingId, BuildingDataType type, HashMap<int32_t, ByteArray>&& byteArrays,
+                 int32_t version, const BuildingData* existing);
     // Building data of the building without parts or joint objects, for a part built elsewhere to be set
     // into.
     BuildingData(int32_t buildingId, int32_t version);
@@ -92,6 +97,9 @@ class BuildingData : private BuildingJointObjects {
     bool takeOverJointObjects(const BuildingData* existing);
     // Parses the joint objects from the items, unless they are loaded already.
     void loadJointObjects(const HashMap<int32_t, ByteArray>& byteArrays, bool withDetection);
+    // The public constructors' work; `freeUnsharedItems` as the one that takes the items over.
+    BuildingData(int32_t buildingId, BuildingDataType type, const HashMap<int32_t, ByteArray>& byteArrays,
+                 int32_t version, const BuildingData* existing, bool freeUnsharedItems);
     // A new spatial grid over the joint nodes, polygons and entrances; null (and logged) when one of the
     // collections it needs is missing.
     std::shared_ptr<BuildingSpatialGrid> buildSpatialGrid() const;

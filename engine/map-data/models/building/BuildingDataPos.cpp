@@ -29,24 +29,34 @@ namespace {
 // The RSS cluster maps (code 1900) from their item, as makeFromBuildingDataItem would read them, but parsed
 // one floor at a time: the item is the largest of a building (tens of megabytes of parsed messages for a
 // large mall), and parsed whole its messages would all be alive beside the engine's copy. Null when the
-// item does not read.
-std::shared_ptr<BuildingRssClusterMap> readBuildingRssClusterMap(ByteArray& bytes) {
+// item does not read. With `freeBytes`, the item is emptied as soon as the floors' pieces are read out of
+// it, so that its bytes are not held beside the floor maps built from them.
+std::shared_ptr<BuildingRssClusterMap> readBuildingRssClusterMap(ByteArray& bytes, bool freeBytes) {
     // On the heap rather than an arena, so that each floor's bytes are freed once the floor is read.
     PositioningProto::BuildingRssClusterMapFloors floors;
-    if (!parseBuildingDataItem(bytes, floors)) return nullptr;
+    const bool read = parseBuildingDataItem(bytes, floors);
+    if (freeBytes) bytes = ByteArray();
+    if (!read) return nullptr;
     bool parsed = false;
     auto built = std::make_shared<InitBuildingRssClusterMap>(floors, parsed);
     return parsed ? built : nullptr;
 }
 
+// Whether `byteArrays` is the only holder of its item under `code`.
+bool heldAlone(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code) {
+    const std::shared_ptr<ByteArray>* entry = byteArrays.findEntry(code);
+    return entry != nullptr && entry->use_count() == 1;
+}
+
 }  // namespace
 
-BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays)
+BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays,
+                                 bool freeUnsharedItems)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {
     BuildingJointObjects* const owner = BuildingData::jointObjectsOf(buildingData);
     forEachBuildingDataItem(
         byteArrays, "BuildingDataPosType skipped due to null byte array",
-        [this, owner](int32_t code, ByteArray& bytes) {
+        [this, owner, &byteArrays, freeUnsharedItems](int32_t code, ByteArray& bytes) {
             debugLog.v("BuildingDataPos: loading %d", code);
             switch (code) {
                 case BuildingDataCode::kClusters:
@@ -60,7 +70,8 @@ BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32
                             bytes);
                     break;
                 case BuildingDataCode::kRssClusterMap:
-                    buildingRssClusterMap_ = readBuildingRssClusterMap(bytes);
+                    buildingRssClusterMap_ =
+                        readBuildingRssClusterMap(bytes, freeUnsharedItems && heldAlone(byteArrays, code));
                     break;
                 case BuildingDataCode::kBarometerLandmarks:
                     buildingBarometerLandmarks_ =

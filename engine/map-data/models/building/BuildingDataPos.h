@@ -30,7 +30,10 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
     // nothing, other codes are ignored), storing the infos it builds into `buildingData` too; validates
     // itself (the result is only logged); then enters its clusters into the shared spatial grid. That grid
     // must not be read by anyone else yet: the building data hands its parts a grid of its own for this.
-    BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays);
+    // With `freeUnsharedItems`, the RSS cluster maps' item is emptied once read when `byteArrays` is the
+    // only holder of it (the caller hands the items over and reads them no more).
+    BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays,
+                    bool freeUnsharedItems = false);
     BuildingDataPos(const BuildingDataPos&) = delete;
     BuildingDataPos& operator=(const BuildingDataPos&) = delete;
     ~BuildingDataPos() override = default;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/calibration/models/BuildingCalibrationHexs.h"
@@ -32,6 +34,7 @@
 #include "engine/map-data/models/building/BuildingSpatialGrid.h"
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/building/FloorPolygons.h"
+#include "engine/map-data/models/building/FloorRssClusterMap.h"
 #include "engine/map-data/models/building/InitBuildingDataDetectOnly.h"
 #include "engine/map-data/models/building/InitBuildingDataPosOnly.h"
 #include "engine/map-data/models/building/InitBuildingDataUiCalOnly.h"
@@ -39,6 +42,8 @@
 #include "engine/map-data/models/building/InitBuildingDataUiOnly.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/map-data/models/general/MapPolygon.h"
+#include "engine/map-data/models/general/RssCluster.h"
+#include "engine/map-data/models/general/RssClusterMap.h"
 #include "engine/map-data/models/general/SpatialGrid.h"
 #include "engine/map-data/models/general/SpatialGridCell.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -202,6 +207,52 @@ TEST_F(BuildingDataTest, EachTypeBuildsItsPartsFromTheVenueItems) {
             EXPECT_EQ(cal->getBuildingSpatialGrid(), data->getUi()->getBuildingSpatialGrid());
         }
     }
+}
+
+// Every transmitter's statistics of `pos`, by floor, BSSID and cluster id, for comparing two builds.
+std::map<int32_t, std::map<std::string, std::map<int32_t, std::pair<float, float>>>> fingerprintsOf(
+    const BuildingDataPos& pos) {
+    std::map<int32_t, std::map<std::string, std::map<int32_t, std::pair<float, float>>>> all;
+    for (const auto& [floorId, floor] : pos.getBuildingRssClusterMap()->getFloorRssClusterMap()) {
+        for (const auto& [bssid, transmitter] : floor->getRssClusterMap()) {
+            for (const auto& [clusterId, statistics] : transmitter->getRssClusters())
+                all[floorId][bssid][clusterId] = {statistics->getRssMean(), statistics->getRssVar()};
+        }
+    }
+    return all;
+}
+
+// A building data that is handed its items empties the RSS cluster maps' item, the largest, once it has
+// read it, unless someone else holds that item too; what it builds is what a build that only reads the
+// items builds.
+TEST_F(BuildingDataTest, HandedOverItemsFreeTheRssClusterMapsOnceRead) {
+    const auto expected = fingerprintsOf(*build(POS, items_)->getPositioning());
+    ASSERT_FALSE(expected.empty());
+    const uint64_t length = items_.get(1900)->getLength();
+    ASSERT_GT(length, 0u);
+    const auto handOver = [](int type, Items&& items) -> std::shared_ptr<BuildingData> {
+        if (type == POS)
+            return std::make_shared<InitBuildingDataPosOnly>(kBuilding, std::move(items), kVersion, nullptr);
+        return std::make_shared<InitBuildingDataUiDetectPos>(kBuilding, std::move(items), kVersion, nullptr);
+    };
+    for (const int type : {POS, UI_DETECT_POS}) {
+        SCOPED_TRACE(type);
+        Items alone = venue_->buildingItems(kBuilding);
+        const ByteArray* item = alone.findEntry(1900)->get();
+        const auto freed = handOver(type, std::move(alone));
+        ASSERT_NE(freed->getPositioning(), nullptr);
+        EXPECT_TRUE(freed->getPositioning()->validateData());
+        EXPECT_EQ(item->getLength(), 0u);
+        EXPECT_EQ(fingerprintsOf(*freed->getPositioning()), expected);
+
+        Items shared = venue_->buildingItems(kBuilding);
+        const std::shared_ptr<ByteArray> holder = shared.get(1900);
+        const auto kept = handOver(type, std::move(shared));
+        EXPECT_EQ(holder->getLength(), length) << "an item held elsewhere keeps its bytes";
+        EXPECT_EQ(fingerprintsOf(*kept->getPositioning()), expected);
+    }
+    // Items that are only read keep every byte.
+    EXPECT_EQ(items_.get(1900)->getLength(), length);
 }
 
 TEST_F(BuildingDataTest, PositioningClustersAreVisibleThroughTheDisplayPartsGrid) {
