@@ -10,6 +10,7 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/models/Zone.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/ContradictingScans.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorBufferManager.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorChangeHistory.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/PossibleFloorTransition.h"
@@ -36,6 +37,7 @@ namespace VelnoraCpp {
 
 class AlgorithmInitializationEvent;
 class BuildingDataPos;
+class FloorUpdateEvent;
 class Position;
 class Transition;
 
@@ -118,7 +120,9 @@ class FloorDetectorFusion : public FloorDetector,
     void onRssSmoothWifi(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp) override;
     void onRssSmoothBle(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp) override;
     // Fingerprint positions per floor (tasks "655" Wi-Fi, "5441" BLE): evidence with each floor's
-    // probability, then an offer to initialise at the decided floor's position. Ignored without floors.
+    // probability, the unlocked floor given up when scans in a row contradict it and name one other floor
+    // (ContradictingScans), then an offer to initialise at the decided floor's position. Ignored without
+    // floors.
     void onRssWifiPositions(std::shared_ptr<const RssPositions> positions) override;
     void onRssBlePositions(std::shared_ptr<const RssPositions> positions) override;
     // The connected access point (task "544"): its floor probabilities, and its placement on the decided
@@ -240,6 +244,9 @@ class FloorDetectorFusion : public FloorDetector,
     float entranceDistanceTh = 20.0f;
     float defaultFloorMinAccuracy = 20.0f;
     float minFloorProb = 0.03f;
+    // The fingerprint scans in a row that contradict the decided floor; a floor is contradicted below
+    // `minFloorProb`, the share below which an input's floor is not worth naming.
+    ContradictingScans contradictingScans{minFloorProb};
     uint64_t historySize = 5;
     FloorChangeHistory floorChangeHistory;
     std::unordered_map<int32_t, Prob> prevFloorProbs;
@@ -261,6 +268,10 @@ class FloorDetectorFusion : public FloorDetector,
     // The fingerprint-position task of either radio type, and its initialiser.
     void processRssPositions(const RssPositions& positions, bool isWifi);
     void initializeFromRssPositions(const RssPositions& positions, int32_t floorId, bool isWifi);
+    // After a fingerprint scan's evidence (`event`) went into the buffers, which decided `decided`: while
+    // the buffers are unlocked, a floor that several fingerprint scans in a row contradict, all naming the
+    // same other floor, is given up for that floor. Returns the decided floor afterwards.
+    int32_t giveUpContradictedFloor(int32_t decided, const FloorUpdateEvent& event);
     void processWifiConnectivity(const ConnectedAccessPointInfo& info);
     void processBeaconProximity(const BeaconPosition& position);
     void processBleAdHocLocation(const std::shared_ptr<const IPosition>& position, int32_t value);

@@ -16,6 +16,7 @@
 
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/FloorDetectParams.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/DetectorBufferState.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorUpdateEvent.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetectorFusion.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorEvidenceStep.h"
@@ -134,8 +135,28 @@ void FloorDetectorFusion::processRssPositions(const RssPositions& positions, boo
                    getFloorShortName(input.bestFloorId()).c_str(), input.text().c_str());
     }
     floorBufferManager.debugLogBufferStatus();
-    const int32_t decided = FloorEvidence::insert(floorBufferManager, prevFloorProbs, event);
+    const int32_t inserted = FloorEvidence::insert(floorBufferManager, prevFloorProbs, event);
+    const int32_t decided = giveUpContradictedFloor(inserted, event);
     initializeFromRssPositions(positions, decided, isWifi);
+}
+
+int32_t FloorDetectorFusion::giveUpContradictedFloor(int32_t decided, const FloorUpdateEvent& event) {
+    // A locked floor has been stable long enough to outlast a run of contradicting scans: the lock's own
+    // ratio decides whether it goes.
+    if (floorBufferManager.getBufferState() == DetectorBufferState::LOCKED) {
+        contradictingScans.clear();
+        return decided;
+    }
+    const int32_t named = contradictingScans.observe(decided, event.estimates);
+    if (named < 1) return decided;
+    const LocStateProbMap probs = floorBufferManager.getProbMap();
+    const auto found = probs.find(named);
+    floorBufferManager.updateLocState(named, found == probs.end() ? Prob(0.0) : found->second,
+                                      event.timestamp);
+    debugLog.v("%s floor %s given up: %d fingerprint scans in a row contradict it and name %s",
+               kLogTag.c_str(), getFloorShortName(decided).c_str(), ContradictingScans::kScansToGiveUp,
+               getFloorShortName(named).c_str());
+    return named;
 }
 
 void FloorDetectorFusion::initializeFromRssPositions(const RssPositions& positions, int32_t floorId,

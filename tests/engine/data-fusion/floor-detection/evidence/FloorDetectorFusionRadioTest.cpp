@@ -107,6 +107,49 @@ TEST_F(FloorDetectorFusionRadioTest, WithClusterProbabilitiesOffPositionsOnlyOff
     EXPECT_EQ(events[1].zone.getFloorId(), kL1);
 }
 
+// A floor that three fingerprint scans in a row contradict (none gives it 0.03) and agree against is
+// given up for the floor they name, while the buffers are unlocked: here the smoothed scans keep voting
+// for L1, so the buffers alone would hold it (after the third scan L2 has 0.56 of the fused share, less
+// than 1.5 times L1's 0.44). A locked floor, here the user's, keeps the lock's rules.
+TEST_F(FloorDetectorFusionRadioTest, AFloorThreeFingerprintScansInARowContradictIsGivenUpUnlessLocked) {
+    const auto accessPoints = [](PositioningProto::BuildingAccessPointInfos& infos) {
+        TestSupport::clearAccessPoints(infos);
+        TestSupport::addAccessPoint(infos, "ap:1", {{kL1, 0.9f}, {kL2, 0.1f}});
+        TestSupport::setAggregate(infos, {{kL1, 0.5f}, {kL2, 0.5f}});
+    };
+    const struct {
+        const char* name;
+        bool userChoseL1;
+        std::vector<int> initFloors;  // the floors initialised on, in order
+    } cases[] = {{"unlocked", false, {kL1, kL2}}, {"locked by the user", true, {kL1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeDetector(accessPoints);
+        const size_t before = initListener_.events().size();
+        const auto at = [this](int step) { return createdAt_ + 1000.0 * step; };
+        if (c.userChoseL1) {
+            detector_->processUserInput(kL1, true, positionOn(kL1, 30.0, 25.0, 8.0f, at(0)));
+        } else {
+            detector_->onRssSmoothWifi({wifi("ap:1", -60.0f)}, at(0));
+            detector_->onRssWifiPositions(positions({{kL1, 1.0}}, at(0)));
+        }
+        std::vector<size_t> initsAfterScan;
+        for (int scan = 1; scan <= 3; ++scan) {
+            detector_->onRssSmoothWifi({wifi("ap:1", -60.0f)}, at(2 * scan - 1));
+            detector_->onRssWifiPositions(positions({{kL2, 1.0}}, at(2 * scan)));
+            settle();
+            initsAfterScan.push_back(initListener_.events().size() - before);
+        }
+        std::vector<int> floors;
+        const auto events = initListener_.events();
+        for (size_t i = before; i < events.size(); ++i) floors.push_back(events[i].zone.getFloorId());
+        EXPECT_EQ(floors, c.initFloors);
+        // Nothing moves before the third contradicting scan.
+        EXPECT_EQ(initsAfterScan[0], initsAfterScan[1]);
+        detector_.reset();
+    }
+}
+
 // Beacon first counts 6 and 2 with positions for both floors: 0.75 and 0.25; without a position for the
 // second floor it counts in the total but gets no estimate.
 TEST_F(FloorDetectorFusionRadioTest, BeaconHitsGiveEachFloorItsShareOfTheFirstCounts) {
