@@ -27,6 +27,11 @@ class AtomicSharedPtr {
         Hold hold(locked_);
         return value_;
     }
+    // Whether the pointer is null now: load() == nullptr without taking a reference to the object.
+    bool isNull() const {
+        Hold hold(locked_);
+        return value_ == nullptr;
+    }
     void store(std::shared_ptr<T> value) {
         // The old object is released outside the lock: its destructor may read other such pointers.
         std::shared_ptr<T> old = exchange(std::move(value));

@@ -22,14 +22,17 @@ constexpr int64_t kError = 3;
 
 }  // namespace
 
-VLSearchEntity::VLSearchEntity(std::shared_ptr<VelnoraSearchEntity> searchEntity,
-                               std::shared_ptr<VelnoraCpp::Entity> entity)
-    : searchEntity_(std::move(searchEntity)), engineEntity_(std::move(entity)) {}
+VLSearchEntity::VLSearchEntity(Key, std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                               std::shared_ptr<VelnoraCpp::Entity> entity,
+                               std::shared_ptr<CMSEntityInfo> record)
+    : searchEntity_(std::move(searchEntity)),
+      engineEntity_(std::move(entity)),
+      cmsEntityInfo_(std::move(record)) {}
 
 std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithSearchEntity(
     std::shared_ptr<VelnoraSearchEntity> searchEntity) {
     if (!searchEntity) return nullptr;
-    return std::shared_ptr<VLSearchEntity>(new VLSearchEntity(std::move(searchEntity), nullptr));
+    return std::make_shared<VLSearchEntity>(Key(), std::move(searchEntity), nullptr);
 }
 
 std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithPropertyId_searchEntityId(int64_t propertyId,
@@ -59,6 +62,16 @@ std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingId_searchEntityI
         entityId && entities ? entities->getEntity(*entityId) : nullptr);
 }
 
+std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingEntities_searchEntity_record(
+    const VelnoraCpp::BuildingEntities* entities, std::shared_ptr<VelnoraSearchEntity> searchEntity,
+    std::shared_ptr<CMSEntityInfo> record) {
+    if (!searchEntity) return nullptr;
+    const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntity->entityId());
+    auto entity = entityId && entities ? entities->getEntity(*entityId) : nullptr;
+    return std::make_shared<VLSearchEntity>(Key(), std::move(searchEntity), std::move(entity),
+                                            std::move(record));
+}
+
 std::shared_ptr<VLSearchEntity> VLSearchEntity::joined(const char* function,
                                                        std::shared_ptr<VelnoraSearchEntity> searchEntity,
                                                        std::shared_ptr<VelnoraCpp::Entity> entity) {
@@ -66,7 +79,7 @@ std::shared_ptr<VLSearchEntity> VLSearchEntity::joined(const char* function,
         VLBridgeServices::objcP(kError, function, "%s", "no search entity from the content");
         return nullptr;
     }
-    return std::shared_ptr<VLSearchEntity>(new VLSearchEntity(std::move(searchEntity), std::move(entity)));
+    return std::make_shared<VLSearchEntity>(Key(), std::move(searchEntity), std::move(entity));
 }
 
 std::shared_ptr<VLMercatorZone> VLSearchEntity::entityLocation() const {

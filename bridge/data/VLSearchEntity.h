@@ -23,8 +23,9 @@
 #include "platform/AtomicSharedPtr.h"
 
 namespace VelnoraCpp {
+class BuildingEntities;
 class Entity;
-}
+}  // namespace VelnoraCpp
 
 namespace Velnora {
 
@@ -46,6 +47,13 @@ class VLSearchEntity : public Searchable {
     // The building-level counterpart; the property id is the building data's.
     static std::shared_ptr<VLSearchEntity> initWithBuildingId_searchEntityId(int64_t buildingId,
                                                                              int64_t searchEntityId);
+    // A search entity around the content's `searchEntity`, joined to the entity of its entity id in
+    // `entities` (a building's engine entities; none when null or without that id), with `record` already
+    // in its content entity slot: what the content layer makes of a place whose search entity and record
+    // it holds, without looking either up. Null for a null `searchEntity`.
+    static std::shared_ptr<VLSearchEntity> initWithBuildingEntities_searchEntity_record(
+        const VelnoraCpp::BuildingEntities* entities, std::shared_ptr<VelnoraSearchEntity> searchEntity,
+        std::shared_ptr<CMSEntityInfo> record);
 
     const std::shared_ptr<VelnoraSearchEntity>& searchEntity() const { return searchEntity_; }
     int64_t searchEntityId() const { return searchEntity_->entityId(); }
@@ -66,6 +74,8 @@ class VLSearchEntity : public Searchable {
 
     // The content entity slot, filled by the content layer on first use.
     std::shared_ptr<CMSEntityInfo> getCMSEntity() const { return cmsEntityInfo_.load(); }
+    // Whether the slot holds a content entity (getCMSEntity() != nullptr, without copying it).
+    bool hasCMSEntity() const { return !cmsEntityInfo_.isNull(); }
     void setCMSEntity(std::shared_ptr<CMSEntityInfo> info) { cmsEntityInfo_.store(std::move(info)); }
     // Slots the holder may fill; absent until then.
     std::optional<std::string> searchkeyword() const;
@@ -96,9 +106,18 @@ class VLSearchEntity : public Searchable {
     std::string idString() const override;
 
   private:
-    VLSearchEntity(std::shared_ptr<VelnoraSearchEntity> searchEntity,
-                   std::shared_ptr<VelnoraCpp::Entity> entity);
+    // Lets the factories, and only them, make an entity in one allocation with std::make_shared.
+    struct Key {
+        explicit Key() = default;
+    };
 
+  public:
+    // For the factories above (`Key` is theirs alone).
+    VLSearchEntity(Key, std::shared_ptr<VelnoraSearchEntity> searchEntity,
+                   std::shared_ptr<VelnoraCpp::Entity> entity,
+                   std::shared_ptr<CMSEntityInfo> record = nullptr);
+
+  private:
     // A new search entity of the two, or null with an error line of `function` when the content gave no
     // search entity.
     static std::shared_ptr<VLSearchEntity> joined(const char* function,

@@ -38,6 +38,20 @@ class CMSCategory : public PlatformObject, public CMSSearchable, protected Guard
           nameKey_(std::move(nameKey)),
           imageBaseUrl_(std::move(imageBaseUrl)),
           imageId_(std::move(imageId)) {}
+    // A category as a tree builder makes it from the texts of a reply it keeps, each copied once, with
+    // its place in the tree given at once: the ids of its children, its root flag and its sort order; no
+    // parent yet.
+    CMSCategory(const std::string& categoryUid, const std::string& name, const std::string& nameKey,
+                const std::optional<std::string>& imageBaseUrl, const std::optional<std::string>& imageId,
+                const std::vector<std::string>& childrenUids, bool isRoot, int64_t sortOrder)
+        : categoryUid_(categoryUid),
+          name_(name),
+          nameKey_(nameKey),
+          imageBaseUrl_(imageBaseUrl),
+          imageId_(imageId),
+          childrenUids_(childrenUids),
+          isRoot_(isRoot),
+          sortOrder_(sortOrder) {}
     ~CMSCategory() override = default;
 
     std::string categoryUid() const override { return categoryUid_; }

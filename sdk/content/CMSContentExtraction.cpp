@@ -276,15 +276,14 @@ std::shared_ptr<CMSCategoryTree> fillCategoryTree(std::shared_ptr<CMSCategoryTre
 
     CMSCategoryTree::Categories all;
     all.reserve(kept.size());
+    // Each record is made with its final values at once, its texts copied straight from the reply: no
+    // write of a new record takes its lock.
+    const std::string noNameKey;
+    const std::vector<std::string> noChildren;
     for (const Kept& k : kept) {
-        auto category = std::make_shared<CMSCategory>(
-            k.entry->categoryId, *k.name, k.nameKey ? *k.nameKey : std::string(), imageBaseUrl, *k.imageId);
-        // A new category is no root, has sort order -1 and no children: only other values are written.
-        if (k.entry->subCategories && !k.entry->subCategories->empty())
-            category->setChildrenUids(*k.entry->subCategories);
-        if (rootId[k.first]) category->setIsRoot(true);
-        if (k.sortOrder != -1) category->setSortOrder(k.sortOrder);
-        all.push_back(std::move(category));
+        all.push_back(std::make_shared<CMSCategory>(
+            k.entry->categoryId, *k.name, k.nameKey ? *k.nameKey : noNameKey, imageBaseUrl, *k.imageId,
+            k.entry->subCategories ? *k.entry->subCategories : noChildren, rootId[k.first], k.sortOrder));
     }
     for (std::size_t index = 0; index < kept.size(); ++index) {
         // The image id is already final: a parent's image id reached it only while it had none, and then

@@ -50,15 +50,6 @@ std::shared_ptr<VelnoraSearchEntity> propertySearchEntity(int64_t propertyId, in
                         {building});
 }
 
-// The building-level search entity of store record `store`, or a bare one when it is null.
-std::shared_ptr<VelnoraSearchEntity> buildingSearchEntity(int64_t propertyId, int64_t buildingId,
-                                                          int64_t entityId,
-                                                          const std::shared_ptr<CMSStoreInfo>& store) {
-    if (!store) return searchEntity(2, {propertyId, buildingId, -1, entityId}, std::nullopt, {});
-    return searchEntity(2, {propertyId, buildingId, store->floorId(), entityId}, store->longName(), {store},
-                        std::nullopt, store->iconImageUrl().value_or(""));
-}
-
 // The search entity of a group: the records named `groupName`, or the empty entity when there are none.
 // The logo is the first member's icon address.
 std::shared_ptr<VelnoraSearchEntity> groupSearchEntity(int64_t mapDataType, ContentSearchEntity::Ids ids,
@@ -529,8 +520,8 @@ std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForProperty(
 std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuildingInternal(int64_t propertyId,
                                                                                     int64_t buildingId,
                                                                                     int64_t entityId) {
-    return buildingSearchEntity(propertyId, buildingId, entityId,
-                                getEntityForBuilding(propertyId, buildingId, entityId));
+    return BuildingSearchEntity::ofStore(propertyId, buildingId, entityId,
+                                         getEntityForBuilding(propertyId, buildingId, entityId));
 }
 
 std::shared_ptr<VelnoraSearchEntity> CMSManager::getSearchEntityForBuilding(

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "bridge/data/VLSearchEntity.h"
+#include "bridge/support/BridgeCMSManagerSearch.h"
 #include "bridge/utils/VLCachedMapData.h"
 #include "sdk/content/CMSManager.h"
+#include "sdk/content/ContentSearchEntity.h"
 #include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
@@ -74,12 +76,28 @@ std::vector<std::shared_ptr<VLSearchEntity>> ContentBuildingSearchEntities::getS
                   buildingId_);
     const auto building = CMSManager::shared()->getBuildingInfo(propertyId_, buildingId_, std::nullopt);
     if (!building || !mapDataHeld(kFunction, -1, building->buildingId())) return {};
+    const int64_t buildingId = building->buildingId();
     const auto stores = building->entityMapSnapshot();
     std::vector<std::shared_ptr<VLSearchEntity>> entities;
     entities.reserve(stores->size());
-    for (const auto& [id, store] : *stores) {
-        if (auto entity = VLSearchEntity::initWithBuildingId_searchEntityId(building->buildingId(), id))
-            entities.push_back(std::move(entity));
+    // The bridge would look up, for each store, the building's map data, the content's search entity of
+    // the store (by the map data's property id) and then its record. When that property id is the list's,
+    // those look-ups find this building's stores, so the entities are made from the snapshot's records at
+    // once; otherwise, or without the content's look-ups installed, each goes through the bridge.
+    const auto mapData = VLCachedMapData::buildingUi(buildingId);
+    if (mapData && mapData->getPropertyId() == propertyId_ && buildingId == buildingId_ &&
+        BridgeCMSManagerSearch::installed()) {
+        const auto engineEntities = mapData->getBuildingEntities();
+        for (const auto& [id, store] : *stores) {
+            entities.push_back(VLSearchEntity::initWithBuildingEntities_searchEntity_record(
+                engineEntities.get(), BuildingSearchEntity::ofStore(propertyId_, buildingId, id, store),
+                store));
+        }
+    } else {
+        for (const auto& [id, store] : *stores) {
+            if (auto entity = VLSearchEntity::initWithBuildingId_searchEntityId(buildingId, id))
+                entities.push_back(std::move(entity));
+        }
     }
     VL_LIST_DEBUG(kFunction, "Fetching building search entities for %" PRId64 " - %" PRId64 ". Found %zu",
                   propertyId_, buildingId_, entities.size());

@@ -4,8 +4,10 @@
 // search entity of each property-level content entity (its buildings and outdoor places, in ascending
 // entity id order); a building's list gives the search entity of each store the building's content holds
 // (in ascending entity id order). Nothing is kept: every call reads the content manager's records again
-// and makes new search entities through the bridge, which joins each to the engine's map entity; without
-// the map data in memory a list is empty (with one debug line). Immutable; any thread.
+// and makes new search entities, each joined to the engine's map entity (a building's list makes them from
+// the store records it reads, each carrying its record, where the bridge's look-ups would find the same
+// records; otherwise through the bridge); without the map data in memory a list is empty (with one debug
+// line). Immutable; any thread.
 
 #include <cstdint>
 #include <map>

@@ -35,14 +35,33 @@ ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, Labels la
       buildingId_(ids.buildingId),
       floorId_(ids.floorId),
       entityId_(ids.entityId),
-      labels_(std::move(labels)) {
+      labels_(labels.name || labels.entityGroupId || labels.logoImageUid
+                  ? std::make_unique<Labels>(std::move(labels))
+                  : nullptr) {
     // As addEntities would add them, but the records' names are read only when no name is given (the
     // last record's name is the one addEntities would leave), and the three lists are not made yet.
-    added_.reserve(entities.size());
+    if (entities.size() > 1) added_.more.reserve(entities.size() - 1);
     for (auto& entity : entities) {
         if (entity) added_.push_back({std::move(entity), mapDataType});
     }
-    if (!labels_.name && !added_.empty()) labels_.name = added_.back().entity->longName();
+    if (!added_.empty() && (!labels_ || !labels_->name)) {
+        if (!labels_) labels_ = std::make_unique<Labels>();
+        labels_->name = added_.back().entity->longName();
+    }
+}
+
+ContentSearchEntity::ContentSearchEntity(int64_t mapDataType, Ids ids, std::shared_ptr<CMSEntityInfo> entity)
+    : ContentSearchEntity(mapDataType, ids, Labels{}, std::vector<std::shared_ptr<CMSEntityInfo>>{}) {
+    if (!entity) return;
+    added_.first = {std::move(entity), mapDataType};
+    recordLabels_ = true;
+}
+
+void ContentSearchEntity::AddedRecords::push_back(Added added) {
+    if (empty())
+        first = std::move(added);
+    else
+        more.push_back(std::move(added));
 }
 
 std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {
@@ -59,83 +78,102 @@ std::shared_ptr<VelnoraSearchEntity> ContentSearchEntity::copy() const {
 
 std::optional<std::string> ContentSearchEntity::name() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return labels_.name;
+    if (recordLabels_) return added_.first.entity->longName();
+    return labels_ ? labels_->name : std::nullopt;
 }
 
 void ContentSearchEntity::setName(std::optional<std::string> name) {
     VelnoraCpp::MutexLock hold(mutex_);
-    labels_.name = std::move(name);
+    ownedLabels().name = std::move(name);
 }
 
 std::optional<std::string> ContentSearchEntity::entityGroupId() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return labels_.entityGroupId;
+    return labels_ ? labels_->entityGroupId : std::nullopt;
 }
 
 void ContentSearchEntity::setEntityGroupId(std::optional<std::string> id) {
     VelnoraCpp::MutexLock hold(mutex_);
-    labels_.entityGroupId = std::move(id);
+    ownedLabels().entityGroupId = std::move(id);
 }
 
 std::optional<std::string> ContentSearchEntity::logoImageUid() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return labels_.logoImageUid;
+    if (recordLabels_) return added_.first.entity->iconImageUrl().value_or("");
+    return labels_ ? labels_->logoImageUid : std::nullopt;
 }
 
 void ContentSearchEntity::setLogoImageUid(std::optional<std::string> uid) {
     VelnoraCpp::MutexLock hold(mutex_);
-    labels_.logoImageUid = std::move(uid);
+    ownedLabels().logoImageUid = std::move(uid);
 }
 
 std::vector<std::shared_ptr<CMSEntityInfo>> ContentSearchEntity::entities() const {
     VelnoraCpp::MutexLock hold(mutex_);
     std::vector<std::shared_ptr<CMSEntityInfo>> entities;
     entities.reserve(added_.size());
-    for (const auto& added : added_) entities.push_back(added.entity);
+    added_.forEach([&entities](const Added& added) { entities.push_back(added.entity); });
     return entities;
 }
 
 std::string ContentSearchEntity::categoryName() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return categoryName_;
+    return unfilled_ ? unfilled_->categoryName : std::string();
 }
 
 void ContentSearchEntity::setCategoryName(std::string name) {
     VelnoraCpp::MutexLock hold(mutex_);
-    categoryName_ = std::move(name);
+    unfilled().categoryName = std::move(name);
 }
 
 std::string ContentSearchEntity::categoryUid() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return categoryUid_;
+    return unfilled_ ? unfilled_->categoryUid : std::string();
 }
 
 void ContentSearchEntity::setCategoryUid(std::string uid) {
     VelnoraCpp::MutexLock hold(mutex_);
-    categoryUid_ = std::move(uid);
+    unfilled().categoryUid = std::move(uid);
 }
 
 std::string ContentSearchEntity::iconImageId() const {
     VelnoraCpp::MutexLock hold(mutex_);
-    return iconImageId_;
+    return unfilled_ ? unfilled_->iconImageId : std::string();
 }
 
 void ContentSearchEntity::setIconImageId(std::string id) {
     VelnoraCpp::MutexLock hold(mutex_);
-    iconImageId_ = std::move(id);
+    unfilled().iconImageId = std::move(id);
 }
 
 ContentSearchEntity::Members& ContentSearchEntity::members() const {
     if (!members_) {
-        Members made;
-        for (const auto& [entity, type] : added_) {
-            made.entityIds.push_back(entity->entityId());
-            made.entityZones.push_back(zoneOf(*entity, type));
-            made.zoneLabels.push_back(labelOf(*entity));
-        }
+        auto made = std::make_unique<Members>();
+        added_.forEach([&made](const Added& added) {
+            made->entityIds.push_back(added.entity->entityId());
+            made->entityZones.push_back(zoneOf(*added.entity, added.mapDataType));
+            made->zoneLabels.push_back(labelOf(*added.entity));
+        });
         members_ = std::move(made);
     }
     return *members_;
+}
+
+ContentSearchEntity::Labels& ContentSearchEntity::ownedLabels() {
+    if (recordLabels_) {
+        const CMSEntityInfo& record = *added_.first.entity;
+        labels_ = std::make_unique<Labels>(
+            Labels{record.longName(), std::nullopt, record.iconImageUrl().value_or("")});
+        recordLabels_ = false;
+    } else if (!labels_) {
+        labels_ = std::make_unique<Labels>();
+    }
+    return *labels_;
+}
+
+ContentSearchEntity::Unfilled& ContentSearchEntity::unfilled() {
+    if (!unfilled_) unfilled_ = std::make_unique<Unfilled>();
+    return *unfilled_;
 }
 
 std::vector<int64_t> ContentSearchEntity::getEntityIds() const {
@@ -177,7 +215,7 @@ void ContentSearchEntity::addEntity(std::shared_ptr<CMSEntityInfo> entity, int64
     if (!entity) return;
     std::string longName = entity->longName();
     VelnoraCpp::MutexLock hold(mutex_);
-    labels_.name = std::move(longName);
+    ownedLabels().name = std::move(longName);
     if (members_) {
         members_->entityIds.push_back(entity->entityId());
         members_->entityZones.push_back(zoneOf(*entity, mapDataType));
@@ -201,6 +239,14 @@ std::vector<std::string> ContentSearchEntity::searchKeywords() const {
     VLPrint::p(VLPrint::Level::debug, __FILE__, "searchKeywords()", __LINE__,
                "Keywords for %" PRId64 " are %s", entityId(), listed.c_str());
     return words;
+}
+
+std::shared_ptr<BuildingSearchEntity> BuildingSearchEntity::ofStore(int64_t propertyId, int64_t buildingId,
+                                                                    int64_t entityId,
+                                                                    std::shared_ptr<CMSEntityInfo> store) {
+    if (!store) return std::make_shared<BuildingSearchEntity>(Ids{propertyId, buildingId, -1, entityId});
+    const Ids ids{propertyId, buildingId, store->floorId(), entityId};
+    return std::make_shared<BuildingSearchEntity>(ids, std::move(store));
 }
 
 }  // namespace Velnora

@@ -44,6 +44,10 @@ class ContentSearchEntity : public VelnoraSearchEntity {
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities = {});
     ContentSearchEntity(int64_t mapDataType, Ids ids, Labels labels,
                         std::vector<std::shared_ptr<CMSEntityInfo>> entities);
+    // A search entity of the place of record `entity` (none when null), labelled by the record: its name
+    // is the record's long name and its logo the record's icon address ("" without one), read from the
+    // record, which its producer filled before handing it on, instead of copied, until a label is set.
+    ContentSearchEntity(int64_t mapDataType, Ids ids, std::shared_ptr<CMSEntityInfo> entity);
     ~ContentSearchEntity() override = default;
 
     int64_t propertyId() const override { return propertyId_.load(); }
@@ -102,15 +106,45 @@ class ContentSearchEntity : public VelnoraSearchEntity {
   private:
     struct Added {
         std::shared_ptr<CMSEntityInfo> entity;
-        int64_t mapDataType;
+        int64_t mapDataType = 0;
+    };
+    // The records added, in order. Most search entities hold one record, which is kept in place rather
+    // than in a list of its own; the records added after it are in `more`.
+    struct AddedRecords {
+        Added first;  // a null record while none was added
+        std::vector<Added> more;
+
+        bool empty() const { return !first.entity; }
+        std::size_t size() const { return empty() ? 0 : 1 + more.size(); }
+        const Added& back() const { return more.empty() ? first : more.back(); }
+        // Appends `added`, whose record is not null.
+        void push_back(Added added);
+        // `visit(added)` for each record added, in order.
+        template <typename Visit>
+        void forEach(Visit visit) const {
+            if (empty()) return;
+            visit(first);
+            for (const Added& added : more) visit(added);
+        }
     };
     struct Members {
         std::vector<int64_t> entityIds;
         std::vector<std::shared_ptr<VLEntityZone>> entityZones;
         std::vector<std::shared_ptr<VLZoneLabel>> zoneLabels;
     };
+    // The fields the content does not fill.
+    struct Unfilled {
+        std::string categoryName;
+        std::string categoryUid;
+        std::string iconImageId;
+    };
     // The three lists, made from `added_` when they are not yet.
     Members& members() const VL_REQUIRES(mutex_);
+    // The labels to write: made when there are none, and filled with the record's when they are read
+    // from the record.
+    Labels& ownedLabels() VL_REQUIRES(mutex_);
+    // The unfilled fields, made on their first write.
+    Unfilled& unfilled() VL_REQUIRES(mutex_);
 
     const int64_t mapDataType_;
     std::atomic<int64_t> propertyId_;
@@ -120,13 +154,15 @@ class ContentSearchEntity : public VelnoraSearchEntity {
     std::atomic<int64_t> searchEntityId_{-1};
     // `mutex_` guards the members below it.
     mutable VelnoraCpp::Mutex mutex_;
-    Labels labels_ VL_GUARDED_BY(mutex_);
-    std::string categoryName_ VL_GUARDED_BY(mutex_);
-    std::string categoryUid_ VL_GUARDED_BY(mutex_);
-    std::string iconImageId_ VL_GUARDED_BY(mutex_);
-    std::vector<Added> added_ VL_GUARDED_BY(mutex_);
-    // Made from `added_` on first use (most records, every one of a list, are never asked for them).
-    mutable std::optional<Members> members_ VL_GUARDED_BY(mutex_);
+    // Null while every label is absent or they are read from the record.
+    std::unique_ptr<Labels> labels_ VL_GUARDED_BY(mutex_);
+    // True while the name and the logo are the one record's, read from it (`labels_` holds neither).
+    bool recordLabels_ VL_GUARDED_BY(mutex_) = false;
+    AddedRecords added_ VL_GUARDED_BY(mutex_);
+    // Made on first use, as most search entities (every one of a list) are never asked for them or never
+    // have them written: null until then.
+    mutable std::unique_ptr<Members> members_ VL_GUARDED_BY(mutex_);
+    std::unique_ptr<Unfilled> unfilled_ VL_GUARDED_BY(mutex_);
 };
 
 // A search entity of a property's own map data (level 1).
@@ -147,6 +183,16 @@ class BuildingSearchEntity : public ContentSearchEntity {
         : ContentSearchEntity(2, ids, std::move(name), std::move(entities)) {}
     BuildingSearchEntity(Ids ids, Labels labels, std::vector<std::shared_ptr<CMSEntityInfo>> entities)
         : ContentSearchEntity(2, ids, std::move(labels), std::move(entities)) {}
+    BuildingSearchEntity(Ids ids, std::shared_ptr<CMSEntityInfo> entity)
+        : ContentSearchEntity(2, ids, std::move(entity)) {}
+
+    // The search entity of the building's store `store` of entity id `entityId`: the store's floor id,
+    // labelled by the store (named after its long name, with its icon address, "" without, as logo) and
+    // the store as its one record. A bare one of the ids (floor id -1, no name, no record) for a null
+    // store.
+    static std::shared_ptr<BuildingSearchEntity> ofStore(int64_t propertyId, int64_t buildingId,
+                                                         int64_t entityId,
+                                                         std::shared_ptr<CMSEntityInfo> store);
 };
 
 }  // namespace Velnora

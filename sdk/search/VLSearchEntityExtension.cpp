@@ -81,7 +81,7 @@ void VLSearchEntityExtension::attachEntityInfos(
     std::map<std::pair<int64_t, int64_t>, Stores> buildingRecords;
     const auto manager = CMSManager::shared();
     for (const auto& entity : entities) {
-        if (!entity || entity->getCMSEntity()) continue;
+        if (!entity || entity->hasCMSEntity()) continue;
         std::shared_ptr<CMSEntityInfo> found;
         if (entity->dataType() == kPropertyLevel) {
             auto [records, added] = propertyRecords.try_emplace(entity->propertyId());

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -33,6 +35,15 @@ namespace {
 // controller's cache answers. (A loaded building's is the orchestrator's buildingData.)
 std::shared_ptr<VLPropertyData> cachedPropertyData(int64_t propertyId) {
     return VLPropertyData::initWithPropertyId(propertyId);
+}
+
+// The first eight bytes of `name` as a big-endian number, zeros past its end: a smaller prefix means a
+// smaller name in byte order, and equal prefixes leave the order to the rest of the names.
+uint64_t namePrefix(const std::string& name) {
+    uint64_t prefix = 0;
+    for (std::size_t i = 0; i < sizeof prefix; ++i)
+        prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
 }
 
 // The items `readLevel` gives for the property level, then for each building of the property in its
@@ -62,9 +73,23 @@ Items collectSortedByName(int64_t propertyId, BuildingData buildingData, ReadLev
         std::string name = nameOf(*item);
         if (!name.empty()) named.emplace_back(std::move(name), std::move(item));
     }
-    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The entries are sorted as small keys (a pointer and the name's first bytes as a number): a step
+    // moves 16 bytes instead of a name and an item, and most comparisons are of two numbers. Every
+    // comparison answers as that of the two names, so equal names end in the order a sort of the entries
+    // would give.
+    using Entry = typename decltype(named)::value_type;
+    struct Key {
+        uint64_t prefix;
+        Entry* entry;
+    };
+    std::vector<Key> order;
+    order.reserve(named.size());
+    for (auto& entry : named) order.push_back({namePrefix(entry.first), &entry});
+    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.entry->first < b.entry->first;
+    });
     items.clear();
-    for (auto& entry : named) items.push_back(std::move(entry.second));
+    for (const Key& key : order) items.push_back(std::move(key.entry->second));
     return items;
 }
 

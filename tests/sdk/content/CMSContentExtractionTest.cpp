@@ -85,12 +85,16 @@ TEST_F(CMSContentExtractionTest, CategoryTreeOrdersRootsAndChildrenAndLinksParen
     EXPECT_EQ(roots[0]->sortOrder(), 0);
     EXPECT_EQ(roots[1]->sortOrder(), 1);
     EXPECT_TRUE(roots[0]->isRoot());
+    // Each category keeps the child list of its reply entry, unknown ids included.
+    EXPECT_EQ(roots[0]->childrenUids(), (std::vector<std::string>{"C", "D", "F", "missing"}));
+    EXPECT_TRUE(roots[1]->childrenUids().empty());
     const auto branches = seen->categories();
     const auto& e = branches[0];
     const auto& c = branches[1];
     const auto& d = branches[2];
     EXPECT_EQ(e->sortOrder(), -1);
     EXPECT_EQ(e->parentCategory(), nullptr);
+    EXPECT_FALSE(e->isRoot() || c->isRoot() || d->isRoot());
     EXPECT_EQ(c->sortOrder(), 1);
     EXPECT_EQ(d->sortOrder(), 2);
     EXPECT_EQ(c->parentCategory(), roots[0]);

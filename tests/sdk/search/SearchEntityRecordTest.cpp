@@ -100,6 +100,47 @@ TEST_F(SearchEntityRecordTest, FieldsAreWritableAndEachAddedEntityRenamesTheReco
     EXPECT_TRUE(record.searchKeywords().empty());
 }
 
+TEST_F(SearchEntityRecordTest, AStoresEntityIsLabelledByItsStoreUntilALabelIsSet) {
+    auto cafe = store(1201, 121, "Cafe", "C");
+    cafe->setImageBaseUrl("https://img/");
+    cafe->setIconImage("cafe.png");
+    const auto entity = BuildingSearchEntity::ofStore(5, 12, 1201, cafe);
+    EXPECT_EQ(std::vector<int64_t>({entity->propertyId(), entity->buildingId(), entity->floorId(),
+                                    entity->entityId(), entity->mapDataType()}),
+              std::vector<int64_t>({5, 12, 121, 1201, 2}));
+    EXPECT_EQ(entity->name(), "Cafe");
+    EXPECT_EQ(entity->logoImageUid(), "https://img/cafe.png");
+    EXPECT_EQ(entity->entityGroupId(), std::nullopt);
+    EXPECT_EQ(entity->entities(), (std::vector<std::shared_ptr<CMSEntityInfo>>{cafe}));
+    EXPECT_EQ(entity->getEntityIds(), (std::vector<int64_t>{1201}));
+    ASSERT_EQ(entity->getZoneLabels().size(), 1u);
+    EXPECT_EQ(entity->getZoneLabels()[0]->shortName(), "C");
+    // Without an icon the logo is "", not absent.
+    EXPECT_EQ(BuildingSearchEntity::ofStore(5, 12, 1202, store(1202, 122, "Bakery", "B"))->logoImageUid(),
+              "");
+
+    // A label set keeps the others as they were; an added record renames the entity.
+    entity->setName("Coffee");
+    EXPECT_EQ(entity->name(), "Coffee");
+    EXPECT_EQ(entity->logoImageUid(), "https://img/cafe.png");
+    entity->addEntity(store(1202, 122, "Bakery", "B"), 2);
+    EXPECT_EQ(entity->name(), "Bakery");
+    EXPECT_EQ(entity->getEntityIds(), (std::vector<int64_t>{1201, 1202}));
+    const auto other = BuildingSearchEntity::ofStore(5, 12, 1201, cafe);
+    other->setLogoImageUid(std::nullopt);
+    EXPECT_EQ(other->name(), "Cafe");
+    EXPECT_EQ(other->logoImageUid(), std::nullopt);
+
+    // No store: a bare entity of the ids.
+    const auto bare = BuildingSearchEntity::ofStore(5, 12, 1299, nullptr);
+    EXPECT_EQ(
+        std::vector<int64_t>({bare->propertyId(), bare->buildingId(), bare->floorId(), bare->entityId()}),
+        std::vector<int64_t>({5, 12, -1, 1299}));
+    EXPECT_EQ(bare->name(), std::nullopt);
+    EXPECT_EQ(bare->logoImageUid(), std::nullopt);
+    EXPECT_TRUE(bare->entities().empty());
+}
+
 TEST_F(SearchEntityRecordTest, ACopyKeepsTheLevelTheIdsAndTheFloorOnly) {
     const BuildingSearchEntity record({5, 12, 3, 1201}, std::string("Cafe"), {store(1201, 3, "Cafe", "C")});
     const auto copy = std::dynamic_pointer_cast<ContentSearchEntity>(record.copy());

@@ -113,6 +113,79 @@ TEST_F(VLSearchEntitiesExtensionTest, EachEntityOfAListCarriesTheContentRecordOf
     EXPECT_EQ(shuffled[4]->getCMSEntity(), stores.at(1201));
 }
 
+TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListMakesTheEntitiesItsIdLookUpsMake) {
+    // Beside 1201 and 1202, which have no engine entity, stores of the room's and the kiosk's engine
+    // ids, named, on floor 122; the kiosk has an icon.
+    const auto building = CMSManager::shared()->getBuildingInfo(kProperty, kBuilding, std::nullopt);
+    for (const int id : {room_, poi_}) {
+        auto store = std::make_shared<CMSStoreInfo>(id, kProperty, kBuilding, 122);
+        store->setLongName("Place " + std::to_string(id));
+        store->setShortName("P");
+        building->addStoreInfo(store);
+    }
+    building->getStoreInfo(poi_)->setImageBaseUrl("https://img/");
+    building->getStoreInfo(poi_)->setIconImage("kiosk.png");
+    const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
+    ASSERT_NE(list, nullptr);
+    const auto entities = VLSearchEntitiesExtension::searchEntities(*list);
+    ASSERT_EQ(entities.size(), 4u);
+
+    using Ids = std::vector<int64_t>;
+    const auto idsOf = [](const VLSearchEntity& e) {
+        return Ids{e.propertyId(),     e.buildingId(), e.floorId(),
+                   e.searchEntityId(), e.dataType(),   e.identifier()};
+    };
+    const auto zonesOf = [](const ContentSearchEntity& c) {
+        std::vector<Ids> zones;
+        for (const auto& z : c.getEntityZones())
+            zones.push_back(
+                {z->propertyId(), z->buildingId(), z->floorId(), z->entityId(), z->mapDataType()});
+        return zones;
+    };
+    const auto labelsOf = [](const ContentSearchEntity& c) {
+        std::vector<std::string> labels;
+        for (const auto& l : c.getZoneLabels())
+            labels.push_back(std::to_string(l->floorId()) + ":" + l->longName() + ":" + l->shortName());
+        return labels;
+    };
+    int located = 0;
+    for (const auto& entity : entities) {
+        SCOPED_TRACE(entity->searchEntityId());
+        const auto lookedUp =
+            VLSearchEntity::initWithBuildingId_searchEntityId(kBuilding, entity->searchEntityId());
+        ASSERT_NE(lookedUp, nullptr);
+        VLSearchEntityExtension::attachEntityInfos({lookedUp});
+        EXPECT_EQ(entity->getCMSEntity(), lookedUp->getCMSEntity());
+        EXPECT_EQ(idsOf(*entity), idsOf(*lookedUp));
+        EXPECT_EQ(VLSearchEntityExtension::entityName(*entity),
+                  VLSearchEntityExtension::entityName(*lookedUp));
+
+        // The same engine entity: a location, at the same point, for the room and the kiosk only.
+        const auto location = entity->entityLocation();
+        const auto expected = lookedUp->entityLocation();
+        ASSERT_EQ(location != nullptr, expected != nullptr);
+        if (location) {
+            ++located;
+            EXPECT_EQ(std::vector<double>({location->x(), location->y(), location->z()}),
+                      std::vector<double>({expected->x(), expected->y(), expected->z()}));
+        }
+
+        const auto content = std::dynamic_pointer_cast<ContentSearchEntity>(entity->searchEntity());
+        const auto lookedUpContent = std::dynamic_pointer_cast<ContentSearchEntity>(lookedUp->searchEntity());
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(lookedUpContent, nullptr);
+        EXPECT_EQ(content->mapDataType(), lookedUpContent->mapDataType());
+        EXPECT_EQ(content->name(), lookedUpContent->name());
+        EXPECT_EQ(content->logoImageUid(), lookedUpContent->logoImageUid());
+        EXPECT_EQ(content->entityGroupId(), lookedUpContent->entityGroupId());
+        EXPECT_EQ(content->entities(), lookedUpContent->entities());
+        EXPECT_EQ(content->getEntityIds(), lookedUpContent->getEntityIds());
+        EXPECT_EQ(zonesOf(*content), zonesOf(*lookedUpContent));
+        EXPECT_EQ(labelsOf(*content), labelsOf(*lookedUpContent));
+    }
+    EXPECT_EQ(located, 2);
+}
+
 TEST_F(VLSearchEntitiesExtensionTest, AListMadeBeforeAStoreIsReplacedGivesTheReplacement) {
     const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
     ASSERT_NE(list, nullptr);

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bridge/data/VLBuildingSearchEntities.h"
+#include "bridge/data/VLPropertySearchEntities.h"
 #include "platform/DispatchQueue.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
+#include "sdk/content/CMSStoreInfo.h"
 #include "sdk/search/PoiFilter.h"
 #include "sdk/search/PoiIntersectionFilter.h"
+#include "sdk/search/VLSearchEntitiesExtension.h"
 #include "tests/sdk/api/core/SearchContentVenue.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -83,6 +88,38 @@ TEST_F(VelnoraCoreSyncApiSearchTest, ListsJoinBothLevelsDropUnnamedEntitiesAndSo
     EXPECT_EQ(searchableNames, names);
     EXPECT_EQ(displayNames(api().getCMSSearchables(kProperty)), names);
     EXPECT_EQ(displayNames(api().getCMSearchEntitiesGrouped(kProperty)), names);
+}
+
+TEST_F(VelnoraCoreSyncApiSearchTest, ListsSortOnWholeNamesAndLeaveTiesAsASortOfTheListedEntitiesWould) {
+    install();
+    // Names that share their first eight bytes or end within them, bytes past ASCII, and runs of equal
+    // names long enough for the sort to partition them.
+    std::vector<std::string> names = {
+        "Shopping Mall B", "Shopping Mall A", "Shopping",   "Shopping\u00e9",   "Shop",
+        "Shopping\x7f",    "ShoppingMall",    "\u00c9cole", "Shopping Mall AB", "Shopping Mall A",
+        "ShoppinG",        "Shoppin"};
+    for (int i = 0; i < 24; ++i) names.push_back(i % 3 ? "Same" : "Same name");
+    const auto building = CMSManager::shared()->getBuildingInfo(kProperty, kBuilding, std::nullopt);
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto store =
+            std::make_shared<CMSStoreInfo>(2000 + static_cast<int64_t>(i), kProperty, kBuilding, kFloor);
+        store->setLongName(names[i]);
+        building->addStoreInfo(store);
+    }
+
+    // The named entities of the property's list, then of the building's, in list order, sorted by name.
+    std::vector<std::pair<std::string, int64_t>> listed;
+    const auto add = [&listed](const std::vector<std::shared_ptr<VLSearchEntity>>& entities) {
+        for (const auto& e : entities)
+            if (!e->name().empty()) listed.emplace_back(e->name(), e->searchEntityId());
+    };
+    add(VLSearchEntitiesExtension::searchEntities(*VLPropertySearchEntities::initWithPropertyId(kProperty)));
+    add(VLSearchEntitiesExtension::searchEntities(*VLBuildingSearchEntities::initWithBuildingId(kBuilding)));
+    ASSERT_EQ(listed.size(), names.size() + 4);
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> expected;
+    for (const auto& [name, id] : listed) expected.push_back(name + ":" + std::to_string(id));
+    EXPECT_EQ(described(api().getSearchEntities(kProperty)), expected);
 }
 
 TEST_F(VelnoraCoreSyncApiSearchTest, WhatIsNotLoadedAddsNothing) {
