@@ -13,7 +13,8 @@
 // and the SDK's style archives, TilePackages) stored whole and the tile package merged into the tile
 // store, no temporary file left. Besides the kills at random moments, the tile-kill fault kills the SDK
 // process at three moments of its tile package's arrival: half-way through the body, while the file is
-// written and while the host merges it (TileKills).
+// written and while the host merges it (TileKills); and the first requests for a tile package meet each
+// HTTP fault of the day once, whatever the hour.
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
 //                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
@@ -543,6 +544,13 @@ int runDay(const Options& options) {
         tileKillStages = {TileKillStage::body, TileKillStage::write, TileKillStage::merge};
     TileKills tileKills(sandbox, tileKillStages);
     server.setTileHalfSentHook([&tileKills] { tileKills.halfBodySent(); });
+    // The first requests for a tile package meet each HTTP fault of the day once, so that the host's
+    // download fails in each way and is tried again.
+    std::vector<HttpFault> tileFaults;
+    for (const HttpFault kind : {HttpFault::error500, HttpFault::stall, HttpFault::cutBody}) {
+        if (options.faults.count(httpFaultName(kind))) tileFaults.push_back(kind);
+    }
+    server.setTileFaults(tileFaults);
 
     ChildPlan plan;
     plan.sandbox = sandbox.string();

@@ -109,7 +109,16 @@ FaultServer::FaultServer(const VenueContents& venue, const TilePackages& package
         venue, std::nullopt, [this, &venue, &packages](httplib::Server& http) {
             http.set_pre_routing_handler(
                 [this, &venue, &packages](const httplib::Request& req, httplib::Response& res) {
-                    const HttpFault fault = fault_.load();
+                    HttpFault fault = fault_.load();
+                    if (fault == HttpFault::none && req.path == kStoragePath) {
+                        // A request for a tile package may meet one of the faults set aside for them.
+                        const ServedPackage* package = packages.find(req.get_param_value("id"));
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        if (package && package->tiles && !tileFaultsAhead_.empty()) {
+                            fault = tileFaultsAhead_.front();
+                            tileFaultsAhead_.erase(tileFaultsAhead_.begin());
+                        }
+                    }
                     if (fault == HttpFault::none && req.path == kPropertyListPath) {
                         // The property list names the tile package of the map's current version.
                         nlohmann::json map = nlohmann::json::object();
@@ -255,6 +264,11 @@ std::vector<FaultServer::Receipt> FaultServer::receipts() const {
 std::map<std::string, int32_t> FaultServer::acceptedByPath() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return acceptedByPath_;
+}
+
+void FaultServer::setTileFaults(std::vector<HttpFault> faults) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tileFaultsAhead_ = std::move(faults);
 }
 
 void FaultServer::setTileHalfSentHook(std::function<void()> hook) {

@@ -70,6 +70,9 @@ class FaultServer {
     // Accepted packages by upload path.
     std::map<std::string, int32_t> acceptedByPath() const;
 
+    // The faults that the next requests for a tile package meet, one each in order, whatever the fault
+    // of the hour (the file-storage service failing on its own).
+    void setTileFaults(std::vector<HttpFault> faults);
     // Called on the server's thread when half the tile package's body has gone out, before the rest.
     void setTileHalfSentHook(std::function<void()> hook);
     // What the file-storage service did with the map packages' requests, by file-storage id.
@@ -96,6 +99,7 @@ class FaultServer {
     std::map<std::string, int32_t> acceptedByPath_;
     std::map<std::string, PackageFigures> packageFigures_;
     std::function<void()> tileHalfSent_;
+    std::vector<HttpFault> tileFaultsAhead_;
     std::unique_ptr<StoreTest::VenueServer> server_;
 };
 
