@@ -1,7 +1,6 @@
 #include "sdk/maptiles/CartoCSSUtility.h"
 
 #include <atomic>
-#include <latch>
 #include <mutex>
 #include <utility>
 
@@ -24,10 +23,12 @@ constexpr char kFetch[] = "fetchByBuildingCartoCssFilerIds(propertyID:completion
 
 // One run of downloadCartoCssFiles, shared by its per-file completions and its worker.
 struct Run {
-    explicit Run(std::ptrdiff_t files) : left(files) {}
     std::atomic<int> finished{0};
     std::atomic<bool> allStored{true};
-    std::latch left;
+    // The files not yet answered. A group, not a latch: its wait goes through the engine clock and gives
+    // this worker's work back while it blocks, so that on a manual clock the repository's timed checks of
+    // the written files can still come.
+    DispatchGroup left;
 };
 
 std::string printed(const std::vector<std::string>& ids) {
@@ -98,10 +99,12 @@ void CartoCSSUtility::downloadCartoCssFiles(const std::vector<std::string>& file
     DispatchQueue::global(DispatchQos::UserInitiated)
         .async([this, filerIds, progress = std::move(progress), callback = std::move(callback)] {
             const auto total = static_cast<int>(filerIds.size());
-            auto run = std::make_shared<Run>(total);
+            auto run = std::make_shared<Run>();
             for (const std::string& id : filerIds) {
                 VLPrint::p(VLPrint::Level::debug, __FILE__, kDownload, __LINE__,
                            "DownloadCartoCss - called for - %s", id.c_str());
+                // Before the request: a stored copy is answered before getFile returns.
+                run->left.enter();
                 repository_.getFile(
                     id, std::string(FilerRepository::PRESET_PARENT_DIR_MAP_STYLE),
                     [run, id, total, progress](std::optional<std::string> path, std::optional<std::string>) {
@@ -115,7 +118,7 @@ void CartoCSSUtility::downloadCartoCssFiles(const std::vector<std::string>& file
                             "DownloadCartoCss - filesDownloadedCount: %d - filerIds: %d - progressVal: %g",
                             count, total, static_cast<double>(value));
                         progress(value);
-                        run->left.count_down();
+                        run->left.leave();
                     });
             }
             run->left.wait();

@@ -360,6 +360,10 @@ void FilerRepository::State::finishDownload(const std::shared_ptr<State>& state,
                "FilerRepository - getFile - downloadFile - complete - finalFilePath: file://%s",
                target.c_str());
     const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    // A process killed while it wrote this file left its temporary file, part of the bytes under a
+    // hidden name, that nothing else would ever remove. Writes of one target run one at a time here (on
+    // the main queue, one download per target), so none of this file is being written now.
+    AtomicFile::removeLeftovers(target);
     const bool written = AtomicFile::write(target, data, "file-storage file");
     std::vector<Waiter> waiters = takeWaiters();
     if (!written) {

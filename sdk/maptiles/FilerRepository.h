@@ -10,7 +10,8 @@
 //   none              <root>/<id>                            none
 //
 // A request answers the stored copy when there is one; otherwise it downloads the file, writes it whole
-// (temporary file, then rename), waits until the written file is visible on disk (a check every 0.1 s,
+// (temporary file, then rename; the temporary files that earlier writes of it killed half-way left are
+// removed first), waits until the written file is visible on disk (a check every 0.1 s,
 // at most kMaxWriteChecks of them) and answers its path. A stored file is never refreshed.
 //
 // Ids and folder names come from downloaded map data and from the host, and both name a file and a URL

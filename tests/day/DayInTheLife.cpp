@@ -9,7 +9,12 @@
 // broker that this process runs and restarts on the schedule (CalibrationStretch). At the end it checks what
 // the day left: no crash but ours, resident memory flat after warm-up, every store whole, every analytics
 // package received once, each walk's floor entered and its campaign trigger fired once with every process's
-// geofence events in turn, every hex-score update applied once, no temporary file left.
+// geofence events in turn, every hex-score update applied once, the map packages (the host's tile package
+// and the SDK's style archives, TilePackages) stored whole and the tile package merged into the tile
+// store, no temporary file left. Besides the kills at random moments, the tile-kill fault kills the SDK
+// process at three moments of its tile package's arrival: half-way through the body, while the file is
+// written and while the host merges it (TileKills); and the first requests for a tile package meet each
+// HTTP fault of the day once, whatever the hour.
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
 //                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
@@ -17,7 +22,7 @@
 //   --sample   the unpacked real sample: venue/ and tests/<walk>/ (sensors.csv, radio.csv)
 //   --work     a folder of the run's own (made empty); the sandbox, the logs, the broker's folder
 //   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill,
-//              broker-restart ("all", the default, or "none")
+//              tile-kill, broker-restart ("all", the default, or "none")
 //   --updates  the hex-score updates of the calibration stretch (30; 0 leaves the stretch out)
 //   --broker-restarts  the broker's restarts among them (3), with the broker-restart fault
 // Exit status 0 when every check passed, 1 when one failed, 2 on bad usage.
@@ -58,6 +63,8 @@
 #include "tests/day/FaultServer.h"
 #include "tests/day/SandboxChecks.h"
 #include "tests/day/SdkChild.h"
+#include "tests/day/TileKills.h"
+#include "tests/day/TilePackages.h"
 
 namespace Velnora::Day {
 namespace {
@@ -110,8 +117,8 @@ struct Options {
     int32_t brokerRestarts = 3;
 };
 
-const std::set<std::string> kAllFaults = {"http-500",  "http-stall", "http-cut-body",
-                                          "disk-full", "kill",       "broker-restart"};
+const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-body", "disk-full",
+                                          "kill",     "tile-kill",  "broker-restart"};
 
 bool readOptions(int argc, char** argv, Options& options) {
     std::string faults = "all";
@@ -340,6 +347,8 @@ struct Child {
     Clock::time_point spawned, lastReport, ended;
     std::optional<Clock::time_point> killAt;
     bool started = false, killed = false, draining = false, done = false;
+    // The host said it merges the tile package and has not said it ended.
+    bool tileMerging = false;
     ResidentMemory memory;
     std::vector<int64_t> rssAfterWalks;
     std::string failure;
@@ -372,6 +381,10 @@ struct Day {
     std::vector<std::string> geofencesOutOfTurn;
     int64_t unsentAtEnd = -1;
     bool finished = false;
+    // The hosts' tries at the tile package, by what each ended with ("merged", "held", "failed", ...),
+    // and the reasons of the failed ones.
+    std::map<std::string, int64_t> tileTries;
+    std::map<std::string, int64_t> tileFailures;
 };
 
 // Reads the child's complete report lines into `day`.
@@ -408,6 +421,14 @@ void readReports(Child& child, Day& day) {
             day.unsentAtEnd = a;
         } else if (line == "done") {
             child.done = true;
+        } else if (line.rfind("tiles ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            std::string outcome, why;
+            words >> outcome >> why;
+            child.tileMerging = outcome == "merging";
+            if (outcome == "merging") continue;
+            ++day.tileTries[outcome];
+            if (!why.empty()) ++day.tileFailures[why];
         } else if (line.rfind("failed ", 0) == 0) {
             child.failure = line.substr(7);
         }
@@ -509,8 +530,27 @@ int runDay(const Options& options) {
         std::printf(" before hex-score update %d broker-restart;", update);
     std::printf("\n");
     std::fflush(stdout);
-    FaultServer server(*venue, options.stall_ms);
+    std::optional<TilePackages> packages;
+    try {
+        packages.emplace(*venue, work.string(), (options.hours - 1) / kContentHours + 1);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "day-in-the-life: %s\n", e.what());
+        return 1;
+    }
+    FaultServer server(*venue, *packages, options.stall_ms);
     PackageWatch watch(sandbox / "Documents" / "Analytics");
+    std::vector<TileKillStage> tileKillStages;
+    if (options.faults.count("tile-kill"))
+        tileKillStages = {TileKillStage::body, TileKillStage::write, TileKillStage::merge};
+    TileKills tileKills(sandbox, tileKillStages);
+    server.setTileHalfSentHook([&tileKills] { tileKills.halfBodySent(); });
+    // The first requests for a tile package meet each HTTP fault of the day once, so that the host's
+    // download fails in each way and is tried again.
+    std::vector<HttpFault> tileFaults;
+    for (const HttpFault kind : {HttpFault::error500, HttpFault::stall, HttpFault::cutBody}) {
+        if (options.faults.count(httpFaultName(kind))) tileFaults.push_back(kind);
+    }
+    server.setTileFaults(tileFaults);
 
     ChildPlan plan;
     plan.sandbox = sandbox.string();
@@ -541,9 +581,13 @@ int runDay(const Options& options) {
             std::fprintf(stderr, "day-in-the-life: cannot start a child\n");
             return 1;
         }
+        tileKills.setTarget(child.pid);
         int status = 0;
         for (;;) {
             readReports(child, day);
+            // No aimed kill once the day is over and the process drains, as no kill at a random moment.
+            if (child.draining) tileKills.setTarget(-1);
+            tileKills.hostMerging(child.pid, child.tileMerging);
             watch.poll();
             const ResidentMemory memory = residentMemory(std::to_string(child.pid));
             if (memory.peak_kB > 0) child.memory = memory;
@@ -577,7 +621,10 @@ int runDay(const Options& options) {
                 kill(child.pid, SIGABRT);
             }
             const pid_t ended = waitpid(child.pid, &status, WNOHANG);
-            if (ended == child.pid) break;
+            if (ended == child.pid) {
+                tileKills.setTarget(-1);
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         child.ended = Clock::now();
@@ -589,10 +636,12 @@ int runDay(const Options& options) {
         for (std::string& problem : geofenceEventsOutOfTurn(
                  child, std::set<int32_t>(plan.walkFloors.begin(), plan.walkFloors.end())))
             day.geofencesOutOfTurn.push_back(std::move(problem));
-        const bool ourKill = child.killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const bool aimedKill = tileKills.killed(child.pid);
+        const bool ourKill =
+            (child.killed || aimedKill) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         crashesInARow = 0;
         if (ourKill) {
-            ++killsDone;
+            if (!aimedKill) ++killsDone;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.done) {
             day.finished = true;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
@@ -610,7 +659,8 @@ int runDay(const Options& options) {
                     " kB, resident %" PRId64 " kB\n",
                     child.index, clockText(plan.start_ms).c_str(),
                     clockText(std::max(plan.start_ms, day.now_ms)).c_str(),
-                    ourKill                                         ? "killed by SIGKILL"
+                    ourKill && aimedKill                            ? "killed by SIGKILL at its tile package"
+                    : ourKill                                       ? "killed by SIGKILL"
                     : day.finished                                  ? "walked the day to its end"
                     : WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not start"
                                                                     : "ENDED BY ITSELF",
@@ -657,11 +707,42 @@ int runDay(const Options& options) {
     std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
     std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
                 startsRefused);
+    {
+        std::string landed;
+        for (const TileKills::Done& done : tileKills.done())
+            landed += std::string(" ") + tileKillStageName(done.stage) +
+                      (done.landed ? " (landed mid-step)" : " (the step had ended)");
+        for (const TileKillStage stage : tileKills.pending())
+            landed += std::string(" ") + tileKillStageName(stage) + " (NOT REACHED)";
+        std::printf("  %-14s %3zu of %zu:%s\n", "tile-kill", tileKills.done().size(), tileKillStages.size(),
+                    landed.c_str());
+    }
     std::printf("  %-14s %3d of %zu scheduled (during the calibration stretch)\n", "broker-restart",
                 calibration.restarts, schedule.brokerRestartsBefore.size());
     std::printf("day-in-the-life: content replies served whole: %" PRId64
                 " (a new content version every %d hours)\n",
                 server.contentReplies(), kContentHours);
+    {
+        std::printf("day-in-the-life: map packages served (%" PRId64 " requests met a fault):\n",
+                    server.packageFaults());
+        const std::map<std::string, FaultServer::PackageFigures> figures = server.packageFigures();
+        for (const ServedPackage& package : packages->packages()) {
+            const auto found = figures.find(package.filerId);
+            const FaultServer::PackageFigures served =
+                found == figures.end() ? FaultServer::PackageFigures() : found->second;
+            std::printf("  %-24s %8zu bytes, %4zu %s: %3" PRId64 " requests answered, %3" PRId64
+                        " bodies sent to their end\n",
+                        (package.folder + "/" + package.fileName).c_str(), package.bytes.size(),
+                        package.files.size(), package.tiles ? "tiles" : "files", served.requests,
+                        served.sentWhole);
+        }
+        std::string tries, failures;
+        for (const auto& [outcome, count] : day.tileTries)
+            tries += " " + outcome + " " + std::to_string(count);
+        for (const auto& [why, count] : day.tileFailures) failures += " " + why + " " + std::to_string(count);
+        std::printf("day-in-the-life: the hosts' tries at the tile package:%s%s%s\n", tries.c_str(),
+                    failures.empty() ? "" : "; failed with:", failures.c_str());
+    }
 
     check(day.finished, "the day was walked to its end: " + std::to_string(day.lastWalkDone + 1) + " of " +
                             std::to_string(options.walks) + " walks");
@@ -723,6 +804,22 @@ int runDay(const Options& options) {
               "the map-data store's records are whole: " + std::to_string(records.payloads) +
                   " downloaded payloads, " + std::to_string(records.packages) +
                   " unsent packages with their files" + problems);
+    }
+    {
+        const TilePackageCheck tiles = checkTilePackages(sandbox.string(), *packages);
+        std::string problems;
+        for (const std::string& problem : tiles.problems) problems += "\n    " + problem;
+        const auto unanswered = day.tileTries.find("unanswered");
+        const int64_t triesUnanswered = unanswered == day.tileTries.end() ? 0 : unanswered->second;
+        check(tiles.problems.empty() && tiles.absent == 0 && tiles.tilesInStore && triesUnanswered == 0,
+              "map packages whole: " + std::to_string(tiles.stored) + " stored byte for byte as served (" +
+                  std::to_string(tiles.superseded) + " of them tile packages of another map version; " +
+                  std::to_string(tiles.files) + " files inside them compared), " +
+                  std::to_string(tiles.absent) + " absent; the tile store's record: " + tiles.record + ", " +
+                  std::to_string(tiles.mergedTiles) + " of its " +
+                  std::to_string(packages->tilePackage(0).files.size()) +
+                  " tiles in the store; host requests left unanswered " + std::to_string(triesUnanswered) +
+                  problems);
     }
     {
         // Each package file the day made: received once, or still waiting in the store at the end.

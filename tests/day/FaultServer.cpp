@@ -1,7 +1,10 @@
 #include "tests/day/FaultServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "tests/day/TilePackages.h"
 
 // After the venue headers: the server's system headers define `_res`, a name the matrix library uses.
 #include "tests/sdk/store/VenueServer.h"
@@ -19,6 +22,10 @@ constexpr size_t kCutAnnounced = 64 * 1024;
 constexpr size_t kCutSent = 1000;
 // How long an accepted upload waits for its answer.
 constexpr int32_t kAcceptDelay_ms = 200;
+// The file-storage service's route of single files and the bytes of each chunk it sends of one.
+constexpr char kStoragePath[] = "/api/v1/storage";
+constexpr char kPropertyListPath[] = "/v4.7/api/MapData/PropertyList/";
+constexpr size_t kPackageChunk = 64 * 1024;
 
 // The shops the content server lists on each floor of a building.
 constexpr int32_t kShopsPerFloor = 4;
@@ -96,38 +103,62 @@ uint64_t packageId(const std::string& bytes) {
     return hash;
 }
 
-FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_ms_(stall_ms) {
-    server_ =
-        std::make_unique<StoreTest::VenueServer>(venue, std::nullopt, [this, &venue](httplib::Server& http) {
-            http.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
-                const HttpFault fault = fault_.load();
-                if (fault == HttpFault::none) return httplib::Server::HandlerResponse::Unhandled;
-                {
-                    const std::lock_guard<std::mutex> lock(mutex_);
-                    ++faultCounts_[fault];
-                }
-                switch (fault) {
-                    case HttpFault::error500:
-                        res.status = 500;
-                        break;
-                    case HttpFault::stall:
-                        std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
-                        res.status = 503;
-                        break;
-                    case HttpFault::cutBody:
-                        res.set_content_provider(kCutAnnounced, "application/octet-stream",
-                                                 [](size_t offset, size_t, httplib::DataSink& sink) {
-                                                     if (offset >= kCutSent) return false;
-                                                     const std::string part(kCutSent, 'x');
-                                                     sink.write(part.data(), part.size());
-                                                     return true;
-                                                 });
-                        break;
-                    case HttpFault::none:
-                        break;
-                }
-                return httplib::Server::HandlerResponse::Handled;
-            });
+FaultServer::FaultServer(const VenueContents& venue, const TilePackages& packages, int32_t stall_ms)
+    : stall_ms_(stall_ms) {
+    server_ = std::make_unique<StoreTest::VenueServer>(
+        venue, std::nullopt, [this, &venue, &packages](httplib::Server& http) {
+            http.set_pre_routing_handler(
+                [this, &venue, &packages](const httplib::Request& req, httplib::Response& res) {
+                    HttpFault fault = fault_.load();
+                    if (fault == HttpFault::none && req.path == kStoragePath) {
+                        // A request for a tile package may meet one of the faults set aside for them.
+                        const ServedPackage* package = packages.find(req.get_param_value("id"));
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        if (package && package->tiles && !tileFaultsAhead_.empty()) {
+                            fault = tileFaultsAhead_.front();
+                            tileFaultsAhead_.erase(tileFaultsAhead_.begin());
+                        }
+                    }
+                    if (fault == HttpFault::none && req.path == kPropertyListPath) {
+                        // The property list names the tile package of the map's current version.
+                        nlohmann::json map = nlohmann::json::object();
+                        for (size_t i = 0; i < venue.descriptions.size(); ++i) {
+                            const std::string description =
+                                i == 0 ? packages.description(contentVersion_.load()) : venue.descriptions[i];
+                            if (const std::optional<int32_t> id = descriptionPropertyId(description))
+                                map[std::to_string(*id)] = nlohmann::json::parse(description);
+                        }
+                        res.set_content(nlohmann::json{{"propertyMap", map}}.dump(), "application/json");
+                        return httplib::Server::HandlerResponse::Handled;
+                    }
+                    if (fault == HttpFault::none) return httplib::Server::HandlerResponse::Unhandled;
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        ++faultCounts_[fault];
+                    }
+                    if (req.path == kStoragePath) ++packageFaults_;
+                    switch (fault) {
+                        case HttpFault::error500:
+                            res.status = 500;
+                            break;
+                        case HttpFault::stall:
+                            std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
+                            res.status = 503;
+                            break;
+                        case HttpFault::cutBody:
+                            res.set_content_provider(kCutAnnounced, "application/octet-stream",
+                                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                                         if (offset >= kCutSent) return false;
+                                                         const std::string part(kCutSent, 'x');
+                                                         sink.write(part.data(), part.size());
+                                                         return true;
+                                                     });
+                            break;
+                        case HttpFault::none:
+                            break;
+                    }
+                    return httplib::Server::HandlerResponse::Handled;
+                });
             http.Post(R"(/cms/v1/cms/property/(\d+)/building/(\d+))",
                       [this, &venue](const httplib::Request& req, httplib::Response& res) {
                           res.set_content(buildingEntities(venue, std::stoi(req.matches[1]),
@@ -159,6 +190,37 @@ FaultServer::FaultServer(const VenueContents& venue, int32_t stall_ms) : stall_m
                 res.set_content(
                     nlohmann::json{{"syncId", "content-" + std::to_string(contentVersion_.load())}}.dump(),
                     "application/json");
+            });
+            http.Get(kStoragePath, [this, &packages](const httplib::Request& req, httplib::Response& res) {
+                const ServedPackage* package = packages.find(req.get_param_value("id"));
+                if (!package) {
+                    res.status = 404;
+                    return;
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    ++packageFigures_[package->filerId].requests;
+                }
+                res.set_content_provider(
+                    package->bytes.size(), "application/octet-stream",
+                    [this, package](size_t offset, size_t length, httplib::DataSink& sink) {
+                        const size_t size = package->bytes.size(), half = size / 2;
+                        const size_t chunk = std::min(length, kPackageChunk);
+                        if (package->tiles && offset <= half && offset + chunk > half) {
+                            std::function<void()> hook;
+                            {
+                                const std::lock_guard<std::mutex> lock(mutex_);
+                                hook = tileHalfSent_;
+                            }
+                            if (hook) hook();
+                        }
+                        if (!sink.write(package->bytes.data() + offset, chunk)) return false;
+                        if (offset + chunk == size) {
+                            const std::lock_guard<std::mutex> lock(mutex_);
+                            ++packageFigures_[package->filerId].sentWhole;
+                        }
+                        return true;
+                    });
             });
             for (const char* path : kUploadPaths) {
                 http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
@@ -202,6 +264,21 @@ std::vector<FaultServer::Receipt> FaultServer::receipts() const {
 std::map<std::string, int32_t> FaultServer::acceptedByPath() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return acceptedByPath_;
+}
+
+void FaultServer::setTileFaults(std::vector<HttpFault> faults) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tileFaultsAhead_ = std::move(faults);
+}
+
+void FaultServer::setTileHalfSentHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tileHalfSent_ = std::move(hook);
+}
+
+std::map<std::string, FaultServer::PackageFigures> FaultServer::packageFigures() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return packageFigures_;
 }
 
 }  // namespace Velnora::Day

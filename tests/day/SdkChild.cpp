@@ -41,6 +41,7 @@
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VLCoreDataController.h"
 #include "sdk/utility/VLSdkBridgeServices.h"
+#include "tests/day/TileHost.h"
 
 // After the engine headers: the server's system headers define `_res`, a name the matrix library uses.
 #include "tests/sdk/store/VenueServer.h"
@@ -331,6 +332,9 @@ void runChild(const ChildPlan& plan) {
     if (!defineFloorGeofences(plan.propertyId, floors)) report(fd, "geofences-refused");
 
     for (int32_t walk = plan.firstWalk; walk < plan.walks; ++walk) {
+        // The host brings in its offline map before each walk (the first right after the start) until it
+        // holds it.
+        syncTilePackage(clock, plan.propertyId, fd);
         advanceTo(clock, walkStart_ms(plan, walk), kQuietStep, fd, walk);
         const std::string& folder = plan.walkFolders[static_cast<size_t>(walk) % plan.walkFolders.size()];
         const std::vector<VelnoraExample::RecordedRow> rows =
@@ -347,8 +351,9 @@ void runChild(const ChildPlan& plan) {
     }
     advanceTo(clock, plan.dayEnd_ms, kQuietStep, fd, plan.walks);
 
-    // The day is over: what the uploader still holds goes up now.
+    // The day is over: what the uploader still holds goes up now, and the host's last try at its map.
     report(fd, "draining " + number(nowOf(clock)));
+    syncTilePackage(clock, plan.propertyId, fd);
     const auto drainLimit = std::chrono::steady_clock::now() + kLongestDrain;
     const auto uploader = VelnoraAnalyticsManager::shared();
     while (std::chrono::steady_clock::now() < drainLimit) {

@@ -8,8 +8,10 @@
 // the walks walk on, one that fires on entering it and one on leaving it, and reports every geofence
 // event with the walk it came in ("geofence <walk> <id>", walk -1 between walks; "geofences-refused"
 // when the SDK refused them); as the host's marketing content it gives one campaign per such floor whose
-// trigger fires on entering it, and reports each trigger event likewise ("campaign <walk> <trigger id>"). At
-// the day's end it lets the analytics uploader send what it still holds. It reports to the supervisor in
+// trigger fires on entering it, and reports each trigger event likewise ("campaign <walk> <trigger id>").
+// Before each walk and at the day's end the host tries to bring in the property's tile package until it
+// holds it (TileHost), reporting each try ("tiles ..."). At the day's end it lets the analytics uploader
+// send what it still holds. It reports to the supervisor in
 // lines on a pipe, and may be killed at any moment.
 
 #include <cstdint>

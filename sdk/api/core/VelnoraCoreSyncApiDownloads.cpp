@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "bridge/wrapper/VLVelnoraLib.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/content/CMSManager.h"
@@ -112,7 +114,14 @@ void VelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, PropertyDownlo
         int64_t highest = 75;
     };
     auto styleProgress = std::make_shared<StyleProgress>();
-    std::latch stylesDone(1);
+    // The style files' answers come after the file-storage repository's check of each written file, a
+    // timer on the engine clock, and this download runs on an engine queue (the engine's network
+    // callback). So the wait goes through the engine clock, which takes the queue's work off the clock
+    // while it waits: on a manual clock (a replay, a test) the checks' time can then come, where a plain
+    // wait would keep the engine busy and the clock from ever advancing.
+    VelnoraCpp::Mutex stylesMutex;
+    VelnoraCpp::CondVar stylesChanged;
+    bool stylesDone = false;
     downloadStyleFiles(
         uniqueFilerIds,
         [propertyId, styleProgress](float fraction) {
@@ -123,7 +132,7 @@ void VelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, PropertyDownlo
             recordProgress(propertyId, value);
             if (fraction >= 1) markFinished(propertyId);
         },
-        [this, propertyId, start, &stylesDone](bool) {
+        [this, propertyId, start, &stylesMutex, &stylesChanged, &stylesDone](bool) {
             const double seconds = std::round(static_cast<double>(getCurrentMillis() - start) / 10.0) / 100.0;
             VLPrint::p(VLPrint::Level::debug, __FILE__, kFunction, __LINE__,
                        "VelnoraCoreSyncApi - downloadPropertyData - Carto CSS Download Completed in %.2f for "
@@ -131,9 +140,15 @@ void VelnoraCoreSyncApi::downloadPropertyData(int64_t propertyId, PropertyDownlo
                        seconds, propertyId);
             recordProgress(propertyId, 100);
             markFinished(propertyId);
-            stylesDone.count_down();
+            // Notified under the lock: the waiter's locals end once it sees the flag.
+            VelnoraCpp::MutexLock lock(stylesMutex);
+            stylesDone = true;
+            stylesChanged.notifyAll();
         });
-    stylesDone.wait();
+    {
+        VelnoraCpp::MutexLock lock(stylesMutex);
+        VelnoraCpp::EngineClock::wait(stylesChanged, stylesMutex, [&stylesDone] { return stylesDone; });
+    }
     if (completed) completed();
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -10,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/utils/tools/EngineClock.h"
 #include "platform/DispatchQueue.h"
 #include "sdk/maptiles/FilerRepository.h"
 #include "tests/sdk/maptiles/FileStorageServer.h"
@@ -108,6 +113,33 @@ TEST_F(CartoCSSUtilityTest, DownloadsEndWithTrueOnlyWhenEveryPackageIsStored) {
     }
     EXPECT_TRUE(fs::exists(styles_ / "new.zip"));
     EXPECT_FALSE(fs::exists(folder_ / "outside.zip"));
+}
+
+// The repository answers a downloaded file after its check of the written file, a timer on the engine
+// clock; on a manual clock that time comes only while the engine is idle. The download's worker waits for
+// its files without keeping the engine busy, so the clock reaches the checks and the download ends.
+TEST_F(CartoCSSUtilityTest, OnAManualClockTheWaitForTheFilesLetsTheirWriteChecksCome) {
+    test::FileStorageServer server;
+    server.reply("good", {200, "style"});
+    VelnoraCpp::ManualClock clock(1798761600000.0);
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    utility_.downloadCartoCssFiles(
+        {"good"}, [](float) {}, [done](bool stored) { done->set_value(stored); });
+    std::atomic<bool> stop{false};
+    std::thread advancing([&] {
+        while (!stop.load() && result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            clock.advance(std::chrono::milliseconds(FilerRepository::kWriteCheckInterval_ms));
+    });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // The advance waits for ever on the busy worker and cannot be called back: end the run.
+        std::fprintf(stderr, "the style download never ended: its wait keeps the engine busy\n");
+        std::abort();
+    }
+    stop = true;
+    advancing.join();
+    EXPECT_TRUE(result.get());
+    EXPECT_TRUE(fs::exists(styles_ / "good.zip"));
 }
 
 TEST_F(CartoCSSUtilityTest, SharedInstanceDownloadsIntoTheSharedRepositorysFolder) {

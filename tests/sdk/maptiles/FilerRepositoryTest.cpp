@@ -173,6 +173,23 @@ TEST_F(FilerRepositoryTest, DownloadIsWrittenWholeAndAnsweredOnTheMainQueueThenK
     EXPECT_EQ(log.find(std::string("key=") + test::FileStorageServer::kAccessKey), std::string::npos);
 }
 
+// A process killed while it wrote a download leaves the write's temporary file; the next download of the
+// same file clears it, and leaves those of other files alone.
+TEST_F(FilerRepositoryTest, TheNextWriteOfAFileRemovesTheTemporaryFileThatAKilledWriteLeft) {
+    test::FileStorageServer server;
+    server.reply("pkg-9", {200, "tiles"});
+    const fs::path folder = root_ / "map_tiles";
+    fs::create_directories(folder);
+    const fs::path torn = folder / ".pkg-9.mbtiles.Ab3xQ9";
+    const fs::path otherFiles = folder / ".pkg-10.mbtiles.Ab3xQ9";
+    for (const fs::path& left : {torn, otherFiles}) std::ofstream(left) << "half a package";
+    const Answer answer = get("pkg-9", "map_tiles");
+    EXPECT_EQ(answer.path, (folder / "pkg-9.mbtiles").string());
+    EXPECT_EQ(contents(folder / "pkg-9.mbtiles"), "tiles");
+    EXPECT_FALSE(fs::exists(torn));
+    EXPECT_TRUE(fs::exists(otherFiles));
+}
+
 TEST_F(FilerRepositoryTest, ProgressReachesEveryRequestOfTheDownloadAndEndsAtAHundred) {
     test::FileStorageServer server;
     server.reply("big", {200, std::string(3 << 20, 'x')});

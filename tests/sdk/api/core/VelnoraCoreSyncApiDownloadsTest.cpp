@@ -7,19 +7,25 @@
 
 #include <algorithm>
 #include <any>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bridge/data/VLParsedDataResponse.h"
 #include "bridge/support/BridgeVLCoreNotificationManager.h"
 #include "bridge/support/VLCoreNotificationObjKey.h"
 #include "engine/proto/PositioningProto.pb.h"
+#include "engine/utils/tools/CallbackTimer.h"
+#include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/SerialExecutionQueue.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/core/VelnoraCoreSyncApi.h"
 #include "sdk/network/VLNetworkManager.h"
@@ -67,11 +73,23 @@ class ProgressNotifications : public BridgeVLCoreNotificationManager {
 // The orchestrator with scripted stages. Building fetches answer on threads of their own and are held
 // until as many are waiting as may run at once (or every building not yet answered is waiting), so the
 // most that were ever in at once is the bound the download kept. The map-data stage reports the
-// fractions 0, 0.5 and 1; the style stage reports the fractions 0.5 and 1.
+// fractions 0, 0.5 and 1; the style stage reports the fractions 0.5 and 1, or, with
+// `styleAnswerAfter_ms`, answers only once that much engine time has passed, on a timer of the engine
+// clock, as the file-storage repository answers a downloaded style file after its timed check of the
+// written file (or when `answerStylesNow` is called first).
 class StagedOrchestrator : public VelnoraCoreSyncApi {
   public:
     ~StagedOrchestrator() override {
+        styleTimer_.stop();
         for (std::thread& thread : threads_) thread.join();
+    }
+
+    int32_t styleAnswerAfter_ms = 0;
+    // Answers a style stage that waits for its timer now; true when the timer had answered it already.
+    bool answerStylesNow() {
+        const bool byTimer = stylesByTimer_.load();
+        answerStyles();
+        return byTimer;
     }
 
     int buildingCount = 0;
@@ -125,6 +143,14 @@ class StagedOrchestrator : public VelnoraCoreSyncApi {
                             FlagCompletion callback) override {
         std::lock_guard<std::mutex> lock(mutex_);
         styleRequests.push_back(filerIds);
+        if (styleAnswerAfter_ms > 0) {
+            styleCallback_ = std::move(callback);
+            styleTimer_.startSingleTimer(styleAnswerAfter_ms, [this] {
+                stylesByTimer_ = true;
+                answerStyles();
+            });
+            return;
+        }
         threads_.emplace_back([this, progress = std::move(progress), callback = std::move(callback)] {
             if (styleSharesOutOfOrder) progress(1.0f);
             progress(0.5f);
@@ -134,9 +160,21 @@ class StagedOrchestrator : public VelnoraCoreSyncApi {
     }
 
   private:
+    void answerStyles() {
+        FlagCompletion callback;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            callback = std::exchange(styleCallback_, {});
+        }
+        if (callback) callback(true);
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::thread> threads_;
+    FlagCompletion styleCallback_;
+    std::atomic<bool> stylesByTimer_{false};
+    VelnoraCpp::CallbackTimer styleTimer_;
     int inside_ = 0;
     int peak_ = 0;
     int answered_ = 0;
@@ -243,6 +281,37 @@ TEST_F(PropertyDownload, StyleSharesArrivingOutOfOrderNeverMoveThePercentageBack
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(std::count(values.begin(), values.end(), 87), 0);
     EXPECT_EQ(values.back(), 100);
+}
+
+// The engine asks for a property's download from one of its queues (its network callback). On a manual
+// clock the style files, answered after a timed check on the engine clock, must still come: the download's
+// wait may not keep the engine busy, or the clock never advances to the check.
+TEST_F(PropertyDownload, OnAnEngineQueueAndAManualClockTheStyleFilesAnsweredOnEngineTimeStillCome) {
+    VelnoraCpp::ManualClock clock(1798761600000.0);
+    orchestrator_.styleAnswerAfter_ms = 100;
+    VelnoraCpp::SerialExecutionQueue engineQueue("download-test");
+    std::promise<void> completed;
+    std::future<void> done = completed.get_future();
+    engineQueue.enqueueWork(
+        [&] {
+            orchestrator_.downloadPropertyData(kDownloadedProperty, nullptr,
+                                               [&completed] { completed.set_value(); });
+        },
+        VelnoraCpp::SerialExecutionQueue::CRITICAL);
+    std::atomic<bool> stop{false};
+    std::thread advancing([&] {
+        while (!stop.load() && done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            clock.advance(std::chrono::milliseconds(20));
+    });
+    const bool came = done.wait_for(kLongWait) == std::future_status::ready;
+    // Without the engine time the download waits for ever: answered by hand so that the test ends.
+    const bool byTimer = orchestrator_.answerStylesNow();
+    stop = true;
+    advancing.join();
+    engineQueue.stopAndFlush();
+    EXPECT_TRUE(came);
+    EXPECT_TRUE(byTimer);
+    EXPECT_EQ(VLNetworkStatus::shared().getProgress(kDownloadedProperty, VLRequestType::propertyData), 100);
 }
 
 TEST_F(PropertyDownload, APropertyTheEngineDoesNotKnowGoesFromFiveStraightToFifty) {
