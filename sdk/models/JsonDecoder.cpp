@@ -125,13 +125,17 @@ bool readInteger(JsonDecoder& decoder, const rapidjson::Value& value, Integer& o
 
 }  // namespace
 
-bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
+bool JsonDecoder::checkText(std::string_view& bytes) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     // Text is checked to be UTF-8 over the whole input before the parse (outside strings the grammar
     // admits ASCII only), which is much faster than the parser's check of every character.
-    if (!isWellFormedUtf8(bytes)) return false;
-    return VelnoraCpp::parseJsonWithExactNumbers(bytes, root, /*refuseLoneSurrogates=*/true);
+    return isWellFormedUtf8(bytes);
+}
+
+bool JsonDecoder::parse(std::string_view bytes, rapidjson::Document& root) {
+    if (!checkText(bytes)) return false;
+    return VelnoraCpp::parseJsonWithExactNumbers(bytes, root, hasUnicodeEscape(bytes));
 }
 
 bool JsonDecoder::expectObject() { return current_->IsObject() || mismatch("an object", "Dictionary"); }

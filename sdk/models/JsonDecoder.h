@@ -36,9 +36,16 @@ class JsonDecoder {
   public:
     /// Parses `bytes` as JSON (numbers read to the nearest double, text checked to be UTF-8, a leading
     /// byte-order mark skipped) and decodes the value into a `T` (a record, a list or a map of records).
-    /// Bytes that are not JSON give a `dataCorrupted` failure with an empty path.
+    /// Bytes that are not JSON give a `dataCorrupted` failure with an empty path. Reads from the parser's
+    /// events (JsonEventDecoder.h, which defines this), and from a document when that gives up, so that
+    /// the result is always `decodeDocument`'s.
     template <class T>
-    static DecodeResult<T> decode(std::string_view bytes) {
+    static DecodeResult<T> decode(std::string_view bytes);
+
+    /// What `decode` gives, found by parsing the whole text into a document and walking it: the path that
+    /// says what failed and where.
+    template <class T>
+    static DecodeResult<T> decodeDocument(std::string_view bytes) {
         rapidjson::Document root;
         if (!parse(bytes, root)) {
             return DecodingError{
@@ -142,6 +149,8 @@ class JsonDecoder {
     void clearError() { error_.reset(); }
 
   private:
+    friend class JsonEventDecoder;
+
     // One step of the coding path: a member name (pointing into the document or at a key literal) or an
     // array position.
     struct Segment {
@@ -157,6 +166,11 @@ class JsonDecoder {
 
     explicit JsonDecoder(const rapidjson::Value& root) : current_(&root) {}
 
+    // Skips a leading byte-order mark of `bytes`; false when the rest is not well-formed UTF-8.
+    static bool checkText(std::string_view& bytes);
+    // Whether the parse of checked `text` must look for lone surrogates in its strings: only a \u escape
+    // can give one, since well-formed UTF-8 holds none.
+    static bool hasUnicodeEscape(std::string_view text) { return text.find("\\u") != std::string_view::npos; }
     static bool parse(std::string_view bytes, rapidjson::Document& root);
 
     const rapidjson::Value* findMember(const char* key) const {
@@ -291,3 +305,6 @@ class JsonDecoder {
 };
 
 }  // namespace Velnora
+
+// The definition of `decode`, which reads through the event decoder.
+#include "sdk/models/JsonEventDecoder.h"
