@@ -38,8 +38,15 @@ constexpr float kPi = AngleCalc::PI;
 constexpr float kRadToDeg = 180.0F / kPi;
 
 // Tuning constants.
-constexpr float kMagStrengthTolerance_uT = 4.0F;
-constexpr float kMagDipTolerance_rad = 0.06981317F;  // 4 degrees
+// How far a magnetometer reading may lie from the venue's reference field (its open-air strength and dip)
+// and still count as clean. Inside a building the steel and the wiring move the field by several
+// microtesla and degrees everywhere, not just near a disturbance: in the malls the engine was tried in,
+// the field read 35 to 46 uT with a dip of 28 to 52 degrees against a reference of 50 uT and 47.5
+// degrees, so tolerances of 4 uT and 4 degrees refused 97 to 99 % of the readings and left the heading on
+// the gyroscope alone after the start. These pass an ordinary indoor field and still refuse the large
+// disturbances (a field half again as strong, a dip far off) that a magnet or a machine gives.
+constexpr float kMagStrengthTolerance_uT = 15.0F;
+constexpr float kMagDipTolerance_rad = 0.34906585F;  // 20 degrees
 constexpr float kHeadingTolerance_rad = 0.2617994F;  // 15 degrees
 constexpr float kGravityMeasurementNoise = 0.001F;
 constexpr float kGravityBiasVariance = 1e-6F;

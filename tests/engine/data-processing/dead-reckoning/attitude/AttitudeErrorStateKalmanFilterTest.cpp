@@ -247,14 +247,17 @@ TEST_F(AttitudeFilterTest, TheDisturbanceCheckComparesStrengthDipAndAccuracy) {
         bool disturbed;
     };
     const Case cases[] = {
-        {"strength 4.0 below the reference", 54.0F, dip, kHighAccuracy, false},
-        {"strength 4.01 below the reference", 54.01F, dip, kHighAccuracy, true},
-        {"strength 4.0 above the reference", 46.0F, dip, kHighAccuracy, false},
-        {"strength 4.01 above the reference", 45.99F, dip, kHighAccuracy, true},
+        {"strength 15.0 below the reference", 65.0F, dip, kHighAccuracy, false},
+        {"strength 15.01 below the reference", 65.01F, dip, kHighAccuracy, true},
+        {"strength 15.0 above the reference", 35.0F, dip, kHighAccuracy, false},
+        {"strength 15.01 above the reference", 34.99F, dip, kHighAccuracy, true},
         {"matching field of medium accuracy", 50.0F, dip, kMediumAccuracy, false},
         {"matching field of low accuracy", 50.0F, dip, kLowAccuracy, true},
-        {"dip 3 degrees off", 50.0F, dip + 3.0F * kDegToRad, kHighAccuracy, false},
-        {"dip 5 degrees off", 50.0F, dip + 5.0F * kDegToRad, kHighAccuracy, true},
+        {"dip 19 degrees off", 50.0F, dip + 19.0F * kDegToRad, kHighAccuracy, false},
+        {"dip 21 degrees off", 50.0F, dip - 21.0F * kDegToRad, kHighAccuracy, true},
+        // An ordinary indoor field against the open-air reference of its venue: 10 uT weaker than the
+        // reference and 13 degrees off its dip.
+        {"an indoor field 10 uT and 13 degrees off", 60.0F, dip - 13.0F * kDegToRad, kHighAccuracy, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +407,7 @@ struct StillPhone {
                 merged.push_back(samples[next++]);
             std::vector<float> field = flatPhoneField(geo, heading);
             if (magDisturbed) {
-                for (float& v : field) v *= 1.25F;
+                for (float& v : field) v *= 1.5F;
             }
             merged.push_back(sample(Common::MAGNETOMETER, t, field, magAccuracy));
         }
