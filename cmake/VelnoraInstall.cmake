@@ -137,13 +137,15 @@ install(TARGETS ${velnora_products} EXPORT VelnoraTargets
 # The headers a host includes (paths or globs under the source root): the start-up entry and the
 # controllers' interfaces with their listeners and callbacks, the data types the controllers hand out,
 # the live intake, the platform choices a host makes at start-up (sandbox, resources, server roots,
-# developer switches), the venue-directory reader for a local start, and the engine's shared state that
-# a data-capture host reads for the recording's clock. These and the project headers they reach are
-# installed (cmake/VelnoraInstallHeaders.cmake); the rest of the engine's headers are not.
+# developer switches), the test clock a host's test drives, the venue-directory reader for a local
+# start, and the engine's shared state that a data-capture host reads for the recording's clock. These
+# and the project headers they reach are installed (cmake/VelnoraInstallHeaders.cmake); the rest of the
+# engine's headers are not.
 set(velnora_public_headers
     sdk/api/CoreApi.h
     sdk/api/CoreInitCallback.h
     sdk/api/PropertyControllerInterface.h
+    sdk/api/TestClock.h
     sdk/api/controllers/*Interface.h
     sdk/api/controllers/*Listener.h
     sdk/api/controllers/*Callback.h

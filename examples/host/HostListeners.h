@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "bridge/calc/VLMercator.h"
@@ -31,7 +33,8 @@ class StartCallback final : public Velnora::CoreInitCallback {
     std::atomic<int64_t> failure{0};
 };
 
-// The blue dot: every position, with the wall clock's Unix time (ms) it arrived at.
+// The blue dot: every position, with the Unix time (ms) it arrived at: the wall clock's, or that of the
+// clock given (a test clock's, for a test on one).
 class PositionListener final : public Velnora::PositionChangeListener {
   public:
     struct Row {
@@ -40,11 +43,16 @@ class PositionListener final : public Velnora::PositionChangeListener {
         double accuracy_m;
     };
 
+    PositionListener() = default;
+    explicit PositionListener(std::function<double()> clock_ms) : clock_ms_(std::move(clock_ms)) {}
+
     void onPositionChange(const std::shared_ptr<Velnora::VLPosition>& position) override {
         if (!position || !position->zone() || !position->loc()) return;
-        const double now_ms = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::system_clock::now().time_since_epoch())
-                                                      .count());
+        const double now_ms =
+            clock_ms_ ? clock_ms_()
+                      : static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
         const std::lock_guard<std::mutex> lock(mutex_);
         rows_.push_back({now_ms, position->loc()->x(), position->loc()->y(), position->zone()->buildingId(),
                          position->zone()->floorId(), position->accuracy()});
@@ -55,6 +63,7 @@ class PositionListener final : public Velnora::PositionChangeListener {
     }
 
   private:
+    const std::function<double()> clock_ms_;
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
 };

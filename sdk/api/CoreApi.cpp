@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bridge/support/VLServiceSlot.h"
+#include "engine/utils/math/RandomSeed.h"
 #include "sdk/api/BridgeVelnoraCoreSyncApi.h"
 #include "sdk/api/CoreApiInteface.h"
 #include "sdk/api/SetupController.h"
@@ -64,6 +65,16 @@ bool CoreApi::useLocalVenue(const std::string& path, std::vector<std::string>& p
 }
 
 void CoreApi::clearLocalVenue() { BridgeVelnoraCoreSyncApi::shared()->setMapDataStore(nullptr); }
+
+bool CoreApi::useFixedRandomSeed(std::optional<uint64_t> seed) {
+    if (hasInit()) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "useFixedRandomSeed(_:)", __LINE__,
+                   "the SDK is already set up: a random seed is chosen before CoreApi::initialize");
+        return false;
+    }
+    VelnoraCpp::RandomSeed::fixForTesting(seed);
+    return true;
+}
 
 std::shared_ptr<ConfigControllerInterface> CoreApi::ConfigManager() { return ConfigController::shared(); }
 

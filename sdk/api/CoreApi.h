@@ -11,7 +11,9 @@
 // setBuildingManager), so that a tool or a test can stand in for one; the SDK's own code reaches them
 // through these accessors.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,12 @@ class CoreApi {
     static bool useLocalVenue(const std::string& path, std::vector<std::string>& problems);
     // Map data comes from the server and the SDK's own store again (for the next start).
     static void clearLocalVenue();
+    // Test support: makes every random draw of the SDK's engine (the spread of the positioning's
+    // particles, and with it where the dot starts) follow a sequence fixed by `seed`, so that a host's
+    // test that also runs on a TestClock (sdk/api/TestClock.h) gets the same positions on every run;
+    // no seed goes back to fresh draws. Call it before `initialize`; false when the SDK is already set
+    // up (nothing changes then). Without a call every start draws afresh.
+    static bool useFixedRandomSeed(std::optional<uint64_t> seed);
 
     // The shared controllers, in the host's terms. Never null.
     static std::shared_ptr<ConfigControllerInterface> ConfigManager();

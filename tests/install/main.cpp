@@ -7,6 +7,13 @@
 //   CoreApi::initialize in data-capture mode with the package's identifier; the engine replays the
 //   package at its recorded pace on the wall clock (about as long as the walk). Then judges the
 //   positions the listener heard: inside the venue's buildings and near the walk's ground truth.
+// - clocked VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV SEED POSITIONS_CSV: the same start as a host's
+//   deterministic test makes it: on a test clock (sdk/api/TestClock.h), the engine's random draws fixed
+//   by SEED (CoreApi::useFixedRandomSeed), the map data from VENUE_DIR (CoreApi::useLocalVenue) and only
+//   the package from the servers; the clock is advanced until the package has played to its end, as
+//   fast as the engine computes. Writes the positions heard to POSITIONS_CSV, every number
+//   exact, at the recording's time, and judges them as the capture mode does; two runs with one seed
+//   write the same bytes.
 // - serve VENUE_DIR PORT_FILE: the same servers (no package) for the example host, their port written to
 //   PORT_FILE, until a request for "/stop"; exit status 1 when the SDK never downloaded the property
 //   list and the map-data files from them.
@@ -27,10 +34,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +64,7 @@
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
+#include "sdk/api/TestClock.h"
 #include "sdk/api/controllers/LocationControllerInterface.h"
 #include "sdk/network/VLUrlManager.h"
 #include "sdk/store/VenueDirectory.h"
@@ -78,6 +88,8 @@ constexpr double kLargestMedianError_m = 10.0;
 constexpr double kLiveMedianShare = 0.10;
 // The package's identifier, as the host stores it in the developer settings.
 constexpr int64_t kCaptureId = 4711;
+// The Unix time (ms) a test clock starts at: 2027-01-01 00:00 UTC.
+constexpr double kTestClockStart_ms = 1798761600000.0;
 
 // A position as the host's listener got it.
 using Position = VelnoraExample::PositionListener::Row;
@@ -322,12 +334,21 @@ class LoopbackServers {
     std::map<std::string, int> counts_;
 };
 
-// The SDK as a host starts it, on the wall clock, in a scratch sandbox: the servers' roots pointed at
-// the loopback servers, data-capture mode with the stored package identifier, the position listener
-// registered, then CoreApi::initialize.
+// How a host's deterministic test starts the SDK: on a test clock from kTestClockStart_ms, the engine's
+// random draws fixed by `seed`, and the map data from the venue directory `venue` (a local start), so
+// that no download runs beside the replay in real time.
+struct Deterministic {
+    uint64_t seed;
+    std::string venue;
+};
+
+// The SDK as a host starts it, in a scratch sandbox: the servers' roots pointed at the loopback servers,
+// data-capture mode with the stored package identifier, the position listener registered, then
+// CoreApi::initialize. On the wall clock with the map data from the servers, or deterministically.
 class Host {
   public:
-    Host(const std::string& serversBase, int64_t captureId) {
+    Host(const std::string& serversBase, int64_t captureId,
+         const std::optional<Deterministic>& deterministic = std::nullopt) {
         std::string sandbox = (fs::temp_directory_path() / "velnora-install-check-XXXXXX").string();
         if (::mkdtemp(sandbox.data()) != nullptr) {
             sandbox_ = sandbox;
@@ -343,12 +364,22 @@ class Host {
         const auto developer = Velnora::DeveloperSettings::shared();
         developer->setDataCaptureMode(true);
         developer->setDataCaptureID(captureId);
+        if (deterministic) {
+            clock_ = std::make_unique<Velnora::TestClock>(kTestClockStart_ms);
+            Velnora::CoreApi::useFixedRandomSeed(deterministic->seed);
+            std::vector<std::string> problems;
+            localVenue_ = Velnora::CoreApi::useLocalVenue(deterministic->venue, problems);
+        }
+        recorder_ = clock_ ? std::make_shared<VelnoraExample::PositionListener>(
+                                 [clock = clock_.get()] { return clock->unixTime_ms(); })
+                           : std::make_shared<VelnoraExample::PositionListener>();
         Velnora::CoreApi::LocationManager()->addPositionChangeListener(recorder_);
     }
 
     ~Host() {
         Velnora::CoreApi::LocationManager()->removePositionChangeListener(recorder_);
         if (Velnora::CoreApi::hasInit()) Velnora::VLVelnoraLib::sharedInstance()->stopLocationServices();
+        clock_.reset();
         if (!sandbox_.empty()) {
             Velnora::PlatformSandbox::reset();
             std::error_code ignored;
@@ -356,23 +387,45 @@ class Host {
         }
     }
 
-    // Starts the SDK; true once the engine reported success to the host's callback.
+    // False when a deterministic start's venue directory did not read.
+    bool ready() const { return !clock_ || localVenue_; }
+
+    // Starts the SDK; true once the engine reported success to the host's callback. On the test clock
+    // the clock moves on while it waits: the downloads take real time, and an advance waits for them.
     bool start() {
         Velnora::CoreApi::initialize(callback_);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!callback_->succeeded.load() && callback_->failure.load() == 0 &&
                std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (clock_) {
+                clock_->advance(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
         return callback_->succeeded.load();
     }
     int64_t failure() const { return callback_->failure.load(); }
 
-    // Waits on the wall clock while the engine replays `length` of recording, and 3 s more; false when
-    // the engine never set its replay clock (the replay never started).
-    bool replay(double length_ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(length_ms) + 3000));
-        return VelnoraCpp::Current::data_capture_unix_time_ms_offset_set.load();
+    // Lets the engine replay the recording from `first_ms` to `last_ms` (recording times), and 3 s more:
+    // on the wall clock it waits as long, on the test clock it advances a second at a time until the
+    // recording's time is there. False when the engine never set its replay clock (the replay never
+    // started).
+    bool replay(double first_ms, double last_ms) {
+        if (!clock_) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(static_cast<int64_t>(last_ms - first_ms) + 3000));
+            return VelnoraCpp::Current::data_capture_unix_time_ms_offset_set.load();
+        }
+        // The replay's clock is set from the recording's first event, once the streams have started.
+        const double limit_ms = clock_->unixTime_ms() + (last_ms - first_ms) + 60000.0;
+        const auto replayed = [&] {
+            return VelnoraCpp::Current::data_capture_unix_time_ms_offset_set.load() &&
+                   clock_->unixTime_ms() - recordingOffset_ms() >= last_ms + 3000.0;
+        };
+        while (clock_->unixTime_ms() < limit_ms && !replayed()) clock_->advance(std::chrono::seconds(1));
+        return replayed();
     }
 
     // Engine Unix time minus recording time (ms).
@@ -384,10 +437,11 @@ class Host {
 
   private:
     std::string sandbox_;
+    std::unique_ptr<Velnora::TestClock> clock_;
+    bool localVenue_ = false;
     std::shared_ptr<VelnoraExample::StartCallback> callback_ =
         std::make_shared<VelnoraExample::StartCallback>();
-    std::shared_ptr<VelnoraExample::PositionListener> recorder_ =
-        std::make_shared<VelnoraExample::PositionListener>();
+    std::shared_ptr<VelnoraExample::PositionListener> recorder_;
 };
 
 // The example host's positions: rows "time ms,x,y,building id,floor id,accuracy m" after a header, at
@@ -418,17 +472,47 @@ bool numbersOf(const std::string& text, std::vector<double>& out) {
     return !out.empty();
 }
 
+// The seed of `text`, a decimal number; nothing when it is not one.
+std::optional<uint64_t> seedOf(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || text[0] == '-') return std::nullopt;
+    return static_cast<uint64_t>(value);
+}
+
+// Writes `positions` as the example host does ("time ms,x,y,building id,floor id,accuracy m" after a
+// header, at the recording's time), every number exact, so that two runs compare byte for byte.
+bool writePositions(const std::string& path, const std::vector<Position>& positions, double offset_ms) {
+    std::ofstream out(path);
+    out << "time ms,x,y,building id,floor id,accuracy m\n";
+    for (const Position& p : positions) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%lld,%lld,%.17g\n", p.time_ms - offset_ms, p.x,
+                      p.y, static_cast<long long>(p.buildingId), static_cast<long long>(p.floorId),
+                      p.accuracy_m);
+        out << line;
+    }
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool judge = mode == "judge";
-    if (!((mode == "capture" && argc == 5) || (mode == "serve" && argc == 4) || (judge && argc == 7))) {
-        std::fprintf(stderr,
-                     "usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n"
-                     "       velnora-install-check serve VENUE_DIR PORT_FILE\n"
-                     "       velnora-install-check judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M "
-                     "REPLAY_BUILDINGS\n");
+    const bool clocked = mode == "clocked";
+    std::optional<uint64_t> seed;
+    if (clocked && argc == 7) seed = seedOf(argv[5]);
+    if (!((mode == "capture" && argc == 5) || (mode == "serve" && argc == 4) || (judge && argc == 7) ||
+          seed)) {
+        std::fprintf(
+            stderr,
+            "usage: velnora-install-check capture VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV\n"
+            "       velnora-install-check clocked VENUE_DIR CAPTURE_PACKAGE TRUTH_CSV SEED POSITIONS_CSV\n"
+            "       velnora-install-check serve VENUE_DIR PORT_FILE\n"
+            "       velnora-install-check judge VENUE_DIR POSITIONS_CSV TRUTH_CSV REPLAY_MEDIANS_M "
+            "REPLAY_BUILDINGS\n");
         return 2;
     }
     std::vector<std::string> problems;
@@ -472,20 +556,26 @@ int main(int argc, char** argv) {
         if (package.empty()) return fail(std::string(argv[3]) + ": no data-capture package");
         LoopbackServers servers(*venue, kCaptureId, package);
         {
-            Host host(servers.base(), kCaptureId);
+            std::optional<Deterministic> deterministic;
+            if (seed) deterministic = Deterministic{*seed, argv[2]};
+            Host host(servers.base(), kCaptureId, deterministic);
+            if (!host.ready()) return fail(std::string(argv[2]) + ": the SDK does not start from it");
             if (!host.start())
                 return fail("the SDK reported no successful start-up (failure code " +
                             std::to_string(host.failure()) + ")");
             if (servers.answered("capture package") != 1)
                 return fail("the SDK did not fetch the capture package");
-            if (!host.replay(truth.back().time_ms - truth.front().time_ms))
+            if (!host.replay(truth.front().time_ms, truth.back().time_ms))
                 return fail("the engine did not start replaying the capture package");
             offset_ms = Host::recordingOffset_ms();
             positions = host.positions();
         }
         for (const char* kind : downloads) {
-            if (servers.answered(kind) == 0) return fail(std::string("the SDK never downloaded the ") + kind);
+            if (!clocked && servers.answered(kind) == 0)
+                return fail(std::string("the SDK never downloaded the ") + kind);
         }
+        if (clocked && !writePositions(argv[6], positions, offset_ms))
+            return fail(std::string(argv[6]) + ": cannot be written");
     }
     std::vector<double> errors;
     size_t indoors = 0;
@@ -510,7 +600,10 @@ int main(int argc, char** argv) {
     std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
     const double median_m = errors[errors.size() / 2];
     std::printf("velnora-install-check: %s, %zu positions (%zu in a building), median error %.2f m\n",
-                judge ? "the example host's live feed" : "data capture", positions.size(), indoors, median_m);
+                judge     ? "the example host's live feed"
+                : clocked ? "data capture on a test clock"
+                          : "data capture",
+                positions.size(), indoors, median_m);
     if (!judge && median_m > kLargestMedianError_m)
         return fail("the median error is over " + std::to_string(kLargestMedianError_m) + " m");
     if (judge) {

@@ -89,11 +89,20 @@ class ClockState {
     std::atomic<double> startUnixTime_ms{0.0};
     std::atomic<int64_t> startNs{0};
 
-    void wakeLocked(Waiter& waiter) VL_REQUIRES(mutex) {
+    // `inOrder` when the wake comes at a moment the input fixes (the advance's step at an idle moment, or
+    // a notification made inside a turn); otherwise the woken thread's turn is an arrival (see
+    // SerialScheduler).
+    void wakeLocked(Waiter& waiter, bool inOrder = true) VL_REQUIRES(mutex) {
         if (waiter.woken) return;
         waiter.woken = true;
         busyUnits.fetch_add(waiter.units);
-        if (waiter.slot != nullptr) SerialScheduler::enlist(*waiter.slot, SerialScheduler::nextTicket());
+        if (waiter.slot != nullptr) {
+            if (inOrder) {
+                SerialScheduler::enlist(*waiter.slot, SerialScheduler::nextTicket());
+            } else {
+                SerialScheduler::enlistArrival(*waiter.slot);
+            }
+        }
         waiter.wake.notifyOne();
     }
 
@@ -200,10 +209,13 @@ class UnitsGivenBack {
 }  // namespace
 
 void wakeClockWaiters(const CondVar& condition) noexcept {
+    // A notification from a thread outside the turns (a reply the waiter waited for) comes at a moment
+    // of that thread's: the woken thread's turn waits for a quiet moment of the engine.
+    const bool inOrder = !SerialScheduler::enabled() || SerialScheduler::holdsTurn();
     ClockState& clock = state();
     MutexLock lock(clock.mutex);
     for (Waiter* waiter : clock.waiters) {
-        if (waiter->condition == &condition) clock.wakeLocked(*waiter);
+        if (waiter->condition == &condition) clock.wakeLocked(*waiter, inOrder);
     }
 }
 

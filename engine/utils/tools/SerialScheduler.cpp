@@ -30,6 +30,9 @@ struct State {
     // Slots whose owners wait in `awaitGrant`.
     std::vector<SerialScheduler::Slot*> awaiting;
     SerialScheduler::Slot* holder = nullptr;
+    // Listed slots whose tickets are drawn at the next quiet moment, in the order they came (see
+    // "Arrivals" in the header). They wait in `listed` with no ticket and a condition that never holds.
+    std::vector<SerialScheduler::Slot*> arrivals;
     // Grants made so far: a waiter that sees it unchanged over the stall limit has seen a stall.
     uint64_t grants = 0;
     std::chrono::milliseconds stallLimit = kDefaultStallLimit;
@@ -81,6 +84,7 @@ void SerialScheduler::unlistLocked(Slot& slot) {
     slot.listed_ = false;
     State& s = state();
     s.listed.erase(std::find(s.listed.begin(), s.listed.end(), &slot));
+    std::erase(s.arrivals, &slot);
 }
 
 SerialScheduler::Slot* SerialScheduler::dispatchLocked() {
@@ -91,6 +95,12 @@ SerialScheduler::Slot* SerialScheduler::dispatchLocked() {
         if (best != nullptr && slot->ticket_ >= best->ticket_) continue;
         if (slot->ready_ && !slot->ready_()) continue;
         best = slot;
+    }
+    // A quiet moment: the first arrival draws its ticket now.
+    if (best == nullptr && !s.arrivals.empty()) {
+        best = s.arrivals.front();
+        s.arrivals.erase(s.arrivals.begin());
+        best->ticket_ = nextTicket();
     }
     if (best == nullptr) return nullptr;
     unlistLocked(*best);
@@ -156,6 +166,7 @@ void SerialScheduler::dropAllLocked() {
         slot->wake_.notify_all();
     }
     s.listed.clear();
+    s.arrivals.clear();
     for (Slot* slot : s.awaiting) {
         slot->poked_ = true;
         slot->wake_.notify_all();
@@ -174,6 +185,13 @@ void SerialScheduler::enlist(Slot& slot, uint64_t ticket) {
     // A slot that has been granted the turn already takes it with its grant.
     if (!s.on.load() || slot.granted_) return;
     if (slot.listed_) {
+        // An arrival that is wished for again inside a turn takes that ticket.
+        if (std::erase(s.arrivals, &slot) != 0) {
+            slot.ticket_ = ticket;
+            slot.ready_ = nullptr;
+            dispatchAndUnlock(lock);
+            return;
+        }
         slot.ticket_ = std::min(slot.ticket_, ticket);
         return;
     }
@@ -182,6 +200,26 @@ void SerialScheduler::enlist(Slot& slot, uint64_t ticket) {
     slot.listed_ = true;
     s.listed.push_back(&slot);
     dispatchAndUnlock(lock);
+}
+
+void SerialScheduler::enlistArrival(Slot& slot) {
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (!s.on.load() || slot.granted_ || slot.listed_) return;
+    slot.ticket_ = UINT64_MAX;
+    slot.ready_ = [] { return false; };
+    slot.listed_ = true;
+    s.listed.push_back(&slot);
+    s.arrivals.push_back(&slot);
+    dispatchAndUnlock(lock);
+}
+
+bool SerialScheduler::holdsTurn() {
+    if (!enabled()) return false;
+    Slot& slot = current();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return slot.holding_;
 }
 
 void SerialScheduler::withdraw(Slot& slot) {

@@ -26,6 +26,13 @@
 // (which the clock makes at an idle moment, or on a notification made inside a turn). So the grants,
 // and with them every interleaving of engine work, repeat from run to run.
 //
+// Arrivals. A thread outside the turns (a platform queue's worker, a network thread) may wake a thread
+// that waits on the engine clock inside a turn, as a reply it waited for comes in; it does so at a moment
+// of its own, while the engine's threads go on taking turns. A ticket drawn then would place the woken
+// thread among them by thread scheduling. So its ticket is drawn at the next quiet moment instead, when
+// the engine has run everything it could run without it; arrivals at the same quiet moment get theirs in
+// the order they came.
+//
 // Waiting inside a turn. A thread that holds the turn and waits for other engine work (a task of
 // another queue, a queue to drain, a timer thread to end) gives the turn back for the wait (`Blocked`):
 // its entry keeps its ticket and is passed over until its condition holds, so the work it waits for can
@@ -86,6 +93,12 @@ class SerialScheduler {
 
     // Lists `slot` for a turn with `ticket`; a slot listed already keeps the lower of the two tickets.
     static void enlist(Slot& slot, uint64_t ticket);
+    // Lists `slot` for a turn whose ticket is drawn at the next quiet moment (no turn held or granted,
+    // no listed entry ready): for a wish that arises on a thread outside the turns, whose timing the
+    // input does not fix (see "Arrivals" in the design). A slot listed already keeps its ticket.
+    static void enlistArrival(Slot& slot);
+    // Whether the calling thread holds a turn.
+    static bool holdsTurn();
     // Takes `slot` off the list; a turn granted to it and not taken yet passes on.
     static void withdraw(Slot& slot);
     // Blocks the calling thread, the owner of `slot`, until the turn is granted to it (without taking it),

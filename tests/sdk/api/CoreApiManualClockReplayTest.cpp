@@ -37,12 +37,11 @@
 #include "bridge/data/VLZone.h"
 #include "bridge/wrapper/VLVelnoraLib.h"
 #include "engine/core/Current.h"
-#include "engine/utils/math/RandomSeed.h"
 #include "engine/utils/tools/EngineClock.h"
-#include "engine/utils/tools/SerialScheduler.h"
 #include "platform/PlatformSandbox.h"
 #include "sdk/api/CoreApi.h"
 #include "sdk/api/CoreInitCallback.h"
+#include "sdk/api/TestClock.h"
 #include "sdk/api/controllers/LocationControllerInterface.h"
 #include "sdk/api/listeners/PositionChangeListenersManager.h"
 #include "sdk/store/VenueDirectory.h"
@@ -151,6 +150,9 @@ bool readStream(const std::string& text, double& offset_ms, double& mapToReal,
     return true;
 }
 
+// `length` in milliseconds.
+double ms(std::chrono::milliseconds length) { return static_cast<double>(length.count()); }
+
 // Ends the process with a message when the run is not done within the stall limit of real time: an
 // advance that never returns would otherwise hold the test until its time-out.
 class StallWatch {
@@ -184,12 +186,14 @@ class StallWatch {
     std::thread thread_;
 };
 
-// One start of the SDK as a host makes it, in a fresh process, on a manual clock: the demonstration's
-// venue and package served from loopback, a scratch sandbox, data-capture mode with the package's
-// identifier, the listener registered, then CoreApi::initialize; the clock advanced in steps until the
-// recording has played to its end. Writes the positions heard to `out`; exits with a message and a
-// status other than 0 when the run fails.
-void replayOnManualClock(const fs::path& walk, const fs::path& sandbox, const fs::path& out) {
+// One start of the SDK as a host's deterministic test makes it, in a fresh process, on a test clock with
+// a fixed seed: the demonstration's venue and package served from loopback (or, with `localVenue`, the
+// venue read from its directory and only the package served), a scratch sandbox, data-capture mode with
+// the package's identifier, the listener registered, then CoreApi::initialize; the clock advanced in
+// steps until the recording has played to its end. Writes the positions heard to `out`; exits with a
+// message and a status other than 0 when the run fails.
+void replayOnManualClock(const fs::path& walk, const fs::path& sandbox, const fs::path& out,
+                         bool localVenue = false) {
     const auto fail = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::fflush(stderr);
@@ -211,12 +215,15 @@ void replayOnManualClock(const fs::path& walk, const fs::path& sandbox, const fs
     PlatformSandbox::setRoot(sandbox.string());
     VLSdkBridgeServices::install();
     const StoreTest::VenueServer server(*venue, StoreTest::CapturePackage{kCaptureId, package});
-    // As `velnora replay --fast --seed --threads 1` runs the engine: a manual clock from a fixed time, the
+    // As `velnora replay --fast --seed --threads 1` runs the engine: a clock from a fixed time, the
     // engine's threads one at a time in the recording's order, every random draw from one seed.
-    VelnoraCpp::ManualClock clock(Tools::kManualStartUnix_ms);
-    VelnoraCpp::SerialScheduler::setEnabled(true);
-    VelnoraCpp::RandomSeed::fixForTesting(kEngineSeed);
-    VelnoraCpp::Current::thread_limit.store(1);
+    TestClock clock(Tools::kManualStartUnix_ms);
+    CoreApi::useFixedRandomSeed(kEngineSeed);
+    if (localVenue) {
+        std::vector<std::string> venueProblems;
+        if (!CoreApi::useLocalVenue((walk / "venue").string(), venueProblems))
+            fail("the SDK does not start from the venue directory");
+    }
 
     const auto developer = DeveloperSettings::shared();
     developer->setDataCaptureMode(true);
@@ -225,8 +232,8 @@ void replayOnManualClock(const fs::path& walk, const fs::path& sandbox, const fs
     CoreApi::LocationManager()->addPositionChangeListener(recorder);
     const auto started = std::make_shared<StartCallback>();
     CoreApi::initialize(started);
-    const auto startLimit = clock.now() + kLongestStart;
-    while (!started->succeeded.load() && started->failure.load() == 0 && clock.now() < startLimit)
+    const double startLimit_ms = clock.unixTime_ms() + ms(kLongestStart);
+    while (!started->succeeded.load() && started->failure.load() == 0 && clock.unixTime_ms() < startLimit_ms)
         clock.advance(100ms);
     if (!started->succeeded.load())
         fail("the SDK reported no successful start-up (failure " + std::to_string(started->failure.load()) +
@@ -236,16 +243,13 @@ void replayOnManualClock(const fs::path& walk, const fs::path& sandbox, const fs
 
     // The replay sets its clock (engine time minus recording time) from its first event.
     const double end_ms = truth->back().time_ms + kAfterWalk_ms;
-    const auto replayLimit =
-        clock.now() + std::chrono::milliseconds(static_cast<int64_t>(end_ms - truth->front().time_ms)) +
-        kLongestStart;
-    while (clock.now() < replayLimit &&
+    const double replayLimit_ms = clock.unixTime_ms() + (end_ms - truth->front().time_ms) + ms(kLongestStart);
+    while (clock.unixTime_ms() < replayLimit_ms &&
            !(VelnoraCpp::Current::data_capture_unix_time_ms_offset_set.load() &&
-             VelnoraCpp::EngineClock::unixTime_ms() -
-                     VelnoraCpp::Current::data_capture_unix_time_ms_offset.load() >=
-                 end_ms))
+             clock.unixTime_ms() - VelnoraCpp::Current::data_capture_unix_time_ms_offset.load() >= end_ms))
         clock.advance(kStep);
-    if (clock.now() >= replayLimit) fail("the replay did not reach the walk's end in its engine time");
+    if (clock.unixTime_ms() >= replayLimit_ms)
+        fail("the replay did not reach the walk's end in its engine time");
     const double offset_ms = VelnoraCpp::Current::data_capture_unix_time_ms_offset.load();
 
     VLVelnoraLib::sharedInstance()->stopLocationServices();
@@ -265,6 +269,16 @@ size_t threadCount() {
     return count;
 }
 
+// In a child process: writes the demonstration's one-minute walk with its package into `walk`, or exits
+// with status 1.
+void writeWalk(const fs::path& walk) {
+    std::string error;
+    if (!Tools::writeDemoFiles(walk.string(), Tools::DemoWalk::Short, kWalkSeed, error, true)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        _exit(1);
+    }
+}
+
 // Runs `body` in a child process that dies with this one; true when it ended with status 0.
 bool inChild(const std::function<void()>& body) {
     VelnoraCpp::TestSupport::KillableChild child(
@@ -282,11 +296,7 @@ TEST(CoreApiManualClockReplay, TheSdkReplaysACapturedWalkToItsEndOnTheManualCloc
     const fs::path out = work.path() / "positions.txt";
     ASSERT_EQ(threadCount(), 1U) << "the test must fork from a process with one thread";
     ASSERT_TRUE(inChild([&] {
-        std::string error;
-        if (!Tools::writeDemoFiles(walk.string(), Tools::DemoWalk::Short, kWalkSeed, error, true)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            _exit(1);
-        }
+        writeWalk(walk);
         replayOnManualClock(walk, work.path() / "sandbox", out);
     }));
     std::ifstream file(out, std::ios::binary);
@@ -319,6 +329,35 @@ TEST(CoreApiManualClockReplay, TheSdkReplaysACapturedWalkToItsEndOnTheManualCloc
     EXPECT_LE(summary.median_m, kLargestMedianError_m);
     std::printf("%zu positions (%zu in a building), median error %.2f m\n", rows.size(), indoors,
                 summary.median_m);
+}
+
+// Two runs on the test clock with one seed, started from the venue's files, side by side in two fresh
+// processes (each the other's load): the same positions at the same times, byte for byte.
+TEST(CoreApiManualClockReplay, TwoRunsOnTheTestClockWithOneSeedGiveTheSamePositions) {
+    const VelnoraCpp::TestSupport::ScratchFolder work("velnora-manual-replay-twice");
+    const fs::path walk = work.path() / "walk";
+    ASSERT_EQ(threadCount(), 1U) << "the test must fork from a process with one thread";
+    ASSERT_TRUE(inChild([&] { writeWalk(walk); }));
+    std::vector<std::unique_ptr<VelnoraCpp::TestSupport::KillableChild>> runs;
+    for (const char* name : {"first", "second"}) {
+        runs.push_back(std::make_unique<VelnoraCpp::TestSupport::KillableChild>(
+            [&, name](const VelnoraCpp::TestSupport::KillableChild::Report&) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                replayOnManualClock(walk, work.path() / (std::string(name) + "-sandbox"),
+                                    work.path() / (std::string(name) + ".txt"), true);
+            }));
+    }
+    for (const auto& run : runs) {
+        ASSERT_TRUE(run->started());
+        ASSERT_EQ(run->waitForExit(), 0);
+    }
+    const auto read = [&](const char* name) {
+        std::ifstream file(work.path() / (std::string(name) + ".txt"), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string first = read("first");
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 20);
+    EXPECT_EQ(first, read("second"));
 }
 
 }  // namespace

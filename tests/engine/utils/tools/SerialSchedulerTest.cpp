@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/LogText.h"
@@ -117,6 +120,54 @@ TEST_F(SerialSchedulerTest, WaitsInsideATurnLetTheWorkTheyWaitForRunInOrder) {
                                 {"c drained", 0},
                                 {"from the timer", 50},
                                 {"slept", 100}});
+    EXPECT_FALSE(SerialScheduler::stalled());
+}
+
+// A reply from a thread outside the turns (as a network thread gives one) wakes a task that waits for
+// it on the engine clock, while another queue runs a chain of tasks at the same moment. Whenever the
+// reply comes, the waiting task goes on once the chain is done: its place in the order does not depend
+// on how far the chain had got, which is thread timing. Before, it took its ticket when the reply came
+// and ran somewhere inside the chain.
+TEST_F(SerialSchedulerTest, ATaskWokenFromOutsideTheTurnsGoesOnAtTheNextQuietMoment) {
+    constexpr int kChain = 40;
+    // How many of the chain's tasks have run when the reply is sent.
+    for (const int replyAfter : {1, 5, 20}) {
+        SCOPED_TRACE("the reply after " + std::to_string(replyAfter) + " tasks of the chain");
+        Journal journal(driver_);
+        Queue waiting("SchedArrivalA:");
+        Queue chain("SchedArrivalB:");
+        Mutex mutex;
+        CondVar replied;
+        bool reply = false;
+        std::atomic<int> ran{0};
+        std::function<void()> link = [&] {
+            journal.add("chain");
+            if (++ran < kChain) post(chain, link);
+        };
+        {
+            const SerialScheduler::Turn turn;
+            post(waiting, [&] {
+                MutexLock lock(mutex);
+                EngineClock::wait(replied, mutex, [&]() VL_REQUIRES(mutex) { return reply; });
+                journal.add("replied");
+            });
+            post(chain, link);
+        }
+        std::thread network([&] {
+            while (ran.load() < replyAfter) std::this_thread::yield();
+            {
+                MutexLock lock(mutex);
+                reply = true;
+            }
+            replied.notifyAll();
+        });
+        driver_.pass(milliseconds(0));
+        network.join();
+        driver_.pass(milliseconds(0));
+        std::vector<std::string> expected(kChain, "chain");
+        expected.push_back("replied");
+        EXPECT_EQ(journal.labels(), expected);
+    }
     EXPECT_FALSE(SerialScheduler::stalled());
 }
 
