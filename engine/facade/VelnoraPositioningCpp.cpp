@@ -42,6 +42,11 @@ namespace VelnoraCpp {
 
 namespace {
 
+// The engines alive in the process. The parameters and the current state are process-wide, so only the
+// release of the last engine resets them: a host that replaces its engine makes the new one before the
+// old one goes, and the old one's release must not wipe the state the new one runs on.
+std::atomic<int> liveEngines{0};
+
 const char* yesNo(bool value) { return value ? "Y" : "N"; }
 
 // The teardown's timing list: a step's verbose line is written when it took longer than its threshold.
@@ -80,6 +85,7 @@ VelnoraPositioningCpp::VelnoraPositioningCpp()
       routing_manager_(std::make_unique<RoutingManager>(MapDataManager::getInstance())),
       queue_(kLogTag) {
     debugLog.v("%s constructor: VelnoraStatus - Cpp Init", kLogTag);
+    liveEngines.fetch_add(1);
     Current::session_start_time = TimeHelper::unixTime_ms();
     pos_analytics_manager_->setVelnoraManagers(this);
     analytics_session_manager_->setVelnoraManagers(this);
@@ -142,9 +148,11 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     database_manager_.reset();
     network_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing databaseManager + networkManager: %.3f");
-    AlgorithmParams::reset();
-    DeveloperParams::reset();
-    Current::reset();
+    if (liveEngines.fetch_sub(1) == 1) {
+        AlgorithmParams::reset();
+        DeveloperParams::reset();
+        Current::reset();
+    }
     timer.step("%s destructor: VelnoraStatus - Killing (resetting) statics: %.3f");
     map_data_manager_ = nullptr;
     timer.step("%s destructor: VelnoraStatus - Killing mapDataManager: %.3f");

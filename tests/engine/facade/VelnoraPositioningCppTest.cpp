@@ -82,6 +82,21 @@ std::vector<std::string> kinds(const std::vector<FacadeHost::Report>& reports) {
 }
 
 // A success reported once is final: a later failure only logs, with the skip note; status updates stop.
+TEST_F(FacadeTest, OnlyTheLastEnginesReleaseResetsTheProcessWideState) {
+    // A host that replaces its engine makes the new one before the old one goes.
+    auto older = std::make_unique<VelnoraPositioningCpp>();
+    VelnoraPositioningCpp& newer = makeFacade();
+    newer.setDeviceType(Common::DEVICE_ANDROID, "user", "14");
+    Current::property_id.store(7);
+    older.reset();
+    EXPECT_EQ(Current::device_type, Common::DEVICE_ANDROID);
+    EXPECT_EQ(Current::property_id.load(), 7);
+    EXPECT_EQ(Current::os_version_code.get(), "14");
+    facade_.reset();
+    EXPECT_EQ(Current::device_type, 0);
+    EXPECT_EQ(Current::property_id.load(), -1);
+}
+
 TEST_F(FacadeTest, TheInitialisationReportSendsOneSuccessFromTheFacadeQueue) {
     VelnoraPositioningCpp& facade = makeFacade();
     facade.onPropertyListDownloadStatusUpdate(SDK_FETCHING_PROPERTY_LIST);
