@@ -43,6 +43,7 @@ void CallbackTimer::start(int32_t interval_ms, std::function<void()> callback, b
     running_ = true;
     callbackRunning_ = false;
     rescheduled_ = false;
+    paused_ = false;
     interval_ = std::chrono::milliseconds(interval_ms);
     orderKey_ = EngineClock::nextOrderKey();
     // The thread carries one unit of engine work from now until it ends, given back while it waits for
@@ -120,10 +121,23 @@ void CallbackTimer::resyncInterval(bool fireNow) {
             callbackDone_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return !callbackRunning_; });
         }
     }
+    endPauseLocked();
     if (!callbackRunning_) {
         rescheduled_ = true;
         wakeIfEarlier(previous);
     }
+}
+
+void CallbackTimer::pauseUntilResync() {
+    MutexLock lock(mutex_);
+    if (running_ && callbackRunning_ && threadId_ == std::this_thread::get_id()) paused_ = true;
+}
+
+void CallbackTimer::endPauseLocked() {
+    if (!paused_) return;
+    paused_ = false;
+    // The paused thread waits for no deadline: only a notification brings it back to its new one.
+    wake_.notifyAll();
 }
 
 void CallbackTimer::changeInterval(int32_t newInterval_ms) {
@@ -134,6 +148,7 @@ void CallbackTimer::changeInterval(int32_t newInterval_ms) {
     const Clock::time_point previous = deadline_;
     deadline_ += new_interval - interval_;
     interval_ = new_interval;
+    endPauseLocked();
     if (!callbackRunning_) {
         rescheduled_ = true;
         wakeIfEarlier(previous);
@@ -184,6 +199,9 @@ void CallbackTimer::run(std::function<void()> callback, bool fireImmediately) {
         lock.lock();
         callbackRunning_ = false;
         callbackDone_.notifyAll();
+        // Paused by the callback: asleep with no deadline, so neither a clock nor a manual advance wakes
+        // it, until a resync, an interval change or a stop ends the pause.
+        while (paused_ && running_) EngineClock::wait(wake_, mutex_);
     }
     lock.unlock();
     SerialScheduler::release();

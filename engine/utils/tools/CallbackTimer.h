@@ -54,8 +54,14 @@ class CallbackTimer {
 
     // Restarts the current period: with `fireNow` the timer fires at once (or right after a running
     // callback), otherwise one interval from now; in that case, called from another thread while the
-    // callback runs, it returns after the callback has returned. No effect when not running.
+    // callback runs, it returns after the callback has returned. Ends a pause. No effect when not
+    // running.
     void resyncInterval(bool fireNow);
+
+    // Called from the callback: once it returns, the timer waits with no deadline, its thread asleep,
+    // until the next `resyncInterval`, `changeInterval`, `start` or `stop`. For a timer with nothing to
+    // do until its owner becomes active again: an idle period costs no wake-up. Ignored elsewhere.
+    void pauseUntilResync();
 
     // Sets a new interval and shifts the pending deadline by the difference, so the next firing comes one
     // new interval after the last one (at once if that moment has passed). No effect when not running.
@@ -77,6 +83,9 @@ class CallbackTimer {
     // is true, also joins threads that other callers started meanwhile, until none remains. Releases
     // `mutex_` while it joins.
     void stopLocked(bool untilNoThread) VL_REQUIRES(mutex_);
+
+    // Ends a pause, waking the timer thread.
+    void endPauseLocked() VL_REQUIRES(mutex_);
 
     // Wakes the timer thread when the deadline has moved before `previous`.
     void wakeIfEarlier(Clock::time_point previous) VL_REQUIRES(mutex_);
@@ -100,6 +109,8 @@ class CallbackTimer {
     std::chrono::milliseconds interval_ VL_GUARDED_BY(mutex_){0};
     bool callbackRunning_ VL_GUARDED_BY(mutex_) = false;
     bool rescheduled_ VL_GUARDED_BY(mutex_) = false;
+    // Set by `pauseUntilResync`; the timer thread waits without a deadline while it holds.
+    bool paused_ VL_GUARDED_BY(mutex_) = false;
     // Both used with `mutex_`. `callbackDone_` is notified each time a callback returns and each time a
     // join has completed.
     CondVar wake_;

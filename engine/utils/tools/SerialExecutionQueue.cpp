@@ -22,7 +22,8 @@
 // - Lock order: no two of the queue's locks are ever held together. At each task start the worker,
 //   holding none of them, restarts the watchdog period (which takes the timer's lock and waits for a
 //   running tick) and then takes `watchMutex_`. The tick takes only `watchMutex_` and never waits for
-//   `mutex_`.
+//   `mutex_`. A tick that finds the queue idle for a whole period pauses the timer (taking the timer's
+//   lock, no queue lock held) until that restart.
 // - Invariants: `executing_` is true from the moment the worker takes a task off the list until the
 //   task has finished (set and cleared under `mutex_`); `taskWatched_` is true only while that task
 //   runs after the watchdog restart; `pendingCount_` equals `pending_.size()` whenever `mutex_` is
@@ -541,11 +542,20 @@ void SerialExecutionQueue::releaseDiscarded(std::deque<QueueItem>& discarded) {
 void SerialExecutionQueue::watchdogTick() {
     std::string task_name;
     int32_t count = 0;
+    bool idle = false;
     {
         MutexLock watch(watchMutex_);
         if (taskWatched_.load(std::memory_order_relaxed)) count = ++timeoutCount_;
         task_name = currentTaskName_;
+        const uint64_t finished = finishedTasks_.load();
+        idle = finished == finishedAtLastTick_ && !executing_.load(std::memory_order_relaxed) &&
+               pendingCount_.load(std::memory_order_relaxed) == 0;
+        finishedAtLastTick_ = finished;
     }
+    // No task ran for a whole period and none runs or waits: the ticks would find nothing until the next
+    // task starts, and its watchdog restart ends the pause (a start racing with this tick waits for the
+    // tick to return first). A queue used now and then, most of them, costs no wake-up while idle.
+    if (idle) watchdog_.pauseUntilResync();
     if (count > 0) {
         debugLog.i("Task %s in SerialExecutionQueue %s timed out (%d times).", task_name.c_str(),
                    name_.c_str(), count);

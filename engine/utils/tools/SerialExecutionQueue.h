@@ -26,7 +26,8 @@ namespace VelnoraCpp {
 // watchdog that logs tasks running longer than a second and the number of tasks waiting behind them.
 //
 // - Threads: the worker, started by the constructor and joined by the destructor, and the watchdog's
-//   timer thread (a CallbackTimer ticking every 1000 ms). Any thread may enqueue; tasks run in the
+//   timer thread (a CallbackTimer ticking every 1000 ms while the queue is in use; after a whole period
+//   without a task it sleeps until the next task starts). Any thread may enqueue; tasks run in the
 //   order they were accepted, one at a time, on the worker.
 // - No lock of the queue is held while a task runs or while a discarded task's function object is
 //   destroyed, so a task and such a destructor may use the queue (enqueue, query its size, empty it).
@@ -188,6 +189,9 @@ class SerialExecutionQueue {
     Mutex watchMutex_;
     std::string currentTaskName_ VL_GUARDED_BY(watchMutex_);
     int32_t timeoutCount_ VL_GUARDED_BY(watchMutex_) = 0;
+    // `finishedTasks_` at the previous tick: a tick that finds it unchanged and the queue idle pauses the
+    // watchdog until the next task starts.
+    uint64_t finishedAtLastTick_ VL_GUARDED_BY(watchMutex_) = 0;
     // True while the current task runs and the tick may count it.
     std::atomic<bool> taskWatched_{false};
 

@@ -394,5 +394,29 @@ TEST_P(CallbackTimerClockTest, ATimerStoppedWhileDueDoesNotFireAgain) {
     TestSupport::expectJournal(driver, journal, {{"fired", 0}});
 }
 
+// A timer paused by its second callback stays asleep through any length of time, a resync brings it back
+// one interval later at its old pace, and a stop ends a paused timer at once.
+TEST_P(CallbackTimerClockTest, APauseHoldsUntilTheNextResync) {
+    TestSupport::ClockDriver driver(GetParam());
+    TestSupport::Journal journal(driver);
+    std::atomic<int> calls{0};
+    CallbackTimer timer;
+    timer.start(
+        100,
+        [&] {
+            journal.add("fired");
+            if (++calls == 2) timer.pauseUntilResync();
+        },
+        false);
+    driver.pass(milliseconds(650));
+    EXPECT_EQ(calls.load(), 2);
+    EXPECT_TRUE(timer.isRunning());
+    timer.resyncInterval(false);
+    driver.pass(milliseconds(250));
+    timer.stop();
+    EXPECT_FALSE(timer.isRunning());
+    TestSupport::expectJournal(driver, journal, {{"fired", 100}, {"fired", 200}, {"fired", 750}, {"fired", 850}});
+}
+
 }  // namespace
 }  // namespace VelnoraCpp

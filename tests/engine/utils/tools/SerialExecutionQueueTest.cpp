@@ -319,6 +319,30 @@ TEST(SerialExecutionQueueTest, WatchdogLogsEachSecondOfALongTaskAndTheTasksBehin
                           "slow, queue size: 1\n"));
 }
 
+// An idle queue's watchdog sleeps; a long task that comes after a long idle stretch is watched all the
+// same, from its own start.
+TEST(SerialExecutionQueueTest, AfterALongIdleStretchTheWatchdogWatchesTheNextTaskFromItsStart) {
+    testing::internal::CaptureStdout();
+    {
+        ManualClock clock(TestSupport::kManualStartUnix_ms);
+        Queue queue("Idle:");
+        ASSERT_TRUE(queue.enqueueWork("first", [] {}, Queue::CRITICAL).waitUntilFinished());
+        clock.advance(std::chrono::seconds(600));
+        queue.enqueueWork(
+            "late", [] { EngineClock::sleepFor(std::chrono::milliseconds(1500)); }, Queue::CRITICAL);
+        clock.advance(std::chrono::milliseconds(999));
+        EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "timed out"), 0u);
+        testing::internal::CaptureStdout();
+        clock.advance(std::chrono::milliseconds(1));
+        clock.advance(std::chrono::milliseconds(500));
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(
+        countOf(log, "VELNORALib INFO:    Task late in SerialExecutionQueue Idle: timed out (1 times).\n"),
+        1u);
+    EXPECT_EQ(countOf(log, "timed out"), 1u);
+}
+
 TEST(SerialExecutionQueueTest, EscapingExceptionIsLoggedAndTheWorkerGoesOn) {
     Queue queue("Throwing:");
     testing::internal::CaptureStdout();
