@@ -84,6 +84,23 @@ class ResultChecker : public IRssPositionListener {
     }
 };
 
+// The scans are scored against the fingerprints alone; the building's walkable grid only has to be
+// there for the building to load. Keeping the first column of hexagons of each layer spares every input
+// the parse of the grid's thousands of hexagons, which took most of its time.
+void trimHexGrid(HashMap<int, ByteArray>& items) {
+    const std::shared_ptr<ByteArray> found = items.get(EnumsProto::BUILDING_DATA_TYPE_MIXED_HEX_GRID);
+    PositioningProto::BuildingMixedHexGrid grid;
+    if (found == nullptr || !ByteArray(*found).parseToProtobuf(grid)) return;
+    for (auto& floor : *grid.mutable_floormixedhexgridmap()) {
+        for (auto& layer : *floor.mutable_value()->mutable_serializedlayersets()) {
+            auto* columns = layer.mutable_xindexmap();
+            if (columns->size() > 1) columns->DeleteSubrange(1, columns->size() - 1);
+        }
+    }
+    auto bytes = std::make_shared<ByteArray>();
+    if (bytes->serializeToByteArray(grid)) items.set(EnumsProto::BUILDING_DATA_TYPE_MIXED_HEX_GRID, bytes);
+}
+
 // The venue, its building-1 messages and the two processors, made once.
 struct Pipeline {
     Pipeline() : clock(kStartUnix_ms), venue(TestSupport::standardVenue()) {
@@ -93,6 +110,7 @@ struct Pipeline {
         Current::building_id = StandardVenue::kBuilding1;
         TestSupport::installVenueProperty(*venue);
         items = venue->buildingItems(StandardVenue::kBuilding1);
+        trimHexGrid(items);
         clusters = venue->buildingClusters(StandardVenue::kBuilding1);
         rssMap = venue->buildingRssClusterMap(StandardVenue::kBuilding1);
         params = venue->buildingParams(StandardVenue::kBuilding1);
