@@ -39,6 +39,7 @@
 #include "engine/core/models/Position.h"
 #include "engine/data-processing/wireless-rss/RssCalcHelper.h"
 #include "engine/data-processing/wireless-rss/RssConstants.h"
+#include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
 #include "engine/data-processing/wireless-rss/models/RssFloorPosition.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
@@ -67,12 +68,12 @@ constexpr double kApSpacing = 20.0;
 constexpr int kApsPerCluster = 40;
 constexpr int kListSize = 20;
 constexpr float kVarianceScale = 3.0f;
-// The calculator's charge for a strong transmitter (mean above -80 dBm) that the list lacks, and its
-// temperature for a list that fits badly.
-constexpr float kStrongAboveRss = -80.0f;
-constexpr float kUnheardWeight = 0.3f;
-constexpr float kFairTermPerTransmitter = 1.5f;
-constexpr float kTemperaturePerMisfit = 0.5f;
+// The calculator's charge for a strong transmitter that the list lacks, and its temperature for a list
+// that fits badly, read from the calculator so that the reference follows any change of them.
+constexpr float kStrongAboveRss = WirelessRssCalcPerFloor_GC::kStrongAboveRss;
+constexpr float kUnheardWeight = WirelessRssCalcPerFloor_GC::kUnheardWeight;
+constexpr float kFairTermPerTransmitter = WirelessRssCalcPerFloor_GC::kFairTermPerTransmitter;
+constexpr float kTemperaturePerMisfit = WirelessRssCalcPerFloor_GC::kTemperaturePerMisfit;
 
 struct Ap {
     std::string bssid;

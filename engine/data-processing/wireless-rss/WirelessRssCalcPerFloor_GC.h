@@ -42,7 +42,6 @@ class WirelessRssCalcPerFloor_GC : public IWirelessRssCalcPerFloor {
     // The factor applied to a cluster's signal variance.
     float variance_scale = 3.0f;
 
-  private:
     // A cluster's transmitter with a mean above this is expected to be heard there, dBm.
     static constexpr float kStrongAboveRss = -80.0f;
     // The share of a missing reading's term that an unheard strong transmitter costs.
@@ -52,6 +51,7 @@ class WirelessRssCalcPerFloor_GC : public IWirelessRssCalcPerFloor {
     static constexpr float kFairTermPerTransmitter = 1.5f;
     static constexpr float kTemperaturePerMisfit = 1.0f;
 
+  private:
     // Flattens the scores of a list of `heard` readings towards their best by the temperature of the
     // list's fit (the class comment).
     static void temper(std::span<LogProb> scores, size_t heard);
