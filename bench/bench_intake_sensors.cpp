@@ -12,6 +12,10 @@
 // kDrainEvery samples the timing pauses until the engine is idle: the queue stays short and the memory
 // flat. The smoothing itself is not part of the feeding thread's time.
 //
+// Both sides feed blocks of kDrainEvery samples made before the timing, 10 ms apart (a 100 Hz stream)
+// and continuing from block to block, as a sensor delivers them: with one time stamp for every sample the
+// smoother's 3 s window would never empty, and each sample would cost it its whole 1,800-sample capacity.
+//
 // The listeners are of two types picked at run time, so that every call stays a real virtual call.
 
 #include <benchmark/benchmark.h>
@@ -76,10 +80,17 @@ std::vector<std::unique_ptr<CountingListener>> makeListeners() {
     return listeners;
 }
 
-SensorData accelerometerSample() {
-    const double now = VelnoraCpp::TimeHelper::unixTime_ms();
-    return SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, now * 1.0e6, now, {0.12f, -0.3f, 9.79f},
-                      3);
+constexpr double kSamplePeriod_ms = 10.0;
+
+// The next kDrainEvery accelerometer samples of a 100 Hz stream, the first at `*next_ms`, which moves on.
+std::vector<SensorData> accelerometerBlock(double* next_ms) {
+    std::vector<SensorData> block;
+    block.reserve(kDrainEvery);
+    for (int64_t i = 0; i < kDrainEvery; ++i, *next_ms += kSamplePeriod_ms) {
+        block.emplace_back(Common::DEVICE_ANDROID, Common::ACCELEROMETER, *next_ms * 1.0e6, *next_ms,
+                           std::vector<float>{0.12f, -0.3f, 9.79f}, 3);
+    }
+    return block;
 }
 
 // The manager with 5 raw accelerometer listeners, and a smoothed-accelerometer one when asked.
@@ -102,14 +113,16 @@ void runOurs(benchmark::State& state, bool smoothedListener) {
                                                    .build());
         }
         manager.startProcessing();
-        const SensorData sample = accelerometerSample();
+        double next_ms = VelnoraCpp::TimeHelper::unixTime_ms();
+        std::vector<SensorData> block = accelerometerBlock(&next_ms);
         VelnoraCpp::EngineClock::waitUntilIdle();
         int64_t sinceDrain = 0;
         for (auto _ : state) {
-            manager.addSensorData(sample);
+            manager.addSensorData(block[static_cast<size_t>(sinceDrain)]);
             if (++sinceDrain == kDrainEvery) {
                 state.PauseTiming();
                 VelnoraCpp::EngineClock::waitUntilIdle();
+                block = accelerometerBlock(&next_ms);
                 sinceDrain = 0;
                 state.ResumeTiming();
             }
@@ -145,8 +158,18 @@ void BM_SensorSampleRefMinimal(benchmark::State& state) {
     auto listeners = makeListeners();
     MinimalPipeline pipeline;
     for (const auto& listener : listeners) pipeline.add(listener.get());
-    const SensorData sample = accelerometerSample();
-    for (auto _ : state) pipeline.addSensorData(sample);
+    double next_ms = VelnoraCpp::TimeHelper::unixTime_ms();
+    std::vector<SensorData> block = accelerometerBlock(&next_ms);
+    int64_t sinceBlock = 0;
+    for (auto _ : state) {
+        pipeline.addSensorData(block[static_cast<size_t>(sinceBlock)]);
+        if (++sinceBlock == kDrainEvery) {
+            state.PauseTiming();
+            block = accelerometerBlock(&next_ms);
+            sinceBlock = 0;
+            state.ResumeTiming();
+        }
+    }
     state.SetItemsProcessed(state.iterations());
     benchmark::DoNotOptimize(listeners.front()->value());
 }
