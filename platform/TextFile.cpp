@@ -211,8 +211,15 @@ void EncodingEvidence::add(std::string_view bytes) {
         const size_t take = std::min(bytes.size(), kMarkBytes - seen_);
         start_.append(bytes.substr(0, take));
     }
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0') ++((seen_ + i) % 2 == 0 ? nulEven_ : nulOdd_);
+    // From NUL to NUL: a UTF-8 text has none, and memchr passes it at the memory's speed.
+    const char* nul =
+        bytes.empty() ? nullptr : static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
+    while (nul != nullptr) {
+        const auto i = static_cast<size_t>(nul - bytes.data());
+        ++((seen_ + i) % 2 == 0 ? nulEven_ : nulOdd_);
+        const size_t next = i + 1;
+        nul = next < bytes.size() ? static_cast<const char*>(std::memchr(nul + 1, '\0', bytes.size() - next))
+                                  : nullptr;
     }
     seen_ += bytes.size();
 }

@@ -1,6 +1,7 @@
 #include "bridge/testing/VLReplayResource.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,16 @@ using VelnoraCpp::debugLog;
 constexpr double kMaxTime_ns = 4611686018427387904.0;  // 2^62
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a byte may start a line separator: line feed to carriage return, and the first bytes of U+0085
+// (C2 85) and of U+2028 and U+2029 (E2 80 A8, E2 80 A9).
+constexpr std::array<bool, 256> kSeparatorStart = [] {
+    std::array<bool, 256> starts{};
+    for (int c = '\n'; c <= '\r'; ++c) starts[static_cast<size_t>(c)] = true;
+    starts[0xC2] = true;
+    starts[0xE2] = true;
+    return starts;
+}();
 
 // Length of the UTF-8 line separator that starts at `text[i]`, 0 when none does.
 size_t separatorLength(std::string_view text, size_t i) {
@@ -191,6 +202,11 @@ template <typename VisitPiece>
 size_t cutLines(std::string_view text, size_t& number, bool& afterCarriageReturn, const VisitPiece& visit) {
     size_t start = 0;
     for (size_t i = 0; i < text.size();) {
+        // The bytes that cannot start a separator, passed in one tight loop: nearly all of a recording.
+        const size_t run = i;
+        while (i < text.size() && !kSeparatorStart[static_cast<unsigned char>(text[i])]) ++i;
+        if (i != run) afterCarriageReturn = false;
+        if (i == text.size()) break;
         const size_t length = separatorLength(text, i);
         if (length == 0) {
             ++i;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/PlatformResources.h"
 #include "platform/UserDefaults.h"
@@ -90,6 +91,13 @@ TEST(TextFileTest, TheBytesShowTheirEncodingByTheirMarkOrTheirNulBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encodingShownBy(c.bytes, c.otherwise), c.shown);
+        // Read in pieces, odd and even, a NUL byte's offset counts from the start of the whole text.
+        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}}) {
+            EncodingEvidence evidence;
+            for (size_t at = 0; at < c.bytes.size(); at += piece)
+                evidence.add(std::string_view(c.bytes).substr(at, piece));
+            EXPECT_EQ(evidence.shown(c.otherwise), c.shown) << "pieces of " << piece;
+        }
     }
 }
 
