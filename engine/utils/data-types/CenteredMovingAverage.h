@@ -27,8 +27,10 @@ concept TimestampedValueSample = TimestampedSample<T> && requires(const T& sampl
 
 // The mean and sample variance of the most recent N samples, and optionally only of those not older than a
 // maximum age relative to the newest sample. The average is updated in constant time per sample; the
-// variance is recomputed over the window (linear in N). T is a number or a timed value whose arithmetic acts
-// on every component, so the average of timed samples carries the mean time of the window, its centre.
+// variance is recomputed over the window (linear in N) when it is asked for after a change, so a window
+// whose variance nobody reads costs nothing for it. It is the value an update after each change would
+// give. T is a number or a timed value whose arithmetic acts on every component, so the average of timed
+// samples carries the mean time of the window, its centre.
 //
 // Requirements on T: copyable, zero by default, T - T, T += T, T × T, T × float, T ÷ int32 (and /=).
 // The time operations (maximum age, filterByTime, findClosest, getTimeRange) exist only for T derived from
@@ -66,6 +68,7 @@ class CenteredMovingAverage : public MovingAverage<T> {
         if (n == 1) {
             average_ = sample;
             variance_ = T{};
+            varianceStale_ = false;
             return;
         }
         const auto dropped = window_.getRemovedFirst();
@@ -77,11 +80,14 @@ class CenteredMovingAverage : public MovingAverage<T> {
         if constexpr (TimestampedSample<T>) {
             if (maxAge_ms_) dropOlderThan(*maxAge_ms_, sample.getTimestamp(), true);
         }
-        updateVariance();
+        varianceStale_ = true;
     }
 
     T getAverage() const override { return average_; }
-    T getVariance() const override { return variance_; }
+    T getVariance() const override {
+        settleVariance();
+        return variance_;
+    }
 
     uint64_t size() const { return window_.size(); }
     bool empty() const { return window_.empty(); }
@@ -99,18 +105,24 @@ class CenteredMovingAverage : public MovingAverage<T> {
     // Empties the window and its last-dropped record; the average and variance keep their values until the
     // next add.
     void clear() {
+        settleVariance();
         window_.clear();
         window_.clearRemovedFirst();
     }
 
-    // The window itself, for callers that read the samples directly.
-    CircularBuffer<T>& getBuffer() { return window_; }
+    // The window itself, for callers that read the samples directly. A caller may change the window
+    // through it, which leaves the average and the variance as they were.
+    CircularBuffer<T>& getBuffer() {
+        settleVariance();
+        return window_;
+    }
+    const CircularBuffer<T>& getBuffer() const { return window_; }
 
     // Drops samples older than `maxAge_ms` before `reference_ms` (strictly), downdating the average, then
     // recomputes the variance. With `keepOne` the newest sample always stays.
     void filterByTime(float maxAge_ms, double reference_ms, bool keepOne) requires TimestampedSample<T> {
         dropOlderThan(maxAge_ms, reference_ms, keepOne);
-        updateVariance();
+        varianceStale_ = true;
     }
 
     // As filterByTime, and also drops samples newer than `reference_ms`.
@@ -121,7 +133,7 @@ class CenteredMovingAverage : public MovingAverage<T> {
             removeFromAverage(window_.back());
             window_.pop_back();
         }
-        updateVariance();
+        varianceStale_ = true;
     }
 
     // The sample nearest in time to `time_ms`: the first sample at or after it, or the one before that when
@@ -228,7 +240,12 @@ class CenteredMovingAverage : public MovingAverage<T> {
         }
     }
 
-    void updateVariance() {
+    // Computes the variance of the window and average as they are, if a change since the last computation
+    // left it stale. Called by the const getter, hence the mutable cache: the owner serialises every use,
+    // reads included.
+    void settleVariance() const {
+        if (!varianceStale_) return;
+        varianceStale_ = false;
         const auto n = static_cast<int32_t>(window_.size());
         if (n < 2) {
             variance_ = T{};
@@ -244,7 +261,9 @@ class CenteredMovingAverage : public MovingAverage<T> {
 
     CircularBuffer<T> window_;
     T average_{};
-    T variance_{};
+    mutable T variance_{};
+    // True when the window or the average changed after the variance was last computed.
+    mutable bool varianceStale_ = false;
     std::optional<float> maxAge_ms_;
 };
 

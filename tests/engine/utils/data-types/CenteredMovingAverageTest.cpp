@@ -49,6 +49,42 @@ TEST(CenteredMovingAverageTest, BeforeAndAfterClear) {
     EXPECT_EQ(average.getAverage(), 15.0F);
 }
 
+// The variance is computed when it is read, and it is always the one of the window and average after the
+// last change: read after every change or only now and then, the values are the same bits; a clear or a
+// change made through the buffer keeps the variance of before, as they keep the average.
+TEST(CenteredMovingAverageTest, TheVarianceReadIsTheOneOfTheLastChangeHoweverSeldomItIsRead) {
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> values(-10.0F, 10.0F);
+    CenteredMovingAverage<ValTime> everyChange(40, 300.0F);
+    CenteredMovingAverage<ValTime> seldom(40, 300.0F);
+    for (int i = 0; i < 400; ++i) {
+        const ValTime sample(values(generator), 10.0 * i + (i % 7 == 0 ? 25.0 : 0.0));
+        everyChange.add(sample);
+        seldom.add(sample);
+        everyChange.getVariance();  // read between the add and the filter
+        if (i % 5 == 0) {
+            everyChange.filterByTime(120.0F, sample.getTimestamp(), true);
+            seldom.filterByTime(120.0F, sample.getTimestamp(), true);
+        }
+        if (i % 13 == 0) {
+            ASSERT_EQ(seldom.getVariance().getValue(), everyChange.getVariance().getValue()) << i;
+            ASSERT_EQ(seldom.getVariance().getTimestamp(), everyChange.getVariance().getTimestamp()) << i;
+        }
+    }
+
+    CenteredMovingAverage<float> cleared(3);
+    cleared.add(1.0F);
+    cleared.add(3.0F);
+    cleared.clear();
+    EXPECT_FLOAT_EQ(cleared.getVariance(), 2.0F);  // not read before the clear, and kept through it
+
+    CenteredMovingAverage<float> changedThroughTheBuffer(3);
+    for (const float value : {2.0F, 4.0F, 9.0F}) changedThroughTheBuffer.add(value);
+    changedThroughTheBuffer.getBuffer().pop_back();
+    EXPECT_FLOAT_EQ(changedThroughTheBuffer.getVariance(), 13.0F);  // of 2, 4 and 9, as the average
+    EXPECT_FLOAT_EQ(changedThroughTheBuffer.getAverage(), 5.0F);
+}
+
 // The running update, downdated by each dropped sample, agrees with the mean of the window recomputed.
 TEST(CenteredMovingAverageTest, RunningAverageMatchesTheWindowMean) {
     std::mt19937 generator(7);
