@@ -346,6 +346,20 @@ TEST(CallbackTimerTest, StopsAndRestartsFromManyThreadsWithoutLosingTheThread) {
 // clock, up to the wake-up latency on the wall clock).
 class CallbackTimerClockTest : public testing::TestWithParam<TestSupport::ClockKind> {};
 
+// Starts `timer` at a 100 ms interval: each firing is journalled as "fired" and counted in `calls`, and
+// then `afterCall` gets the count so far.
+template <typename AfterCall>
+void startCountedTimer(CallbackTimer& timer, TestSupport::Journal& journal, std::atomic<int>& calls,
+                       bool fireImmediately, AfterCall afterCall) {
+    timer.start(
+        100,
+        [&journal, &calls, afterCall] {
+            journal.add("fired");
+            afterCall(++calls);
+        },
+        fireImmediately);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clock, CallbackTimerClockTest,
                          testing::Values(TestSupport::ClockKind::Wall, TestSupport::ClockKind::Manual),
                          [](const testing::TestParamInfo<TestSupport::ClockKind>& info) {
@@ -378,13 +392,9 @@ TEST_P(CallbackTimerClockTest, ATimerStoppedWhileDueDoesNotFireAgain) {
     TestSupport::Journal journal(driver);
     std::atomic<int> calls{0};
     CallbackTimer timer;
-    timer.start(
-        100,
-        [&] {
-            journal.add("fired");
-            if (++calls == 1) EngineClock::sleepFor(milliseconds(300));
-        },
-        true);
+    startCountedTimer(timer, journal, calls, true, [](int call) {
+        if (call == 1) EngineClock::sleepFor(milliseconds(300));
+    });
     driver.pass(milliseconds(150));
     TestSupport::Background stopper([&] { timer.stop(); });
     ASSERT_TRUE(waitUntil([&] { return !timer.isRunning(); }));
@@ -401,13 +411,9 @@ TEST_P(CallbackTimerClockTest, APauseHoldsUntilTheNextResync) {
     TestSupport::Journal journal(driver);
     std::atomic<int> calls{0};
     CallbackTimer timer;
-    timer.start(
-        100,
-        [&] {
-            journal.add("fired");
-            if (++calls == 2) timer.pauseUntilResync();
-        },
-        false);
+    startCountedTimer(timer, journal, calls, false, [&timer](int call) {
+        if (call == 2) timer.pauseUntilResync();
+    });
     driver.pass(milliseconds(650));
     EXPECT_EQ(calls.load(), 2);
     EXPECT_TRUE(timer.isRunning());
