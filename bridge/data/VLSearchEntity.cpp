@@ -1,6 +1,7 @@
 #include "bridge/data/VLSearchEntity.h"
 
 #include <cinttypes>
+#include <memory>
 #include <utility>
 
 #include "bridge/converter/VLPositionTypeConverter.h"
@@ -26,8 +27,26 @@ VLSearchEntity::VLSearchEntity(Key, std::shared_ptr<VelnoraSearchEntity> searchE
                                std::shared_ptr<VelnoraCpp::Entity> entity,
                                std::shared_ptr<CMSEntityInfo> record)
     : searchEntity_(std::move(searchEntity)),
+      content_(searchEntity_.get()),
       engineEntity_(std::move(entity)),
       cmsEntityInfo_(std::move(record)) {}
+
+VLSearchEntity::VLSearchEntity(VelnoraSearchEntity& held, std::shared_ptr<VelnoraCpp::Entity> entity,
+                               std::shared_ptr<CMSEntityInfo> record)
+    : content_(&held), engineEntity_(std::move(entity)), cmsEntityInfo_(std::move(record)) {}
+
+VLSearchEntity::~VLSearchEntity() { delete holderSlots_.load(std::memory_order_acquire); }
+
+VLSearchEntity::HolderSlots& VLSearchEntity::holderSlots() {
+    HolderSlots* slots = holderSlots_.load(std::memory_order_acquire);
+    if (slots) return *slots;
+    auto made = std::make_unique<HolderSlots>();
+    // Another thread may make them at the same time: the first one stored is kept by every thread.
+    if (holderSlots_.compare_exchange_strong(slots, made.get(), std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+        return *made.release();
+    return *slots;
+}
 
 std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithSearchEntity(
     std::shared_ptr<VelnoraSearchEntity> searchEntity) {
@@ -52,24 +71,19 @@ std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingId_searchEntityI
     static constexpr char kFunction[] = "-[VLSearchEntity initWithBuildingId:searchEntityId:]";
     const auto building = VLCachedMapData::buildingUiOrLog(buildingId, kFunction);
     if (!building) return nullptr;
-    const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntityId);
     const auto entities = building->getBuildingEntities();
     const auto content = BridgeCMSManagerSearch::installed();
     return joined(
         kFunction,
         content ? content->getSearchEntityForBuilding(building->getPropertyId(), buildingId, searchEntityId)
                 : nullptr,
-        entityId && entities ? entities->getEntity(*entityId) : nullptr);
+        engineEntityOf(entities.get(), searchEntityId));
 }
 
-std::shared_ptr<VLSearchEntity> VLSearchEntity::initWithBuildingEntities_searchEntity_record(
-    const VelnoraCpp::BuildingEntities* entities, std::shared_ptr<VelnoraSearchEntity> searchEntity,
-    std::shared_ptr<CMSEntityInfo> record) {
-    if (!searchEntity) return nullptr;
-    const std::optional<int32_t> entityId = VLIdentifierRange::narrow(searchEntity->entityId());
-    auto entity = entityId && entities ? entities->getEntity(*entityId) : nullptr;
-    return std::make_shared<VLSearchEntity>(Key(), std::move(searchEntity), std::move(entity),
-                                            std::move(record));
+std::shared_ptr<VelnoraCpp::Entity> VLSearchEntity::engineEntityOf(
+    const VelnoraCpp::BuildingEntities* entities, int64_t entityId) {
+    const std::optional<int32_t> id = VLIdentifierRange::narrow(entityId);
+    return id && entities ? entities->getEntity(*id) : nullptr;
 }
 
 std::shared_ptr<VLSearchEntity> VLSearchEntity::joined(const char* function,
@@ -89,15 +103,13 @@ std::shared_ptr<VLMercatorZone> VLSearchEntity::entityLocation() const {
 
 std::shared_ptr<VLMercator> VLSearchEntity::getCentroid(int64_t entityIndex) const {
     static constexpr char kFunction[] = "-[VLSearchEntity getCentroid:]";
-    const auto building = VLCachedMapData::buildingUi(searchEntity_->buildingId());
+    const auto building = VLCachedMapData::buildingUi(content_->buildingId());
     if (!building) {
         VLBridgeServices::objcP(kError, kFunction, "Cannot get BuildingData. Check buildingId: %" PRId64,
-                                searchEntity_->buildingId());
+                                content_->buildingId());
         return nullptr;
     }
-    const std::optional<int32_t> index = VLIdentifierRange::narrow(entityIndex);
-    const auto entities = building->getBuildingEntities();
-    const auto entity = index && entities ? entities->getEntity(*index) : nullptr;
+    const auto entity = engineEntityOf(building->getBuildingEntities().get(), entityIndex);
     const auto polygon = entity ? entity->getPolygon() : nullptr;
     if (!polygon) {
         VLBridgeServices::objcP(kError, kFunction, "Cannot find polygonInfo from EntityIdx: %" PRId64,
@@ -114,17 +126,37 @@ std::vector<std::shared_ptr<VLZoneLabel>> VLSearchEntity::zoneLabels() const {
 }
 
 std::shared_ptr<VLSearchEntity> VLSearchEntity::uniqueSearchEntityClone(int64_t /*entityId*/) const {
-    return initWithSearchEntity(searchEntity_->copy());
+    return initWithSearchEntity(content_->copy());
 }
 
 std::optional<std::string> VLSearchEntity::searchkeyword() const {
-    const auto keyword = searchkeyword_.load();
+    const HolderSlots* slots = holderSlots_.load(std::memory_order_acquire);
+    const auto keyword = slots ? slots->searchkeyword.load() : nullptr;
     if (!keyword) return std::nullopt;
     return *keyword;
 }
 
 void VLSearchEntity::setSearchkeyword(std::optional<std::string> keyword) {
-    searchkeyword_.store(keyword ? std::make_shared<const std::string>(std::move(*keyword)) : nullptr);
+    holderSlots().searchkeyword.store(keyword ? std::make_shared<const std::string>(std::move(*keyword))
+                                              : nullptr);
+}
+
+std::shared_ptr<VLZoneLabel> VLSearchEntity::searchZoneLabel() const {
+    const HolderSlots* slots = holderSlots_.load(std::memory_order_acquire);
+    return slots ? slots->searchZoneLabel.load() : nullptr;
+}
+
+void VLSearchEntity::setSearchZoneLabel(std::shared_ptr<VLZoneLabel> label) {
+    holderSlots().searchZoneLabel.store(std::move(label));
+}
+
+std::shared_ptr<VLEntityZone> VLSearchEntity::searchEntityZone() const {
+    const HolderSlots* slots = holderSlots_.load(std::memory_order_acquire);
+    return slots ? slots->searchEntityZone.load() : nullptr;
+}
+
+void VLSearchEntity::setSearchEntityZone(std::shared_ptr<VLEntityZone> zone) {
+    holderSlots().searchEntityZone.store(std::move(zone));
 }
 
 std::string VLSearchEntity::name() const {
@@ -150,7 +182,7 @@ std::vector<std::shared_ptr<VLEntityZone>> VLSearchEntity::entityZones() const {
 
 int64_t VLSearchEntity::identifier() const {
     const auto content = VLSearchEntityContent::installed();
-    return content ? content->entityIdentifier(*this) : searchEntity_->entityId();
+    return content ? content->entityIdentifier(*this) : content_->entityId();
 }
 
 std::string VLSearchEntity::idString() const {

@@ -7,8 +7,10 @@
 //
 // The content search entity and the engine entity never change after construction; the engine entity
 // keeps that map entity alive and is not updated by a later reload. The four read-write slots are read
-// and replaced atomically, so any thread may use them; nothing else is locked.
+// and replaced atomically, so any thread may use them; nothing else is locked. The holder's three slots
+// are made on the first write of one of them (most entities of a list never have them written).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,7 +36,7 @@ class VLZoneLabel;
 
 class VLSearchEntity : public Searchable {
   public:
-    ~VLSearchEntity() override = default;
+    ~VLSearchEntity() override;
 
     // A search entity around `searchEntity`, without an engine entity; null for a null argument.
     static std::shared_ptr<VLSearchEntity> initWithSearchEntity(
@@ -47,18 +49,13 @@ class VLSearchEntity : public Searchable {
     // The building-level counterpart; the property id is the building data's.
     static std::shared_ptr<VLSearchEntity> initWithBuildingId_searchEntityId(int64_t buildingId,
                                                                              int64_t searchEntityId);
-    // A search entity around the content's `searchEntity`, joined to the entity of its entity id in
-    // `entities` (a building's engine entities; none when null or without that id), with `record` already
-    // in its content entity slot: what the content layer makes of a place whose search entity and record
-    // it holds, without looking either up. Null for a null `searchEntity`.
-    static std::shared_ptr<VLSearchEntity> initWithBuildingEntities_searchEntity_record(
-        const VelnoraCpp::BuildingEntities* entities, std::shared_ptr<VelnoraSearchEntity> searchEntity,
-        std::shared_ptr<CMSEntityInfo> record);
-
-    const std::shared_ptr<VelnoraSearchEntity>& searchEntity() const { return searchEntity_; }
-    int64_t searchEntityId() const { return searchEntity_->entityId(); }
+    // The content search entity; never null.
+    std::shared_ptr<VelnoraSearchEntity> searchEntity() const {
+        return searchEntity_ ? searchEntity_ : heldSearchEntity();
+    }
+    int64_t searchEntityId() const { return content_->entityId(); }
     // The content's map data type: 1 property level, 2 building level, 0 none.
-    int64_t dataType() const { return searchEntity_->mapDataType(); }
+    int64_t dataType() const { return content_->mapDataType(); }
 
     // The engine entity's location; null without an engine entity or when it has none.
     std::shared_ptr<VLMercatorZone> entityLocation() const;
@@ -80,16 +77,16 @@ class VLSearchEntity : public Searchable {
     // Slots the holder may fill; absent until then.
     std::optional<std::string> searchkeyword() const;
     void setSearchkeyword(std::optional<std::string> keyword);
-    std::shared_ptr<VLZoneLabel> searchZoneLabel() const { return searchZoneLabel_.load(); }
-    void setSearchZoneLabel(std::shared_ptr<VLZoneLabel> label) { searchZoneLabel_.store(std::move(label)); }
-    std::shared_ptr<VLEntityZone> searchEntityZone() const { return searchEntityZone_.load(); }
-    void setSearchEntityZone(std::shared_ptr<VLEntityZone> zone) { searchEntityZone_.store(std::move(zone)); }
+    std::shared_ptr<VLZoneLabel> searchZoneLabel() const;
+    void setSearchZoneLabel(std::shared_ptr<VLZoneLabel> label);
+    std::shared_ptr<VLEntityZone> searchEntityZone() const;
+    void setSearchEntityZone(std::shared_ptr<VLEntityZone> zone);
 
     // Searchable. The ids are the content search entity's. The category lists, category uid, match word
     // and locations have no answer of the bridge's own: empty.
-    int64_t propertyId() const override { return searchEntity_->propertyId(); }
-    int64_t buildingId() const override { return searchEntity_->buildingId(); }
-    int64_t floorId() const override { return searchEntity_->floorId(); }
+    int64_t propertyId() const override { return content_->propertyId(); }
+    int64_t buildingId() const override { return content_->buildingId(); }
+    int64_t floorId() const override { return content_->floorId(); }
     std::string name() const override;
     std::string categoryName() const override;
     // The engine entity's location as a point when there is one, else getCentroid(identifier()).
@@ -117,6 +114,22 @@ class VLSearchEntity : public Searchable {
                    std::shared_ptr<VelnoraCpp::Entity> entity,
                    std::shared_ptr<CMSEntityInfo> record = nullptr);
 
+  protected:
+    // For a subclass that holds its content search entity `held` as a member and is made by
+    // std::make_shared: only the member's address is kept (the member is made after this), and `record`
+    // fills the content entity slot. The subclass shares `held` through heldSearchEntity().
+    VLSearchEntity(VelnoraSearchEntity& held, std::shared_ptr<VelnoraCpp::Entity> entity,
+                   std::shared_ptr<CMSEntityInfo> record);
+    // The held content search entity, owned with this entity; only a subclass that holds one answers
+    // (this class holds none: null).
+    virtual std::shared_ptr<VelnoraSearchEntity> heldSearchEntity() const { return nullptr; }
+    // The content search entity, held or shared.
+    VelnoraSearchEntity* content() const { return content_; }
+    // The entity of id `entityId` in a building's engine entities; null when `entities` is null or has no
+    // entity of that id (none past the 32-bit ids).
+    static std::shared_ptr<VelnoraCpp::Entity> engineEntityOf(const VelnoraCpp::BuildingEntities* entities,
+                                                              int64_t entityId);
+
   private:
     // A new search entity of the two, or null with an error line of `function` when the content gave no
     // search entity.
@@ -124,12 +137,23 @@ class VLSearchEntity : public Searchable {
                                                   std::shared_ptr<VelnoraSearchEntity> searchEntity,
                                                   std::shared_ptr<VelnoraCpp::Entity> entity);
 
+    // The slots only a holder fills.
+    struct HolderSlots {
+        AtomicSharedPtr<const std::string> searchkeyword;
+        AtomicSharedPtr<VLZoneLabel> searchZoneLabel;
+        AtomicSharedPtr<VLEntityZone> searchEntityZone;
+    };
+    // The holder's slots, made now when they are not yet (by one thread; the others use that one's).
+    HolderSlots& holderSlots();
+
+    // The content search entity when it is shared on its own; null when a subclass holds it.
     const std::shared_ptr<VelnoraSearchEntity> searchEntity_;
+    // The content search entity, shared or held; never null.
+    VelnoraSearchEntity* const content_;
     const std::shared_ptr<VelnoraCpp::Entity> engineEntity_;
     AtomicSharedPtr<CMSEntityInfo> cmsEntityInfo_;
-    AtomicSharedPtr<const std::string> searchkeyword_;
-    AtomicSharedPtr<VLZoneLabel> searchZoneLabel_;
-    AtomicSharedPtr<VLEntityZone> searchEntityZone_;
+    // Null until a holder writes one of its slots; owned, and never replaced once made.
+    std::atomic<HolderSlots*> holderSlots_{nullptr};
 };
 
 }  // namespace Velnora

@@ -8,6 +8,7 @@
 #include "bridge/utils/VLCachedMapData.h"
 #include "sdk/content/CMSManager.h"
 #include "sdk/content/ContentSearchEntity.h"
+#include "sdk/content/StoreSearchEntity.h"
 #include "sdk/utility/VLPrint.h"
 
 namespace Velnora {
@@ -89,9 +90,8 @@ std::vector<std::shared_ptr<VLSearchEntity>> ContentBuildingSearchEntities::getS
         BridgeCMSManagerSearch::installed()) {
         const auto engineEntities = mapData->getBuildingEntities();
         for (const auto& [id, store] : *stores) {
-            entities.push_back(VLSearchEntity::initWithBuildingEntities_searchEntity_record(
-                engineEntities.get(), BuildingSearchEntity::ofStore(propertyId_, buildingId, id, store),
-                store));
+            entities.push_back(
+                StoreSearchEntity::make(engineEntities.get(), propertyId_, buildingId, id, store));
         }
     } else {
         for (const auto& [id, store] : *stores) {

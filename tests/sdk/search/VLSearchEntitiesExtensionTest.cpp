@@ -186,6 +186,27 @@ TEST_F(VLSearchEntitiesExtensionTest, ABuildingsListMakesTheEntitiesItsIdLookUps
     EXPECT_EQ(located, 2);
 }
 
+// A building's list makes each store's search entity together with its content search entity: the content
+// search entity handed out is the same one at every reading and keeps the search entity alive.
+TEST_F(VLSearchEntitiesExtensionTest, TheContentSearchEntityOfAListsEntityKeepsItAlive) {
+    const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
+    ASSERT_NE(list, nullptr);
+    auto entities = VLSearchEntitiesExtension::searchEntities(*list);
+    ASSERT_EQ(idsOf(entities), (std::vector<int64_t>{1201, 1202}));
+    const std::weak_ptr<VLSearchEntity> entity = entities[0];
+    auto content = entities[0]->searchEntity();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content, entities[0]->searchEntity());
+
+    entities.clear();
+    ASSERT_FALSE(entity.expired());
+    EXPECT_EQ(content->entityId(), 1201);
+    EXPECT_EQ(content->mapDataType(), 2);
+    EXPECT_EQ(content->floorId(), kFloor);
+    content.reset();
+    EXPECT_TRUE(entity.expired());
+}
+
 TEST_F(VLSearchEntitiesExtensionTest, AListMadeBeforeAStoreIsReplacedGivesTheReplacement) {
     const auto list = VLBuildingSearchEntities::initWithBuildingId(kBuilding);
     ASSERT_NE(list, nullptr);
