@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ std::shared_ptr<VLPropertyData> cachedPropertyData(int64_t propertyId) {
 
 // The first eight bytes of `name` as a big-endian number, zeros past its end: a smaller prefix means a
 // smaller name in byte order, and equal prefixes leave the order to the rest of the names.
-uint64_t namePrefix(const std::string& name) {
+uint64_t namePrefix(std::string_view name) {
     uint64_t prefix = 0;
     for (std::size_t i = 0; i < sizeof prefix; ++i)
         prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
@@ -52,45 +53,72 @@ uint64_t namePrefix(const std::string& name) {
 // for.
 template <typename Items, typename BuildingData, typename ReadLevel, typename NameOf>
 Items collectSortedByName(int64_t propertyId, BuildingData buildingData, ReadLevel readLevel, NameOf nameOf) {
-    Items items;
     const auto property = PropertyInfo::make(propertyId);
-    if (!property) return items;
-    const auto append = [&items](Items more) {
-        items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    if (!property) return {};
+    // The named items, in list order, and their names, read once and written one after another in
+    // `text` (the i-th ends at ends[i]): one list is moved in at a time, each item kept only when its name
+    // is not empty.
+    Items kept;
+    std::string text;
+    std::vector<std::size_t> ends;
+    const auto keepNamed = [&](Items more) {
+        const std::size_t needed = kept.size() + more.size();
+        if (needed > kept.capacity()) {
+            const std::size_t capacity = std::max(needed, 2 * kept.capacity());
+            kept.reserve(capacity);
+            ends.reserve(capacity);
+        }
+        for (auto& item : more) {
+            if (!item) continue;
+            const std::string name = nameOf(*item);
+            if (name.empty()) continue;
+            kept.push_back(std::move(item));
+            text += name;
+            ends.push_back(text.size());
+        }
     };
     if (const auto data = cachedPropertyData(propertyId))
-        if (const auto list = data->searchEntities()) append(readLevel(*list));
+        if (const auto list = data->searchEntities()) keepNamed(readLevel(*list));
     for (const auto& building : property->getBuildingInfos()) {
         if (!building) continue;
         if (const auto data = buildingData(building->getBuildingId()))
-            if (const auto list = data->searchEntities()) append(readLevel(*list));
+            if (const auto list = data->searchEntities()) keepNamed(readLevel(*list));
     }
 
-    std::vector<std::pair<std::string, typename Items::value_type>> named;
-    named.reserve(items.size());
-    for (auto& item : items) {
-        if (!item) continue;
-        std::string name = nameOf(*item);
-        if (!name.empty()) named.emplace_back(std::move(name), std::move(item));
-    }
-    // The entries are sorted as small keys (a pointer and the name's first bytes as a number): a step
-    // moves 16 bytes instead of a name and an item, and most comparisons are of two numbers. Every
-    // comparison answers as that of the two names, so equal names end in the order a sort of the entries
-    // would give.
-    using Entry = typename decltype(named)::value_type;
+    // The items are sorted as small keys (the name's first bytes as a number and the item's index): a
+    // step moves 16 bytes instead of a name and an item, and most comparisons are of two numbers. Every
+    // comparison answers as that of the two names, so equal names end in the order a sort of the
+    // (name, item) pairs would give.
+    const auto nameAt = [&text, &ends](std::size_t i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        return std::string_view(text).substr(begin, ends[i] - begin);
+    };
     struct Key {
         uint64_t prefix;
-        Entry* entry;
+        std::size_t index;
     };
     std::vector<Key> order;
-    order.reserve(named.size());
-    for (auto& entry : named) order.push_back({namePrefix(entry.first), &entry});
-    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.entry->first < b.entry->first;
+    order.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) order.push_back({namePrefix(nameAt(i)), i});
+    std::sort(order.begin(), order.end(), [&nameAt](const Key& a, const Key& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : nameAt(a.index) < nameAt(b.index);
     });
-    items.clear();
-    for (const Key& key : order) items.push_back(std::move(key.entry->second));
-    return items;
+    // The items put in that order in place: kept[i] becomes the item of order[i]. Each cycle of the
+    // permutation is walked once; a filled place is marked by its key pointing at itself.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == start) continue;
+        auto first = std::move(kept[start]);
+        std::size_t at = start;
+        while (order[at].index != start) {
+            const std::size_t from = order[at].index;
+            kept[at] = std::move(kept[from]);
+            order[at].index = at;
+            at = from;
+        }
+        kept[at] = std::move(first);
+        order[at].index = at;
+    }
+    return kept;
 }
 
 // The items of `from` seen as `To` (each an upcast of its element, or `make` of it).
