@@ -20,6 +20,7 @@
 #include "engine/map-data/models/general/RssCluster.h"
 #include "engine/map-data/models/general/RssClusterMap.h"
 #include "engine/utils/data-structures/HashMap.h"
+#include "engine/utils/math/Constants.h"
 #include "engine/utils/math/LogProb.h"
 
 namespace VelnoraCpp {
@@ -68,12 +69,16 @@ class RssCalcTerms {
     // of all rows together (a std::span<LogProb> in row order) before the entries are built.
     //
     // Each entry's fingerprint is walked through the floor's scoring index. A first pass gives every
-    // calibrated candidate a row (the index keeps which of its clusters the floor's cluster map holds
-    // calibrated, and their floor ids). A second pass takes the list entries in order: the entry's term for a
-    // cluster that never saw it goes into every row, its recorded terms overwrite their rows, and the column
-    // is added into the rows' sums. So every row's sum sees its terms in list order, a list costs one array
-    // step per recorded (transmitter, cluster) pair, and the additions run over contiguous arrays. The result
-    // entries are built in one allocation that they share, and their map's table in an arena of its own.
+    // calibrated candidate a row in the order the list's fingerprints meet it (the index keeps which of its
+    // clusters the floor's cluster map holds calibrated, and their floor ids). A second pass takes the list
+    // entries in order: the entry's term for a cluster that never saw it goes into every row met so far,
+    // its recorded terms overwrite their rows, and the column is added into the rows' sums. A row met first
+    // at a later entry starts from the sum of the earlier entries' unseen terms, added in the same order as
+    // the rows met before it add them, so that the columns cover only the rows met so far. So every row's
+    // sum sees its terms in list order, a list costs one array step per recorded (transmitter, cluster)
+    // pair, and the additions run over contiguous arrays. The working arrays are kept per thread from list
+    // to list. The result entries are built in one allocation that they share, and their map's table in an
+    // arena of its own.
     template <typename Term, typename Finish, typename Adjust = void (*)(std::span<LogProb>)>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
@@ -83,32 +88,113 @@ class RssCalcTerms {
         if (rssMap == nullptr || floorClusters == nullptr) return nullptr;
         if (floorClusters->getClusterMap().empty()) return nullptr;
         const FloorRssClusterIndex& index = rssMap->getClusterIndex();
+        Scratch& scratch = threadScratch();
 
         // The sets in force, read once per list.
         const RssConstantParams wifi = RssConstants::getRssConstantParams(Common::RSS_WIFI);
         const RssConstantParams ble = RssConstants::getRssConstantParams(Common::RSS_BLE);
-        std::vector<ActiveRss> actives;
-        actives.reserve(activeRss.size());
+        std::vector<ActiveRss>& actives = scratch.actives;
+        actives.clear();
         for (const std::shared_ptr<RssData>& rss : activeRss) {
             if (rss == nullptr) continue;
             actives.push_back({rss->getRssMean(), rss->getRssType() == Common::RSS_BLE ? &ble : &wifi,
                                index.getRecorded(index.findTransmitter(rss->getBssid())), true});
         }
-        markRepeatedReadings(actives);
+        markRepeatedReadings(actives, scratch.runs);
 
-        // Rows of the calibrated candidates that the floor holds, in the order they are met; a candidate
-        // that the floor lacks or that is not calibrated is remembered without a row.
-        constexpr uint32_t kUnseen = UINT32_MAX;
-        constexpr uint32_t kNoRow = UINT32_MAX - 1;
         const std::shared_ptr<const std::vector<FloorRssClusterIndex::ScoredCluster>> scoredClusters =
             index.getScoredClusters(floorClusters);
+        const size_t rowCount = assignRows(index, *scoredClusters, scratch);
+        if (rowCount == 0) return nullptr;
+
+        // Padded to whole blocks, so that the column steps below run over fixed-size blocks that the
+        // compiler turns into vector instructions; the padding rows are never read.
+        const size_t padded = paddedRows(rowCount);
+        std::vector<float>& sums = scratch.sums;
+        std::vector<float>& column = scratch.column;
+        if (sums.size() < padded) {
+            sums.resize(padded);
+            column.resize(padded);
+        }
+        const uint32_t* rowOf = scratch.rowOf.data();
+        float unseenSum = 0.0f;
+        size_t rowsBefore = 0;
+        for (size_t a = 0; a < actives.size(); ++a) {
+            const ActiveRss& active = actives[a];
+            const size_t rowsAfter = scratch.rowsAfter[a];
+            const size_t width = paddedRows(rowsAfter);
+            const float unseen = term(active, nullptr);
+            std::fill(sums.begin() + static_cast<ptrdiff_t>(rowsBefore),
+                      sums.begin() + static_cast<ptrdiff_t>(rowsAfter), unseenSum);
+            fillBlocks(column.data(), width, unseen);
+            for (const Recorded& recorded : active.recorded) {
+                const uint32_t row = rowOf[recorded.cluster];
+                if (row != kNoRow) column[row] = term(active, &recorded);
+            }
+            addBlocks(sums.data(), column.data(), width);
+            unseenSum += unseen;
+            rowsBefore = rowsAfter;
+        }
+
+        // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
+        // entry does; the block never grows after the reserve, so the entries never move.
+        std::vector<LogProb>& scores = scratch.scores;
+        scores.clear();
+        for (size_t r = 0; r < rowCount; ++r) scores.push_back(finish(sums[r], scratch.denseOfRow[r]));
+        adjust(std::span<LogProb>(scores));
         const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
-        std::vector<uint32_t> rowOf(index.getClusterCount(), kUnseen);
-        std::vector<std::pair<int32_t, int32_t>> rows;  // cluster id, its floor id
+        auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
+        block->reserve(rowCount);
+        ClusterScoreMap entries(rowCount);
+        float best = Constants::LOG_PROB_NEG_INF;
+        for (size_t r = 0; r < rowCount; ++r) {
+            const uint32_t dense = scratch.denseOfRow[r];
+            const int32_t clusterId = index.getClusterId(dense);
+            FloorClusterIdProb& entry = block->emplace_back(scored[dense].floorId, clusterId, scores[r]);
+            entries.set(clusterId, std::shared_ptr<FloorClusterIdProb>(block, &entry));
+            best = std::max(best, scores[r].get());
+        }
+        return std::make_shared<ClusterProbResults>(std::move(entries), LogProb(best));
+    }
+
+  private:
+    // The working arrays of one computation, kept per thread so that a list allocates nothing but its
+    // results once the arrays have grown to the largest floor.
+    struct Scratch {
+        std::vector<ActiveRss> actives;
+        std::vector<std::pair<const Recorded*, size_t>> runs;
+        // Per dense cluster: kUnseen, its row or kNoRow.
+        std::vector<uint32_t> rowOf;
+        // Per list entry: the number of rows once its fingerprint has been met.
+        std::vector<size_t> rowsAfter;
         std::vector<uint32_t> denseOfRow;
-        rows.reserve(index.getClusterCount());
-        denseOfRow.reserve(index.getClusterCount());
-        for (const ActiveRss& active : actives) {
+        std::vector<float> sums;
+        std::vector<float> column;
+        std::vector<LogProb> scores;
+    };
+
+    static Scratch& threadScratch() {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
+    // The values of Scratch::rowOf for a cluster that no fingerprint of the list has met yet, and for one
+    // met but not scored.
+    static constexpr uint32_t kUnseen = UINT32_MAX;
+    static constexpr uint32_t kNoRow = UINT32_MAX - 1;
+
+    // Gives every calibrated candidate of the floor a row in the order the list's fingerprints meet it
+    // (Scratch::rowOf, Scratch::denseOfRow) and notes the rows met after each list entry
+    // (Scratch::rowsAfter); returns the number of rows. A cluster is met by several entries of a list, so
+    // most pairs find their cluster seen already.
+    static size_t assignRows(const FloorRssClusterIndex& index,
+                             const std::vector<FloorRssClusterIndex::ScoredCluster>& scored,
+                             Scratch& scratch) {
+        std::vector<uint32_t>& rowOf = scratch.rowOf;
+        rowOf.assign(index.getClusterCount(), kUnseen);
+        scratch.denseOfRow.clear();
+        scratch.rowsAfter.clear();
+        for (const ActiveRss& active : scratch.actives) {
             for (const Recorded& recorded : active.recorded) {
                 uint32_t& row = rowOf[recorded.cluster];
                 if (row != kUnseen) continue;
@@ -116,49 +202,19 @@ class RssCalcTerms {
                     row = kNoRow;
                     continue;
                 }
-                row = static_cast<uint32_t>(rows.size());
-                rows.emplace_back(index.getClusterId(recorded.cluster), scored[recorded.cluster].floorId);
-                denseOfRow.push_back(recorded.cluster);
+                row = static_cast<uint32_t>(scratch.denseOfRow.size());
+                scratch.denseOfRow.push_back(recorded.cluster);
             }
+            scratch.rowsAfter.push_back(scratch.denseOfRow.size());
         }
-        if (rows.empty()) return nullptr;
-
-        // Padded to whole blocks, so that the column steps below run over fixed-size blocks that the
-        // compiler turns into vector instructions; the padding rows are never read.
-        const size_t padded = (rows.size() + kBlock - 1) / kBlock * kBlock;
-        std::vector<float> sums(padded, 0.0f);
-        std::vector<float> column(padded);
-        for (const ActiveRss& active : actives) {
-            fillBlocks(column.data(), padded, term(active, nullptr));
-            for (const Recorded& recorded : active.recorded) {
-                const uint32_t row = rowOf[recorded.cluster];
-                if (row != kNoRow) column[row] = term(active, &recorded);
-            }
-            addBlocks(sums.data(), column.data(), padded);
-        }
-
-        // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
-        // entry does; the block never grows after the reserve, so the entries never move.
-        std::vector<LogProb> scores;
-        scores.reserve(rows.size());
-        for (size_t r = 0; r < rows.size(); ++r) scores.push_back(finish(sums[r], denseOfRow[r]));
-        adjust(std::span<LogProb>(scores));
-        auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
-        block->reserve(rows.size());
-        ClusterScoreMap entries(rows.size());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            FloorClusterIdProb& entry = block->emplace_back(rows[r].second, rows[r].first, scores[r]);
-            entries.set(rows[r].first, std::shared_ptr<FloorClusterIdProb>(block, &entry));
-        }
-        return std::make_shared<ClusterProbResults>(std::move(entries));
+        return scratch.denseOfRow.size();
     }
 
-  private:
     // Clears firstReading of every reading after the first of a transmitter the floor knows (the same run
     // of the index); lists are short, so a sort of their runs costs less than a hash set.
-    static void markRepeatedReadings(std::vector<ActiveRss>& actives) {
-        std::vector<std::pair<const Recorded*, size_t>> runs;
-        runs.reserve(actives.size());
+    static void markRepeatedReadings(std::vector<ActiveRss>& actives,
+                                     std::vector<std::pair<const Recorded*, size_t>>& runs) {
+        runs.clear();
         for (size_t i = 0; i < actives.size(); ++i) {
             if (!actives[i].recorded.empty()) runs.emplace_back(actives[i].recorded.data(), i);
         }
@@ -167,6 +223,9 @@ class RssCalcTerms {
             if (runs[k].first == runs[k - 1].first) actives[runs[k].second].firstReading = false;
         }
     }
+
+    // `rows` rounded up to whole blocks of fillBlocks and addBlocks.
+    static size_t paddedRows(size_t rows) { return (rows + kBlock - 1) / kBlock * kBlock; }
 
     // The rows that one vector step of fillBlocks and addBlocks covers.
     static constexpr size_t kBlock = 8;

@@ -8,6 +8,14 @@
 
 namespace VelnoraCpp {
 
+namespace {
+
+// A shifted score whose exponential is 0 in single precision: e^-110 is about 1.7e-48, far below half the
+// smallest subnormal float (about 7e-46), so it rounds to 0.
+constexpr float kNoShare = -110.0f;
+
+}  // namespace
+
 ClusterProbResults::ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs)
     : floorClusterIdProbs(floorClusterIdProbs),
       logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
@@ -22,19 +30,34 @@ ClusterProbResults::ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs)
     initDerived();
 }
 
+ClusterProbResults::ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs, LogProb maxClusterLogProb)
+    : floorClusterIdProbs(std::move(floorClusterIdProbs)),
+      logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
+      maxClusterLogProb(maxClusterLogProb) {
+    initLogSum();
+}
+
 void ClusterProbResults::initDerived() {
     float maxValue = Constants::LOG_PROB_NEG_INF;
     for (const auto& [clusterId, entry] : floorClusterIdProbs) {
         if (entry != nullptr && entry->getLogProb().get() > maxValue) maxValue = entry->getLogProb().get();
     }
     maxClusterLogProb = LogProb(maxValue);
+    initLogSum();
+}
 
+void ClusterProbResults::initLogSum() {
+    const float maxValue = maxClusterLogProb.get();
     float shiftedSum = 0.0f;
     bool any = false;
     for (const auto& [clusterId, entry] : floorClusterIdProbs) {
         if (entry == nullptr) continue;
-        shiftedSum += std::exp(entry->getLogProb().get() - maxValue);
         any = true;
+        const float shifted = entry->getLogProb().get() - maxValue;
+        // exp of anything below kNoShare is 0 in single precision, and adding 0 leaves the sum (at least
+        // +0, never -0) as it is.
+        if (shifted < kNoShare) continue;
+        shiftedSum += std::exp(shifted);
     }
     if (any) logSumExpShiftedLogProb = std::log(shiftedSum);
 }

@@ -18,6 +18,9 @@ class ClusterProbResults {
     explicit ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs);
     // The same, taking over a map that its builder no longer needs instead of copying it.
     explicit ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs);
+    // The same, for a builder that already knows the largest score of the map (-1e20 for an empty map), so
+    // that only the log-sum walks the map.
+    ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs, LogProb maxClusterLogProb);
     ClusterProbResults(const ClusterProbResults&) = default;
     ClusterProbResults& operator=(const ClusterProbResults&) = default;
     virtual ~ClusterProbResults() = default;
@@ -32,6 +35,8 @@ class ClusterProbResults {
   private:
     // Finds the maximum, then the shifted log-sum, skipping null entries.
     void initDerived();
+    // The shifted log-sum by maxClusterLogProb, skipping null entries.
+    void initLogSum();
 
     ClusterScoreMap floorClusterIdProbs;
     float logSumExpShiftedLogProb;

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
@@ -100,8 +102,8 @@ float unheardCharge(float mean, float variance) {
 // The Gaussian scores of a list as the calculator defines them, from the single terms of its readings and
 // the charges of the clusters' unheard strong transmitters: flattened towards the best score by the
 // temperature 1 + n max(0, -best / n - 1.5) of a list of n readings.
-std::map<int, float> definedGaussianScores(const std::map<int, float>& terms, const std::map<int, float>& charges,
-                                           size_t readings) {
+std::map<int, float> definedGaussianScores(const std::map<int, float>& terms,
+                                           const std::map<int, float>& charges, size_t readings) {
     std::map<int, float> scores;
     float best = Constants::LOG_PROB_NEG_INF;
     for (const auto& [id, sum] : terms) {
@@ -111,7 +113,8 @@ std::map<int, float> definedGaussianScores(const std::map<int, float>& terms, co
     const float n = static_cast<float>(readings);
     const float temperature = 1.0f + n * std::max(0.0f, -best / n - 1.5f);
     if (std::isfinite(temperature) && temperature > 1.0f) {
-        for (auto& [id, score] : scores) score = LogProb(std::min(0.0f, best + (score - best) / temperature)).get();
+        for (auto& [id, score] : scores)
+            score = LogProb(std::min(0.0f, best + (score - best) / temperature)).get();
     }
     return scores;
 }
@@ -163,17 +166,141 @@ TEST(WirelessRssCalcPerFloorTest, WholeListScoresEqualTheirSingleTermsAddedInLis
         }
         // Strong transmitters: "a" and "b" in cluster 1, "c" in cluster 4 ("a" in cluster 2 is at -80 dBm).
         const auto heard = [&](const std::string& bssid) {
-            return std::any_of(c.list.begin(), c.list.end(), [&](const auto& rss) { return rss->getBssid() == bssid; });
+            return std::any_of(c.list.begin(), c.list.end(),
+                               [&](const auto& rss) { return rss->getBssid() == bssid; });
         };
-        const std::map<int, float> charges = {
-            {1, (heard("a") ? 0.0f : unheardCharge(-50.0f, 4.0f)) + (heard("b") ? 0.0f : unheardCharge(-60.0f, 20.0f))},
-            {2, 0.0f},
-            {4, heard("c") ? 0.0f : unheardCharge(-40.0f, 4.0f)}};
+        const std::map<int, float> charges = {{1, (heard("a") ? 0.0f : unheardCharge(-50.0f, 4.0f)) +
+                                                      (heard("b") ? 0.0f : unheardCharge(-60.0f, 20.0f))},
+                                              {2, 0.0f},
+                                              {4, heard("c") ? 0.0f : unheardCharge(-40.0f, 4.0f)}};
         for (const auto& [id, expected] : definedGaussianScores(terms, charges, c.list.size())) {
             SCOPED_TRACE(id);
             EXPECT_NEAR(scoreOf(gcResults, id), expected, 1e-5f * std::max(1.0f, std::abs(expected)));
         }
     }
+}
+
+// The score of each cluster as its single terms added one by one in list order, in single precision.
+std::map<int, float> listOrderSums(const WirelessRssCalcPerFloor_GC& gc, const SmallFloor& floor,
+                                   const std::vector<std::shared_ptr<RssData>>& list,
+                                   const std::vector<int>& ids) {
+    const auto rssMap = floor.rssMap();
+    const auto clusters = floor.clusters();
+    std::map<int, float> sums;
+    for (const int id : ids) {
+        float sum = 0.0f;
+        for (const auto& rss : list)
+            sum += gc.getLogProb(rssMap, clusters->getClusterMap().get(id), rss).get();
+        sums[id] = sum;
+    }
+    return sums;
+}
+
+TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfClustersMetLateInTheListAreTheirTermsInListOrderToTheBit) {
+    // Weak fingerprints only (no charges) and a list that fits (no temperature): each score is exactly its
+    // terms added in list order, also for the clusters that the list meets first at its second, third or
+    // last entry, whose sums begin with the terms of the earlier entries that they never saw. Cluster 5
+    // fits far worse than the best and cluster 6 has probability 0, and the log-sum is the plain sum of
+    // the shifted exponentials in the map's walk order.
+    SmallFloor floor;
+    for (int id = 1; id <= 6; ++id) floor.cluster(id, true);
+    floor.fingerprint("a", 1, -84.5f, 12.0f)
+        .fingerprint("b", 1, -86.25f, 14.0f)
+        .fingerprint("c", 1, -83.0f, 9.0f);
+    floor.fingerprint("b", 2, -85.75f, 11.0f).fingerprint("d", 2, -87.5f, 20.0f);
+    floor.fingerprint("c", 3, -88.0f, 17.5f).fingerprint("d", 3, -84.0f, 13.0f);
+    floor.fingerprint("d", 4, -82.5f, 10.5f).fingerprint("b", 4, -81.0f, 16.0f);
+    floor.fingerprint("c", 5, -170.0f, 10.0f);
+    floor.fingerprint("d", 6, kNaN, 10.0f);
+    const std::vector<std::shared_ptr<RssData>> list = {
+        wifi("a", -84.0f), wifi("b", -86.0f), wifi("zz", -90.0f), wifi("c", -83.5f), wifi("d", -85.0f)};
+    WirelessRssCalcPerFloor_GC gc;
+    const auto results = gc.findClusterProbs(floor.rssMap(), list, floor.clusters());
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->getFloorClusterIdProbs().size(), 6u);
+    float best = Constants::LOG_PROB_NEG_INF;
+    for (const auto& [id, expected] : listOrderSums(gc, floor, list, {1, 2, 3, 4, 5, 6})) {
+        SCOPED_TRACE(id);
+        const float bounded = LogProb(expected).get();
+        EXPECT_EQ(scoreOf(results, id), bounded);
+        best = std::max(best, bounded);
+    }
+    EXPECT_LT(scoreOf(results, 5), best - 110.0f) << "an exponential that is 0 in single precision";
+    EXPECT_EQ(scoreOf(results, 6), Constants::LOG_PROB_NEG_INF);
+    EXPECT_EQ(results->getMaxClusterLogProb().get(), best);
+    float shifted = 0.0f;
+    for (const auto& [id, entry] : results->getFloorClusterIdProbs())
+        shifted += std::exp(entry->getLogProb().get() - best);
+    EXPECT_EQ(results->getLogSumExpShiftedLogProb(), std::log(shifted));
+}
+
+TEST(WirelessRssCalcPerFloorTest, ScoresDependNeitherOnEarlierListsNorOnOtherThreadsScoring) {
+    // The calculators keep their working arrays per thread from list to list: a larger floor scored
+    // before a smaller one, or the other way round, and other threads scoring at the same time change no
+    // score, no walk order and no derived number.
+    SmallFloor small = threeClusters();
+    SmallFloor large;
+    for (int id = 1; id <= 60; ++id) {
+        large.cluster(id, id % 7 != 0);
+        for (int t = 0; t < 6; ++t) {
+            const int transmitter = (id + 3 * t) % 17;
+            large.fingerprint("t" + std::to_string(transmitter), id,
+                              -60.0f - static_cast<float>((id * 7 + t * 13) % 35),
+                              5.0f + static_cast<float>((id + t) % 9));
+        }
+    }
+    struct Job {
+        const SmallFloor* floor;
+        std::vector<std::shared_ptr<RssData>> list;
+    };
+    std::vector<Job> jobs;
+    for (int k = 0; k < 6; ++k) {
+        std::vector<std::shared_ptr<RssData>> list;
+        for (int t = k; t < k + 9; ++t)
+            list.push_back(wifi("t" + std::to_string(t % 17), -62.0f - static_cast<float>(3 * t % 29)));
+        jobs.push_back({&large, list});
+        jobs.push_back(
+            {&small, {wifi("b", -70.0f - static_cast<float>(k)), wifi("a", -58.0f + static_cast<float>(k))}});
+    }
+    const auto rssMaps = std::map<const SmallFloor*, std::shared_ptr<FloorRssClusterMap>>{
+        {&small, small.rssMap()}, {&large, large.rssMap()}};
+    const auto clusterMaps = std::map<const SmallFloor*, std::shared_ptr<FloorClusters>>{
+        {&small, small.clusters()}, {&large, large.clusters()}};
+    using Outcome = std::vector<std::pair<int32_t, float>>;
+    const auto run = [&](const Job& job, bool nearest) {
+        WirelessRssCalcPerFloor_GC gc;
+        WirelessRssCalcPerFloor_WNN wnn;
+        IWirelessRssCalcPerFloor& calc = nearest ? static_cast<IWirelessRssCalcPerFloor&>(wnn) : gc;
+        const auto results =
+            calc.findClusterProbs(rssMaps.at(job.floor), job.list, clusterMaps.at(job.floor));
+        Outcome outcome;
+        if (results == nullptr) return outcome;
+        for (const auto& [id, entry] : results->getFloorClusterIdProbs())
+            outcome.emplace_back(id, entry->getLogProb().get());
+        outcome.emplace_back(-1, results->getMaxClusterLogProb().get());
+        outcome.emplace_back(-2, results->getLogSumExpShiftedLogProb());
+        return outcome;
+    };
+    // Each job alone on a thread of its own, with fresh working arrays.
+    std::vector<Outcome> alone(2 * jobs.size());
+    for (size_t j = 0; j < alone.size(); ++j) {
+        std::thread([&, j] { alone[j] = run(jobs[j / 2], j % 2 == 1); }).join();
+        ASSERT_FALSE(alone[j].empty());
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (size_t j = 0; j < alone.size(); ++j) {
+                    const size_t k = (j * 5 + t + static_cast<size_t>(round)) % alone.size();
+                    if (run(jobs[k / 2], k % 2 == 1) != alone[k]) ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(WirelessRssCalcPerFloorTest, ScoreEntriesAreSeparateObjectsThatOutliveTheirResults) {
@@ -201,7 +328,9 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresChargeTheStrongWifiTransmittersT
     // Cluster 1 records "a", a strong "x", a weak "w" and a strong BLE beacon; cluster 2 only "a".
     SmallFloor floor;
     floor.cluster(1, true).cluster(2, true);
-    floor.fingerprint("a", 1, -60.0f, 10.0f).fingerprint("x", 1, -55.0f, 10.0f).fingerprint("w", 1, -85.0f, 10.0f);
+    floor.fingerprint("a", 1, -60.0f, 10.0f)
+        .fingerprint("x", 1, -55.0f, 10.0f)
+        .fingerprint("w", 1, -85.0f, 10.0f);
     floor.fingerprint("beacon", 1, -50.0f, 10.0f, PositioningProto::RSS_TYPE_BLE);
     floor.fingerprint("a", 2, -60.0f, 10.0f);
     const auto rssMap = floor.rssMap();
@@ -215,10 +344,17 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresChargeTheStrongWifiTransmittersT
         float cluster2;
     } cases[] = {
         {"the unheard strong \"x\" costs cluster 1 its charge; the weak \"w\" and the beacon cost nothing",
-         {wifi("a", -60.0f)}, unheardCharge(-55.0f, 10.0f), 0.0f},
-        {"a heard strong transmitter costs nothing", {wifi("a", -60.0f), wifi("x", -55.0f)}, 0.0f, xNeverSeen},
+         {wifi("a", -60.0f)},
+         unheardCharge(-55.0f, 10.0f),
+         0.0f},
+        {"a heard strong transmitter costs nothing",
+         {wifi("a", -60.0f), wifi("x", -55.0f)},
+         0.0f,
+         xNeverSeen},
         {"a transmitter listed twice is heard, and each reading counts in a cluster that never saw it",
-         {wifi("a", -60.0f), wifi("x", -55.0f), wifi("x", -55.0f)}, 0.0f, 2.0f * xNeverSeen},
+         {wifi("a", -60.0f), wifi("x", -55.0f), wifi("x", -55.0f)},
+         0.0f,
+         2.0f * xNeverSeen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,7 +389,8 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfAListUnlikeEveryFingerprintAre
     EXPECT_FLOAT_EQ(scoreOf(unlike, 1), best + (-0.5f * 1600.0f / 30.0f - best) / temperature);
     EXPECT_FLOAT_EQ(unlike->getMaxClusterLogProb().get(), best);
     const float share = std::exp(scoreOf(unlike, 1) - best);
-    EXPECT_NEAR(unlike->getLogSumExpShiftedLogProb(), std::log1p(share), 1e-6f) << "derived from the tempered scores";
+    EXPECT_NEAR(unlike->getLogSumExpShiftedLogProb(), std::log1p(share), 1e-6f)
+        << "derived from the tempered scores";
 }
 
 TEST(WirelessRssCalcPerFloorTest, NearestNeighbourScoresAreMinusLogOfOnePlusTheSquaredDistance) {
