@@ -68,17 +68,17 @@ class RssCalcTerms {
     // the cluster's dense index in the floor's scoring index; `adjust` may then change the finished scores
     // of all rows together (a std::span<LogProb> in row order) before the entries are built.
     //
-    // Each entry's fingerprint is walked through the floor's scoring index. A first pass gives every
-    // calibrated candidate a row in the order the list's fingerprints meet it (the index keeps which of its
-    // clusters the floor's cluster map holds calibrated, and their floor ids). A second pass takes the list
-    // entries in order: the entry's term for a cluster that never saw it goes into every row met so far,
-    // its recorded terms overwrite their rows, and the column is added into the rows' sums. A row met first
-    // at a later entry starts from the sum of the earlier entries' unseen terms, added in the same order as
-    // the rows met before it add them, so that the columns cover only the rows met so far. So every row's
-    // sum sees its terms in list order, a list costs one array step per recorded (transmitter, cluster)
-    // pair, and the additions run over contiguous arrays. The working arrays are kept per thread from list
-    // to list. The result entries are built in one allocation that they share, and their map's table in an
-    // arena of its own.
+    // Each entry's fingerprint is walked through the floor's scoring index, in one pass that takes the
+    // list entries in order: the entry's term for a cluster that never saw it goes into every row met so
+    // far, its recorded terms overwrite their rows, and the column is added into the rows' sums. A
+    // calibrated candidate gets its row when a fingerprint first meets it (the index keeps which of its
+    // clusters the floor's cluster map holds calibrated, and their floor ids), and its sum starts from the
+    // earlier entries' unseen terms, added in the same order as the rows met before it add them. So every
+    // row's sum sees its terms in list order, a list costs one array step per recorded (transmitter,
+    // cluster) pair, and the additions run over contiguous arrays. The terms are asked for in the same
+    // order as by a first pass that gives every row before any term. The working arrays are kept per
+    // thread from list to list. The result entries are built in one allocation that they share, and their
+    // map's table in an arena of its own.
     template <typename Term, typename Finish, typename Adjust = void (*)(std::span<LogProb>)>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
@@ -104,37 +104,48 @@ class RssCalcTerms {
 
         const std::shared_ptr<const std::vector<FloorRssClusterIndex::ScoredCluster>> scoredClusters =
             index.getScoredClusters(floorClusters);
-        const size_t rowCount = assignRows(index, *scoredClusters, scratch);
-        if (rowCount == 0) return nullptr;
+        const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
+        if (!anyScored(actives, scored)) return nullptr;
 
-        // Padded to whole blocks, so that the column steps below run over fixed-size blocks that the
-        // compiler turns into vector instructions; the padding rows are never read.
-        const size_t padded = paddedRows(rowCount);
+        // Rows are given in the order the list's fingerprints meet their clusters; the columns cover the rows
+        // met before the entry and as many as its fingerprint can add, padded to whole blocks so that the
+        // column steps below run over fixed-size blocks that the compiler turns into vector instructions
+        // (the padding rows are never read).
+        const size_t capacity = paddedRows(index.getClusterCount());
         std::vector<float>& sums = scratch.sums;
         std::vector<float>& column = scratch.column;
-        if (sums.size() < padded) {
-            sums.resize(padded);
-            column.resize(padded);
+        if (sums.size() < capacity) {
+            sums.resize(capacity);
+            column.resize(capacity);
         }
-        const uint32_t* rowOf = scratch.rowOf.data();
+        std::vector<uint32_t>& rowOf = scratch.rowOf;
+        rowOf.assign(index.getClusterCount(), kUnseen);
+        std::vector<uint32_t>& denseOfRow = scratch.denseOfRow;
+        denseOfRow.clear();
+        denseOfRow.reserve(index.getClusterCount());
         float unseenSum = 0.0f;
-        size_t rowsBefore = 0;
-        for (size_t a = 0; a < actives.size(); ++a) {
-            const ActiveRss& active = actives[a];
-            const size_t rowsAfter = scratch.rowsAfter[a];
-            const size_t width = paddedRows(rowsAfter);
+        for (const ActiveRss& active : actives) {
             const float unseen = term(active, nullptr);
-            std::fill(sums.begin() + static_cast<ptrdiff_t>(rowsBefore),
-                      sums.begin() + static_cast<ptrdiff_t>(rowsAfter), unseenSum);
-            fillBlocks(column.data(), width, unseen);
+            fillBlocks(column.data(),
+                       std::min(capacity, paddedRows(denseOfRow.size() + active.recorded.size())), unseen);
             for (const Recorded& recorded : active.recorded) {
-                const uint32_t row = rowOf[recorded.cluster];
+                uint32_t row = rowOf[recorded.cluster];
+                if (row == kUnseen) {
+                    if (scored[recorded.cluster].scored) {
+                        row = static_cast<uint32_t>(denseOfRow.size());
+                        denseOfRow.push_back(recorded.cluster);
+                        sums[row] = unseenSum;
+                    } else {
+                        row = kNoRow;
+                    }
+                    rowOf[recorded.cluster] = row;
+                }
                 if (row != kNoRow) column[row] = term(active, &recorded);
             }
-            addBlocks(sums.data(), column.data(), width);
+            addBlocks(sums.data(), column.data(), paddedRows(denseOfRow.size()));
             unseenSum += unseen;
-            rowsBefore = rowsAfter;
         }
+        const size_t rowCount = denseOfRow.size();
 
         // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
         // entry does; the block never grows after the reserve, so the entries never move.
@@ -142,7 +153,6 @@ class RssCalcTerms {
         scores.clear();
         for (size_t r = 0; r < rowCount; ++r) scores.push_back(finish(sums[r], scratch.denseOfRow[r]));
         adjust(std::span<LogProb>(scores));
-        const std::vector<FloorRssClusterIndex::ScoredCluster>& scored = *scoredClusters;
         auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
         block->reserve(rowCount);
         ClusterScoreMap entries(rowCount);
@@ -165,8 +175,6 @@ class RssCalcTerms {
         std::vector<std::pair<const Recorded*, size_t>> runs;
         // Per dense cluster: kUnseen, its row or kNoRow.
         std::vector<uint32_t> rowOf;
-        // Per list entry: the number of rows once its fingerprint has been met.
-        std::vector<size_t> rowsAfter;
         std::vector<uint32_t> denseOfRow;
         std::vector<float> sums;
         std::vector<float> column;
@@ -183,31 +191,15 @@ class RssCalcTerms {
     static constexpr uint32_t kUnseen = UINT32_MAX;
     static constexpr uint32_t kNoRow = UINT32_MAX - 1;
 
-    // Gives every calibrated candidate of the floor a row in the order the list's fingerprints meet it
-    // (Scratch::rowOf, Scratch::denseOfRow) and notes the rows met after each list entry
-    // (Scratch::rowsAfter); returns the number of rows. A cluster is met by several entries of a list, so
-    // most pairs find their cluster seen already.
-    static size_t assignRows(const FloorRssClusterIndex& index,
-                             const std::vector<FloorRssClusterIndex::ScoredCluster>& scored,
-                             Scratch& scratch) {
-        std::vector<uint32_t>& rowOf = scratch.rowOf;
-        rowOf.assign(index.getClusterCount(), kUnseen);
-        scratch.denseOfRow.clear();
-        scratch.rowsAfter.clear();
-        for (const ActiveRss& active : scratch.actives) {
+    // Whether a fingerprint of the list was recorded in a scored cluster; usually the first pair says so.
+    static bool anyScored(const std::vector<ActiveRss>& actives,
+                          const std::vector<FloorRssClusterIndex::ScoredCluster>& scored) {
+        for (const ActiveRss& active : actives) {
             for (const Recorded& recorded : active.recorded) {
-                uint32_t& row = rowOf[recorded.cluster];
-                if (row != kUnseen) continue;
-                if (!scored[recorded.cluster].scored) {
-                    row = kNoRow;
-                    continue;
-                }
-                row = static_cast<uint32_t>(scratch.denseOfRow.size());
-                scratch.denseOfRow.push_back(recorded.cluster);
+                if (scored[recorded.cluster].scored) return true;
             }
-            scratch.rowsAfter.push_back(scratch.denseOfRow.size());
         }
-        return scratch.denseOfRow.size();
+        return false;
     }
 
     // Clears firstReading of every reading after the first of a transmitter the floor knows (the same run
