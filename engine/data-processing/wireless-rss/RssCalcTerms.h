@@ -118,34 +118,37 @@ class RssCalcTerms {
             sums.resize(capacity);
             column.resize(capacity);
         }
-        std::vector<uint32_t>& rowOf = scratch.rowOf;
-        rowOf.assign(index.getClusterCount(), kUnseen);
-        std::vector<uint32_t>& denseOfRow = scratch.denseOfRow;
-        denseOfRow.clear();
-        denseOfRow.reserve(index.getClusterCount());
+        scratch.rowOf.assign(index.getClusterCount(), kUnseen);
+        scratch.denseOfRow.resize(index.getClusterCount());
+        // Plain pointers, so that the compiler keeps them in registers across the stores of the loop.
+        uint32_t* const rowOf = scratch.rowOf.data();
+        uint32_t* const denseOfRow = scratch.denseOfRow.data();
+        float* const sumsOfRows = sums.data();
+        float* const columnOfRows = column.data();
+        const FloorRssClusterIndex::ScoredCluster* const scoredOf = scored.data();
+        uint32_t rows = 0;
         float unseenSum = 0.0f;
         for (const ActiveRss& active : actives) {
             const float unseen = term(active, nullptr);
-            fillBlocks(column.data(),
-                       std::min(capacity, paddedRows(denseOfRow.size() + active.recorded.size())), unseen);
+            fillBlocks(columnOfRows, std::min(capacity, paddedRows(rows + active.recorded.size())), unseen);
             for (const Recorded& recorded : active.recorded) {
                 uint32_t row = rowOf[recorded.cluster];
                 if (row == kUnseen) {
-                    if (scored[recorded.cluster].scored) {
-                        row = static_cast<uint32_t>(denseOfRow.size());
-                        denseOfRow.push_back(recorded.cluster);
-                        sums[row] = unseenSum;
+                    if (scoredOf[recorded.cluster].scored) {
+                        row = rows++;
+                        denseOfRow[row] = recorded.cluster;
+                        sumsOfRows[row] = unseenSum;
                     } else {
                         row = kNoRow;
                     }
                     rowOf[recorded.cluster] = row;
                 }
-                if (row != kNoRow) column[row] = term(active, &recorded);
+                if (row != kNoRow) columnOfRows[row] = term(active, &recorded);
             }
-            addBlocks(sums.data(), column.data(), paddedRows(denseOfRow.size()));
+            addBlocks(sumsOfRows, columnOfRows, paddedRows(rows));
             unseenSum += unseen;
         }
-        const size_t rowCount = denseOfRow.size();
+        const size_t rowCount = rows;
 
         // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
         // entry does; the block never grows after the reserve, so the entries never move.

@@ -48,14 +48,21 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         const Common::RssType type = (*first)->getRssType();
         const RssConstantParams params = RssConstants::getRssConstantParams(type);
         const FloorRssClusterIndex& index = rssMap->getClusterIndex();
-        const std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> strong = index.getStrongTransmitters(
-            type, kStrongAboveRss, params.missing_ap_rss_mean, params.min_rss_var);
+        const std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> strong =
+            index.getStrongTransmitters(type, kStrongAboveRss, params.missing_ap_rss_mean,
+                                        params.min_rss_var);
         // The strong transmitters of each cluster that the list holds (each once, however often it is
         // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
-        std::vector<uint32_t> heardCounts(index.getClusterCount(), 0);
-        std::vector<float> heardSquares(index.getClusterCount(), 0.0f);
-        const auto heard = static_cast<size_t>(
-            std::count_if(activeRss.begin(), activeRss.end(), [](const auto& rss) { return rss != nullptr; }));
+        // Kept per thread from list to list, as plain pointers so that the compiler keeps them in registers.
+        thread_local std::vector<uint32_t> heardCountsOf;
+        thread_local std::vector<float> heardSquaresOf;
+        heardCountsOf.assign(index.getClusterCount(), 0);
+        heardSquaresOf.assign(index.getClusterCount(), 0.0f);
+        uint32_t* const heardCounts = heardCountsOf.data();
+        float* const heardSquares = heardSquaresOf.data();
+        const float varianceScale = variance_scale;
+        const auto heard = static_cast<size_t>(std::count_if(activeRss.begin(), activeRss.end(),
+                                                             [](const auto& rss) { return rss != nullptr; }));
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
             [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
@@ -67,7 +74,7 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                 // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
                 // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
                 // end equals adding every term through LogProb.
-                return LogProb::verify(gcTerm(active, recorded, variance_scale));
+                return LogProb::verify(gcTerm(active, recorded, varianceScale));
             },
             [&](float sum, uint32_t cluster) {
                 const float unheard = heardCounts[cluster] == strong->counts[cluster]
