@@ -11,7 +11,14 @@
 // variance of each list transmitter (the assumed values where a cluster never saw it), computing the
 // same sums, plus each candidate's charge for its strong transmitters that the list lacks (laid out once
 // per floor, as the calculator's index holds them), then flattening the sums towards the best by the
-// list's temperature, as the calculator does.
+// list's temperature, as the calculator does. That reference is laid out for this one list before timing,
+// so it leaves out what a scorer does for every new list: find the list's transmitters and their
+// candidates, read their recorded values and charge the unheard strong transmitters.
+// RefFlatIndex does that part too, with the least work: from a per-floor flat index laid out once
+// whatever the list (per transmitter its recorded clusters with their values and strong charge, per
+// cluster its total strong charge), it looks each list transmitter up, numbers the candidates as met,
+// starts each from the list's assumed-value terms and replaces them by the recorded ones, pair by pair.
+// Both references are checked against ours before timing.
 //
 // LogPenalty: RssFloorPosition::getLogPenalty for 10,000 random points of floor 0 of the large synthetic
 // venue (400 clusters of 10 m x 8 m, cached in the map-data manager), against a boost::geometry rtree of
@@ -20,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -91,9 +99,28 @@ struct ScoringBuilding {
     std::vector<std::vector<int32_t>> candidates;
     std::vector<std::vector<float>> means;
     std::vector<std::vector<float>> variances;
-    // Per floor and candidate: the sum of (mean + 100)² / max(variance, 10) of its unheard strong transmitters.
+    // Per floor and candidate: the sum of (mean + 100)² / max(variance, 10) of its unheard strong
+    // transmitters.
     std::vector<std::vector<float>> unheard;
     std::vector<float> observed;
+
+    // What the per-list reference keeps of each floor, laid out once and whatever the list (as the
+    // calculator's index is): per transmitter its recorded clusters with their mean, variance and charge as
+    // an unheard strong transmitter (0 for a weak one); per cluster its id and the total charge of its
+    // strong transmitters.
+    struct Recorded {
+        uint32_t cluster;
+        float mean;
+        float variance;
+        float strongCharge;
+    };
+    struct FlatIndex {
+        std::unordered_map<std::string, uint32_t> transmitterOf;
+        std::vector<std::vector<Recorded>> recorded;
+        std::vector<int32_t> clusterIds;
+        std::vector<float> strongTotals;
+    };
+    std::vector<FlatIndex> indexes;
 
     ScoringBuilding() {
         std::vector<Ap> aps;
@@ -180,8 +207,9 @@ struct ScoringBuilding {
         }
         std::vector<float> u(ids.size(), 0.0f);
         for (const auto& [bssid, map] : rssMaps[floor]->getRssClusterMap()) {
-            const bool listed = std::any_of(list.begin(), list.end(),
-                                            [&](const std::shared_ptr<RssData>& rss) { return rss->getBssid() == bssid; });
+            const bool listed =
+                std::any_of(list.begin(), list.end(),
+                            [&](const std::shared_ptr<RssData>& rss) { return rss->getBssid() == bssid; });
             if (listed || map == nullptr) continue;
             for (size_t c = 0; c < ids.size(); ++c) {
                 const auto recorded = map->getRssClusters().get(ids[c]);
@@ -194,12 +222,53 @@ struct ScoringBuilding {
         means.push_back(std::move(m));
         variances.push_back(std::move(v));
         unheard.push_back(std::move(u));
+        indexes.push_back(flatIndex(floor));
+    }
+
+    FlatIndex flatIndex(int floor) const {
+        const RssConstantParams& wifi = RssConstants::WIFI;
+        FlatIndex index;
+        std::unordered_map<int32_t, uint32_t> denseOf;
+        for (const auto& [bssid, map] : rssMaps[floor]->getRssClusterMap()) {
+            if (map == nullptr) continue;
+            const auto transmitter = static_cast<uint32_t>(index.recorded.size());
+            index.transmitterOf.emplace(bssid, transmitter);
+            std::vector<Recorded>& recorded = index.recorded.emplace_back();
+            for (const auto& [id, cluster] : map->getRssClusters()) {
+                if (cluster == nullptr) continue;
+                const auto [dense, added] =
+                    denseOf.emplace(id, static_cast<uint32_t>(index.clusterIds.size()));
+                if (added) {
+                    index.clusterIds.push_back(id);
+                    index.strongTotals.push_back(0.0f);
+                }
+                float charge = 0.0f;
+                if (cluster->getRssMean() > kStrongAboveRss) {
+                    const float above = cluster->getRssMean() - wifi.missing_ap_rss_mean;
+                    charge = above * above / std::max(cluster->getRssVar(), wifi.min_rss_var);
+                }
+                recorded.push_back({dense->second, cluster->getRssMean(), cluster->getRssVar(), charge});
+                index.strongTotals[dense->second] += charge;
+            }
+        }
+        return index;
     }
 };
 
 const ScoringBuilding& scoringBuilding() {
     static const ScoringBuilding building;
     return building;
+}
+
+// The sums flattened towards the best by the list's temperature, as the calculator does.
+void flattenTowardsBest(std::vector<float>& sums) {
+    const float best = *std::max_element(sums.begin(), sums.end());
+    const float n = static_cast<float>(kListSize);
+    const float temperature =
+        1.0f + kTemperaturePerMisfit * n * std::max(0.0f, -best / n - kFairTermPerTransmitter);
+    if (temperature > 1.0f) {
+        for (float& sum : sums) sum = best + (sum - best) / temperature;
+    }
 }
 
 // The flat-array sums of one floor, by the reference's candidate order.
@@ -216,11 +285,71 @@ std::vector<float> referenceSums(const ScoringBuilding& b, int floor) {
         }
         sums[c] = sum - 0.5f * kUnheardWeight * b.unheard[floor][c] / kVarianceScale;
     }
-    const float best = *std::max_element(sums.begin(), sums.end());
-    const float n = static_cast<float>(kListSize);
-    const float temperature = 1.0f + kTemperaturePerMisfit * n * std::max(0.0f, -best / n - kFairTermPerTransmitter);
-    if (temperature > 1.0f) {
-        for (float& sum : sums) sum = best + (sum - best) / temperature;
+    flattenTowardsBest(sums);
+    return sums;
+}
+
+// The per-list reference's working arrays, kept from list to list.
+struct IndexedScratch {
+    std::vector<uint32_t> rowOf;
+    std::vector<uint32_t> rows;
+    std::vector<float> sums;
+    std::vector<float> heardCharges;
+};
+
+// The sums of one floor for the list as a scorer meets a list it has not seen, with the least work: each
+// list transmitter looked up in the floor's flat index; the candidates (the clusters that recorded one of
+// them) numbered in the order met, each starting from the sum of the assumed-value terms of every list
+// transmitter; then each recorded (transmitter, cluster) pair replaces its assumed-value term by its own
+// and adds its strong charge to the heard ones. The charge of the unheard strong transmitters and the
+// flattening are those of referenceSums. `ids` gets the candidates' cluster ids in the order of the sums.
+std::vector<float> indexedReferenceSums(const ScoringBuilding& b, int floor, IndexedScratch& scratch,
+                                        std::vector<int32_t>* ids = nullptr) {
+    const RssConstantParams& wifi = RssConstants::WIFI;
+    const ScoringBuilding::FlatIndex& index = b.indexes[floor];
+    const auto term = [&](float observed, float mean, float variance) {
+        const float d = observed - mean;
+        return -0.5f * d * d / (kVarianceScale * std::max(variance, wifi.min_rss_var));
+    };
+    constexpr uint32_t kUnseen = UINT32_MAX;
+    scratch.rowOf.assign(index.clusterIds.size(), kUnseen);
+    scratch.rows.clear();
+    scratch.sums.clear();
+    scratch.heardCharges.clear();
+    float unseenTotal = 0.0f;
+    std::array<const std::vector<ScoringBuilding::Recorded>*, kListSize> listed{};
+    std::array<float, kListSize> unseen{};
+    for (size_t a = 0; a < kListSize; ++a) {
+        unseen[a] = term(b.observed[a], wifi.missing_ap_rss_mean, wifi.missing_ap_rss_var);
+        unseenTotal += unseen[a];
+        const auto found = index.transmitterOf.find(b.list[a]->getBssid());
+        if (found != index.transmitterOf.end()) listed[a] = &index.recorded[found->second];
+    }
+    for (size_t a = 0; a < kListSize; ++a) {
+        if (listed[a] == nullptr) continue;
+        for (const ScoringBuilding::Recorded& r : *listed[a]) {
+            uint32_t row = scratch.rowOf[r.cluster];
+            if (row == kUnseen) {
+                row = scratch.rowOf[r.cluster] = static_cast<uint32_t>(scratch.rows.size());
+                scratch.rows.push_back(r.cluster);
+                scratch.sums.push_back(unseenTotal);
+                scratch.heardCharges.push_back(0.0f);
+            }
+            scratch.sums[row] += term(b.observed[a], r.mean, r.variance) - unseen[a];
+            scratch.heardCharges[row] += r.strongCharge;
+        }
+    }
+    const size_t rows = scratch.rows.size();
+    std::vector<float> sums(rows);
+    for (size_t c = 0; c < rows; ++c) {
+        const float unheardCharge =
+            std::max(0.0f, index.strongTotals[scratch.rows[c]] - scratch.heardCharges[c]);
+        sums[c] = scratch.sums[c] - 0.5f * kUnheardWeight * unheardCharge / kVarianceScale;
+    }
+    flattenTowardsBest(sums);
+    if (ids != nullptr) {
+        ids->clear();
+        for (const uint32_t cluster : scratch.rows) ids->push_back(index.clusterIds[cluster]);
     }
     return sums;
 }
@@ -236,12 +365,23 @@ void RssScoring_Ours(benchmark::State& state) {
             state.SkipWithError("the calculator scored other clusters than the reference");
             return;
         }
-        for (size_t c = 0; c < sums.size(); ++c) {
-            const auto entry = results->getFloorClusterIdProbs().get(b.candidates[floor][c]);
-            if (entry == nullptr ||
-                std::abs(entry->getLogProb().get() - sums[c]) > 1e-3f * (1.0f - sums[c])) {
-                state.SkipWithError("the calculator's sums differ from the reference's");
-                return;
+        IndexedScratch scratch;
+        std::vector<int32_t> indexedIds;
+        const std::vector<float> indexedSums = indexedReferenceSums(b, floor, scratch, &indexedIds);
+        if (indexedSums.size() != sums.size()) {
+            state.SkipWithError("the per-list reference scored other clusters than the calculator");
+            return;
+        }
+        for (const auto& [ids, values] :
+             {std::pair{&b.candidates[floor], &sums}, {&indexedIds, &indexedSums}}) {
+            for (size_t c = 0; c < values->size(); ++c) {
+                const float expected = (*values)[c];
+                const auto entry = results->getFloorClusterIdProbs().get((*ids)[c]);
+                if (entry == nullptr ||
+                    std::abs(entry->getLogProb().get() - expected) > 1e-3f * (1.0f - expected)) {
+                    state.SkipWithError("the calculator's sums differ from a reference's");
+                    return;
+                }
             }
         }
     }
@@ -268,6 +408,18 @@ void RssScoring_RefFlatArray(benchmark::State& state) {
     }
 }
 BENCHMARK(RssScoring_RefFlatArray)->Unit(benchmark::kMicrosecond);
+
+void RssScoring_RefFlatIndex(benchmark::State& state) {
+    const ScoringBuilding& b = scoringBuilding();
+    IndexedScratch scratch;
+    for (auto _ : state) {
+        for (int floor = 0; floor < kFloors; ++floor) {
+            const std::vector<float> sums = indexedReferenceSums(b, floor, scratch);
+            benchmark::DoNotOptimize(sums.data());
+        }
+    }
+}
+BENCHMARK(RssScoring_RefFlatIndex)->Unit(benchmark::kMicrosecond);
 
 // ---- The penalty venue
 
