@@ -3,7 +3,9 @@
 // Resample: PFResampleLowVarLogProbSpace on ParticleMaxProb particles that carry a full 30-point path
 // history and three probability types (normalisation, the wheel, copies with their histories) against a
 // textbook systematic resampler over plain arrays: std::vector<double> weights and POD particles.
-// ResampleNoHistory is the same with empty histories, which shows what the history copies cost.
+// ResampleNoHistory is the same with empty histories, which shows what the history copies cost. Both run
+// with the engine's log as a host application's SDK sets it by default: the resampler's verbose lines
+// (the normalisation constants, the probability sum) are off; its debug line of the time taken is written.
 //
 // MagUpdate: the magnetic matching of every particle of a set (PFUpdateFunctions::collectMagneticScores:
 // each particle scored on the updater's pool of Current::getNumThreads(4) workers, then entered into the
@@ -93,6 +95,7 @@ std::vector<std::shared_ptr<MagneticData>> walkSteps() {
 // ---- Resampling ----
 
 void resampleOurs(benchmark::State& state, int32_t historyLength) {
+    const Velnora::bench::HostLog hostLog;
     RandomSeed::fixForTesting(11);
     Current::device_type = 2;
     const auto target = static_cast<int32_t>(state.range(0));
