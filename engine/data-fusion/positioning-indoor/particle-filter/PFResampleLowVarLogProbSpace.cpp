@@ -112,6 +112,84 @@ std::optional<float> normalizingConstantOf(ParticleProbType type, const std::vec
 // the allocation's header, with room to spare.
 constexpr std::size_t kCopyOverhead = 64;
 
+// The low-variance wheel over `probabilities` (summing to more than 0), `sources.size()` pointers `step`
+// apart from `offset`: the particle index (through `indices`) of every copy into `sources`, and whether
+// the copy keeps its source's id (the first copy of a source whose id is not yet in use, marked in
+// `idInUse` as it goes) into `ownId`. Returns the number of copies that need a new id. Apart from the
+// resampling's other work, so that the running sum stays in a register.
+[[gnu::noinline]] uint32_t spinWheel(const std::vector<float>& probabilities,
+                                     const std::vector<std::size_t>& indices, float step, float offset,
+                                     std::vector<unsigned char>& idInUse, std::vector<std::size_t>& sources,
+                                     std::vector<unsigned char>& ownId) {
+    const std::size_t count = probabilities.size();
+    float cumulative = probabilities[0];
+    // The wheel's position modulo the number of entries, wrapped by hand rather than divided per step.
+    std::size_t wheel = 0;
+    uint32_t newIds = 0;
+    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
+        const float pointer = static_cast<float>(slot) * step + offset;
+        while (pointer > cumulative) {
+            if (++wheel == count) wheel = 0;
+            cumulative += probabilities[wheel];
+        }
+        const std::size_t sourceIndex = indices[wheel];
+        sources[slot] = sourceIndex;
+        ownId[slot] = static_cast<unsigned char>(idInUse[sourceIndex] == 0);
+        idInUse[sourceIndex] = 1;
+        newIds += 1U - ownId[slot];
+    }
+    return newIds;
+}
+
+// A copy to perturb: its slot in the new set, the jitter added to its heading offset and the uniform
+// draw that sets its step-length factor.
+struct Perturbation {
+    std::size_t slot;
+    float headingJitter;
+    float scale;
+};
+
+// The perturbations of `copies` copies, each perturbed when its uniform draw falls below `probability`,
+// with the draws in the order a copy at a time takes them: the copy's uniform draw, then, when it is
+// perturbed, the heading jitter (from its own sampler) and a second uniform draw. The engine's uniform
+// sampler is drawn from in blocks, and the block read without a branch per copy (whether a copy is
+// perturbed is a coin toss early on); one a test put in its place is called one draw at a time.
+std::vector<Perturbation> planPerturbations(RandVarSampler<float>& uniform, ResampleSamplers::Normal& jitter,
+                                            std::size_t copies, float probability) {
+    std::vector<Perturbation> perturbed(copies);
+    std::size_t count = 0;
+    // (Unit is final, so the cast finds exactly the engine's sampler.)
+    auto* const engineUniform = dynamic_cast<ResampleSamplers::Unit*>(&uniform);
+    if (engineUniform != nullptr) {
+        // Room for a block of copies, each of which takes at most two draws; the draws a block leaves
+        // come first in the next one.
+        constexpr std::size_t kBlock = 64;
+        std::array<float, 2 * kBlock> draws;
+        std::size_t left = 0;
+        for (std::size_t first = 0; first < copies; first += kBlock) {
+            for (std::size_t i = left; i < draws.size(); ++i) draws[i] = engineUniform->draw();
+            const std::size_t last = std::min(copies, first + kBlock);
+            std::size_t next = 0;
+            for (std::size_t slot = first; slot < last; ++slot) {
+                const bool perturbs = draws[next] < probability;
+                perturbed[count] = Perturbation{slot, 0.0F, draws[next + 1]};
+                count += perturbs ? 1 : 0;
+                next += perturbs ? 2 : 1;
+            }
+            left = draws.size() - next;
+            std::copy(draws.begin() + static_cast<std::ptrdiff_t>(next), draws.end(), draws.begin());
+        }
+    } else {
+        for (std::size_t slot = 0; slot < copies; ++slot) {
+            if (!(uniform.sample() < probability)) continue;
+            perturbed[count++] = Perturbation{slot, 0.0F, uniform.sample()};
+        }
+    }
+    perturbed.resize(count);
+    for (Perturbation& change : perturbed) change.headingJitter = jitter.draw();
+    return perturbed;
+}
+
 }  // namespace
 
 std::unique_ptr<RandVarSampler<float>> PFResampleLowVarLogProbSpace::createUniformSampler() const {
@@ -257,14 +335,17 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     for (std::size_t k = 0; k < particles.size(); ++k) weigh(k);
 
     const std::optional<float> logSum = LogProbShares::logSumOf(logWeights);
-    std::vector<float> probabilities;
-    probabilities.reserve(logWeights.size());
-    float sum = 0.0F;
-    for (const float logWeight : logWeights) {
-        const float p = logSum ? LogProbShares::shareOf(logWeight, *logSum) : 0.0F;
-        probabilities.push_back(p);
-        sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(p));
+    // The shares first, then their sum: the sum's chain of additions does not wait on the exp calls.
+    std::vector<float> probabilities(logWeights.size(), 0.0F);
+    if (logSum) {
+        for (std::size_t i = 0; i < logWeights.size(); ++i)
+            probabilities[i] = LogProbShares::shareOf(logWeights[i], *logSum);
     }
+    // In single precision: the sum of two floats rounded once to double and then to float is the sum
+    // rounded to float directly (double carries more than twice float's digits plus two), so this is
+    // the same as summing in double step by step.
+    float sum = 0.0F;
+    for (const float p : probabilities) sum += p;
     debugLog.v("%s check prob_sum: %.2f", kLogTag, sum);
     if (probabilities.empty() || !(sum > 0.0F)) {
         debugLog.v("%s resample -> Skip due to empty particle_probs or prob_sum = 0.0", kLogTag);
@@ -273,10 +354,6 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
 
     const float step = sum * (1.0F / static_cast<float>(target));
     const float offset = uniform->sample() * step;
-    const std::size_t count = probabilities.size();
-    float cumulative = probabilities[0];
-    // The wheel's position modulo the number of entries, wrapped by hand rather than divided per step.
-    std::size_t wheel = 0;
     const int32_t draws = std::max<int32_t>(0, target - static_cast<int32_t>(kept.size()));
     const auto elapsed =
         static_cast<float>(time_ms - (filter_ != nullptr ? filter_->getInitUnixTime_ms() : 0.0));
@@ -284,42 +361,27 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         calcRndOffsetProbTh(elapsed, filter_ != nullptr ? filter_->getNumPredictions() : 0);
     const LogProb copyLogProb(std::log(1.0F / static_cast<float>(target)));
 
-    // The sampler of the engine is drawn from without a virtual call per draw; one a test put in its
-    // place is called as it is.
-    // (Unit is final, so the cast finds exactly the engine's sampler.)
-    auto* const engineUniform = dynamic_cast<ResampleSamplers::Unit*>(uniform.get());
-    const auto draw = [&uniform, engineUniform]() {
-        return engineUniform != nullptr ? engineUniform->draw() : uniform->sample();
-    };
-
     // The wheel first: the source of every copy, and the id of every copy, the source's own for the
     // first copy of a source whose id is not in use, else a new one. The new ids are taken as one block,
     // in the order of the copies, as one at a time would give them.
     std::vector<std::size_t> sources(static_cast<std::size_t>(draws));
+    std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
+    const uint32_t newIds = spinWheel(probabilities, indices, step, offset, idInUse, sources, ownId);
     // Kept as the optionals the copies take, written well before they are read: an optional made just
     // before the call is read back whole from its two parts in memory, which stalls every copy.
     std::vector<std::optional<uint32_t>> ids(static_cast<std::size_t>(draws));
-    std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
-    uint32_t newIds = 0;
-    for (int32_t m = 0; m < draws; ++m) {
-        const float pointer = static_cast<float>(m) * step + offset;
-        while (pointer > cumulative) {
-            if (++wheel == count) wheel = 0;
-            cumulative += probabilities[wheel];
-        }
-        const std::size_t sourceIndex = indices[wheel];
-        const auto slot = static_cast<std::size_t>(m);
-        sources[slot] = sourceIndex;
-        ownId[slot] = static_cast<unsigned char>(idInUse[sourceIndex] == 0);
-        idInUse[sourceIndex] = 1;
-        newIds += 1U - ownId[slot];
-    }
     uint32_t nextId = newIds > 0 ? BaseParticle::takeIds(newIds) : 0;
     for (std::size_t slot = 0; slot < sources.size(); ++slot) {
         const uint32_t sourceId = particles[sources[slot]]->getParticleId();
         ids[slot] = ownId[slot] != 0 ? sourceId : nextId;
         nextId += 1U - ownId[slot];
     }
+
+    // Which copies are perturbed and by how much, drawn before the copies are made, in the order the
+    // copies would draw them. Both samplers belong to this call, so the engine's draws ahead of need
+    // are never seen.
+    const std::vector<Perturbation> perturbed =
+        planPerturbations(*uniform, headingJitter, static_cast<std::size_t>(draws), perturbation);
 
     BaseParticle::Particles resampled(static_cast<std::size_t>(draws) + kept.size());
     // The copies share a few large allocations instead of one each.
@@ -338,13 +400,14 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                                                          ids[slot]);
             copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
         }
-        if (draw() < perturbation) {
-            copy->setHeadingOffset(copy->getHeadingOffset() + headingJitter.draw());
-            const float u = draw();
-            copy->setStepLengthSCF(copy->getStepLengthSCF() *
-                                   (1.0F - (2.0F * kScaleFactorJitter * u - kScaleFactorJitter)));
-        }
         resampled[slot] = std::move(copy);
+    }
+    for (const Perturbation& change : perturbed) {
+        // Every copy above is a ParticleMaxProb.
+        auto* copy = static_cast<ParticleMaxProb*>(resampled[change.slot].get());
+        copy->setHeadingOffset(copy->getHeadingOffset() + change.headingJitter);
+        copy->setStepLengthSCF(copy->getStepLengthSCF() *
+                               (1.0F - (2.0F * kScaleFactorJitter * change.scale - kScaleFactorJitter)));
     }
     std::size_t slot = sources.size();
     for (auto& particle : kept) {
