@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,11 +12,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Current.h"
 #include "engine/core/ThrottleMode.h"
 #include "engine/core/params/AlgorithmParams.h"
+#include "engine/data-fusion/positioning-indoor/particle-filter/ResampleSamplers.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/math/RandomSeed.h"
@@ -60,6 +63,23 @@ class ScriptedResampler : public PFResampleLowVarLogProbSpace {
 
   private:
     std::deque<float> draws_;
+};
+
+// The engine's uniform draws (ResampleSamplers::Unit's, from this sampler's own engine, seeded as the
+// engine's sampler is) from a class of the test's own, so that the resampler calls it one draw at a time,
+// as it calls any sampler other than the engine's.
+class OneDrawAtATimeSampler : public RandVarSampler<float> {
+  public:
+    float sample() override {
+        return std::min(ResampleSamplers::canonical(get_prng()), std::nextafter(1.0F, 0.0F));
+    }
+};
+
+class OneDrawAtATimeResampler : public PFResampleLowVarLogProbSpace {
+  protected:
+    std::unique_ptr<RandVarSampler<float>> createUniformSampler() const override {
+        return std::make_unique<OneDrawAtATimeSampler>();
+    }
 };
 
 std::shared_ptr<ParticleMaxProb> particle(double x, float wifiLogProb) {
@@ -321,6 +341,37 @@ TEST_F(PFResampleLowVarLogProbSpaceTest, FixedSeedRepeatsTheResampling) {
         return values;
     };
     EXPECT_EQ(run(), run());
+}
+
+// The engine's uniform draws, taken in blocks, perturb exactly the copies, by exactly the amounts, that
+// the same draws taken one at a time perturb: over several blocks, with the draws a block leaves over
+// carried into the next.
+TEST_F(PFResampleLowVarLogProbSpaceTest, BlockDrawnPerturbationsEqualOneDrawAtATime) {
+    constexpr int32_t kCount = 300;
+    const auto run = [this](std::unique_ptr<PFResampleLowVarLogProbSpace> owned) {
+        RandomSeed::fixForTesting(31);
+        PFResampleLowVarLogProbSpace* resampler = owned.get();
+        filter_ = TestSupport::makeFilterWithResampler(records_, std::move(owned), kCount);
+        BaseParticle::Particles particles;
+        for (int32_t i = 0; i < kCount; ++i)
+            particles.push_back(particle(i, -0.01F * static_cast<float>(i % 13)));
+        resampler->onParticleResample(particles, kT0);
+        std::vector<std::pair<double, std::pair<float, float>>> copies;
+        for (const auto& p : particles) {
+            const auto* copy = dynamic_cast<const ParticleMaxProb*>(p.get());
+            copies.push_back({copy->getX(), {copy->getHeadingOffset(), copy->getStepLengthSCF()}});
+        }
+        return copies;
+    };
+    const auto inBlocks = run(std::make_unique<PFResampleLowVarLogProbSpace>());
+    const auto oneAtATime = run(std::make_unique<OneDrawAtATimeResampler>());
+    ASSERT_EQ(inBlocks.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(inBlocks, oneAtATime);
+    // A filter that has made no prediction perturbs about half the copies.
+    const auto perturbed = std::count_if(inBlocks.begin(), inBlocks.end(),
+                                         [](const auto& copy) { return copy.second.first != 0.0F; });
+    EXPECT_GT(perturbed, kCount / 3);
+    EXPECT_LT(perturbed, 2 * kCount / 3);
 }
 
 // A seeded cloud of mixed weights, types, histories and protected particles, resampled to fewer
