@@ -280,6 +280,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
                 .emplace_back(types[t], *constant);
         }
     }
+    // Both in the order they are applied, for a ParticleMaxProb's single call.
+    std::vector<std::pair<ParticleProbType, float>> constants = relativeConstants;
+    constants.insert(constants.end(), absoluteConstants.begin(), absoluteConstants.end());
     // The whole set is normalised before any particle is weighed: a particle held twice in the set is
     // normalised twice before it is weighed.
     const auto normalize = [&](std::size_t k) {
@@ -287,10 +290,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         if (particle == nullptr) return;
         ParticleMaxProb* maxProb = maxProbs[k];
         if (maxProb != nullptr && typeid(*maxProb) == typeid(ParticleMaxProb)) {
-            for (const auto& [type, constant] : relativeConstants)
-                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
-            for (const auto& [type, constant] : absoluteConstants)
-                maxProb->ParticleMaxProb::normalizeByProbType(type, constant);
+            maxProb->normalizeByProbTypes(constants);
             return;
         }
         for (const auto& [type, constant] : relativeConstants) particle->normalizeByProbType(type, constant);

@@ -14,6 +14,23 @@ namespace {
 constexpr std::array<float, kNumParticleProbTypes> kInitialWeights = {1.0F, 10.0F, 5.0F, 4.0F,  2.0F,
                                                                       0.5F, 3.0F,  5.0F, 10.0F, 2.0F};
 
+// The combination of a particle's maps with `shares` (a ParticleMaxProb's weight shares), each map
+// combined by `combine(map, out)`: the sum of both maps' combinations, or the one that has one, else the
+// floor. Under weights of positive sum an empty map has none without a call.
+template <typename Shares, typename Combine>
+LogProb joined(const ParticleLogProbMap& absoluteMap, const ParticleLogProbMap& relativeMap,
+               const Shares& shares, Combine&& combine) {
+    const bool weighted = shares.total > 0.0F;
+    LogProb absolute;
+    LogProb relative;
+    const bool hasAbsolute = !(absoluteMap.empty() && weighted) && combine(absoluteMap, absolute);
+    const bool hasRelative = !(relativeMap.empty() && weighted) && combine(relativeMap, relative);
+    if (hasAbsolute && hasRelative) return absolute + relative;
+    if (hasAbsolute) return absolute;
+    if (hasRelative) return relative;
+    return LogProb(Constants::LOG_PROB_NEG_INF);
+}
+
 }  // namespace
 
 ParticleWeightTable::ParticleWeightTable() { reset(); }
@@ -119,7 +136,7 @@ void ParticleMaxProb::resetAbsoluteAndRelativeType() {
     relativeLogProbs_.forEachMutable(toOne);
 }
 
-void ParticleMaxProb::normalizeByProbType(ParticleProbType type, float logNormalizer) {
+void ParticleMaxProb::normalizeEntry(ParticleProbType type, float logNormalizer) {
     ParticleLogProbMap* map = nullptr;
     if (absoluteLogProbs_.contains(type)) {
         map = &absoluteLogProbs_;
@@ -136,6 +153,15 @@ void ParticleMaxProb::normalizeByProbType(ParticleProbType type, float logNormal
     const float normalized = a - logNormalizer;
     map->at(type) =
         LogProb(std::isnan(normalized) ? Constants::LOG_PROB_NEG_INF : std::min(0.0F, normalized));
+}
+
+void ParticleMaxProb::normalizeByProbType(ParticleProbType type, float logNormalizer) {
+    normalizeEntry(type, logNormalizer);
+}
+
+void ParticleMaxProb::normalizeByProbTypes(
+    const std::vector<std::pair<ParticleProbType, float>>& normalizers) {
+    for (const auto& [type, logNormalizer] : normalizers) normalizeEntry(type, logNormalizer);
 }
 
 std::optional<LogProb> ParticleMaxProb::getLogProbByProbType(ParticleProbType type) const {
@@ -269,19 +295,21 @@ std::optional<LogProb> ParticleMaxProb::getLogProb_DescendingBy1(const ParticleL
     return descendingBy1(sorted.data(), sorted.size());
 }
 
+inline bool ParticleMaxProb::combineMax(const ParticleLogProbMap& map, const WeightShares& shares,
+                                        LogProb& out) {
+    LogProb best(Constants::LOG_PROB_NEG_INF);
+    bool any = false;
+    forEachWeighted(map, shares, [&](ParticleProbType, LogProb weighted) {
+        any = true;
+        if (weighted > best) best = weighted;
+    });
+    if (any) out = best;
+    return any;
+}
+
 bool ParticleMaxProb::combine(const ParticleLogProbMap& map, const WeightShares& shares, LogProb& out) {
     const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
-    if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) {
-        // MAX: the first of the largest, walked in type order, without gathering the entries.
-        LogProb best(Constants::LOG_PROB_NEG_INF);
-        bool any = false;
-        forEachWeighted(map, shares, [&](ParticleProbType, LogProb weighted) {
-            any = true;
-            if (weighted > best) best = weighted;
-        });
-        if (any) out = best;
-        return any;
-    }
+    if (scheme != WEIGHTS_5_3_1 && scheme != DESCENDING_BY_1) return combineMax(map, shares, out);
     std::array<ProbTypeLogProb, kNumParticleProbTypes> entries;
     const size_t count = weightedEntries(map, shares, entries);
     if (count == 0) return false;
@@ -302,21 +330,18 @@ LogProb ParticleMaxProb::CombinedLogProbs::of(const ParticleMaxProb& particle) {
         relativeMask_ = relativeMask;
         known_ = true;
     }
-    return particle.combined(shares_);
+    const auto scheme = AlgorithmParams::weighting_scheme.load(std::memory_order_relaxed);
+    if (scheme == WEIGHTS_5_3_1 || scheme == DESCENDING_BY_1) return particle.combined(shares_);
+    // Under MAX the maps' combination is known for the whole pass: no look-up of the scheme per map.
+    return joined(
+        particle.absoluteLogProbs_, particle.relativeLogProbs_, shares_,
+        [this](const ParticleLogProbMap& map, LogProb& out) { return combineMax(map, shares_, out); });
 }
 
 LogProb ParticleMaxProb::combined(const WeightShares& shares) const {
-    const bool weighted = shares.total > 0.0F;
-    LogProb absolute;
-    LogProb relative;
-    const bool hasAbsolute =
-        !(absoluteLogProbs_.empty() && weighted) && combine(absoluteLogProbs_, shares, absolute);
-    const bool hasRelative =
-        !(relativeLogProbs_.empty() && weighted) && combine(relativeLogProbs_, shares, relative);
-    if (hasAbsolute && hasRelative) return absolute + relative;
-    if (hasAbsolute) return absolute;
-    if (hasRelative) return relative;
-    return LogProb(Constants::LOG_PROB_NEG_INF);
+    return joined(
+        absoluteLogProbs_, relativeLogProbs_, shares,
+        [&shares](const ParticleLogProbMap& map, LogProb& out) { return combine(map, shares, out); });
 }
 
 ParticleProbType ParticleMaxProb::getMaxProbType() const {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/BaseInjectableParticle.h"
@@ -81,6 +82,10 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     void initialize(ParticleProbType type, LogProb logProb) override;
     void resetAbsoluteAndRelativeType() override;
     void normalizeByProbType(ParticleProbType type, float logNormalizer) override;
+    // ParticleMaxProb::normalizeByProbType(type, logNormalizer) for each (type, logNormalizer) of
+    // `normalizers`, in order, with one call for all of them: the resampler normalises every particle of
+    // a set by the same few constants.
+    void normalizeByProbTypes(const std::vector<std::pair<ParticleProbType, float>>& normalizers);
     LogProb getLogProb() const override;
 
     // The entry of the absolute map, else of the relative map, else empty.
@@ -157,6 +162,8 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     // A flag and an out value rather than an optional: an optional float returned through memory is
     // reloaded before its two halves reach it, which stalls every particle's combination.
     static bool combine(const ParticleLogProbMap& map, const WeightShares& shares, LogProb& out);
+    // combine() under MAX: the first of the largest weighted entries, walked in type order.
+    static bool combineMax(const ParticleLogProbMap& map, const WeightShares& shares, LogProb& out);
     // getLogProb() with the shares of this particle's types.
     LogProb combined(const WeightShares& shares) const;
     // Takes the maps, corrections, creation time and history of a resampling source.
@@ -165,6 +172,8 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     static LogProb weighted531(const ProbTypeLogProb* sorted, size_t count);
     static LogProb descendingBy1(const ProbTypeLogProb* sorted, size_t count);
     ParticleLogProbMap* mapOf(ParticleProbType type);
+    // The body of normalizeByProbType(), inlined into both callers.
+    inline void normalizeEntry(ParticleProbType type, float logNormalizer);
     void updateWeight(ParticleProbType type, float weight, bool absolute);
 
     ParticleLogProbMap absoluteLogProbs_;

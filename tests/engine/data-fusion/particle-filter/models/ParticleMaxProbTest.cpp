@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
@@ -217,6 +222,94 @@ TEST_F(ParticleMaxProbTest, NormalisingSubtractsTheConstantAndNeverRisesAboveCer
     EXPECT_FALSE(particle.getLogProbByProbType(GPS).has_value());
     particle.normalizeByProbType(MagneticRelative, -1.0F);
     EXPECT_FLOAT_EQ(logOf(particle, MagneticRelative), -2.0F);
+}
+
+// The normalisation by several types in one call is the normalisation by each in turn, log lines
+// included: a type normalised twice, a type the particle does not hold and a NaN normaliser.
+TEST_F(ParticleMaxProbTest, NormalisingBySeveralTypesAtOnceEqualsOneTypeAtATime) {
+    const std::vector<std::pair<ParticleProbType, float>> normalizers = {
+        {MagneticRelative, -0.5F}, {RSS_WIFI, -2.0F}, {GPS, -1.0F},
+        {RSS_WIFI, -0.5F},         {RSS_BLE, -1.0F},  {INIT, std::numeric_limits<float>::quiet_NaN()}};
+    const auto make = [] {
+        auto particle = std::make_unique<ParticleMaxProb>(0.0, 0.0, RSS_WIFI, LogProb(-1.0F));
+        particle->update(GPS, LogProb(-4.0F));
+        particle->update(INIT, LogProb(-0.25F));
+        particle->update(MagneticRelative, LogProb(-3.0F));
+        return particle;
+    };
+    const auto oneAtATime = make();
+    testing::internal::CaptureStdout();
+    for (const auto& [type, normalizer] : normalizers) oneAtATime->normalizeByProbType(type, normalizer);
+    const std::string oneAtATimeLog = testing::internal::GetCapturedStdout();
+    const auto atOnce = make();
+    testing::internal::CaptureStdout();
+    atOnce->normalizeByProbTypes(normalizers);
+    const std::string atOnceLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(atOnceLog, oneAtATimeLog);
+    EXPECT_EQ(TestSupport::countOf(atOnceLog, "PROBLEM!! Normalizing constant incorrect"), 2u) << atOnceLog;
+    for (const ParticleProbType type : {RSS_WIFI, GPS, INIT, MagneticRelative}) {
+        SCOPED_TRACE(BaseParticle::getParticleProbTypeName(type));
+        EXPECT_EQ(logOf(*atOnce, type), logOf(*oneAtATime, type));
+    }
+    EXPECT_FLOAT_EQ(logOf(*atOnce, RSS_WIFI), 0.0F);
+    EXPECT_EQ(logOf(*atOnce, INIT), kFloor);
+    EXPECT_FALSE(atOnce->getLogProbByProbType(RSS_BLE).has_value());
+}
+
+// One CombinedLogProbs over particles of changing type sets gives, under every scheme, exactly what each
+// particle's own getLogProb() gives: absolute or relative entries only, both, none, a type of weight 0,
+// a floor entry, and weights that sum to 0 (with the same log lines).
+TEST_F(ParticleMaxProbTest, CombinedLogProbsEqualEachParticlesOwnCombination) {
+    std::vector<std::unique_ptr<ParticleMaxProb>> particles;
+    const auto add = [&particles](std::initializer_list<std::pair<ParticleProbType, float>> entries) {
+        auto particle = std::make_unique<ParticleMaxProb>(0.0, 0.0, 0.0F, 1.0F);
+        for (const auto& [type, value] : entries) particle->update(type, LogProb(value));
+        particles.push_back(std::move(particle));
+    };
+    add({{RSS_WIFI, -1.0F}, {GPS, -2.0F}, {MagneticRelative, -0.5F}});
+    add({{RSS_WIFI, -3.0F}, {GPS, -0.1F}, {MagneticRelative, -4.0F}});
+    add({{RSS_WIFI, -1.5F}, {GPS, -1.5F}});
+    add({{MagneticRelative, -2.0F}});
+    add({});
+    add({{RSS_WIFI, kFloor}, {INIT, -0.5F}, {MagneticRelative, -1.0F}});
+    add({{RSS_WIFI, -0.7F}, {GPS, -2.5F}, {MagneticRelative, -0.2F}});
+    const auto bitsOf = [](LogProb value) {
+        const float f = value.get();
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    };
+    const auto compareAll = [&] {
+        for (const ParticleMaxProbWeightingScheme scheme :
+             {MAX, WEIGHTS_5_3_1, DESCENDING_BY_1, static_cast<ParticleMaxProbWeightingScheme>(7)}) {
+            SCOPED_TRACE(BaseParticle::particleMaxProbWeightSchemeToString(scheme));
+            AlgorithmParams::weighting_scheme = scheme;
+            ParticleMaxProb::CombinedLogProbs combined;
+            for (std::size_t i = 0; i < particles.size(); ++i) {
+                SCOPED_TRACE(i);
+                testing::internal::CaptureStdout();
+                const LogProb own = particles[i]->getLogProb();
+                const std::string ownLog = testing::internal::GetCapturedStdout();
+                testing::internal::CaptureStdout();
+                const LogProb shared = combined.of(*particles[i]);
+                const std::string sharedLog = testing::internal::GetCapturedStdout();
+                EXPECT_EQ(bitsOf(shared), bitsOf(own)) << shared.get() << " " << own.get();
+                EXPECT_EQ(sharedLog, ownLog);
+            }
+        }
+    };
+    compareAll();
+    // GPS of weight 0: it no longer counts.
+    particles.front()->updateAbsWeight(GPS, 0.0F);
+    compareAll();
+    // Every weight 0: no combination, with the line that says why.
+    for (const ParticleProbType type : {INIT, RSS_WIFI, GPS}) particles.front()->updateAbsWeight(type, 0.0F);
+    particles.front()->updateRelWeight(MagneticRelative, 0.0F);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(particles.front()->getLogProb().get(), kFloor);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("PROBLEM!! Sum of the weights is 0.0F"),
+              std::string::npos);
+    compareAll();
 }
 
 TEST_F(ParticleMaxProbTest, AnInjectionIsProtectedFromResamplingForThreeToFortySeconds) {
