@@ -65,6 +65,35 @@ float largestOf(const std::vector<float>& values, float start) {
     return m0;
 }
 
+// The terms of a block and their sum in list order, as getLogProbSumFromLogProbs takes them, for `K` sets
+// of `count` values each at once: the sums' chains of additions are independent, and run side by side.
+template <std::size_t K>
+std::array<float, K> sumsOfTerms(const std::vector<std::vector<float>>& sets,
+                                 const std::array<float, K>& maxima, std::size_t count) {
+    constexpr std::size_t kBlock = 64;
+    std::array<std::array<float, kBlock>, K> terms;
+    std::array<float, K> totals{};
+    for (std::size_t begin = 0; begin < count; begin += kBlock) {
+        const std::size_t size = std::min(kBlock, count - begin);
+        for (std::size_t k = 0; k < K; ++k) {
+            const float* values = sets[k].data() + begin;
+            for (std::size_t i = 0; i < size; ++i) terms[k][i] = std::exp(values[i] - maxima[k]);
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            for (std::size_t k = 0; k < K; ++k) totals[k] += terms[k][i];
+        }
+    }
+    return totals;
+}
+
+template <std::size_t K>
+void logSumsSideBySide(const std::vector<std::vector<float>>& sets, std::vector<float>& sums) {
+    std::array<float, K> maxima;
+    for (std::size_t k = 0; k < K; ++k) maxima[k] = largestOf(sets[k], Constants::LOG_PROB_NEG_INF);
+    const std::array<float, K> totals = sumsOfTerms<K>(sets, maxima, sets.front().size());
+    for (std::size_t k = 0; k < K; ++k) sums[k] = maxima[k] + std::log(totals[k]);
+}
+
 // 0.5·(Sᵀ + S): exactly symmetric.
 Eigen::MatrixXd symmetrised(const Eigen::MatrixXd& s) { return 0.5 * (s.transpose() + s); }
 
@@ -107,6 +136,22 @@ float MathCalc::getLogProbSumFromLogProbs(const std::vector<float>& logProbs, fl
         for (std::size_t i = 0; i < size; ++i) total += terms[i];
     }
     return maximum + std::log(total);
+}
+
+std::vector<float> MathCalc::getLogProbSumsFromLogProbs(const std::vector<std::vector<float>>& sets) {
+    std::vector<float> sums(sets.size());
+    const bool oneSize = std::all_of(sets.begin(), sets.end(), [&sets](const std::vector<float>& set) {
+        return set.size() == sets.front().size();
+    });
+    if (oneSize && sets.size() == 3) {
+        logSumsSideBySide<3>(sets, sums);
+    } else if (oneSize && sets.size() == 2) {
+        logSumsSideBySide<2>(sets, sums);
+    } else {
+        for (std::size_t k = 0; k < sets.size(); ++k)
+            sums[k] = getLogProbSumFromLogProbs(sets[k], Constants::LOG_PROB_NEG_INF);
+    }
+    return sums;
 }
 
 float MathCalc::min(const std::vector<float>& values) {

@@ -66,6 +66,9 @@ class MathCalc {
     // maximum. Pass Constants::LOG_PROB_NEG_INF as `maxLogProb` to have the maximum found; any other value
     // is taken as the maximum. An empty list gives minus infinity.
     static float getLogProbSumFromLogProbs(const std::vector<float>& logProbs, float maxLogProb);
+    // getLogProbSumFromLogProbs(set, Constants::LOG_PROB_NEG_INF) of each of `sets`, the same values. Two
+    // or three sets of one size are summed side by side, so that their chains of additions overlap.
+    static std::vector<float> getLogProbSumsFromLogProbs(const std::vector<std::vector<float>>& sets);
 
     // ---- Families over containers of numbers (lists and ring buffers) ----
 

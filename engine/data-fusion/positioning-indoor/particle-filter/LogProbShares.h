@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,16 @@ class LogProbShares {
     static std::optional<float> logSumOf(const std::vector<float>& logProbs) {
         if (logProbs.empty()) return std::nullopt;
         return MathCalc::getLogProbSumFromLogProbs(logProbs, Constants::LOG_PROB_NEG_INF);
+    }
+
+    // logSumOf() of each of `sets`, the same values, with the sets' sums worked out side by side.
+    static std::vector<std::optional<float>> logSumsOf(const std::vector<std::vector<float>>& sets) {
+        const std::vector<float> sums = MathCalc::getLogProbSumsFromLogProbs(sets);
+        std::vector<std::optional<float>> logSums(sets.size());
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            if (!sets[k].empty()) logSums[k] = sums[k];
+        }
+        return logSums;
     }
 
     // exp(min(0, logProb - logSum)): the member's share of the sum. 0 for a member at the log-probability

@@ -98,9 +98,10 @@ std::vector<float> logProbsOf(ParticleProbType type, const std::vector<ParticleM
     return std::move(logProbsOf(std::vector<ParticleProbType>{type}, particles).front());
 }
 
-// ln of the sum of the type's probabilities `values`, logged; none when no particle holds one.
-std::optional<float> normalizingConstantOf(ParticleProbType type, const std::vector<float>& values) {
-    const std::optional<float> constant = LogProbShares::logSumOf(values);
+// ln of the sum of the type's probabilities `values`, `constant` (none when no particle holds one),
+// logged.
+std::optional<float> normalizingConstantOf(ParticleProbType type, const std::vector<float>& values,
+                                           std::optional<float> constant) {
     if (!constant) return std::nullopt;
     debugLog.v("%s Prob. Type %s: logprob normalization constant = %.2f,  n = %d",
                PFResampleLowVarLogProbSpace::kLogTag, BaseParticle::getParticleProbTypeName(type), *constant,
@@ -206,7 +207,8 @@ bool PFResampleLowVarLogProbSpace::shouldResample(const BaseParticle::Particles&
 
 std::optional<float> PFResampleLowVarLogProbSpace::calculateNormalizingConstant(
     ParticleProbType type, const BaseParticle::Particles& particles) const {
-    return normalizingConstantOf(type, logProbsOf(type, maxProbsOf(particles)));
+    const std::vector<float> values = logProbsOf(type, maxProbsOf(particles));
+    return normalizingConstantOf(type, values, LogProbShares::logSumOf(values));
 }
 
 float PFResampleLowVarLogProbSpace::calcRndOffsetProbTh(float elapsed_ms, uint64_t predictions) const {
@@ -273,8 +275,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         std::vector<ParticleProbType> types = absoluteTypes;
         for (const ParticleProbType type : typesOf(*templateParticle, false)) types.push_back(type);
         const std::vector<std::vector<float>> values = logProbsOf(types, maxProbs);
+        const std::vector<std::optional<float>> logSums = LogProbShares::logSumsOf(values);
         for (std::size_t t = 0; t < types.size(); ++t) {
-            const auto constant = normalizingConstantOf(types[t], values[t]);
+            const auto constant = normalizingConstantOf(types[t], values[t], logSums[t]);
             if (!constant || !(*constant > Constants::LOG_PROB_NEG_INF)) continue;
             (t < absoluteTypes.size() ? absoluteConstants : relativeConstants)
                 .emplace_back(types[t], *constant);

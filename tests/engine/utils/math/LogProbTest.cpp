@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -168,6 +170,48 @@ TEST(LogProbSumTest, SumsProbabilitiesGivenAsLogarithms) {
         }
     }
     EXPECT_EQ(LogProb(MathCalc::getLogProbSumFromLogProbs({}, kNegInf)).get(), kNegInf);
+}
+
+// The sums of several sets at once are, bit for bit, the sums of each set alone: sets of one size summed
+// side by side (over several blocks, with NaN, floor, infinite and signed-zero entries) and sets of
+// different sizes, none, one or four.
+TEST(LogProbTest, LogSumsOfSeveralSetsEqualEachSetsOwnSum) {
+    const auto set = [](std::size_t count, int seed) {
+        std::vector<float> values(count);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = -0.013F * static_cast<float>((i * 37 + static_cast<std::size_t>(seed) * 11) % 151);
+        return values;
+    };
+    std::vector<float> special = set(130, 3);
+    special[1] = std::numeric_limits<float>::quiet_NaN();
+    special[2] = Constants::LOG_PROB_NEG_INF;
+    special[3] = -kInf;
+    special[64] = -0.0F;
+    special[65] = 0.0F;
+    const std::vector<std::vector<std::vector<float>>> cases = {
+        {set(130, 1), set(130, 2), special},
+        {set(1001, 1), set(1001, 2), set(1001, 4)},
+        {set(70, 1), special},
+        {{}, {}, {}},
+        {set(130, 1), set(20, 2), special},
+        {set(8, 1)},
+        {},
+        {set(130, 1), set(130, 2), special, set(130, 5)},
+    };
+    const auto bitsOf = [](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<float> sums = MathCalc::getLogProbSumsFromLogProbs(cases[c]);
+        ASSERT_EQ(sums.size(), cases[c].size());
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            EXPECT_EQ(bitsOf(sums[k]), bitsOf(MathCalc::getLogProbSumFromLogProbs(cases[c][k], kNegInf)))
+                << k << ": " << sums[k];
+        }
+    }
 }
 
 }  // namespace
