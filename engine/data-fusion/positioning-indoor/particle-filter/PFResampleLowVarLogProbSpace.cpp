@@ -166,16 +166,20 @@ std::vector<Perturbation> planPerturbations(RandVarSampler<float>& uniform, Resa
         // come first in the next one.
         constexpr std::size_t kBlock = 64;
         std::array<float, 2 * kBlock> draws;
+        std::array<unsigned char, 2 * kBlock> taken;
         std::size_t left = 0;
         for (std::size_t first = 0; first < copies; first += kBlock) {
             for (std::size_t i = left; i < draws.size(); ++i) draws[i] = engineUniform->draw();
+            // The draws a copy takes when its first draw is at each place: the walk below then waits on
+            // one load per copy rather than on a load and a comparison.
+            for (std::size_t i = 0; i < draws.size(); ++i) taken[i] = draws[i] < probability ? 2 : 1;
             const std::size_t last = std::min(copies, first + kBlock);
             std::size_t next = 0;
             for (std::size_t slot = first; slot < last; ++slot) {
-                const bool perturbs = draws[next] < probability;
                 perturbed[count] = Perturbation{slot, 0.0F, draws[next + 1]};
-                count += perturbs ? 1 : 0;
-                next += perturbs ? 2 : 1;
+                const std::size_t step = taken[next];
+                count += step - 1;
+                next += step;
             }
             left = draws.size() - next;
             std::copy(draws.begin() + static_cast<std::ptrdiff_t>(next), draws.end(), draws.begin());
