@@ -2,7 +2,11 @@
 //
 // Resample: PFResampleLowVarLogProbSpace on ParticleMaxProb particles that carry a full 30-point path
 // history and three probability types (normalisation, the wheel, copies with their histories) against a
-// textbook systematic resampler over plain arrays: std::vector<double> weights and POD particles.
+// textbook systematic resampler over plain arrays: std::vector<double> weights and POD particles. That
+// reference starts from each particle's combined log-weight, made before timing, and makes plain copies;
+// RefTypedSystematic does the rest of ours' job on the same plain arrays: each of the three types
+// normalised over the set by its log-sum, the weights combined from them, every copy reset to
+// probability 1 with a new id for each repeated source, and copies perturbed with ours' probability.
 // ResampleNoHistory is the same with empty histories, which shows what the history copies cost. Both run
 // with the engine's log as a host application's SDK sets it by default: the resampler's verbose lines
 // (the normalisation constants, the probability sum) are off; its debug line of the time taken is written.
@@ -19,8 +23,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -124,6 +130,25 @@ struct PodParticle {
     uint32_t id;
 };
 
+// The systematic wheel of the references: weights from the log-weights, then one offset (`offset` in
+// [0, 1) of a step) and as many equally spaced pointers as weights; `copy(source)` for each pointer.
+template <typename Copy>
+void systematicWheel(const std::vector<double>& logWeights, double offset, Copy copy) {
+    const std::size_t count = logWeights.size();
+    const double maximum = *std::max_element(logWeights.begin(), logWeights.end());
+    std::vector<double> weights(count);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) sum += weights[i] = std::exp(logWeights[i] - maximum);
+    const double step = sum / static_cast<double>(count);
+    double pointer = offset * step;
+    double cumulative = weights[0];
+    std::size_t i = 0;
+    for (std::size_t m = 0; m < count; ++m, pointer += step) {
+        while (pointer > cumulative && i + 1 < count) cumulative += weights[++i];
+        copy(i);
+    }
+}
+
 void ResampleRefSystematic(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::mt19937 generator(11);
@@ -136,21 +161,85 @@ void ResampleRefSystematic(benchmark::State& state) {
     }
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     for (auto _ : state) {
-        // Weights from the log-weights, then one offset and N equally spaced pointers.
-        const double maximum = *std::max_element(logWeights.begin(), logWeights.end());
-        std::vector<double> weights(count);
-        double sum = 0.0;
-        for (std::size_t i = 0; i < count; ++i) sum += weights[i] = std::exp(logWeights[i] - maximum);
-        const double step = sum / static_cast<double>(count);
-        double pointer = uniform(generator) * step;
-        double cumulative = weights[0];
-        std::size_t i = 0;
         std::vector<PodParticle> resampled;
         resampled.reserve(count);
-        for (std::size_t m = 0; m < count; ++m, pointer += step) {
-            while (pointer > cumulative && i + 1 < count) cumulative += weights[++i];
-            resampled.push_back(original[i]);
+        systematicWheel(logWeights, uniform(generator),
+                        [&](std::size_t i) { resampled.push_back(original[i]); });
+        benchmark::DoNotOptimize(resampled.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The probability that ours perturbs a copy in the benchmark above: the resampler's own rule, at the
+// benchmark's time and its filter's initialisation and prediction count.
+float oursPerturbationProbability(int32_t target) {
+    Current::device_type = 2;
+    auto owned = std::make_unique<PFResampleLowVarLogProbSpace>();
+    const PFResampleLowVarLogProbSpace* resampler = owned.get();
+    TestSupport::FilterRecords records;
+    const auto filter = TestSupport::makeFilterWithResampler(records, std::move(owned), target);
+    return resampler->calcRndOffsetProbTh(static_cast<float>(kT0 - filter->getInitUnixTime_ms()),
+                                          filter->getNumPredictions());
+}
+
+// The whole job of ours on plain arrays: each particle holds the three types' log-probabilities; each
+// type is normalised over the set by its log-sum, a particle's weight combines its three normalised
+// values, then the same systematic wheel; every copy starts at probability 1 (its log-probabilities
+// reset), the first copy of a source keeps the source's id and every other copy takes a new one, and a
+// copy is perturbed (a normal heading jitter and a uniform step-length factor) with ours' probability.
+struct TypedPodParticle {
+    double x;
+    double y;
+    float headingOffset;
+    float stepLengthScf;
+    uint32_t id;
+    std::array<float, 3> logProbs;
+};
+
+void ResampleRefTypedSystematic(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const float perturbation = oursPerturbationProbability(static_cast<int32_t>(count));
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> logProb(-6.0F, 0.0F);
+    std::vector<TypedPodParticle> original(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        original[i] = {static_cast<double>(i), 0.0, 0.0F, 1.0F, static_cast<uint32_t>(i), {}};
+        for (float& value : original[i].logProbs) value = logProb(generator);
+    }
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::uniform_real_distribution<float> unit(0.0F, 1.0F);
+    std::normal_distribution<float> headingJitter(0.0F, PFResampleLowVarLogProbSpace::kHeadingJitterStd);
+    constexpr float kJitter = PFResampleLowVarLogProbSpace::kScaleFactorJitter;
+    uint32_t nextId = static_cast<uint32_t>(count);
+    for (auto _ : state) {
+        // In single precision, as ours computes them.
+        std::array<float, 3> logSums{};
+        for (std::size_t t = 0; t < logSums.size(); ++t) {
+            float maximum = -std::numeric_limits<float>::infinity();
+            for (const TypedPodParticle& p : original) maximum = std::max(maximum, p.logProbs[t]);
+            float sum = 0.0F;
+            for (const TypedPodParticle& p : original) sum += std::exp(p.logProbs[t] - maximum);
+            logSums[t] = maximum + std::log(sum);
         }
+        std::vector<double> logWeights(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            float combined = 0.0F;
+            for (std::size_t t = 0; t < logSums.size(); ++t) combined += original[i].logProbs[t] - logSums[t];
+            logWeights[i] = combined;
+        }
+        std::vector<unsigned char> idInUse(count, 0);
+        std::vector<TypedPodParticle> resampled;
+        resampled.reserve(count);
+        systematicWheel(logWeights, uniform(generator), [&](std::size_t i) {
+            TypedPodParticle& copy = resampled.emplace_back(original[i]);
+            copy.logProbs = {};
+            if (idInUse[i] != 0) copy.id = nextId++;
+            idInUse[i] = 1;
+            if (unit(generator) < perturbation) {
+                copy.headingOffset += headingJitter(generator);
+                copy.stepLengthScf *= 1.0F - (2.0F * kJitter * unit(generator) - kJitter);
+            }
+        });
         benchmark::DoNotOptimize(resampled.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -306,6 +395,11 @@ BENCHMARK(ResampleRefSystematic)
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResampleRefTypedSystematic)
+    ->Name("Resample_RefTypedSystematic")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResampleNoHistoryOurs)
     ->Name("ResampleNoHistory_Ours")
     ->Arg(1000)
@@ -313,6 +407,11 @@ BENCHMARK(ResampleNoHistoryOurs)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResampleRefSystematic)
     ->Name("ResampleNoHistory_RefSystematic")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResampleRefTypedSystematic)
+    ->Name("ResampleNoHistory_RefTypedSystematic")
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
