@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -22,6 +24,13 @@ constexpr double kMaxTime_ns = 4611686018427387904.0;  // 2^62
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// 2^53: every integer up to it is a double exactly.
+constexpr uint64_t kMaxExactInteger = uint64_t{1} << 53;
+// The powers of ten that are doubles exactly: 10^0 to 10^22.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Whether a byte may start a line separator: line feed to carriage return, and the first bytes of U+0085
 // (C2 85) and of U+2028 and U+2029 (E2 80 A8, E2 80 A9).
 constexpr std::array<bool, 256> kSeparatorStart = [] {
@@ -31,6 +40,39 @@ constexpr std::array<bool, 256> kSeparatorStart = [] {
     starts[0xE2] = true;
     return starts;
 }();
+
+// The high bit of each byte of `word` that is zero, and no other bit.
+constexpr uint64_t zeroBytes(uint64_t word) {
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((word & kLows) + kLows) | word | kLows);
+}
+
+// Whether any byte of `word` is zero (exact: a borrow reaches a byte's high bit only past a zero byte).
+constexpr bool anyZeroByte(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    return ((word - kOnes) & ~word & kHighs) != 0;
+}
+
+// Whether any byte of `word` may start a line separator: with its low bit cleared it is 0A or 0C, or
+// with bit 5 set it is E2 (so C2 or E2).
+constexpr bool anySeparatorStart(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t even = word & (0xFE * kOnes);
+    return anyZeroByte(even ^ (0x0A * kOnes)) || anyZeroByte(even ^ (0x0C * kOnes)) ||
+           anyZeroByte((word | (0x20 * kOnes)) ^ (0xE2 * kOnes));
+}
+
+// The first position from `i` whose byte may start a line separator, text.size() when none does.
+size_t nextSeparatorStart(std::string_view text, size_t i) {
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if (anySeparatorStart(word)) break;
+    }
+    while (i < text.size() && !kSeparatorStart[static_cast<unsigned char>(text[i])]) ++i;
+    return i;
+}
 
 // Length of the UTF-8 line separator that starts at `text[i]`, 0 when none does.
 size_t separatorLength(std::string_view text, size_t i) {
@@ -146,8 +188,9 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     size_t kept = 0;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const std::string_view line = recording->lines[i];
-        // Three fields or more: two commas or more (counted without building the fields).
-        if (std::count(line.begin(), line.end(), ',') >= 2) {
+        // Three fields or more: a second comma after the first (found without building the fields).
+        const size_t comma = line.find(',');
+        if (comma != std::string_view::npos && line.find(',', comma + 1) != std::string_view::npos) {
             recording->lines[kept] = line;
             recording->lineNumbers[kept] = recording->lineNumbers[i];
             ++kept;
@@ -182,17 +225,6 @@ std::optional<int64_t> VLReplayResource::firstLineTime_ns(const std::vector<std:
     return std::nullopt;
 }
 
-std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text,
-                                                           std::vector<size_t>* lineNumbers) {
-    std::vector<std::string_view> lines;
-    if (lineNumbers != nullptr) lineNumbers->clear();
-    forEachLine(text, [&](std::string_view line, size_t number) {
-        lines.push_back(line);
-        if (lineNumbers != nullptr) lineNumbers->push_back(number);
-    });
-    return lines;
-}
-
 namespace {
 
 // Visits each piece of `text` that a line separator ends, with its line number, carrying the number and
@@ -202,9 +234,9 @@ template <typename VisitPiece>
 size_t cutLines(std::string_view text, size_t& number, bool& afterCarriageReturn, const VisitPiece& visit) {
     size_t start = 0;
     for (size_t i = 0; i < text.size();) {
-        // The bytes that cannot start a separator, passed in one tight loop: nearly all of a recording.
+        // The bytes that cannot start a separator, passed eight at a time: nearly all of a recording.
         const size_t run = i;
-        while (i < text.size() && !kSeparatorStart[static_cast<unsigned char>(text[i])]) ++i;
+        i = nextSeparatorStart(text, i);
         if (i != run) afterCarriageReturn = false;
         if (i == text.size()) break;
         const size_t length = separatorLength(text, i);
@@ -225,6 +257,21 @@ size_t cutLines(std::string_view text, size_t& number, bool& afterCarriageReturn
 }
 
 }  // namespace
+
+std::vector<std::string_view> VLReplayResource::splitLines(std::string_view text,
+                                                           std::vector<size_t>* lineNumbers) {
+    std::vector<std::string_view> lines;
+    if (lineNumbers != nullptr) lineNumbers->clear();
+    const auto keep = [&](std::string_view line, size_t number) {
+        lines.push_back(line);
+        if (lineNumbers != nullptr) lineNumbers->push_back(number);
+    };
+    size_t number = 1;
+    bool afterCarriageReturn = false;
+    const size_t rest = cutLines(text, number, afterCarriageReturn, keep);
+    keep(text.substr(rest), number);
+    return lines;
+}
 
 void VLReplayResource::forEachLine(
     std::string_view text, const std::function<void(std::string_view line, size_t lineNumber)>& visit) {
@@ -266,11 +313,23 @@ std::vector<std::string_view> VLReplayResource::splitFields(std::string_view lin
 void VLReplayResource::splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
     size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) break;
+    const auto cutAt = [&](size_t comma) {
         fields.push_back(line.substr(start, comma - start));
         start = comma + 1;
+    };
+    size_t i = 0;
+    // Eight bytes at a time, the commas of each word taken from the first (where the first byte is the
+    // lowest).
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= line.size(); i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, line.data() + i, 8);
+            for (uint64_t commas = zeroBytes(word ^ 0x2C2C2C2C2C2C2C2CULL); commas != 0; commas &= commas - 1)
+                cutAt(i + static_cast<size_t>(std::countr_zero(commas)) / 8);
+        }
+    }
+    for (; i < line.size(); ++i) {
+        if (line[i] == ',') cutAt(i);
     }
     fields.push_back(line.substr(start));
 }
@@ -284,34 +343,48 @@ std::optional<double> VLReplayResource::leadingNumber(std::string_view text) {
         ++i;
     }
     const size_t begin = i;
+    // The digits as an integer while they fit (at most 19 of them), for the exact reading below.
+    uint64_t mantissa = 0;
     size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    size_t fraction = 0;
     if (i < text.size() && text[i] == '.') {
         size_t j = i + 1;
-        size_t fraction = 0;
-        while (j < text.size() && isDigit(text[j])) ++j, ++fraction;
+        for (; j < text.size() && isDigit(text[j]); ++j, ++fraction)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[j] - '0');
         if (digits + fraction > 0) {
             i = j;
             digits += fraction;
         }
     }
     if (digits == 0) return std::nullopt;
+    bool exponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         const size_t exponentStart = j;
         while (j < text.size() && isDigit(text[j])) ++j;
-        if (j > exponentStart) i = j;
+        if (j > exponentStart) {
+            i = j;
+            exponent = true;
+        }
     }
-    const std::string_view prefix = text.substr(begin, i - begin);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the C parser gives infinity or (nearly) 0.
-        value = std::strtod(std::string(prefix).c_str(), nullptr);
-        if (std::isinf(value)) value = std::numeric_limits<double>::max();
-    } else if (error != std::errc() || end != prefix.data() + prefix.size()) {
-        return std::nullopt;
+    if (!exponent && digits <= 19 && mantissa <= kMaxExactInteger && fraction < kPowersOfTen.size()) {
+        // The integer and the power of ten are both doubles exactly, so the one rounding of the division
+        // gives the double nearest the decimal, as from_chars does: the value of nearly every field.
+        value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    } else {
+        const std::string_view prefix = text.substr(begin, i - begin);
+        const auto [end, error] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            // Too large or too small for a double: the C parser gives infinity or (nearly) 0.
+            value = std::strtod(std::string(prefix).c_str(), nullptr);
+            if (std::isinf(value)) value = std::numeric_limits<double>::max();
+        } else if (error != std::errc() || end != prefix.data() + prefix.size()) {
+            return std::nullopt;
+        }
     }
     return negative ? -value : value;
 }
@@ -368,7 +441,7 @@ std::string VLReplayResource::excerpt(std::string_view text) {
     return out;
 }
 
-std::optional<float> VLReplayResource::finiteFloat(std::string_view text) {
+std::optional<double> VLReplayResource::finiteNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -382,7 +455,13 @@ std::optional<float> VLReplayResource::finiteFloat(std::string_view text) {
     if (names("nan") || names("inf")) return std::nullopt;
     const double value = number(text);
     if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(value);
+    return value;
+}
+
+std::optional<float> VLReplayResource::finiteFloat(std::string_view text) {
+    const std::optional<double> value = finiteNumber(text);
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 std::string VLReplayResource::notFiniteReason(size_t field, std::string_view text) {

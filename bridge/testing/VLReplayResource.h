@@ -135,6 +135,9 @@ class VLReplayResource {
     // number(text) as a float, for a recorded sensor or radio value; nothing when `text` (after leading
     // spaces and tabs and a sign) names NaN or infinity, or its number lies beyond the float range.
     static std::optional<float> finiteFloat(std::string_view text);
+    // The same value as a double (number(text)), nothing where finiteFloat gives nothing: a row's number
+    // checked and read in one reading.
+    static std::optional<double> finiteNumber(std::string_view text);
     static std::string notFiniteReason(size_t field, std::string_view text);
 
     // `value` truncated toward 0 and saturated to the 64-bit range (NaN gives 0).

@@ -1,8 +1,10 @@
 #include "bridge/testing/VLVelnoraWirelessTest.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,25 +40,43 @@ size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
 
 // The fields of a row of `kind` that are read as numbers (the GPS row's latitude, longitude and
 // accuracy; the Wi-Fi reading's level; the beacon's major, minor and level).
-std::vector<size_t> numberFields(Kind kind) {
+std::span<const size_t> numberFields(Kind kind) {
+    static constexpr size_t kGps[] = {3, 4, 5};
+    static constexpr size_t kWifi[] = {5};
+    static constexpr size_t kBle[] = {6, 7, 8};
     switch (kind) {
         case Kind::Gps:
-            return {3, 4, 5};
+            return kGps;
         case Kind::Wifi:
-            return {5};
+            return kWifi;
         case Kind::Ble:
-            return {6, 7, 8};
+            return kBle;
         default:
             return {};
     }
 }
 
-// The first number field of the row that names NaN or infinity or lies beyond the float range.
-std::optional<size_t> notFiniteField(Kind kind, const std::vector<std::string_view>& fields) {
-    for (const size_t field : numberFields(kind)) {
-        if (field < fields.size() && !VLReplayResource::finiteFloat(fields[field])) return field;
+// A row's number fields, each read once.
+struct RowNumbers {
+    // values[k] is the number of field numberFields(kind)[k] (0 for a field past the row's end).
+    std::array<double, 3> values{};
+    // The first of them that names NaN or infinity or lies beyond the float range; the values from it on
+    // are not read.
+    std::optional<size_t> notFinite;
+};
+
+RowNumbers readNumbers(Kind kind, const std::vector<std::string_view>& fields) {
+    RowNumbers numbers;
+    const std::span<const size_t> numbered = numberFields(kind);
+    for (size_t k = 0; k < numbered.size() && numbered[k] < fields.size(); ++k) {
+        const std::optional<double> value = VLReplayResource::finiteNumber(fields[numbered[k]]);
+        if (!value) {
+            numbers.notFinite = numbered[k];
+            break;
+        }
+        numbers.values[k] = *value;
     }
-    return std::nullopt;
+    return numbers;
 }
 
 const char* kindName(Kind kind) {
@@ -106,8 +126,9 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
     // The rows of an hour-long recording take tens of megabytes: each kind's list is sized once, to at
     // most its count of lines, rather than doubled as it grows.
     size_t lines[static_cast<size_t>(Kind::Other) + 1] = {};
+    // No kind's text holds a comma, so a line begins with one exactly when its field 0 does.
     for (const std::string_view line : recording.lines)
-        ++lines[static_cast<size_t>(VLReplayResource::radioKind(line.substr(0, line.find(','))))];
+        ++lines[static_cast<size_t>(VLReplayResource::radioKind(line))];
     gpsRows_.reserve(lines[static_cast<size_t>(Kind::Gps)]);
     wifiRows_.reserve(lines[static_cast<size_t>(Kind::Wifi)]);
     connectivityRows_.reserve(lines[static_cast<size_t>(Kind::ConnectWifi)]);
@@ -119,9 +140,10 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         VLReplayResource::splitFields(recording.lines[i], fields);
         const Kind kind = VLReplayResource::radioKind(fields[0]);
         if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
-        if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !notFiniteField(kind, fields)) {
-            const double latitude = VLReplayResource::number(fields[3]);
-            const double longitude = VLReplayResource::number(fields[4]);
+        const RowNumbers numbers = readNumbers(kind, fields);
+        if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !numbers.notFinite) {
+            const double latitude = numbers.values[0];
+            const double longitude = numbers.values[1];
             initialGpsLoc_ =
                 readAsIOS() ? *VLGPSLoc::initWithLatLng_lng_acc(longitude, latitude, kInitialFixAccuracy_m)
                             : *VLGPSLoc::initWithLatLng_lng_acc(latitude, longitude, kInitialFixAccuracy_m);
@@ -140,40 +162,32 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
                 number, VLReplayResource::shortRowReason(kindName(kind), fieldsNeeded(kind), fields.size()));
             continue;
         }
-        if (const std::optional<size_t> bad = notFiniteField(kind, fields)) {
+        if (const std::optional<size_t> bad = numbers.notFinite) {
             countPassedOver(number, VLReplayResource::notFiniteReason(*bad, fields[*bad]));
             continue;
         }
         if (!noteRowTime(*time, number)) continue;
+        const std::array<double, 3>& value = numbers.values;
         switch (kind) {
             case Kind::Gps:
-                gpsRows_.push_back({*time, keep(fields[0]), VLReplayResource::number(fields[3]),
-                                    VLReplayResource::number(fields[4]),
-                                    VLReplayResource::number(fields[5])});
+                gpsRows_.push_back({*time, texts_.keep(fields[0]), value[0], value[1], value[2]});
                 break;
             case Kind::Wifi:
-                wifiRows_.push_back(
-                    {*time, keep(fields[3]), keep(fields[4]), VLReplayResource::number(fields[5])});
+                wifiRows_.push_back({*time, texts_.keep(fields[3]), texts_.keep(fields[4]), value[0]});
                 break;
             case Kind::ConnectWifi:
-                connectivityRows_.push_back({*time, keep(fields[3]), keep(fields[4]), keep(fields[5])});
+                connectivityRows_.push_back(
+                    {*time, texts_.keep(fields[3]), texts_.keep(fields[4]), texts_.keep(fields[5])});
                 break;
             case Kind::Ble:
-                bleRows_.push_back({*time, keep(fields[3]), keep(fields[4]), keep(fields[5]),
-                                    VLReplayResource::integer(fields[6]),
-                                    VLReplayResource::integer(fields[7]),
-                                    VLReplayResource::number(fields[8])});
+                bleRows_.push_back({*time, texts_.keep(fields[3]), texts_.keep(fields[4]),
+                                    texts_.keep(fields[5]), VLReplayResource::toInt64(value[0]),
+                                    VLReplayResource::toInt64(value[1]), value[2]});
                 break;
             default:
                 break;
         }
     }
-}
-
-const std::string* VLVelnoraWirelessTest::keep(std::string_view text) {
-    const auto found = texts_.find(text);
-    if (found != texts_.end()) return &*found;
-    return &*texts_.emplace(text).first;
 }
 
 bool VLVelnoraWirelessTest::awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const {
@@ -209,10 +223,10 @@ void VLVelnoraWirelessTest::startListeningBle(std::vector<std::string> proximity
     bleReader_.launch([this](VLReplayReader& reader) { readBle(reader); });
 }
 
-bool VLVelnoraWirelessTest::isRanged(const std::string& proximityUuid) const {
+bool VLVelnoraWirelessTest::isRanged(std::string_view proximityUuid) const {
     VelnoraCpp::MutexLock lock(bleFilterMutex_);
-    return bleUuids_.empty() ||
-           std::find(bleUuids_.begin(), bleUuids_.end(), upperCase(proximityUuid)) != bleUuids_.end();
+    return bleUuids_.empty() || std::find(bleUuids_.begin(), bleUuids_.end(),
+                                          upperCase(std::string(proximityUuid))) != bleUuids_.end();
 }
 
 void VLVelnoraWirelessTest::stopListeningGpsCellular() { gpsOpen_.store(false); }
@@ -231,7 +245,7 @@ void VLVelnoraWirelessTest::readGps(VLReplayReader& reader) {
     if (!awaitClock(reader, !gpsRows_.empty(), /*setsClock=*/true)) return;
     for (const GpsRow& row : gpsRows_) {
         if (!reader.waitForMoment(row.time_ns)) return;
-        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind->c_str(), row.latitude,
+        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind.c_str(), row.latitude,
                    row.longitude);
         if (!gpsOpen_.load()) continue;
         intake_->addGpsCellularData(
@@ -249,9 +263,9 @@ void VLVelnoraWirelessTest::readWifi(VLReplayReader& reader) {
     forEachGroup(reader, wifiRows_, [this](const WifiRow* first, const WifiRow* last) {
         std::vector<VLWifiDataBridge> scan;
         for (const WifiRow* row = first; row != last; ++row) {
-            scan.push_back(VLWifiDataBridge::initWithBssid(*row->bssid, *row->ssid, row->rss));
-            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid->c_str(),
-                       row->ssid->c_str(), row->rss);
+            scan.push_back(VLWifiDataBridge::initWithBssid(row->bssid.str(), row->ssid.str(), row->rss));
+            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid.c_str(),
+                       row->ssid.c_str(), row->rss);
         }
         intake_->addWifiData(scan);
         countDelivered(scan.size());
@@ -266,10 +280,10 @@ void VLVelnoraWirelessTest::readConnectivity(VLReplayReader& reader) {
     if (!awaitClock(reader, !connectivityRows_.empty(), /*setsClock=*/true)) return;
     for (const ConnectivityRow& row : connectivityRows_) {
         if (!reader.waitForMoment(row.time_ns)) return;
-        const bool connected = *row.flag != "FALSE";
+        const bool connected = row.flag.view() != "FALSE";
         debugLog.d("WIFCONN|||OnWifiConnectivityChanged: connected: %s, ssid: %s, bssid: %s",
-                   row.flag->c_str(), row.ssid->c_str(), row.bssid->c_str());
-        intake_->onWifiConnectivityStateChange(connected, *row.bssid, *row.ssid);
+                   row.flag.c_str(), row.ssid.c_str(), row.bssid.c_str());
+        intake_->onWifiConnectivityStateChange(connected, row.bssid.str(), row.ssid.str());
         countDelivered();
     }
 }
@@ -280,9 +294,9 @@ void VLVelnoraWirelessTest::readBle(VLReplayReader& reader) {
         if (!bleOpen_.load()) return;
         std::vector<VLBleDataBridge> scan;
         for (const BleRow* row = first; row != last; ++row) {
-            if (!isRanged(*row->proximityUUID)) continue;
-            scan.push_back(VLBleDataBridge::initWithBssid(*row->bssid, *row->ssid, row->rss,
-                                                          *row->proximityUUID, row->major, row->minor));
+            if (!isRanged(row->proximityUUID.view())) continue;
+            scan.push_back(VLBleDataBridge::initWithBssid(row->bssid.str(), row->ssid.str(), row->rss,
+                                                          row->proximityUUID.str(), row->major, row->minor));
         }
         if (scan.empty()) return;
         intake_->addBleData(scan);

@@ -25,7 +25,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "bridge/data/VLGPSLoc.h"
@@ -33,6 +32,7 @@
 #include "bridge/testing/VLReplayReader.h"
 #include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLReplayStatus.h"
+#include "bridge/testing/VLReplayTextStore.h"
 #include "engine/swig-bridge/WirelessCallback.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
@@ -70,44 +70,35 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     // replay: an hour's rows then take a few megabytes instead of one string per field.
     struct GpsRow {
         int64_t time_ns;
-        const std::string* kind;
+        VLReplayTextStore::Text kind;
         double latitude;
         double longitude;
         double accuracy;
     };
     struct WifiRow {
         int64_t time_ns;
-        const std::string* ssid;
-        const std::string* bssid;
+        VLReplayTextStore::Text ssid;
+        VLReplayTextStore::Text bssid;
         double rss;
     };
     struct ConnectivityRow {
         int64_t time_ns;
-        const std::string* flag;
-        const std::string* bssid;
-        const std::string* ssid;
+        VLReplayTextStore::Text flag;
+        VLReplayTextStore::Text bssid;
+        VLReplayTextStore::Text ssid;
     };
     struct BleRow {
         int64_t time_ns;
-        const std::string* ssid;
-        const std::string* bssid;
-        const std::string* proximityUUID;
+        VLReplayTextStore::Text ssid;
+        VLReplayTextStore::Text bssid;
+        VLReplayTextStore::Text proximityUUID;
         int64_t major;
         int64_t minor;
         double rss;
     };
 
   private:
-    // Hashes a text the same whether it comes as a string or a view, so that a field is looked up in
-    // `texts_` without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-
     void parseLines(const VLReplayResource::Recording& recording);
-    // The kept copy of `text`, made on its first occurrence.
-    const std::string* keep(std::string_view text);
     // Waits for the replay clock as the reader of a kind with or without rows; false when the reader
     // should end (stopped, or nothing to deliver and no clock to set).
     bool awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const;
@@ -117,14 +108,14 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     void readConnectivity(VLReplayReader& reader);
     void readBle(VLReplayReader& reader);
     // True when beacons of `proximityUuid` are being ranged.
-    bool isRanged(const std::string& proximityUuid) const;
+    bool isRanged(std::string_view proximityUuid) const;
 
     VLReplayIntake* const intake_;
     // Written by the constructor only, before any reader runs.
     bool loaded_ = false;
     std::optional<int64_t> firstLineTime_ns_;
     std::optional<VLGPSLoc> initialGpsLoc_;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;  // what the rows' texts point to
+    VLReplayTextStore texts_;  // what the rows' texts point to
     std::vector<GpsRow> gpsRows_;
     std::vector<WifiRow> wifiRows_;
     std::vector<ConnectivityRow> connectivityRows_;
