@@ -150,8 +150,8 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
         if (init(cur_sampling_freq_hz_)) outcome.setUp = true;
         return;
     }
-    if (prev_sample_.has_value()) {
-        const Slope slope = filtered > prev_sample_->getValue() ? RISING : NOT_RISING;
+    if (havePrevious_) {
+        const Slope slope = filtered > prevFiltered_ ? RISING : NOT_RISING;
         if (prev_slope_.has_value() && slope != *prev_slope_) {
             if (slope == RISING) {
                 last_valley_.emplace(sensorTime_ns, systemTime_ms, filtered, StepDetector::VALLEY);
@@ -170,11 +170,12 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
         }
         prev_slope_ = slope;
     }
-    prev_sample_.emplace(filtered, sensorTime_ns);
+    prevFiltered_ = filtered;
+    havePrevious_ = true;
 }
 
 void StepDetectionCore::forgetSwing() {
-    prev_sample_.reset();
+    havePrevious_ = false;
     prev_slope_.reset();
     last_peak_.reset();
     last_valley_.reset();

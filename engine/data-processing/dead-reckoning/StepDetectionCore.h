@@ -10,7 +10,6 @@
 #include "engine/data-processing/dead-reckoning/StepDetector.h"
 #include "engine/utils/data-structures/CircularBuffer.h"
 #include "engine/utils/data-types/ButterworthFilter.h"
-#include "engine/utils/data-types/ValTime.h"
 
 namespace VelnoraCpp {
 
@@ -191,8 +190,9 @@ class StepDetectionCore {
     CircularBuffer<float> jerk_buffer_{jerk_buffer_size_};
     float mean_jerk_ = initial_jerk_;
     std::shared_ptr<ButterworthFilter> filter_;
-    // The previous filtered value with its sensor time (nanoseconds).
-    std::optional<ValTime> prev_sample_;
+    // The previous filtered value, when there is one (a plain pair: it is written at every sample).
+    float prevFiltered_ = 0.0F;
+    bool havePrevious_ = false;
     std::optional<CriticalPoint> last_peak_;
     std::optional<CriticalPoint> last_valley_;
     std::optional<Slope> prev_slope_;

@@ -20,6 +20,21 @@ constexpr char kSetRawStepListenerTag[] = "1";
 constexpr char kSetIsMovingListenerTag[] = "2";
 constexpr char kSampleTaskTag[] = "3";
 
+// How many samples ahead of the one it appends the feed asks for the pending list's memory. The list
+// reuses the memory the queue has just read, so each of its cache lines must come back from the queue's
+// processor; the lock taken for the next sample waits for the line being written, so without this each
+// sample waits for one such transfer. Eight lines ahead is more than a transfer takes at the feed's pace.
+constexpr size_t kPrefetchAhead = 16;
+
+// Asks for the cache line at `address` in the writable state, without waiting for it.
+void prefetchForWrite(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 }  // namespace
 
 void StepDetectorAdaptiveJerkPace::PendingLock::lock() {
@@ -85,11 +100,13 @@ void StepDetectorAdaptiveJerkPace::onRawSensorData(const SensorData& sample) {
     if (is_being_destroyed_.load(std::memory_order_relaxed)) return;
     const Eigen::Vector3f values = sample.getVector();
     const MotionSample copy{
-        type, sample.getSensorTime_ns(), sample.getSystemTime_ms(), {values.x(), values.y(), values.z()}};
+        sample.getSensorTime_ns(), sample.getSystemTime_ms(), {values.x(), values.y(), values.z()}, type};
     bool postTask = false;
     {
         MutexLock lock(pendingMutex_);
         postTask = pending_.empty();
+        const size_t ahead = pending_.size() + kPrefetchAhead;
+        if (ahead < pending_.capacity()) prefetchForWrite(pending_.data() + ahead);
         pending_.push_back(copy);
     }
     // A task is pending or running for any sample already in the list; it takes this one too.

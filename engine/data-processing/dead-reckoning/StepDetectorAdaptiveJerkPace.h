@@ -65,13 +65,15 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     std::string getLogTag() const override { return kLogTag; }
 
   private:
-    // What the detector keeps of a sample: copied on the feeding thread without allocating.
+    // What the detector keeps of a sample: copied on the feeding thread without allocating. The type
+    // last, so that the sample takes 32 bytes (two to a cache line) without padding.
     struct MotionSample {
-        Common::SensorType type;
         double sensorTime_ns;
         double systemTime_ms;
         std::array<float, 3> values;
+        Common::SensorType type;
     };
+    static_assert(sizeof(MotionSample) == 32);
 
     void onRawSensorData(const SensorData& sample) override;
     void onSensorSamplingFreqChange(Common::SensorType type, float rate) override;
@@ -110,10 +112,12 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     };
 
     // `pendingMutex_` guards `pending_`; the feed holds it only to append one sample, the task only to
-    // swap the list with `drained_` (queue only), which hands the capacity back.
-    PendingLock pendingMutex_;
+    // swap the list with `drained_` (queue only), which hands the capacity back. The lock with the list,
+    // and `drained_`, start cache lines of their own: the core above writes its line per sample, and a
+    // lock sharing it would move between the processors at every sample.
+    alignas(64) PendingLock pendingMutex_;
     std::vector<MotionSample> pending_ VL_GUARDED_BY(pendingMutex_);
-    std::vector<MotionSample> drained_;
+    alignas(64) std::vector<MotionSample> drained_;
 
     // Declared last: the destructor stops them explicitly before the members above go.
     SerialExecutionQueue executor_{kLogTag};
