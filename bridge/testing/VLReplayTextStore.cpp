@@ -27,18 +27,25 @@ std::string_view VLReplayTextStore::Text::view() const {
 }
 
 uint64_t VLReplayTextStore::hashOf(std::string_view text) {
-    uint64_t hash = folded(0xD6E8FEB86659FD93ULL, text.size());
     const char* bytes = text.data();
-    size_t left = text.size();
-    for (; left >= 8; bytes += 8, left -= 8) {
+    const size_t size = text.size();
+    const auto load = [bytes](size_t at, size_t length) {
         uint64_t word = 0;
-        std::memcpy(&word, bytes, 8);
-        hash = folded(hash, word);
-    }
-    if (left > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
-        hash = folded(hash, word);
+        std::memcpy(&word, bytes + at, length);
+        return word;
+    };
+    uint64_t hash = 0xD6E8FEB86659FD93ULL + size;
+    if (size >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= size; at += 8) hash = folded(hash, load(at, 8));
+        // The rest in the last eight bytes, which overlap the word before: whole-word loads only, so that
+        // no word is pieced together byte by byte.
+        if (at < size) hash = folded(hash, load(size - 8, 8));
+    } else if (size >= 4) {
+        hash = folded(hash, load(0, 4) | load(size - 4, 4) << 32);
+    } else if (size > 0) {
+        const auto byte = [bytes](size_t at) { return uint64_t{static_cast<unsigned char>(bytes[at])}; };
+        hash = folded(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
     }
     // The last word's bits reach every bit of the hash (the finish of MurmurHash3).
     hash ^= hash >> 33;
@@ -86,19 +93,24 @@ void VLReplayTextStore::grow() {
     slots_ = std::move(slots);
 }
 
-VLReplayTextStore::Text VLReplayTextStore::keep(std::string_view text) {
+VLReplayTextStore::Hashed VLReplayTextStore::hashed(std::string_view text) const {
+    const Hashed hashed(text);
+    // A prefetch never faults, but the index may not exist yet.
+    if (!slots_.empty()) __builtin_prefetch(&slots_[tagOf(hashed.hash_) & (slots_.size() - 1)]);
+    return hashed;
+}
+
+VLReplayTextStore::Text VLReplayTextStore::keep(const Hashed& text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) grow();
-    // The index is placed by the high half of the hash too: an index of more than 2^32 slots would need
-    // more texts than any recording that fits in memory holds.
-    const auto tag = static_cast<uint32_t>(hashOf(text) >> 32);
+    const uint32_t tag = tagOf(text.hash_);
     const size_t mask = slots_.size() - 1;
     size_t i = tag & mask;
     for (; slots_[i].entry != 0; i = (i + 1) & mask) {
         if (slots_[i].tag != tag) continue;
         const Text kept(texts_[slots_[i].entry - 1]);
-        if (kept.view() == text) return kept;
+        if (kept.view() == text.text_) return kept;
     }
-    texts_.push_back(copy(text));
+    texts_.push_back(copy(text.text_));
     slots_[i] = Slot{tag, static_cast<uint32_t>(texts_.size())};
     return Text(texts_.back());
 }

@@ -36,8 +36,26 @@ class VLReplayTextStore {
     VLReplayTextStore(const VLReplayTextStore&) = delete;
     VLReplayTextStore& operator=(const VLReplayTextStore&) = delete;
 
+    // A text with its hash, ready for `keep`; made by `hashed` (a default one is the empty text). It views
+    // the caller's bytes, which must outlive it.
+    class Hashed {
+      public:
+        Hashed() : Hashed(std::string_view()) {}
+
+      private:
+        friend class VLReplayTextStore;
+        explicit Hashed(std::string_view text) : text_(text), hash_(hashOf(text)) {}
+        std::string_view text_;
+        uint64_t hash_;
+    };
+    // `text` hashed, with the part of the index where `keep` looks for it already on its way to the
+    // cache: a caller that knows its texts a little before it keeps them (the next row's) overlaps that
+    // memory's latency with its other work. It stays valid however the store grows in between.
+    Hashed hashed(std::string_view text) const;
+
     // The kept copy of `text`, made on its first occurrence; two equal texts give the same Text.
-    Text keep(std::string_view text);
+    Text keep(std::string_view text) { return keep(Hashed(text)); }
+    Text keep(const Hashed& text);
     // The number of distinct texts kept.
     size_t size() const { return texts_.size(); }
 
@@ -49,6 +67,9 @@ class VLReplayTextStore {
     };
 
     static uint64_t hashOf(std::string_view text);
+    // The half of a hash that the index holds and is placed by: an index of more than 2^32 slots would
+    // need more texts than any recording that fits in memory holds.
+    static uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
     // Copies `text` with its length before it and a NUL after it into the blocks.
     const char* copy(std::string_view text);
     // Doubles the index (the texts are not hashed again).

@@ -49,5 +49,33 @@ TEST(VLReplayTextStoreTest, KeepsEachDistinctTextOnceAndEveryHandleStaysValid) {
     EXPECT_EQ(store.size(), odd.size() + kTexts + 2);
 }
 
+// A text hashed ahead of its keeping is the same text as kept from its bytes, at every length (the hash
+// reads the bytes in whole words, the last ones overlapping), and hashing alone keeps nothing.
+TEST(VLReplayTextStoreTest, TextsHashedAheadAreKeptAsTheirBytesAre) {
+    VLReplayTextStore store;
+    const std::string base = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E\0x"s;
+    std::vector<std::string> texts;
+    for (size_t length = 0; length <= base.size(); ++length) {
+        texts.push_back(base.substr(0, length));
+        // The same length with its last byte changed: a text of its own.
+        if (length > 0) texts.push_back(base.substr(0, length - 1) + "#");
+    }
+    std::vector<VLReplayTextStore::Hashed> hashed;
+    for (const std::string& text : texts) hashed.push_back(store.hashed(text));
+    EXPECT_EQ(store.size(), 0u);
+    std::vector<VLReplayTextStore::Text> kept;
+    for (const VLReplayTextStore::Hashed& text : hashed) kept.push_back(store.keep(text));
+    EXPECT_EQ(store.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string copy = texts[i];
+        EXPECT_EQ(kept[i].view(), texts[i]);
+        EXPECT_TRUE(store.keep(copy) == kept[i]);
+        EXPECT_TRUE(store.keep(store.hashed(copy)) == kept[i]);
+    }
+    EXPECT_TRUE(store.keep(VLReplayTextStore::Hashed()) == store.keep(""));
+    EXPECT_EQ(store.size(), texts.size());
+}
+
 }  // namespace
 }  // namespace Velnora
