@@ -63,6 +63,44 @@ constexpr bool anySeparatorStart(uint64_t word) {
            anyZeroByte((word | (0x20 * kOnes)) ^ (0xE2 * kOnes));
 }
 
+// Whether all eight bytes of `word` are ASCII digits: each high half is 3, and adding 6 to the byte
+// carries into it for none (so each low half is at most 9).
+constexpr bool allDigits(uint64_t word) {
+    constexpr uint64_t kHighs = 0xF0F0F0F0F0F0F0F0ULL;
+    constexpr uint64_t kThrees = 0x3030303030303030ULL;
+    return (word & kHighs) == kThrees && ((word + 0x0606060606060606ULL) & kHighs) == kThrees;
+}
+
+// The number that the eight ASCII digits of `word` write, the first digit in the lowest byte: the digits
+// are combined in pairs, then the pairs in fours, each step one multiplication over all lanes at once.
+constexpr uint64_t eightDigits(uint64_t word) {
+    word -= 0x3030303030303030ULL;
+    word = word * 10 + (word >> 8);
+    constexpr uint64_t kLanes = 0x000000FF000000FFULL;
+    constexpr uint64_t kHundreds = 100 + (uint64_t{1000000} << 32);
+    constexpr uint64_t kOnes = 1 + (uint64_t{10000} << 32);
+    return ((word & kLanes) * kHundreds + ((word >> 16) & kLanes) * kOnes) >> 32;
+}
+static_assert(eightDigits(0x3736353433323130ULL) == 1234567);  // "01234567"
+static_assert(eightDigits(0x3939393939393939ULL) == 99999999);
+
+// Adds the run of digits at text[i] to `mantissa` (times ten per digit, modulo 2^64), moves `i` past it
+// and returns its length. Inlined into the number reader, whose `i` and `mantissa` then stay in registers.
+[[gnu::always_inline]] inline size_t takeDigits(std::string_view text, size_t& i, uint64_t& mantissa) {
+    const size_t start = i;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!allDigits(word)) break;
+            mantissa = mantissa * 100000000 + eightDigits(word);
+        }
+    }
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    return i - start;
+}
+
 // The first position from `i` whose byte may start a line separator, text.size() when none does.
 size_t nextSeparatorStart(std::string_view text, size_t i) {
     for (; i + 8 <= text.size(); i += 8) {
@@ -345,20 +383,14 @@ std::optional<double> VLReplayResource::leadingNumber(std::string_view text) {
     const size_t begin = i;
     // The digits as an integer while they fit (at most 19 of them), for the exact reading below.
     uint64_t mantissa = 0;
-    size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    const size_t digits = takeDigits(text, i, mantissa);
     size_t fraction = 0;
     if (i < text.size() && text[i] == '.') {
         size_t j = i + 1;
-        for (; j < text.size() && isDigit(text[j]); ++j, ++fraction)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(text[j] - '0');
-        if (digits + fraction > 0) {
-            i = j;
-            digits += fraction;
-        }
+        fraction = takeDigits(text, j, mantissa);
+        if (digits + fraction > 0) i = j;
     }
-    if (digits == 0) return std::nullopt;
+    if (digits + fraction == 0) return std::nullopt;
     bool exponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
@@ -371,7 +403,8 @@ std::optional<double> VLReplayResource::leadingNumber(std::string_view text) {
         }
     }
     double value = 0.0;
-    if (!exponent && digits <= 19 && mantissa <= kMaxExactInteger && fraction < kPowersOfTen.size()) {
+    if (!exponent && digits + fraction <= 19 && mantissa <= kMaxExactInteger &&
+        fraction < kPowersOfTen.size()) {
         // The integer and the power of ten are both doubles exactly, so the one rounding of the division
         // gives the double nearest the decimal, as from_chars does: the value of nearly every field.
         value = static_cast<double>(mantissa) / kPowersOfTen[fraction];

@@ -253,6 +253,29 @@ TEST(VLReplayResourceTest, DecimalsReadAsFromCharsReadsThem) {
     }
 }
 
+// Digits are read eight at a time where eight follow: a run ends at the first byte that is no digit,
+// wherever it falls among them, including the bytes just below and above the digits and the others whose
+// high half is that of a digit.
+TEST(VLReplayResourceTest, ADigitRunEndsAtItsFirstByteThatIsNoDigit) {
+    const std::string digits = "1234567890123456";
+    const char stops[] = {'/', ':', ';', '?', ',', 'A', '\0', '\xB9', 'p'};
+    for (const char stop : stops) {
+        for (size_t at = 0; at <= digits.size(); ++at) {
+            for (const std::string lead : {"", "-", "7."}) {
+                std::string text = lead + digits;
+                text.insert(lead.size() + at, 1, stop);
+                SCOPED_TRACE(::testing::PrintToString(text));
+                const std::string number = lead + digits.substr(0, at);
+                double expected = 0.0;
+                std::from_chars(number.data(), number.data() + number.size(), expected);
+                const bool none = number.empty() || number == "-";
+                ASSERT_EQ(VLReplayResource::leadingNumber(text),
+                          none ? std::nullopt : std::optional(expected));
+            }
+        }
+    }
+}
+
 // A recorded value is a number in the float range; finiteNumber gives it as the double that number()
 // reads, where finiteFloat gives it as a float.
 TEST(VLReplayResourceTest, FiniteNumbersAreThoseInTheFloatRange) {
