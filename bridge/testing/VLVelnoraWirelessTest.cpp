@@ -38,19 +38,30 @@ std::string upperCase(std::string text) {
 // Fields each served kind needs (the last position read, plus one).
 size_t fieldsNeeded(Kind kind) { return kind == Kind::Ble ? 9 : 6; }
 
-// The fields of a row of `kind` that are read as numbers (the GPS row's latitude, longitude and
-// accuracy; the Wi-Fi reading's level; the beacon's major, minor and level).
-std::span<const size_t> numberFields(Kind kind) {
-    static constexpr size_t kGps[] = {3, 4, 5};
-    static constexpr size_t kWifi[] = {5};
-    static constexpr size_t kBle[] = {6, 7, 8};
+// Where a row of a kind holds the fields read as numbers (the GPS row's latitude, longitude and accuracy;
+// the Wi-Fi reading's level; the beacon's major, minor and level) and those kept as texts, in the order
+// of the row's members.
+struct KindFields {
+    std::span<const size_t> numbers;
+    std::span<const size_t> texts;
+};
+
+KindFields fieldsOf(Kind kind) {
+    static constexpr size_t kGpsNumbers[] = {3, 4, 5};
+    static constexpr size_t kWifiNumbers[] = {5};
+    static constexpr size_t kBleNumbers[] = {6, 7, 8};
+    static constexpr size_t kGpsTexts[] = {0};
+    static constexpr size_t kWifiTexts[] = {3, 4};
+    static constexpr size_t kThreeTexts[] = {3, 4, 5};
     switch (kind) {
         case Kind::Gps:
-            return kGps;
+            return {kGpsNumbers, kGpsTexts};
         case Kind::Wifi:
-            return kWifi;
+            return {kWifiNumbers, kWifiTexts};
+        case Kind::ConnectWifi:
+            return {{}, kThreeTexts};
         case Kind::Ble:
-            return kBle;
+            return {kBleNumbers, kThreeTexts};
         default:
             return {};
     }
@@ -58,7 +69,7 @@ std::span<const size_t> numberFields(Kind kind) {
 
 // A row's number fields, each read once.
 struct RowNumbers {
-    // values[k] is the number of field numberFields(kind)[k] (0 for a field past the row's end).
+    // values[k] is the number of field fieldsOf(kind).numbers[k] (0 for a field past the row's end).
     std::array<double, 3> values{};
     // The first of them that names NaN or infinity or lies beyond the float range; the values from it on
     // are not read.
@@ -67,7 +78,7 @@ struct RowNumbers {
 
 RowNumbers readNumbers(Kind kind, const std::vector<std::string_view>& fields) {
     RowNumbers numbers;
-    const std::span<const size_t> numbered = numberFields(kind);
+    const std::span<const size_t> numbered = fieldsOf(kind).numbers;
     for (size_t k = 0; k < numbered.size() && numbered[k] < fields.size(); ++k) {
         const std::optional<double> value = VLReplayResource::finiteNumber(fields[numbered[k]]);
         if (!value) {
@@ -77,6 +88,40 @@ RowNumbers readNumbers(Kind kind, const std::vector<std::string_view>& fields) {
         numbers.values[k] = *value;
     }
     return numbers;
+}
+
+using Text = VLReplayTextStore::Text;
+constexpr size_t kKinds = static_cast<size_t>(Kind::Other) + 1;
+// For each kind, the texts of the latest row of that kind kept, column by column (nothing before one).
+using LastTexts = std::array<std::array<std::optional<Text>, 3>, kKinds>;
+
+// A line's fields and kind, and (when it has the fields of its kind) its texts made ready for keeping:
+// each either equal to its column's text in the latest row of its kind kept when the line is split (a
+// beacon's UUID, a venue's name, repeated row after row), and then taken from there without hashing, or
+// hashed. Equal texts are one Text, so either way the row gets the Text that keeping its bytes gives.
+struct SplitLine {
+    std::vector<std::string_view> fields;
+    Kind kind = Kind::Other;
+    std::array<std::optional<Text>, 3> repeated;
+    std::array<VLReplayTextStore::Hashed, 3> hashed{};
+};
+
+void splitLine(std::string_view line, const VLReplayTextStore& store, const LastTexts& last,
+               SplitLine& split) {
+    VLReplayResource::splitFields(line, split.fields);
+    split.kind = VLReplayResource::radioKind(split.fields[0]);
+    if (split.fields.size() < fieldsNeeded(split.kind)) return;
+    const std::span<const size_t> texted = fieldsOf(split.kind).texts;
+    const std::array<std::optional<Text>, 3>& before = last[static_cast<size_t>(split.kind)];
+    for (size_t k = 0; k < texted.size(); ++k) {
+        const std::string_view text = split.fields[texted[k]];
+        split.repeated[k].reset();
+        if (before[k] && before[k]->view() == text) {
+            split.repeated[k] = before[k];
+        } else {
+            split.hashed[k] = store.hashed(text);
+        }
+    }
 }
 
 const char* kindName(Kind kind) {
@@ -134,11 +179,24 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
     connectivityRows_.reserve(lines[static_cast<size_t>(Kind::ConnectWifi)]);
     bleRows_.reserve(lines[static_cast<size_t>(Kind::Ble)]);
 
-    std::vector<std::string_view> fields;
-    for (size_t i = 0; i < recording.lines.size(); ++i) {
+    // Each line is split one line ahead of its reading, and its texts hashed then: the index entries that
+    // keeping them reads (scattered over megabytes when a recording holds many distinct identifiers) are
+    // fetched while the line before is read.
+    LastTexts last;
+    std::array<SplitLine, 2> split;
+    const auto keep = [&](const SplitLine& row, size_t k) {
+        const Text kept = row.repeated[k] ? *row.repeated[k] : texts_.keep(row.hashed[k]);
+        last[static_cast<size_t>(row.kind)][k] = kept;
+        return kept;
+    };
+    const std::vector<std::string_view>& all = recording.lines;
+    if (!all.empty()) splitLine(all[0], texts_, last, split[0]);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const SplitLine& row = split[i % 2];
+        if (i + 1 < all.size()) splitLine(all[i + 1], texts_, last, split[(i + 1) % 2]);
         const size_t number = recording.lineNumbers[i];
-        VLReplayResource::splitFields(recording.lines[i], fields);
-        const Kind kind = VLReplayResource::radioKind(fields[0]);
+        const std::vector<std::string_view>& fields = row.fields;
+        const Kind kind = row.kind;
         if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
         const RowNumbers numbers = readNumbers(kind, fields);
         if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !numbers.notFinite) {
@@ -170,19 +228,18 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         const std::array<double, 3>& value = numbers.values;
         switch (kind) {
             case Kind::Gps:
-                gpsRows_.push_back({*time, texts_.keep(fields[0]), value[0], value[1], value[2]});
+                gpsRows_.push_back({*time, keep(row, 0), value[0], value[1], value[2]});
                 break;
             case Kind::Wifi:
-                wifiRows_.push_back({*time, texts_.keep(fields[3]), texts_.keep(fields[4]), value[0]});
+                wifiRows_.push_back({*time, keep(row, 0), keep(row, 1), value[0]});
                 break;
             case Kind::ConnectWifi:
-                connectivityRows_.push_back(
-                    {*time, texts_.keep(fields[3]), texts_.keep(fields[4]), texts_.keep(fields[5])});
+                connectivityRows_.push_back({*time, keep(row, 0), keep(row, 1), keep(row, 2)});
                 break;
             case Kind::Ble:
-                bleRows_.push_back({*time, texts_.keep(fields[3]), texts_.keep(fields[4]),
-                                    texts_.keep(fields[5]), VLReplayResource::toInt64(value[0]),
-                                    VLReplayResource::toInt64(value[1]), value[2]});
+                bleRows_.push_back({*time, keep(row, 0), keep(row, 1), keep(row, 2),
+                                    VLReplayResource::toInt64(value[0]), VLReplayResource::toInt64(value[1]),
+                                    value[2]});
                 break;
             default:
                 break;
