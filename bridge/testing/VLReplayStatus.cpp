@@ -77,13 +77,17 @@ bool VLReplayStatus::noteRowTime(int64_t recording_ns, size_t line) {
         VelnoraCpp::MutexLock lock(mutex_);
         // Only the loading thread writes; the last row time stays atomic so that its readers take no lock.
         // Times reach +-2^62, so differences saturate rather than overflow.
-        const int64_t ahead_ns =
-            hasRowTime_.load() ? VLReplayResource::addSaturated(recording_ns, -lastRowTime_ns_.load()) : 0;
+        // The stores are releases, not full fences (a locked exchange each, row after row): a reader that
+        // sees hasRowTime_ set also sees the times stored before it.
+        const bool first = !hasRowTime_.load(std::memory_order_relaxed);
+        const int64_t ahead_ns = first ? 0
+                                       : VLReplayResource::addSaturated(
+                                             recording_ns, -lastRowTime_ns_.load(std::memory_order_relaxed));
         if (ahead_ns >= 0 && ahead_ns <= kMaxForwardJump_ns) {
-            if (!hasRowTime_.load()) firstRowTime_ns_.store(recording_ns);
-            lastRowTime_ns_.store(recording_ns);
+            if (first) firstRowTime_ns_.store(recording_ns, std::memory_order_relaxed);
+            lastRowTime_ns_.store(recording_ns, std::memory_order_release);
             latestLine_ = line;
-            hasRowTime_.store(true);
+            if (first) hasRowTime_.store(true, std::memory_order_release);
             return true;
         }
         if (ahead_ns < 0) {
