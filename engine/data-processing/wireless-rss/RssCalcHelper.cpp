@@ -69,7 +69,7 @@ std::shared_ptr<BuildingDataPos> cachedPos(int buildingId) {
 }
 
 // The score relative to the best; -1e20 for a null entry.
-LogProb relativeScore(const std::shared_ptr<FloorClusterIdProb>& entry, const LogProb& max) {
+LogProb relativeScore(const FloorClusterIdProb* entry, const LogProb& max) {
     return entry == nullptr ? LogProb() : entry->getLogProb() - max;
 }
 
@@ -77,16 +77,13 @@ LogProb relativeScore(const std::shared_ptr<FloorClusterIdProb>& entry, const Lo
 template <typename Measure>
 std::shared_ptr<ClusterProbResults> keepAtLeast(const ClusterProbResults& r, const LogProb& threshold,
                                                 const Measure& measure) {
-    ClusterScoreMap kept;
-    for (const auto& [clusterId, entry] : r.getFloorClusterIdProbs()) {
-        if (measure(entry) >= threshold) kept.set(clusterId, entry);
-    }
-    return std::make_shared<ClusterProbResults>(std::move(kept));
+    return std::make_shared<ClusterProbResults>(r.getFloorClusterIdProbs().subset(
+        [&](const FloorClusterIdProb* entry) { return measure(entry) >= threshold; }));
 }
 
-// The scores sorted by descending score.
-std::vector<std::shared_ptr<FloorClusterIdProb>> sortedByScore(const ClusterProbResults& r) {
-    std::vector<std::shared_ptr<FloorClusterIdProb>> entries;
+// The scores sorted by descending score; the entries live as long as `r`.
+std::vector<const FloorClusterIdProb*> sortedByScore(const ClusterProbResults& r) {
+    std::vector<const FloorClusterIdProb*> entries;
     entries.reserve(r.getFloorClusterIdProbs().size());
     for (const auto& [clusterId, entry] : r.getFloorClusterIdProbs()) {
         if (entry != nullptr) entries.push_back(entry);
@@ -108,7 +105,7 @@ void logDetailed(int floorId, const ClusterProbResults& r, const LogProb* buildi
     const float max = r.getMaxClusterLogProb().get();
     int rank = 0;
     char line[160];
-    for (const std::shared_ptr<FloorClusterIdProb>& entry : sortedByScore(r)) {
+    for (const FloorClusterIdProb* entry : sortedByScore(r)) {
         const float score = entry->getLogProb().get();
         if (buildingMax == nullptr) {
             std::snprintf(line, sizeof(line), "\n(%d, %d, %.3g, %.3g)", ++rank, entry->getClusterId(), score,
@@ -222,7 +219,7 @@ std::shared_ptr<SingleFloorClusterProbResults> RssCalcHelper::postProcessCluster
     ClusterScoreMap copies(raw.getFloorResults().size());
     for (const auto& [clusterId, entry] : raw.getFloorResults()) {
         if (entry == nullptr) continue;
-        copies.set(clusterId, std::make_shared<FloorClusterIdProb>(floorId, clusterId, entry->getLogProb()));
+        copies.emplace(floorId, clusterId, entry->getLogProb());
     }
     std::shared_ptr<ClusterProbResults> results = std::make_shared<ClusterProbResults>(std::move(copies));
 
@@ -327,8 +324,7 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
     for (const auto& [clusterId, value] : accumulated) {
         const float logProb =
             value > 0.0 ? static_cast<float>(std::log(value) + shift - offset) : Constants::LOG_PROB_NEG_INF;
-        moved.set(clusterId,
-                  std::make_shared<FloorClusterIdProb>(floorId, clusterId, LogProb(std::min(logProb, 0.0f))));
+        moved.emplace(floorId, clusterId, LogProb(std::min(logProb, 0.0f)));
     }
     return std::make_shared<ClusterProbResults>(std::move(moved));
 }
@@ -471,7 +467,7 @@ void RssCalcHelper::boostClusterProbs(const std::string& tag, int buildingId,
     const LogProb max = relevant.getMaxClusterLogProb();
     // Raises a cluster already in the results to `level` below the best; never lowers one.
     const auto raise = [&](int32_t clusterId, const LogProb& level, const char* kind) {
-        const std::shared_ptr<FloorClusterIdProb> entry = scores.get(clusterId);
+        FloorClusterIdProb* const entry = scores.get(clusterId);
         if (entry == nullptr) return;
         const LogProb target = max + level;
         if (!(entry->getLogProb() < target)) return;
@@ -517,7 +513,7 @@ void RssCalcHelper::boostClusterProbs(const std::string& tag, int buildingId,
             raise(otherId, RssConstants::MIN_RSS_NBHD_LOG_PROB, "Non-Linked Nbhd");
     }
 
-    // Rebuilt so that the maximum and the log-sum are computed again.
+    // Rebuilt so that the maximum and the best cluster are found again.
     relevant = SingleFloorClusterProbResults(floorId, std::make_shared<ClusterProbResults>(scores),
                                              relevant.getTimestamp(), relevant.getRssCalcType());
 }
@@ -637,7 +633,7 @@ void RssCalcHelper::logFloorRelevantClusters(int floorId, int maxClusterId,
 void RssCalcHelper::debugLogForCluster(int clusterId, const SingleFloorClusterProbResults& r,
                                        const std::string& tag) {
     const ClusterScoreMap& scores = r.getFloorResults();
-    const std::shared_ptr<FloorClusterIdProb> entry = scores.get(clusterId);
+    const FloorClusterIdProb* const entry = scores.get(clusterId);
     if (entry == nullptr) {
         debugLog.v("%s ClusterId: %d does not exist in ClusterResults", tag.c_str(), clusterId);
         return;

@@ -98,7 +98,7 @@ class RssCalcHelper {
     // Raises clusters already in `relevant` to fixed levels below its best score: those inside the
     // position's 68 % isoline (accuracy below 15 m) and the best cluster's second-order linked neighbours
     // to ln 0.25, its linked and not-linked neighbours to ln 0.5. Never lowers a score and never adds a
-    // cluster; `relevant` is then rebuilt so that its maximum and log-sum are fresh.
+    // cluster; `relevant` is then rebuilt so that its maximum and best cluster are fresh.
     static void boostClusterProbs(const std::string& tag, int buildingId,
                                   std::shared_ptr<const IPosition> position,
                                   SingleFloorClusterProbResults& relevant, bool detailLog);

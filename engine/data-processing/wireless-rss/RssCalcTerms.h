@@ -77,8 +77,8 @@ class RssCalcTerms {
     // row's sum sees its terms in list order, a list costs one array step per recorded (transmitter,
     // cluster) pair, and the additions run over contiguous arrays. The terms are asked for in the same
     // order as by a first pass that gives every row before any term. The working arrays are kept per
-    // thread from list to list. The result entries are built in one allocation that they share, and their
-    // map's table in an arena of its own.
+    // thread from list to list. The result entries are made by their map, in one block, and its table
+    // in an arena of its own.
     template <typename Term, typename Finish, typename Adjust = void (*)(std::span<LogProb>)>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
@@ -150,21 +150,16 @@ class RssCalcTerms {
         }
         const size_t rowCount = rows;
 
-        // Every entry points into one shared block (aliasing shared pointers), which lives as long as any
-        // entry does; the block never grows after the reserve, so the entries never move.
+        // The map sized once for every row makes the entries in one block of its own.
         std::vector<LogProb>& scores = scratch.scores;
         scores.clear();
         for (size_t r = 0; r < rowCount; ++r) scores.push_back(finish(sums[r], scratch.denseOfRow[r]));
         adjust(std::span<LogProb>(scores));
-        auto block = std::make_shared<std::vector<FloorClusterIdProb>>();
-        block->reserve(rowCount);
         ClusterScoreMap entries(rowCount);
         float best = Constants::LOG_PROB_NEG_INF;
         for (size_t r = 0; r < rowCount; ++r) {
             const uint32_t dense = scratch.denseOfRow[r];
-            const int32_t clusterId = index.getClusterId(dense);
-            FloorClusterIdProb& entry = block->emplace_back(scored[dense].floorId, clusterId, scores[r]);
-            entries.set(clusterId, std::shared_ptr<FloorClusterIdProb>(block, &entry));
+            entries.emplace(scored[dense].floorId, index.getClusterId(dense), scores[r]);
             best = std::max(best, scores[r].get());
         }
         return std::make_shared<ClusterProbResults>(std::move(entries), LogProb(best));

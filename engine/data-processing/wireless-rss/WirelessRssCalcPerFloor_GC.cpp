@@ -65,7 +65,8 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                                                              [](const auto& rss) { return rss != nullptr; }));
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters,
-            [&](const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded* recorded) {
+            [heardCounts, heardSquares, varianceScale](const RssCalcTerms::ActiveRss& active,
+                                                       const RssCalcTerms::Recorded* recorded) {
                 if (recorded != nullptr && active.firstReading && recorded->rssMean > kStrongAboveRss) {
                     ++heardCounts[recorded->cluster];
                     heardSquares[recorded->cluster] += FloorRssClusterIndex::strongSquare(

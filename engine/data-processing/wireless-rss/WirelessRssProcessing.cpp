@@ -77,15 +77,15 @@ void logBands(const char* what, const char* typeName, const RssList& rss) {
                typeName, static_cast<int>(rss.size()), low, high);
 }
 
-// The cluster's scored entry in `results`, null when it has none.
-std::shared_ptr<FloorClusterIdProb> scoreOf(const SingleFloorClusterProbResults& results, int32_t clusterId) {
+// The cluster's scored entry in `results`, null when it has none; it lives as long as `results`.
+const FloorClusterIdProb* scoreOf(const SingleFloorClusterProbResults& results, int32_t clusterId) {
     return results.getFloorResults().get(clusterId);
 }
 
 // Adds a new entry (floor, cluster, score) to `scores` unless it holds the cluster.
 void addIfMissing(ClusterScoreMap& scores, int32_t floorId, int32_t clusterId, LogProb score) {
     if (scores.containsKey(clusterId)) return;
-    scores.set(clusterId, std::make_shared<FloorClusterIdProb>(floorId, clusterId, score));
+    scores.emplace(floorId, clusterId, score);
 }
 
 // The building-relative cluster table of `results`, when it has scores.
@@ -391,7 +391,7 @@ std::shared_ptr<SingleFloorClusterProbResults> WirelessRssProcessing::addMaxAndN
         // Linked neighbours that the raw computation scored.
         for (const int32_t id : best->getLinkedNbhdClusters()) {
             if (scores.containsKey(id)) continue;
-            const std::shared_ptr<FloorClusterIdProb> score = scoreOf(raw, id);
+            const FloorClusterIdProb* const score = scoreOf(raw, id);
             if (score != nullptr) addIfMissing(scores, floorId, id, score->getLogProb());
         }
         // Not-linked neighbours within reach (a distance equal to the reach counts as within).
@@ -403,7 +403,7 @@ std::shared_ptr<SingleFloorClusterProbResults> WirelessRssProcessing::addMaxAndN
             const double distance =
                 std::hypot(cluster->getX() - best->getX(), cluster->getY() - best->getY());
             if (!(distance <= reach)) continue;
-            const std::shared_ptr<FloorClusterIdProb> score = scoreOf(raw, id);
+            const FloorClusterIdProb* const score = scoreOf(raw, id);
             if (score != nullptr) addIfMissing(scores, floorId, id, score->getLogProb());
         }
     }
@@ -444,8 +444,8 @@ std::shared_ptr<FloorRelevantClusterMap> WirelessRssProcessing::getFloorRelevant
 std::shared_ptr<RelevantClusterProbs> WirelessRssProcessing::getRelevantClusterProbs(
     int32_t clusterId, const SingleFloorClusterProbResults& horizontal,
     const SingleFloorClusterProbResults& vertical, LogProb buildingMax) {
-    const std::shared_ptr<FloorClusterIdProb> h = scoreOf(horizontal, clusterId);
-    const std::shared_ptr<FloorClusterIdProb> v = scoreOf(vertical, clusterId);
+    const FloorClusterIdProb* const h = scoreOf(horizontal, clusterId);
+    const FloorClusterIdProb* const v = scoreOf(vertical, clusterId);
     if (h == nullptr && v == nullptr) return nullptr;
     auto probs = std::make_shared<RelevantClusterProbs>();
     // Both differences are at most 0 (the best scores are maxima of the same entries), so the

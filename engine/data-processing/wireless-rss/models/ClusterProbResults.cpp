@@ -17,36 +17,27 @@ constexpr float kNoShare = -110.0f;
 }  // namespace
 
 ClusterProbResults::ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs)
-    : floorClusterIdProbs(floorClusterIdProbs),
-      logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
-      maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {
-    initDerived();
+    : floorClusterIdProbs(floorClusterIdProbs), maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {
+    initMax();
 }
 
 ClusterProbResults::ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs)
-    : floorClusterIdProbs(std::move(floorClusterIdProbs)),
-      logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
-      maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {
-    initDerived();
+    : floorClusterIdProbs(std::move(floorClusterIdProbs)), maxClusterLogProb(Constants::LOG_PROB_NEG_INF) {
+    initMax();
 }
 
 ClusterProbResults::ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs, LogProb maxClusterLogProb)
-    : floorClusterIdProbs(std::move(floorClusterIdProbs)),
-      logSumExpShiftedLogProb(-std::numeric_limits<float>::infinity()),
-      maxClusterLogProb(maxClusterLogProb) {
-    initLogSum();
-}
+    : floorClusterIdProbs(std::move(floorClusterIdProbs)), maxClusterLogProb(maxClusterLogProb) {}
 
-void ClusterProbResults::initDerived() {
+void ClusterProbResults::initMax() {
     float maxValue = Constants::LOG_PROB_NEG_INF;
     for (const auto& [clusterId, entry] : floorClusterIdProbs) {
         if (entry != nullptr && entry->getLogProb().get() > maxValue) maxValue = entry->getLogProb().get();
     }
     maxClusterLogProb = LogProb(maxValue);
-    initLogSum();
 }
 
-void ClusterProbResults::initLogSum() {
+float ClusterProbResults::getLogSumExpShiftedLogProb() const {
     const float maxValue = maxClusterLogProb.get();
     float shiftedSum = 0.0f;
     bool any = false;
@@ -59,7 +50,7 @@ void ClusterProbResults::initLogSum() {
         if (shifted < kNoShare) continue;
         shiftedSum += std::exp(shifted);
     }
-    if (any) logSumExpShiftedLogProb = std::log(shiftedSum);
+    return any ? std::log(shiftedSum) : -std::numeric_limits<float>::infinity();
 }
 
 }  // namespace VelnoraCpp

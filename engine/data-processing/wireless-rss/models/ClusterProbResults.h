@@ -8,18 +8,18 @@
 
 namespace VelnoraCpp {
 
-// The cluster scores of one computation for one floor, by cluster id, with the best score and the
-// log-sum of the scores computed once at construction. The map is a copy that shares its entries with
-// the map it was built from; the derived numbers are not refreshed when an entry changes later.
+// The cluster scores of one computation for one floor, by cluster id, with the best score found once at
+// construction. The map is a copy that shares its entries with the map it was built from; the best score
+// is not refreshed when an entry changes later.
 class ClusterProbResults {
   public:
-    // Copies the map (entries shared); null entries are skipped in the derived numbers. For an empty map
-    // the maximum is -1e20 and the shifted log-sum is minus infinity.
+    // Copies the map (entries shared); null entries are skipped in the best score, which is -1e20 for an
+    // empty map.
     explicit ClusterProbResults(const ClusterScoreMap& floorClusterIdProbs);
     // The same, taking over a map that its builder no longer needs instead of copying it.
     explicit ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs);
     // The same, for a builder that already knows the largest score of the map (-1e20 for an empty map), so
-    // that only the log-sum walks the map.
+    // that nothing walks the map.
     ClusterProbResults(ClusterScoreMap&& floorClusterIdProbs, LogProb maxClusterLogProb);
     ClusterProbResults(const ClusterProbResults&) = default;
     ClusterProbResults& operator=(const ClusterProbResults&) = default;
@@ -27,19 +27,18 @@ class ClusterProbResults {
 
     // Cluster id to shared score entry.
     const ClusterScoreMap& getFloorClusterIdProbs() const { return floorClusterIdProbs; }
-    // ln Σ exp(logProb − maxClusterLogProb), so that exp(this + max) is the total probability.
-    float getLogSumExpShiftedLogProb() const { return logSumExpShiftedLogProb; }
+    // ln Σ exp(logProb − maxClusterLogProb) over the non-null entries, added in the map's walk order, so
+    // that exp(this + max) is the total probability; minus infinity for a map without such entries. Each
+    // call walks the map and reads the entries as they are then.
+    float getLogSumExpShiftedLogProb() const;
     // The largest score; -1e20 when there is none.
     LogProb getMaxClusterLogProb() const { return maxClusterLogProb; }
 
   private:
-    // Finds the maximum, then the shifted log-sum, skipping null entries.
-    void initDerived();
-    // The shifted log-sum by maxClusterLogProb, skipping null entries.
-    void initLogSum();
+    // The largest score of the non-null entries.
+    void initMax();
 
     ClusterScoreMap floorClusterIdProbs;
-    float logSumExpShiftedLogProb;
     LogProb maxClusterLogProb;
 };
 

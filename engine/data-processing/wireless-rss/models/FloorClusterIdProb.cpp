@@ -6,12 +6,6 @@
 
 namespace VelnoraCpp {
 
-FloorClusterIdProb::FloorClusterIdProb(int32_t floorId, int32_t clusterId)
-    : floorId(floorId), clusterId(clusterId), logProb(Constants::LOG_PROB_NEG_INF) {}
-
-FloorClusterIdProb::FloorClusterIdProb(int32_t floorId, int32_t clusterId, LogProb logProb)
-    : floorId(floorId), clusterId(clusterId), logProb(logProb) {}
-
 Prob FloorClusterIdProb::getProb() const { return Prob(getProbDbl()); }
 
 double FloorClusterIdProb::getProbDbl() const {

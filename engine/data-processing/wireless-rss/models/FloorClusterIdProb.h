@@ -8,14 +8,15 @@
 namespace VelnoraCpp {
 
 // The score of one fingerprint cluster of one floor: a natural-log probability, where
-// Constants::LOG_PROB_NEG_INF (-1e20) stands for probability 0. Held through shared pointers, so that
-// several result objects of one computation see the same entry; only the computation that owns the
-// entries changes them (no lock).
+// Constants::LOG_PROB_NEG_INF (-1e20) stands for probability 0. Held by the score maps of one computation
+// (ClusterScoreMap), which share it, so that several result objects see the same entry; only the
+// computation that owns the entries changes them (no lock).
 class FloorClusterIdProb {
   public:
     // The cluster with probability 0.
-    FloorClusterIdProb(int32_t floorId, int32_t clusterId);
-    FloorClusterIdProb(int32_t floorId, int32_t clusterId, LogProb logProb);
+    FloorClusterIdProb(int32_t floorId, int32_t clusterId) : floorId(floorId), clusterId(clusterId) {}
+    FloorClusterIdProb(int32_t floorId, int32_t clusterId, LogProb logProb)
+        : floorId(floorId), clusterId(clusterId), logProb(logProb) {}
     FloorClusterIdProb(const FloorClusterIdProb&) = default;
     FloorClusterIdProb& operator=(const FloorClusterIdProb&) = default;
     virtual ~FloorClusterIdProb() = default;

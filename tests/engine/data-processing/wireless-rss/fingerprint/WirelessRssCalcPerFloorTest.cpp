@@ -13,6 +13,7 @@
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_WNN.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
+#include "engine/data-processing/wireless-rss/models/ClusterScoreMap.h"
 #include "engine/data-processing/wireless-rss/models/FloorClusterIdProb.h"
 #include "engine/map-data/models/general/Cluster.h"
 #include "engine/utils/math/Constants.h"
@@ -303,17 +304,17 @@ TEST(WirelessRssCalcPerFloorTest, ScoresDependNeitherOnEarlierListsNorOnOtherThr
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
-TEST(WirelessRssCalcPerFloorTest, ScoreEntriesAreSeparateObjectsThatOutliveTheirResults) {
+TEST(WirelessRssCalcPerFloorTest, ScoreEntriesAreSeparateObjectsThatOutliveTheirResultsInACopyOfTheMap) {
     const SmallFloor floor = threeClusters();
-    std::shared_ptr<FloorClusterIdProb> first;
-    std::shared_ptr<FloorClusterIdProb> second;
+    ClusterScoreMap kept;
     {
         const auto results = WirelessRssCalcPerFloor_GC().findClusterProbs(
             floor.rssMap(), {wifi("a", -60.0f)}, floor.clusters());
         ASSERT_NE(results, nullptr);
-        first = results->getFloorClusterIdProbs().get(1);
-        second = results->getFloorClusterIdProbs().get(2);
+        kept = results->getFloorClusterIdProbs();
     }
+    FloorClusterIdProb* const first = kept.get(1);
+    FloorClusterIdProb* const second = kept.get(2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     const float secondScore = second->getLogProb().get();
