@@ -51,7 +51,7 @@ TEST(RssPositionsTest, ScoreEntriesConvertBetweenLogAndPlainProbability) {
     EXPECT_FLOAT_EQ(copy.getLogProb().get(), half.getLogProb().get());
 }
 
-TEST(RssPositionsTest, ClusterResultsComputeTheirMaximumAndLogSumOnceAndShareEntries) {
+TEST(RssPositionsTest, ClusterResultsFindTheirMaximumOnceAndShareEntries) {
     Scores scores;
     scores.set(1, entry(1, -1.0f));
     scores.set(2, entry(2, -2.0f));
@@ -63,7 +63,9 @@ TEST(RssPositionsTest, ClusterResultsComputeTheirMaximumAndLogSumOnceAndShareEnt
     scores.get(2)->setLogProb(LogProb(-0.5f));
     EXPECT_FLOAT_EQ(results.getFloorClusterIdProbs().get(2)->getLogProb().get(), -0.5f)
         << "entries are shared";
-    EXPECT_FLOAT_EQ(results.getMaxClusterLogProb().get(), -1.0f) << "the derived numbers are not refreshed";
+    EXPECT_FLOAT_EQ(results.getMaxClusterLogProb().get(), -1.0f) << "the maximum is not refreshed";
+    EXPECT_NEAR(results.getLogSumExpShiftedLogProb(), std::log(1.0 + std::exp(0.5)), 1e-6)
+        << "the log-sum reads the entries as they are, shifted by the maximum found at construction";
 
     const ClusterProbResults empty{Scores()};
     EXPECT_FLOAT_EQ(empty.getMaxClusterLogProb().get(), Constants::LOG_PROB_NEG_INF);
