@@ -32,7 +32,7 @@ namespace VelnoraCpp {
 //   drain or its producer (or the producer of an earlier value left behind) is told to post. Both may
 //   happen; the second drain then finds less or nothing.
 // - Producers, drainer and cells use separate cache lines, so a push moves no line that a drain writes
-//   per value; a push prefetches the next cell for writing (see `prefetchForWrite`).
+//   per value; a push prefetches a cell ahead of it for writing (see `kPrefetchAhead`).
 // What a push into an MpscRing did.
 enum class MpscRingPush {
     // The ring holds `capacity` undrained values; nothing was pushed.
@@ -94,6 +94,14 @@ class MpscRing {
         return tail_.load(std::memory_order_seq_cst) != head;
     }
 
+    // The draining thread (or one serialised with the drains). True when values were claimed that no
+    // drain has taken yet. Reads the claims sequentially consistently, so a caller that stores a flag
+    // (sequentially consistent) before asking and a producer that reads that flag after its push never
+    // both miss each other.
+    bool hasUndrained() const {
+        return tail_.load(std::memory_order_seq_cst) != head_.load(std::memory_order_relaxed);
+    }
+
   private:
     static constexpr size_t kLine = 64;
 
@@ -102,9 +110,11 @@ class MpscRing {
         T value{};
     };
 
-    // A push asks for the next cell's line in the writable state, so that the next push does not wait at
-    // its first locked instruction for the drainer's copy of that line to be invalidated.
-    static constexpr size_t kPrefetchAhead = 1;
+    // A push asks for the line of the cell two pushes ahead in the writable state, so that a later push
+    // does not wait at its first locked instruction for the drainer's copy of that line to be
+    // invalidated. Two, not one: a line held by a core of another cache complex takes longer to come
+    // than one push lasts (the sensor intake took 86 ns per sample at one ahead, 69 at two).
+    static constexpr size_t kPrefetchAhead = 2;
     static void prefetchForWrite(const void* address) {
 #if defined(__x86_64__) || defined(__i386__)
         asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));

@@ -137,7 +137,8 @@ SensorDataManager::~SensorDataManager() {
     stopProcessing();
 }
 
-std::optional<SensorDataManager::Kind> SensorDataManager::kindOf(Common::SensorType type) {
+// Inline: it sits on the path of every sample.
+inline std::optional<SensorDataManager::Kind> SensorDataManager::kindOf(Common::SensorType type) {
     switch (type) {
         case Common::ACCELEROMETER:
             return kAccelerometer;
@@ -211,24 +212,30 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
 
     const double now = TimeHelper::unixTime_ms();
     KindState& state = kinds_[kind];
-    if (!AlgorithmParams::useTrueSamplingFreqs.load(std::memory_order_relaxed) &&
-        !(period_ms < now - state.lastAcceptedTime_ms.load(std::memory_order_relaxed))) {
-        return false;
-    }
-    state.acceptedCount.fetch_add(1, std::memory_order_relaxed);
-    state.lastAcceptedTime_ms.store(now, std::memory_order_relaxed);
-    if (kind == kBarometer) {
-        if (sample.getValues().back() == 0.0f) {
-            barometerZeroCount_.fetch_add(1, std::memory_order_relaxed);
-            lastZeroBarometerTime_ms_.store(now, std::memory_order_relaxed);
-        } else {
-            lastNonZeroBarometerTime_ms_.store(now, std::memory_order_relaxed);
+    // The copy lives until the broadcast is over; it is made only for an accepted sample.
+    std::optional<SensorData> copy;
+    const auto accept = [&]() {
+        if (!AlgorithmParams::useTrueSamplingFreqs.load(std::memory_order_relaxed) &&
+            !(period_ms < now - state.lastAcceptedTime_ms.load(std::memory_order_relaxed))) {
+            return false;
         }
-    }
-
-    const SensorData copy(sample);
-    listeners->broadcast([&copy](IRawSensorListener& listener) { listener.onRawSensorData(copy); });
-    return true;
+        // The list's lock serialises the writers of the count (see KindState).
+        state.acceptedCount.store(state.acceptedCount.load(std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
+        state.lastAcceptedTime_ms.store(now, std::memory_order_relaxed);
+        if (kind == kBarometer) {
+            if (sample.getValues().back() == 0.0f) {
+                barometerZeroCount_.fetch_add(1, std::memory_order_relaxed);
+                lastZeroBarometerTime_ms_.store(now, std::memory_order_relaxed);
+            } else {
+                lastNonZeroBarometerTime_ms_.store(now, std::memory_order_relaxed);
+            }
+        }
+        copy.emplace(sample);
+        return true;
+    };
+    return listeners->broadcastIf(accept,
+                                  [&copy](IRawSensorListener& listener) { listener.onRawSensorData(*copy); });
 }
 
 void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample) {
@@ -242,41 +249,55 @@ void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample)
     }
     if (!stream->active.load(std::memory_order_acquire)) return;
     const SensorSmoothing::Input input(sample);
-    bool post = false;
     using Push = MpscRingPush;
-    const Push pushed =
-        stream->overflowing.load(std::memory_order_acquire) ? Push::kFull : stream->ring->tryPush(input);
-    if (pushed != Push::kFull) {
-        post = pushed == Push::kPushedIntoDrained;
-    } else {
+    if (stream->overflowing.load(std::memory_order_acquire) || stream->ring->tryPush(input) == Push::kFull) {
         MutexLock lock(stream->overflowMutex);
-        post = stream->overflow.empty();
         stream->overflow.push_back(input);
-        stream->overflowing.store(true, std::memory_order_release);
+        // Sequentially consistent, as the ring's claim is: see `continueChain`.
+        stream->overflowing.store(true, std::memory_order_seq_cst);
     }
-    if (post) postSmoothing(*stream);
+    // Only the push that finds the chain ended starts a new one; the others leave their sample to it.
+    if (!stream->scheduled.load(std::memory_order_seq_cst) &&
+        !stream->scheduled.exchange(true, std::memory_order_seq_cst)) {
+        postSmoothing(*stream);
+    }
 }
 
-bool SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
-    if (stream.ring == nullptr) return false;
+void SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
+    if (stream.ring == nullptr) return;
     const auto take = [into](const SensorSmoothing::Input& sample) {
         if (into != nullptr) into->push_back(sample);
     };
-    bool more = stream.ring->drain(take);
-    if (!stream.overflowing.load(std::memory_order_acquire)) return more;
+    stream.ring->drain(take);
+    if (!stream.overflowing.load(std::memory_order_acquire)) return;
     MutexLock lock(stream.overflowMutex);
     // A feed claimed its ring samples before it set the flag or saw it set, so draining the ring again
     // under the lock takes all of them before the overflow: the order of each feeding thread holds.
-    more = stream.ring->drain(take);
+    stream.ring->drain(take);
     if (into != nullptr) into->insert(into->end(), stream.overflow.begin(), stream.overflow.end());
     stream.overflow.clear();
     stream.overflowing.store(false, std::memory_order_release);
-    return more;
 }
 
-bool SensorDataManager::dropPending(SmoothedStream& stream) {
+void SensorDataManager::dropPending(SmoothedStream& stream) {
     MutexLock lock(stream.drainMutex);
-    return takePending(stream, nullptr);
+    takePending(stream, nullptr);
+}
+
+bool SensorDataManager::hasPending(const SmoothedStream& stream) {
+    return (stream.ring != nullptr && stream.ring->hasUndrained()) ||
+           stream.overflowing.load(std::memory_order_seq_cst);
+}
+
+bool SensorDataManager::continueChain(SmoothedStream& stream) {
+    MutexLock lock(stream.drainMutex);
+    if (hasPending(stream)) return true;
+    stream.scheduled.store(false, std::memory_order_seq_cst);
+    // A feed whose push came before the store may have read the flag still set and left its sample to
+    // this chain; one whose push comes after sees the flag clear. Looking once more after the store
+    // finds the first kind (both sides are sequentially consistent), and the exchange settles which of
+    // this look and such a feed posts.
+    return hasPending(stream) && !stream.scheduled.exchange(true, std::memory_order_seq_cst);
 }
 
 void SensorDataManager::postSmoothing(SmoothedStream& stream) {
@@ -287,13 +308,10 @@ void SensorDataManager::postSmoothing(SmoothedStream& stream) {
 }
 
 void SensorDataManager::smoothPending(SmoothedStream& stream) {
-    bool more = false;
     {
         MutexLock lock(stream.drainMutex);
-        more = takePending(stream, &stream.drained);
+        takePending(stream, &stream.drained);
     }
-    // Samples pushed while this task drained, whose feeds did not post: the next task takes them.
-    if (more) postSmoothing(stream);
     if (stream.smoother != nullptr) {
         for (const SensorSmoothing::Input& sample : stream.drained) {
             const std::optional<SensorData> smoothed = stream.smoother->smoothSensorData(sample);
@@ -301,6 +319,8 @@ void SensorDataManager::smoothPending(SmoothedStream& stream) {
         }
     }
     stream.drained.clear();
+    // Samples pushed meanwhile, whose feeds did not post, go to the next task of the chain.
+    if (continueChain(stream)) postSmoothing(stream);
 }
 
 void SensorDataManager::countNonFinite(Kind kind, Common::SensorType type) {
@@ -396,10 +416,8 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
     // A queue stopped when the stream's last listener left, or by stopProcessing, takes tasks again, so
     // the new smoother is created and smoothed samples flow again.
     queue->start();
-    // Samples that a feed pushed after the last release have no task and belong to the old smoother. A
-    // feed pushing from now on posts to the running queue; samples pushed during the drop whose feeds
-    // did not post get a task behind the smoother's creation.
-    const bool more = dropPending(stream);
+    // Samples that a feed pushed after the last release have no task and belong to the old smoother.
+    dropPending(stream);
     SmoothedStream* const target = &stream;
     queue->enqueueWork(
         stream.createTaskTag,
@@ -410,7 +428,11 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
             }
         },
         SerialExecutionQueue::CRITICAL);
-    if (more) postSmoothing(stream);
+    // A feed that pushed after the release may have left the chain flag set with its task dropped by the
+    // stopped queue. The activation takes the chain over: samples pushed during the drop get a task behind
+    // the smoother's creation, and otherwise the chain ends, so the next push posts to the running queue.
+    stream.scheduled.store(true, std::memory_order_seq_cst);
+    if (continueChain(stream)) postSmoothing(stream);
     stream.active.store(true, std::memory_order_release);
 }
 
@@ -431,7 +453,7 @@ void SensorDataManager::releaseSmoothing(SmoothedStream& stream) {
 }
 
 void SensorDataManager::resetKind(Kind kind) {
-    kinds_[kind].acceptedCount.store(0);
+    kinds_[kind].resetCount();
     kinds_[kind].lastAcceptedTime_ms.store(0.0);
     kinds_[kind].clearReportedRate();
 }
@@ -449,7 +471,7 @@ void SensorDataManager::startProcessing() {
             activateSmoothing(*stream);
     }
     rateWindowStart_ms_.store(TimeHelper::unixTime_ms());
-    for (KindState& state : kinds_) state.acceptedCount.store(0);
+    for (KindState& state : kinds_) state.resetCount();
     processing_.store(true, std::memory_order_release);
     if (!rateTimer_.isRunning())
         rateTimer_.start(
@@ -472,7 +494,7 @@ void SensorDataManager::stopProcessing() {
 
 void SensorDataManager::updateSamplingFreqs() {
     if (beingDestroyed_.load()) return;
-    if (kinds_[kAccelerometer].acceptedCount.load() == 0 && processing_.load() && bridge_ != nullptr &&
+    if (kinds_[kAccelerometer].acceptedSinceReset() == 0 && processing_.load() && bridge_ != nullptr &&
         !bridge_->isBeingDestroyed()) {
         bridge_->startListeningSensors();
     }
@@ -482,11 +504,11 @@ void SensorDataManager::updateSamplingFreqs() {
     if (!(elapsed_s > 0.0)) return;
     std::array<float, kKindCount> rates{};
     for (uint32_t kind = 0; kind < kKindCount; ++kind) {
-        rates[kind] = static_cast<float>(kinds_[kind].acceptedCount.load() / elapsed_s);
+        rates[kind] = static_cast<float>(kinds_[kind].acceptedSinceReset() / elapsed_s);
     }
     const double lastZero = lastZeroBarometerTime_ms_.load();
     const double lastNonZero = lastNonZeroBarometerTime_ms_.load();
-    if ((lastZero > lastNonZero && kinds_[kBarometer].acceptedCount.load() < barometerZeroCount_.load()) ||
+    if ((lastZero > lastNonZero && kinds_[kBarometer].acceptedSinceReset() < barometerZeroCount_.load()) ||
         lastZero - lastNonZero > kBarometerZeroLead_ms) {
         rates[kBarometer] = kUnusableBarometerRate;
     }

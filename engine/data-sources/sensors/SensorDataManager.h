@@ -159,10 +159,29 @@ class SensorDataManager : public ISensorDataSourceListeners,
 
     // What the feeding, smoothing and timer threads share about one kind: atomics, so that each reads a
     // whole value without a lock.
+    //
+    // The thinning and counting of a sample run under the lock of the kind's listener list (see
+    // `validateAndNotifySensorData`), so `acceptedCount` has one writer at a time and grows by a plain
+    // load and store, without a locked instruction per sample. A reset does not write it: it moves
+    // `countBase` up to it, so a reset racing with a feed is never lost and the count since the reset
+    // never goes below 0 (the difference is taken modulo 2^32, as the counts wrap).
     struct KindState {
+        // Samples accepted since the manager was made; written only under the kind's list lock.
         std::atomic<uint32_t> acceptedCount{0};
+        // `acceptedCount` at the last reset.
+        std::atomic<uint32_t> countBase{0};
         // Unix ms of the last accepted sample (engine wall clock), 0 for none.
         std::atomic<double> lastAcceptedTime_ms{0.0};
+
+        // Samples accepted since the last reset.
+        uint32_t acceptedSinceReset() const {
+            // Base first (acquire): the count read after it is at least the value the base was taken from.
+            const uint32_t base = countBase.load(std::memory_order_acquire);
+            return acceptedCount.load(std::memory_order_relaxed) - base;
+        }
+        void resetCount() {
+            countBase.store(acceptedCount.load(std::memory_order_relaxed), std::memory_order_release);
+        }
         // The last reported rate in Hz; NaN while there is none (a plain float is lock-free everywhere).
         std::atomic<float> lastReportedRate{std::numeric_limits<float>::quiet_NaN()};
 
@@ -180,8 +199,11 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // `controlMutex_`.
     //
     // Hand-off: the feed pushes what the smoother needs of an accepted raw sample into `ring` without a
-    // lock, and posts a smoothing task only when the ring had been drained up to that sample, so a task
-    // carries no sample of its own and a queue that falls behind takes the samples in batches, in order.
+    // lock. The smoothing tasks form a chain: each takes the pending samples, smooths them and posts the
+    // next while samples are pending; `scheduled` is set while the chain runs, and only a push that
+    // finds it clear (the chain has ended) posts a task and starts a new chain. So a task carries no
+    // sample of its own, a queue that falls behind takes the samples in batches, in order, and a feed
+    // posts nothing while a task is queued or running.
     // A sample that finds the ring full goes to `overflow` instead, and so does every later one until a
     // drain has taken the overflow: a drain takes the ring, then the overflow, so the order holds. The
     // smoother and `drained` are created, used and released only by tasks on `queue`.
@@ -204,6 +226,8 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::unique_ptr<MpscRing<SensorSmoothing::Input>> ring;
         // True while `overflow` holds samples; the feed reads it without the lock.
         std::atomic<bool> overflowing{false};
+        // True while a chain of smoothing tasks is queued or running (see Hand-off above).
+        std::atomic<bool> scheduled{false};
         Mutex overflowMutex;
         std::vector<SensorSmoothing::Input> overflow VL_GUARDED_BY(overflowMutex);
         // Serialises the drains of `ring` (the smoothing tasks and the drops at activation and release).
@@ -228,12 +252,17 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // Posts a smoothing task for the stream to its queue.
     void postSmoothing(SmoothedStream& stream);
     // Takes the stream's pending samples (the ring's, then the overflow's) in order, appending them to
-    // `into`, or drops them when `into` is null. True when samples pushed meanwhile were left for a
-    // task that the caller must post.
-    static bool takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into)
+    // `into`, or drops them when `into` is null. Samples pushed meanwhile stay pending.
+    static void takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into)
         VL_REQUIRES(stream.drainMutex);
-    // Drops the stream's pending samples; true as `takePending`.
-    static bool dropPending(SmoothedStream& stream);
+    // Drops the stream's pending samples.
+    static void dropPending(SmoothedStream& stream);
+    // True when the stream holds samples that no drain has taken.
+    static bool hasPending(const SmoothedStream& stream) VL_REQUIRES(stream.drainMutex);
+    // Called by the owner of the stream's chain of smoothing tasks when it is done: true when samples
+    // are pending and the caller, still the owner, must post the next task; false once the chain has
+    // ended (`scheduled` cleared, or taken over by a feed that posts).
+    static bool continueChain(SmoothedStream& stream);
     // Logs a non-finite sample of `kind` when a line is due.
     void countNonFinite(Kind kind, Common::SensorType type);
     // The rate estimate and the restart request, on the rate timer's thread.
@@ -261,10 +290,10 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // - A smoother exists only on its queue's worker: task "3f"/"3g" creates it, the smoothing tasks use
     //   it and a release task frees it before the queue is stopped, so no smoothing task ever sees it
     //   freed. A stopped smoothing queue has no smoother.
-    // - While a stream is active, a pending sample always has a smoothing task queued or a drain under
-    //   way that posts one: the push into a drained ring, or into an empty overflow, posted one to the
-    //   running queue, and a drain that leaves samples pushed meanwhile posts the next. Releasing the
-    //   stream drops both.
+    // - While a stream is active, a pending sample always has a smoothing task queued or running that
+    //   takes it or posts the next: its push either found `scheduled` clear and posted, or found it set,
+    //   and then the chain's last look (`continueChain`) sees the sample. Releasing the stream drops
+    //   both; its next activation takes the chain over.
     // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks; a
     //   stream's `drainMutex` before its `overflowMutex`, both innermost (nothing is called while they
     //   are held). `controlMutex_` is

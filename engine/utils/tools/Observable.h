@@ -21,8 +21,8 @@ namespace VelnoraCpp {
 // - Threads: any thread may call any operation. Each one runs under the observable's lock from start to
 //   end, listener calls included: two broadcasts never overlap, and once `unRegisterObserver` has
 //   returned no broadcast is calling that listener or will.
-// - Not re-entrant: a handler, `isBeingDestroyed` or `getLogTag` called during an operation must not
-//   call back into the same observable, nor wait for a thread that might.
+// - Not re-entrant: a handler, an `accept`, `isBeingDestroyed` or `getLogTag` called during an operation
+//   must not call back into the same observable, nor wait for a thread that might.
 // - Ownership: the observable owns no listener; a listener unregisters before its storage is released.
 //   A pointer is stored at most once (null included). Visiting order is unspecified and may change
 //   whenever the set changes.
@@ -78,16 +78,19 @@ class Observable {
     template <typename Function>
     void broadcast(Function function) {
         MutexLock lock(mutex_);
-        if (listeners_.empty()) return;
-        if (broadcastTrace_) {
-            tracedBroadcast(function);
-            return;
-        }
-        for (T* listener : listeners_) {
-            if (listener == nullptr) continue;
-            if (static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed()) continue;
-            function(*listener);
-        }
+        broadcastLocked(function);
+    }
+
+    // Calls `accept()` under the observable's lock and, when it returns true, broadcasts `function` as
+    // `broadcast` does within the same hold of the lock, so that what `accept` decides and records is
+    // serialised with every other operation of this observable. Returns what `accept` returned.
+    // `accept` is called whether or not listeners are registered; exceptions from either reach the caller.
+    template <typename Accept, typename Function>
+    bool broadcastIf(Accept accept, Function function) {
+        MutexLock lock(mutex_);
+        if (!accept()) return false;
+        broadcastLocked(function);
+        return true;
     }
 
     // Number of stored pointers, including null ones and listeners being destroyed.
@@ -124,6 +127,20 @@ class Observable {
         const auto* tagged = dynamic_cast<const ILogTag*>(listener);
         if (tagged == nullptr) return;
         debugLog.v("%s %s -> %s -> %s", kLogTag, name_.c_str(), operation, tagged->getLogTag().c_str());
+    }
+
+    template <typename Function>
+    void broadcastLocked(Function& function) VL_REQUIRES(mutex_) {
+        if (listeners_.empty()) return;
+        if (broadcastTrace_) {
+            tracedBroadcast(function);
+            return;
+        }
+        for (T* listener : listeners_) {
+            if (listener == nullptr) continue;
+            if (static_cast<const IBeingDestroyed*>(listener)->isBeingDestroyed()) continue;
+            function(*listener);
+        }
     }
 
     template <typename Function>

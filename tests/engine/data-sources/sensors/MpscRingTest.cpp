@@ -51,6 +51,22 @@ TEST(MpscRingTest, PushesReportFullAndDrainedStatesAndDrainsKeepTheOrder) {
     }
 }
 
+TEST(MpscRingTest, HasUndrainedTellsWhetherAClaimedValueAwaitsADrain) {
+    MpscRing<int> ring(2);
+    EXPECT_FALSE(ring.hasUndrained());
+    for (int lap = 0; lap < 3; ++lap) {
+        SCOPED_TRACE(lap);
+        ring.tryPush(lap);
+        EXPECT_TRUE(ring.hasUndrained());
+        ring.tryPush(lap);
+        // A push that finds the ring full claims nothing.
+        EXPECT_EQ(ring.tryPush(-1), Push::kFull);
+        EXPECT_TRUE(ring.hasUndrained());
+        EXPECT_EQ(drainAll(ring), (std::vector<int>{lap, lap}));
+        EXPECT_FALSE(ring.hasUndrained());
+    }
+}
+
 // Four threads push at once into a small ring; a drain runs only when a push said that the ring had
 // been drained up to it or the previous drain left values behind, as smoothing tasks are posted. Every value
 // arrives exactly once, each thread's values in their order, and none is left behind once the pushers and the

@@ -273,6 +273,34 @@ TEST_F(SensorDataManagerTest, RatesAreReportedOnlyWhenTheyMoveByMoreThanTenHertz
     }
 }
 
+// Several threads feeding one sensor at once: every accepted sample is counted once, and a start while
+// processing makes the next estimate count only the samples that came after it.
+TEST_F(SensorDataManagerTest, SamplesFedFromSeveralThreadsAreEachCountedAndARestartCountsAfresh) {
+    AlgorithmParams::useTrueSamplingFreqs.store(true);
+    manager_->registerSensorDataListener(stateFor(&raw_, {Common::ACCELEROMETER}));
+    manager_->registerSensorDataSourceSamplingFreqListeners(&rates_);
+    manager_->startProcessing();
+    constexpr int kFeeders = 4;
+    constexpr int kPerFeeder = 3000;
+    {
+        std::vector<std::unique_ptr<TestSupport::Background>> feeders;
+        for (int i = 0; i < kFeeders; ++i) {
+            feeders.push_back(std::make_unique<TestSupport::Background>(
+                [this] { feedMany(Common::ACCELEROMETER, kPerFeeder); }));
+        }
+        for (const auto& feeder : feeders) ASSERT_TRUE(feeder->join());
+    }
+    EXPECT_EQ(raw_.count(), static_cast<size_t>(kFeeders * kPerFeeder));
+    pass(3000ms);
+    // 12,000 samples in 3 s.
+    EXPECT_EQ(rates_.ratesOf(Common::ACCELEROMETER), std::vector<float>{4000.0f});
+
+    manager_->startProcessing();
+    feedMany(Common::ACCELEROMETER, 30);
+    pass(3000ms);
+    EXPECT_EQ(rates_.ratesOf(Common::ACCELEROMETER), (std::vector<float>{4000.0f, 10.0f}));
+}
+
 TEST_F(SensorDataManagerTest, MissingAccelerometerSamplesRestartThePlatformSensorsAtEveryTick) {
     manager_->startProcessing();
     pass(3000ms);
@@ -614,6 +642,39 @@ TEST_F(SensorDataManagerTest, ListenersOnlyHearTheirTypesAndNotWhileBeingDestroy
     pass(30ms);
     feed(Common::MAGNETOMETER, {20, 0, 40});
     EXPECT_EQ(raw_.count(), 2u);
+}
+
+// Several threads feeding the accelerometer at once on the wall clock, while the smoothing queue keeps
+// catching up with them and going idle: each raw sample is smoothed (every one gives a smoothed sample),
+// so none was left pending without a smoothing task.
+TEST(SensorDataManagerThreadsTest, EverySampleFedFromSeveralThreadsIsSmoothed) {
+    AlgorithmParams::resetForTesting();
+    AlgorithmParams::useTrueSamplingFreqs.store(true);
+    SensorDataManager manager(nullptr);
+    RecordingSensorListener smoothed;
+    manager.registerSensorDataListener(stateFor(&smoothed, {Common::SMOOTH_ACCELEROMETER}));
+    manager.startProcessing();
+    constexpr int kFeeders = 3;
+    constexpr int kPerFeeder = 20000;
+    {
+        std::vector<std::unique_ptr<TestSupport::Background>> feeders;
+        for (int i = 0; i < kFeeders; ++i) {
+            feeders.push_back(std::make_unique<TestSupport::Background>([&manager] {
+                for (int n = 0; n < kPerFeeder; ++n) {
+                    manager.addSensorData(sampleNow(Common::ACCELEROMETER, {0, 0, 9.81f}));
+                    // Slow enough for the smoothing to catch up and end its chain again and again while
+                    // the other threads push.
+                    std::this_thread::yield();
+                }
+            }));
+        }
+        for (const auto& feeder : feeders) ASSERT_TRUE(feeder->join());
+    }
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return smoothed.countOf(Common::SMOOTH_ACCELEROMETER) == size_t{kFeeders * kPerFeeder};
+    })) << smoothed.countOf(Common::SMOOTH_ACCELEROMETER);
+    manager.unRegisterSensorDataListener(&smoothed);
+    AlgorithmParams::resetForTesting();
 }
 
 // Feeding, smoothing, rate estimates and registration changes on their own threads at once, on the wall

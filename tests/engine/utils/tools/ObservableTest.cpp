@@ -239,6 +239,49 @@ TEST(ObservableTest, ChangesFromAnotherThreadDuringBroadcastTakeEffectAfterIt) {
     EXPECT_EQ(arriving.calls.load(), 1);
 }
 
+// What `accept` records needs no lock of its own: threads broadcasting at once each count into a plain
+// integer, and none of the counts is lost. `accept` runs with or without listeners, and a refusal calls
+// no listener.
+TEST(ObservableTest, AcceptRunsUnderTheLockAndOnlyAnAcceptedEventIsBroadcast) {
+    Observable<TickListener> observable;
+    int accepted = 0;
+    const auto countEvery = [&](int value) {
+        return observable.broadcastIf(
+            [&] {
+                ++accepted;
+                return value % 2 == 0;
+            },
+            [value](TickListener& listener) { listener.onTick(value); });
+    };
+    EXPECT_TRUE(countEvery(2));
+    EXPECT_FALSE(countEvery(3));
+    EXPECT_EQ(accepted, 2);
+
+    CountingListener listener;
+    observable.registerObserver(&listener);
+    EXPECT_FALSE(countEvery(5));
+    EXPECT_EQ(listener.calls.load(), 0);
+    EXPECT_TRUE(countEvery(4));
+    EXPECT_EQ(listener.calls.load(), 1);
+    EXPECT_EQ(listener.last.load(), 4);
+
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 5000;
+    accepted = 0;
+    {
+        std::vector<std::unique_ptr<Background>> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.push_back(std::make_unique<Background>([&] {
+                for (int i = 0; i < kPerThread; ++i) countEvery(i);
+            }));
+        }
+        for (const auto& thread : threads) ASSERT_TRUE(thread->join());
+    }
+    EXPECT_EQ(accepted, kThreads * kPerThread);
+    EXPECT_EQ(listener.calls.load(), 1 + kThreads * kPerThread / 2);
+    observable.unRegisterObserver(&listener);
+}
+
 TEST(ObservableTest, EightThreadsRegisteringAndBroadcastingKeepTheSetConsistent) {
     Observable<TickListener> observable;
     constexpr int kThreads = 8;
