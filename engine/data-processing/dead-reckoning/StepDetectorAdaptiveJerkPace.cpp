@@ -11,6 +11,7 @@
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/Prefetch.h"
 
 namespace VelnoraCpp {
 
@@ -25,15 +26,6 @@ constexpr char kSampleTaskTag[] = "3";
 // processor; the lock taken for the next sample waits for the line being written, so without this each
 // sample waits for one such transfer. Eight lines ahead is more than a transfer takes at the feed's pace.
 constexpr size_t kPrefetchAhead = 16;
-
-// Asks for the cache line at `address` in the writable state, without waiting for it.
-void prefetchForWrite(const void* address) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address, 1);
-#endif
-}
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "engine/utils/tools/Prefetch.h"
+
 namespace VelnoraCpp {
 
 // A bounded first-in, first-out ring of copyable values without a lock: any number of threads push, one
@@ -115,13 +117,6 @@ class MpscRing {
     // invalidated. Two, not one: a line held by a core of another cache complex takes longer to come
     // than one push lasts (the sensor intake took 86 ns per sample at one ahead, 69 at two).
     static constexpr size_t kPrefetchAhead = 2;
-    static void prefetchForWrite(const void* address) {
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-        __builtin_prefetch(address, 1);
-#endif
-    }
 
     static size_t roundUp(size_t capacity) {
         size_t rounded = 2;
