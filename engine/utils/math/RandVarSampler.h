@@ -12,14 +12,20 @@ namespace VelnoraCpp {
 // every run. No lock: one owner draws at a time.
 class BaseRandVarSampler {
   public:
-    BaseRandVarSampler() : prng_(static_cast<std::mt19937::result_type>(RandomSeed::next())) {}
+    BaseRandVarSampler() : seed_(RandomSeed::next()), prng_(static_cast<std::mt19937::result_type>(seed_)) {}
     BaseRandVarSampler(const BaseRandVarSampler&) = delete;
     BaseRandVarSampler& operator=(const BaseRandVarSampler&) = delete;
     virtual ~BaseRandVarSampler() = default;
 
     std::mt19937& get_prng() { return prng_; }
 
+  protected:
+    // The seed the engine was made with: a subclass that produces the engine's sequence by other means
+    // starts from it.
+    uint64_t seed() const { return seed_; }
+
   private:
+    uint64_t seed_;
     std::mt19937 prng_;
 };
 

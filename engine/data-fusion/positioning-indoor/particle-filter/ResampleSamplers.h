@@ -5,16 +5,19 @@
 #include <limits>
 #include <random>
 
+#include "engine/data-fusion/positioning-indoor/particle-filter/BlockMersenneTwister.h"
 #include "engine/utils/math/RandVarSampler.h"
+#include "engine/utils/math/RandomSeed.h"
 
 namespace VelnoraCpp {
 
 // The resampler's draws, one or more per copy: the same values, from the same engine seeded the same
 // way, as UniformSampler<float>(0, largest float below 1) and GaussianSampler<float>(mean, std), with the
-// standard library's steps written out inline. Its float canonical draw works out the engine's range in
-// long double at every call, out of line; for a 32-bit engine and a float it comes down to one engine
-// output scaled by 2^-32 (exact) and kept below 1. The steps written out are those of the GNU standard
-// library, which the engine is built with; with another library the draws come from its own
+// standard library's steps written out inline and the engine's outputs made a whole state at a time
+// (BlockMersenneTwister, the standard engine's sequence). Its float canonical draw works out the engine's
+// range in long double at every call, out of line; for a 32-bit engine and a float it comes down to one
+// engine output scaled by 2^-32 (exact) and kept below 1. The steps written out are those of the GNU
+// standard library, which the engine is built with; with another library the draws come from its own
 // distributions, so they still equal the engine samplers'. One owner draws at a time.
 class ResampleSamplers {
   public:
@@ -37,26 +40,31 @@ class ResampleSamplers {
     }
 
     // Uniform on [0, 1): the canonical draw, which UniformSampler over [0, largest float below 1] scales
-    // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it).
+    // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it). Draws from the
+    // sequence of the sampler's engine (get_prng(), which it leaves untouched) from its first value.
     class Unit final : public RandVarSampler<float> {
       public:
+        Unit() : engine_(seed()) {}
+
         float sample() override { return draw(); }
         float draw() {
-            const float value = canonical(get_prng());
+            const float value = canonical(engine_);
             return value < kUpper ? value : kUpper;
         }
 
       private:
         static constexpr float kUpper = 0x1.fffffep-1F;
+
+        BlockMersenneTwister engine_;
     };
 
     // Normal of mean `mean` and deviation `std` (positive and finite): the standard library's polar
-    // method, the second value of each pair kept for the next draw.
-    class Normal final : public RandVarSampler<float> {
+    // method, the second value of each pair kept for the next draw. Takes the next seed from RandomSeed,
+    // as an engine sampler made at the same point does.
+    class Normal {
       public:
-        Normal(float mean, float std) : mean_(mean), std_(std) {}
+        Normal(float mean, float std) : mean_(mean), std_(std), engine_(RandomSeed::next()) {}
 
-        float sample() override { return draw(); }
         float draw() {
             if (!(std_ > 0.0F) || !std::isfinite(std_)) return mean_;
             return std::fma(std_, standard(), mean_);
@@ -66,7 +74,7 @@ class ResampleSamplers {
         // One standard normal value, computed as the library does it (float steps, double comparisons).
         float standard() {
 #if !defined(__GLIBCXX__)
-            return library_(get_prng());
+            return library_(engine_);
 #else
             float ret;
             if (savedAvailable_) {
@@ -77,8 +85,8 @@ class ResampleSamplers {
                 float y;
                 float r2;
                 do {
-                    x = static_cast<float>(2.0F * canonical(get_prng()) - 1.0);
-                    y = static_cast<float>(2.0F * canonical(get_prng()) - 1.0);
+                    x = static_cast<float>(2.0F * canonical(engine_) - 1.0);
+                    y = static_cast<float>(2.0F * canonical(engine_) - 1.0);
                     r2 = x * x + y * y;
                 } while (r2 > 1.0 || r2 == 0.0);
                 const float mult = std::sqrt(-2 * std::log(r2) / r2);
@@ -92,6 +100,7 @@ class ResampleSamplers {
 
         float mean_;
         float std_;
+        BlockMersenneTwister engine_;
 #if !defined(__GLIBCXX__)
         std::normal_distribution<float> library_{0.0F, 1.0F};
 #else
