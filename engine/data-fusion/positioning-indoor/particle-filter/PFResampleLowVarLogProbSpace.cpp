@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/PositioningParticleFilter.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ResampleSamplers.h"
 #include "engine/utils/data-structures/SharedBlockAllocator.h"
+#include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/EngineClock.h"
@@ -195,6 +197,23 @@ std::vector<Perturbation> planPerturbations(RandVarSampler<float>& uniform, Resa
     return perturbed;
 }
 
+// The angle after the first step of AngleCalc::mod2pi's stepping by whole turns, taken without a branch:
+// mod2pi of the result is mod2pi of `angle`. A jittered offset falls a little below 0 or above 2 pi
+// about as often as not, which a branch mispredicts every other copy; the steps left after this one are
+// almost never taken. Angles further out are left to mod2pi as they are. The steps are chosen through
+// bit masks (the compiler makes branches of a choice between two floats); adding -0 and subtracting +0
+// leave every angle, -0 included, as it is.
+float firstTurnOf(float angle) {
+    constexpr float kTwoPi = AngleCalc::TWO_PI;
+    const auto below = static_cast<uint32_t>(angle < 0.0F) & static_cast<uint32_t>(angle > -kTwoPi);
+    const auto above = static_cast<uint32_t>(angle >= kTwoPi) & static_cast<uint32_t>(angle < 2.0F * kTwoPi);
+    constexpr uint32_t kTurn = std::bit_cast<uint32_t>(kTwoPi);
+    constexpr uint32_t kMinusZero = std::bit_cast<uint32_t>(-0.0F);
+    const float belowStep = std::bit_cast<float>(((0U - below) & (kTurn ^ kMinusZero)) ^ kMinusZero);
+    const float aboveStep = std::bit_cast<float>((0U - above) & kTurn);
+    return (angle + belowStep) - aboveStep;
+}
+
 }  // namespace
 
 std::unique_ptr<RandVarSampler<float>> PFResampleLowVarLogProbSpace::createUniformSampler() const {
@@ -368,21 +387,13 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         calcRndOffsetProbTh(elapsed, filter_ != nullptr ? filter_->getNumPredictions() : 0);
     const LogProb copyLogProb(std::log(1.0F / static_cast<float>(target)));
 
-    // The wheel first: the source of every copy, and the id of every copy, the source's own for the
-    // first copy of a source whose id is not in use, else a new one. The new ids are taken as one block,
+    // The wheel first: the source of every copy, and whether the copy keeps its source's id (the first
+    // copy of a source whose id is not in use) or takes a new one. The new ids are taken as one block,
     // in the order of the copies, as one at a time would give them.
     std::vector<std::size_t> sources(static_cast<std::size_t>(draws));
     std::vector<unsigned char> ownId(static_cast<std::size_t>(draws));
     const uint32_t newIds = spinWheel(probabilities, indices, step, offset, idInUse, sources, ownId);
-    // Kept as the optionals the copies take, written well before they are read: an optional made just
-    // before the call is read back whole from its two parts in memory, which stalls every copy.
-    std::vector<std::optional<uint32_t>> ids(static_cast<std::size_t>(draws));
     uint32_t nextId = newIds > 0 ? BaseParticle::takeIds(newIds) : 0;
-    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
-        const uint32_t sourceId = particles[sources[slot]]->getParticleId();
-        ids[slot] = ownId[slot] != 0 ? sourceId : nextId;
-        nextId += 1U - ownId[slot];
-    }
 
     // Which copies are perturbed and by how much, drawn before the copies are made, in the order the
     // copies would draw them. Both samplers belong to this call, so the engine's draws ahead of need
@@ -397,14 +408,17 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     for (std::size_t slot = 0; slot < sources.size(); ++slot) {
         const std::size_t sourceIndex = sources[slot];
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
+        const BaseParticle& source = *particles[sourceIndex];
+        const uint32_t id = ownId[slot] != 0 ? source.getParticleId() : nextId;
+        nextId += 1U - ownId[slot];
         // Every particle of the new set starts at probability 1: a copy is reset as it is made.
         std::shared_ptr<ParticleMaxProb> copy;
         if (maxProbSource != nullptr) {
-            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, ids[slot],
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, *maxProbSource, copyLogProb, id,
                                                          ParticleMaxProb::EntriesAtOne{});
         } else {
-            copy = std::allocate_shared<ParticleMaxProb>(allocator, *particles[sourceIndex], copyLogProb,
-                                                         ids[slot]);
+            copy = std::allocate_shared<ParticleMaxProb>(allocator, source, copyLogProb,
+                                                         std::optional<uint32_t>(id));
             copy->ParticleMaxProb::resetAbsoluteAndRelativeType();
         }
         resampled[slot] = std::move(copy);
@@ -412,7 +426,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     for (const Perturbation& change : perturbed) {
         // Every copy above is a ParticleMaxProb.
         auto* copy = static_cast<ParticleMaxProb*>(resampled[change.slot].get());
-        copy->setHeadingOffset(copy->getHeadingOffset() + change.headingJitter);
+        copy->setHeadingOffset(firstTurnOf(copy->getHeadingOffset() + change.headingJitter));
         copy->setStepLengthSCF(copy->getStepLengthSCF() *
                                (1.0F - (2.0F * kScaleFactorJitter * change.scale - kScaleFactorJitter)));
     }

@@ -10,9 +10,6 @@ BaseParticle::BaseParticle(double x, double y, std::optional<uint32_t> id)
 BaseParticle::BaseParticle(double x, double y, LogProb /*logProb*/, std::optional<uint32_t> id)
     : BaseParticle(x, y, id) {}
 
-BaseParticle::BaseParticle(const BaseParticle& source, LogProb /*logProb*/, std::optional<uint32_t> id)
-    : particleId_(id ? *id : getNextId()), x_(source.x_), y_(source.y_), prevHeading_(source.prevHeading_) {}
-
 uint32_t BaseParticle::getNextId() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
 
 uint32_t BaseParticle::takeIds(uint32_t count) {

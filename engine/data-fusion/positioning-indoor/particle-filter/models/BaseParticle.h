@@ -28,7 +28,11 @@ class BaseParticle : public IMercator {
     // The same; the log probability is kept by the concrete class, not here.
     BaseParticle(double x, double y, LogProb logProb, std::optional<uint32_t> id = std::nullopt);
     // The position and previous heading of `source`; a new id unless `id` is given.
-    BaseParticle(const BaseParticle& source, LogProb logProb, std::optional<uint32_t> id = std::nullopt);
+    BaseParticle(const BaseParticle& source, LogProb /*logProb*/, std::optional<uint32_t> id = std::nullopt)
+        : particleId_(id ? *id : getNextId()),
+          x_(source.x_),
+          y_(source.y_),
+          prevHeading_(source.prevHeading_) {}
     ~BaseParticle() override = default;
 
     double getX() const override { return x_; }

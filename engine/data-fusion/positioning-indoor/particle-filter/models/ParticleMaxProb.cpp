@@ -77,8 +77,7 @@ ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb,
     copyFrom(source);
 }
 
-ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id,
-                                 EntriesAtOne)
+ParticleMaxProb::ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, uint32_t id, EntriesAtOne)
     : BaseStepHeadingParticle(source, logProb, id),
       BaseInjectableParticle(source),
       BaseParticleHistory(source),

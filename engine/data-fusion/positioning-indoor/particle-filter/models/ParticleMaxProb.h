@@ -63,9 +63,10 @@ class ParticleMaxProb : public BaseStepHeadingParticle,
     ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id);
     // Selects the copy below.
     struct EntriesAtOne {};
-    // The copy above with every entry of both maps at probability 1, as each particle of a resampled set
-    // starts: the same as the copy followed by resetAbsoluteAndRelativeType(), in one construction.
-    ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, std::optional<uint32_t> id, EntriesAtOne);
+    // The copy above with the id `id` and every entry of both maps at probability 1, as each particle of a
+    // resampled set starts: the same as the copy followed by resetAbsoluteAndRelativeType(), in one
+    // construction.
+    ParticleMaxProb(const ParticleMaxProb& source, LogProb logProb, uint32_t id, EntriesAtOne);
     // The injected particle: offset (wrapped) and factor as given, no entries.
     ParticleMaxProb(double x, double y, float headingOffset, float stepLengthSCF,
                     std::optional<uint32_t> id = std::nullopt);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/ResampleSamplers.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/helpers/AngleCalc.h"
 #include "engine/utils/math/Constants.h"
 #include "engine/utils/math/RandomSeed.h"
 #include "tests/support/LogText.h"
@@ -303,6 +305,34 @@ TEST_F(PFResampleLowVarLogProbSpaceTest, PerturbedCopiesMoveHeadingAndScale) {
         EXPECT_NEAR(copy->getStepLengthSCF(), c.scale, 1e-6F);
         EXPECT_GT(copy->getStepLengthSCF(), 0.95F - 1e-6F);
         EXPECT_LE(copy->getStepLengthSCF(), 1.05F + 1e-6F);
+    }
+}
+
+// A perturbed copy's offset is the source's plus the heading jitter, wrapped as AngleCalc::mod2pi wraps
+// it, to the bit: at the ends of the turn (where the jitter takes it below 0 or to 2 pi and beyond) and
+// within it. The jitter is the first draw of a normal sampler seeded as the resampler's: the scripted
+// uniform sampler takes the first seed, the jitter sampler the next.
+TEST_F(PFResampleLowVarLogProbSpaceTest, PerturbedOffsetsWrapIntoTheTurnAsMod2piDoes) {
+    const float twoPi = AngleCalc::TWO_PI;
+    const float offsets[] = {0.0F, 1e-7F, 0.05F, 3.0F, twoPi - 0.05F, std::nextafter(twoPi, 0.0F)};
+    for (const uint64_t seed : {1U, 2U, 3U, 4U, 5U, 6U, 7U, 8U}) {
+        for (const float offset : offsets) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " offset " << offset);
+            ScriptedResampler* resampler = attach(1, {0.5F, 0.1F, 0.3F});
+            RandomSeed::fixForTesting(seed);
+            { const ScriptedSampler takesTheFirstSeed({0.0F}); }
+            ResampleSamplers::Normal jitter(0.0F, PFResampleLowVarLogProbSpace::kHeadingJitterStd);
+            const float expected = AngleCalc::mod2pi(offset + jitter.draw());
+            RandomSeed::fixForTesting(seed);
+            auto source = std::make_shared<ParticleMaxProb>(1.0, 0.0, offset, 1.0F);
+            source->update(ParticleProbType::RSS_WIFI, LogProb(-1.0F));
+            BaseParticle::Particles particles{source};
+            resampler->onParticleResample(particles, kT0);
+            ASSERT_EQ(particles.size(), 1U);
+            const auto* copy = dynamic_cast<const ParticleMaxProb*>(particles[0].get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(std::bit_cast<uint32_t>(copy->getHeadingOffset()), std::bit_cast<uint32_t>(expected));
+        }
     }
 }
 
