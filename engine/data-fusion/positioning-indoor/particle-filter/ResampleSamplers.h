@@ -40,8 +40,8 @@ class ResampleSamplers {
     }
 
     // Uniform on [0, 1): the canonical draw, which UniformSampler over [0, largest float below 1] scales
-    // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it). Draws from the
-    // sequence of the sampler's engine (get_prng(), which it leaves untouched) from its first value.
+    // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it). Draws the sequence of
+    // the sampler's engine from its first value, without seeding that engine (get_prng() is not called).
     class Unit final : public RandVarSampler<float> {
       public:
         Unit() : engine_(seed()) {}
