@@ -10,8 +10,8 @@ namespace VelnoraCpp {
 // The 32-bit Mersenne Twister: the same outputs as std::mt19937 seeded with the same value (taken modulo
 // 2^32, as the standard engine takes it), made a whole state at a time. The state is renewed and its 624
 // outputs tempered four words per operation (vector extensions of GCC and Clang, SSE2 on x86 and NEON on
-// arm64), so that a draw is a load; the standard engine renews and tempers one word at a time. One owner
-// draws at a time.
+// arm64), so that a draw is a load; the standard library's engine renews its state one word at a time and
+// tempers each output as it is drawn. One owner draws at a time.
 class BlockMersenneTwister {
   public:
     using result_type = uint32_t;
