@@ -1,9 +1,10 @@
 // Parsing of recorded replays with no pacing, on generated recordings of 300k lines (a ten-minute walk),
 // written once per run as UTF-8 files:
-//   ReplayParseRadio: constructing the radio replay on a recording of Wi-Fi, BLE and GPS rows (its loader
-//     and its row decoders; no reader is started), against reading the file whole in one sized read,
-//     splitting it at "\n" and "," with std::string_view and parsing the numbers with std::from_chars into
-//     the same rows.
+//   ReplayParseRadio: constructing the radio replay on a recording of Wi-Fi, BLE and GPS rows (its scan of
+//     the recording: every line split, its time and its kind's numbers read and checked, the rows of
+//     each kind counted and the first fix kept; no reader is started, and the readers read their rows
+//     as they play), against reading the file whole in one sized read, splitting it at "\n" and "," with
+//     std::string_view and parsing the same numbers with std::from_chars, counting the same rows.
 //   ReplayParseSensor: the sensor recording loaded and decoded with the replay's field readers (the work
 //     the sensor reader does before its first sample), against the same split and std::from_chars.
 #include <benchmark/benchmark.h>
@@ -133,53 +134,33 @@ void ReplayParseRadio_Ours(benchmark::State& state) {
 }
 BENCHMARK(ReplayParseRadio_Ours)->Unit(benchmark::kMillisecond);
 
-// The reference's rows: each text a string of its own.
-struct RefGpsRow {
-    int64_t time_ns;
-    std::string kind;
-    double latitude;
-    double longitude;
-    double accuracy;
-};
-struct RefWifiRow {
-    int64_t time_ns;
-    std::string ssid;
-    std::string bssid;
-    double rss;
-};
-struct RefBleRow {
-    int64_t time_ns;
-    std::string ssid;
-    std::string bssid;
-    std::string proximityUUID;
-    int64_t major;
-    int64_t minor;
-    double rss;
-};
-
 void ReplayParseRadio_RefStringViewFromChars(benchmark::State& state) {
     const Recordings& files = recordings();
     for (auto _ : state) {
-        std::vector<RefGpsRow> gps;
-        std::vector<RefWifiRow> wifi;
-        std::vector<RefBleRow> ble;
+        std::array<uint64_t, 3> rows{};  // GPS, Wi-Fi and BLE rows
+        std::optional<std::array<double, 3>> firstFix;
         const std::string text = readWhole(files.radio);
         forEachRow(text, [&](const std::vector<std::string_view>& f) {
             if (f.size() < 3) return;
             const auto time_ns = static_cast<int64_t>(parse<double>(f[1]) * 1e6);
+            benchmark::DoNotOptimize(time_ns);
             if (f[0].starts_with("GPS") && f.size() >= 6) {
-                gps.push_back({time_ns, std::string(f[0]), parse<double>(f[3]), parse<double>(f[4]),
-                               parse<double>(f[5])});
+                const std::array<double, 3> fix = {parse<double>(f[3]), parse<double>(f[4]),
+                                                   parse<double>(f[5])};
+                if (!firstFix) firstFix = fix;
+                ++rows[0];
             } else if (f[0].starts_with("WIFI") && f.size() >= 6) {
-                wifi.push_back({time_ns, std::string(f[3]), std::string(f[4]), parse<double>(f[5])});
+                benchmark::DoNotOptimize(parse<double>(f[5]));
+                ++rows[1];
             } else if (f[0].starts_with("BLE") && f.size() >= 9) {
-                ble.push_back({time_ns, std::string(f[3]), std::string(f[4]), std::string(f[5]),
-                               parse<int64_t>(f[6]), parse<int64_t>(f[7]), parse<double>(f[8])});
+                benchmark::DoNotOptimize(parse<double>(f[6]));
+                benchmark::DoNotOptimize(parse<double>(f[7]));
+                benchmark::DoNotOptimize(parse<double>(f[8]));
+                ++rows[2];
             }
         });
-        benchmark::DoNotOptimize(gps.data());
-        benchmark::DoNotOptimize(wifi.data());
-        benchmark::DoNotOptimize(ble.data());
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(firstFix);
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

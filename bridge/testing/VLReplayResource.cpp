@@ -183,8 +183,12 @@ bool VLReplayResource::readText(const std::optional<std::string>& path, const st
         any = true;
         visit(piece);
     };
-    const bool read = path ? readTextFileInItsEncodingInPieces(*resource, encoding, &used, counted)
-                           : readTextFileInPieces(*resource, encoding, counted);
+    // A reader holds one block of the file and its decoded text at a time, for as long as it plays: small
+    // blocks keep that small (a replay runs several readers at once) at the cost of a few more reads.
+    constexpr size_t kBlock_bytes = size_t{64} << 10;
+    const bool read =
+        path ? readTextFileInItsEncodingInPieces(*resource, encoding, &used, counted, kBlock_bytes)
+             : readTextFileInPieces(*resource, encoding, counted, kBlock_bytes);
     if (!read) {
         debugLog.i("%s cannot read from file: %s", logTag, resource->c_str());
         return false;
@@ -217,6 +221,12 @@ VLReplayResource::RadioKind VLReplayResource::radioKind(std::string_view field0)
     return RadioKind::Other;
 }
 
+bool VLReplayResource::hasRadioFields(std::string_view line) {
+    // A second comma after the first, found without building the fields.
+    const size_t comma = line.find(',');
+    return comma != std::string_view::npos && line.find(',', comma + 1) != std::string_view::npos;
+}
+
 std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     const std::optional<std::string>& path, TextEncoding encoding, const char* logTag,
     std::vector<size_t>& shortLines) {
@@ -226,9 +236,7 @@ std::optional<VLReplayResource::Recording> VLReplayResource::loadRadioLines(
     size_t kept = 0;
     for (size_t i = 0; i < recording->lines.size(); ++i) {
         const std::string_view line = recording->lines[i];
-        // Three fields or more: a second comma after the first (found without building the fields).
-        const size_t comma = line.find(',');
-        if (comma != std::string_view::npos && line.find(',', comma + 1) != std::string_view::npos) {
+        if (hasRadioFields(line)) {
             recording->lines[kept] = line;
             recording->lineNumbers[kept] = recording->lineNumbers[i];
             ++kept;

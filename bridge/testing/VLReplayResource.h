@@ -68,6 +68,8 @@ class VLReplayResource {
     enum class RadioKind { Gps, Wifi, ConnectWifi, Ble, AdHocBle, Other };
     static RadioKind radioKind(std::string_view field0);
 
+    // Whether `line` has the 3 fields or more of a radio row.
+    static bool hasRadioFields(std::string_view line);
     // The radio recording's lines (`loadLines` with the lines of fewer than 3 fields removed); nothing
     // when it cannot be loaded. `shortLines` receives the line numbers of the removed lines that are not
     // empty.

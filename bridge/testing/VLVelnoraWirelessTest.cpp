@@ -5,11 +5,11 @@
 #include <cctype>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "bridge/testing/VLReplayGroups.h"
 #include "bridge/testing/VLReplayResource.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/FreedMemory.h"
@@ -90,39 +90,50 @@ RowNumbers readNumbers(Kind kind, const std::vector<std::string_view>& fields) {
     return numbers;
 }
 
-using Text = VLReplayTextStore::Text;
-constexpr size_t kKinds = static_cast<size_t>(Kind::Other) + 1;
-// For each kind, the texts of the latest row of that kind kept, column by column (nothing before one).
-using LastTexts = std::array<std::array<std::optional<Text>, 3>, kKinds>;
+// The rows of one scan: consecutive rows of a kind with one time, gathered as the recording is read and
+// handed over together at their moment. `Fields` holds what a row keeps of its line.
+template <typename Fields>
+class ScanRows {
+  public:
+    // Adds a row of time `time_ns`; first delivers the scan gathered so far (after waiting for its moment)
+    // when the row begins another. False when the reader was stopped.
+    template <typename Deliver>
+    bool add(VLReplayReader& reader, int64_t time_ns, Fields fields, Deliver deliver) {
+        if (!rows_.empty() && time_ns != time_ns_ && !flush(reader, deliver)) return false;
+        time_ns_ = time_ns;
+        rows_.push_back(std::move(fields));
+        return true;
+    }
+    // Delivers the scan gathered, if any; false when the reader was stopped.
+    template <typename Deliver>
+    bool flush(VLReplayReader& reader, Deliver deliver) {
+        if (rows_.empty()) return true;
+        if (!reader.waitForMoment(time_ns_)) return false;
+        deliver(rows_);
+        rows_.clear();
+        return true;
+    }
 
-// A line's fields and kind, and (when it has the fields of its kind) its texts made ready for keeping:
-// each either equal to its column's text in the latest row of its kind kept when the line is split (a
-// beacon's UUID, a venue's name, repeated row after row), and then taken from there without hashing, or
-// hashed. Equal texts are one Text, so either way the row gets the Text that keeping its bytes gives.
-struct SplitLine {
-    std::vector<std::string_view> fields;
-    Kind kind = Kind::Other;
-    std::array<std::optional<Text>, 3> repeated;
-    std::array<VLReplayTextStore::Hashed, 3> hashed{};
+  private:
+    int64_t time_ns_ = 0;
+    std::vector<Fields> rows_;
 };
 
-void splitLine(std::string_view line, const VLReplayTextStore& store, const LastTexts& last,
-               SplitLine& split) {
-    VLReplayResource::splitFields(line, split.fields);
-    split.kind = VLReplayResource::radioKind(split.fields[0]);
-    if (split.fields.size() < fieldsNeeded(split.kind)) return;
-    const std::span<const size_t> texted = fieldsOf(split.kind).texts;
-    const std::array<std::optional<Text>, 3>& before = last[static_cast<size_t>(split.kind)];
-    for (size_t k = 0; k < texted.size(); ++k) {
-        const std::string_view text = split.fields[texted[k]];
-        split.repeated[k].reset();
-        if (before[k] && before[k]->view() == text) {
-            split.repeated[k] = before[k];
-        } else {
-            split.hashed[k] = store.hashed(text);
-        }
-    }
-}
+// What a scan keeps of a Wi-Fi or beacon row until the scan is delivered.
+struct WifiFields {
+    std::string ssid;
+    std::string bssid;
+    double rss;
+};
+
+struct BleFields {
+    std::string ssid;
+    std::string bssid;
+    std::string proximityUUID;
+    int64_t major;
+    int64_t minor;
+    double rss;
+};
 
 const char* kindName(Kind kind) {
     switch (kind) {
@@ -142,22 +153,12 @@ const char* kindName(Kind kind) {
 }  // namespace
 
 VLVelnoraWirelessTest::VLVelnoraWirelessTest(VLReplayIntake* intake, std::optional<std::string> path)
-    : VLReplayStatus({&gpsReader_, &wifiReader_, &connectivityReader_, &bleReader_}), intake_(intake) {
-    const TextEncoding encoding = UserDefaults::standard().boolForKey(kTestFileIOSEncodingKey)
-                                      ? TextEncoding::Utf8
-                                      : TextEncoding::Utf16;
-    std::vector<size_t> shortLines;
-    std::optional<VLReplayResource::Recording> recording =
-        VLReplayResource::loadRadioLines(path, encoding, "WIFITT|||", shortLines);
-    for (const size_t line : shortLines) countPassedOver(line, VLReplayResource::kShortRadioLine);
-    if (!recording) return;
-    loaded_ = true;
-    if (recording->encoding) noteEncoding(*recording->encoding);
-    firstLineTime_ns_ = VLReplayResource::firstLineTime_ns(recording->lines);
-    parseLines(*recording);
-    // Only the rows stay: the text's pages go back to the system rather than wait in this thread's arena.
-    recording.reset();
-    VelnoraCpp::FreedMemory::release();
+    : VLReplayStatus({&gpsReader_, &wifiReader_, &connectivityReader_, &bleReader_}),
+      intake_(intake),
+      path_(std::move(path)) {
+    encoding_ = UserDefaults::standard().boolForKey(kTestFileIOSEncodingKey) ? TextEncoding::Utf8
+                                                                             : TextEncoding::Utf16;
+    scanRecording();
 }
 
 VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
@@ -167,37 +168,17 @@ VLVelnoraWirelessTest::~VLVelnoraWirelessTest() {
     bleReader_.stop();
 }
 
-void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& recording) {
-    // The rows of an hour-long recording take tens of megabytes: each kind's list is sized once, to at
-    // most its count of lines, rather than doubled as it grows.
-    size_t lines[static_cast<size_t>(Kind::Other) + 1] = {};
-    // No kind's text holds a comma, so a line begins with one exactly when its field 0 does.
-    for (const std::string_view line : recording.lines)
-        ++lines[static_cast<size_t>(VLReplayResource::radioKind(line))];
-    gpsRows_.reserve(lines[static_cast<size_t>(Kind::Gps)]);
-    wifiRows_.reserve(lines[static_cast<size_t>(Kind::Wifi)]);
-    connectivityRows_.reserve(lines[static_cast<size_t>(Kind::ConnectWifi)]);
-    bleRows_.reserve(lines[static_cast<size_t>(Kind::Ble)]);
-
-    // Each line is split one line ahead of its reading, and its texts hashed then: the index entries that
-    // keeping them reads (scattered over megabytes when a recording holds many distinct identifiers) are
-    // fetched while the line before is read.
-    LastTexts last;
-    std::array<SplitLine, 2> split;
-    const auto keep = [&](const SplitLine& row, size_t k) {
-        const Text kept = row.repeated[k] ? *row.repeated[k] : texts_.keep(row.hashed[k]);
-        last[static_cast<size_t>(row.kind)][k] = kept;
-        return kept;
-    };
-    const std::vector<std::string_view>& all = recording.lines;
-    if (!all.empty()) splitLine(all[0], texts_, last, split[0]);
-    for (size_t i = 0; i < all.size(); ++i) {
-        const SplitLine& row = split[i % 2];
-        if (i + 1 < all.size()) splitLine(all[i + 1], texts_, last, split[(i + 1) % 2]);
-        const size_t number = recording.lineNumbers[i];
-        const std::vector<std::string_view>& fields = row.fields;
-        const Kind kind = row.kind;
-        if (kind == Kind::AdHocBle) continue;  // the peer replay's rows
+void VLVelnoraWirelessTest::scanRecording() {
+    std::vector<std::string_view> fields;
+    const auto scan = [&](std::string_view line, size_t number) {
+        if (!VLReplayResource::hasRadioFields(line)) {
+            if (!line.empty()) countPassedOver(number, VLReplayResource::kShortRadioLine);
+            return;
+        }
+        VLReplayResource::splitFields(line, fields);
+        if (!firstLineTime_ns_) firstLineTime_ns_ = VLReplayResource::time_ns(fields[1], kMs_ns);
+        const Kind kind = VLReplayResource::radioKind(fields[0]);
+        if (kind == Kind::AdHocBle) return;  // the peer replay's rows
         const RowNumbers numbers = readNumbers(kind, fields);
         if (!initialGpsLoc_ && fields[0] == "GPS" && fields.size() >= 5 && !numbers.notFinite) {
             const double latitude = numbers.values[0];
@@ -209,42 +190,66 @@ void VLVelnoraWirelessTest::parseLines(const VLReplayResource::Recording& record
         const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], kMs_ns);
         if (kind == Kind::Other) {
             countPassedOver(number, VLReplayResource::unknownKindReason(fields[0]));
-            continue;
+            return;
         }
         if (!time) {
             countPassedOver(number, VLReplayResource::noTimeReason(1, fields[1]));
-            continue;
+            return;
         }
         if (fields.size() < fieldsNeeded(kind)) {
             countPassedOver(
                 number, VLReplayResource::shortRowReason(kindName(kind), fieldsNeeded(kind), fields.size()));
-            continue;
+            return;
         }
         if (const std::optional<size_t> bad = numbers.notFinite) {
             countPassedOver(number, VLReplayResource::notFiniteReason(*bad, fields[*bad]));
-            continue;
+            return;
         }
-        if (!noteRowTime(*time, number)) continue;
-        const std::array<double, 3>& value = numbers.values;
-        switch (kind) {
-            case Kind::Gps:
-                gpsRows_.push_back({*time, keep(row, 0), value[0], value[1], value[2]});
-                break;
-            case Kind::Wifi:
-                wifiRows_.push_back({*time, keep(row, 0), keep(row, 1), value[0]});
-                break;
-            case Kind::ConnectWifi:
-                connectivityRows_.push_back({*time, keep(row, 0), keep(row, 1), keep(row, 2)});
-                break;
-            case Kind::Ble:
-                bleRows_.push_back({*time, keep(row, 0), keep(row, 1), keep(row, 2),
-                                    VLReplayResource::toInt64(value[0]), VLReplayResource::toInt64(value[1]),
-                                    value[2]});
-                break;
-            default:
-                break;
+        if (!noteRowTime(*time, number)) {
+            leftOutLines_.push_back(number);
+            return;
         }
-    }
+        ++rowCounts_[static_cast<size_t>(kind)];
+    };
+    VLReplayResource::LineStream lines;
+    std::optional<TextEncoding> encodingRead;
+    loaded_ = VLReplayResource::readText(
+        path_, VLReplayResource::getWirelessFileName(), encoding_, "WIFITT|||",
+        [&](std::string_view piece) { lines.feed(piece, scan); }, encodingRead);
+    if (!loaded_) return;
+    lines.finish(scan);
+    if (encodingRead) noteEncoding(*encodingRead);
+    // The reading's buffers go back to the system rather than wait in this thread's arena.
+    VelnoraCpp::FreedMemory::release();
+}
+
+bool VLVelnoraWirelessTest::forEachRow(Kind kind, const std::function<bool(const Row&)>& visit) const {
+    std::vector<std::string_view> fields;
+    size_t nextLeftOut = 0;
+    bool stopped = false;
+    const auto read = [&](std::string_view line, size_t number) {
+        // No kind's text holds a comma, so a line begins with one exactly when its field 0 does: the
+        // lines of other kinds are passed by unsplit.
+        if (stopped || VLReplayResource::radioKind(line) != kind || !VLReplayResource::hasRadioFields(line))
+            return;
+        VLReplayResource::splitFields(line, fields);
+        // The scan passed over the rest of these lines, and counted them.
+        const std::optional<int64_t> time = VLReplayResource::time_ns(fields[1], kMs_ns);
+        if (!time || fields.size() < fieldsNeeded(kind)) return;
+        const RowNumbers numbers = readNumbers(kind, fields);
+        if (numbers.notFinite) return;
+        while (nextLeftOut < leftOutLines_.size() && leftOutLines_[nextLeftOut] < number) ++nextLeftOut;
+        if (nextLeftOut < leftOutLines_.size() && leftOutLines_[nextLeftOut] == number) return;
+        if (!visit(Row{fields, *time, numbers.values})) stopped = true;
+    };
+    VLReplayResource::LineStream lines;
+    std::optional<TextEncoding> encodingRead;
+    if (!VLReplayResource::readText(
+            path_, VLReplayResource::getWirelessFileName(), encoding_, "WIFITT|||",
+            [&](std::string_view piece) { lines.feed(piece, read); }, encodingRead))
+        return false;
+    lines.finish(read);
+    return !stopped;
 }
 
 bool VLVelnoraWirelessTest::awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const {
@@ -299,16 +304,18 @@ void VLVelnoraWirelessTest::readGps(VLReplayReader& reader) {
         debugLog.i("GPSTT|||%s", kNoLinesWarning);
         return;
     }
-    if (!awaitClock(reader, !gpsRows_.empty(), /*setsClock=*/true)) return;
-    for (const GpsRow& row : gpsRows_) {
-        if (!reader.waitForMoment(row.time_ns)) return;
-        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", row.kind.c_str(), row.latitude,
-                   row.longitude);
-        if (!gpsOpen_.load()) continue;
-        intake_->addGpsCellularData(
-            *VLGPSLoc::initWithLatLng_lng_acc(row.latitude, row.longitude, row.accuracy));
+    if (!awaitClock(reader, rowCounts_[static_cast<size_t>(Kind::Gps)] > 0, /*setsClock=*/true)) return;
+    forEachRow(Kind::Gps, [&](const Row& row) {
+        if (!reader.waitForMoment(row.time_ns)) return false;
+        const double latitude = row.numbers[0];
+        const double longitude = row.numbers[1];
+        debugLog.d("GPSTT|||Get %s data: Latitude: %f, longitude: %f", std::string(row.fields[0]).c_str(),
+                   latitude, longitude);
+        if (!gpsOpen_.load()) return true;
+        intake_->addGpsCellularData(*VLGPSLoc::initWithLatLng_lng_acc(latitude, longitude, row.numbers[2]));
         countDelivered();
-    }
+        return true;
+    });
 }
 
 void VLVelnoraWirelessTest::readWifi(VLReplayReader& reader) {
@@ -316,17 +323,23 @@ void VLVelnoraWirelessTest::readWifi(VLReplayReader& reader) {
         debugLog.i("WIFITT|||%s", kNoLinesWarning);
         return;
     }
-    if (!awaitClock(reader, !wifiRows_.empty(), /*setsClock=*/false)) return;
-    forEachGroup(reader, wifiRows_, [this](const WifiRow* first, const WifiRow* last) {
+    if (!awaitClock(reader, rowCounts_[static_cast<size_t>(Kind::Wifi)] > 0, /*setsClock=*/false)) return;
+    const auto deliver = [this](const std::vector<WifiFields>& rows) {
         std::vector<VLWifiDataBridge> scan;
-        for (const WifiRow* row = first; row != last; ++row) {
-            scan.push_back(VLWifiDataBridge::initWithBssid(row->bssid.str(), row->ssid.str(), row->rss));
-            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row->bssid.c_str(),
-                       row->ssid.c_str(), row->rss);
+        for (const WifiFields& row : rows) {
+            scan.push_back(VLWifiDataBridge::initWithBssid(row.bssid, row.ssid, row.rss));
+            debugLog.d("WIFITT|||create Wifi Data: BSSID: %s, ssid: %s, rss: %f", row.bssid.c_str(),
+                       row.ssid.c_str(), row.rss);
         }
         intake_->addWifiData(scan);
         countDelivered(scan.size());
+    };
+    ScanRows<WifiFields> scan;
+    const bool read = forEachRow(Kind::Wifi, [&](const Row& row) {
+        return scan.add(reader, row.time_ns,
+                        {std::string(row.fields[3]), std::string(row.fields[4]), row.numbers[0]}, deliver);
     });
+    if (read) scan.flush(reader, deliver);
 }
 
 void VLVelnoraWirelessTest::readConnectivity(VLReplayReader& reader) {
@@ -334,31 +347,45 @@ void VLVelnoraWirelessTest::readConnectivity(VLReplayReader& reader) {
         debugLog.i("WIFCONN|||%s", kNoLinesWarning);
         return;
     }
-    if (!awaitClock(reader, !connectivityRows_.empty(), /*setsClock=*/true)) return;
-    for (const ConnectivityRow& row : connectivityRows_) {
-        if (!reader.waitForMoment(row.time_ns)) return;
-        const bool connected = row.flag.view() != "FALSE";
-        debugLog.d("WIFCONN|||OnWifiConnectivityChanged: connected: %s, ssid: %s, bssid: %s",
-                   row.flag.c_str(), row.ssid.c_str(), row.bssid.c_str());
-        intake_->onWifiConnectivityStateChange(connected, row.bssid.str(), row.ssid.str());
+    if (!awaitClock(reader, rowCounts_[static_cast<size_t>(Kind::ConnectWifi)] > 0, /*setsClock=*/true))
+        return;
+    forEachRow(Kind::ConnectWifi, [&](const Row& row) {
+        if (!reader.waitForMoment(row.time_ns)) return false;
+        const std::string flag(row.fields[3]);
+        const std::string bssid(row.fields[4]);
+        const std::string ssid(row.fields[5]);
+        const bool connected = flag != "FALSE";
+        debugLog.d("WIFCONN|||OnWifiConnectivityChanged: connected: %s, ssid: %s, bssid: %s", flag.c_str(),
+                   ssid.c_str(), bssid.c_str());
+        intake_->onWifiConnectivityStateChange(connected, bssid, ssid);
         countDelivered();
-    }
+        return true;
+    });
 }
 
 void VLVelnoraWirelessTest::readBle(VLReplayReader& reader) {
-    if (!awaitClock(reader, !bleRows_.empty(), /*setsClock=*/false)) return;
-    forEachGroup(reader, bleRows_, [this](const BleRow* first, const BleRow* last) {
+    if (!awaitClock(reader, rowCounts_[static_cast<size_t>(Kind::Ble)] > 0, /*setsClock=*/false)) return;
+    const auto deliver = [this](const std::vector<BleFields>& rows) {
         if (!bleOpen_.load()) return;
         std::vector<VLBleDataBridge> scan;
-        for (const BleRow* row = first; row != last; ++row) {
-            if (!isRanged(row->proximityUUID.view())) continue;
-            scan.push_back(VLBleDataBridge::initWithBssid(row->bssid.str(), row->ssid.str(), row->rss,
-                                                          row->proximityUUID.str(), row->major, row->minor));
+        for (const BleFields& row : rows) {
+            if (!isRanged(row.proximityUUID)) continue;
+            scan.push_back(VLBleDataBridge::initWithBssid(row.bssid, row.ssid, row.rss, row.proximityUUID,
+                                                          row.major, row.minor));
         }
         if (scan.empty()) return;
         intake_->addBleData(scan);
         countDelivered(scan.size());
+    };
+    ScanRows<BleFields> scan;
+    const bool read = forEachRow(Kind::Ble, [&](const Row& row) {
+        return scan.add(reader, row.time_ns,
+                        {std::string(row.fields[3]), std::string(row.fields[4]), std::string(row.fields[5]),
+                         VLReplayResource::toInt64(row.numbers[0]), VLReplayResource::toInt64(row.numbers[1]),
+                         row.numbers[2]},
+                        deliver);
     });
+    if (read) scan.flush(reader, deliver);
 }
 
 }  // namespace Velnora

@@ -1,8 +1,9 @@
 #pragma once
 
 // The radio replay: the engine's radio callback served from a recording instead of the platform. Each
-// start of a source launches (once) a reader for that row kind, which walks the recording, waits on the
-// replay clock (VLVelnoraTestingKey) for each row's moment and hands the row to the intake:
+// start of a source launches (once) a reader for that row kind, which reads the recording as it plays
+// (so that a long one is never held in memory), waits on the replay clock (VLVelnoraTestingKey) for each
+// row's moment and hands the row to the intake:
 //   "GPS"         time, -, latitude, longitude, accuracy      one fix per row
 //   "WIFI"        time, -, SSID, BSSID, RSS                   one scan per run of rows with one time
 //   "CONNECTWIFI" time, -, flag ("FALSE" = not connected), BSSID, SSID   one report per row
@@ -19,7 +20,9 @@
 // Threads: the callback operations are called from engine threads and return at once; the intake is
 // called from the reader threads, several at once. The destructor stops and joins every reader.
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,10 +35,10 @@
 #include "bridge/testing/VLReplayReader.h"
 #include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLReplayStatus.h"
-#include "bridge/testing/VLReplayTextStore.h"
 #include "engine/swig-bridge/WirelessCallback.h"
 #include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
+#include "platform/TextFile.h"
 
 namespace Velnora {
 
@@ -65,40 +68,23 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     // "VLDebugReadAsIOS" is on); nothing without one.
     std::optional<VLGPSLoc> initialGpsLoc() const { return initialGpsLoc_; }
 
-    // The rows kept for the readers. Their texts point into the replay's one copy of each distinct text
-    // (a recording repeats a few hundred names and identifiers over and over), which lives as long as the
-    // replay: an hour's rows then take a few megabytes instead of one string per field.
-    struct GpsRow {
+  private:
+    using Kind = VLReplayResource::RadioKind;
+    // A row of a served kind as a reader meets it: its fields (views into its line, valid during the
+    // call), its time and the numbers of its kind's number fields.
+    struct Row {
+        const std::vector<std::string_view>& fields;
         int64_t time_ns;
-        VLReplayTextStore::Text kind;
-        double latitude;
-        double longitude;
-        double accuracy;
-    };
-    struct WifiRow {
-        int64_t time_ns;
-        VLReplayTextStore::Text ssid;
-        VLReplayTextStore::Text bssid;
-        double rss;
-    };
-    struct ConnectivityRow {
-        int64_t time_ns;
-        VLReplayTextStore::Text flag;
-        VLReplayTextStore::Text bssid;
-        VLReplayTextStore::Text ssid;
-    };
-    struct BleRow {
-        int64_t time_ns;
-        VLReplayTextStore::Text ssid;
-        VLReplayTextStore::Text bssid;
-        VLReplayTextStore::Text proximityUUID;
-        int64_t major;
-        int64_t minor;
-        double rss;
+        const std::array<double, 3>& numbers;
     };
 
-  private:
-    void parseLines(const VLReplayResource::Recording& recording);
+    // Reads the recording once, as it comes from the file: counts and names the lines passed over,
+    // notes the rows' times, finds the first fix and the clock's first time, and counts each kind's rows.
+    void scanRecording();
+    // Reads the recording again from the file and calls visit(row) for each row of `kind` that the scan
+    // kept, in file order, until visit returns false. True when the whole recording was read and no visit
+    // returned false.
+    bool forEachRow(Kind kind, const std::function<bool(const Row&)>& visit) const;
     // Waits for the replay clock as the reader of a kind with or without rows; false when the reader
     // should end (stopped, or nothing to deliver and no clock to set).
     bool awaitClock(VLReplayReader& reader, bool hasRows, bool setsClock) const;
@@ -111,15 +97,18 @@ class VLVelnoraWirelessTest : public VelnoraCpp::WirelessCallback, public VLRepl
     bool isRanged(std::string_view proximityUuid) const;
 
     VLReplayIntake* const intake_;
-    // Written by the constructor only, before any reader runs.
+    // Written by the constructor only, before any reader runs. The readers read the recording again as
+    // they play it, rather than keep its rows: an hour's radio rows would otherwise stay in memory for
+    // the whole replay.
+    const std::optional<std::string> path_;
+    TextEncoding encoding_ = TextEncoding::Utf16;  // asked for; the file's bytes may show another
     bool loaded_ = false;
     std::optional<int64_t> firstLineTime_ns_;
     std::optional<VLGPSLoc> initialGpsLoc_;
-    VLReplayTextStore texts_;  // what the rows' texts point to
-    std::vector<GpsRow> gpsRows_;
-    std::vector<WifiRow> wifiRows_;
-    std::vector<ConnectivityRow> connectivityRows_;
-    std::vector<BleRow> bleRows_;
+    std::array<uint64_t, static_cast<size_t>(Kind::Other) + 1> rowCounts_{};  // rows kept, by kind
+    // The lines of rows that noteRowTime left out (stamped too far ahead), in file order: which rows
+    // it keeps depends on the rows of every kind above, so the readers look it up here.
+    std::vector<size_t> leftOutLines_;
 
     std::atomic<bool> gpsOpen_{false};
     std::atomic<bool> bleOpen_{false};

@@ -130,6 +130,14 @@ TEST_F(ReplayReadersTest, EachRadioRowKindReachesItsIntakeCallAtItsMoment) {
          "BLE,2000,0,s,b,u,1,2,1e39\n",
          {{"gps 1 2 3", 500}, {"wifi [b2|s2|-61]", 1500}},
          3},
+        {"rows of every kind stamped a day ahead are left out of their own kind's rows only",
+         "GPS,1000,0,1,2,3\nWIFI,86402000,0,s1,b1,-60\nBLE,86402000,0,s,b,u,1,2,-70\nGPS,2000,0,4,5,6\n"
+         "WIFI,2000,0,s2,b2,-61\nCONNECTWIFI,90000000,0,TRUE,b,s\nBLE,3000,0,s,b3,u,1,3,-71\n",
+         {{"gps 1 2 3", 500},
+          {"gps 4 5 6", 1500},
+          {"wifi [b2|s2|-61]", 1500},
+          {"ble [b3|s|u|1|3|-71]", 2500}},
+         3},
         {"the peer's rows and lines of other kinds",
          "ADHOCBLE,1000,0,dev,1,2,AB\nNOTE,1000,0\nGPS,1000,0,1,2,3\n",
          {{"gps 1 2 3", 500}},
@@ -140,6 +148,31 @@ TEST_F(ReplayReadersTest, EachRadioRowKindReachesItsIntakeCallAtItsMoment) {
         uint64_t passedOver = 0;
         EXPECT_EQ(replayRadio(radioFile(c.recording), &passedOver), c.calls);
         EXPECT_EQ(passedOver, c.passedOver);
+    }
+}
+
+// The readers read the recording block by block as they play it: scans and rows cut by a block's end
+// come whole, at their moments, in every encoding.
+TEST_F(ReplayReadersTest, ARecordingOfManyBlocksGivesEveryRowWholeAtItsMoment) {
+    std::string recording;
+    std::vector<Call> expected;
+    constexpr int kScans = 2000;  // about 200 kB of text, several read blocks
+    for (int i = 0; i < kScans; ++i) {
+        const std::string time = std::to_string(1000 + 4 * i);
+        const std::string n = std::to_string(i);
+        recording += "WIFI," + time + ",0,ssid-" + n + ",bssid-" + n + "-a,-60\n";
+        recording += "GPS," + time + ",0," + n + ",2,3\n";
+        recording += "WIFI," + time + ",0,ssid-" + n + ",bssid-" + n + "-b,-61.5\n";
+        expected.push_back({"gps " + n + " 2 3", 500 + 4 * i});
+        expected.push_back(
+            {"wifi [bssid-" + n + "-a|ssid-" + n + "|-60] [bssid-" + n + "-b|ssid-" + n + "|-61.5]",
+             500 + 4 * i});
+    }
+    for (const FileEncoding encoding : {FileEncoding::Utf8, FileEncoding::Utf16LittleMark}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        uint64_t passedOver = 0;
+        EXPECT_EQ(replayRadio(radioFile(recording, encoding), &passedOver), expected);
+        EXPECT_EQ(passedOver, 0u);
     }
 }
 
