@@ -80,7 +80,7 @@ void TrackRecorder::recordInitialisation(const std::string& outcome) {
 
 std::vector<TrackRow> TrackRecorder::rows() const {
     VelnoraCpp::MutexLock lock(mutex_);
-    std::vector<TrackRow> rows = rows_;
+    std::vector<TrackRow> rows(rows_.begin(), rows_.end());
     for (TrackRow& row : rows) {
         // The first heading of the row's moment or later; the one before it is the row's.
         const auto at = std::lower_bound(headings_.begin(), headings_.end(), row.time_ms,

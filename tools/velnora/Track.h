@@ -4,6 +4,7 @@
 // visibility current at that moment; the ground truth it is compared with; and the summary of the errors.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,10 +72,12 @@ class TrackRecorder : public VelnoraCpp::PositioningCallback,
 
   private:
     mutable VelnoraCpp::Mutex mutex_;  // guards the members below
-    std::vector<TrackRow> rows_ VL_GUARDED_BY(mutex_);
+    // Deques: a long replay's lists grow in blocks, never copied whole into a larger array (which holds
+    // the old and the new array at once).
+    std::deque<TrackRow> rows_ VL_GUARDED_BY(mutex_);
     double offset_ms_ VL_GUARDED_BY(mutex_) = 0.0;
     // Each fused user heading with the engine time it came at, in that order.
-    std::vector<std::pair<double, float>> headings_ VL_GUARDED_BY(mutex_);
+    std::deque<std::pair<double, float>> headings_ VL_GUARDED_BY(mutex_);
     bool visible_ VL_GUARDED_BY(mutex_) = false;
     std::string initialisation_ VL_GUARDED_BY(mutex_);
 };
