@@ -29,9 +29,8 @@ constexpr size_t kPrefetchAhead = 16;
 
 }  // namespace
 
-void StepDetectorAdaptiveJerkPace::PendingLock::lock() {
+void StepDetectorAdaptiveJerkPace::PendingLock::lockContended() {
     for (;;) {
-        if (!held_.exchange(true, std::memory_order_acquire)) return;
         // A holder that was preempted gets the processor back after a short spin.
         for (int round = 0; held_.load(std::memory_order_relaxed); ++round) {
             if (round >= 100) {
@@ -44,6 +43,7 @@ void StepDetectorAdaptiveJerkPace::PendingLock::lock() {
             asm volatile("yield");
 #endif
         }
+        if (!held_.exchange(true, std::memory_order_acquire)) return;
     }
 }
 
@@ -90,9 +90,15 @@ void StepDetectorAdaptiveJerkPace::onRawSensorData(const SensorData& sample) {
     const Common::SensorType type = sample.getSensorType();
     if (type != Common::ACCELEROMETER && type != Common::GRAVITY) return;
     if (is_being_destroyed_.load(std::memory_order_relaxed)) return;
-    const Eigen::Vector3f values = sample.getVector();
+    // The first three values, a missing one as 0, as SensorData::getVector reads them for these types;
+    // read here without the call, since the feed runs at the sample rate.
+    const std::vector<float>& values = sample.getValues();
+    const size_t count = values.size();
     const MotionSample copy{
-        sample.getSensorTime_ns(), sample.getSystemTime_ms(), {values.x(), values.y(), values.z()}, type};
+        sample.getSensorTime_ns(),
+        sample.getSystemTime_ms(),
+        {count > 0 ? values[0] : 0.0F, count > 1 ? values[1] : 0.0F, count > 2 ? values[2] : 0.0F},
+        type};
     bool postTask = false;
     {
         MutexLock lock(pendingMutex_);

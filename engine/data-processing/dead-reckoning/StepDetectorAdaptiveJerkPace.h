@@ -104,10 +104,17 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     // unlock.
     class VL_CAPABILITY("mutex") PendingLock {
       public:
-        void lock() VL_ACQUIRE();
+        // Inline: the feed takes the lock for every sample, and it is nearly always free.
+        void lock() VL_ACQUIRE() {
+            if (!held_.exchange(true, std::memory_order_acquire)) return;
+            lockContended();
+        }
         void unlock() VL_RELEASE() { held_.store(false, std::memory_order_release); }
 
       private:
+        // Spins, then yields, until the holder lets go.
+        void lockContended();
+
         std::atomic<bool> held_{false};
     };
 

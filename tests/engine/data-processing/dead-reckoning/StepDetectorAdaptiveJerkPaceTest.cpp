@@ -18,6 +18,7 @@
 namespace VelnoraCpp {
 namespace {
 
+using TestSupport::Bounce;
 using TestSupport::feedWalk;
 using TestSupport::HubFakeDataSources;
 using TestSupport::kManualStartUnix_ms;
@@ -105,6 +106,47 @@ TEST_F(StepDetectorAdaptiveJerkPaceTest, ReportsExactlyTheStepsOfItsAlgorithm) {
         EXPECT_EQ(steps[i].getValley(), expected[i].valley) << i;
         EXPECT_EQ(steps[i].getTime(), expected[i].time_ms) << i;
         EXPECT_EQ(steps[i].isVerified(), expected[i].verified) << i;
+    }
+}
+
+// A sample with fewer than three values reads the missing ones as 0: a walk whose samples carry only
+// their first one or two values (the vertical along the phone's x axis) gives exactly the steps of the
+// same walk with all three.
+TEST_F(StepDetectorAdaptiveJerkPaceTest, MissingValuesOfShortSamplesReadAsZero) {
+    const Bounce bounce = sineBounce(1.8, 1.5);
+    const double start = TimeHelper::unixTime_ms();
+    const auto feedAlongX = [&](size_t valueCount) {
+        const auto values = [valueCount](float x) {
+            std::vector<float> all = {x, 0.0F, 0.0F};
+            all.resize(valueCount);
+            return all;
+        };
+        for (int64_t n = 0; n < 2000; ++n) {
+            const double t_ms = start + static_cast<double>(n) * 10.0;
+            TestSupport::advanceTo(*clock_, t_ms);
+            const auto x = static_cast<float>(9.81 + bounce(static_cast<double>(n) / 100.0));
+            intake_.feed(
+                SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER, t_ms * 1e6, t_ms, values(x), 3));
+            if (n % 2 == 0) {
+                intake_.feed(
+                    SensorData(Common::DEVICE_ANDROID, Common::GRAVITY, t_ms * 1e6, t_ms, values(9.81F), 3));
+            }
+        }
+        EngineClock::waitUntilIdle();
+        return recorder_->steps();
+    };
+    const std::vector<StepRaw> full = feedAlongX(3);
+    ASSERT_GT(full.size(), 20u);
+    for (const size_t valueCount : {size_t{1}, size_t{2}}) {
+        SCOPED_TRACE(valueCount);
+        restart();
+        const std::vector<StepRaw> steps = feedAlongX(valueCount);
+        ASSERT_EQ(steps.size(), full.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].getPeak(), full[i].getPeak()) << i;
+            EXPECT_EQ(steps[i].getValley(), full[i].getValley()) << i;
+            EXPECT_EQ(steps[i].getTime(), full[i].getTime()) << i;
+        }
     }
 }
 
