@@ -13,10 +13,17 @@
 #include "engine/utils/tools/TimeHelper.h"
 
 // Design:
-// - `mutex_` guards the pending list, the task numbers and the finished count, and every change of the
-//   atomic flags `executing_`, `accepting_` and `stopWorker_` is made under it (readers may look at
+// - `mutex_` guards the pending list, the task numbers and the extent of the batch, and every change of
+//   the atomic flags `executing_`, `accepting_` and `stopWorker_` is made under it (readers may look at
 //   them without it). The worker holds it only for list operations and bookkeeping: never while a task
 //   runs, nor while a discarded task is destroyed.
+// - Batches: without the serial scheduler the worker takes every pending task at once into `batch_`
+//   and runs them one after another without `mutex_`, so it takes the lock once per batch rather than
+//   twice per task. A taken task is still pending until the worker claims it, just before it runs, by
+//   moving `batchNext_` past it; an emptying (or the destructor) claims all unclaimed ones with one
+//   exchange under `mutex_` and puts them back at the front of `pending_`, where they are discarded or
+//   kept like any other pending task. Whoever moved `batchNext_` past a task alone touches it then.
+//   With the serial scheduler on, a batch is the one task whose turn came, claimed when taken.
 // - `watchMutex_` guards the current task name and the time-out count, which only the worker writes
 //   and the watchdog tick reads; the tick reads the pending count from the atomic `pendingCount_`.
 // - Lock order: no two of the queue's locks are ever held together. At each task start the worker,
@@ -24,10 +31,10 @@
 //   running tick) and then takes `watchMutex_`. The tick takes only `watchMutex_` and never waits for
 //   `mutex_`. A tick that finds the queue idle for a whole period pauses the timer (taking the timer's
 //   lock, no queue lock held) until that restart.
-// - Invariants: `executing_` is true from the moment the worker takes a task off the list until the
-//   task has finished (set and cleared under `mutex_`); `taskWatched_` is true only while that task
-//   runs after the watchdog restart; `pendingCount_` equals `pending_.size()` whenever `mutex_` is
-//   free; the worker ends only once `stopWorker_` is set and the pending list is empty. Every finished
+// - Invariants: `executing_` is true from the moment the worker takes a batch off the list until it has
+//   run or given back each of its tasks (set and cleared under `mutex_`); `taskWatched_` is true only
+//   while a task runs after the watchdog restart; `pendingCount_` equals `pending_.size()` whenever `mutex_`
+//   is free; the worker ends only once `stopWorker_` is set and the pending list is empty. Every finished
 //   task (run or discarded) makes its wait tokens ready.
 // - Engine work: the queue holds one unit of the engine clock's work count (`holdsWork_`) from the
 //   moment it accepts a task while it had none until it has none left, neither pending nor running;
@@ -278,6 +285,8 @@ SerialExecutionQueue::~SerialExecutionQueue() {
     {
         MutexLock lock(mutex_);
         debugLog.d("Terminating queue %s", name_.c_str());
+        uint64_t running = 0;
+        (void)returnBatchLocked(running);
         TaskCount -= static_cast<int32_t>(pending_.size());
         discarded.swap(pending_);
         pendingCount_.store(0, std::memory_order_relaxed);
@@ -312,7 +321,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
     uint64_t sequence = 0;
     {
         MutexLock lock(mutex_);
-        if (priority == NON_CRITICAL && pending_.size() >= kMaxNonCriticalPending) {
+        if (priority == NON_CRITICAL && pendingLocked() >= kMaxNonCriticalPending) {
             too_long = true;
         } else if (!accepting_) {
             stopped = true;
@@ -365,9 +374,13 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
     std::deque<QueueItem> discarded;
     size_t pending_before = 0;
     bool wait_for_running = false;
+    uint64_t running = 0;
     uint64_t finished_before = 0;
     {
         MutexLock lock(mutex_);
+        // Read before the running task is looked for, so that the count cannot include its end yet.
+        finished_before = finishedTasks_.load();
+        wait_for_running = returnBatchLocked(running) && !onWorkerThread();
         pending_before = pending_.size();
         if (!onlyNonCritical) {
             discarded.swap(pending_);
@@ -380,8 +393,6 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         }
         TaskCount -= static_cast<int32_t>(discarded.size());
         pendingCount_.store(pending_.size(), std::memory_order_relaxed);
-        wait_for_running = executing_ && !onWorkerThread();
-        finished_before = finishedTasks_.load();
         unlistIfEmptyLocked();
         if (!executing_ && pending_.empty()) releaseWorkLocked();
     }
@@ -399,9 +410,7 @@ void SerialExecutionQueue::emptyQueue(bool onlyNonCritical) {
         // Waits for the task that was running at the call, not for tasks that stay pending.
         const SerialScheduler::Blocked blocked(
             [this, finished_before] { return finishedTasks_.load() != finished_before; });
-        MutexLock lock(mutex_);
-        taskDone_.wait(mutex_, [this, finished_before]()
-                                   VL_REQUIRES(mutex_) { return finishedTasks_.load() != finished_before; });
+        progress_->wait(running);
     }
 }
 
@@ -425,7 +434,24 @@ bool SerialExecutionQueue::isRunning() const { return accepting_; }
 
 size_t SerialExecutionQueue::size() const {
     MutexLock lock(mutex_);
-    return pending_.size();
+    return pendingLocked();
+}
+
+size_t SerialExecutionQueue::pendingLocked() const {
+    return pending_.size() + batch_.size() -
+           std::min(batchNext_.load(std::memory_order_relaxed), batch_.size());
+}
+
+bool SerialExecutionQueue::returnBatchLocked(uint64_t& running) {
+    if (batch_.empty()) return false;
+    const size_t first = batchNext_.exchange(batch_.size(), std::memory_order_acq_rel);
+    // Back to the front of the list, in order: they precede every task of `pending_`.
+    for (size_t index = batch_.size(); index > first; --index)
+        pending_.push_front(std::move(batch_[index - 1]));
+    if (first == 0) return false;
+    // Claimed by the worker, so it runs unless it has run already. The worker writes no task number.
+    running = batch_[first - 1].sequence;
+    return !progress_->isFinished(running);
 }
 
 void SerialExecutionQueue::workerLoop() {
@@ -438,7 +464,8 @@ void SerialExecutionQueue::workerLoop() {
     for (;;) {
         if (stopWorker_) return;
         while (!pending_.empty()) {
-            if (SerialScheduler::enabled()) {
+            const bool serial = SerialScheduler::enabled();
+            if (serial) {
                 // Waits for the front task's turn. Emptying meanwhile takes the worker off the list.
                 listFrontLocked();
                 lock.unlock();
@@ -451,38 +478,32 @@ void SerialExecutionQueue::workerLoop() {
                     SerialScheduler::release();
                     continue;
                 }
-            }
-            {
-                QueueItem item = std::move(pending_.front());
+                // One task a turn, claimed at once: the order gave the turn to this task.
+                batch_.push_back(std::move(pending_.front()));
                 pending_.pop_front();
-                pendingCount_.store(pending_.size(), std::memory_order_relaxed);
-                executing_.store(true, std::memory_order_relaxed);  // ordered by mutex_
-                lock.unlock();
-                // Restart the watchdog period (this waits for a running tick), then show the task to the
-                // tick: the next tick comes one period after the task starts and never counts it against
-                // the previous task. Done without mutex_, so producers do not wait for it.
-                watchdog_.resyncInterval(false);
-                {
-                    MutexLock watch(watchMutex_);
-                    timeoutCount_ = 0;
-                    currentTaskName_.swap(item.name);
-                    taskWatched_.store(true, std::memory_order_relaxed);  // ordered by watchMutex_
-                }
-                // Runs the task and releases its function object before the lock is taken again, so
-                // the object's destructor may use the queue.
-                runTask(item.task);
-                item.task = nullptr;
-                taskWatched_.store(false, std::memory_order_relaxed);
-                progress_->finishedThrough(item.sequence);
+                batchNext_.store(1, std::memory_order_relaxed);
+            } else {
+                // Every pending task at once: the rest run without this lock, so producers seldom find
+                // it taken.
+                batch_.swap(pending_);
+                batchNext_.store(0, std::memory_order_relaxed);
             }
-            --TaskCount;
+            batchCount_.store(batch_.size(), std::memory_order_relaxed);
+            pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+            executing_.store(true, std::memory_order_relaxed);  // ordered by mutex_
+            lock.unlock();
+            runBatch(serial);
             lock.lock();
             executing_.store(false, std::memory_order_relaxed);
-            finishedTasks_.fetch_add(1);
-            // Listed for the next task before the turn ends, so that the order sees it at once.
-            listFrontLocked();
-            SerialScheduler::release();
-            taskDone_.notifyAll();
+            // Only emptied shells and run tasks are left: their function objects are gone already.
+            batch_.clear();
+            batchNext_.store(0, std::memory_order_relaxed);
+            batchCount_.store(0, std::memory_order_relaxed);
+            if (serial) {
+                // Listed for the next task before the turn ends, so that the order sees it at once.
+                listFrontLocked();
+                SerialScheduler::release();
+            }
         }
         releaseWorkLocked();
         idle_.notifyAll();
@@ -506,6 +527,36 @@ void SerialExecutionQueue::workerLoop() {
         workerWaiting_ = true;
         work_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return stopWorker_ || !pending_.empty(); });
         workerWaiting_ = false;
+    }
+}
+
+void SerialExecutionQueue::runBatch(bool firstClaimed) {
+    const size_t count = batchCount_.load(std::memory_order_relaxed);
+    for (size_t index = 0; index < count; ++index) {
+        if (!(firstClaimed && index == 0)) {
+            size_t expected = index;
+            // Fails only when an emptying has claimed the rest of the batch.
+            if (!batchNext_.compare_exchange_strong(expected, index + 1, std::memory_order_acq_rel)) return;
+        }
+        QueueItem& item = batch_[index];
+        // Restart the watchdog period (this waits for a running tick), then show the task to the tick:
+        // the next tick comes one period after the task starts and never counts it against the previous
+        // task. Done without mutex_, so producers do not wait for it.
+        watchdog_.resyncInterval(false);
+        {
+            MutexLock watch(watchMutex_);
+            timeoutCount_ = 0;
+            currentTaskName_.swap(item.name);
+            taskWatched_.store(true, std::memory_order_relaxed);  // ordered by watchMutex_
+        }
+        // Runs the task and releases its function object before the task counts as finished, so the
+        // object's destructor may use the queue.
+        runTask(item.task);
+        item.task = nullptr;
+        taskWatched_.store(false, std::memory_order_relaxed);
+        progress_->finishedThrough(item.sequence);
+        finishedTasks_.fetch_add(1);
+        --TaskCount;
     }
 }
 
@@ -560,7 +611,9 @@ void SerialExecutionQueue::watchdogTick() {
         debugLog.i("Task %s in SerialExecutionQueue %s timed out (%d times).", task_name.c_str(),
                    name_.c_str(), count);
     }
-    const size_t pending = pendingCount_.load(std::memory_order_relaxed);
+    const size_t batched = batchCount_.load(std::memory_order_relaxed);
+    const size_t pending = pendingCount_.load(std::memory_order_relaxed) + batched -
+                           std::min(batchNext_.load(std::memory_order_relaxed), batched);
     if (pending > 0) {
         debugLog.i("SerialExecutionQueue (queue_size) %s, current task: %s, queue size: %d", name_.c_str(),
                    task_name.c_str(), static_cast<int>(pending));

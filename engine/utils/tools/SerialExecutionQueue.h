@@ -141,6 +141,15 @@ class SerialExecutionQueue {
     // debuggers show it); a name the system refuses changes nothing.
     void nameWorkerThread();
     void workerLoop();
+    // Runs the tasks of `batch_` in order, each claimed through `batchNext_` (the first claimed already
+    // when `firstClaimed`), until none is left to claim.
+    void runBatch(bool firstClaimed);
+    // Pending tasks, the taken but unclaimed ones of `batch_` included.
+    size_t pendingLocked() const VL_REQUIRES(mutex_);
+    // Claims the unclaimed tasks of `batch_` and puts them back at the front of `pending_`, for an emptying
+    // or the destructor. Returns true, with its number in `running`, when the task the worker claimed last
+    // may still be running.
+    bool returnBatchLocked(uint64_t& running) VL_REQUIRES(mutex_);
     void watchdogTick();
     // Takes the queue's unit of engine work unless it holds it; gives it back if it does.
     void holdWorkLocked() VL_REQUIRES(mutex_);
@@ -154,16 +163,24 @@ class SerialExecutionQueue {
     bool onWorkerThread() const { return std::this_thread::get_id() == workerId_; }
 
     // `mutex_` guards the members annotated with it; the three flags change only under it and are read
-    // without it (see the design in the .cpp).
+    // without it (see the design in the .cpp). `executing_` is true while the worker holds a batch.
     std::atomic<bool> executing_{false};
     std::atomic<bool> accepting_{true};
     std::atomic<bool> stopWorker_{false};
     mutable Mutex mutex_;
     std::deque<QueueItem> pending_ VL_GUARDED_BY(mutex_);
+    // The tasks the worker took off `pending_` together, to run one after another without `mutex_`. Its
+    // extent changes only under `mutex_`, by the worker; task i belongs to whoever moved `batchNext_`
+    // past i (the worker, which runs it, or an emptying, which moves it out under `mutex_`).
+    std::deque<QueueItem> batch_;
+    // Index in `batch_` of the next task to claim; at `batch_.size()` once all are claimed.
+    std::atomic<size_t> batchNext_{0};
+    // `batch_.size()` for readers without `mutex_` (the watchdog tick). Written under `mutex_`.
+    std::atomic<size_t> batchCount_{0};
     // Number of the next accepted task.
     uint64_t nextSequence_ VL_GUARDED_BY(mutex_) = 0;
-    // Number of tasks finished by the worker so far; waits for "the task running now" watch it change.
-    // Changed only under `mutex_`; atomic so that the serial scheduler's conditions can read it without.
+    // Number of tasks finished by the worker so far; the serial scheduler's condition for a wait for "the
+    // task running now" watches it change. Written only by the worker.
     std::atomic<uint64_t> finishedTasks_{0};
     // True while the queue holds a unit of engine work: it has a task pending or running.
     bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
@@ -173,13 +190,13 @@ class SerialExecutionQueue {
     // front task (listed by whoever gives an idle queue a task, or by the worker after each task).
     SerialScheduler::Slot slot_;
     bool listed_ VL_GUARDED_BY(mutex_) = false;
-    // All used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
-    // tasks, `taskDone_` is notified each time a task has finished.
+    // Both used with `mutex_`: `work_` wakes the worker, `idle_` tells that the worker has run out of
+    // tasks.
     CondVar work_;
     CondVar idle_;
-    CondVar taskDone_;
     const std::shared_ptr<Progress> progress_;
-    // Snapshot of pending_.size() for the watchdog tick, which must not take mutex_.
+    // Snapshot of pending_.size() for the watchdog tick and the worker's look for work, which do not take
+    // mutex_.
     std::atomic<size_t> pendingCount_{0};
     std::thread worker_;
     // Written by the constructor before any task can be enqueued; read-only afterwards.

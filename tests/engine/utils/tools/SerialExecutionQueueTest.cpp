@@ -142,17 +142,21 @@ TEST(SerialExecutionQueueTest, StoppedQueueIgnoresTasksUntilStartedOnTheSameWork
 }
 
 // Emptying and destruction while a task runs: pending tasks never run, their waiters wake at once, and
-// the call returns only after the running task has ended.
+// the call returns only after the running task has ended. With `takenTogether` the pending tasks were
+// posted while a gate task held the worker, so that the worker takes them off the list together with the
+// running task; they are still pending and are discarded all the same.
 struct EmptyingCase {
     const char* name;
     const char* logLine;
     std::function<void(std::unique_ptr<Queue>&)> act;
+    bool takenTogether = false;
 };
 
 class SerialExecutionQueueEmptyingTest : public testing::TestWithParam<EmptyingCase> {};
 
 TEST_P(SerialExecutionQueueEmptyingTest, DiscardsPendingAndWaitsForTheRunningTask) {
     auto queue = std::make_unique<Queue>("Emptying:");
+    std::shared_ptr<Gate> open_gate = GetParam().takenTogether ? blockWorker(*queue, "gate") : nullptr;
     std::atomic<bool> running_ended{false};
     auto release = std::make_shared<Gate>();
     auto started = std::make_shared<Gate>();
@@ -164,10 +168,15 @@ TEST_P(SerialExecutionQueueEmptyingTest, DiscardsPendingAndWaitsForTheRunningTas
             running_ended = true;
         },
         Queue::CRITICAL);
-    ASSERT_TRUE(started->wait());
+    if (!open_gate) {
+        ASSERT_TRUE(started->wait());
+    }
     std::atomic<int> pending_ran{0};
     std::vector<Queue::WaitToken> tokens;
     for (int i = 0; i < 3; ++i) tokens.push_back(queue->enqueueWork([&] { ++pending_ran; }, Queue::CRITICAL));
+    if (open_gate) open_gate->open();
+    ASSERT_TRUE(started->wait());
+    EXPECT_EQ(queue->size(), 3u);
     const int32_t tasks_before = Queue::TaskCount;
 
     testing::internal::CaptureStdout();
@@ -191,49 +200,77 @@ INSTANTIATE_TEST_SUITE_P(
                      "queueSize was: 3\n",
                      [](std::unique_ptr<Queue>& queue) { queue->stopAndEmptyQueue(false); }},
         EmptyingCase{"Destroy", "VELNORALib DEBUG:    Terminating queue Emptying:\n",
-                     [](std::unique_ptr<Queue>& queue) { queue.reset(); }}),
+                     [](std::unique_ptr<Queue>& queue) { queue.reset(); }},
+        EmptyingCase{"StopAndEmptyTakenTogether",
+                     "VELNORALib INFO:    SerialExecutionQueue Emptying: is being emptied of all tasks. "
+                     "queueSize was: 3\n",
+                     [](std::unique_ptr<Queue>& queue) { queue->stopAndEmptyQueue(false); }, true},
+        EmptyingCase{"DestroyTakenTogether", "VELNORALib DEBUG:    Terminating queue Emptying:\n",
+                     [](std::unique_ptr<Queue>& queue) { queue.reset(); }, true}),
     [](const testing::TestParamInfo<EmptyingCase>& info) { return info.param.name; });
 
+// With `taken_together` the tasks behind the blocker were posted while a gate task held the worker, so
+// that the worker takes them off the list together with the blocker: the emptying sorts them all the same.
 TEST(SerialExecutionQueueTest, NonCriticalEmptyingKeepsCriticalOrderAndWaitsOnlyForTheRunningTask) {
-    Queue queue("Partial:");
-    Journal journal;
-    auto release = blockWorker(queue);
-    auto hold_first_kept = std::make_shared<Gate>();
-    queue.enqueueWork(
-        "C1",
-        [&journal, hold_first_kept] {
-            journal.add("C1");
-            hold_first_kept->wait();
-        },
-        Queue::CRITICAL);
-    std::vector<Queue::WaitToken> kept_tokens;
-    std::vector<Queue::WaitToken> discarded_tokens;
-    for (const char* label : {"N1", "C2", "N2", "N3", "C3"}) {
-        const bool critical = label[0] == 'C';
-        (critical ? kept_tokens : discarded_tokens)
-            .push_back(queue.enqueueWork(
-                label, [&journal, label] { journal.add(label); },
-                critical ? Queue::CRITICAL : Queue::NON_CRITICAL));
-    }
+    for (const bool taken_together : {false, true}) {
+        SCOPED_TRACE(taken_together ? "taken together with the blocker" : "pending behind the blocker");
+        Queue queue("Partial:");
+        Journal journal;
+        std::shared_ptr<Gate> open_gate = taken_together ? blockWorker(queue, "gate") : nullptr;
+        auto release = std::make_shared<Gate>();
+        auto started = std::make_shared<Gate>();
+        queue.enqueueWork(
+            "blocker",
+            [started, release] {
+                started->open();
+                release->wait();
+            },
+            Queue::CRITICAL);
+        if (!open_gate) {
+            ASSERT_TRUE(started->wait());
+        }
+        auto hold_first_kept = std::make_shared<Gate>();
+        queue.enqueueWork(
+            "C1",
+            [&journal, hold_first_kept] {
+                journal.add("C1");
+                hold_first_kept->wait();
+            },
+            Queue::CRITICAL);
+        std::vector<Queue::WaitToken> kept_tokens;
+        std::vector<Queue::WaitToken> discarded_tokens;
+        for (const char* label : {"N1", "C2", "N2", "N3", "C3"}) {
+            const bool critical = label[0] == 'C';
+            (critical ? kept_tokens : discarded_tokens)
+                .push_back(queue.enqueueWork(
+                    label, [&journal, label] { journal.add(label); },
+                    critical ? Queue::CRITICAL : Queue::NON_CRITICAL));
+        }
+        if (open_gate) open_gate->open();
+        ASSERT_TRUE(started->wait());
 
-    testing::internal::CaptureStdout();
-    Background empty([&] { queue.emptyQueue(true); });
-    EXPECT_TRUE(waitUntil([&] { return queue.size() == 3; }));
-    release->open();
-    // Returns once the blocker has ended, although C1 now runs and C2, C3 are still pending.
-    EXPECT_TRUE(empty.join());
-    const std::string log = testing::internal::GetCapturedStdout();
-    // The discarded tasks count as finished while the kept ones around them do not.
-    for (const Queue::WaitToken& token : discarded_tokens) EXPECT_TRUE(token.isFinished());
-    for (const Queue::WaitToken& token : kept_tokens) EXPECT_FALSE(token.isFinished());
-    hold_first_kept->open();
-    for (const Queue::WaitToken& token : kept_tokens) EXPECT_TRUE(token.waitUntilFinished());
-    queue.flush();
-    EXPECT_EQ(journal.events(), (std::vector<std::string>{"C1", "C2", "C3"}));
-    EXPECT_THAT(log,
-                HasSubstr("VELNORALib INFO:    SerialExecutionQueue Partial: is being emptied of only non "
-                          "critical tasks. queueSize was: 6\n"));
-    EXPECT_TRUE(queue.isRunning());
+        testing::internal::CaptureStdout();
+        Background empty([&] { queue.emptyQueue(true); });
+        EXPECT_TRUE(waitUntil([&] { return queue.size() == 3; }));
+        release->open();
+        // Returns once the blocker has ended, although C1 now runs and C2, C3 are still pending.
+        EXPECT_TRUE(empty.join());
+        const std::string log = testing::internal::GetCapturedStdout();
+        // The discarded tasks count as finished while the kept ones around them do not.
+        for (const Queue::WaitToken& token : discarded_tokens) EXPECT_TRUE(token.isFinished());
+        for (const Queue::WaitToken& token : kept_tokens) EXPECT_FALSE(token.isFinished());
+        // A task posted after the emptying runs after the kept ones.
+        queue.enqueueWork(
+            "C4", [&journal] { journal.add("C4"); }, Queue::CRITICAL);
+        hold_first_kept->open();
+        for (const Queue::WaitToken& token : kept_tokens) EXPECT_TRUE(token.waitUntilFinished());
+        queue.flush();
+        EXPECT_EQ(journal.events(), (std::vector<std::string>{"C1", "C2", "C3", "C4"}));
+        EXPECT_THAT(
+            log, HasSubstr("VELNORALib INFO:    SerialExecutionQueue Partial: is being emptied of only non "
+                           "critical tasks. queueSize was: 6\n"));
+        EXPECT_TRUE(queue.isRunning());
+    }
 }
 
 TEST(SerialExecutionQueueTest, FlushFromOutsideReturnsAfterAllPendingRan) {
