@@ -11,6 +11,15 @@
 
 namespace VelnoraCpp {
 
+// Tells the processor that the caller is in a busy-wait loop (x86 `pause`, arm `yield`).
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
 // The engine's locks: thin wrappers over the std mutexes that clang's thread-safety analysis knows as
 // capabilities, so that `VL_GUARDED_BY(mutex_)` and `VL_REQUIRES(mutex_)` are checked by every clang
 // build. Each wrapper holds only the std object it wraps and every call is an inline forward to it.
@@ -38,6 +47,18 @@ class VL_CAPABILITY("mutex") BasicMutex {
     void lock() VL_ACQUIRE() { mutex_.lock(); }
     // Releases the lock, which the calling thread holds.
     void unlock() VL_RELEASE() { mutex_.unlock(); }
+    // Takes the lock when it is free and returns true; else returns false at once.
+    bool tryLock() VL_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
+    // Tries the lock up to `tries` times, with a processor pause between tries, before it blocks until
+    // the lock is held: for a lock whose holders keep it for nanoseconds, where a blocked taker would
+    // cost itself a sleep and the holder a wake-up system call.
+    void lockAfterTries(int tries) VL_ACQUIRE() {
+        for (int round = 0; round < tries; ++round) {
+            if (mutex_.try_lock()) return;
+            cpuRelax();
+        }
+        mutex_.lock();
+    }
 
   private:
     friend class CondVar;
@@ -88,6 +109,8 @@ class VL_SCOPED_CAPABILITY MutexLock {
   public:
     // Blocks until the lock is held.
     explicit MutexLock(M& mutex) VL_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
+    // Takes the lock as `mutex.lockAfterTries(tries)` does (Mutex and RecursiveMutex only).
+    MutexLock(M& mutex, int tries) VL_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lockAfterTries(tries); }
     // Releases the lock.
     ~MutexLock() VL_RELEASE() { mutex_.unlock(); }
 
@@ -137,6 +160,11 @@ class VL_SCOPED_CAPABILITY ReleasableMutexLock {
     // Takes the lock again after `unlock`; blocks until it is held.
     void lock() VL_ACQUIRE() {
         mutex_.lock();
+        held_ = true;
+    }
+    // Takes the lock again after `unlock` as `Mutex::lockAfterTries(tries)` does.
+    void lock(int tries) VL_ACQUIRE() {
+        mutex_.lockAfterTries(tries);
         held_ = true;
     }
 

@@ -59,6 +59,10 @@ constexpr size_t kMaxNonCriticalPending = 50;
 constexpr int kMinWorkerSpinRounds = 16;
 constexpr int kMaxWorkerSpinRounds = 4096;
 constexpr int32_t kWatchdogInterval_ms = 1000;
+// Tries of the queue's lock before a taker blocks on it: its holders keep it for some tens of nanoseconds,
+// while a blocked taker costs itself a sleep and the holder a wake-up system call. Taken just after the
+// other side posted or took work, the lock is often still held for those few nanoseconds.
+constexpr int kLockTries = 64;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
 
@@ -225,15 +229,6 @@ void runTask(std::function<void()>& task) {
     }
 }
 
-// Tells the processor that the caller is in a busy-wait loop.
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    asm volatile("yield");
-#endif
-}
-
 // Watches, without the queue's lock, for a task or a stop for `rounds` rounds; true when one came. A
 // hint only: the worker decides under the lock.
 bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic<bool>& stopWorker,
@@ -320,7 +315,7 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
     bool wake = false;
     uint64_t sequence = 0;
     {
-        MutexLock lock(mutex_);
+        MutexLock lock(mutex_, kLockTries);
         if (priority == NON_CRITICAL && pendingLocked() >= kMaxNonCriticalPending) {
             too_long = true;
         } else if (!accepting_) {
@@ -493,7 +488,7 @@ void SerialExecutionQueue::workerLoop() {
             executing_.store(true, std::memory_order_relaxed);  // ordered by mutex_
             lock.unlock();
             runBatch(serial);
-            lock.lock();
+            lock.lock(kLockTries);
             executing_.store(false, std::memory_order_relaxed);
             // Only emptied shells and run tasks are left: their function objects are gone already.
             batch_.clear();
@@ -521,7 +516,7 @@ void SerialExecutionQueue::workerLoop() {
             const bool more = awaitWorkBriefly(pendingCount_, stopWorker_, spinRounds);
             spinRounds = more ? std::min(spinRounds * 2, kMaxWorkerSpinRounds)
                               : std::max(spinRounds - spinRounds / 4, kMinWorkerSpinRounds);
-            lock.lock();
+            lock.lock(kLockTries);
             if (more) continue;
         }
         workerWaiting_ = true;
