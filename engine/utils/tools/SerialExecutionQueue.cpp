@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -63,6 +64,8 @@ constexpr int32_t kWatchdogInterval_ms = 1000;
 // while a blocked taker costs itself a sleep and the holder a wake-up system call. Taken just after the
 // other side posted or took work, the lock is often still held for those few nanoseconds.
 constexpr int kLockTries = 64;
+// A batch's storage is kept for the next batch up to this many tasks; a larger one is freed.
+constexpr size_t kMaxKeptBatch = 256;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
 
@@ -480,7 +483,9 @@ void SerialExecutionQueue::workerLoop() {
             } else {
                 // Every pending task at once: the rest run without this lock, so producers seldom find
                 // it taken.
-                batch_.swap(pending_);
+                batch_.insert(batch_.end(), std::make_move_iterator(pending_.begin()),
+                              std::make_move_iterator(pending_.end()));
+                pending_.clear();
                 batchNext_.store(0, std::memory_order_relaxed);
             }
             batchCount_.store(batch_.size(), std::memory_order_relaxed);
@@ -492,6 +497,7 @@ void SerialExecutionQueue::workerLoop() {
             executing_.store(false, std::memory_order_relaxed);
             // Only emptied shells and run tasks are left: their function objects are gone already.
             batch_.clear();
+            if (batch_.capacity() > kMaxKeptBatch) batch_.shrink_to_fit();
             batchNext_.store(0, std::memory_order_relaxed);
             batchCount_.store(0, std::memory_order_relaxed);
             if (serial) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/Mutex.h"
@@ -172,7 +173,8 @@ class SerialExecutionQueue {
     // The tasks the worker took off `pending_` together, to run one after another without `mutex_`. Its
     // extent changes only under `mutex_`, by the worker; task i belongs to whoever moved `batchNext_`
     // past i (the worker, which runs it, or an emptying, which moves it out under `mutex_`).
-    std::deque<QueueItem> batch_;
+    // A vector, so that the worker reuses its storage from batch to batch rather than allocating.
+    std::vector<QueueItem> batch_;
     // Index in `batch_` of the next task to claim; at `batch_.size()` once all are claimed.
     std::atomic<size_t> batchNext_{0};
     // `batch_.size()` for readers without `mutex_` (the watchdog tick). Written under `mutex_`.
