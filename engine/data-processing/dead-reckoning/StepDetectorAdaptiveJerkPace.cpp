@@ -11,6 +11,7 @@
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/utils/tools/DebugLog.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/Prefetch.h"
 
 namespace VelnoraCpp {
@@ -37,11 +38,7 @@ void StepDetectorAdaptiveJerkPace::PendingLock::lockContended() {
                 std::this_thread::yield();
                 continue;
             }
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-            asm volatile("yield");
-#endif
+            cpuRelax();
         }
         if (!held_.exchange(true, std::memory_order_acquire)) return;
     }
