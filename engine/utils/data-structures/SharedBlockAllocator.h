@@ -10,9 +10,16 @@
 namespace VelnoraCpp {
 
 // Storage for a batch of shared objects made together (std::allocate_shared), carved one after the other
-// out of a few large blocks instead of one heap allocation per object. A block is freed when the last
-// object placed in it is released; the objects may be released in any order, on any thread, and long
-// after the batch has ended. The batch itself is used by one thread at a time.
+// out of a few large blocks instead of one heap allocation per object. The objects may be released in any
+// order, on any thread, and long after the batch has ended; the batch itself is used by one thread at a
+// time.
+//
+// A thread counts its releases from one block by itself and subtracts them from the block's count in one
+// atomic step (a set of copies is mostly released together, and an atomic step per object costs more than
+// the rest of the release): as soon as they are all the block has left (the block is then freed), when
+// the thread next releases from another block, when it ends the batch of that block and when it exits.
+// A block released by one thread is freed with its last object; a block whose objects are released on
+// several threads may stay until each of them has done one of these.
 class SharedBlockBatch {
   public:
     // Blocks of at least `bytesPerBlock` bytes (more for an object that does not fit).
@@ -37,18 +44,35 @@ class SharedBlockBatch {
         return slot + kHeader;
     }
 
-    // Releases storage from allocate() of any batch; frees its block with the last object in it.
+    // Releases storage from allocate() of any batch, on any thread.
     static void deallocate(void* storage) {
         Block* block = nullptr;
         std::memcpy(&block, static_cast<std::byte*>(storage) - kHeader, sizeof(Block*));
-        release(block);
+        Pending& pending = pending_;
+        if (pending.block == block) {
+            ++pending.count;
+        } else if (!startPending(block)) {
+            return;
+        }
+        // The block is held by the releases counted here. When they are all it has left, no other thread
+        // can change its count any more: the block is freed now.
+        if (block->live.load(std::memory_order_relaxed) == pending.count) flushPending();
     }
 
   private:
     struct Block {
-        // While the block is the batch's current one: kHold less the objects released so far; after:
-        // the objects still in it.
+        // While the block is the batch's current one: kHold less the releases subtracted so far; after:
+        // the objects in it whose release is not yet subtracted.
         std::atomic<std::size_t> live{kHold};
+    };
+
+    // The releases of this thread not yet subtracted from `block`'s count. `exited` once the thread's
+    // exit has subtracted them: releases after that (destructors that run later) are subtracted at once.
+    struct Pending {
+        Block* block = nullptr;
+        std::size_t count = 0;
+        bool registered = false;
+        bool exited = false;
     };
 
     // Larger than any number of objects in a block, so that the count needs no update per object.
@@ -62,18 +86,38 @@ class SharedBlockBatch {
     static constexpr std::size_t kBlockHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
 
     // Drops `count` from the block's count; frees it when that was the rest.
-    static void release(Block* block, std::size_t count = 1) {
+    static void release(Block* block, std::size_t count) {
         if (block->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
         block->~Block();
         ::operator delete (block, std::align_val_t{kAlignment});
     }
-    // The current block counts its objects from here on, and is freed once none is left.
+    // Subtracts this thread's pending releases; none are pending afterwards.
+    static void flushPending() {
+        Pending& pending = pending_;
+        if (pending.block != nullptr) release(pending.block, pending.count);
+        pending.block = nullptr;
+        pending.count = 0;
+    }
+    // Subtracts the pending releases from another block and counts one release from `block`; false when
+    // the thread has exited and that release was subtracted at once instead.
+    static bool startPending(Block* block);
+    // The current block counts its objects from here on, and is freed once none is left. This thread's
+    // pending releases from it are subtracted with the same step.
     void retire() {
         if (current_ == nullptr) return;
-        release(current_, kHold - placed_);
+        Pending& pending = pending_;
+        std::size_t count = kHold - placed_;
+        if (pending.block == current_) {
+            count += pending.count;
+            pending.block = nullptr;
+            pending.count = 0;
+        }
+        release(current_, count);
         current_ = nullptr;
         placed_ = 0;
     }
+
+    static constinit thread_local Pending pending_;
 
     std::size_t bytesPerBlock_;
     Block* current_ = nullptr;
@@ -82,7 +126,6 @@ class SharedBlockBatch {
     // The objects placed in the current block.
     std::size_t placed_ = 0;
 };
-
 // The allocator of std::allocate_shared over a SharedBlockBatch. The batch must outlive the
 // allocate_shared calls; the objects it made may outlive the batch.
 template <typename T>

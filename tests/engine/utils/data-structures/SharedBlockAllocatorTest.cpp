@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace VelnoraCpp {
@@ -40,6 +42,46 @@ TEST(SharedBlockAllocatorTest, ObjectsOutliveTheBatchAcrossBlocksInAnyOrder) {
     EXPECT_EQ(live, 19);
     objects.clear();
     EXPECT_EQ(live, 0);
+}
+
+// Objects of the same blocks released on several threads at once, each thread taking every fourth one,
+// while the main thread releases others between them: every object is destroyed once, and each block
+// is freed once (the sanitizers catch a block freed twice, too early or never, also after a thread that
+// released from it has exited).
+TEST(SharedBlockAllocatorTest, ObjectsReleasedOnSeveralThreadsFreeTheirBlocks) {
+    constexpr int kThreads = 4;
+    constexpr int kObjects = 400;
+    std::atomic<int> live{0};
+    struct Shared {
+        explicit Shared(std::atomic<int>* live) : live(live) { ++*live; }
+        ~Shared() { --*live; }
+        std::atomic<int>* live;
+    };
+    std::vector<std::vector<std::shared_ptr<Shared>>> perThread(kThreads);
+    std::vector<std::shared_ptr<Shared>> mainThread;
+    {
+        SharedBlockBatch batch(1024);  // about twenty objects per block
+        const SharedBlockAllocator<Shared> allocator(batch);
+        for (int i = 0; i < kObjects; ++i) {
+            auto object = std::allocate_shared<Shared>(allocator, &live);
+            (i % 5 == 0 ? mainThread : perThread[static_cast<std::size_t>(i % kThreads)])
+                .push_back(std::move(object));
+        }
+    }
+    ASSERT_EQ(live.load(), kObjects);
+    std::vector<std::thread> threads;
+    for (auto& objects : perThread) {
+        threads.emplace_back([&objects] {
+            // Scattered (every seventh, then the rest), so that the block changes between releases.
+            for (std::size_t i = 0; i < objects.size(); ++i) objects[(i * 7) % objects.size()].reset();
+            objects.clear();
+        });
+    }
+    for (std::size_t i = 0; i < mainThread.size(); i += 2) mainThread[i].reset();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(live.load(), static_cast<int>(mainThread.size() / 2));
+    mainThread.clear();
+    EXPECT_EQ(live.load(), 0);
 }
 
 // An object larger than the block size gets a block of its own; a batch that made nothing frees nothing.
