@@ -123,11 +123,21 @@ void StageRecorder::onFusedPositionEstimate(std::shared_ptr<VelnoraCpp::FusedPos
     row.y = position->getY();
     row.accuracy_m = position->getAccuracy();
     row.candidates = estimate->weightedPositions.size();
+    row.curIndex = estimate->curPeakIndex;
     if (const auto peak = estimate->getMaxPeak()) {
         row.maxPeakX = peak->getX();
         row.maxPeakY = peak->getY();
+        row.maxWeight = peak->getWeight();
     } else {
-        row.maxPeakX = row.maxPeakY = kNaN;
+        row.maxPeakX = row.maxPeakY = row.maxWeight = kNaN;
+    }
+    if (estimate->weightedPositions.size() > 1 && estimate->weightedPositions[1] != nullptr) {
+        const VelnoraCpp::PositionWeight& tracked = *estimate->weightedPositions[1];
+        row.trackedX = tracked.getX();
+        row.trackedY = tracked.getY();
+        row.trackedWeight = tracked.getWeight();
+    } else {
+        row.trackedX = row.trackedY = row.trackedWeight = kNaN;
     }
     VelnoraCpp::MutexLock lock(mutex_);
     fused_.push_back(row);
@@ -207,11 +217,13 @@ void StageRecorder::writeSteps(std::ostream& out, double offset_ms) const {
 
 void StageRecorder::writeFused(std::ostream& out, double offset_ms) const {
     VelnoraCpp::MutexLock lock(mutex_);
-    out << "time_ms,floor_id,x,y,accuracy_m,max_peak_x,max_peak_y,candidates\n";
+    out << "time_ms,floor_id,x,y,accuracy_m,max_peak_x,max_peak_y,candidates,cur_index,max_weight,tracked_x,"
+           "tracked_y,tracked_weight\n";
     out.precision(15);
     for (const FusedStageRow& r : fused_)
         out << r.time_ms - offset_ms << ',' << r.floorId << ',' << r.x << ',' << r.y << ',' << r.accuracy_m
-            << ',' << r.maxPeakX << ',' << r.maxPeakY << ',' << r.candidates << '\n';
+            << ',' << r.maxPeakX << ',' << r.maxPeakY << ',' << r.candidates << ',' << r.curIndex << ','
+            << r.maxWeight << ',' << r.trackedX << ',' << r.trackedY << ',' << r.trackedWeight << '\n';
 }
 
 void StageRecorder::writeStatuses(std::ostream& out, double offset_ms) const {

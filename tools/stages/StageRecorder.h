@@ -47,7 +47,8 @@ struct StepStageRow {
     double magneticHeading_rad = 0.0;
 };
 
-// One estimate of the particle filter: the point the blue dot is handed, and the densest candidate.
+// One estimate of the particle filter: the point the blue dot is handed, and its candidates (the densest
+// first, the tracked one second when there are two) with their weights; NaN for a missing candidate.
 struct FusedStageRow {
     double time_ms = 0.0;
     int32_t floorId = -1;
@@ -55,6 +56,9 @@ struct FusedStageRow {
     double accuracy_m = 0.0;
     double maxPeakX = 0.0, maxPeakY = 0.0;
     size_t candidates = 0;
+    uint64_t curIndex = 0;
+    double maxWeight = 0.0;
+    double trackedX = 0.0, trackedY = 0.0, trackedWeight = 0.0;
 };
 
 // The particle cloud after a filter step: its plain (unweighted) centre and spread.

@@ -4,7 +4,7 @@
 usage: stage_table.py TESTS_DIR STAGES_DIR
   TESTS_DIR   one folder per walk with truth.csv (time ms,x,y,floor id in map metres) and radio.csv
   STAGES_DIR  one folder per walk (same name) written by velnora-stages: track.csv, wifi.csv, steps.csv,
-              fused.csv, status.csv
+              fused.csv, status.csv, cloud.csv
 
 Every figure is taken at the truth's waypoints unless it says otherwise; positions between waypoints are
 interpolated. Errors are in real metres (map distance times cos(latitude) of the venue). "Along" is the
@@ -104,6 +104,7 @@ def angle_diff(a, b):
 def main():
     tests, stages = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     wifi_best, wifi_truthfloor, wifi_scan, ble_scan, cloud, fused, peak, dot = Acc(), Acc(), Acc(), Acc(), Acc(), Acc(), Acc(), Acc()
+    tracked = Acc()
     dot_lag = {}
     step_ratio, step_len, cadence = [], [], []
     heading_err, heading_bias_per_walk = [], []
@@ -161,6 +162,9 @@ def main():
                 fused.add(truth, t, float(f['x']), float(f['y']), int(f['floor_id']), floor, scale)
                 if not math.isnan(float(f['max_peak_x'])):
                     peak.add(truth, t, float(f['max_peak_x']), float(f['max_peak_y']), int(f['floor_id']), floor, scale)
+                # The tracked candidate where the estimate has one (older stage outputs have no column).
+                if not math.isnan(float(f.get('tracked_x', 'nan'))):
+                    tracked.add(truth, t, float(f['tracked_x']), float(f['tracked_y']), int(f['floor_id']), floor, scale)
             d = last_before(track, t)
             if d is not None:
                 with_dot += 1
@@ -216,6 +220,7 @@ def main():
     print(ble_scan.line('BLE fingerprint at the scan time (every scan)'))
     print(cloud.line('particle cloud, plain centre (last before)'))
     print(peak.line('particle filter, densest candidate (last before)'))
+    print(tracked.line('particle filter, tracked candidate (last before, where there is one)'))
     print(fused.line('particle filter estimate (last before)'))
     print(dot.line('blue dot shown (last before)'))
     print()
