@@ -66,6 +66,12 @@ constexpr float kRobustIsoline = 0.95F;
 constexpr float kEllipseIsoline = 0.68F;
 constexpr float kMaxTrustworthyRatio = 3.0F;
 constexpr float kMaxTrustworthyAccuracy = 8.0F;
+// While the cloud is compact (root mean square distance from its plain centre below this, real metres),
+// the shown point is pulled towards that centre by this share of their distance, by at most this many
+// real metres.
+constexpr double kCentrePullMaxSpreadMetres = 5.0;
+constexpr double kCentrePullShare = 0.5;
+constexpr double kCentrePullMaxMetres = 1.5;
 // Re-binning grows the hexagon by at least 10% a pass; past this many passes the grid stays as it is
 // (only clouds spread beyond any venue get here).
 constexpr int kMaxReBinPasses = 64;
@@ -264,6 +270,7 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::estimateFinite(
 
     const int index = getFusedClusterIndex(candidates, probs, resistance);
     const PointAccuracy& selected = index == 0 ? *_maxFit : *_predMotionFit;
+    pullTowardsCloudCentre(*candidates[static_cast<size_t>(index)], propertyId, buildingId, floorId);
     debugLog.v(
         "%s FusedPos => VarX = %.1F, VarY = %.1F, CovXY = %.1F, MercatorAcc = %.1F, Acc = %.1F m, "
         "JumpResistance = %.2F ",
@@ -303,6 +310,7 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::untrackedEstimate(int
                                                                              int floorId) {
     std::vector<std::shared_ptr<PositionWeight>> candidates = {
         getPositionWeight(propertyId, buildingId, floorId, 1.0F, *_maxFit)};
+    pullTowardsCloudCentre(*candidates.front(), propertyId, buildingId, floorId);
     debugLog.v(
         "%s FusedPos => VarX = %.1F, VarY = %.1F, CovXY = %.1F, MercatorAcc = %.1F, Acc = %.1F m => "
         "COULD NOT TRACK",
@@ -314,15 +322,60 @@ std::shared_ptr<FusedPositionEstimate> HexPositionTracker::untrackedEstimate(int
     return std::make_shared<FusedPositionEstimate>(std::move(candidates), 0, std::nullopt);
 }
 
-float HexPositionTracker::blendWeight(int propertyId) const {
-    // Without the property's own factor the engine's current one converts the distance.
-    float mapToReal = Current::map_to_real_scf.load();
+float HexPositionTracker::mapToRealFor(int propertyId) {
+    // Without the property's own factor the engine's current one converts distances.
     if (const std::shared_ptr<PropertyInfo> property =
             MapDataManager::getInstance()->getPropertyInfo(propertyId);
         property != nullptr) {
-        mapToReal = property->getMapToReal();
+        return property->getMapToReal();
     }
-    const float d = _predMotionFit->distance(*_maxFit) * mapToReal;
+    return Current::map_to_real_scf.load();
+}
+
+Mercator HexPositionTracker::pullTowards(const Mercator& point, const Mercator& centre, double share,
+                                         double maxMove) {
+    const double dx = centre.getX() - point.getX();
+    const double dy = centre.getY() - point.getY();
+    const double distance = std::hypot(dx, dy);
+    if (!(share > 0.0 && share <= 1.0) || !(maxMove > 0.0) || !(distance > 0.0) || !std::isfinite(distance) ||
+        !std::isfinite(maxMove)) {
+        return point;
+    }
+    const double f = std::min(share * distance, maxMove) / distance;
+    return Mercator(point.getX() + f * dx, point.getY() + f * dy);
+}
+
+void HexPositionTracker::pullTowardsCloudCentre(PositionWeight& shown, int propertyId, int buildingId,
+                                                int floorId) const {
+    const std::optional<Mercator> centre = meanPosition(nullptr);
+    if (!centre) return;
+    double squares = 0.0;
+    for (size_t i = 0; i < _xs.size(); ++i) {
+        const double dx = _xs[i] - centre->getX();
+        const double dy = _ys[i] - centre->getY();
+        squares += dx * dx + dy * dy;
+    }
+    const double mapToReal = mapToRealFor(propertyId);
+    const double spread = std::sqrt(squares / static_cast<double>(_xs.size())) * mapToReal;
+    if (!(spread < kCentrePullMaxSpreadMetres) || !(mapToReal > 0.0)) return;
+    // A point pulled across the floor's outline would move the dot into or out of the building: near an
+    // entrance the point stays where its candidate put it.
+    const std::shared_ptr<BuildingDataPos> building =
+        MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
+    if (building == nullptr) return;
+    const Mercator point(shown.getX(), shown.getY());
+    const Mercator pulled = pullTowards(point, *centre, kCentrePullShare, kCentrePullMaxMetres / mapToReal);
+    if (!building->isPointInFloorBoundary(floorId, point) ||
+        !building->isPointInFloorBoundary(floorId, pulled))
+        return;
+    debugLog.v("%s shown point pulled %.2f m towards the cloud's centre (spread %.2f m)", kLogTag,
+               std::hypot(pulled.getX() - point.getX(), pulled.getY() - point.getY()) * mapToReal, spread);
+    shown.setX(pulled.getX());
+    shown.setY(pulled.getY());
+}
+
+float HexPositionTracker::blendWeight(int propertyId) const {
+    const float d = _predMotionFit->distance(*_maxFit) * mapToRealFor(propertyId);
     const float w = getCandidateBlendWeight(d);
     debugLog.v("%s dist = %.2F m, other_wt = %.2F", kLogTag, d, w);
     return w;

@@ -32,7 +32,8 @@ class PositionWeight;
 // Jaccard index) and its share of the two centre hexagons' particles; the tracker keeps the predicted
 // candidate unless the max-density one beats it by the jump resistance, or the predicted ellipse is wide
 // and elongated while the max-density one is not. With inertial processing off it always takes the
-// max-density candidate.
+// max-density candidate. While the cloud is compact, the selected candidate's point (the one shown) is
+// pulled a little towards the cloud's plain centre.
 //
 // State: the tracking memory (the particle-id sets, the predicted-motion hexagon, the last two fused
 // probabilities and the reset time) carries over between cycles; the maps, peaks and fits are rebuilt
@@ -161,6 +162,10 @@ class HexPositionTracker : public PPFPositionEstimator {
     // otherwise (they left through an entrance) it stays.
     static bool keepOnTheFloor(PointAccuracy& fit, const BaseParticle::Particles& near,
                                const BuildingDataPos& building, int floorId);
+    // `point` moved towards `centre` by `share` of their distance, by at most `maxMove` (the points'
+    // units). `point` itself for a share outside (0, 1], a `maxMove` that is not a positive number, or a
+    // distance that is zero or not finite.
+    static Mercator pullTowards(const Mercator& point, const Mercator& centre, double share, double maxMove);
 
   private:
     // A particle id with the position it stood at.
@@ -211,6 +216,16 @@ class HexPositionTracker : public PPFPositionEstimator {
     std::optional<Mercator> meanPosition(const std::vector<uint32_t>* indices) const;
     // The number of particles binned into `hex`.
     size_t particleCount(const HexCube& hex) const;
+    // The map-to-real factor of the property, or the engine's current one without it.
+    static float mapToRealFor(int propertyId);
+    // The selected candidate's point, the one the blue dot shows, stands at its mode hexagon's centre or
+    // where the tracked particles' mean move carried it; while the cloud is compact (its particles'
+    // root mean square distance from their plain centre below 5 real metres) that centre is the steadier
+    // point, and the shown point is pulled towards it by half their distance, by at most 1.5 real
+    // metres. The point stays unless both it and the pulled point stand on the floor of the building's
+    // outline (so it stays while the building's floors are not known). The tracking memory keeps the
+    // candidate's own point.
+    void pullTowardsCloudCentre(PositionWeight& shown, int propertyId, int buildingId, int floorId) const;
     // The candidate-distance blend weight for the two cluster fits.
     float blendWeight(int propertyId) const;
     // Scales both cluster fits to the spread of the whole cloud.

@@ -18,6 +18,8 @@
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/FusedPositionEstimate.h"
 #include "engine/data-fusion/positioning-indoor/particle-filter/models/ParticleMaxProb.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/map-data/models/property/PropertyInfo.h"
+#include "engine/map-data/modules/MapDataManager.h"
 #include "engine/utils/helpers/MathCalc.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "tests/support/ClockDriver.h"
@@ -686,6 +688,39 @@ TEST(HexPositionTrackerHelpersTest, OverlapIsTheJaccardIndex) {
     EXPECT_EQ(HexPositionTracker::getTransitionProbs(set({7, 8}), set({8, 7})).get(), 1.0);
 }
 
+TEST(HexPositionTrackerHelpersTest, PullTowardsMovesAShareOfTheDistanceUpToTheLimit) {
+    struct Case {
+        const char* what;
+        Mercator centre;
+        double share;
+        double maxMove;
+        Mercator expected;
+    };
+    const Mercator point(10.0, 20.0);
+    const std::vector<Case> cases = {
+        {"half of a short distance", {12.0, 20.0}, 0.5, 1.5, {11.0, 20.0}},
+        {"a long distance up to the limit", {10.0, 30.0}, 0.5, 1.5, {10.0, 21.5}},
+        {"along a diagonal", {13.0, 24.0}, 0.5, 1.5, {10.9, 21.2}},
+        {"the whole way", {11.0, 20.0}, 1.0, 1.5, {11.0, 20.0}},
+        {"the centre itself", {10.0, 20.0}, 0.5, 1.5, {10.0, 20.0}},
+        {"no share", {12.0, 20.0}, 0.0, 1.5, {10.0, 20.0}},
+        {"a share above one", {12.0, 20.0}, 1.5, 1.5, {10.0, 20.0}},
+        {"a share that is not a number", {12.0, 20.0}, kNaN, 1.5, {10.0, 20.0}},
+        {"no move allowed", {12.0, 20.0}, 0.5, 0.0, {10.0, 20.0}},
+        {"a negative limit", {12.0, 20.0}, 0.5, -1.0, {10.0, 20.0}},
+        {"an infinite limit", {12.0, 20.0}, 0.5, kInf, {10.0, 20.0}},
+        {"a limit that is not a number", {12.0, 20.0}, 0.5, kNaN, {10.0, 20.0}},
+        {"a centre that is not a number", {kNaN, 20.0}, 0.5, 1.5, {10.0, 20.0}},
+        {"an infinite centre", {kInf, 20.0}, 0.5, 1.5, {10.0, 20.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Mercator pulled = HexPositionTracker::pullTowards(point, c.centre, c.share, c.maxMove);
+        EXPECT_NEAR(pulled.getX(), c.expected.getX(), 1e-12);
+        EXPECT_NEAR(pulled.getY(), c.expected.getY(), 1e-12);
+    }
+}
+
 TEST(HexPositionTrackerHelpersTest, ScalingAndBlendingChangeOnlyTheVariances) {
     PointAccuracy fit(3.0, 4.0, 1.0F, 2.0F, 0.5F);
     HexPositionTracker::updateGaussAccuracy(fit, 2.0F);
@@ -739,6 +774,11 @@ class TrackerOnTheFloor : public HexPositionTrackerTest {
         for (int i = 0; i < 700; ++i) particles.push_back(particleAt(spreadX(engine), spreadY(engine)));
         for (int i = 0; i < 300; ++i) particles.push_back(particleAt(clumpX(engine), clumpY(engine)));
         clump_.assign(particles.end() - 300, particles.end());
+        return firstPoint(particles);
+    }
+
+    // The selected candidate's point of a new tracker's first cycle over `particles` on the annex's floor.
+    static Mercator firstPoint(const BaseParticle::Particles& particles) {
         HexPositionTracker tracker;
         testing::internal::CaptureStdout();
         const auto result =
@@ -777,6 +817,84 @@ TEST_F(TrackerOnTheFloor, AModeCentreOffTheFloorMovesToItsNearestParticleOnIt) {
     const Mercator left = pointFor(90.2, 15.5, 90.7, 16.0);
     EXPECT_EQ(left.getX(), pastTheWall.getX());
     EXPECT_EQ(left.getY(), pastTheWall.getY());
+}
+
+// A compact cloud in the middle of the annex: a dense clump and a lighter one east of it. The shown
+// point is the densest candidate's, pulled towards the cloud's plain centre by half their distance, by at
+// most 1.5 real metres; without the building's floors, or for a cloud spread over the floor, it stays.
+TEST_F(TrackerOnTheFloor, ACompactCloudPullsTheShownPointTowardsItsCentre) {
+    const auto twoClumps = [](double gap) {
+        return join(cloud(70.0, 20.0, 0.4, 600, 11), cloud(70.0 + gap, 20.0, 0.4, 400, 12));
+    };
+    const auto centreOf = [](const BaseParticle::Particles& particles) {
+        double x = 0.0;
+        double y = 0.0;
+        for (const auto& p : particles) {
+            x += p->getX();
+            y += p->getY();
+        }
+        return Mercator(x / static_cast<double>(particles.size()), y / static_cast<double>(particles.size()));
+    };
+    const std::shared_ptr<PropertyInfo> property =
+        MapDataManager::getInstance()->getPropertyInfo(TestSupport::StandardVenue::kPropertyId);
+    ASSERT_NE(property, nullptr);
+    const double maxMove = 1.5 / static_cast<double>(property->getMapToReal());
+
+    struct Case {
+        const char* what;
+        double gap;
+        bool limited;
+    };
+    // Centres 0.6 and 3.8 map metres east of the dense clump, both clouds within 5 m of their centre.
+    const std::vector<Case> cases = {{"the centre within the limit", 1.5, false},
+                                     {"the centre past the limit", 9.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BaseParticle::Particles particles = twoClumps(c.gap);
+        const Mercator centre = centreOf(particles);
+        const Mercator unknownFloors = firstPoint(particles);
+        const double half =
+            0.5 * std::hypot(centre.getX() - unknownFloors.getX(), centre.getY() - unknownFloors.getY());
+        ASSERT_EQ(half > maxMove, c.limited);
+        installFloors();
+        const Mercator shown = firstPoint(particles);
+        const Mercator expected = HexPositionTracker::pullTowards(unknownFloors, centre, 0.5, maxMove);
+        EXPECT_NE(shown.getX(), unknownFloors.getX());
+        EXPECT_NEAR(shown.getX(), expected.getX(), 1e-9);
+        EXPECT_NEAR(shown.getY(), expected.getY(), 1e-9);
+        TestSupport::resetMapData();
+        TestSupport::installVenueProperty(*venue_);
+    }
+
+    // Spread over the whole floor (about 10 m from its centre, root mean square): the point is the
+    // candidate's.
+    const BaseParticle::Particles spread =
+        join(cloud(70.0, 20.0, 0.4, 300, 13), cloud(75.0, 20.0, 8.0, 700, 14));
+    const Mercator unpulled = firstPoint(spread);
+    installFloors();
+    const Mercator kept = firstPoint(spread);
+    EXPECT_EQ(kept.getX(), unpulled.getX());
+    EXPECT_EQ(kept.getY(), unpulled.getY());
+}
+
+// A clump against the east wall (x = 90) with a lighter one past it: the cloud's centre stands outside,
+// and a pull would carry the shown point off the floor, reading as the user leaving through the wall.
+// The point stays where its candidate put it.
+TEST_F(TrackerOnTheFloor, APullThatWouldCrossTheOutlineLeavesThePoint) {
+    const BaseParticle::Particles particles =
+        join(cloud(89.4, 20.0, 0.15, 600, 21), cloud(93.0, 20.0, 0.4, 400, 22));
+    const Mercator unknownFloors = firstPoint(particles);
+    installFloors();
+    ASSERT_TRUE(building_->isPointInFloorBoundary(kFloor, unknownFloors));
+    double x = 0.0;
+    for (const auto& p : particles) x += p->getX();
+    const Mercator centre(x / static_cast<double>(particles.size()), 20.0);
+    ASSERT_FALSE(building_->isPointInFloorBoundary(
+        kFloor, HexPositionTracker::pullTowards(unknownFloors, centre, 0.5, 1.5)));
+
+    const Mercator shown = firstPoint(particles);
+    EXPECT_EQ(shown.getX(), unknownFloors.getX());
+    EXPECT_EQ(shown.getY(), unknownFloors.getY());
 }
 
 // Any fit point off the floor (the predicted-motion point too, which the tracked particles' mean move
