@@ -13,6 +13,9 @@ namespace {
 constexpr float kMaxRateDrift_hz = 10.0F;
 // The filter needs a rate above twice its 2 Hz cut-off.
 constexpr float kMinUsableRate_hz = 4.0F;
+// The most vertical accelerations addSamples collects before it filters them: the collection stays in the
+// first-level cache however long the list of samples is.
+constexpr size_t kMaxCollected = 256;
 // Below this length a gravity vector gives no direction.
 constexpr float kMinGravityNorm_mps2 = 1e-3F;
 
@@ -21,6 +24,14 @@ bool allFinite(const std::array<float, 3>& values) {
 }
 
 }  // namespace
+
+// The steps every sample takes, on the paths of both addAccelerometer and addSamples: inlined into each,
+// since a call per step made the per-sample path take 1.7 times as long.
+#if defined(__GNUC__)
+#define VELNORA_SAMPLE_STEP __attribute__((always_inline)) inline
+#else
+#define VELNORA_SAMPLE_STEP inline
+#endif
 
 // ---- RateWindow
 
@@ -41,7 +52,68 @@ std::optional<float> StepDetectionCore::RateWindow::rate() const {
 
 StepDetectionCore::StepDetectionCore(const char* logTag) : logTag_(logTag) {}
 
-void StepDetectionCore::addGravity(const std::array<float, 3>& values) {
+void StepDetectionCore::addGravity(const std::array<float, 3>& values) { takeGravity(values); }
+
+StepDetectionCore::Outcome StepDetectionCore::addAccelerometer(double sensorTime_ns, double systemTime_ms,
+                                                               const std::array<float, 3>& values) {
+    Outcome outcome;
+    if (!takeSampleTime(sensorTime_ns, systemTime_ms, values)) return outcome;
+    if (!isRateSteady()) outcome.setUp = checkInitialization(systemTime_ms);
+    const std::optional<float> vertical = verticalAcceleration(values);
+    if (!vertical.has_value()) return outcome;
+    processVerticalAcceleration(*vertical, sensorTime_ns, systemTime_ms, outcome);
+    return outcome;
+}
+
+void StepDetectionCore::addSamples(const MotionSample* samples, size_t count, SampleListener& listener) {
+    for (size_t i = 0; i < count; ++i) {
+        const MotionSample& sample = samples[i];
+        if (sample.type == Common::GRAVITY) {
+            takeGravity(sample.values);
+            continue;
+        }
+        if (!takeSampleTime(sample.sensorTime_ns, sample.systemTime_ms, sample.values)) continue;
+        if (!isRateSteady()) {
+            // The check may set the filter up (and log): the samples before it are done first.
+            processCollected(listener);
+            if (checkInitialization(sample.systemTime_ms)) listener.onFilterSetUp();
+        }
+        const std::optional<float> vertical = verticalAcceleration(sample.values);
+        if (!vertical.has_value() || filter_ == nullptr) continue;
+        collectedValues_.push_back(*vertical);
+        collectedTimes_.push_back({sample.sensorTime_ns, sample.systemTime_ms});
+        if (collectedValues_.size() == kMaxCollected) processCollected(listener);
+    }
+    processCollected(listener);
+}
+
+void StepDetectionCore::processCollected(SampleListener& listener) {
+    const size_t count = collectedValues_.size();
+    if (count == 0) return;
+    collectedFiltered_.resize(count);
+    size_t next = 0;
+    while (next < count) {
+        // Held so that a set-up during the examination, which replaces the filter, is seen below.
+        const std::shared_ptr<ButterworthFilter> filter = filter_;
+        filter->addSingleSamples(collectedValues_.data() + next, collectedFiltered_.data() + next,
+                                 count - next);
+        while (next < count) {
+            Outcome outcome;
+            examineFiltered(collectedFiltered_[next], collectedValues_[next],
+                            collectedTimes_[next].sensorTime_ns, collectedTimes_[next].systemTime_ms,
+                            outcome);
+            ++next;
+            if (outcome.setUp) listener.onFilterSetUp();
+            if (outcome.step.has_value()) listener.onStep(*outcome.step);
+            // A new filter takes the remaining samples from its fresh history.
+            if (filter_ != filter) break;
+        }
+    }
+    collectedValues_.clear();
+    collectedTimes_.clear();
+}
+
+VELNORA_SAMPLE_STEP void StepDetectionCore::takeGravity(const std::array<float, 3>& values) {
     if (!allFinite(values)) return;
     const Eigen::Vector3f gravity(values[0], values[1], values[2]);
     const float norm = gravity.norm();
@@ -50,27 +122,32 @@ void StepDetectionCore::addGravity(const std::array<float, 3>& values) {
     lastGravityNorm_ = norm;
 }
 
-StepDetectionCore::Outcome StepDetectionCore::addAccelerometer(double sensorTime_ns, double systemTime_ms,
-                                                               const std::array<float, 3>& values) {
-    Outcome outcome;
+VELNORA_SAMPLE_STEP bool StepDetectionCore::takeSampleTime(double sensorTime_ns, double systemTime_ms,
+                                                           const std::array<float, 3>& values) {
     // The intake drops non-finite values; samples that reach us another way are dropped here, so that
     // neither the rate nor the filter history can turn to NaN.
-    if (!std::isfinite(systemTime_ms) || !std::isfinite(sensorTime_ns) || !allFinite(values)) return outcome;
+    if (!std::isfinite(systemTime_ms) || !std::isfinite(sensorTime_ns) || !allFinite(values)) return false;
     ++acc_sample_count_;
     rateWindow_.add(systemTime_ms);
+    return true;
+}
+
+VELNORA_SAMPLE_STEP bool StepDetectionCore::isRateSteady() {
     // The steady state is decided here without the division of the rate estimate.
-    if (is_initialized_ && rateWindow_.isClearlyWithin(cur_sampling_freq_hz_, kMaxRateDrift_hz)) {
-        confirmingRateChange_ = false;
-    } else {
-        outcome.setUp = checkInitialization(systemTime_ms);
-    }
-    if (!is_initialized_ || !last_gravity_.has_value()) return outcome;
+    if (!is_initialized_ || !rateWindow_.isClearlyWithin(cur_sampling_freq_hz_, kMaxRateDrift_hz))
+        return false;
+    confirmingRateChange_ = false;
+    return true;
+}
+
+VELNORA_SAMPLE_STEP std::optional<float> StepDetectionCore::verticalAcceleration(
+    const std::array<float, 3>& values) const {
+    if (!is_initialized_ || !last_gravity_.has_value()) return std::nullopt;
     // The component along gravity, (a · g) / |g|, with |g| taken once per gravity sample.
     const Eigen::Vector3f acceleration(values[0], values[1], values[2]);
     const float vertical = last_gravity_->dot(acceleration) / lastGravityNorm_;
-    if (!std::isfinite(vertical)) return outcome;
-    processVerticalAcceleration(vertical, sensorTime_ns, systemTime_ms, outcome);
-    return outcome;
+    if (!std::isfinite(vertical)) return std::nullopt;
+    return vertical;
 }
 
 bool StepDetectionCore::checkInitialization(double systemTime_ms) {
@@ -135,6 +212,11 @@ void StepDetectionCore::processVerticalAcceleration(float value, double sensorTi
     if (filter_ == nullptr) return;
     const float filtered = filter_->addSingleSample(value);
     outcome.filtered = true;
+    examineFiltered(filtered, value, sensorTime_ns, systemTime_ms, outcome);
+}
+
+VELNORA_SAMPLE_STEP void StepDetectionCore::examineFiltered(float filtered, float value, double sensorTime_ns,
+                                                            double systemTime_ms, Outcome& outcome) {
     if (!std::isfinite(filtered)) {
         // Finite samples so large that the filter overflowed: its history would stay non-finite for good
         // and no step would be found again. The filter starts afresh at the current rate, and the swing

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "engine/core/Common.h"
 #include "engine/data-processing/dead-reckoning/StepDetector.h"
 #include "engine/utils/data-structures/CircularBuffer.h"
 #include "engine/utils/data-types/ButterworthFilter.h"
@@ -76,6 +78,27 @@ class StepDetectionCore {
         std::optional<Detection> step;
     };
 
+    // An accelerometer or gravity sample as addSamples takes it: the sensor time (ns), the Unix
+    // milliseconds on the sample clock and the first three values. The type last, so that the sample
+    // takes 32 bytes (two to a cache line) without padding.
+    struct MotionSample {
+        double sensorTime_ns;
+        double systemTime_ms;
+        std::array<float, 3> values;
+        Common::SensorType type;
+    };
+    static_assert(sizeof(MotionSample) == 32);
+
+    // Told by addSamples, in sample order, what the samples did.
+    class SampleListener {
+      public:
+        virtual ~SampleListener() = default;
+        // The filter was set up (first time or again) while handling an accelerometer sample.
+        virtual void onFilterSetUp() = 0;
+        // A step ended at an accelerometer sample.
+        virtual void onStep(const Detection& step) = 0;
+    };
+
     // Log lines carry `logTag` (a string that outlives the core: the owning detector's tag).
     explicit StepDetectionCore(const char* logTag);
 
@@ -85,6 +108,11 @@ class StepDetectionCore {
     // Takes an accelerometer sample (m/s², phone axes) with its sensor time (ns) and Unix milliseconds
     // on the sample clock.
     Outcome addAccelerometer(double sensorTime_ns, double systemTime_ms, const std::array<float, 3>& values);
+    // Takes `count` samples in order, gravity samples as addGravity and every other one as
+    // addAccelerometer does, with the same state changes, log lines and results, and tells `listener` of
+    // each set-up and step at the point of its sample. The vertical accelerations of a stretch of samples
+    // that sets nothing up are filtered together before their peaks are examined.
+    void addSamples(const MotionSample* samples, size_t count, SampleListener& listener);
 
     // The accelerometer rate in Hz estimated over the recent samples; 0 while there is no estimate.
     float getCurSamplingFreqHz() const { return rateWindow_.rate().value_or(0.0F); }
@@ -166,8 +194,22 @@ class StepDetectionCore {
     bool init(float rate);
     // Forgets the samples and turning points of the swing in progress.
     void forgetSwing();
+    // addGravity's work, inlined into addSamples.
+    void takeGravity(const std::array<float, 3>& values);
+    // The steps of addAccelerometer before the filter: the sample's validity and the rate window
+    // (false: the sample is dropped), then whether the rate is clearly the one the filter was set up for.
+    bool takeSampleTime(double sensorTime_ns, double systemTime_ms, const std::array<float, 3>& values);
+    bool isRateSteady();
+    // The vertical acceleration to filter, or empty when the sample is not filtered.
+    std::optional<float> verticalAcceleration(const std::array<float, 3>& values) const;
     void processVerticalAcceleration(float value, double sensorTime_ns, double systemTime_ms,
                                      Outcome& outcome);
+    // The turning points and steps after the filter gave `filtered` for `value`.
+    void examineFiltered(float filtered, float value, double sensorTime_ns, double systemTime_ms,
+                         Outcome& outcome);
+    // Filters the vertical accelerations collected by addSamples and examines each output in order,
+    // telling `listener`; empties the collection.
+    void processCollected(SampleListener& listener);
     StepState validatePotentialStep(const CriticalPoint& peak, Outcome& outcome);
 
     const char* const logTag_;
@@ -204,6 +246,16 @@ class StepDetectionCore {
     RateWindow rateWindow_;
     bool confirmingRateChange_ = false;
     bool unusableRateLogged_ = false;
+
+    // addSamples' collection of vertical accelerations waiting for the filter, with their sample times
+    // and the filter's outputs; kept from call to call for their storage.
+    struct SampleTimes {
+        double sensorTime_ns;
+        double systemTime_ms;
+    };
+    std::vector<float> collectedValues_;
+    std::vector<SampleTimes> collectedTimes_;
+    std::vector<float> collectedFiltered_;
 };
 
 }  // namespace VelnoraCpp

@@ -121,7 +121,11 @@ void StepDetectorAdaptiveJerkPace::processPending() {
         MutexLock lock(pendingMutex_);
         drained_.swap(pending_);
     }
-    for (const MotionSample& sample : drained_) processSample(sample);
+    if (AlgorithmParams::record_cpp_internal_state.load(std::memory_order_relaxed)) {
+        for (const MotionSample& sample : drained_) processSample(sample);
+    } else {
+        core_.addSamples(drained_.data(), drained_.size(), *this);
+    }
     drained_.clear();
     estimatedRateHz_.store(core_.getCurSamplingFreqHz(), std::memory_order_relaxed);
 }
@@ -133,18 +137,23 @@ void StepDetectorAdaptiveJerkPace::processSample(const MotionSample& sample) {
     }
     const StepDetectionCore::Outcome outcome =
         core_.addAccelerometer(sample.sensorTime_ns, sample.systemTime_ms, sample.values);
-    if (outcome.setUp && !is_moving_timer_.isRunning()) {
-        is_moving_timer_.start(
-            is_moving_period_ms_, [this]() { onIsMovingTimer(); }, false);
-    }
+    if (outcome.setUp) onFilterSetUp();
     if (outcome.filtered && AlgorithmParams::record_cpp_internal_state.load(std::memory_order_relaxed)) {
         CppInternalStateManager::getInstance()->onVerticalAccelerometerFiltering(sample.systemTime_ms,
                                                                                  core_.filter());
     }
-    if (!outcome.step.has_value()) return;
+    if (outcome.step.has_value()) onStep(*outcome.step);
+}
+
+void StepDetectorAdaptiveJerkPace::onFilterSetUp() {
+    if (is_moving_timer_.isRunning()) return;
+    is_moving_timer_.start(
+        is_moving_period_ms_, [this]() { onIsMovingTimer(); }, false);
+}
+
+void StepDetectorAdaptiveJerkPace::onStep(const StepDetectionCore::Detection& step) {
     steps_in_window_.fetch_add(1);
     if (raw_step_listener_ != nullptr) {
-        const StepDetectionCore::Detection& step = *outcome.step;
         raw_step_listener_->onRawStepDetected(
             std::make_shared<const StepRaw>(step.peak, step.valley, step.time_ms, step.verified));
     }

@@ -30,11 +30,14 @@ class SensorData;
 //
 // Threads: samples arrive on the intake's thread and are appended to a pending list; one task on the
 // detector's queue takes the whole list at a time, so the feed never allocates once the list has grown
-// and a busy queue takes samples in batches, in arrival order. All filtering, peak finding and raw-step
-// calls run on the queue. The is-moving check runs on the timer's thread.
+// and a busy queue takes samples in batches, in arrival order; the core takes each batch in one call
+// (StepDetectionCore::addSamples), unless the internal state is being recorded, which reads the filter
+// after every sample. All filtering, peak finding and raw-step calls run on the queue. The is-moving check
+// runs on the timer's thread.
 class StepDetectorAdaptiveJerkPace final : public StepDetector,
                                            private IRawSensorListener,
-                                           private ISensorSamplingFreqListener {
+                                           private ISensorSamplingFreqListener,
+                                           private StepDetectionCore::SampleListener {
   public:
     static constexpr char kLogTag[] = "StepDetectorAdaptiveJerkPace:";
 
@@ -65,22 +68,20 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     std::string getLogTag() const override { return kLogTag; }
 
   private:
-    // What the detector keeps of a sample: copied on the feeding thread without allocating. The type
-    // last, so that the sample takes 32 bytes (two to a cache line) without padding.
-    struct MotionSample {
-        double sensorTime_ns;
-        double systemTime_ms;
-        std::array<float, 3> values;
-        Common::SensorType type;
-    };
-    static_assert(sizeof(MotionSample) == 32);
+    // What the detector keeps of a sample: copied on the feeding thread without allocating.
+    using MotionSample = StepDetectionCore::MotionSample;
 
     void onRawSensorData(const SensorData& sample) override;
     void onSensorSamplingFreqChange(Common::SensorType type, float rate) override;
 
     // Task "3": processes every pending sample in order.
     void processPending();
+    // One sample at a time, for a recorder that reads the filter after each sample.
     void processSample(const MotionSample& sample);
+    // What the core tells of the samples (on the queue): the first set-up starts the is-moving timer, a
+    // step goes to the window count and the raw-step listener.
+    void onFilterSetUp() override;
+    void onStep(const StepDetectionCore::Detection& step) override;
     void onIsMovingTimer();
 
     // Unless marked otherwise these are used only by tasks on `executor_` (after construction and before
@@ -95,8 +96,10 @@ class StepDetectorAdaptiveJerkPace final : public StepDetector,
     const int32_t max_steps_when_stationary_ = 1;
     std::atomic<bool> is_being_destroyed_{false};
 
-    // The algorithm, on the queue, and its rate estimate for any thread.
-    StepDetectionCore core_{kLogTag};
+    // The algorithm, on the queue, and its rate estimate for any thread. The core starts a cache line of
+    // its own: it is written at every sample, and the flag above, which the feed reads at every sample,
+    // must not share a line with it.
+    alignas(64) StepDetectionCore core_{kLogTag};
     std::atomic<float> estimatedRateHz_{0.0F};
 
     // A lock held only for a push or a swap of a vector, taken through MutexLock: a contender spins for

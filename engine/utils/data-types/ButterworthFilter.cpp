@@ -13,20 +13,17 @@ namespace {
 using Coefficients = std::array<float, 5>;
 using History = std::array<float, 5>;
 
-// One step of a0·y[n] = Σ bk·x[n-k] - Σ(k≥1) ak·y[n-k] on one channel's history (element k is the value
-// k steps ago), then shifted by one step. The terms are accumulated with one rounding each, from the
-// oldest values to the newest (the older inputs, the older outputs, the new input, the previous output):
-// only the last two terms and the division wait for the new input or the previous output, so the work of
-// consecutive steps overlaps. The history
-// is read once and written once from registers, so the previous output is the only value that passes
-// from one step's stores to the next step's loads.
+// The output of one step of a0·y[n] = Σ bk·x[n-k] - Σ(k≥1) ak·y[n-k], from the current input and the
+// values one to four steps ago. The terms are accumulated with one rounding each, from the oldest values to
+// the newest (the older inputs, the older outputs, the new input, the previous output): only the last two
+// terms and the division wait for the new input or the previous output, so the work of consecutive steps
+// overlaps.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline float
-directForm(const Coefficients& a, const Coefficients& b, History& x, History& y, float sample) {
-    const float x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
-    const float y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4];
+directFormOutput(const Coefficients& a, const Coefficients& b, float x1, float x2, float x3, float x4,
+                 float y1, float y2, float y3, float y4, float sample) {
     float output = std::fma(b[4], x4, 0.0F);
     output = std::fma(b[3], x3, output);
     output = std::fma(b[2], x2, output);
@@ -36,7 +33,20 @@ directForm(const Coefficients& a, const Coefficients& b, History& x, History& y,
     output = std::fma(-a[2], y2, output);
     output = std::fma(b[0], sample, output);
     output = std::fma(-a[1], y1, output);
-    output = output / a[0];
+    return output / a[0];
+}
+
+// One step on one channel's history (element k is the value k steps ago), then shifted by one step. The
+// history is read once and written once from registers, so the previous output is the only value that
+// passes from one step's stores to the next step's loads.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline float
+directForm(const Coefficients& a, const Coefficients& b, History& x, History& y, float sample) {
+    const float x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
+    const float y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4];
+    const float output = directFormOutput(a, b, x1, x2, x3, x4, y1, y2, y3, y4, sample);
     // After the shift element 0 and element 1 both hold the current step. The previous output is written
     // on its own, so that the next step loads exactly what was stored (a store the processor forwards).
     x = {sample, sample, x1, x2, x3};
@@ -48,10 +58,47 @@ directForm(const Coefficients& a, const Coefficients& b, History& x, History& y,
     return output;
 }
 
+// directForm over `count` inputs in turn, with the history kept in registers from step to step, so that
+// only the last two terms and the division lie on the path from one output to the next (no store and
+// reload of the previous output). The coefficients are copied first: the outputs could alias them.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+directFormRun(const Coefficients& a, const Coefficients& b, History& x, History& y, const float* inputs,
+              float* outputs, size_t count) {
+    const Coefficients ac = a;
+    const Coefficients bc = b;
+    float x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
+    float y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4];
+    for (size_t i = 0; i < count; ++i) {
+        const float sample = inputs[i];
+        const float output = directFormOutput(ac, bc, x1, x2, x3, x4, y1, y2, y3, y4, sample);
+        x4 = x3;
+        x3 = x2;
+        x2 = x1;
+        x1 = sample;
+        y4 = y3;
+        y3 = y2;
+        y2 = y1;
+        y1 = output;
+        outputs[i] = output;
+    }
+    x = {x1, x1, x2, x3, x4};
+    y = {y1, y1, y2, y3, y4};
+}
+
 using DirectFormStep = float (*)(const Coefficients&, const Coefficients&, History&, History&, float);
+using DirectFormRun = void (*)(const Coefficients&, const Coefficients&, History&, History&, const float*,
+                               float*, size_t);
 
 float directFormPortable(const Coefficients& a, const Coefficients& b, History& x, History& y, float sample) {
     return directForm(a, b, x, y, sample);
+}
+
+void directFormRunPortable(const Coefficients& a, const Coefficients& b, History& x, History& y,
+                           const float* inputs, float* outputs, size_t count) {
+    directFormRun(a, b, x, y, inputs, outputs, count);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -62,20 +109,42 @@ __attribute__((target("fma"))) float directFormFma(const Coefficients& a, const 
                                                    History& y, float sample) {
     return directForm(a, b, x, y, sample);
 }
+
+__attribute__((target("fma"))) void directFormRunFma(const Coefficients& a, const Coefficients& b, History& x,
+                                                     History& y, const float* inputs, float* outputs,
+                                                     size_t count) {
+    directFormRun(a, b, x, y, inputs, outputs, count);
+}
 #endif
 
-// The step function for this processor.
-DirectFormStep chooseDirectFormStep() {
+// Whether this processor runs the fused multiply-add copies.
+bool useFmaCopies() {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) return &directFormFma;
+    return __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+// The step and run functions for this processor.
+DirectFormStep chooseDirectFormStep() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (useFmaCopies()) return &directFormFma;
 #endif
     return &directFormPortable;
 }
 
+DirectFormRun chooseDirectFormRun() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (useFmaCopies()) return &directFormRunFma;
+#endif
+    return &directFormRunPortable;
+}
+
 }  // namespace
 
-ButterworthFilter::ButterworthFilter() : step_(chooseDirectFormStep()) {}
+ButterworthFilter::ButterworthFilter() : step_(chooseDirectFormStep()), run_(chooseDirectFormRun()) {}
 
 void ButterworthFilter::initialize(float samplingRate_Hz) {
     if (!std::isfinite(samplingRate_Hz) || !(samplingRate_Hz > 2.0F * cutoff_Hz_)) {
@@ -119,6 +188,24 @@ float ButterworthFilter::addSingleSampleSlowly(float sample) {
     latestInputs_[0] = sample;
     latestOutputs_[0] = filterStep(histories_[0], sample);
     return latestOutputs_[0];
+}
+
+void ButterworthFilter::addSingleSamples(const float* inputs, float* outputs, size_t count) {
+    size_t next = 0;
+    while (next < count) {
+        // A step that addSingleSample would not take the direct way goes through it alone.
+        if (histories_.size() != 1 || a_[0] == 0.0F || !std::isfinite(inputs[next])) {
+            outputs[next] = addSingleSample(inputs[next]);
+            ++next;
+            continue;
+        }
+        size_t end = next + 1;
+        while (end < count && std::isfinite(inputs[end])) ++end;
+        run_(a_, b_, histories_[0].inputs, histories_[0].outputs, inputs + next, outputs + next, end - next);
+        latestInputs_[0] = inputs[end - 1];
+        latestOutputs_[0] = outputs[end - 1];
+        next = end;
+    }
 }
 
 bool ButterworthFilter::isDesigned() const {

@@ -45,6 +45,10 @@ class ButterworthFilter : public Filter {
         latestOutputs_[0] = step_(a_, b_, histories_[0].inputs, histories_[0].outputs, sample);
         return latestOutputs_[0];
     }
+    // Filters `count` time steps of a single channel, `inputs[i]` into `outputs[i]`: the same state changes
+    // and results as addSingleSample on each input in turn, to the bit, with the history held in
+    // registers from step to step. `outputs` may not overlap `inputs`.
+    void addSingleSamples(const float* inputs, float* outputs, size_t count);
     std::vector<float> getFilteredOutput() override { return latestOutputs_; }
     // The output of `channel` at the last step without copying the list; 0 before the first step and for
     // a channel the samples do not have.
@@ -89,6 +93,11 @@ class ButterworthFilter : public Filter {
                                    const std::array<float, kCoefficients>&, std::array<float, kCoefficients>&,
                                    std::array<float, kCoefficients>&, float);
     StepFunction step_;
+    // The same step over a run of inputs, chosen with `step_`.
+    using RunFunction = void (*)(const std::array<float, kCoefficients>&,
+                                 const std::array<float, kCoefficients>&, std::array<float, kCoefficients>&,
+                                 std::array<float, kCoefficients>&, const float*, float*, size_t);
+    RunFunction run_;
     // One history per channel; the outputs and inputs below have the same length.
     std::vector<ChannelHistory> histories_;
     std::vector<float> latestOutputs_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -185,6 +186,66 @@ TEST(StepDetectionCoreTest, ASampleThatOverflowsTheFilterGivesNoStepAndStepsResu
     const float expectedSwing = 2.0F * 1.5F * lowPassGain(1.8);
     for (const Detection& step : later)
         EXPECT_NEAR(step.peak - step.valley, expectedSwing, 0.05F * expectedSwing);
+}
+
+// Samples handed over in lists, of any length, give what the same samples give one at a time: the same
+// steps to the bit, in order, and the same set-ups, across the start-up, a rate change, non-finite
+// samples and a filter overflow (which sets the filter up again in the middle of a list).
+TEST(StepDetectionCoreTest, ListsOfSamplesGiveWhatSingleSamplesGive) {
+    std::vector<StepDetectionCore::MotionSample> samples;
+    const auto collect = [&](const SensorData& sample) {
+        const Eigen::Vector3f v = sample.getVector();
+        samples.push_back({sample.getSensorTime_ns(),
+                           sample.getSystemTime_ms(),
+                           {v.x(), v.y(), v.z()},
+                           sample.getSensorType()});
+    };
+    double t = generateWalk(kStart_ms, 100.0, 2.0, sineBounce(1.8, 1.5), /*withGravity=*/false, collect);
+    t = generateWalk(t, 100.0, 12.0, sineBounce(1.8, 1.5), true, collect);
+    samples.push_back(
+        {t * 1e6, t, {std::numeric_limits<float>::quiet_NaN(), 0.0F, 9.8F}, Common::ACCELEROMETER});
+    t = generateWalk(t + 10.0, 100.0, 1.0, sineBounce(1.8, 3e37), true, collect);
+    t = generateWalk(t, 100.0, 10.0, sineBounce(1.8, 1.5), true, collect);
+    t = generateWalk(t, 50.0, 20.0, sineBounce(1.6, 1.5), true, collect);
+
+    StepDetectionCore single(kLogTag);
+    CoreRun expected;
+    for (const StepDetectionCore::MotionSample& sample : samples) {
+        if (sample.type == Common::GRAVITY) {
+            single.addGravity(sample.values);
+            continue;
+        }
+        const StepDetectionCore::Outcome outcome =
+            single.addAccelerometer(sample.sensorTime_ns, sample.systemTime_ms, sample.values);
+        if (outcome.setUp) expected.setUpTimes_ms.push_back(sample.systemTime_ms);
+        if (outcome.step) expected.steps.push_back(*outcome.step);
+    }
+    ASSERT_GE(expected.setUpTimes_ms.size(), 3u);  // start-up, overflow, new rate
+    ASSERT_GE(expected.steps.size(), 40u);
+
+    struct Recorder : StepDetectionCore::SampleListener {
+        void onFilterSetUp() override { ++setUps; }
+        void onStep(const Detection& step) override { steps.push_back(step); }
+        size_t setUps = 0;
+        std::vector<Detection> steps;
+    };
+    for (const size_t listLength : {size_t{1}, size_t{7}, size_t{300}, samples.size()}) {
+        SCOPED_TRACE(listLength);
+        StepDetectionCore listed(kLogTag);
+        Recorder recorder;
+        for (size_t from = 0; from < samples.size(); from += listLength) {
+            listed.addSamples(samples.data() + from, std::min(listLength, samples.size() - from), recorder);
+        }
+        EXPECT_EQ(recorder.setUps, expected.setUpTimes_ms.size());
+        ASSERT_EQ(recorder.steps.size(), expected.steps.size());
+        for (size_t i = 0; i < expected.steps.size(); ++i) {
+            EXPECT_EQ(recorder.steps[i].peak, expected.steps[i].peak) << i;
+            EXPECT_EQ(recorder.steps[i].valley, expected.steps[i].valley) << i;
+            EXPECT_EQ(recorder.steps[i].time_ms, expected.steps[i].time_ms) << i;
+            EXPECT_EQ(recorder.steps[i].verified, expected.steps[i].verified) << i;
+        }
+        EXPECT_EQ(listed.getCurSamplingFreqHz(), single.getCurSamplingFreqHz());
+    }
 }
 
 }  // namespace

@@ -140,6 +140,41 @@ TEST(ButterworthFilterTest, SingleSampleMatchesAOneValueList) {
     EXPECT_EQ(single.addSingleSample(0.5F), listed.getFilteredOutput()[0]);
 }
 
+// A run of steps is the one-channel entry called on each input in turn: the same outputs to the bit,
+// the same state afterwards, the same refusals (before initialize, a non-finite input in the middle of a
+// run), whatever the run's length.
+TEST(ButterworthFilterTest, RunOfStepsMatchesSingleSteps) {
+    std::vector<float> inputs;
+    for (int n = 0; n < 300; ++n)
+        inputs.push_back(static_cast<float>(std::sin(0.07 * n) + 0.3 * std::cos(0.9 * n)));
+    inputs[5] = std::numeric_limits<float>::quiet_NaN();
+    inputs[150] = std::numeric_limits<float>::infinity();
+    for (const size_t runLength : {size_t{1}, size_t{3}, size_t{64}, size_t{300}}) {
+        SCOPED_TRACE(runLength);
+        ButterworthFilter single;
+        ButterworthFilter run;
+        std::vector<float> outputs(inputs.size(), -1.0F);
+        testing::internal::CaptureStdout();
+        // Refused before initialize: the previous output, 0.
+        run.addSingleSamples(inputs.data(), outputs.data(), 2);
+        EXPECT_EQ(outputs[0], single.addSingleSample(inputs[0]));
+        EXPECT_EQ(outputs[1], single.addSingleSample(inputs[1]));
+        single.initialize(100.0F);
+        run.initialize(100.0F);
+        for (size_t from = 2; from < inputs.size(); from += runLength) {
+            const size_t count = std::min(runLength, inputs.size() - from);
+            run.addSingleSamples(inputs.data() + from, outputs.data() + from, count);
+            for (size_t i = from; i < from + count; ++i)
+                ASSERT_EQ(outputs[i], single.addSingleSample(inputs[i])) << i;
+            ASSERT_EQ(run.getFilteredOutput(), single.getFilteredOutput()) << from;
+            ASSERT_EQ(run.getFilterInput(), single.getFilterInput()) << from;
+        }
+        testing::internal::GetCapturedStdout();
+        // The histories agree too: the next step gives the same output.
+        EXPECT_EQ(run.addSingleSample(0.25F), single.addSingleSample(0.25F));
+    }
+}
+
 TEST(ButterworthFilterTest, ReinitialisingKeepsTheHistory) {
     ButterworthFilter filter;
     filter.initialize(100.0F);
