@@ -66,6 +66,13 @@ StepDetectionCore::Outcome StepDetectionCore::addAccelerometer(double sensorTime
 }
 
 void StepDetectionCore::addSamples(const MotionSample* samples, size_t count, SampleListener& listener) {
+    // Room for a whole stretch, written by index: the loop calls nothing that might grow a list.
+    if (collectedValues_.size() < kMaxCollected) {
+        collectedValues_.resize(kMaxCollected);
+        collectedTimes_.resize(kMaxCollected);
+        collectedFiltered_.resize(kMaxCollected);
+    }
+    size_t collected = 0;
     for (size_t i = 0; i < count; ++i) {
         const MotionSample& sample = samples[i];
         if (sample.type == Common::GRAVITY) {
@@ -75,22 +82,23 @@ void StepDetectionCore::addSamples(const MotionSample* samples, size_t count, Sa
         if (!takeSampleTime(sample.sensorTime_ns, sample.systemTime_ms, sample.values)) continue;
         if (!isRateSteady()) {
             // The check may set the filter up (and log): the samples before it are done first.
-            processCollected(listener);
+            processCollected(collected, listener);
+            collected = 0;
             if (checkInitialization(sample.systemTime_ms)) listener.onFilterSetUp();
         }
         const std::optional<float> vertical = verticalAcceleration(sample.values);
         if (!vertical.has_value() || filter_ == nullptr) continue;
-        collectedValues_.push_back(*vertical);
-        collectedTimes_.push_back({sample.sensorTime_ns, sample.systemTime_ms});
-        if (collectedValues_.size() == kMaxCollected) processCollected(listener);
+        collectedValues_[collected] = *vertical;
+        collectedTimes_[collected] = {sample.sensorTime_ns, sample.systemTime_ms};
+        if (++collected == kMaxCollected) {
+            processCollected(collected, listener);
+            collected = 0;
+        }
     }
-    processCollected(listener);
+    processCollected(collected, listener);
 }
 
-void StepDetectionCore::processCollected(SampleListener& listener) {
-    const size_t count = collectedValues_.size();
-    if (count == 0) return;
-    collectedFiltered_.resize(count);
+void StepDetectionCore::processCollected(size_t count, SampleListener& listener) {
     size_t next = 0;
     while (next < count) {
         // Held so that a set-up during the examination, which replaces the filter, is seen below.
@@ -98,6 +106,8 @@ void StepDetectionCore::processCollected(SampleListener& listener) {
         filter->addSingleSamples(collectedValues_.data() + next, collectedFiltered_.data() + next,
                                  count - next);
         while (next < count) {
+            next = skipSameSlope(next, count);
+            if (next == count) break;
             Outcome outcome;
             examineFiltered(collectedFiltered_[next], collectedValues_[next],
                             collectedTimes_[next].sensorTime_ns, collectedTimes_[next].systemTime_ms,
@@ -109,8 +119,21 @@ void StepDetectionCore::processCollected(SampleListener& listener) {
             if (filter_ != filter) break;
         }
     }
-    collectedValues_.clear();
-    collectedTimes_.clear();
+}
+
+size_t StepDetectionCore::skipSameSlope(size_t from, size_t count) {
+    if (!havePrevious_ || !prev_slope_.has_value()) return from;
+    // examineFiltered of a finite output that keeps the slope changes nothing but the previous output.
+    const bool rising = *prev_slope_ == RISING;
+    float previous = prevFiltered_;
+    size_t next = from;
+    for (; next < count; ++next) {
+        const float filtered = collectedFiltered_[next];
+        if (!std::isfinite(filtered) || (filtered > previous) != rising) break;
+        previous = filtered;
+    }
+    prevFiltered_ = previous;
+    return next;
 }
 
 VELNORA_SAMPLE_STEP void StepDetectionCore::takeGravity(const std::array<float, 3>& values) {

@@ -207,9 +207,12 @@ class StepDetectionCore {
     // The turning points and steps after the filter gave `filtered` for `value`.
     void examineFiltered(float filtered, float value, double sensorTime_ns, double systemTime_ms,
                          Outcome& outcome);
-    // Filters the vertical accelerations collected by addSamples and examines each output in order,
-    // telling `listener`; empties the collection.
-    void processCollected(SampleListener& listener);
+    // Filters the first `count` vertical accelerations collected by addSamples and examines each output
+    // in order, telling `listener`.
+    void processCollected(size_t count, SampleListener& listener);
+    // Takes the filter outputs from `from` on (before `count`) that continue the slope of the previous
+    // output, which is all that examineFiltered would do with them; returns the first one that does not.
+    size_t skipSameSlope(size_t from, size_t count);
     StepState validatePotentialStep(const CriticalPoint& peak, Outcome& outcome);
 
     const char* const logTag_;
@@ -248,7 +251,7 @@ class StepDetectionCore {
     bool unusableRateLogged_ = false;
 
     // addSamples' collection of vertical accelerations waiting for the filter, with their sample times
-    // and the filter's outputs; kept from call to call for their storage.
+    // and the filter's outputs: kMaxCollected each once addSamples has run, kept for their storage.
     struct SampleTimes {
         double sensorTime_ns;
         double systemTime_ms;
