@@ -19,8 +19,10 @@ constexpr size_t kMaxCollected = 256;
 // Below this length a gravity vector gives no direction.
 constexpr float kMinGravityNorm_mps2 = 1e-3F;
 
+// Whether all three values are finite, with one branch: x - x is +0 for every finite x and NaN for an
+// infinity or a NaN, and a NaN anywhere makes the sum a NaN.
 bool allFinite(const std::array<float, 3>& values) {
-    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+    return (values[0] - values[0]) + (values[1] - values[1]) + (values[2] - values[2]) == 0.0F;
 }
 
 }  // namespace
@@ -149,7 +151,8 @@ VELNORA_SAMPLE_STEP bool StepDetectionCore::takeSampleTime(double sensorTime_ns,
                                                            const std::array<float, 3>& values) {
     // The intake drops non-finite values; samples that reach us another way are dropped here, so that
     // neither the rate nor the filter history can turn to NaN.
-    if (!std::isfinite(systemTime_ms) || !std::isfinite(sensorTime_ns) || !allFinite(values)) return false;
+    const bool timesFinite = (systemTime_ms - systemTime_ms) + (sensorTime_ns - sensorTime_ns) == 0.0;
+    if (!timesFinite || !allFinite(values)) return false;
     ++acc_sample_count_;
     rateWindow_.add(systemTime_ms);
     return true;
