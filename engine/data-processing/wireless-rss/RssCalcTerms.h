@@ -44,7 +44,7 @@ class RssCalcTerms {
         const RssConstantParams* params;
         // The transmitter's statistics in every cluster of the floor that recorded it; empty when the
         // floor has no fingerprint of it. Points into the floor map's index, which outlives the computation.
-        std::span<const Recorded> recorded;
+        FloorRssClusterIndex::Run recorded;
         // False for a later reading of a transmitter that the list names more than once.
         bool firstReading;
     };
@@ -62,11 +62,17 @@ class RssCalcTerms {
 
     // The scores of the calibrated clusters of the floor in which an active transmitter was recorded (the
     // candidates of FloorRssClusterMap::getClusterIds), each entry on the cluster's own floor; null when
-    // an input is missing, the floor has no clusters or no cluster qualifies. `term(active, recorded)` is
-    // one transmitter's term in one cluster (`recorded` null when the cluster never saw it); a cluster's
-    // score is `finish(sum, cluster)` of the single-precision sum of its terms, added in list order, with
-    // the cluster's dense index in the floor's scoring index; `adjust` may then change the finished scores
-    // of all rows together (a std::span<LogProb> in row order) before the entries are built.
+    // an input is missing, the floor has no clusters or no cluster qualifies. `term(active, nullptr)` is
+    // one transmitter's term in a cluster that never saw it; `terms(active, scored, out)` writes out[k],
+    // the transmitter's term in the cluster of active.recorded[k], for every k (`scored` is the index's
+    // getScoredClusters array, for a term that must treat the clusters that are not scored apart; their
+    // terms are never read). Both are asked once per list entry, in list order, the unseen term first;
+    // then `pair(active, k, cluster)` is called for each k whose cluster (its dense index) is scored, in
+    // run order, for a calculator that keeps more per cluster than the sum of its terms. A
+    // cluster's score is `finish(sum, cluster)` of the single-precision sum of its terms, added in list
+    // order, with the cluster's dense index in the floor's scoring index; `adjust` may then change the
+    // finished scores of all rows together (a std::span<LogProb> in row order) before the entries are
+    // built.
     //
     // Each entry's fingerprint is walked through the floor's scoring index, in one pass that takes the
     // list entries in order: the entry's term for a cluster that never saw it goes into every row met so
@@ -75,16 +81,17 @@ class RssCalcTerms {
     // clusters the floor's cluster map holds calibrated, and their floor ids), and its sum starts from the
     // earlier entries' unseen terms, added in the same order as the rows met before it add them. So every
     // row's sum sees its terms in list order, a list costs one array step per recorded (transmitter,
-    // cluster) pair, and the additions run over contiguous arrays. The terms are asked for in the same
-    // order as by a first pass that gives every row before any term. The working arrays are kept per
-    // thread from list to list. The result entries are made by their map, in one block, and its table
-    // in an arena of its own.
-    template <typename Term, typename Finish, typename Adjust = void (*)(std::span<LogProb>)>
+    // cluster) pair, and the additions run over contiguous arrays; the terms of an entry's fingerprint are
+    // computed together before its rows are met, so that a calculator computes them over the run's
+    // contiguous arrays. The working arrays are kept per thread from list to list. The result entries are
+    // made by their map, in one block, and its table in an arena of its own.
+    template <typename Term, typename Terms, typename Pair, typename Finish,
+              typename Adjust = void (*)(std::span<LogProb>)>
     static std::shared_ptr<ClusterProbResults> scoreCandidates(
         const std::shared_ptr<FloorRssClusterMap>& rssMap,
         const std::vector<std::shared_ptr<RssData>>& activeRss,
-        const std::shared_ptr<FloorClusters>& floorClusters, const Term& term, const Finish& finish,
-        const Adjust& adjust = [](std::span<LogProb>) {}) {
+        const std::shared_ptr<FloorClusters>& floorClusters, const Term& term, const Terms& terms,
+        const Pair& pair, const Finish& finish, const Adjust& adjust = [](std::span<LogProb>) {}) {
         if (rssMap == nullptr || floorClusters == nullptr) return nullptr;
         if (floorClusters->getClusterMap().empty()) return nullptr;
         const FloorRssClusterIndex& index = rssMap->getClusterIndex();
@@ -126,24 +133,34 @@ class RssCalcTerms {
         float* const sumsOfRows = sums.data();
         float* const columnOfRows = column.data();
         const FloorRssClusterIndex::ScoredCluster* const scoredOf = scored.data();
+        std::vector<float>& termsOfRun = scratch.terms;
         uint32_t rows = 0;
         float unseenSum = 0.0f;
         for (const ActiveRss& active : actives) {
             const float unseen = term(active, nullptr);
-            fillBlocks(columnOfRows, std::min(capacity, paddedRows(rows + active.recorded.size())), unseen);
-            for (const Recorded& recorded : active.recorded) {
-                uint32_t row = rowOf[recorded.cluster];
+            const size_t count = active.recorded.size();
+            if (termsOfRun.size() < count) termsOfRun.resize(count);
+            float* const termOf = termsOfRun.data();
+            terms(active, scoredOf, termOf);
+            fillBlocks(columnOfRows, std::min(capacity, paddedRows(rows + count)), unseen);
+            const uint32_t* const clusters = active.recorded.clusters();
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t cluster = clusters[k];
+                uint32_t row = rowOf[cluster];
                 if (row == kUnseen) {
-                    if (scoredOf[recorded.cluster].scored) {
+                    if (scoredOf[cluster].scored) {
                         row = rows++;
-                        denseOfRow[row] = recorded.cluster;
+                        denseOfRow[row] = cluster;
                         sumsOfRows[row] = unseenSum;
                     } else {
                         row = kNoRow;
                     }
-                    rowOf[recorded.cluster] = row;
+                    rowOf[cluster] = row;
                 }
-                if (row != kNoRow) columnOfRows[row] = term(active, &recorded);
+                if (row != kNoRow) {
+                    columnOfRows[row] = termOf[k];
+                    pair(active, k, cluster);
+                }
             }
             addBlocks(sumsOfRows, columnOfRows, paddedRows(rows));
             unseenSum += unseen;
@@ -170,12 +187,14 @@ class RssCalcTerms {
     // results once the arrays have grown to the largest floor.
     struct Scratch {
         std::vector<ActiveRss> actives;
-        std::vector<std::pair<const Recorded*, size_t>> runs;
+        std::vector<std::pair<const uint32_t*, size_t>> runs;
         // Per dense cluster: kUnseen, its row or kNoRow.
         std::vector<uint32_t> rowOf;
         std::vector<uint32_t> denseOfRow;
         std::vector<float> sums;
         std::vector<float> column;
+        // The terms of one list entry's fingerprint, by its run's order.
+        std::vector<float> terms;
         std::vector<LogProb> scores;
     };
 
@@ -193,8 +212,9 @@ class RssCalcTerms {
     static bool anyScored(const std::vector<ActiveRss>& actives,
                           const std::vector<FloorRssClusterIndex::ScoredCluster>& scored) {
         for (const ActiveRss& active : actives) {
-            for (const Recorded& recorded : active.recorded) {
-                if (scored[recorded.cluster].scored) return true;
+            const uint32_t* const clusters = active.recorded.clusters();
+            for (size_t k = 0; k < active.recorded.size(); ++k) {
+                if (scored[clusters[k]].scored) return true;
             }
         }
         return false;
@@ -203,10 +223,10 @@ class RssCalcTerms {
     // Clears firstReading of every reading after the first of a transmitter the floor knows (the same run
     // of the index); lists are short, so a sort of their runs costs less than a hash set.
     static void markRepeatedReadings(std::vector<ActiveRss>& actives,
-                                     std::vector<std::pair<const Recorded*, size_t>>& runs) {
+                                     std::vector<std::pair<const uint32_t*, size_t>>& runs) {
         runs.clear();
         for (size_t i = 0; i < actives.size(); ++i) {
-            if (!actives[i].recorded.empty()) runs.emplace_back(actives[i].recorded.data(), i);
+            if (!actives[i].recorded.empty()) runs.emplace_back(actives[i].recorded.clusters(), i);
         }
         std::sort(runs.begin(), runs.end());
         for (size_t k = 1; k < runs.size(); ++k) {

@@ -1,7 +1,10 @@
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <span>
 #include <vector>
@@ -35,6 +38,54 @@ float gcTerm(const RssCalcTerms::ActiveRss& active, const RssCalcTerms::Recorded
     return std::isnan(term) ? Constants::LOG_PROB_NEG_INF : term;
 }
 
+// The entries that one step of the run loops below covers together.
+constexpr size_t kBlock = 8;
+
+// Calls step(k) for every k in [0, count): in whole blocks of kBlock, which the compiler turns into vector
+// instructions when `step` is plain arithmetic over arrays that do not overlap, then one by one for the
+// rest.
+template <typename Step>
+void forEachInBlocks(size_t count, const Step& step) {
+    size_t k = 0;
+    for (; k + kBlock <= count; k += kBlock) {
+        for (size_t i = 0; i < kBlock; ++i) step(k + i);
+    }
+    for (; k < count; ++k) step(k);
+}
+
+// `value` where `keep` holds, else +0, with the bits of `value` kept; a select without a branch, so that
+// the division computing `value` is not moved under a condition, which would keep the loop scalar.
+float keptOrZero(bool keep, float value) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & (0u - static_cast<uint32_t>(keep)));
+}
+
+// For k below `count`, of the entry with means[k] and variances[k]: terms[k] = gcTerm of a reading at
+// `observed`, raised to -1e20 as LogProb::verify does when it is at most 0 (a term above 0 is left as it
+// is), and, with `withSquares`, squares[k] = its FloorRssClusterIndex::strongSquare when its mean is above
+// WirelessRssCalcPerFloor_GC::kStrongAboveRss, else +0. Kept out of line, so that the compiler sees the
+// arrays as apart and vectorizes the blocks.
+template <bool withSquares>
+[[gnu::noinline]] void recordedTerms(const float* __restrict means, const float* __restrict variances,
+                                     size_t count, float observed, const RssConstantParams& params,
+                                     float varianceScale, float* __restrict terms,
+                                     float* __restrict squares) {
+    const float minVariance = params.min_rss_var;
+    const float missingRss = params.missing_ap_rss_mean;
+    forEachInBlocks(count, [&](size_t k) {
+        // std::max keeps a NaN variance (first argument), so that it reaches the NaN check.
+        const float variance = std::max(variances[k], minVariance);
+        const float term =
+            MathCalc::log_GaussianFcnNormalizedToOne(observed, means[k], varianceScale * variance);
+        const float checked = std::isnan(term) ? Constants::LOG_PROB_NEG_INF : term;
+        terms[k] = checked <= 0.0f ? std::max(checked, Constants::LOG_PROB_NEG_INF) : checked;
+        if constexpr (withSquares) {
+            const float square =
+                FloorRssClusterIndex::strongSquare({0, means[k], variances[k]}, missingRss, minVariance);
+            squares[k] = keptOrZero(means[k] > WirelessRssCalcPerFloor_GC::kStrongAboveRss, square);
+        }
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs(
@@ -63,20 +114,47 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         const float varianceScale = variance_scale;
         const auto heard = static_cast<size_t>(std::count_if(activeRss.begin(), activeRss.end(),
                                                              [](const auto& rss) { return rss != nullptr; }));
+        // The strong squares of the list entry being scored, by its run's order.
+        thread_local std::vector<float> squaresOfRun;
+        // Each term is a log probability in [-1e20, 0], so the running score never rises above 0 and, once
+        // it would fall below -1e20, ends there: the plain sum raised to -1e20 at the end equals adding
+        // every term through LogProb.
+        const auto unseenTerm = [varianceScale](const RssCalcTerms::ActiveRss& active, std::nullptr_t) {
+            return LogProb::verify(gcTerm(active, nullptr, varianceScale));
+        };
+        // The terms of a fingerprint's run are gcTerm's, computed over the run's arrays together. The
+        // numerator of a term is at most 0, so a term is above 0 only with a variance scale or a minimum
+        // variance that is not above 0; then each such term of a scored cluster goes through
+        // LogProb::verify, in run order, to be repaired and logged as when each term went through it.
+        const auto runTerms = [varianceScale](const RssCalcTerms::ActiveRss& active,
+                                              const FloorRssClusterIndex::ScoredCluster* scored, float* out) {
+            const size_t count = active.recorded.size();
+            if (squaresOfRun.size() < count) squaresOfRun.resize(count);
+            const float* const means = active.recorded.means();
+            const float* const variances = active.recorded.variances();
+            if (active.firstReading) {
+                recordedTerms<true>(means, variances, count, active.rssMean, *active.params, varianceScale,
+                                    out, squaresOfRun.data());
+            } else {
+                recordedTerms<false>(means, variances, count, active.rssMean, *active.params, varianceScale,
+                                     out, nullptr);
+            }
+            if (varianceScale > 0.0f && active.params->min_rss_var > 0.0f) return;
+            const uint32_t* const clusters = active.recorded.clusters();
+            for (size_t k = 0; k < count; ++k) {
+                if (out[k] > 0.0f && scored[clusters[k]].scored) out[k] = LogProb::verify(out[k]);
+            }
+        };
+        // Counts a first reading's strong transmitter in a scored cluster as heard there, with its square.
+        const auto countHeard = [heardCounts, heardSquares](const RssCalcTerms::ActiveRss& active, size_t k,
+                                                            uint32_t cluster) {
+            if (active.firstReading && active.recorded.means()[k] > kStrongAboveRss) {
+                ++heardCounts[cluster];
+                heardSquares[cluster] += squaresOfRun[k];
+            }
+        };
         return RssCalcTerms::scoreCandidates(
-            rssMap, activeRss, floorClusters,
-            [heardCounts, heardSquares, varianceScale](const RssCalcTerms::ActiveRss& active,
-                                                       const RssCalcTerms::Recorded* recorded) {
-                if (recorded != nullptr && active.firstReading && recorded->rssMean > kStrongAboveRss) {
-                    ++heardCounts[recorded->cluster];
-                    heardSquares[recorded->cluster] += FloorRssClusterIndex::strongSquare(
-                        *recorded, active.params->missing_ap_rss_mean, active.params->min_rss_var);
-                }
-                // Each term is a log probability in [-1e20, 0], so the running score never rises above 0
-                // and, once it would fall below -1e20, ends there: the plain sum raised to -1e20 at the
-                // end equals adding every term through LogProb.
-                return LogProb::verify(gcTerm(active, recorded, varianceScale));
-            },
+            rssMap, activeRss, floorClusters, unseenTerm, runTerms, countHeard,
             [&](float sum, uint32_t cluster) {
                 const float unheard = heardCounts[cluster] == strong->counts[cluster]
                                           ? 0.0f

@@ -1,6 +1,8 @@
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_WNN.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 
 #include "engine/data-processing/wireless-rss/RssCalcTerms.h"
@@ -28,11 +30,22 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProb
     const std::shared_ptr<FloorRssClusterMap>& rssMap, const std::vector<std::shared_ptr<RssData>>& activeRss,
     const std::shared_ptr<FloorClusters>& floorClusters) {
     try {
-        return RssCalcTerms::scoreCandidates(rssMap, activeRss, floorClusters, nnTerm, [](float distance, uint32_t) {
-            const float score = -std::log(1.0f + distance);
-            // A distance that is not a number scores as probability 0.
-            return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
-        });
+        // The distances of a fingerprint's run, one by one; the calculator keeps nothing per pair.
+        const auto terms = [](const RssCalcTerms::ActiveRss& active,
+                              const FloorRssClusterIndex::ScoredCluster*, float* out) {
+            for (size_t k = 0; k < active.recorded.size(); ++k) {
+                const RssCalcTerms::Recorded recorded = active.recorded[k];
+                out[k] = nnTerm(active, &recorded);
+            }
+        };
+        return RssCalcTerms::scoreCandidates(
+            rssMap, activeRss, floorClusters, nnTerm, terms,
+            [](const RssCalcTerms::ActiveRss&, size_t, uint32_t) {},
+            [](float distance, uint32_t) {
+                const float score = -std::log(1.0f + distance);
+                // A distance that is not a number scores as probability 0.
+                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
+            });
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_WNN error: %s", e.what());
         return nullptr;

@@ -23,11 +23,13 @@ FloorRssClusterIndex::FloorRssClusterIndex(const HashMap<std::string, RssCluster
                 denseOf.try_emplace(clusterId, static_cast<uint32_t>(clusterIds_.size()));
             if (isNew) clusterIds_.push_back(clusterId);
             if (!type) type = statistics->getRssType();
-            recorded_.push_back({dense->second, statistics->getRssMean(), statistics->getRssVar()});
+            recordedClusters_.push_back(dense->second);
+            recordedMeans_.push_back(statistics->getRssMean());
+            recordedVariances_.push_back(statistics->getRssVar());
         }
         transmitterOf_.emplace(bssid, static_cast<uint32_t>(runStart_.size() - 1));
         transmitterType_.push_back(type.value_or(Common::RSS_WIFI));
-        runStart_.push_back(static_cast<uint32_t>(recorded_.size()));
+        runStart_.push_back(static_cast<uint32_t>(recordedClusters_.size()));
     }
 }
 
@@ -36,10 +38,11 @@ uint32_t FloorRssClusterIndex::findTransmitter(const std::string& bssid) const {
     return it == transmitterOf_.end() ? kNoTransmitter : it->second;
 }
 
-std::span<const FloorRssClusterIndex::Recorded> FloorRssClusterIndex::getRecorded(
-    uint32_t transmitter) const {
+FloorRssClusterIndex::Run FloorRssClusterIndex::getRecorded(uint32_t transmitter) const {
     if (transmitter >= runStart_.size() - 1) return {};
-    return {recorded_.data() + runStart_[transmitter], recorded_.data() + runStart_[transmitter + 1]};
+    const uint32_t start = runStart_[transmitter];
+    return {recordedClusters_.data() + start, recordedMeans_.data() + start,
+            recordedVariances_.data() + start, runStart_[transmitter + 1] - start};
 }
 
 std::shared_ptr<const std::vector<FloorRssClusterIndex::ScoredCluster>>

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +21,8 @@ class FloorClusters;
 
 // A compact copy of one floor's fingerprints for scoring: every cluster that holds a fingerprint gets a
 // dense index, and every transmitter a contiguous run of its (dense cluster index, mean, variance)
-// statistics, so that a calculator walks a list transmitter's fingerprint as an array and scores into an
-// array of sums instead of following hash-map nodes.
+// statistics, held as three parallel arrays, so that a calculator walks a list transmitter's fingerprint as
+// arrays and scores into an array of sums instead of following hash-map nodes.
 //
 // Built once from the floor's transmitter maps and read-only afterwards; any thread may read it. It
 // copies the numbers and keeps no pointer into the maps it was built from. The only state that changes
@@ -36,6 +37,62 @@ class FloorRssClusterIndex {
         float rssMean;
         // The variance of the signal strength in the cluster, dB².
         float rssVar;
+    };
+
+    // The statistics of one transmitter in every cluster that recorded it, held as three parallel arrays
+    // (dense cluster indices, means, variances), so that a scorer's pass over one array runs over
+    // contiguous values that the compiler can turn into vector instructions. A view into the index,
+    // valid as long as the index.
+    class Run {
+      public:
+        class Iterator {
+          public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Recorded;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = Recorded;
+
+            Iterator() = default;
+            Iterator(const Run* run, size_t k) : run_(run), k_(k) {}
+            Recorded operator*() const { return (*run_)[k_]; }
+            Iterator& operator++() {
+                ++k_;
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++k_;
+                return before;
+            }
+            bool operator==(const Iterator& other) const { return k_ == other.k_; }
+
+          private:
+            const Run* run_ = nullptr;
+            size_t k_ = 0;
+        };
+
+        // An empty run.
+        Run() = default;
+        Run(const uint32_t* clusters, const float* means, const float* variances, size_t size)
+            : clusters_(clusters), means_(means), variances_(variances), size_(size) {}
+
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        // The k-th entry, k below size().
+        Recorded operator[](size_t k) const { return {clusters_[k], means_[k], variances_[k]}; }
+        // The arrays of the entries' dense cluster indices, means and variances, size() values each.
+        const uint32_t* clusters() const { return clusters_; }
+        const float* means() const { return means_; }
+        const float* variances() const { return variances_; }
+        Iterator begin() const { return Iterator(this, 0); }
+        Iterator end() const { return Iterator(this, size_); }
+
+      private:
+        const uint32_t* clusters_ = nullptr;
+        const float* means_ = nullptr;
+        const float* variances_ = nullptr;
+        size_t size_ = 0;
     };
 
     // Whether one cluster of the index is scored against a floor's cluster map, and on which floor.
@@ -59,7 +116,7 @@ class FloorRssClusterIndex {
     uint32_t findTransmitter(const std::string& bssid) const;
     // The statistics of the transmitter `transmitter` (an index from findTransmitter) in every cluster
     // that recorded it; empty for kNoTransmitter.
-    std::span<const Recorded> getRecorded(uint32_t transmitter) const;
+    Run getRecorded(uint32_t transmitter) const;
     // The number of clusters that hold at least one fingerprint.
     size_t getClusterCount() const { return clusterIds_.size(); }
     // The cluster id of a dense index below getClusterCount().
@@ -80,8 +137,9 @@ class FloorRssClusterIndex {
     };
     // The strong transmitters of `type` above `strongAboveRss`, per dense index. The answer for the
     // arguments of the last call is kept (map data never changes); any thread may call.
-    std::shared_ptr<const StrongTransmitters> getStrongTransmitters(Common::RssType type, float strongAboveRss,
-                                                                    float missingRss, float minVariance) const;
+    std::shared_ptr<const StrongTransmitters> getStrongTransmitters(Common::RssType type,
+                                                                    float strongAboveRss, float missingRss,
+                                                                    float minVariance) const;
     // One entry's share of StrongTransmitters::squares: (mean - missingRss)² / max(variance, minVariance);
     // NaN for a NaN variance, for the scorer to reject.
     static float strongSquare(const Recorded& recorded, float missingRss, float minVariance) {
@@ -91,9 +149,11 @@ class FloorRssClusterIndex {
 
   private:
     std::unordered_map<std::string, uint32_t> transmitterOf_;
-    // The runs of transmitter t are recorded_[runStart_[t], runStart_[t + 1]).
+    // The run of transmitter t is entry [runStart_[t], runStart_[t + 1]) of the three parallel arrays.
     std::vector<uint32_t> runStart_;
-    std::vector<Recorded> recorded_;
+    std::vector<uint32_t> recordedClusters_;
+    std::vector<float> recordedMeans_;
+    std::vector<float> recordedVariances_;
     std::vector<int32_t> clusterIds_;
     // The signal kind of transmitter t, from its first statistics entry.
     std::vector<Common::RssType> transmitterType_;

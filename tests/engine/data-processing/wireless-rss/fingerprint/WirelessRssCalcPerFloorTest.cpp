@@ -235,6 +235,41 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfClustersMetLateInTheListAreThe
     EXPECT_EQ(results->getLogSumExpShiftedLogProb(), std::log(shifted));
 }
 
+TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfLongFingerprintsAreTheirTermsInListOrderToTheBit) {
+    // A transmitter recorded in 43 clusters (whole blocks of terms computed together and a rest), strong
+    // in some of them and every strong one heard, so that no cluster is charged: each score is exactly its
+    // terms added in list order, with variances below the minimum, not a number or infinite, a mean that
+    // is not a number, clusters that are not calibrated among the scored ones and a repeated reading. With
+    // a variance scale below 0 every term is above 0 and is repaired to 0 one by one, as a single term is.
+    SmallFloor floor;
+    std::vector<int> scored;
+    for (int id = 1; id <= 43; ++id) {
+        const bool calibrated = id % 11 != 0;
+        floor.cluster(id, calibrated);
+        if (calibrated) scored.push_back(id);
+        float variance = 4.0f + 0.75f * static_cast<float>(id % 9);
+        if (id == 9) variance = kNaN;
+        if (id == 17) variance = kInf;
+        const float mean = id == 26 ? kNaN : (id % 3 == 0 ? -70.0f - 0.5f * id : -84.0f - 0.125f * id);
+        floor.fingerprint("long", id, mean, variance);
+        if (id % 2 == 0) floor.fingerprint("b", id, -85.0f + 0.25f * static_cast<float>(id % 5), 12.0f);
+    }
+    const std::vector<std::shared_ptr<RssData>> list = {wifi("long", -84.0f), wifi("b", -86.0f),
+                                                        wifi("long", -85.5f)};
+    for (const float scale : {3.0f, -3.0f}) {
+        SCOPED_TRACE(scale);
+        WirelessRssCalcPerFloor_GC gc;
+        gc.variance_scale = scale;
+        const auto results = gc.findClusterProbs(floor.rssMap(), list, floor.clusters());
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(results->getFloorClusterIdProbs().size(), scored.size());
+        for (const auto& [id, expected] : listOrderSums(gc, floor, list, scored)) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(scoreOf(results, id), LogProb(expected).get());
+        }
+    }
+}
+
 TEST(WirelessRssCalcPerFloorTest, ScoresDependNeitherOnEarlierListsNorOnOtherThreadsScoring) {
     // The calculators keep their working arrays per thread from list to list: a larger floor scored
     // before a smaller one, or the other way round, and other threads scoring at the same time change no
