@@ -59,16 +59,22 @@ float keptOrZero(bool keep, float value) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(value) & (0u - static_cast<uint32_t>(keep)));
 }
 
+// What a cluster heard of its strong transmitters: the sum of their squares and their count (a float, so
+// that one vector addition adds both; exact up to 2^24 transmitters).
+struct Heard {
+    float square;
+    float count;
+};
+
 // For k below `count`, of the entry with means[k] and variances[k]: terms[k] = gcTerm of a reading at
 // `observed`, raised to -1e20 as LogProb::verify does when it is at most 0 (a term above 0 is left as it
-// is), and, with `withSquares`, squares[k] = its FloorRssClusterIndex::strongSquare when its mean is above
-// WirelessRssCalcPerFloor_GC::kStrongAboveRss, else +0. Kept out of line, so that the compiler sees the
-// arrays as apart and vectorizes the blocks.
+// is), and, with `withSquares`, heard[k] = its FloorRssClusterIndex::strongSquare and a count of 1 when its
+// mean is above WirelessRssCalcPerFloor_GC::kStrongAboveRss, else +0 and 0. Kept out of line, so that the
+// compiler sees the arrays as apart and vectorizes the blocks.
 template <bool withSquares>
 [[gnu::noinline]] void recordedTerms(const float* __restrict means, const float* __restrict variances,
                                      size_t count, float observed, const RssConstantParams& params,
-                                     float varianceScale, float* __restrict terms,
-                                     float* __restrict squares) {
+                                     float varianceScale, float* __restrict terms, Heard* __restrict heard) {
     const float minVariance = params.min_rss_var;
     const float missingRss = params.missing_ap_rss_mean;
     forEachInBlocks(count, [&](size_t k) {
@@ -81,7 +87,9 @@ template <bool withSquares>
         if constexpr (withSquares) {
             const float square =
                 FloorRssClusterIndex::strongSquare({0, means[k], variances[k]}, missingRss, minVariance);
-            squares[k] = keptOrZero(means[k] > WirelessRssCalcPerFloor_GC::kStrongAboveRss, square);
+            const bool strong = means[k] > WirelessRssCalcPerFloor_GC::kStrongAboveRss;
+            heard[k].square = keptOrZero(strong, square);
+            heard[k].count = keptOrZero(strong, 1.0f);
         }
     });
 }
@@ -105,17 +113,14 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         // The strong transmitters of each cluster that the list holds (each once, however often it is
         // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
         // Kept per thread from list to list, as plain pointers so that the compiler keeps them in registers.
-        thread_local std::vector<uint32_t> heardCountsOf;
-        thread_local std::vector<float> heardSquaresOf;
-        heardCountsOf.assign(index.getClusterCount(), 0);
-        heardSquaresOf.assign(index.getClusterCount(), 0.0f);
-        uint32_t* const heardCounts = heardCountsOf.data();
-        float* const heardSquares = heardSquaresOf.data();
+        thread_local std::vector<Heard> heardOf;
+        heardOf.assign(index.getClusterCount(), Heard{0.0f, 0.0f});
+        Heard* const heardInCluster = heardOf.data();
         const float varianceScale = variance_scale;
         const auto heard = static_cast<size_t>(std::count_if(activeRss.begin(), activeRss.end(),
                                                              [](const auto& rss) { return rss != nullptr; }));
-        // The strong squares of the list entry being scored, by its run's order.
-        thread_local std::vector<float> squaresOfRun;
+        // The strong squares and counts of the list entry being scored, by its run's order.
+        thread_local std::vector<Heard> heardOfRun;
         // Each term is a log probability in [-1e20, 0], so the running score never rises above 0 and, once
         // it would fall below -1e20, ends there: the plain sum raised to -1e20 at the end equals adding
         // every term through LogProb.
@@ -129,12 +134,12 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         const auto runTerms = [varianceScale](const RssCalcTerms::ActiveRss& active,
                                               const FloorRssClusterIndex::ScoredCluster* scored, float* out) {
             const size_t count = active.recorded.size();
-            if (squaresOfRun.size() < count) squaresOfRun.resize(count);
+            if (heardOfRun.size() < count) heardOfRun.resize(count);
             const float* const means = active.recorded.means();
             const float* const variances = active.recorded.variances();
             if (active.firstReading) {
                 recordedTerms<true>(means, variances, count, active.rssMean, *active.params, varianceScale,
-                                    out, squaresOfRun.data());
+                                    out, heardOfRun.data());
             } else {
                 recordedTerms<false>(means, variances, count, active.rssMean, *active.params, varianceScale,
                                      out, nullptr);
@@ -145,20 +150,23 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                 if (out[k] > 0.0f && scored[clusters[k]].scored) out[k] = LogProb::verify(out[k]);
             }
         };
-        // Counts a first reading's strong transmitter in a scored cluster as heard there, with its square.
-        const auto countHeard = [heardCounts, heardSquares](const RssCalcTerms::ActiveRss& active, size_t k,
-                                                            uint32_t cluster) {
-            if (active.firstReading && active.recorded.means()[k] > kStrongAboveRss) {
-                ++heardCounts[cluster];
-                heardSquares[cluster] += squaresOfRun[k];
-            }
+        // Counts a first reading's strong transmitter in a scored cluster as heard there, with its square;
+        // a weak one adds +0 and 0, which leave sums that start at +0 unchanged.
+        const auto countHeard = [heardInCluster](const RssCalcTerms::ActiveRss& active, size_t k,
+                                                 uint32_t cluster) {
+            if (!active.firstReading) return;
+            Heard& heard = heardInCluster[cluster];
+            const Heard& pair = heardOfRun[k];
+            heard.square += pair.square;
+            heard.count += pair.count;
         };
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters, unseenTerm, runTerms, countHeard,
             [&](float sum, uint32_t cluster) {
-                const float unheard = heardCounts[cluster] == strong->counts[cluster]
+                const Heard& heardThere = heardInCluster[cluster];
+                const float unheard = heardThere.count == static_cast<float>(strong->counts[cluster])
                                           ? 0.0f
-                                          : std::max(0.0f, strong->squares[cluster] - heardSquares[cluster]);
+                                          : std::max(0.0f, strong->squares[cluster] - heardThere.square);
                 const float score = sum - 0.5f * kUnheardWeight * unheard / variance_scale;
                 return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
             },

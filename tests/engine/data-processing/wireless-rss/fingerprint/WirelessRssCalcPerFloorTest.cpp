@@ -237,22 +237,27 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfClustersMetLateInTheListAreThe
 
 TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfLongFingerprintsAreTheirTermsInListOrderToTheBit) {
     // A transmitter recorded in 43 clusters (whole blocks of terms computed together and a rest), strong
-    // in some of them and every strong one heard, so that no cluster is charged: each score is exactly its
-    // terms added in list order, with variances below the minimum, not a number or infinite, a mean that
-    // is not a number, clusters that are not calibrated among the scored ones and a repeated reading. With
-    // a variance scale below 0 every term is above 0 and is repaired to 0 one by one, as a single term is.
+    // in some of them, with variances below the minimum, not a number or infinite, a mean that is not a
+    // number and clusters that are not calibrated among the scored ones. With every strong transmitter
+    // heard (once or twice) no cluster is charged and each score is exactly its terms added in list
+    // order; with a variance scale below 0 every term is above 0 and is repaired to 0 one by one, as a
+    // single term is. A list without it charges each cluster exactly its strong square.
+    const auto meanOf = [](int id) {
+        return id == 26 ? kNaN : (id % 3 == 0 ? -70.0f - 0.5f * id : -84.0f - 0.125f * id);
+    };
+    const auto varianceOf = [](int id) {
+        return id == 9 ? kNaN : id == 17 ? kInf : 4.0f + 0.75f * static_cast<float>(id % 9);
+    };
     SmallFloor floor;
     std::vector<int> scored;
+    std::vector<int> scoredWithB;
     for (int id = 1; id <= 43; ++id) {
         const bool calibrated = id % 11 != 0;
         floor.cluster(id, calibrated);
-        if (calibrated) scored.push_back(id);
-        float variance = 4.0f + 0.75f * static_cast<float>(id % 9);
-        if (id == 9) variance = kNaN;
-        if (id == 17) variance = kInf;
-        const float mean = id == 26 ? kNaN : (id % 3 == 0 ? -70.0f - 0.5f * id : -84.0f - 0.125f * id);
-        floor.fingerprint("long", id, mean, variance);
+        floor.fingerprint("long", id, meanOf(id), varianceOf(id));
         if (id % 2 == 0) floor.fingerprint("b", id, -85.0f + 0.25f * static_cast<float>(id % 5), 12.0f);
+        if (calibrated) scored.push_back(id);
+        if (calibrated && id % 2 == 0) scoredWithB.push_back(id);
     }
     const std::vector<std::shared_ptr<RssData>> list = {wifi("long", -84.0f), wifi("b", -86.0f),
                                                         wifi("long", -85.5f)};
@@ -267,6 +272,20 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfLongFingerprintsAreTheirTermsI
             SCOPED_TRACE(id);
             EXPECT_EQ(scoreOf(results, id), LogProb(expected).get());
         }
+    }
+
+    const std::vector<std::shared_ptr<RssData>> withoutLong = {wifi("b", -86.0f)};
+    WirelessRssCalcPerFloor_GC gc;
+    const auto results = gc.findClusterProbs(floor.rssMap(), withoutLong, floor.clusters());
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->getFloorClusterIdProbs().size(), scoredWithB.size());
+    for (const auto& [id, sum] : listOrderSums(gc, floor, withoutLong, scoredWithB)) {
+        SCOPED_TRACE(id);
+        const float above = meanOf(id) - -100.0f;
+        const float square = meanOf(id) > -80.0f ? above * above / std::max(varianceOf(id), 10.0f) : 0.0f;
+        const float score = sum - 0.5f * 0.3f * square / 3.0f;
+        EXPECT_EQ(scoreOf(results, id),
+                  LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score).get());
     }
 }
 
