@@ -131,18 +131,24 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         // numerator of a term is at most 0, so a term is above 0 only with a variance scale or a minimum
         // variance that is not above 0; then each such term of a scored cluster goes through
         // LogProb::verify, in run order, to be repaired and logged as when each term went through it.
-        const auto runTerms = [varianceScale](const RssCalcTerms::ActiveRss& active,
-                                              const FloorRssClusterIndex::ScoredCluster* scored, float* out) {
+        // The entry's pairs as countHeard adds them: a later reading of a transmitter adds +0 and 0 (a
+        // reading is heard once), which leave sums that start at +0 unchanged, so every pair adds alike.
+        Heard* heardOfEntry = nullptr;
+        const auto runTerms = [varianceScale, &heardOfEntry](
+                                  const RssCalcTerms::ActiveRss& active,
+                                  const FloorRssClusterIndex::ScoredCluster* scored, float* out) {
             const size_t count = active.recorded.size();
             if (heardOfRun.size() < count) heardOfRun.resize(count);
+            heardOfEntry = heardOfRun.data();
             const float* const means = active.recorded.means();
             const float* const variances = active.recorded.variances();
             if (active.firstReading) {
                 recordedTerms<true>(means, variances, count, active.rssMean, *active.params, varianceScale,
-                                    out, heardOfRun.data());
+                                    out, heardOfEntry);
             } else {
                 recordedTerms<false>(means, variances, count, active.rssMean, *active.params, varianceScale,
                                      out, nullptr);
+                std::fill(heardOfEntry, heardOfEntry + count, Heard{0.0f, 0.0f});
             }
             if (varianceScale > 0.0f && active.params->min_rss_var > 0.0f) return;
             const uint32_t* const clusters = active.recorded.clusters();
@@ -151,14 +157,12 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
             }
         };
         // Counts a first reading's strong transmitter in a scored cluster as heard there, with its square;
-        // a weak one adds +0 and 0, which leave sums that start at +0 unchanged.
-        const auto countHeard = [heardInCluster](const RssCalcTerms::ActiveRss& active, size_t k,
-                                                 uint32_t cluster) {
-            if (!active.firstReading) return;
+        // a weak one adds +0 and 0.
+        const auto countHeard = [heardInCluster, &heardOfEntry](const RssCalcTerms::ActiveRss&, size_t k,
+                                                                uint32_t cluster) {
             Heard& heard = heardInCluster[cluster];
-            const Heard& pair = heardOfRun[k];
-            heard.square += pair.square;
-            heard.count += pair.count;
+            heard.square += heardOfEntry[k].square;
+            heard.count += heardOfEntry[k].count;
         };
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters, unseenTerm, runTerms, countHeard,

@@ -287,6 +287,24 @@ TEST(WirelessRssCalcPerFloorTest, GaussianScoresOfLongFingerprintsAreTheirTermsI
         EXPECT_EQ(scoreOf(results, id),
                   LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score).get());
     }
+
+    // A strong transmitter read twice is heard once: beside it a second strong transmitter that the list
+    // lacks costs each cluster that one's charge, not less.
+    SmallFloor twoStrong;
+    std::vector<int> ids;
+    for (int id = 1; id <= 20; ++id) {
+        twoStrong.cluster(id, true);
+        twoStrong.fingerprint("long", id, -70.0f - 0.25f * id, 8.0f + static_cast<float>(id % 5));
+        twoStrong.fingerprint("c", id, -78.0f, 8.0f);
+        ids.push_back(id);
+    }
+    const std::vector<std::shared_ptr<RssData>> twice = {wifi("long", -72.0f), wifi("long", -71.0f)};
+    const auto charged = gc.findClusterProbs(twoStrong.rssMap(), twice, twoStrong.clusters());
+    ASSERT_NE(charged, nullptr);
+    for (const auto& [id, sum] : listOrderSums(gc, twoStrong, twice, ids)) {
+        SCOPED_TRACE(id);
+        EXPECT_NEAR(scoreOf(charged, id), sum + unheardCharge(-78.0f, 8.0f), 1e-4f);
+    }
 }
 
 TEST(WirelessRssCalcPerFloorTest, ScoresDependNeitherOnEarlierListsNorOnOtherThreadsScoring) {
