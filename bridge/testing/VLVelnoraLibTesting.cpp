@@ -72,6 +72,8 @@ void VLVelnoraLibTesting::setupNow() {
     cpp.setAnalyticsCallback(holder->analytics.get());
     cpp.setPositioningCallback(holder->positioning.get());
     cpp.setValidBlueDotCallback(holder->validBlueDotCallback.get());
+    // As a host declares its phone's sensors before the engine starts: the motion recording's own.
+    testSensor_->declareAvailability(cpp);
     cpp.initialize();
 }
 

@@ -43,7 +43,8 @@ class VLVelnoraLibTesting : public VLVelnoraLib {
 
     // Returns at once; on the global queue of default priority it sets the engine up with the replays
     // (device type 1, system version "12", the start-up, nearby, database, network, analytics,
-    // positioning and blue-dot adapters) and starts it in positioning mode.
+    // positioning and blue-dot adapters, the sensors that the motion recording carries declared
+    // available and the others not) and starts it in positioning mode.
     void setup();
     // Runs the testing set-up on the calling thread (what `setup`'s task does).
     void setupNow();

@@ -1,11 +1,14 @@
 #include "bridge/testing/VLVelnoraSensorsTest.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
 #include "bridge/testing/VLReplayResource.h"
 #include "bridge/testing/VLVelnoraTestingKey.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/tools/DebugLog.h"
 #include "engine/utils/tools/FreedMemory.h"
 
@@ -23,6 +26,9 @@ constexpr size_t kMaxValues = 3;
 
 bool isReplayedType(int64_t type) { return type >= Common::ACCELEROMETER && type <= Common::GRAVITY; }
 
+constexpr std::array<Common::SensorType, 5> kReplayedTypes = {
+    Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER, Common::BAROMETER, Common::GRAVITY};
+
 }  // namespace
 
 VLVelnoraSensorsTest::VLVelnoraSensorsTest(VLReplayIntake* intake, std::optional<std::string> path)
@@ -38,6 +44,41 @@ void VLVelnoraSensorsTest::stopListening() {}
 
 void VLVelnoraSensorsTest::addSensorData(Common::SensorType /*type*/, double /*timestamp*/,
                                          std::vector<float> /*values*/, int32_t /*accuracy*/) {}
+
+std::optional<std::vector<Common::SensorType>> VLVelnoraSensorsTest::recordedTypes() const {
+    std::array<bool, kReplayedTypes.size()> carried{};
+    std::vector<std::string_view> fields;
+    const auto note = [&](std::string_view line, size_t /*number*/) {
+        VLReplayResource::splitFields(line, fields);
+        if (fields.size() <= kFirstValueField) return;
+        const int64_t type = VLReplayResource::integer(fields[kTypeField]);
+        if (!isReplayedType(type) || !VLReplayResource::time_ns(fields[kTimeField], 1.0) ||
+            !VLReplayResource::finiteFloat(fields[kFirstValueField]))
+            return;
+        carried[static_cast<size_t>(type - Common::ACCELEROMETER)] = true;
+    };
+    VLReplayResource::LineStream lines;
+    std::optional<TextEncoding> encoding;
+    if (!VLReplayResource::readText(
+            path_, VLReplayResource::getInertialFileName(), TextEncoding::Utf16, "SENSORTT|||",
+            [&](std::string_view piece) { lines.feed(piece, note); }, encoding))
+        return std::nullopt;
+    lines.finish(note);
+    std::vector<Common::SensorType> types;
+    for (size_t i = 0; i < kReplayedTypes.size(); ++i) {
+        if (carried[i]) types.push_back(kReplayedTypes[i]);
+    }
+    if (types.empty()) return std::nullopt;
+    return types;
+}
+
+void VLVelnoraSensorsTest::declareAvailability(VelnoraCpp::VelnoraPositioningCpp& engine) const {
+    const std::optional<std::vector<Common::SensorType>> types = recordedTypes();
+    if (!types) return;
+    for (const Common::SensorType type : kReplayedTypes) {
+        engine.setSensorAvailability(type, std::find(types->begin(), types->end(), type) != types->end());
+    }
+}
 
 void VLVelnoraSensorsTest::read(VLReplayReader& reader) {
     // The recording is read, decoded and parsed piece by piece as the replay goes, and each row is

@@ -25,6 +25,10 @@
 #include "bridge/testing/VLReplayStatus.h"
 #include "engine/swig-bridge/InertialSensorCallback.h"
 
+namespace VelnoraCpp {
+class VelnoraPositioningCpp;
+}
+
 namespace Velnora {
 
 class VLVelnoraSensorsTest : public VelnoraCpp::InertialSensorCallback, public VLReplayStatus {
@@ -44,6 +48,16 @@ class VLVelnoraSensorsTest : public VelnoraCpp::InertialSensorCallback, public V
     // Does nothing: samples go to the intake.
     void addSensorData(VelnoraCpp::Common::SensorType type, double timestamp, std::vector<float> values,
                        int32_t accuracy) override;
+
+    // The replayed types (1 to 5) that the recording carries: those with a row that has a time and a
+    // finite first value, in type order. Reads the whole recording once, on the calling thread; nothing
+    // when it cannot be read or carries no such row.
+    std::optional<std::vector<VelnoraCpp::Common::SensorType>> recordedTypes() const;
+    // Declares to `engine`, through the availability call a host makes for its phone's sensors, each
+    // replayed type as present exactly when the recording carries it (a recording without barometer rows
+    // replays as a phone without a barometer). Declares nothing when recordedTypes() gives nothing. Call
+    // before the engine is initialised, as a host does.
+    void declareAvailability(VelnoraCpp::VelnoraPositioningCpp& engine) const;
 
   private:
     void read(VLReplayReader& reader);

@@ -24,6 +24,7 @@ ReplaySources::ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const Re
     sensors_ = ownSensors_.get();
     wireless_ = ownWireless_.get();
     peers_ = ownPeers_.get();
+    ownSensors_->declareAvailability(facade);
 }
 
 ReplaySources::ReplaySources(VLVelnoraLibTesting& bridge, const RecordingFiles& files)

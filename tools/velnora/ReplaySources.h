@@ -40,7 +40,8 @@ struct RecordingFiles {
 class ReplaySources {
   public:
     // Replays of their own feeding `facade`. The replays read their files when the engine starts them;
-    // the radio ones load at construction.
+    // the radio ones load at construction, and the motion recording is scanned at construction for the
+    // sensors it carries, which are declared to `facade` (so construct this before the engine starts).
     ReplaySources(VelnoraCpp::VelnoraPositioningCpp& facade, const RecordingFiles& files);
     // The replays of the testing bridge `bridge` (made with `files` as its recordings), which must outlive
     // this object.

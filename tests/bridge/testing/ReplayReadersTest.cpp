@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@
 #include "bridge/testing/VLVelnoraSensorsTest.h"
 #include "bridge/testing/VLVelnoraTestingKey.h"
 #include "bridge/testing/VLVelnoraWirelessTest.h"
+#include "engine/core/Current.h"
 #include "engine/data-sources/sensors/SensorData.h"
+#include "engine/facade/VelnoraPositioningCpp.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "platform/UserDefaults.h"
 #include "tests/bridge/testing/RecordingReplayIntake.h"
@@ -501,6 +504,68 @@ TEST_F(ReplayReadersTest, AnOffsetSetBeforehandPlacesSensorRowsOnIt) {
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(intake.calls(), (std::vector<Call>{{"sensor 1 acc 3 [1 2 3]", 0}}));  // long past: at once
     EXPECT_EQ(intake.sensorTimes_ns(), (std::vector<double>{12.5e9}));
+}
+
+TEST_F(ReplayReadersTest, TheSensorReplayDeclaresTheSensorsItsRecordingCarries) {
+    using VelnoraCpp::Current;
+    using Types = std::vector<VelnoraCpp::Common::SensorType>;
+    using VelnoraCpp::Common;
+    const std::string header = "name,type,accuracy,ms,ns,x,y,z\n";
+    const std::string motion =
+        "Accelerometer,1,3,0,1000000000,0.5,-1.25,9.81\n"
+        "Gyroscope,2,3,0,1000000000,0.1,0.2,0.3\n"
+        "Magnetometer,3,3,0,1000000000,20,-5,-40\n"
+        "Gravity,5,3,0,1000000000,0,0,9.81\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> recording;  // none: no such file
+        std::optional<Types> types;
+    } cases[] = {
+        {"every sensor", header + motion + "Barometer,4,3,0,1000000000,1013.25\n",
+         Types{Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER, Common::BAROMETER,
+               Common::GRAVITY}},
+        {"no barometer rows", header + motion,
+         Types{Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER, Common::GRAVITY}},
+        {"barometer rows without a time or a finite value",
+         header + motion + "Barometer,4,3,0,none,1013.25\nBarometer,4,3,0,1000000000,nan\nBarometer,4,3,0\n",
+         Types{Common::ACCELEROMETER, Common::GYROSCOPE, Common::MAGNETOMETER, Common::GRAVITY}},
+        {"only rows of types not replayed", header + "SmoothAccelerometer,1001,3,0,1000000000,1,2,3\n",
+         std::nullopt},
+        {"a header alone", header, std::nullopt},
+        {"no recording", std::nullopt, std::nullopt},
+    };
+    VelnoraCpp::VelnoraPositioningCpp engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.recording ? TestDoubles::writeTestFile(
+                              "sensors.csv", TestDoubles::encode(*c.recording, FileEncoding::Utf16LittleMark))
+                        : ::testing::TempDir() + "/no-such-recording.csv";
+        RecordingReplayIntake intake;
+        VLVelnoraSensorsTest sensors(&intake, path);
+        EXPECT_EQ(sensors.recordedTypes(), c.types);
+
+        // Each flag starts opposite to what the recording shows, so every declaration is seen; with
+        // nothing to go by the flags stay as they were.
+        Current::resetForTesting();
+        const auto carried = [&](Common::SensorType type) {
+            return c.types && std::find(c.types->begin(), c.types->end(), type) != c.types->end();
+        };
+        Current::has_accelerometer = !carried(Common::ACCELEROMETER);
+        Current::has_gyroscope = !carried(Common::GYROSCOPE);
+        Current::has_magnetometer = !carried(Common::MAGNETOMETER);
+        Current::has_barometer = !carried(Common::BAROMETER);
+        Current::has_gravity = !carried(Common::GRAVITY);
+        sensors.declareAvailability(engine);
+        const bool declared = c.types.has_value();
+        EXPECT_EQ(Current::has_accelerometer, declared == carried(Common::ACCELEROMETER));
+        EXPECT_EQ(Current::has_gyroscope, declared == carried(Common::GYROSCOPE));
+        EXPECT_EQ(Current::has_magnetometer, declared == carried(Common::MAGNETOMETER));
+        EXPECT_EQ(Current::has_barometer, declared == carried(Common::BAROMETER));
+        EXPECT_EQ(Current::has_gravity, declared == carried(Common::GRAVITY));
+        EXPECT_TRUE(intake.calls().empty());  // the scan delivers nothing
+    }
+    Current::resetForTesting();
 }
 
 TEST_F(ReplayReadersTest, ReadAsIOSSwapsTheInitialFixAndTurnsBeaconsOff) {

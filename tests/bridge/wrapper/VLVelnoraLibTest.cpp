@@ -188,6 +188,38 @@ TEST_F(VLVelnoraLibTest, BeaconIdentifiersAreLoggedOnlyAtVerboseLevel) {
     EXPECT_TRUE(sawBeacon);
 }
 
+// The testing set-up declares the phone's sensors as its motion recording shows them, before the engine
+// starts, through the availability call a host makes: a recording without barometer rows replays as a
+// phone without a barometer.
+TEST_F(VLVelnoraLibTest, TheTestingSetUpDeclaresTheSensorsItsMotionRecordingCarries) {
+    const std::string motion =
+        "Accelerometer,1,3,0,1000000000,0.5,-1.25,9.81\n"
+        "Gyroscope,2,3,0,1000000000,0.1,0.2,0.3\n"
+        "Magnetometer,3,3,0,1000000000,20,-5,-40\n"
+        "Gravity,5,3,0,1000000000,0,0,9.81\n";
+    for (const bool barometer : {false, true}) {
+        SCOPED_TRACE(barometer ? "with barometer rows" : "without barometer rows");
+        fs::create_directories(root_);
+        const fs::path sensors = root_ / "sensors.csv";
+        std::ofstream(sensors, std::ios::trunc)
+            << motion << (barometer ? "Barometer,4,3,0,1000000000,1013.25\n" : "");
+        VelnoraCpp::Current::has_barometer = !barometer;
+        services_->testModule = true;
+        VLVelnoraLibTesting::setRecordings({sensors.string(), (root_ / "none.csv").string(), std::nullopt});
+        const auto bridge = std::dynamic_pointer_cast<VLVelnoraLibTesting>(VLVelnoraLib::sharedInstance());
+        ASSERT_NE(bridge, nullptr);
+        bridge->setupNow();
+        EXPECT_EQ(VelnoraCpp::Current::has_barometer, barometer);
+        EXPECT_TRUE(VelnoraCpp::Current::has_accelerometer);
+        EXPECT_TRUE(VelnoraCpp::Current::has_gyroscope);
+        EXPECT_TRUE(VelnoraCpp::Current::has_magnetometer);
+        EXPECT_TRUE(VelnoraCpp::Current::has_gravity);
+        VLVelnoraLib::resetSharedInstanceForTesting();
+        VLVelnoraLibTesting::setRecordings({});
+    }
+    VelnoraCpp::Current::resetForTesting();
+}
+
 TEST_F(VLVelnoraLibTest, TheSharedInstanceIsTheTestingBridgeWhenTheSwitchIsOn) {
     EXPECT_EQ(dynamic_cast<VLVelnoraLibTesting*>(VLVelnoraLib::sharedInstance().get()), nullptr);
     EXPECT_EQ(VLVelnoraLib::sharedInstance(), VLVelnoraLib::sharedInstance());
