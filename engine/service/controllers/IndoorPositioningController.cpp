@@ -257,10 +257,11 @@ void IndoorPositioningController::processAlgorithmInitialization(const Algorithm
         MutexLock lock(serviceMutex_);
         hasService = algorithmService_ != nullptr;
     }
+    // A re-placement is floor detection's own call to reset the running filter on its floor.
     const bool accepted =
         floorId != previousFloorId ||
         FloorDetector::checkInitPriority(lastInitSource_, event.source, isUserInput(event.source)) ||
-        !hasService || !Current::algorithm_service_init.load() || configRefused_;
+        !hasService || !Current::algorithm_service_init.load() || configRefused_ || event.replacement;
     const std::string previousSource = DetectorUtils::debugDataSources(lastInitSource_);
     const std::string newSource = DetectorUtils::debugDataSources(event.source);
     if (!accepted) {

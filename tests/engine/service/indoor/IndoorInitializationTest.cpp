@@ -111,7 +111,8 @@ TEST_F(IndoorInitializationTest, AnAcceptedInitialisationStartsAServiceOnItsFloo
 }
 
 // The second of two initialisations, the first on floor 10 from `first`, the filter then initialised
-// (or, with `serviceInit` false, reporting that it no longer is).
+// (or, with `serviceInit` false, reporting that it no longer is). Floor detection's re-placement of the
+// filter on its own floor is accepted from the same source.
 TEST_F(IndoorInitializationTest, TheSecondInitialisationIsAcceptedByTheRulesOfTheTask) {
     struct Case {
         const char* name;
@@ -121,6 +122,7 @@ TEST_F(IndoorInitializationTest, TheSecondInitialisationIsAcceptedByTheRulesOfTh
         bool serviceInit;
         bool accepted;
         const char* line;
+        bool replacement = false;  // the second event asks to place the filter anew on its floor
     };
     const Case cases[] = {
         {"floor 0 is refused", GPS, 0, GPS, true, false, "onAlgorithmInitialization FAILED. (floor_id < 0)"},
@@ -129,6 +131,8 @@ TEST_F(IndoorInitializationTest, TheSecondInitialisationIsAcceptedByTheRulesOfTh
         {"barometer after barometer", BAROMETER, kFloor0, BAROMETER, true, false, "SKIPPED or FAILED"},
         {"user input after user input ties", USER_INPUT, kFloor0, USER_INPUT, true, true, "Resetting"},
         {"same floor, filter not initialised", GPS, kFloor0, GPS, false, true, "Resetting"},
+        {"same floor and source, a re-placement", WIFI_RSS_POSITIONS, kFloor0, WIFI_RSS_POSITIONS, true, true,
+         "Resetting", true},
         {"another floor", GPS, kFloor2, GPS, true, true, "Resetting"},
     };
     installBuilding();
@@ -144,7 +148,10 @@ TEST_F(IndoorInitializationTest, TheSecondInitialisationIsAcceptedByTheRulesOfTh
         Current::algorithm_service_init = c.serviceInit;
 
         testing::internal::CaptureStdout();
-        initialize(c.secondFloor, c.second);
+        AlgorithmInitializationEvent second = initEvent(c.secondFloor, c.second);
+        second.replacement = c.replacement;
+        controller_->onAlgorithmInitialization(second);
+        settle();
         const std::string log = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(countOf(log, c.line), 1U);

@@ -227,7 +227,7 @@ void FloorDetectorFusion::processZeroBarometerSamplingFrequency(float hz) {
 
 void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources source,
                                                 std::shared_ptr<const IPointAccuracy> position, double time,
-                                                std::optional<HeadingData> heading) {
+                                                std::optional<HeadingData> heading, bool replacement) {
     if (floorId <= 0 || position == nullptr) return;
     if (!std::isfinite(time) || !isFinitePoint(*position) || !isFloorOfBuilding(floorId)) {
         debugLog.d(
@@ -256,9 +256,11 @@ void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources sou
     const bool serviceInit = Current::algorithm_service_init.load();
     // A reset on the same floor places the cloud anew from this evidence, so only evidence ranked at
     // least as high as the last initialisation's may do it: a coarser source (BLE fingerprints after a
-    // Wi-Fi start) would throw away a better start and the heading and step length learned since.
-    const bool needsReset = !initialize && !serviceInit && resetDue && !(sinceInit < kResetWindowMillis) &&
-                            checkInitPriority(lastInitSource, source, true);
+    // Wi-Fi start) would throw away a better start and the heading and step length learned since. A
+    // re-placement is such a reset of a filter that still runs.
+    const bool placeAnew = replacement && floorId == curFloorId;
+    const bool needsReset = !initialize && (!serviceInit || placeAnew) && resetDue &&
+                            !(sinceInit < kResetWindowMillis) && checkInitPriority(lastInitSource, source, true);
     if (!initialize && !needsReset) return;
 
     const float accuracy = position->getAccuracy();
@@ -270,6 +272,7 @@ void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources sou
          << "    does_algorithm_need_init: " << yesNo(needsInit) << "\n"
          << "init_due_to_poor_prev_init: " << yesNo(poorPrevInit) << "\n"
          << "does_algorithm_need_reset: " << yesNo(needsReset) << "\n"
+         << "    replacement: " << yesNo(placeAnew) << "\n"
          << "    algorithm_service_init: " << yesNo(serviceInit) << "\n"
          << "    reset_time_diff_exceeds_th: " << sinceReset << " ms > 5000.0 ms -> " << yesNo(resetDue)
          << "\n"
@@ -330,6 +333,7 @@ void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources sou
                                        needsReset ? kResetMinAccuracy_m : kInitMinAccuracy_m,
                                        needsReset ? kResetMaxAccuracy_m : kInitMaxAccuracy_m);
     event.heading = heading;
+    event.replacement = needsReset && placeAnew;
     notifyFloorChange(event);
 }
 
@@ -350,6 +354,7 @@ bool FloorDetectorFusion::validateNewFloorInitialization(int32_t floorId, DataSo
 
 void FloorDetectorFusion::notifyFloorChange(const AlgorithmInitializationEvent& event) {
     curFloorId = event.zone.getFloorId();
+    replacementPending_ = false;
     lastInitSource = event.source;
     lastInitAccuracy = std::make_shared<PointAccuracy>(event.accuracy);
     lastInitTime = event.time;

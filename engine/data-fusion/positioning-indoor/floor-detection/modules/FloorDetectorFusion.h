@@ -162,13 +162,15 @@ class FloorDetectorFusion : public FloorDetector,
     // Starts (or, when the filter service no longer counts as initialised, resets) the particle filter
     // on `floorId` from `position` when that is due; records a floor change that passes the new-floor
     // validation in the history. `time` is the evidence time (Unix ms).
+    // With `replacement` (a fingerprint position on the filter's own floor, asked for by
+    // giveUpContradictedFloor) a running filter on that floor is reset there too, spaced as other resets.
     void initializeIfNecessary(int32_t floorId, DataSources source,
                                std::shared_ptr<const IPointAccuracy> position, double time,
-                               std::optional<HeadingData> heading);
+                               std::optional<HeadingData> heading, bool replacement = false);
     // Whether an initialisation of `source` on `floorId` may go ahead given the height change in progress.
     bool validateNewFloorInitialization(int32_t floorId, DataSources source);
-    // Takes the event's floor, source, accuracy and time as the last initialisation and hands the event
-    // to the initialisation listener.
+    // Takes the event's floor, source, accuracy and time as the last initialisation, drops a pending
+    // re-placement and hands the event to the initialisation listener.
     void notifyFloorChange(const AlgorithmInitializationEvent& event);
     // Zero-barometer mode on for a negative rate (and the floor buffers back to a fresh unlocked state),
     // off otherwise.
@@ -230,6 +232,9 @@ class FloorDetectorFusion : public FloorDetector,
     float locStateChangeRatio = 1.5f;
     FloorBufferManager floorBufferManager;
     int32_t curFloorId = -1;
+    // Set when, without a barometer, fingerprint scans in a row contradicted the decided floor and it was
+    // kept: the next Wi-Fi scan that favours the filter's floor re-places the filter there.
+    bool replacementPending_ = false;
     bool nearbyEntityListRequested = false;
     std::unordered_map<int32_t, int32_t> floorIdToFloorNumber;
     std::unordered_map<int32_t, int32_t> floorNumberToFloorId;
@@ -267,10 +272,14 @@ class FloorDetectorFusion : public FloorDetector,
     void processRssSmooth(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp, bool isWifi);
     // The fingerprint-position task of either radio type, and its initialiser.
     void processRssPositions(const RssPositions& positions, bool isWifi);
-    void initializeFromRssPositions(const RssPositions& positions, int32_t floorId, bool isWifi);
+    void initializeFromRssPositions(const RssPositions& positions, int32_t floorId, bool isWifi,
+                                    bool replacement = false);
     // After a fingerprint scan's evidence (`event`) went into the buffers, which decided `decided`: while
     // the buffers are unlocked, a floor that several fingerprint scans in a row contradict, all naming the
-    // same other floor, is given up for that floor. Returns the decided floor afterwards.
+    // same other floor, is given up for that floor. Without a valid barometer nothing would confirm that
+    // change, and the buffers decide the floor by a lasting lead (FloorBufferStateUnlocked): the floor is
+    // kept and the filter is re-placed on it instead (`replacementPending_`). Returns the decided floor
+    // afterwards.
     int32_t giveUpContradictedFloor(int32_t decided, const FloorUpdateEvent& event);
     void processWifiConnectivity(const ConnectedAccessPointInfo& info);
     void processBeaconProximity(const BeaconPosition& position);

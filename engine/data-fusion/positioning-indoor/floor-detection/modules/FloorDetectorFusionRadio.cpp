@@ -17,6 +17,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/core/params/FloorDetectParams.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/DetectorBufferState.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/FloorBufferStateUnlocked.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorUpdateEvent.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetectorFusion.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorEvidenceStep.h"
@@ -137,7 +138,11 @@ void FloorDetectorFusion::processRssPositions(const RssPositions& positions, boo
     floorBufferManager.debugLogBufferStatus();
     const int32_t inserted = FloorEvidence::insert(floorBufferManager, prevFloorProbs, event);
     const int32_t decided = giveUpContradictedFloor(inserted, event);
-    initializeFromRssPositions(positions, decided, isWifi);
+    // A pending re-placement waits for a scan that favours the filter's floor, so that the cloud goes
+    // where that floor's fingerprints match rather than to the best of a poor match.
+    const bool replacement =
+        replacementPending_ && isWifi && decided == curFloorId && input.bestFloorId() == decided;
+    initializeFromRssPositions(positions, decided, isWifi, replacement);
 }
 
 int32_t FloorDetectorFusion::giveUpContradictedFloor(int32_t decided, const FloorUpdateEvent& event) {
@@ -149,6 +154,14 @@ int32_t FloorDetectorFusion::giveUpContradictedFloor(int32_t decided, const Floo
     }
     const int32_t named = contradictingScans.observe(decided, event.estimates);
     if (named < 1) return decided;
+    if (!FloorBufferStateUnlocked::isBarometerValid()) {
+        replacementPending_ = true;
+        debugLog.v("%s floor %s kept without a barometer: %d fingerprint scans in a row contradict it and name "
+                   "%s; the filter is to be re-placed on it",
+                   kLogTag.c_str(), getFloorShortName(decided).c_str(), ContradictingScans::kScansToGiveUp,
+                   getFloorShortName(named).c_str());
+        return decided;
+    }
     const LocStateProbMap probs = floorBufferManager.getProbMap();
     const auto found = probs.find(named);
     floorBufferManager.updateLocState(named, found == probs.end() ? Prob(0.0) : found->second,
@@ -160,7 +173,7 @@ int32_t FloorDetectorFusion::giveUpContradictedFloor(int32_t decided, const Floo
 }
 
 void FloorDetectorFusion::initializeFromRssPositions(const RssPositions& positions, int32_t floorId,
-                                                     bool isWifi) {
+                                                     bool isWifi, bool replacement) {
     if (!(isWifi ? AlgorithmParams::runWifiRss() : AlgorithmParams::runBleRss())) return;
     const std::shared_ptr<RssFloorPosition> floor = positions.getRssPositionMap().get(floorId);
     if (floor == nullptr || floor->rssPosition == nullptr ||
@@ -168,7 +181,7 @@ void FloorDetectorFusion::initializeFromRssPositions(const RssPositions& positio
         return;
     }
     initializeIfNecessary(floorId, isWifi ? WIFI_RSS_POSITIONS : BLE_RSS_POSITIONS, floor->rssPosition,
-                          floor->rssPosition->getTimestamp(), std::nullopt);
+                          floor->rssPosition->getTimestamp(), std::nullopt, replacement);
 }
 
 // ---- The connected access point.

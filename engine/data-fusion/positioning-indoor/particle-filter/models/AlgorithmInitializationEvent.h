@@ -34,6 +34,10 @@ class AlgorithmInitializationEvent {
     double time;
     // Whether the producer restarts a filter that runs on the same floor (not read by the filter).
     bool isReset;
+    // Whether floor detection asks for a filter that runs on this floor to be placed anew here, though
+    // its source ranks no higher than the last initialisation's: the fingerprints kept contradicting the
+    // floor while it was held (a phone without a barometer). Implies `isReset`.
+    bool replacement = false;
     std::optional<HeadingData> heading;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/data-fusion/building-detection/BuildingBufferManager.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/FloorBufferManager.h"
+#include "engine/data-fusion/positioning-indoor/floor-detection/FloorBufferStateUnlocked.h"
 #include "engine/data-fusion/positioning-indoor/floor-detection/modules/FloorDetector.h"
 #include "engine/utils/tools/EngineClock.h"
 #include "engine/utils/tools/TimeHelper.h"
@@ -199,6 +201,62 @@ TEST_F(DetectorBufferManagerTest, AFloorBufferWithoutAValidBarometerNeverLocks) 
     insert(floors, WIFI_RSS_POSITIONS, t0_, {{kB, 1.0}});
     EXPECT_EQ(insert(floors, USER_INPUT, t0_ + 100, {{kA, 1.0}}), kB);
     EXPECT_EQ(floors.getBufferState(), State::UNLOCKED);
+}
+
+// Without a valid barometer, a floor that passed the test it would lock by with a barometer (0.75 with
+// evidence and decision lasting 15 s) is replaced only by a rival that has led the fused map for those
+// 15 s; a floor that has not passed it, and any floor with a barometer (unlocked), gives way by the
+// change ratio alone. Here A's evidence (A with `probA`, C with the rest) comes each second for
+// `firstFor_ms`, then B's alone: B leads the map from some moment and must pass 1.5 times A's share.
+TEST_F(DetectorBufferManagerTest, WithoutABarometerARivalReplacesAHeldFloorOnlyAfterLeadingTheLockSpan) {
+    const struct {
+        const char* name;
+        bool barometer;
+        double probA;
+        double firstFor_ms;  // A's evidence before B's starts
+        double wait_ms;      // from B's first lead to the change
+    } cases[] = {
+        {"no barometer, A held", false, 1.0, 20000, FloorBufferStateUnlocked::kLeadSpan_ms},
+        {"no barometer, A too short to be held", false, 1.0, 4000, 0},
+        {"no barometer, A too improbable to be held", false, 0.7, 20000, 0},
+        {"barometer, A not yet locked", true, 1.0, 4000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgorithmParams::resetForTesting();
+        AlgorithmParams::run_barometer.store(c.barometer);
+        FloorBufferManager floors(&weights_, 1.5f, false);
+        double t = 0;
+        for (; t < c.firstFor_ms; t += 1000) {
+            insert(floors, WIFI_RSS_POSITIONS, t0_ + t, {{kA, c.probA}, {kC, 1.0 - c.probA}});
+        }
+        ASSERT_EQ(floors.getMostLikelyLocStateId(), kA);
+        std::optional<double> bLeads;
+        std::optional<double> changed;
+        for (; t < c.firstFor_ms + 40000 && !changed; t += 1000) {
+            const int32_t decided = insert(floors, WIFI_RSS_POSITIONS, t0_ + t, {{kB, 1.0}});
+            const LocStateProbMap map = floors.getProbMap();
+            if (!bLeads && probOf(map, kB) > probOf(map, kA)) bLeads = t;
+            if (decided == kB) changed = t;
+            ASSERT_EQ(floors.getBufferState(), State::UNLOCKED) << t;
+        }
+        ASSERT_TRUE(bLeads && changed);
+        if (c.wait_ms > 0) {
+            EXPECT_GE(*changed - *bLeads, c.wait_ms);
+            EXPECT_LT(*changed - *bLeads, c.wait_ms + 1000);
+        } else {
+            // Without the wait the ratio decides, the first second B passes 1.5 times A.
+            EXPECT_LT(*changed - *bLeads, 5000);
+        }
+    }
+
+    // User input is never held back: a settled A gives way to the user's B at once.
+    AlgorithmParams::resetForTesting();
+    AlgorithmParams::run_barometer.store(false);
+    weights_.weights[USER_INPUT] = 10.0f;
+    FloorBufferManager floors(&weights_, 1.5f, false);
+    for (double t = 0; t < 20000; t += 1000) insert(floors, WIFI_RSS_POSITIONS, t0_ + t, {{kA, 1.0}});
+    EXPECT_EQ(insert(floors, USER_INPUT, t0_ + 20000, {{kB, 1.0}}), kB);
 }
 
 TEST_F(DetectorBufferManagerTest, TheBarometerStateAndABuildingEntranceUnlock) {

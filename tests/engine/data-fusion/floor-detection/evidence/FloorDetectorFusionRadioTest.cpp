@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <string>
@@ -31,6 +32,12 @@ std::shared_ptr<RssData> wifi(const std::string& bssid, float rss) {
 
 class FloorDetectorFusionRadioTest : public TestSupport::EvidenceFixture {
   protected:
+    // One access point heard mostly on L1 (0.9, L2 0.1), the floors' aggregate even.
+    static void oneAccessPointForL1(PositioningProto::BuildingAccessPointInfos& infos) {
+        TestSupport::clearAccessPoints(infos);
+        TestSupport::addAccessPoint(infos, "ap:1", {{kL1, 0.9f}, {kL2, 0.1f}});
+        TestSupport::setAggregate(infos, {{kL1, 0.5f}, {kL2, 0.5f}});
+    }
     // Fingerprint positions: one floor result per (floor id, probability), all at (30, 25) with 8 m.
     std::shared_ptr<RssPositions> positions(std::initializer_list<std::pair<int, double>> floors,
                                             double time) {
@@ -112,11 +119,6 @@ TEST_F(FloorDetectorFusionRadioTest, WithClusterProbabilitiesOffPositionsOnlyOff
 // for L1, so the buffers alone would hold it (after the third scan L2 has 0.56 of the fused share, less
 // than 1.5 times L1's 0.44). A locked floor, here the user's, keeps the lock's rules.
 TEST_F(FloorDetectorFusionRadioTest, AFloorThreeFingerprintScansInARowContradictIsGivenUpUnlessLocked) {
-    const auto accessPoints = [](PositioningProto::BuildingAccessPointInfos& infos) {
-        TestSupport::clearAccessPoints(infos);
-        TestSupport::addAccessPoint(infos, "ap:1", {{kL1, 0.9f}, {kL2, 0.1f}});
-        TestSupport::setAggregate(infos, {{kL1, 0.5f}, {kL2, 0.5f}});
-    };
     const struct {
         const char* name;
         bool userChoseL1;
@@ -124,7 +126,7 @@ TEST_F(FloorDetectorFusionRadioTest, AFloorThreeFingerprintScansInARowContradict
     } cases[] = {{"unlocked", false, {kL1, kL2}}, {"locked by the user", true, {kL1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        makeDetector(accessPoints);
+        makeDetector(oneAccessPointForL1);
         const size_t before = initListener_.events().size();
         const auto at = [this](int step) { return createdAt_ + 1000.0 * step; };
         if (c.userChoseL1) {
@@ -146,6 +148,56 @@ TEST_F(FloorDetectorFusionRadioTest, AFloorThreeFingerprintScansInARowContradict
         EXPECT_EQ(floors, c.initFloors);
         // Nothing moves before the third contradicting scan.
         EXPECT_EQ(initsAfterScan[0], initsAfterScan[1]);
+        detector_.reset();
+    }
+}
+
+// Without a barometer nothing would confirm a change of floor: the same three contradicting scans keep
+// L1, and the next fingerprint scan that favours L1 re-places the running filter on L1 at its position
+// (a reset the filter's service accepts from the same source), once; a scan that still names L2 waits.
+// Two contradicting scans re-place nothing.
+TEST_F(FloorDetectorFusionRadioTest, WithoutABarometerContradictingScansKeepTheFloorAndReplaceTheFilter) {
+    const struct {
+        const char* name;
+        int contradictingScans;
+        size_t replacements;
+    } cases[] = {{"three contradicting scans", 3, 1}, {"two contradicting scans", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgorithmParams::resetForTesting();
+        AlgorithmParams::run_barometer.store(false);
+        makeDetector(oneAccessPointForL1);
+        const size_t before = initListener_.events().size();
+        const auto at = [this](int step) { return createdAt_ + 1000.0 * step; };
+        detector_->onRssSmoothWifi({wifi("ap:1", -60.0f)}, at(0));
+        detector_->onRssWifiPositions(positions({{kL1, 1.0}}, at(0)));
+        settle();
+        ASSERT_EQ(initListener_.events().size(), before + 1);
+        Current::algorithm_service_init.store(true);  // the filter started and runs
+        int step = 0;
+        for (int scan = 1; scan <= c.contradictingScans; ++scan) {
+            detector_->onRssSmoothWifi({wifi("ap:1", -60.0f)}, at(++step));
+            detector_->onRssWifiPositions(positions({{kL2, 1.0}}, at(++step)));
+        }
+        detector_->onRssWifiPositions(positions({{kL2, 0.95}, {kL1, 0.05}}, at(++step)));
+        settle();
+        EXPECT_EQ(initListener_.events().size(), before + 1);  // the floor stays, and a scan for L2 waits
+        detector_->onRssWifiPositions(positions({{kL1, 0.9}, {kL2, 0.1}}, at(++step)));
+        detector_->onRssWifiPositions(positions({{kL1, 0.9}, {kL2, 0.1}}, at(++step)));
+        settle();
+        const auto all = initListener_.events();
+        const std::vector<AlgorithmInitializationEvent> events(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                                               all.end());
+        ASSERT_EQ(events.size(), 1u + c.replacements);
+        for (const AlgorithmInitializationEvent& event : events) EXPECT_EQ(event.zone.getFloorId(), kL1);
+        if (c.replacements > 0) {
+            const AlgorithmInitializationEvent& replacement = events.back();
+            EXPECT_TRUE(replacement.isReset);
+            EXPECT_TRUE(replacement.replacement);
+            EXPECT_EQ(replacement.source, WIFI_RSS_POSITIONS);
+            EXPECT_EQ(replacement.time, at(step - 1));
+        }
+        EXPECT_FALSE(events.front().replacement);
         detector_.reset();
     }
 }
