@@ -67,10 +67,12 @@ class RssCalcTerms {
     // the transmitter's term in the cluster of active.recorded[k], for every k (`scored` is the index's
     // getScoredClusters array, for a term that must treat the clusters that are not scored apart; their
     // terms are never read). Both are asked once per list entry, in list order, the unseen term first;
-    // then `pair(active, k, cluster)` is called for each k whose cluster (its dense index) is scored, in
-    // run order, for a calculator that keeps more per cluster than the sum of its terms. A
-    // cluster's score is `finish(sum, cluster)` of the single-precision sum of its terms, added in list
-    // order, with the cluster's dense index in the floor's scoring index; `adjust` may then change the
+    // then `pair(active, k, row)` is called for each k whose cluster (its dense index) is scored, in
+    // run order, with the cluster's row (rows are numbered from 0 in the order they are given, below the
+    // index's cluster count), for a calculator that keeps more per cluster than the sum of its terms.
+    // The rows' scores come from `finish(sums, clusters, scores)`, called once with three arrays in row
+    // order: each row's single-precision sum of its terms, added in list order, and its cluster's dense
+    // index in the floor's scoring index, for it to write each row's score; `adjust` may then change the
     // finished scores of all rows together (a std::span<LogProb> in row order) before the entries are
     // built.
     //
@@ -136,13 +138,18 @@ class RssCalcTerms {
         std::vector<float>& termsOfRun = scratch.terms;
         uint32_t rows = 0;
         float unseenSum = 0.0f;
-        for (const ActiveRss& active : actives) {
-            const float unseen = term(active, nullptr);
+        // The column holds the entry's unseen term in [0, filled): the add of the entry before refills the
+        // rows it covers with it, so an entry fills only the rows its fingerprint may add.
+        size_t filled = 0;
+        float unseen = actives.empty() ? 0.0f : term(actives.front(), nullptr);
+        for (size_t a = 0; a < actives.size(); ++a) {
+            const ActiveRss& active = actives[a];
             const size_t count = active.recorded.size();
             if (termsOfRun.size() < count) termsOfRun.resize(count);
             float* const termOf = termsOfRun.data();
             terms(active, scoredOf, termOf);
-            fillBlocks(columnOfRows, std::min(capacity, paddedRows(rows + count)), unseen);
+            const size_t needed = std::min(capacity, paddedRows(rows + count));
+            if (filled < needed) fillBlocks(columnOfRows + filled, needed - filled, unseen);
             const uint32_t* const clusters = active.recorded.clusters();
             for (size_t k = 0; k < count; ++k) {
                 const uint32_t cluster = clusters[k];
@@ -159,18 +166,23 @@ class RssCalcTerms {
                 }
                 if (row != kNoRow) {
                     columnOfRows[row] = termOf[k];
-                    pair(active, k, cluster);
+                    pair(active, k, row);
                 }
             }
-            addBlocks(sumsOfRows, columnOfRows, paddedRows(rows));
+            // The next entry's unseen term, asked after this entry's terms as the list order asks them.
+            const float nextUnseen = a + 1 < actives.size() ? term(actives[a + 1], nullptr) : 0.0f;
+            filled = paddedRows(rows);
+            addAndRefillBlocks(sumsOfRows, columnOfRows, filled, nextUnseen);
             unseenSum += unseen;
+            unseen = nextUnseen;
         }
         const size_t rowCount = rows;
 
         // The map sized once for every row makes the entries in one block of its own.
         std::vector<LogProb>& scores = scratch.scores;
-        scores.clear();
-        for (size_t r = 0; r < rowCount; ++r) scores.push_back(finish(sums[r], scratch.denseOfRow[r]));
+        scores.resize(rowCount);
+        finish(std::span<const float>(sums.data(), rowCount),
+               std::span<const uint32_t>(scratch.denseOfRow.data(), rowCount), std::span<LogProb>(scores));
         adjust(std::span<LogProb>(scores));
         ClusterScoreMap entries(rowCount);
         float best = Constants::LOG_PROB_NEG_INF;
@@ -234,10 +246,10 @@ class RssCalcTerms {
         }
     }
 
-    // `rows` rounded up to whole blocks of fillBlocks and addBlocks.
+    // `rows` rounded up to whole blocks of fillBlocks and addAndRefillBlocks.
     static size_t paddedRows(size_t rows) { return (rows + kBlock - 1) / kBlock * kBlock; }
 
-    // The rows that one vector step of fillBlocks and addBlocks covers.
+    // The rows that one vector step of fillBlocks and addAndRefillBlocks covers.
     static constexpr size_t kBlock = 8;
 
     // to[0, count) = value, with `count` a multiple of kBlock.
@@ -247,10 +259,15 @@ class RssCalcTerms {
         }
     }
 
-    // sums[i] += column[i] for i in [0, count), with `count` a multiple of kBlock; the arrays never overlap.
-    static void addBlocks(float* __restrict sums, const float* __restrict column, size_t count) {
+    // sums[i] += column[i], then column[i] = next, for i in [0, count), with `count` a multiple of kBlock;
+    // the arrays never overlap.
+    static void addAndRefillBlocks(float* __restrict sums, float* __restrict column, size_t count,
+                                   float next) {
         for (size_t b = 0; b < count; b += kBlock) {
-            for (size_t i = 0; i < kBlock; ++i) sums[b + i] += column[b + i];
+            for (size_t i = 0; i < kBlock; ++i) {
+                sums[b + i] += column[b + i];
+                column[b + i] = next;
+            }
         }
     }
 };

@@ -94,6 +94,26 @@ template <bool withSquares>
     });
 }
 
+// For r below `rows`: out[r] = the score of a row whose terms add up to sums[r], charged for the strong
+// transmitters of its cluster (strong[r]: their squares and count) beyond those heard there (heard[r]):
+// nothing when all were heard, else 0.3 times the rest of their squares, scaled as a term; -1e20 when the
+// score is not a number. Kept out of line, so that the compiler sees the arrays as apart and vectorizes
+// the blocks.
+[[gnu::noinline]] void chargedScores(const float* __restrict sums, const Heard* __restrict heard,
+                                     const Heard* __restrict strong, size_t rows, float varianceScale,
+                                     float* __restrict out) {
+    const uint32_t negInf = std::bit_cast<uint32_t>(Constants::LOG_PROB_NEG_INF);
+    forEachInBlocks(rows, [&](size_t r) {
+        // As `count == strong count ? 0 : std::max(0.0f, rest)`, by selects without a branch.
+        const float rest = strong[r].square - heard[r].square;
+        const float unheard = keptOrZero(heard[r].count != strong[r].count, keptOrZero(rest > 0.0f, rest));
+        const float score =
+            sums[r] - 0.5f * WirelessRssCalcPerFloor_GC::kUnheardWeight * unheard / varianceScale;
+        const uint32_t bad = 0u - static_cast<uint32_t>(std::isnan(score));
+        out[r] = std::bit_cast<float>((std::bit_cast<uint32_t>(score) & ~bad) | (negInf & bad));
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs(
@@ -110,12 +130,12 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
         const std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> strong =
             index.getStrongTransmitters(type, kStrongAboveRss, params.missing_ap_rss_mean,
                                         params.min_rss_var);
-        // The strong transmitters of each cluster that the list holds (each once, however often it is
+        // The strong transmitters of each row's cluster that the list holds (each once, however often it is
         // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
         // Kept per thread from list to list, as plain pointers so that the compiler keeps them in registers.
         thread_local std::vector<Heard> heardOf;
         heardOf.assign(index.getClusterCount(), Heard{0.0f, 0.0f});
-        Heard* const heardInCluster = heardOf.data();
+        Heard* const heardInRow = heardOf.data();
         const float varianceScale = variance_scale;
         const auto heard = static_cast<size_t>(std::count_if(activeRss.begin(), activeRss.end(),
                                                              [](const auto& rss) { return rss != nullptr; }));
@@ -156,25 +176,34 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                 if (out[k] > 0.0f && scored[clusters[k]].scored) out[k] = LogProb::verify(out[k]);
             }
         };
-        // Counts a first reading's strong transmitter in a scored cluster as heard there, with its square;
-        // a weak one adds +0 and 0.
-        const auto countHeard = [heardInCluster, &heardOfEntry](const RssCalcTerms::ActiveRss&, size_t k,
-                                                                uint32_t cluster) {
-            Heard& heard = heardInCluster[cluster];
+        // Counts a first reading's strong transmitter in a scored cluster (its row) as heard there, with
+        // its square; a weak one adds +0 and 0.
+        const auto countHeard = [heardInRow, &heardOfEntry](const RssCalcTerms::ActiveRss&, size_t k,
+                                                            uint32_t row) {
+            Heard& heard = heardInRow[row];
             heard.square += heardOfEntry[k].square;
             heard.count += heardOfEntry[k].count;
         };
-        return RssCalcTerms::scoreCandidates(
-            rssMap, activeRss, floorClusters, unseenTerm, runTerms, countHeard,
-            [&](float sum, uint32_t cluster) {
-                const Heard& heardThere = heardInCluster[cluster];
-                const float unheard = heardThere.count == static_cast<float>(strong->counts[cluster])
-                                          ? 0.0f
-                                          : std::max(0.0f, strong->squares[cluster] - heardThere.square);
-                const float score = sum - 0.5f * kUnheardWeight * unheard / variance_scale;
-                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
-            },
-            [&](std::span<LogProb> finished) { temper(finished, heard); });
+        // Each row's cluster's strong transmitters, read into row order for chargedScores, and its scores
+        // before their checks.
+        thread_local std::vector<Heard> strongOfRow;
+        thread_local std::vector<float> charged;
+        const auto finish = [&](std::span<const float> sums, std::span<const uint32_t> clusters,
+                                std::span<LogProb> scores) {
+            const size_t rows = sums.size();
+            strongOfRow.resize(rows);
+            charged.resize(rows);
+            const float* const squares = strong->squares.data();
+            const uint32_t* const counts = strong->counts.data();
+            Heard* const strongInRow = strongOfRow.data();
+            for (size_t r = 0; r < rows; ++r)
+                strongInRow[r] = {squares[clusters[r]], static_cast<float>(counts[clusters[r]])};
+            chargedScores(sums.data(), heardInRow, strongInRow, rows, varianceScale, charged.data());
+            for (size_t r = 0; r < rows; ++r) scores[r] = LogProb(charged[r]);
+        };
+        return RssCalcTerms::scoreCandidates(rssMap, activeRss, floorClusters, unseenTerm, runTerms,
+                                             countHeard, finish,
+                                             [&](std::span<LogProb> finished) { temper(finished, heard); });
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_GC error: %s", e.what());
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <span>
 
 #include "engine/data-processing/wireless-rss/RssCalcTerms.h"
 #include "engine/data-processing/wireless-rss/models/ClusterProbResults.h"
@@ -41,10 +42,12 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_WNN::findClusterProb
         return RssCalcTerms::scoreCandidates(
             rssMap, activeRss, floorClusters, nnTerm, terms,
             [](const RssCalcTerms::ActiveRss&, size_t, uint32_t) {},
-            [](float distance, uint32_t) {
-                const float score = -std::log(1.0f + distance);
-                // A distance that is not a number scores as probability 0.
-                return LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
+            [](std::span<const float> distances, std::span<const uint32_t>, std::span<LogProb> scores) {
+                for (size_t r = 0; r < distances.size(); ++r) {
+                    const float score = -std::log(1.0f + distances[r]);
+                    // A distance that is not a number scores as probability 0.
+                    scores[r] = LogProb(std::isnan(score) ? Constants::LOG_PROB_NEG_INF : score);
+                }
             });
     } catch (const std::exception& e) {
         debugLog.e("WirelessRssCalcPerFloor_WNN error: %s", e.what());
