@@ -82,8 +82,9 @@ template <bool withSquares>
         const float variance = std::max(variances[k], minVariance);
         const float term =
             MathCalc::log_GaussianFcnNormalizedToOne(observed, means[k], varianceScale * variance);
-        const float checked = std::isnan(term) ? Constants::LOG_PROB_NEG_INF : term;
-        terms[k] = checked <= 0.0f ? std::max(checked, Constants::LOG_PROB_NEG_INF) : checked;
+        // gcTerm's NaN check and LogProb::verify's floor in one select: a term above -1e20 is kept (one
+        // above 0 too), anything else, NaN included, is -1e20.
+        terms[k] = term > Constants::LOG_PROB_NEG_INF ? term : Constants::LOG_PROB_NEG_INF;
         if constexpr (withSquares) {
             const float square =
                 FloorRssClusterIndex::strongSquare({0, means[k], variances[k]}, missingRss, minVariance);
