@@ -1,6 +1,7 @@
 #include "engine/data-processing/wireless-rss/WirelessRssCalcPerFloor_GC.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -115,6 +116,25 @@ template <bool withSquares>
     });
 }
 
+// The largest of `scores`, as a left-to-right std::max from -1e20 gives it: running maxima of interleaved
+// blocks side by side, which the processor overlaps, unless the largest is a zero, whose sign that walk
+// takes from the first zero met; then that walk.
+float bestOf(std::span<const LogProb> scores) {
+    std::array<float, kBlock> lanes;
+    lanes.fill(Constants::LOG_PROB_NEG_INF);
+    size_t k = 0;
+    for (; k + kBlock <= scores.size(); k += kBlock) {
+        for (size_t i = 0; i < kBlock; ++i) lanes[i] = std::max(lanes[i], scores[k + i].get());
+    }
+    float best = Constants::LOG_PROB_NEG_INF;
+    for (const float lane : lanes) best = std::max(best, lane);
+    for (; k < scores.size(); ++k) best = std::max(best, scores[k].get());
+    if (best != 0.0f) return best;
+    best = Constants::LOG_PROB_NEG_INF;
+    for (const LogProb& score : scores) best = std::max(best, score.get());
+    return best;
+}
+
 }  // namespace
 
 std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs(
@@ -214,8 +234,7 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
 void WirelessRssCalcPerFloor_GC::temper(std::span<LogProb> scores, size_t heard) {
     if (scores.empty() || heard == 0) return;
     const float n = static_cast<float>(heard);
-    float best = Constants::LOG_PROB_NEG_INF;
-    for (const LogProb& score : scores) best = std::max(best, score.get());
+    const float best = bestOf(scores);
     const float misfit = std::max(0.0f, -best / n - kFairTermPerTransmitter);
     const float temperature = 1.0f + kTemperaturePerMisfit * misfit * n;
     if (!(temperature > 1.0f) || !std::isfinite(temperature)) return;
