@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,26 +12,50 @@ namespace VelnoraCpp {
 // 2^32, as the standard engine takes it), made a whole state at a time. The state is renewed and its 624
 // outputs tempered four words per operation (vector extensions of GCC and Clang, SSE2 on x86 and NEON on
 // arm64), so that a draw is a load; the standard library's engine renews its state one word at a time and
-// tempers each output as it is drawn. One owner draws at a time.
+// tempers each output as it is drawn. The state is made from the seed at the first draw (a chain of 623
+// dependent multiplications): seedTogether() makes the states of two engines side by side, so that the
+// chains overlap. One owner draws at a time.
 class BlockMersenneTwister {
   public:
     using result_type = uint32_t;
     static constexpr result_type min() { return 0; }
     static constexpr result_type max() { return 0xFFFFFFFFU; }
 
-    explicit BlockMersenneTwister(uint64_t seed) {
-        state_[0] = static_cast<uint32_t>(seed);
-        for (uint32_t i = 1; i < kN; ++i) {
-            const uint32_t previous = state_[i - 1];
-            state_[i] = kInitMultiplier * (previous ^ (previous >> 30)) + i;
-        }
-    }
+    explicit BlockMersenneTwister(uint64_t seed) : seed_(static_cast<uint32_t>(seed)) {}
     BlockMersenneTwister(const BlockMersenneTwister&) = delete;
     BlockMersenneTwister& operator=(const BlockMersenneTwister&) = delete;
 
     result_type operator()() {
         if (next_ == kN) refill();
         return outputs_[next_++];
+    }
+
+    // The next outputs, at most `count` and at least one, in draw order: a pointer to them, their number
+    // in `count`. The same outputs as as many calls of operator().
+    const result_type* take(std::size_t& count) {
+        if (next_ == kN) refill();
+        count = std::min(count, kN - next_);
+        const result_type* first = outputs_.data() + next_;
+        next_ += count;
+        return first;
+    }
+
+    // Makes the states of `a` and `b` from their seeds, where not made yet, with the two chains of
+    // multiplications interleaved; the outputs are those of each engine alone.
+    static void seedTogether(BlockMersenneTwister& a, BlockMersenneTwister& b) {
+        if (a.seeded_ || b.seeded_ || &a == &b) return;
+        uint32_t x = a.seed_;
+        uint32_t y = b.seed_;
+        a.state_[0] = x;
+        b.state_[0] = y;
+        for (uint32_t i = 1; i < kN; ++i) {
+            x = kInitMultiplier * (x ^ (x >> 30)) + i;
+            y = kInitMultiplier * (y ^ (y >> 30)) + i;
+            a.state_[i] = x;
+            b.state_[i] = y;
+        }
+        a.seeded_ = true;
+        b.seeded_ = true;
     }
 
   private:
@@ -65,6 +90,7 @@ class BlockMersenneTwister {
     // word i + kM: below kN - kM that word is still old, above it (i + kM - kN) it is already new, and
     // either way it is at least kLanes words from i, so four words at a time read what one at a time does.
     void refill() {
+        if (!seeded_) seed();
         uint32_t* x = state_.data();
         std::size_t i = 0;
         for (; i + kLanes <= kN - kM; i += kLanes)
@@ -86,6 +112,19 @@ class BlockMersenneTwister {
         next_ = 0;
     }
 
+    // The standard engine's state for the seed.
+    void seed() {
+        uint32_t previous = seed_;
+        state_[0] = previous;
+        for (uint32_t i = 1; i < kN; ++i) {
+            previous = kInitMultiplier * (previous ^ (previous >> 30)) + i;
+            state_[i] = previous;
+        }
+        seeded_ = true;
+    }
+
+    uint32_t seed_;
+    bool seeded_ = false;
     std::array<uint32_t, kN> state_;
     std::array<uint32_t, kN> outputs_;
     std::size_t next_ = kN;

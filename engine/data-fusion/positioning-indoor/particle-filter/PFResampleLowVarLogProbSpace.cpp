@@ -171,7 +171,7 @@ std::vector<Perturbation> planPerturbations(RandVarSampler<float>& uniform, Resa
         std::array<unsigned char, 2 * kBlock> taken;
         std::size_t left = 0;
         for (std::size_t first = 0; first < copies; first += kBlock) {
-            for (std::size_t i = left; i < draws.size(); ++i) draws[i] = engineUniform->draw();
+            engineUniform->drawInto(draws.data() + left, draws.size() - left);
             // The draws a copy takes when its first draw is at each place: the walk below then waits on
             // one load per copy rather than on a load and a comparison.
             for (std::size_t i = 0; i < draws.size(); ++i) taken[i] = draws[i] < probability ? 2 : 1;
@@ -379,6 +379,9 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     }
 
     const float step = sum * (1.0F / static_cast<float>(target));
+    // (Unit is final, so the cast finds exactly the engine's sampler.)
+    if (auto* engineUniform = dynamic_cast<ResampleSamplers::Unit*>(uniform.get()))
+        ResampleSamplers::seedTogether(*engineUniform, headingJitter);
     const float offset = uniform->sample() * step;
     const int32_t draws = std::max<int32_t>(0, target - static_cast<int32_t>(kept.size()));
     const auto elapsed =

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -39,6 +41,12 @@ class ResampleSamplers {
 #endif
     }
 
+    class Unit;
+    class Normal;
+    // Makes the engine states of both samplers side by side (BlockMersenneTwister::seedTogether), before
+    // the first draw of either; the draws are the same.
+    static void seedTogether(Unit& uniform, Normal& normal);
+
     // Uniform on [0, 1): the canonical draw, which UniformSampler over [0, largest float below 1] scales
     // by 1 and shifts by 0 (both exact) and clamps to that bound (never above it). Draws the sequence of
     // the sampler's engine from its first value, without seeding that engine (get_prng() is not called).
@@ -51,8 +59,44 @@ class ResampleSamplers {
             const float value = canonical(engine_);
             return value < kUpper ? value : kUpper;
         }
+        // The next `count` draws into `out`, the same as `count` calls of draw().
+        void drawInto(float* out, std::size_t count) {
+#if !defined(__GLIBCXX__)
+            for (std::size_t i = 0; i < count; ++i) out[i] = draw();
+#else
+            while (count > 0) {
+                std::size_t taken = count;
+                const uint32_t* words = engine_.take(taken);
+                drawsOf(words, taken, out);
+                out += taken;
+                count -= taken;
+            }
+#endif
+        }
+        // The draws that the engine outputs `words` give, into `out`, four at a time: each as canonical()
+        // and draw() take one output, converted (rounded once), scaled by 2^-32 (exact), and a value
+        // rounded up to 1 brought to the largest float below 1.
+        static void drawsOf(const uint32_t* words, std::size_t count, float* out) {
+            using Words = uint32_t __attribute__((vector_size(16)));
+            using Floats = float __attribute__((vector_size(16)));
+            constexpr std::size_t kLanes = sizeof(Words) / sizeof(uint32_t);
+            constexpr Floats kUppers = {kUpper, kUpper, kUpper, kUpper};
+            std::size_t i = 0;
+            for (; i + kLanes <= count; i += kLanes) {
+                Words w;
+                std::memcpy(&w, words + i, sizeof w);
+                const Floats value = __builtin_convertvector(w, Floats) / 4294967296.0F;
+                const Floats drawn = value < kUppers ? value : kUppers;
+                std::memcpy(out + i, &drawn, sizeof drawn);
+            }
+            for (; i < count; ++i) {
+                const float value = static_cast<float>(words[i]) / 4294967296.0F;
+                out[i] = value < kUpper ? value : kUpper;
+            }
+        }
 
       private:
+        friend class ResampleSamplers;
         static constexpr float kUpper = 0x1.fffffep-1F;
 
         BlockMersenneTwister engine_;
@@ -71,6 +115,7 @@ class ResampleSamplers {
         }
 
       private:
+        friend class ResampleSamplers;
         // One standard normal value, computed as the library does it (float steps, double comparisons).
         float standard() {
 #if !defined(__GLIBCXX__)
@@ -109,5 +154,9 @@ class ResampleSamplers {
 #endif
     };
 };
+
+inline void ResampleSamplers::seedTogether(Unit& uniform, Normal& normal) {
+    BlockMersenneTwister::seedTogether(uniform.engine_, normal.engine_);
+}
 
 }  // namespace VelnoraCpp

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -18,6 +19,30 @@ TEST(BlockMersenneTwisterTest, GivesTheStandardEngineSequenceForEverySeed) {
         BlockMersenneTwister ours(seed);
         for (int i = 0; i < 5 * 624 + 7; ++i) ASSERT_EQ(ours(), standard()) << "output " << i;
     }
+}
+
+// Two engines seeded side by side, and outputs taken in runs of any length, give each engine's sequence.
+TEST(BlockMersenneTwisterTest, SeedingTogetherAndTakingRunsKeepTheSequences) {
+    std::mt19937 firstStandard(11);
+    std::mt19937 secondStandard(0xFFFFFFFFU);
+    BlockMersenneTwister first(11);
+    BlockMersenneTwister second(0xFFFFFFFFU);
+    BlockMersenneTwister::seedTogether(first, second);
+    for (int i = 0; i < 2 * 624 + 5; ++i) ASSERT_EQ(first(), firstStandard()) << "output " << i;
+    int taken = 0;
+    for (const std::size_t run : {std::size_t{1}, std::size_t{100}, std::size_t{700}, std::size_t{624}}) {
+        std::size_t left = run;
+        while (left > 0) {
+            std::size_t count = left;
+            const uint32_t* outputs = second.take(count);
+            ASSERT_GE(count, 1U);
+            ASSERT_LE(count, left);
+            for (std::size_t i = 0; i < count; ++i, ++taken)
+                ASSERT_EQ(outputs[i], secondStandard()) << "output " << taken;
+            left -= count;
+        }
+    }
+    EXPECT_EQ(second(), secondStandard());
 }
 
 }  // namespace
