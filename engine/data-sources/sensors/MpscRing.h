@@ -33,6 +33,11 @@ namespace VelnoraCpp {
 //   misses that producer's claim at most one exists: a value left behind is always either reported by the
 //   drain or its producer (or the producer of an earlier value left behind) is told to post. Both may
 //   happen; the second drain then finds less or nothing.
+// - Producers that already serialise their pushes under a lock of their own use `tryPushSerialised`:
+//   the lock orders their claims, so a claim is a plain store of `tail_` after the value. Such a push
+//   has no sequentially consistent step, so it cannot give the "drained up to me" answer: a caller that
+//   posts drain tasks reads and sets its "task posted" flag under the same lock, and the drainer, to end
+//   its task, looks at the ring and clears that flag under that lock too.
 // - Producers, drainer and cells use separate cache lines, so a push moves no line that a drain writes
 //   per value; a push prefetches a cell ahead of it for writing (see `kPrefetchAhead`).
 // What a push into an MpscRing did.
@@ -74,6 +79,25 @@ class MpscRing {
         cell.value = value;
         cell.sequence.store(position + 1, std::memory_order_release);
         return head_.load(std::memory_order_seq_cst) == position ? Push::kPushedIntoDrained : Push::kPushed;
+    }
+
+    // For callers that serialise their pushes (all of them hold one lock while they push): the push of
+    // `tryPush` without the compare-and-swap of the claim, so without a locked instruction. `fill(T&)`
+    // writes the value into its cell in place, so that no copy is read back from a temporary the caller
+    // has just written. The same order and fullness rules (`fill` is not called on a full ring); it does
+    // not say whether the ring was drained up to it (kPushed or kFull), so a caller that hands the
+    // draining to a task decides the posting under its lock (see Design). Must not run while another
+    // thread pushes through `tryPush`.
+    template <typename Fill>
+    Push tryPushSerialised(Fill&& fill) {
+        const uint64_t position = tail_.load(std::memory_order_relaxed);
+        if (position - head_.load(std::memory_order_acquire) > mask_) return Push::kFull;
+        Cell& cell = cells_[position & mask_];
+        prefetchForWrite(&cells_[(position + kPrefetchAhead) & mask_]);
+        fill(cell.value);
+        cell.sequence.store(position + 1, std::memory_order_release);
+        tail_.store(position + 1, std::memory_order_release);
+        return Push::kPushed;
     }
 
     // The draining thread (one at a time; callers serialise drains). Calls `sink(const T&)` for every

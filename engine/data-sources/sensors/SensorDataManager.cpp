@@ -65,12 +65,15 @@ bool SensorDataManager::SensorSmoothing::smoothSensorTypeMatch(Common::SensorTyp
            (smoothedType_ == Common::SMOOTH_GRAVITY && type == Common::GRAVITY);
 }
 
-SensorDataManager::SensorSmoothing::Input::Input(const SensorData& sample)
-    : type(sample.getSensorType()),
-      systemTime_ms(sample.getSystemTime_ms()),
-      valueCount(sample.getValues().size()),
-      accuracy(sample.getAccuracy()) {
-    for (size_t i = 0; i < values.size() && i < valueCount; ++i) values[i] = sample.getValues()[i];
+SensorDataManager::SensorSmoothing::Input::Input(const SensorData& sample) { assign(sample); }
+
+void SensorDataManager::SensorSmoothing::Input::assign(const SensorData& sample) {
+    const std::vector<float>& sampleValues = sample.getValues();
+    type = sample.getSensorType();
+    systemTime_ms = sample.getSystemTime_ms();
+    valueCount = sampleValues.size();
+    accuracy = sample.getAccuracy();
+    for (size_t i = 0; i < values.size(); ++i) values[i] = i < valueCount ? sampleValues[i] : 0.0F;
 }
 
 std::optional<SensorData> SensorDataManager::SensorSmoothing::smoothSensorData(const Input& sample) {
@@ -187,8 +190,7 @@ void SensorDataManager::addSensorData(const SensorData& sample) {
         countNonFinite(*kind, type);
         return;
     }
-    if (!validateAndNotifySensorData(sample, *kind)) return;
-    processOptionalSensorSmoothing(sample);
+    validateAndNotifySensorData(sample, *kind);
 }
 
 bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Kind kind) {
@@ -212,6 +214,8 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
 
     const double now = TimeHelper::unixTime_ms();
     KindState& state = kinds_[kind];
+    SmoothedStream* const stream = handOffStreamOf(kind);
+    bool post = false;
     // The copy lives until the broadcast is over; it is made only for an accepted sample.
     std::optional<SensorData> copy;
     const auto accept = [&]() {
@@ -232,35 +236,38 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
             }
         }
         copy.emplace(sample);
+        // Under the list's lock, which serialises the pushes of the stream (see `handOffToSmoothing`).
+        // Before the broadcast, so that the listeners' calls, not the lock's release, wait for the
+        // ring's line to be written; the task is posted after the broadcast.
+        if (stream != nullptr) post = handOffToSmoothing(*stream, sample);
         return true;
     };
-    return listeners->broadcastIf(accept,
-                                  [&copy](IRawSensorListener& listener) { listener.onRawSensorData(*copy); });
+    const bool accepted = listeners->broadcastIf(
+        accept, [&copy](IRawSensorListener& listener) { listener.onRawSensorData(*copy); });
+    if (post) postSmoothing(*stream);
+    return accepted;
 }
 
-void SensorDataManager::processOptionalSensorSmoothing(const SensorData& sample) {
-    SmoothedStream* stream = nullptr;
-    if (sample.getSensorType() == Common::ACCELEROMETER) {
-        stream = &smoothAccelerometer_;
-    } else if (sample.getSensorType() == Common::GRAVITY) {
-        stream = &smoothGravity_;
-    } else {
-        return;
-    }
-    if (!stream->active.load(std::memory_order_acquire)) return;
-    const SensorSmoothing::Input input(sample);
-    using Push = MpscRingPush;
-    if (stream->overflowing.load(std::memory_order_acquire) || stream->ring->tryPush(input) == Push::kFull) {
-        MutexLock lock(stream->overflowMutex);
-        stream->overflow.push_back(input);
-        // Sequentially consistent, as the ring's claim is: see `continueChain`.
-        stream->overflowing.store(true, std::memory_order_seq_cst);
+SensorDataManager::SmoothedStream* SensorDataManager::handOffStreamOf(Kind kind) {
+    if (kind == kAccelerometer) return &smoothAccelerometer_;
+    if (kind == kGravity) return &smoothGravity_;
+    return nullptr;
+}
+
+bool SensorDataManager::handOffToSmoothing(SmoothedStream& stream, const SensorData& sample) {
+    if (!stream.active.load(std::memory_order_acquire)) return false;
+    const auto fill = [&sample](SensorSmoothing::Input& cell) { cell.assign(sample); };
+    if (stream.overflowing.load(std::memory_order_acquire) ||
+        stream.ring->tryPushSerialised(fill) == MpscRingPush::kFull) {
+        MutexLock lock(stream.overflowMutex);
+        stream.overflow.emplace_back(sample);
+        stream.overflowing.store(true, std::memory_order_release);
     }
     // Only the push that finds the chain ended starts a new one; the others leave their sample to it.
-    if (!stream->scheduled.load(std::memory_order_seq_cst) &&
-        !stream->scheduled.exchange(true, std::memory_order_seq_cst)) {
-        postSmoothing(*stream);
-    }
+    // The flag changes only under the raw list's lock, so a plain read and write settle it.
+    if (stream.scheduled.load(std::memory_order_relaxed)) return false;
+    stream.scheduled.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 void SensorDataManager::takePending(SmoothedStream& stream, std::vector<SensorSmoothing::Input>* into) {
@@ -284,20 +291,17 @@ void SensorDataManager::dropPending(SmoothedStream& stream) {
     takePending(stream, nullptr);
 }
 
-bool SensorDataManager::hasPending(const SmoothedStream& stream) {
-    return (stream.ring != nullptr && stream.ring->hasUndrained()) ||
-           stream.overflowing.load(std::memory_order_seq_cst);
-}
-
 bool SensorDataManager::continueChain(SmoothedStream& stream) {
     MutexLock lock(stream.drainMutex);
-    if (hasPending(stream)) return true;
-    stream.scheduled.store(false, std::memory_order_seq_cst);
-    // A feed whose push came before the store may have read the flag still set and left its sample to
-    // this chain; one whose push comes after sees the flag clear. Looking once more after the store
-    // finds the first kind (both sides are sequentially consistent), and the exchange settles which of
-    // this look and such a feed posts.
-    return hasPending(stream) && !stream.scheduled.exchange(true, std::memory_order_seq_cst);
+    bool pending = true;
+    // Under the raw list's lock no push is half done: a push before this look is seen by it, and one
+    // after it finds the flag clear and posts.
+    rawListeners_[rawKindOf(stream)].runLocked([&stream, &pending]() {
+        pending = (stream.ring != nullptr && stream.ring->hasUndrained()) ||
+                  stream.overflowing.load(std::memory_order_acquire);
+        if (!pending) stream.scheduled.store(false, std::memory_order_relaxed);
+    });
+    return pending;
 }
 
 void SensorDataManager::postSmoothing(SmoothedStream& stream) {
@@ -431,7 +435,8 @@ void SensorDataManager::activateSmoothing(SmoothedStream& stream) {
     // A feed that pushed after the release may have left the chain flag set with its task dropped by the
     // stopped queue. The activation takes the chain over: samples pushed during the drop get a task behind
     // the smoother's creation, and otherwise the chain ends, so the next push posts to the running queue.
-    stream.scheduled.store(true, std::memory_order_seq_cst);
+    rawListeners_[rawKindOf(stream)].runLocked(
+        [&]() { stream.scheduled.store(true, std::memory_order_relaxed); });
     if (continueChain(stream)) postSmoothing(stream);
     stream.active.store(true, std::memory_order_release);
 }

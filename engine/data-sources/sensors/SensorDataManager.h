@@ -77,6 +77,8 @@ class SensorDataManager : public ISensorDataSourceListeners,
         struct Input {
             Input() = default;
             explicit Input(const SensorData& sample);
+            // Makes this the copy of `sample`, as the constructor does.
+            void assign(const SensorData& sample);
             Common::SensorType type{};
             double systemTime_ms = 0.0;
             std::array<float, 3> values{};
@@ -198,12 +200,14 @@ class SensorDataManager : public ISensorDataSourceListeners,
     // manager is destroyed; `published` holds the same pointer for the threads that do not take
     // `controlMutex_`.
     //
-    // Hand-off: the feed pushes what the smoother needs of an accepted raw sample into `ring` without a
-    // lock. The smoothing tasks form a chain: each takes the pending samples, smooths them and posts the
-    // next while samples are pending; `scheduled` is set while the chain runs, and only a push that
-    // finds it clear (the chain has ended) posts a task and starts a new chain. So a task carries no
-    // sample of its own, a queue that falls behind takes the samples in batches, in order, and a feed
-    // posts nothing while a task is queued or running.
+    // Hand-off: the feed pushes what the smoother needs of an accepted raw sample into `ring` as it
+    // accepts the sample, under the raw list's lock, which serialises the pushes of a stream: a push is
+    // plain stores, with no locked instruction of its own. The smoothing tasks form a chain: each takes
+    // the pending samples, smooths them and posts the next while samples are pending; `scheduled` is set
+    // while the chain runs, and only a push that finds it clear (the chain has ended) posts a task, after
+    // the raw broadcast, and starts a new chain. `scheduled` is read and written only under the raw
+    // list's lock. So a task carries no sample of its own, a queue that falls behind takes the samples in
+    // batches, in order, and a feed posts nothing while a task is queued or running.
     // A sample that finds the ring full goes to `overflow` instead, and so does every later one until a
     // drain has taken the overflow: a drain takes the ring, then the overflow, so the order holds. The
     // smoother and `drained` are created, used and released only by tasks on `queue`.
@@ -226,7 +230,8 @@ class SensorDataManager : public ISensorDataSourceListeners,
         std::unique_ptr<MpscRing<SensorSmoothing::Input>> ring;
         // True while `overflow` holds samples; the feed reads it without the lock.
         std::atomic<bool> overflowing{false};
-        // True while a chain of smoothing tasks is queued or running (see Hand-off above).
+        // True while a chain of smoothing tasks is queued or running (see Hand-off above); read and written
+        // only under the lock of the raw kind's list.
         std::atomic<bool> scheduled{false};
         Mutex overflowMutex;
         std::vector<SensorSmoothing::Input> overflow VL_GUARDED_BY(overflowMutex);
@@ -245,8 +250,16 @@ class SensorDataManager : public ISensorDataSourceListeners,
 
     // Thinning, counting and the raw or smoothed broadcast; true when the sample was accepted.
     bool validateAndNotifySensorData(const SensorData& sample, Kind kind);
-    // Hands an accepted accelerometer or gravity sample to its smoother when the stream is active.
-    void processOptionalSensorSmoothing(const SensorData& sample);
+    // The smoothed stream that takes the accepted samples of a raw kind (accelerometer, gravity), else null.
+    SmoothedStream* handOffStreamOf(Kind kind);
+    // The raw kind whose accepted samples feed the stream.
+    static Kind rawKindOf(const SmoothedStream& stream) {
+        return stream.kind == kSmoothAccelerometer ? kAccelerometer : kGravity;
+    }
+    // Under the raw list's lock, as an accelerometer or gravity sample is accepted: hands it to the
+    // stream's smoother when the stream is active. True when the caller must post a smoothing task (the
+    // chain had ended); it posts after the raw broadcast, without the lock.
+    bool handOffToSmoothing(SmoothedStream& stream, const SensorData& sample);
     // The smoothing task: smooths every pending sample in order and broadcasts the results.
     void smoothPending(SmoothedStream& stream);
     // Posts a smoothing task for the stream to its queue.
@@ -257,12 +270,10 @@ class SensorDataManager : public ISensorDataSourceListeners,
         VL_REQUIRES(stream.drainMutex);
     // Drops the stream's pending samples.
     static void dropPending(SmoothedStream& stream);
-    // True when the stream holds samples that no drain has taken.
-    static bool hasPending(const SmoothedStream& stream) VL_REQUIRES(stream.drainMutex);
     // Called by the owner of the stream's chain of smoothing tasks when it is done: true when samples
     // are pending and the caller, still the owner, must post the next task; false once the chain has
-    // ended (`scheduled` cleared, or taken over by a feed that posts).
-    static bool continueChain(SmoothedStream& stream);
+    // ended (`scheduled` cleared under the raw list's lock).
+    bool continueChain(SmoothedStream& stream);
     // Logs a non-finite sample of `kind` when a line is due.
     void countNonFinite(Kind kind, Common::SensorType type);
     // The rate estimate and the restart request, on the rate timer's thread.
@@ -292,12 +303,14 @@ class SensorDataManager : public ISensorDataSourceListeners,
     //   freed. A stopped smoothing queue has no smoother.
     // - While a stream is active, a pending sample always has a smoothing task queued or running that
     //   takes it or posts the next: its push either found `scheduled` clear and posted, or found it set,
-    //   and then the chain's last look (`continueChain`) sees the sample. Releasing the stream drops
+    //   and then the chain's last look (`continueChain`, which looks and clears the flag under the raw
+    //   list's lock, so no push is half done meanwhile) sees the sample. Releasing the stream drops
     //   both; its next activation takes the chain over.
     // - Lock order: `controlMutex_` before the observables' locks and the queues' and timer's locks; a
-    //   stream's `drainMutex` before its `overflowMutex`, both innermost (nothing is called while they
-    //   are held). `controlMutex_` is
-    //   held while waiting for a smoothing task or a rate estimate to end; neither takes it.
+    //   stream's `drainMutex` before the lock of its raw kind's list (`continueChain`), and both before
+    //   its `overflowMutex`, which is innermost; no listener is called while `drainMutex` or
+    //   `overflowMutex` is held. `controlMutex_` is held while waiting for a smoothing task or a rate
+    //   estimate to end; neither takes it.
     IDataSourceSwigBridge* const bridge_;
     std::atomic<bool> beingDestroyed_{false};
     std::atomic<bool> processing_{false};

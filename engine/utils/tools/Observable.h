@@ -93,6 +93,14 @@ class Observable {
         return true;
     }
 
+    // Calls `function()` under the observable's lock, serialised with every other operation, and calls
+    // no listener. Exceptions from `function` reach the caller.
+    template <typename Function>
+    void runLocked(Function function) {
+        MutexLock lock(mutex_);
+        function();
+    }
+
     // Number of stored pointers, including null ones and listeners being destroyed.
     size_t getNumObservers() const {
         MutexLock lock(mutex_);

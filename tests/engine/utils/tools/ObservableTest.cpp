@@ -282,6 +282,42 @@ TEST(ObservableTest, AcceptRunsUnderTheLockAndOnlyAnAcceptedEventIsBroadcast) {
     observable.unRegisterObserver(&listener);
 }
 
+// `runLocked` is serialised with the broadcasts and with itself: threads running functions under the
+// lock and threads broadcasting at once each count into one plain integer (the broadcasts in their
+// `accept`), and none of the counts is lost; `runLocked` calls no listener.
+TEST(ObservableTest, RunLockedIsSerialisedWithBroadcastsAndCallsNoListener) {
+    Observable<TickListener> observable;
+    CountingListener listener;
+    observable.registerObserver(&listener);
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 5000;
+    int counted = 0;
+    {
+        std::vector<std::unique_ptr<Background>> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            const bool broadcasting = t % 2 == 0;
+            threads.push_back(std::make_unique<Background>([&, broadcasting] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    if (broadcasting) {
+                        observable.broadcastIf(
+                            [&] {
+                                ++counted;
+                                return true;
+                            },
+                            [i](TickListener& reached) { reached.onTick(i); });
+                    } else {
+                        observable.runLocked([&] { ++counted; });
+                    }
+                }
+            }));
+        }
+        for (const auto& thread : threads) ASSERT_TRUE(thread->join());
+    }
+    EXPECT_EQ(counted, kThreads * kPerThread);
+    EXPECT_EQ(listener.calls.load(), kThreads / 2 * kPerThread);
+    observable.unRegisterObserver(&listener);
+}
+
 TEST(ObservableTest, EightThreadsRegisteringAndBroadcastingKeepTheSetConsistent) {
     Observable<TickListener> observable;
     constexpr int kThreads = 8;
