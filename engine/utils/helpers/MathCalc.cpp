@@ -6,6 +6,7 @@
 
 #include <Eigen/Eigenvalues>
 
+#include "engine/utils/math/ExpBatch.h"
 #include "engine/utils/tools/DebugLog.h"
 
 namespace VelnoraCpp {
@@ -77,7 +78,8 @@ std::array<float, K> sumsOfTerms(const std::vector<std::vector<float>>& sets,
         const std::size_t size = std::min(kBlock, count - begin);
         for (std::size_t k = 0; k < K; ++k) {
             const float* values = sets[k].data() + begin;
-            for (std::size_t i = 0; i < size; ++i) terms[k][i] = std::exp(values[i] - maxima[k]);
+            for (std::size_t i = 0; i < size; ++i) terms[k][i] = values[i] - maxima[k];
+            ExpBatch::inPlace(terms[k].data(), size);
         }
         for (std::size_t i = 0; i < size; ++i) {
             for (std::size_t k = 0; k < K; ++k) totals[k] += terms[k][i];
@@ -132,7 +134,8 @@ float MathCalc::getLogProbSumFromLogProbs(const std::vector<float>& logProbs, fl
     const std::size_t count = logProbs.size();
     for (std::size_t begin = 0; begin < count; begin += kBlock) {
         const std::size_t size = std::min(kBlock, count - begin);
-        for (std::size_t i = 0; i < size; ++i) terms[i] = std::exp(logProbs[begin + i] - maximum);
+        for (std::size_t i = 0; i < size; ++i) terms[i] = logProbs[begin + i] - maximum;
+        ExpBatch::inPlace(terms.data(), size);
         for (std::size_t i = 0; i < size; ++i) total += terms[i];
     }
     return maximum + std::log(total);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/utils/helpers/MathCalc.h"
+#include "engine/utils/math/ExpBatch.h"
 #include "engine/utils/math/Constants.h"
 
 namespace VelnoraCpp {
@@ -38,9 +39,28 @@ class LogProbShares {
     // all have probability 0 sums to 0 and a NaN never becomes a share.
     static float shareOf(float logProb, float logSum) {
         const float difference = logProb - logSum;
-        if (!(logProb > Constants::LOG_PROB_NEG_INF) || !(difference > Constants::LOG_PROB_NEG_INF))
-            return 0.0F;
+        if (!hasShare(logProb, difference)) return 0.0F;
         return difference < 0.0F ? std::exp(difference) : 1.0F;
+    }
+
+    // shareOf() of each of `logProbs` against `logSum`, into `shares` (resized to match): the same values,
+    // with the exponentials taken many at a time.
+    static void sharesOf(const std::vector<float>& logProbs, float logSum, std::vector<float>& shares) {
+        shares.resize(logProbs.size());
+        for (std::size_t i = 0; i < logProbs.size(); ++i) {
+            const float difference = logProbs[i] - logSum;
+            // A member without a share takes exponent 0 here and is set to 0 below; a share of 1 is e^0.
+            shares[i] = hasShare(logProbs[i], difference) && difference < 0.0F ? difference : 0.0F;
+        }
+        ExpBatch::inPlace(shares.data(), shares.size());
+        for (std::size_t i = 0; i < logProbs.size(); ++i) {
+            if (!hasShare(logProbs[i], logProbs[i] - logSum)) shares[i] = 0.0F;
+        }
+    }
+
+  private:
+    static bool hasShare(float logProb, float difference) {
+        return logProb > Constants::LOG_PROB_NEG_INF && difference > Constants::LOG_PROB_NEG_INF;
     }
 };
 

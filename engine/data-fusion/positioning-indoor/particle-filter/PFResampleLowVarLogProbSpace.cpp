@@ -363,10 +363,7 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
     const std::optional<float> logSum = LogProbShares::logSumOf(logWeights);
     // The shares first, then their sum: the sum's chain of additions does not wait on the exp calls.
     std::vector<float> probabilities(logWeights.size(), 0.0F);
-    if (logSum) {
-        for (std::size_t i = 0; i < logWeights.size(); ++i)
-            probabilities[i] = LogProbShares::shareOf(logWeights[i], *logSum);
-    }
+    if (logSum) LogProbShares::sharesOf(logWeights, *logSum, probabilities);
     // In single precision: the sum of two floats rounded once to double and then to float is the sum
     // rounded to float directly (double carries more than twice float's digits plus two), so this is
     // the same as summing in double step by step.
