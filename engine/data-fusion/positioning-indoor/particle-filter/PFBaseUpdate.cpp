@@ -416,6 +416,13 @@ float PFBaseUpdate<P>::PreparedGaussian::logDensity(double x, double y) const {
 }
 
 template <typename P>
+float PFBaseUpdate<P>::heavyTailLogPenalty(float penalty, float degrees) {
+    // The log floor (a point that is not a number) stays the floor.
+    if (!(penalty > Constants::LOG_PROB_NEG_INF)) return Constants::LOG_PROB_NEG_INF;
+    return -(degrees / 2.0F) * std::log1p(-2.0F * penalty / degrees);
+}
+
+template <typename P>
 float PFBaseUpdate<P>::PreparedGaussian::flatLogPenalty(double x, double y) const {
     const Eigen::Vector2f d(static_cast<float>(x - mean_.x()), static_cast<float>(y - mean_.y()));
     if ((invCholL_ * d).squaredNorm() <= squaredRadius_) return 0.0F;
@@ -429,16 +436,18 @@ bool PFBaseUpdate<P>::processFlatGaussianUpdate(int32_t propertyId, int32_t buil
                                                 ParticleProbType type, float lowerBound,
                                                 const Eigen::Vector2d& mean,
                                                 const Eigen::Matrix2f& covariance, float isoline,
-                                                BaseParticle::Particles& particles) {
+                                                BaseParticle::Particles& particles, float tailDegrees) {
     if (!isUsableGaussian(mean, covariance)) {
         debugLog.d("%s update: %s: skipped: the observation's point or covariance is not usable", kLogTag,
                    BaseParticle::getParticleProbTypeName(type));
         return false;
     }
     const PreparedGaussian gaussian(mean, covariance, isoline);
+    const bool heavyTail = tailDegrees > 0.0F;
     processUpdate(propertyId, buildingId, floorId, type, particles,
-                  [&gaussian, type, lowerBound](BaseParticle& particle) {
-                      const float penalty = gaussian.flatLogPenalty(particle.getX(), particle.getY());
+                  [&gaussian, type, lowerBound, heavyTail, tailDegrees](BaseParticle& particle) {
+                      float penalty = gaussian.flatLogPenalty(particle.getX(), particle.getY());
+                      if (heavyTail) penalty = heavyTailLogPenalty(penalty, tailDegrees);
                       particle.update(type, LogProb(std::max(penalty, lowerBound)));
                   });
     return true;
@@ -448,9 +457,9 @@ template <typename P>
 bool PFBaseUpdate<P>::processFlatGaussianUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                                 ParticleProbType type, float lowerBound,
                                                 const IPointAccuracy& position, float isoline,
-                                                BaseParticle::Particles& particles) {
+                                                BaseParticle::Particles& particles, float tailDegrees) {
     return processFlatGaussianUpdate(propertyId, buildingId, floorId, type, lowerBound, position.getVector(),
-                                     position.getCovar_f(), isoline, particles);
+                                     position.getCovar_f(), isoline, particles, tailDegrees);
 }
 
 template class PFBaseUpdate<ParticleMaxProb>;

@@ -142,6 +142,11 @@ class PFBaseUpdate : public PPFUpdater<P> {
     // kPeerPlausibilityIsoline). A refusal is logged at debug level with `tag`.
     static bool isPeerPositionPlausible(const char* tag, int32_t buildingId, int32_t floorId,
                                         const IPosition& position, const BaseParticle::Particles& particles);
+    // A flat Gaussian penalty (0 or below) turned into a Student-t-like one of `degrees` (> 0) degrees of
+    // freedom: -(degrees / 2) ln(1 + e / degrees), where e = -2 `penalty` is the squared Mahalanobis
+    // distance beyond the isoline. The same near the isoline, it falls off logarithmically far from it;
+    // the log floor (or a value that is not a number) gives the log floor.
+    static float heavyTailLogPenalty(float penalty, float degrees);
     // The isoline of a peer's Gaussian inside which some particle must lie.
     static constexpr float kPeerPlausibilityIsoline = 0.99F;
 
@@ -169,14 +174,16 @@ class PFBaseUpdate : public PPFUpdater<P> {
     };
 
     // Applies the flat Gaussian penalty of (mean, covariance) with share `isoline`, raised to
-    // `lowerBound`, as `type`. False (logged) when the Gaussian is not usable.
+    // `lowerBound`, as `type`. With `tailDegrees` > 0 the penalty outside the isoline is that of
+    // heavyTailLogPenalty. False (logged) when the Gaussian is not usable.
     bool processFlatGaussianUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                    ParticleProbType type, float lowerBound, const Eigen::Vector2d& mean,
                                    const Eigen::Matrix2f& covariance, float isoline,
-                                   BaseParticle::Particles& particles);
+                                   BaseParticle::Particles& particles, float tailDegrees = 0.0F);
     bool processFlatGaussianUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                    ParticleProbType type, float lowerBound, const IPointAccuracy& position,
-                                   float isoline, BaseParticle::Particles& particles);
+                                   float isoline, BaseParticle::Particles& particles,
+                                   float tailDegrees = 0.0F);
 
     // Unix time (ms) of the last update of each absolute type, and of the relative type.
     UpdateTimes last_abs_update_ms_;

@@ -43,6 +43,11 @@ constexpr float kBeaconShare = 0.95F;
 constexpr float kBleAdHocShare = 0.68F;
 constexpr float kApHandOffShare = 0.95F;
 constexpr float kImdfShare = 0.68F;
+// Degrees of freedom of the fingerprints' heavy tail. A fingerprint can be wrong by tens of metres at a
+// confident stated accuracy: with the Gaussian's falloff it would drag the whole cloud towards it, while
+// beyond a few standard deviations this tail ranks far particles nearly alike. Near the fingerprint it
+// pulls as the Gaussian does.
+constexpr float kRssTailDegrees = 4.0F;
 
 using MagneticParams = AlgorithmParams::MagneticProcessingParams;
 
@@ -118,7 +123,7 @@ bool PFUpdateFunctions<P>::processRssFlatGaussianUpdate(int32_t propertyId, int3
                                                         LogProb lowerBound, const IPosition& position,
                                                         BaseParticle::Particles& particles) {
     return this->processFlatGaussianUpdate(propertyId, buildingId, floorId, type, lowerBound.get(), position,
-                                           kRssShare, particles);
+                                           kRssShare, particles, kRssTailDegrees);
 }
 
 template <typename P>

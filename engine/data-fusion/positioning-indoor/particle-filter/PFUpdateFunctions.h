@@ -112,8 +112,8 @@ class PFUpdateFunctions : public PFBaseUpdate<P> {
                                      ParticleProbType type, LogProb lowerBound,
                                      const RssFloorPosition& rssFloorPosition,
                                      BaseParticle::Particles& particles);
-    // The flat Gaussian model with share 0.68 around the floor's position. False (logged) for a position
-    // that is not usable.
+    // The flat Gaussian model with share 0.68 around the floor's position, with a heavy tail (Student-t-like,
+    // four degrees of freedom) outside it. False (logged) for a position that is not usable.
     bool processRssFlatGaussianUpdate(int32_t propertyId, int32_t buildingId, int32_t floorId,
                                       ParticleProbType type, LogProb lowerBound, const IPosition& position,
                                       BaseParticle::Particles& particles);

@@ -256,6 +256,55 @@ TEST_F(PFUpdateFunctionsTest, ClusterModelTakesThePenaltyOfTheParticlesCluster) 
     EXPECT_FLOAT_EQ(*valueOf(particles[2], ParticleProbType::RSS_WIFI), std::log(1e-5F));
 }
 
+// Beyond its 0.68 isoline a fingerprint's penalty falls off like a Student-t of four degrees of freedom:
+// alike the Gaussian's near the isoline, far gentler tens of metres out, so that a fingerprint wrong at a
+// confident accuracy does not rank the far particles by their distance from it. Wi-Fi and BLE alike.
+TEST_F(PFUpdateFunctionsTest, FingerprintPenaltyHasAHeavyTailBeyondItsIsoline) {
+    struct Case {
+        const char* name;
+        double distance;  // along x from the fingerprint, map metres (one real metre here)
+        float expected;   // -2 ln(1 + e / 4), e the squared Mahalanobis distance beyond the isoline
+        float gaussian;   // the Gaussian's flat penalty -e / 2 there, for comparison
+    };
+    // A 4 m fingerprint: 8 m^2 along each axis, the 0.68 isoline at 1.510 standard deviations (4.27 m).
+    const Case cases[] = {
+        {"at the fingerprint", 0.0, 0.0F, 0.0F},
+        {"inside the isoline", 4.0, 0.0F, 0.0F},
+        {"just beyond the isoline", 5.0, -0.3838F, -0.4231F},
+        {"at 10 m", 10.0, -2.5369F, -5.1106F},
+        {"at 40 m", 40.0, -7.8412F, -98.8606F},
+    };
+    const ParticleProbType types[] = {ParticleProbType::RSS_WIFI, ParticleProbType::RSS_BLE};
+    for (const ParticleProbType type : types) {
+        SCOPED_TRACE(BaseParticle::getParticleProbTypeName(type));
+        BaseParticle::Particles particles;
+        for (const Case& c : cases) particles.push_back(particleAt(30.0 + c.distance, 25.0));
+        const std::shared_ptr<Position> fingerprint = position(30.0, 25.0, 4.0F);
+        ParticleObservation observation;
+        if (type == ParticleProbType::RSS_WIFI) {
+            observation.wifiRssPositions = rssPositions(fingerprint);
+            ASSERT_TRUE(
+                updater_.processWifiRssPosition(kProperty, kBuilding, kFloor, observation, particles));
+        } else {
+            observation.bleRssPositions = rssPositions(fingerprint);
+            ASSERT_TRUE(updater_.processBleRssPosition(kProperty, kBuilding, kFloor, observation, particles));
+        }
+        const Eigen::Matrix2f covariance = fingerprint->getCovar_f();
+        Eigen::VectorXd mean(2);
+        mean << 30.0, 25.0;
+        for (size_t i = 0; i < particles.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            Eigen::VectorXd point(2);
+            point << particles[i]->getX(), particles[i]->getY();
+            const float gaussian = GaussianCalc::getFlatLogPenalty(
+                GaussianCalc::toInvCholeskyLowerTriangular(covariance), point, mean, covariance, 0.68F);
+            EXPECT_NEAR(gaussian, c.gaussian, 1e-3F);
+            EXPECT_NEAR(*valueOf(particles[i], type), c.expected, 1e-3F);
+        }
+    }
+}
+
 TEST_F(PFUpdateFunctionsTest, PeerPositionGivesZeroInsideItsEllipseAndFallsOffOutside) {
     AlgorithmParams::run_ble_adhoc_listener = true;
     BaseParticle::Particles particles = {particleAt(30.0, 25.0), particleAt(33.0, 25.0),
