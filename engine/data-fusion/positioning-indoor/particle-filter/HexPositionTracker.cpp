@@ -66,12 +66,10 @@ constexpr float kRobustIsoline = 0.95F;
 constexpr float kEllipseIsoline = 0.68F;
 constexpr float kMaxTrustworthyRatio = 3.0F;
 constexpr float kMaxTrustworthyAccuracy = 8.0F;
-// While the cloud is compact (root mean square distance from its plain centre below this, real metres),
-// the shown point is pulled towards that centre by this share of their distance, by at most this many
-// real metres.
-constexpr double kCentrePullMaxSpreadMetres = 5.0;
-constexpr double kCentrePullShare = 0.5;
-constexpr double kCentrePullMaxMetres = 1.5;
+// The shown point is pulled towards the cloud's plain centre by this share of their distance, however
+// far apart they are and however spread the cloud: the centre is the steadier point, the candidate's the
+// more current one.
+constexpr double kCentrePullShare = 0.25;
 // Re-binning grows the hexagon by at least 10% a pass; past this many passes the grid stays as it is
 // (only clouds spread beyond any venue get here).
 constexpr int kMaxReBinPasses = 64;
@@ -337,8 +335,7 @@ Mercator HexPositionTracker::pullTowards(const Mercator& point, const Mercator& 
     const double dx = centre.getX() - point.getX();
     const double dy = centre.getY() - point.getY();
     const double distance = std::hypot(dx, dy);
-    if (!(share > 0.0 && share <= 1.0) || !(maxMove > 0.0) || !(distance > 0.0) || !std::isfinite(distance) ||
-        !std::isfinite(maxMove)) {
+    if (!(share > 0.0 && share <= 1.0) || !(maxMove > 0.0) || !(distance > 0.0) || !std::isfinite(distance)) {
         return point;
     }
     const double f = std::min(share * distance, maxMove) / distance;
@@ -349,27 +346,20 @@ void HexPositionTracker::pullTowardsCloudCentre(PositionWeight& shown, int prope
                                                 int floorId) const {
     const std::optional<Mercator> centre = meanPosition(nullptr);
     if (!centre) return;
-    double squares = 0.0;
-    for (size_t i = 0; i < _xs.size(); ++i) {
-        const double dx = _xs[i] - centre->getX();
-        const double dy = _ys[i] - centre->getY();
-        squares += dx * dx + dy * dy;
-    }
-    const double mapToReal = mapToRealFor(propertyId);
-    const double spread = std::sqrt(squares / static_cast<double>(_xs.size())) * mapToReal;
-    if (!(spread < kCentrePullMaxSpreadMetres) || !(mapToReal > 0.0)) return;
     // A point pulled across the floor's outline would move the dot into or out of the building: near an
     // entrance the point stays where its candidate put it.
     const std::shared_ptr<BuildingDataPos> building =
         MapDataManager::getInstance()->getCachedBuildingDataPos(buildingId);
     if (building == nullptr) return;
     const Mercator point(shown.getX(), shown.getY());
-    const Mercator pulled = pullTowards(point, *centre, kCentrePullShare, kCentrePullMaxMetres / mapToReal);
+    const Mercator pulled =
+        pullTowards(point, *centre, kCentrePullShare, std::numeric_limits<double>::infinity());
     if (!building->isPointInFloorBoundary(floorId, point) ||
         !building->isPointInFloorBoundary(floorId, pulled))
         return;
-    debugLog.v("%s shown point pulled %.2f m towards the cloud's centre (spread %.2f m)", kLogTag,
-               std::hypot(pulled.getX() - point.getX(), pulled.getY() - point.getY()) * mapToReal, spread);
+    debugLog.v(
+        "%s shown point pulled %.2f m towards the cloud's centre", kLogTag,
+        std::hypot(pulled.getX() - point.getX(), pulled.getY() - point.getY()) * mapToRealFor(propertyId));
     shown.setX(pulled.getX());
     shown.setY(pulled.getY());
 }

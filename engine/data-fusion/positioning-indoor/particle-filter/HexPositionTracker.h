@@ -163,8 +163,8 @@ class HexPositionTracker : public PPFPositionEstimator {
     static bool keepOnTheFloor(PointAccuracy& fit, const BaseParticle::Particles& near,
                                const BuildingDataPos& building, int floorId);
     // `point` moved towards `centre` by `share` of their distance, by at most `maxMove` (the points'
-    // units). `point` itself for a share outside (0, 1], a `maxMove` that is not a positive number, or a
-    // distance that is zero or not finite.
+    // units; infinity for no limit). `point` itself for a share outside (0, 1], a `maxMove` that is not a
+    // positive number, or a distance that is zero or not finite.
     static Mercator pullTowards(const Mercator& point, const Mercator& centre, double share, double maxMove);
 
   private:
@@ -219,12 +219,10 @@ class HexPositionTracker : public PPFPositionEstimator {
     // The map-to-real factor of the property, or the engine's current one without it.
     static float mapToRealFor(int propertyId);
     // The selected candidate's point, the one the blue dot shows, stands at its mode hexagon's centre or
-    // where the tracked particles' mean move carried it; while the cloud is compact (its particles'
-    // root mean square distance from their plain centre below 5 real metres) that centre is the steadier
-    // point, and the shown point is pulled towards it by half their distance, by at most 1.5 real
-    // metres. The point stays unless both it and the pulled point stand on the floor of the building's
-    // outline (so it stays while the building's floors are not known). The tracking memory keeps the
-    // candidate's own point.
+    // where the tracked particles' mean move carried it; the cloud's plain centre is the steadier point,
+    // and the shown point is pulled towards it by a quarter of their distance. The point stays unless
+    // both it and the pulled point stand on the floor of the building's outline (so it stays while the
+    // building's floors are not known). The tracking memory keeps the candidate's own point.
     void pullTowardsCloudCentre(PositionWeight& shown, int propertyId, int buildingId, int floorId) const;
     // The candidate-distance blend weight for the two cluster fits.
     float blendWeight(int propertyId) const;

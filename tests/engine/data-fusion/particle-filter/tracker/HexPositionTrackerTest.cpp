@@ -708,7 +708,7 @@ TEST(HexPositionTrackerHelpersTest, PullTowardsMovesAShareOfTheDistanceUpToTheLi
         {"a share that is not a number", {12.0, 20.0}, kNaN, 1.5, {10.0, 20.0}},
         {"no move allowed", {12.0, 20.0}, 0.5, 0.0, {10.0, 20.0}},
         {"a negative limit", {12.0, 20.0}, 0.5, -1.0, {10.0, 20.0}},
-        {"an infinite limit", {12.0, 20.0}, 0.5, kInf, {10.0, 20.0}},
+        {"no limit", {10.0, 30.0}, 0.5, kInf, {10.0, 25.0}},
         {"a limit that is not a number", {12.0, 20.0}, 0.5, kNaN, {10.0, 20.0}},
         {"a centre that is not a number", {kNaN, 20.0}, 0.5, 1.5, {10.0, 20.0}},
         {"an infinite centre", {kInf, 20.0}, 0.5, 1.5, {10.0, 20.0}},
@@ -774,6 +774,14 @@ class TrackerOnTheFloor : public HexPositionTrackerTest {
         for (int i = 0; i < 700; ++i) particles.push_back(particleAt(spreadX(engine), spreadY(engine)));
         for (int i = 0; i < 300; ++i) particles.push_back(particleAt(clumpX(engine), clumpY(engine)));
         clump_.assign(particles.end() - 300, particles.end());
+        double x = 0.0;
+        double y = 0.0;
+        for (const auto& p : particles) {
+            x += p->getX();
+            y += p->getY();
+        }
+        centre_ =
+            Mercator(x / static_cast<double>(particles.size()), y / static_cast<double>(particles.size()));
         return firstPoint(particles);
     }
 
@@ -790,19 +798,25 @@ class TrackerOnTheFloor : public HexPositionTrackerTest {
         return Mercator(chosen->getX(), chosen->getY());
     }
 
-    bool isParticleOfTheClump(const Mercator& p) const {
-        return std::any_of(clump_.begin(), clump_.end(),
-                           [&](const auto& q) { return q->getX() == p.getX() && q->getY() == p.getY(); });
+    // Whether `p` stands a quarter of the way from one of the clump's particles to the cloud's centre.
+    bool isPulledParticleOfTheClump(const Mercator& p) const {
+        return std::any_of(clump_.begin(), clump_.end(), [&](const auto& q) {
+            return std::abs(q->getX() + 0.25 * (centre_.getX() - q->getX()) - p.getX()) < 1e-9 &&
+                   std::abs(q->getY() + 0.25 * (centre_.getY() - q->getY()) - p.getY()) < 1e-9;
+        });
     }
 
     std::unique_ptr<Synthetic::VenueBuilder> venue_;
     std::shared_ptr<BuildingDataPos> building_;
     BaseParticle::Particles clump_;
+    // The plain centre of the last cloud of pointFor.
+    Mercator centre_;
 };
 
 // A clump against the east wall: its hexagon's centre lies off the floor, every particle on it. Once the
-// floors are known, the point moves onto the floor, to one of the clump's particles, instead of reading as
-// the user outside. A clump that stands past the wall (left through the entrance) keeps its centre.
+// floors are known, the point moves onto the floor, to one of the clump's particles (and from there a
+// quarter of the way to the cloud's centre), instead of reading as the user outside. A clump that stands
+// past the wall (left through the entrance) keeps its centre.
 TEST_F(TrackerOnTheFloor, AModeCentreOffTheFloorMovesToItsNearestParticleOnIt) {
     const Mercator againstTheWall = pointFor(89.5, 15.5, 89.99, 16.0);
     const Mercator pastTheWall = pointFor(90.2, 15.5, 90.7, 16.0);
@@ -812,17 +826,17 @@ TEST_F(TrackerOnTheFloor, AModeCentreOffTheFloorMovesToItsNearestParticleOnIt) {
 
     const Mercator kept = pointFor(89.5, 15.5, 89.99, 16.0);
     EXPECT_TRUE(building_->isPointInFloorBoundary(kFloor, kept)) << kept.getX() << ", " << kept.getY();
-    EXPECT_TRUE(isParticleOfTheClump(kept));
+    EXPECT_TRUE(isPulledParticleOfTheClump(kept));
 
     const Mercator left = pointFor(90.2, 15.5, 90.7, 16.0);
     EXPECT_EQ(left.getX(), pastTheWall.getX());
     EXPECT_EQ(left.getY(), pastTheWall.getY());
 }
 
-// A compact cloud in the middle of the annex: a dense clump and a lighter one east of it. The shown
-// point is the densest candidate's, pulled towards the cloud's plain centre by half their distance, by at
-// most 1.5 real metres; without the building's floors, or for a cloud spread over the floor, it stays.
-TEST_F(TrackerOnTheFloor, ACompactCloudPullsTheShownPointTowardsItsCentre) {
+// A cloud in the middle of the annex: a dense clump and a lighter one east of it, or one spread over the
+// floor. The shown point is the densest candidate's, pulled towards the cloud's plain centre by a quarter
+// of their distance however far and however spread; without the building's floors it stays.
+TEST_F(TrackerOnTheFloor, TheShownPointIsPulledAQuarterOfTheWayToTheCloudsCentre) {
     const auto twoClumps = [](double gap) {
         return join(cloud(70.0, 20.0, 0.4, 600, 11), cloud(70.0 + gap, 20.0, 0.4, 400, 12));
     };
@@ -835,54 +849,40 @@ TEST_F(TrackerOnTheFloor, ACompactCloudPullsTheShownPointTowardsItsCentre) {
         }
         return Mercator(x / static_cast<double>(particles.size()), y / static_cast<double>(particles.size()));
     };
-    const std::shared_ptr<PropertyInfo> property =
-        MapDataManager::getInstance()->getPropertyInfo(TestSupport::StandardVenue::kPropertyId);
-    ASSERT_NE(property, nullptr);
-    const double maxMove = 1.5 / static_cast<double>(property->getMapToReal());
-
     struct Case {
         const char* what;
-        double gap;
-        bool limited;
+        BaseParticle::Particles particles;
     };
-    // Centres 0.6 and 3.8 map metres east of the dense clump, both clouds within 5 m of their centre.
-    const std::vector<Case> cases = {{"the centre within the limit", 1.5, false},
-                                     {"the centre past the limit", 9.5, true}};
+    // Centres 0.6 and 3.8 map metres east of the dense clump, and a cloud spread over the floor (about
+    // 10 m from its centre, root mean square).
+    const std::vector<Case> cases = {
+        {"a compact cloud", twoClumps(1.5)},
+        {"a centre a few metres off", twoClumps(9.5)},
+        {"a cloud spread over the floor",
+         join(cloud(70.0, 20.0, 0.4, 300, 13), cloud(75.0, 20.0, 8.0, 700, 14))},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BaseParticle::Particles particles = twoClumps(c.gap);
-        const Mercator centre = centreOf(particles);
-        const Mercator unknownFloors = firstPoint(particles);
-        const double half =
-            0.5 * std::hypot(centre.getX() - unknownFloors.getX(), centre.getY() - unknownFloors.getY());
-        ASSERT_EQ(half > maxMove, c.limited);
+        const Mercator centre = centreOf(c.particles);
+        const Mercator unknownFloors = firstPoint(c.particles);
         installFloors();
-        const Mercator shown = firstPoint(particles);
-        const Mercator expected = HexPositionTracker::pullTowards(unknownFloors, centre, 0.5, maxMove);
-        EXPECT_NE(shown.getX(), unknownFloors.getX());
-        EXPECT_NEAR(shown.getX(), expected.getX(), 1e-9);
-        EXPECT_NEAR(shown.getY(), expected.getY(), 1e-9);
+        const Mercator shown = firstPoint(c.particles);
+        const double dx = centre.getX() - unknownFloors.getX();
+        const double dy = centre.getY() - unknownFloors.getY();
+        EXPECT_GT(std::hypot(dx, dy), 0.3);
+        EXPECT_NEAR(shown.getX(), unknownFloors.getX() + 0.25 * dx, 1e-9);
+        EXPECT_NEAR(shown.getY(), unknownFloors.getY() + 0.25 * dy, 1e-9);
         TestSupport::resetMapData();
         TestSupport::installVenueProperty(*venue_);
     }
-
-    // Spread over the whole floor (about 10 m from its centre, root mean square): the point is the
-    // candidate's.
-    const BaseParticle::Particles spread =
-        join(cloud(70.0, 20.0, 0.4, 300, 13), cloud(75.0, 20.0, 8.0, 700, 14));
-    const Mercator unpulled = firstPoint(spread);
-    installFloors();
-    const Mercator kept = firstPoint(spread);
-    EXPECT_EQ(kept.getX(), unpulled.getX());
-    EXPECT_EQ(kept.getY(), unpulled.getY());
 }
 
-// A clump against the east wall (x = 90) with a lighter one past it: the cloud's centre stands outside,
-// and a pull would carry the shown point off the floor, reading as the user leaving through the wall.
-// The point stays where its candidate put it.
+// A clump against the east wall (x = 90) with a lighter one far past it: the cloud's centre stands
+// outside, and a pull would carry the shown point off the floor, reading as the user leaving through the
+// wall. The point stays where its candidate put it.
 TEST_F(TrackerOnTheFloor, APullThatWouldCrossTheOutlineLeavesThePoint) {
     const BaseParticle::Particles particles =
-        join(cloud(89.4, 20.0, 0.15, 600, 21), cloud(93.0, 20.0, 0.4, 400, 22));
+        join(cloud(89.4, 20.0, 0.15, 600, 21), cloud(97.0, 20.0, 0.4, 400, 22));
     const Mercator unknownFloors = firstPoint(particles);
     installFloors();
     ASSERT_TRUE(building_->isPointInFloorBoundary(kFloor, unknownFloors));
@@ -890,7 +890,7 @@ TEST_F(TrackerOnTheFloor, APullThatWouldCrossTheOutlineLeavesThePoint) {
     for (const auto& p : particles) x += p->getX();
     const Mercator centre(x / static_cast<double>(particles.size()), 20.0);
     ASSERT_FALSE(building_->isPointInFloorBoundary(
-        kFloor, HexPositionTracker::pullTowards(unknownFloors, centre, 0.5, 1.5)));
+        kFloor, HexPositionTracker::pullTowards(unknownFloors, centre, 0.25, kInf)));
 
     const Mercator shown = firstPoint(particles);
     EXPECT_EQ(shown.getX(), unknownFloors.getX());
