@@ -106,8 +106,7 @@ void StepDetectorAdaptiveJerkPace::onRawSensorData(const SensorData& sample) {
     }
     // A task is pending or running for any sample already in the list; it takes this one too.
     if (postTask) {
-        executor_.enqueueWork(
-            kSampleTaskTag, [this]() { processPending(); }, SerialExecutionQueue::CRITICAL);
+        executor_.enqueueBatched(kSampleTaskTag, [this]() { processPending(); });
     }
 }
 

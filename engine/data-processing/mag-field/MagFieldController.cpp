@@ -122,8 +122,7 @@ void MagFieldController::setOnMagFieldDataReadyListener(IMagneticDataReadyListen
 
 void MagFieldController::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
-    executor_.enqueueWork(
-        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+    executor_.enqueueBatched(kSampleTaskTag, [this, sample] { processSample(sample); });
 }
 
 void MagFieldController::processSample(const SensorData& sample) {

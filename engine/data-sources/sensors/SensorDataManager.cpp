@@ -212,7 +212,11 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
     }
     if (listeners == nullptr) return false;
 
-    const double now = TimeHelper::unixTime_ms();
+    // The sample's arrival time, stamped by the feed from the engine clock; a smoothed sample carries its
+    // raw sample's. So samples delivered together (a batch smoothed at once) are gated by when each came,
+    // and the feed reads the clock once per sample. A stamp that is not a number falls back to the clock.
+    const double stamped = sample.getSystemTime_ms();
+    const double now = std::isfinite(stamped) ? stamped : TimeHelper::unixTime_ms();
     KindState& state = kinds_[kind];
     SmoothedStream* const stream = handOffStreamOf(kind);
     bool post = false;
@@ -307,8 +311,7 @@ bool SensorDataManager::continueChain(SmoothedStream& stream) {
 void SensorDataManager::postSmoothing(SmoothedStream& stream) {
     SmoothedStream* const target = &stream;
     stream.queue.load(std::memory_order_acquire)
-        ->enqueueWork(
-            stream.smoothTaskTag, [this, target] { smoothPending(*target); }, SerialExecutionQueue::CRITICAL);
+        ->enqueueBatched(stream.smoothTaskTag, [this, target] { smoothPending(*target); });
 }
 
 void SensorDataManager::smoothPending(SmoothedStream& stream) {

@@ -68,6 +68,9 @@ std::atomic<int64_t> manualNowNs{0};
 std::atomic<int64_t> wallOffsetNs{0};
 std::atomic<int64_t> busyUnits{0};
 std::atomic<int32_t> idleWaiters{0};
+// Threads in `waitUntilIdle`, and what lets go of held-back work as one begins (see the header).
+std::atomic<int32_t> idleAwaiting{0};
+std::atomic<void (*)()> idleWaitHook{nullptr};
 std::atomic<uint64_t> orderKeys{0};
 thread_local int32_t heldUnits = 0;
 
@@ -324,6 +327,12 @@ bool EngineClock::waitRealTime(std::condition_variable& condition, std::unique_l
     return condition.wait_for(lock, limit) == std::cv_status::no_timeout;
 }
 
+bool EngineClock::waitRealTime(CondVar& condition, Mutex& mutex, std::chrono::milliseconds limit,
+                               const std::function<bool()>& stopWaiting) {
+    CondVar::AdoptedLock native(mutex);
+    return condition.cv_.wait_for(native.get(), limit, stopWaiting);
+}
+
 void EngineClock::beginWork() { busyUnits.fetch_add(1); }
 
 void EngineClock::endWork() { giveBack(1); }
@@ -339,10 +348,20 @@ void EngineClock::waitUntilIdle() {
         debugLog.e("EngineClock: waitUntilIdle called from engine work is ignored");
         return;
     }
-    ClockState& clock = state();
-    MutexLock lock(clock.mutex);
-    clock.waitIdleLocked();
+    // Counted before the hook runs: what starts to hold work back after the hook sees the count.
+    idleAwaiting.fetch_add(1, std::memory_order_seq_cst);
+    if (void (*const hook)() = idleWaitHook.load(std::memory_order_acquire)) hook();
+    {
+        ClockState& clock = state();
+        MutexLock lock(clock.mutex);
+        clock.waitIdleLocked();
+    }
+    idleAwaiting.fetch_sub(1, std::memory_order_seq_cst);
 }
+
+bool EngineClock::idleAwaited() { return idleAwaiting.load(std::memory_order_seq_cst) != 0; }
+
+void EngineClock::setIdleWaitHook(void (*hook)()) { idleWaitHook.store(hook, std::memory_order_release); }
 
 ManualClock::ManualClock(double startUnixTime_ms) {
     ClockState& clock = state();

@@ -145,6 +145,13 @@ class EngineClock {
     static bool waitRealTime(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                              std::chrono::milliseconds limit);
 
+    // Waits on `condition` until `stopWaiting()` holds or `limit` of real time has passed, whatever clock
+    // is installed and without giving back engine work: for delays that exist on the wall clock alone (a
+    // serial queue's batching delay), never for engine time. Returns the predicate's last value; the
+    // predicate runs with `mutex` held.
+    static bool waitRealTime(CondVar& condition, Mutex& mutex, std::chrono::milliseconds limit,
+                             const std::function<bool()>& stopWaiting) VL_REQUIRES(mutex);
+
     // Work accounting (see the design above). `beginWork` adds a unit, `endWork` removes one; every
     // begun unit is ended exactly once, possibly by another thread.
     static void beginWork();
@@ -169,6 +176,12 @@ class EngineClock {
     // Blocks until no work is left: every queue empty and no timer due before the clock's time. On a
     // thread that carries work it would wait for itself: refused and logged.
     static void waitUntilIdle();
+
+    // Work that the engine may hold back on the wall clock (a serial queue's batching delay) gives way
+    // to a thread waiting for idleness: while one waits `idleAwaited` is true, and as it begins to wait
+    // it calls the hook, set once by the part that holds work back, which lets go of what it holds.
+    static bool idleAwaited();
+    static void setIdleWaitHook(void (*hook)());
 };
 
 // Installs a manual engine clock for its lifetime (see the design above); at most one at a time. The

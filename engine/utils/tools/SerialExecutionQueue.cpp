@@ -25,6 +25,12 @@
 //   exchange under `mutex_` and puts them back at the front of `pending_`, where they are discarded or
 //   kept like any other pending task. Whoever moved `batchNext_` past a task alone touches it then.
 //   With the serial scheduler on, a batch is the one task whose turn came, claimed when taken.
+// - Batched tasks (`enqueueBatched`, a sample stream's): on the wall clock, after running tasks that
+//   include one the worker lingers for `kBatchDelay` on `work_` before it looks again, and a batched task
+//   posted meanwhile does not wake it; a plain task, a flush, 64 pending tasks, the queue's end or a
+//   thread that begins to wait for the engine to be idle (`endLingers`, through the clock's hook) end
+//   the linger at once. A lingering queue is listed in the process-wide linger list, whose lock is taken
+//   before a queue's `mutex_` and never under it.
 // - `watchMutex_` guards the current task name and the time-out count, which only the worker writes
 //   and the watchdog tick reads; the tick reads the pending count from the atomic `pendingCount_`.
 // - Lock order: no two of the queue's locks are ever held together. At each task start the worker,
@@ -66,8 +72,21 @@ constexpr int32_t kWatchdogInterval_ms = 1000;
 constexpr int kLockTries = 64;
 // A batch's storage is kept for the next batch up to this many tasks; a larger one is freed.
 constexpr size_t kMaxKeptBatch = 256;
+// Batched tasks that a lingering worker lets wait; one more wakes it (a burst of samples).
+constexpr size_t kMaxBatchedPending = 64;
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
+
+// The queues whose workers linger now (see `enqueueBatched`), for `endLingers`. The list's lock is taken
+// before a queue's, never under it. Created on first use and never destroyed, like the registry.
+Mutex& lingerMutex() {
+    static Mutex* const mutex = new Mutex();
+    return *mutex;
+}
+std::vector<SerialExecutionQueue*>& lingeringQueues() {
+    static auto* const queues = new std::vector<SerialExecutionQueue*>();
+    return *queues;
+}
 
 // Created on first use and never destroyed, so queues built or destroyed during static initialisation
 // or at exit, in any translation unit, always find it.
@@ -247,6 +266,7 @@ bool awaitWorkBriefly(const std::atomic<size_t>& pendingCount, const std::atomic
 }  // namespace
 
 SerialExecutionQueue::SerialExecutionQueue(std::string name) : progress_(std::make_shared<Progress>()) {
+    EngineClock::setIdleWaitHook(&SerialExecutionQueue::endLingers);
     {
         MutexLock lock(mutex_);
         worker_ = std::thread(&SerialExecutionQueue::workerLoop, this);
@@ -312,6 +332,29 @@ SerialExecutionQueue::~SerialExecutionQueue() {
 SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::string& name,
                                                                   std::function<void()> task,
                                                                   Priority priority) {
+    return post(name, std::move(task), priority, false);
+}
+
+void SerialExecutionQueue::enqueueBatched(const std::string& name, std::function<void()> task) {
+    (void)post(name, std::move(task), CRITICAL, batchingOn());
+}
+
+bool SerialExecutionQueue::batchingOn() {
+    return !SerialScheduler::enabled() && !EngineClock::isManual() && !EngineClock::idleAwaited();
+}
+
+void SerialExecutionQueue::endLingers() {
+    MutexLock list(lingerMutex());
+    for (SerialExecutionQueue* queue : lingeringQueues()) {
+        MutexLock lock(queue->mutex_);
+        if (!queue->lingering_) continue;
+        queue->wakeNow_ = true;
+        queue->work_.notifyAll();
+    }
+}
+
+SerialExecutionQueue::WaitToken SerialExecutionQueue::post(const std::string& name, std::function<void()> task,
+                                                           Priority priority, bool batched) {
     const bool on_worker = onWorkerThread();
     bool too_long = false;
     bool stopped = false;
@@ -332,7 +375,10 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::enqueueWork(const std::str
             pending_.push_back(QueueItem{name, std::move(task), priority, sequence, ticket});
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
             listFrontLocked();
-            wake = workerWaiting_;
+            if (batched) batchedSinceTake_ = true;
+            // A lingering worker is left to its linger by a batched task, unless too many are waiting.
+            if (lingering_ && !(batched && pending_.size() < kMaxBatchedPending)) wakeNow_ = true;
+            wake = workerWaiting_ && (!lingering_ || wakeNow_);
         }
     }
     if (too_long) {
@@ -425,6 +471,11 @@ void SerialExecutionQueue::flush() {
     const SerialScheduler::Blocked blocked(
         [this] { return pendingCount_.load(std::memory_order_relaxed) == 0 && !executing_.load(); });
     MutexLock lock(mutex_);
+    // Batched tasks run now rather than at the end of the worker's linger.
+    if (lingering_ && !pending_.empty()) {
+        wakeNow_ = true;
+        work_.notifyAll();
+    }
     idle_.wait(mutex_, [this]() VL_REQUIRES(mutex_) { return pending_.empty() && !executing_; });
 }
 
@@ -458,10 +509,14 @@ void SerialExecutionQueue::workerLoop() {
     const EngineClock::HeldWork held;
     SerialScheduler::bindCurrent(slot_);
     int spinRounds = kMaxWorkerSpinRounds;
+    // Whether the tasks just run included a batched one: the worker then lingers (see `enqueueBatched`).
+    bool linger = false;
     ReleasableMutexLock lock(mutex_);
     for (;;) {
         if (stopWorker_) return;
         while (!pending_.empty()) {
+            linger = linger || batchedSinceTake_;
+            batchedSinceTake_ = false;
             const bool serial = SerialScheduler::enabled();
             if (serial) {
                 // Waits for the front task's turn. Emptying meanwhile takes the worker off the list.
@@ -516,6 +571,36 @@ void SerialExecutionQueue::workerLoop() {
             lock.lock();
             continue;
         }
+        if (linger && !stopWorker_ && batchingOn()) {
+            // Batched tasks posted during the linger wait for its end; anything else ends it at once.
+            linger = false;
+            lingering_ = true;
+            wakeNow_ = false;
+            workerWaiting_ = true;
+            // Listed before the look at idle waiters: a waiter that begins after the listing finds the
+            // queue in the list, one that began before it is seen by the look.
+            lock.unlock();
+            {
+                MutexLock list(lingerMutex());
+                lingeringQueues().push_back(this);
+            }
+            lock.lock();
+            if (!EngineClock::idleAwaited()) {
+                EngineClock::waitRealTime(work_, mutex_, kBatchDelay,
+                                          [this]() VL_REQUIRES(mutex_) { return stopWorker_ || wakeNow_; });
+            }
+            workerWaiting_ = false;
+            lingering_ = false;
+            wakeNow_ = false;
+            lock.unlock();
+            {
+                MutexLock list(lingerMutex());
+                std::erase(lingeringQueues(), this);
+            }
+            lock.lock();
+            continue;
+        }
+        linger = false;
         if (!stopWorker_) {
             // A task posted during the look is taken without the producer waking the worker.
             lock.unlock();

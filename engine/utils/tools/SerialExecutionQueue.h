@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,9 @@ class SerialExecutionQueue {
         uint64_t ticket = 0;
     };
 
+    // The longest a task posted with `enqueueBatched` waits for company before it runs.
+    static constexpr std::chrono::milliseconds kBatchDelay{100};
+
     // What a queue and the wait tokens of its tasks share about which tasks have finished. Outlives
     // the queue while tokens refer to it.
     class Progress;
@@ -104,6 +108,15 @@ class SerialExecutionQueue {
     WaitToken enqueueWork(const std::string& name, std::function<void()> task, Priority priority);
     // The same with an empty label.
     WaitToken enqueueWork(std::function<void()> task, Priority priority);
+    // Posts `task` (CRITICAL) labelled `name` for a worker that need not start it at once: one sample of
+    // a stream, whose tasks may as well run together. On the wall clock a worker that has run such a
+    // task lingers for `kBatchDelay` before it looks for more, and tasks of this kind posted meanwhile do
+    // not wake it: they run at the linger's end, or as soon as any other task is posted, a flush waits
+    // or 64 tasks are pending. So a steady stream costs the worker one wake-up per delay rather than
+    // one per sample, and no task waits longer than the delay; a worker that is not lingering is woken
+    // at once. Under a manual engine clock or the serial scheduler it is `enqueueWork`: replays and tests
+    // see each task run as soon as it is due. No token: nobody waits for one sample.
+    void enqueueBatched(const std::string& name, std::function<void()> task);
 
     // Runs `compute` as a CRITICAL task labelled `name` and returns its result once it has run. Returns
     // nothing when the task cannot be waited for: refused, discarded, or called on the worker thread
@@ -138,6 +151,13 @@ class SerialExecutionQueue {
     static inline std::atomic<int32_t> TaskCount{0};
 
   private:
+    // `enqueueWork` and `enqueueBatched`: `batched` tasks do not wake a lingering worker.
+    WaitToken post(const std::string& name, std::function<void()> task, Priority priority, bool batched);
+    // Whether batched tasks may wait: on the wall clock, with the serial scheduler off and nobody
+    // waiting for the engine to be idle.
+    static bool batchingOn();
+    // Ends every linger at once: a thread has begun to wait for idleness (EngineClock's hook).
+    static void endLingers();
     // Gives the worker thread the queue's name where the system keeps thread names (profilers and
     // debuggers show it); a name the system refuses changes nothing.
     void nameWorkerThread();
@@ -188,6 +208,12 @@ class SerialExecutionQueue {
     bool holdsWork_ VL_GUARDED_BY(mutex_) = false;
     // True while the worker waits on `work_` for a task: only then does an enqueue have to wake it.
     bool workerWaiting_ VL_GUARDED_BY(mutex_) = false;
+    // Batching (see `enqueueBatched`): the worker waits out its linger; a task or a flush that must not
+    // wait for the linger's end has asked it to stop; a batched task was posted since the worker last
+    // took tasks, so it lingers after running them.
+    bool lingering_ VL_GUARDED_BY(mutex_) = false;
+    bool wakeNow_ VL_GUARDED_BY(mutex_) = false;
+    bool batchedSinceTake_ VL_GUARDED_BY(mutex_) = false;
     // With the serial scheduler on: the worker's place in the order, and whether it is listed for the
     // front task (listed by whoever gives an idle queue a task, or by the worker after each task).
     SerialScheduler::Slot slot_;

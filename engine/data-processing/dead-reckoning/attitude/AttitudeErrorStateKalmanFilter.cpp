@@ -196,8 +196,7 @@ AttitudeErrorStateKalmanFilter::~AttitudeErrorStateKalmanFilter() {
 
 void AttitudeErrorStateKalmanFilter::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
-    queue_.enqueueWork(
-        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+    queue_.enqueueBatched(kSampleTaskTag, [this, sample] { processSample(sample); });
 }
 
 void AttitudeErrorStateKalmanFilter::onSensorSamplingFreqChange(Common::SensorType type, float freq) {

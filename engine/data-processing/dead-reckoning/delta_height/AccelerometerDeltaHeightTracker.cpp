@@ -98,9 +98,8 @@ void AccelerometerDeltaHeightTracker::onRawSensorData(const SensorData& sample) 
     if (values.size() < 3) return;
     const std::array<float, 3> copy{values[0], values[1], values[2]};
     const double time_ms = sample.getSystemTime_ms();
-    queue.enqueueWork(
-        kSampleTaskTag, [this, type, time_ms, copy] { processSample(type, time_ms, copy); },
-        SerialExecutionQueue::CRITICAL);
+    queue.enqueueBatched(kSampleTaskTag,
+                         [this, type, time_ms, copy] { processSample(type, time_ms, copy); });
 }
 
 void AccelerometerDeltaHeightTracker::processSample(Common::SensorType type, double time_ms,

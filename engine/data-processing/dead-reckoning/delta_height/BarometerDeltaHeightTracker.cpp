@@ -222,9 +222,7 @@ void BarometerDeltaHeightTracker::onRawSensorData(const SensorData& sample) {
     if (sample.getValues().empty()) return;
     const float pressure = sample.getValues().front();
     const double time = sample.getSystemTime_ms();
-    queue.enqueueWork(
-        kSampleTaskTag, [this, pressure, time] { processSample(pressure, time); },
-        SerialExecutionQueue::CRITICAL);
+    queue.enqueueBatched(kSampleTaskTag, [this, pressure, time] { processSample(pressure, time); });
 }
 
 int32_t BarometerDeltaHeightTracker::getNumSteps(double t0, double t1) const {

@@ -57,12 +57,11 @@ void BarometerHorizontalDeltaHeightDetector::reset() {
 }
 
 void BarometerHorizontalDeltaHeightDetector::onRawSensorData(const SensorData& sample) {
-    queue.enqueueWork(
+    queue.enqueueBatched(
         kSampleTaskTag,
         [this, type = sample.getSensorType(), time = sample.getSystemTime_ms(), values = sample.getValues()] {
             if (type == Common::BAROMETER) processBarometer(time, values);
-        },
-        SerialExecutionQueue::CRITICAL);
+        });
 }
 
 void BarometerHorizontalDeltaHeightDetector::unRegisterSensorDataObserver() {

@@ -87,8 +87,7 @@ void DeltaGyroHeadingTracker::stopProcessing() {
 
 void DeltaGyroHeadingTracker::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
-    executor_.enqueueWork(
-        kSampleTaskTag, [this, sample] { processSample(sample); }, SerialExecutionQueue::CRITICAL);
+    executor_.enqueueBatched(kSampleTaskTag, [this, sample] { processSample(sample); });
 }
 
 void DeltaGyroHeadingTracker::processSample(const SensorData& sample) {

@@ -83,7 +83,7 @@ void PhonePositionEstimator::onRawSensorData(const SensorData& sample) {
     const Common::SensorType type = sample.getSensorType();
     if (type != Common::ACCELEROMETER && type != Common::GYROSCOPE && type != Common::GRAVITY) return;
     if (!usable(sample)) return;
-    executor_.enqueueWork(
+    executor_.enqueueBatched(
         kSampleTaskTag,
         [this, sample] {
             switch (sample.getSensorType()) {
@@ -98,8 +98,7 @@ void PhonePositionEstimator::onRawSensorData(const SensorData& sample) {
                     break;
             }
             initTimerIfNecessary(sample.getSystemTime_ms());
-        },
-        SerialExecutionQueue::CRITICAL);
+        });
 }
 
 void PhonePositionEstimator::initTimerIfNecessary(double time_ms) {

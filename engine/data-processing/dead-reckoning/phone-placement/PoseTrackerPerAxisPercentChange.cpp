@@ -78,8 +78,7 @@ void PoseTrackerPerAxisPercentChange::setDeltaGyroHeadingTracker(DeltaGyroHeadin
 void PoseTrackerPerAxisPercentChange::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed.load() || sample.getSensorType() != Common::GRAVITY) return;
     if (!usableGravity(sample)) return;
-    executor_.enqueueWork(
-        kSampleTaskTag, [this, sample] { ProcessGravity(sample); }, SerialExecutionQueue::CRITICAL);
+    executor_.enqueueBatched(kSampleTaskTag, [this, sample] { ProcessGravity(sample); });
 }
 
 void PoseTrackerPerAxisPercentChange::ProcessGravity(const SensorData& sample) {

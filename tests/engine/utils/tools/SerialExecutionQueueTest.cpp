@@ -400,7 +400,12 @@ TEST(SerialExecutionQueueTest, EscapingExceptionIsLoggedAndTheWorkerGoesOn) {
     EXPECT_EQ(countOf(log, "Error running item in SerialExecutionQueue"), 2u);
 }
 
-TEST(SerialExecutionQueueTest, TasksFromEightProducersRunOneAtATimeInEachProducersOrder) {
+// Producers posting plain tasks, or plain and batched ones mixed (a sample stream's), see each of their
+// tasks run once, in their order, one at a time.
+class SerialExecutionQueueProducersTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SerialExecutionQueueProducersTest, TasksFromEightProducersRunOneAtATimeInEachProducersOrder) {
+    const bool mixBatched = GetParam();
     constexpr int kProducers = 8;
     constexpr int kTasksEach = 150;
     Queue queue("Producers:");
@@ -411,17 +416,21 @@ TEST(SerialExecutionQueueTest, TasksFromEightProducersRunOneAtATimeInEachProduce
     for (int p = 0; p < kProducers; ++p) {
         producers.emplace_back([&, p] {
             for (int i = 0; i < kTasksEach; ++i) {
-                queue.enqueueWork(
-                    std::to_string(p),
-                    [&, p, i] {
-                        if (++in_flight != 1) ++overlaps;
-                        seen[p].push_back(i);
-                        // Long enough that watchdog ticks meet running and pending tasks.
-                        if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                        --in_flight;
-                    },
-                    Queue::CRITICAL);
+                auto task = [&, p, i] {
+                    if (++in_flight != 1) ++overlaps;
+                    seen[p].push_back(i);
+                    // Long enough that watchdog ticks meet running and pending tasks.
+                    if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    --in_flight;
+                };
+                if (mixBatched && (i + p) % 3 != 0) {
+                    queue.enqueueBatched(std::to_string(p), task);
+                } else {
+                    queue.enqueueWork(std::to_string(p), task, Queue::CRITICAL);
+                }
                 if (i % 20 == 0) (void)queue.size();
+                // Pauses, so that the posts meet a busy, a lingering and an idle worker.
+                if (mixBatched && i % 40 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2 * p));
             }
         });
     }
@@ -433,6 +442,11 @@ TEST(SerialExecutionQueueTest, TasksFromEightProducersRunOneAtATimeInEachProduce
         for (int i = 0; i < kTasksEach; ++i) ASSERT_EQ(seen[p][i], i) << "producer " << p;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainOrMixed, SerialExecutionQueueProducersTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("PlainAndBatched") : std::string("Plain");
+                         });
 
 // Producers, emptying and flushing at once: every critical task runs, every token that was handed out
 // finishes, and nothing deadlocks.
@@ -471,6 +485,45 @@ TEST(SerialExecutionQueueTest, ConcurrentProducersEmptyingAndFlushingKeepCritica
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(critical_ran.load(), kProducers * kTasksEach / 2);
     EXPECT_EQ(unfinished_tokens.load(), 0);
+}
+
+// Batched tasks (a sample stream's) keep their place among the other tasks: the worker, lingering after
+// the first of them, runs the later ones when a plain task, a flush or the end of the linger comes.
+TEST(SerialExecutionQueueTest, BatchedTasksRunInOrderWithPlainOnesAndAFlushRunsThemAll) {
+    Queue queue("Batched:");
+    Journal journal;
+    queue.enqueueBatched("b0", [&] { journal.add("b0"); });
+    ASSERT_TRUE(waitUntil([&] { return journal.events().size() == 1; }));
+    // The worker lingers now: neither of these wakes it, the plain task does.
+    queue.enqueueBatched("b1", [&] { journal.add("b1"); });
+    queue.enqueueBatched("b2", [&] { journal.add("b2"); });
+    const Queue::WaitToken plain = queue.enqueueWork("p3", [&] { journal.add("p3"); }, Queue::CRITICAL);
+    EXPECT_TRUE(plain.waitUntilFinished());
+    queue.enqueueBatched("b4", [&] { journal.add("b4"); });
+    queue.enqueueBatched("b5", [&] { journal.add("b5"); });
+    queue.flush();
+    EXPECT_EQ(journal.events(), (std::vector<std::string>{"b0", "b1", "b2", "p3", "b4", "b5"}));
+    // With nothing more posted the linger ends by itself and a late batched task still runs.
+    queue.enqueueBatched("b6", [&] { journal.add("b6"); });
+    EXPECT_TRUE(waitUntil([&] { return journal.events().size() == 7; }));
+}
+
+// A queue destroyed while its worker lingers with batched tasks pending discards them and returns.
+TEST(SerialExecutionQueueTest, DestroyingALingeringQueueDiscardsItsBatchedTasks) {
+    std::atomic<int> ran{0};
+    auto counter = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = counter;
+    {
+        Queue queue("BatchedEnd:");
+        queue.enqueueBatched("first", [&] { ++ran; });
+        ASSERT_TRUE(waitUntil([&] { return ran.load() == 1; }));
+        for (int i = 0; i < 10; ++i) queue.enqueueBatched("later", [&ran, counter] { ++ran; });
+        counter.reset();
+    }
+    // Every function object is gone, run or discarded, once the destructor has returned.
+    EXPECT_TRUE(watched.expired());
+    EXPECT_GE(ran.load(), 1);
+    EXPECT_LE(ran.load(), 11);
 }
 
 TEST(SerialExecutionQueueTest, EnqueueAndWaitReturnsTheResultOutsideTheQueueAndNothingInsideIt) {
