@@ -6,15 +6,19 @@ pinned to one core, and prints three figures with what each is measured against:
 - the engine's CPU time per second of walking with `--fast` (the engine stepped from row to row as soon
   as it is idle: its own work, without waiting);
 - the same at `--speed 1`, a real-time replay on the wall clock (the work plus the engine's waits and
-  timers as a phone would run them);
+  timers as a phone would run them), measured within the replay over its walking stretch: the process's
+  CPU time from WINDOW_START_S after its launch to WINDOW_END_S before the recording's end, per second of
+  that stretch;
 - the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
 - the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
   playing the walk over and over (each round's times shifted to follow the last), against the size of
   the recording's files.
 A second of walking is a second of the recording, from its first sensor or radio row to its last. The
-CPU time is the replay process's, less that of a replay of the walk's first second alone (the process's
-start, the venue's load and the engine's start, printed on a line of its own), so that it is the cost of
-the walking itself.
+`--fast` CPU time is the replay process's, less that of a replay of the walk's first second alone (the
+process's start, the venue's load and the engine's start, printed on a line of its own), so that it is the
+cost of the walking itself. At `--speed 1` the walking stretch is read off the running replay instead: a
+second wall-clock replay of the start, subtracted, carried the noise of its own start and shutdown into
+the figure.
 
 usage: bench_real_walk.py VELNORA_COMMAND WALK_DIR VENUE_DIR
 """
@@ -31,6 +35,10 @@ FAST_RUNS = 3
 START_S = 1.0
 # The length of the looped recording whose peak memory is measured, seconds.
 HOUR_S = 3600.0
+# The walking stretch of a `--speed 1` replay whose CPU time is measured: from this long after the
+# replay's launch (its start-up is over within two seconds) to this long before the recording's end.
+WINDOW_START_S = 5.0
+WINDOW_END_S = 1.0
 
 
 def row_time_ms(name, line):
@@ -83,15 +91,34 @@ def write_looped(walk, span_ms, seconds, folder):
     return rounds
 
 
-def replay(cli, walk, venue, pace, start_only=False):
-    """One replay; returns its wall and CPU seconds and its peak resident memory in MB. Exits on a failed
-    replay; the replay of the walk's start alone (`start_only`) may end without a position (its status
-    then says so)."""
+def process_cpu_s(pid):
+    """The CPU seconds (user and system, all threads) that the running process `pid` has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        # The fields after the command name, which is in parentheses and may hold spaces.
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the line: 12 and 13 after the name.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def replay(cli, walk, venue, pace, start_only=False, window=None):
+    """One replay; returns its wall and CPU seconds and its peak resident memory in MB. With `window`
+    (seconds after the launch, from and to), the CPU seconds are those the process used within it. Exits on
+    a failed replay, or one that ends before its window does; the replay of the walk's start alone
+    (`start_only`) may end without a position (its status then says so)."""
     args = [str(cli), "replay", "--venue", str(venue), "--sensors", str(walk / "sensors.csv"), "--radio",
             str(walk / "radio.csv"), "--seed", "1", "--threads", "1"] + pace
     with tempfile.TemporaryFile(mode="w+") as errors:
         began = time.monotonic()
         child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=errors, text=True)
+        window_cpu = None
+        if window is not None:
+            readings = []
+            for at in window:
+                time.sleep(max(0.0, began + at - time.monotonic()))
+                if child.poll() is not None:
+                    sys.exit(f"bench_real_walk: {' '.join(args)} ended before {at:g} s of its run")
+                readings.append(process_cpu_s(child.pid))
+            window_cpu = readings[1] - readings[0]
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.monotonic() - began
         child.returncode = os.waitstatus_to_exitcode(status)
@@ -100,8 +127,9 @@ def replay(cli, walk, venue, pace, start_only=False):
             text = errors.read()
             if not (start_only and child.returncode == 1 and "the engine showed no position" in text):
                 sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
+    cpu = usage.ru_utime + usage.ru_stime if window_cpu is None else window_cpu
     # ru_maxrss is in kilobytes on Linux.
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    return wall, cpu, usage.ru_maxrss / 1024.0
 
 
 def recording_mb(walk):
@@ -122,8 +150,8 @@ def main():
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
-        _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"])
-        _, realtime_start_cpu, _ = replay(cli, start, venue, ["--speed", "1"], start_only=True)
+        window = (WINDOW_START_S, (last_ms - first_ms) / 1000.0 - WINDOW_END_S)
+        _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"], window=window)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
@@ -143,8 +171,8 @@ def main():
           f"the median of {FAST_RUNS}")
     line("engine CPU per second of walking, --fast", 1000.0 * (fast_cpu - start_cpu) / walking_s, "ms/s",
          one_core)
-    realtime_ms = 1000.0 * (realtime_cpu - realtime_start_cpu)
-    line("engine CPU per second of walking, --speed 1", realtime_ms / walking_s, "ms/s", one_core)
+    line("engine CPU per second of walking, --speed 1", 1000.0 * realtime_cpu / (window[1] - window[0]),
+         "ms/s", one_core)
     line("replay throughput, --fast", (walking_s + START_S) / fast_wall, "x",
          "seconds of recording per second of wall time, against 1 x (real time)")
     line(f"start-up, --fast (the walk's first {START_S:g} s alone)", 1000.0 * start_cpu, "ms",
