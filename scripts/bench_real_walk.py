@@ -36,7 +36,7 @@ START_S = 1.0
 # The length of the looped recording whose peak memory is measured, seconds.
 HOUR_S = 3600.0
 # The walking stretch of a `--speed 1` replay whose CPU time is measured: from this long after the
-# replay's launch (its start-up is over within two seconds) to this long before the recording's end.
+# replay's launch (its start-up is over within three seconds) to this long before the recording's end.
 WINDOW_START_S = 5.0
 WINDOW_END_S = 1.0
 
@@ -144,13 +144,16 @@ def main():
     os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
     first_ms, last_ms = recording_span_ms(walk)
     walking_s = (last_ms - first_ms) / 1000.0 - START_S
+    window = (WINDOW_START_S, (last_ms - first_ms) / 1000.0 - WINDOW_END_S)
+    if window[1] <= window[0]:
+        sys.exit(f"bench_real_walk: {walk} is too short for its --speed 1 window "
+                 f"({WINDOW_START_S:g} s after the launch to {WINDOW_END_S:g} s before its end)")
 
     with tempfile.TemporaryDirectory() as folder:
         start = pathlib.Path(folder)
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
-        window = (WINDOW_START_S, (last_ms - first_ms) / 1000.0 - WINDOW_END_S)
         _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"], window=window)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
