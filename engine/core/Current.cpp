@@ -75,7 +75,12 @@ std::string clockSeededUID() {
 
 }  // namespace
 
-unsigned Current::getNumThreads(unsigned n) { return getNumThreads(n, std::thread::hardware_concurrency()); }
+unsigned Current::getNumThreads(unsigned n) {
+    // Read once: the library asks the kernel for it at every call (a file read on Linux), and pools are
+    // sized at every filter step.
+    static const unsigned kHardwareThreads = std::thread::hardware_concurrency();
+    return getNumThreads(n, kHardwareThreads);
+}
 
 unsigned Current::getNumThreads(unsigned n, unsigned hardwareThreads) {
     // A pool of 0 threads would never run its work: an unknown count counts as one thread.

@@ -128,8 +128,8 @@ class Current {
     // --- Operations.
 
     // The number of threads for a pool that serves `n` independent work items: the smaller of `n`, the
-    // hardware threads the platform reports and thread_limit (when set), and never less than 1 (also for
-    // n = 0 or a platform that cannot tell its thread count).
+    // hardware threads the platform reports (read at the first call) and thread_limit (when set), and
+    // never less than 1 (also for n = 0 or a platform that cannot tell its thread count).
     static unsigned getNumThreads(unsigned n);
     // As above with the platform's hardware thread count given (0 meaning unknown).
     static unsigned getNumThreads(unsigned n, unsigned hardwareThreads);

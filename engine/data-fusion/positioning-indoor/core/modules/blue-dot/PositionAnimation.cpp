@@ -19,7 +19,7 @@
 // with the lock held.
 //
 // Invariant: `target_` and `startPt_` are both null (at rest, timer stopped) or both set (timer
-// running).
+// running, or paused once the end point has been reported: `timerPaused_`, until the next slide).
 
 namespace VelnoraCpp {
 
@@ -95,6 +95,7 @@ void PositionAnimation::slideToLocked(const IPosition& position) {
     target_ = Position::clonePtr(position);
     startPt_ = Position::clonePtr(position);
     endPointReached_ = false;
+    timerPaused_ = false;
     // A period of 0 would make the timer spin without pause; the shortest period it gets is 1 ms.
     timer_.start(
         std::max(periodMs_, 1), [this] { onFrame(); }, true);
@@ -139,6 +140,11 @@ void PositionAnimation::updatePrevPt() {
     startPt_->setTimestamp(mix(startPt_->getTimestamp(), target_->getTimestamp(), a));
     progress_.store(0.0);
     endPointReached_ = false;
+    // A new slide: a timer paused at rest runs again, its next frame one period from now.
+    if (timerPaused_) {
+        timerPaused_ = false;
+        timer_.resyncInterval(false);
+    }
 }
 
 void PositionAnimation::updateSlideTimeSec(float seconds) {
@@ -163,6 +169,7 @@ void PositionAnimation::cancel() {
     target_ = nullptr;
     progress_.store(1.0);
     endPointReached_ = false;
+    timerPaused_ = false;
 }
 
 void PositionAnimation::onFrame() {
@@ -194,10 +201,15 @@ void PositionAnimation::frameLocked() {
         if (eventListener_ != nullptr) eventListener_->onPositionAnimationEvent(frame, firstFrame);
         return;
     }
-    if (endPointReached_) return;
-    debugLog.v("%s endPointReached", name_.c_str());
-    endPointReached_ = true;
-    if (endPointListener_ != nullptr) endPointListener_->onPositionAnimationEndPointReached(target_);
+    if (!endPointReached_) {
+        debugLog.v("%s endPointReached", name_.c_str());
+        endPointReached_ = true;
+        if (endPointListener_ != nullptr) endPointListener_->onPositionAnimationEndPointReached(target_);
+    }
+    // At rest until the next slide: the timer sleeps with no deadline instead of waking at every period
+    // for nothing (a user standing still would cost a wake-up per frame all day).
+    timer_.pauseUntilResync();
+    timerPaused_ = true;
 }
 
 }  // namespace VelnoraCpp

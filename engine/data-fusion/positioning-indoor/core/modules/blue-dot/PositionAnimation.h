@@ -19,7 +19,8 @@ class OnPositionAnimationEndPointReachedListener;
 
 // Moves a displayed position smoothly to a new target: a timer thread of its own produces interpolated
 // positions at a fixed frame rate over a slide time, reports each to the event listener and reports the
-// target once to the end-point listener when it is reached.
+// target once to the end-point listener when it is reached. At rest (the end point reported) the timer
+// sleeps until the next slide.
 //
 // - Threads: `slideTo`, the setters, `updateSlideTimeSec`, `updateFramesPerSec` and `cancel` may be
 //   called from any thread; frames run on the timer thread. Listeners are called on the timer thread
@@ -81,6 +82,8 @@ class PositionAnimation {
     int32_t framesPerSec_ VL_GUARDED_BY(mutex_);
     float slideTimeSec_ VL_GUARDED_BY(mutex_);
     bool endPointReached_ VL_GUARDED_BY(mutex_) = false;
+    // Set by a frame at rest, which pauses the timer; the next slide resumes it.
+    bool timerPaused_ VL_GUARDED_BY(mutex_) = false;
     OnPositionAnimationEventListener* eventListener_ VL_GUARDED_BY(mutex_) = nullptr;
     OnPositionAnimationEndPointReachedListener* endPointListener_ VL_GUARDED_BY(mutex_) = nullptr;
     // Fraction of the current slide already shown; 1 at rest. Written only with `mutex_` held.

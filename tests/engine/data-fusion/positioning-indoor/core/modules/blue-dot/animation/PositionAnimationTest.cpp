@@ -173,6 +173,32 @@ TEST_F(PositionAnimationTest, ASecondSlideAtHalfProgressStartsFromThePointReache
     EXPECT_EQ(recorder_.endPoints().size(), 1U);
 }
 
+// At rest the timer sleeps; each slide after a rest, however long, starts its frames one period later.
+TEST_F(PositionAnimationTest, SlidesAfterLongRestsShowEveryFrameOnePeriodApart) {
+    restAtOrigin();
+    animation_.updateSlideTimeSec(0.125F);  // 3.75 frames at 30 per second: 4, the last on the target
+    for (int slide = 1; slide <= 3; ++slide) {
+        SCOPED_TRACE(slide);
+        clock_.advance(std::chrono::seconds(10 * slide));
+        EXPECT_TRUE(recorder_.frames().empty());
+        EXPECT_TRUE(recorder_.endPoints().empty());
+
+        animation_.slideTo(at(3.0 * slide, 0.0));
+        clock_.advance(milliseconds(32));
+        EXPECT_TRUE(recorder_.frames().empty());
+        clock_.advance(milliseconds(1));
+        fire(3);
+        const auto frames = recorder_.frames();
+        ASSERT_EQ(frames.size(), 4U);
+        EXPECT_TRUE(frames[0].firstFrame);
+        EXPECT_EQ(frames.back().x, 3.0 * slide);
+        EXPECT_TRUE(recorder_.endPoints().empty());
+        fire(1);
+        EXPECT_EQ(recorder_.endPoints().size(), 1U);
+        recorder_.clear();
+    }
+}
+
 TEST_F(PositionAnimationTest, AZeroSlideTimeShowsTheTargetAtTheNextFrameAndReportsItAtTheFollowing) {
     restAtOrigin();
     animation_.updateSlideTimeSec(0.0F);
