@@ -2,13 +2,17 @@
 """Prints the engine's cost on a real phone walk, after the benchmark table of scripts/bench.
 
 Replays one walk of the real-walk sample (tools/real-sample/) with the release build's `velnora replay`,
-pinned to one core, and prints three figures with what each is measured against:
+pinned to one core, and prints these figures with what each is measured against:
 - the engine's CPU time per second of walking with `--fast` (the engine stepped from row to row as soon
   as it is idle: its own work, without waiting);
 - the same at `--speed 1`, a real-time replay on the wall clock (the work plus the engine's waits and
   timers as a phone would run them), measured within the replay over its walking stretch: the process's
   CPU time from WINDOW_START_S after its launch to WINDOW_END_S before the recording's end, per second of
   that stretch;
+- the thread switches per second of walking of that `--speed 1` replay: every thread's context switches,
+  voluntary (a wait) and forced, over the whole run, per second of the recording. They count the
+  wake-ups and hand-offs themselves, so they move with the engine's design and not with how fast the
+  machine runs that day, as the CPU time does;
 - the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
 - the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
   playing the walk over and over (each round's times shifted to follow the last), against the size of
@@ -101,7 +105,8 @@ def process_cpu_s(pid):
 
 
 def replay(cli, walk, venue, pace, start_only=False, window=None):
-    """One replay; returns its wall and CPU seconds and its peak resident memory in MB. With `window`
+    """One replay; returns its wall and CPU seconds, its peak resident memory in MB and its context
+    switches (all threads, the whole run). With `window`
     (seconds after the launch, from and to), the CPU seconds are those the process used within it. Exits on
     a failed replay, or one that ends before its window does; the replay of the walk's start alone
     (`start_only`) may end without a position (its status then says so)."""
@@ -129,7 +134,7 @@ def replay(cli, walk, venue, pace, start_only=False, window=None):
                 sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
     cpu = usage.ru_utime + usage.ru_stime if window_cpu is None else window_cpu
     # ru_maxrss is in kilobytes on Linux.
-    return wall, cpu, usage.ru_maxrss / 1024.0
+    return wall, cpu, usage.ru_maxrss / 1024.0, usage.ru_nvcsw + usage.ru_nivcsw
 
 
 def recording_mb(walk):
@@ -154,16 +159,16 @@ def main():
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
-        _, realtime_cpu, _ = replay(cli, walk, venue, ["--speed", "1"], window=window)
+        _, realtime_cpu, _, realtime_switches = replay(cli, walk, venue, ["--speed", "1"], window=window)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
-        _, _, hour_mb = replay(cli, hour, venue, ["--fast"])
+        _, _, hour_mb, _ = replay(cli, hour, venue, ["--fast"])
         hour_file_mb = recording_mb(hour)
-    fast_wall = statistics.median(w for w, _, _ in fast)
-    fast_cpu = statistics.median(c for _, c, _ in fast)
-    fast_mb = statistics.median(m for _, _, m in fast)
-    start_cpu = statistics.median(c for _, c, _ in fast_start)
+    fast_wall = statistics.median(run[0] for run in fast)
+    fast_cpu = statistics.median(run[1] for run in fast)
+    fast_mb = statistics.median(run[2] for run in fast)
+    start_cpu = statistics.median(run[1] for run in fast_start)
 
     def line(name, value, unit, against):
         print(f"  {name:<56} {value:8.1f} {unit:<5} {against}")
@@ -176,6 +181,8 @@ def main():
          one_core)
     line("engine CPU per second of walking, --speed 1", 1000.0 * realtime_cpu / (window[1] - window[0]),
          "ms/s", one_core)
+    line("thread switches per second of walking, --speed 1", realtime_switches / (walking_s + START_S), "/s",
+         "every thread's wake-ups and preemptions, the whole run (start and end included)")
     line("replay throughput, --fast", (walking_s + START_S) / fast_wall, "x",
          "seconds of recording per second of wall time, against 1 x (real time)")
     line(f"start-up, --fast (the walk's first {START_S:g} s alone)", 1000.0 * start_cpu, "ms",
