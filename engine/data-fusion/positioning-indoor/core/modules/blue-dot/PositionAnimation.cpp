@@ -157,6 +157,8 @@ void PositionAnimation::updateFramesPerSec(int32_t framesPerSec) {
     framesPerSec_ = framesPerSec;
     periodMs_ = getPeriodMs(framesPerSec);
     if (timer_.isRunning()) timer_.changeInterval(std::max(periodMs_, 1));
+    // The change ends a pause; a frame at rest pauses the timer again.
+    timerPaused_ = false;
 }
 
 void PositionAnimation::cancel() {

@@ -82,7 +82,8 @@ class PositionAnimation {
     int32_t framesPerSec_ VL_GUARDED_BY(mutex_);
     float slideTimeSec_ VL_GUARDED_BY(mutex_);
     bool endPointReached_ VL_GUARDED_BY(mutex_) = false;
-    // Set by a frame at rest, which pauses the timer; the next slide resumes it.
+    // True while the timer is paused: set by a frame at rest, which pauses it, and cleared by whatever
+    // ends the pause (a new slide resumes it; a frame-rate change, cancel and start end it too).
     bool timerPaused_ VL_GUARDED_BY(mutex_) = false;
     OnPositionAnimationEventListener* eventListener_ VL_GUARDED_BY(mutex_) = nullptr;
     OnPositionAnimationEndPointReachedListener* endPointListener_ VL_GUARDED_BY(mutex_) = nullptr;
