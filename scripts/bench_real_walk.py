@@ -9,10 +9,12 @@ pinned to one core, and prints these figures with what each is measured against:
   timers as a phone would run them), measured within the replay over its walking stretch: the process's
   CPU time from WINDOW_START_S after its launch to WINDOW_END_S before the recording's end, per second of
   that stretch;
-- the thread switches per second of walking of that `--speed 1` replay: every thread's context switches,
-  voluntary (a wait) and forced, over the whole run, per second of the recording. They count the
-  wake-ups and hand-offs themselves, so they move with the engine's design and not with how fast the
-  machine runs that day, as the CPU time does;
+- the thread wake-ups per second of walking of that `--speed 1` replay: every thread's voluntary context
+  switches over the whole run (each a wait, for work, for a timer or for a lock that another thread
+  holds, ended by a wake-up), per second of the recording. They count the hand-offs themselves, so they
+  follow the engine's design more than how fast the machine runs that day, which moves the CPU time; the
+  waits for locks still make them vary by some per cent from run to run. Forced switches (preemptions)
+  are left out: they follow the timing of the run;
 - the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
 - the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
   playing the walk over and over (each round's times shifted to follow the last), against the size of
@@ -105,8 +107,8 @@ def process_cpu_s(pid):
 
 
 def replay(cli, walk, venue, pace, start_only=False, window=None):
-    """One replay; returns its wall and CPU seconds, its peak resident memory in MB and its context
-    switches (all threads, the whole run). With `window`
+    """One replay; returns its wall and CPU seconds, its peak resident memory in MB and its voluntary
+    context switches (all threads, the whole run). With `window`
     (seconds after the launch, from and to), the CPU seconds are those the process used within it. Exits on
     a failed replay, or one that ends before its window does; the replay of the walk's start alone
     (`start_only`) may end without a position (its status then says so)."""
@@ -134,7 +136,7 @@ def replay(cli, walk, venue, pace, start_only=False, window=None):
                 sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
     cpu = usage.ru_utime + usage.ru_stime if window_cpu is None else window_cpu
     # ru_maxrss is in kilobytes on Linux.
-    return wall, cpu, usage.ru_maxrss / 1024.0, usage.ru_nvcsw + usage.ru_nivcsw
+    return wall, cpu, usage.ru_maxrss / 1024.0, usage.ru_nvcsw
 
 
 def recording_mb(walk):
@@ -159,7 +161,7 @@ def main():
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
-        _, realtime_cpu, _, realtime_switches = replay(cli, walk, venue, ["--speed", "1"], window=window)
+        _, realtime_cpu, _, realtime_wakeups = replay(cli, walk, venue, ["--speed", "1"], window=window)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
@@ -181,8 +183,8 @@ def main():
          one_core)
     line("engine CPU per second of walking, --speed 1", 1000.0 * realtime_cpu / (window[1] - window[0]),
          "ms/s", one_core)
-    line("thread switches per second of walking, --speed 1", realtime_switches / (walking_s + START_S), "/s",
-         "every thread's wake-ups and preemptions, the whole run (start and end included)")
+    line("thread wake-ups per second of walking, --speed 1", realtime_wakeups / (walking_s + START_S), "/s",
+         "every thread's waits (voluntary switches), the whole run, start and end included")
     line("replay throughput, --fast", (walking_s + START_S) / fast_wall, "x",
          "seconds of recording per second of wall time, against 1 x (real time)")
     line(f"start-up, --fast (the walk's first {START_S:g} s alone)", 1000.0 * start_cpu, "ms",
