@@ -67,9 +67,11 @@ class RssCalcTerms {
     // the transmitter's term in the cluster of active.recorded[k], for every k (`scored` is the index's
     // getScoredClusters array, for a term that must treat the clusters that are not scored apart; their
     // terms are never read). Both are asked once per list entry, in list order, the unseen term first;
-    // then `pair(active, k, row)` is called for each k whose cluster (its dense index) is scored, in
-    // run order, with the cluster's row (rows are numbered from 0 in the order they are given, below the
-    // index's cluster count), for a calculator that keeps more per cluster than the sum of its terms.
+    // then `pair(active, k, row)` is called for each k in run order: with the row of k's cluster (its
+    // dense index) when that cluster is scored (rows are numbered from 0 in the order they are given,
+    // below the index's cluster count), and with the spare row, the index's cluster count itself, when it
+    // is not; it serves a calculator that keeps more per cluster than the sum of its terms, whose per-row
+    // arrays hold one row more than the index has clusters: what goes into the spare row is never read.
     // The rows' scores come from `finish(sums, clusters, scores)`, called once with three arrays in row
     // order: each row's single-precision sum of its terms, added in list order, and its cluster's dense
     // index in the floor's scoring index, for it to write each row's score; `adjust` may then change the
@@ -119,8 +121,11 @@ class RssCalcTerms {
         // Rows are given in the order the list's fingerprints meet their clusters; the columns cover the rows
         // met before the entry and as many as its fingerprint can add, padded to whole blocks so that the
         // column steps below run over fixed-size blocks that the compiler turns into vector instructions
-        // (the padding rows are never read).
-        const size_t capacity = paddedRows(index.getClusterCount());
+        // (the padding rows are never read). The pairs whose cluster is not scored write the spare row, one
+        // past the last row a cluster can take, instead of skipping a store: whether a cluster is scored
+        // follows no pattern that a branch would learn.
+        const size_t capacity = paddedRows(index.getClusterCount() + 1);
+        const auto spare = static_cast<uint32_t>(index.getClusterCount());
         std::vector<float>& sums = scratch.sums;
         std::vector<float>& column = scratch.column;
         if (sums.size() < capacity) {
@@ -160,14 +165,12 @@ class RssCalcTerms {
                         denseOfRow[row] = cluster;
                         sumsOfRows[row] = unseenSum;
                     } else {
-                        row = kNoRow;
+                        row = spare;
                     }
                     rowOf[cluster] = row;
                 }
-                if (row != kNoRow) {
-                    columnOfRows[row] = termOf[k];
-                    pair(active, k, row);
-                }
+                columnOfRows[row] = termOf[k];
+                pair(active, k, row);
             }
             // The next entry's unseen term, asked after this entry's terms as the list order asks them.
             const float nextUnseen = a + 1 < actives.size() ? term(actives[a + 1], nullptr) : 0.0f;
@@ -200,7 +203,8 @@ class RssCalcTerms {
     struct Scratch {
         std::vector<ActiveRss> actives;
         std::vector<std::pair<const uint32_t*, size_t>> runs;
-        // Per dense cluster: kUnseen, its row or kNoRow.
+        // Per dense cluster: kUnseen, its row, or the spare row (the cluster count) for a cluster met but
+        // not scored.
         std::vector<uint32_t> rowOf;
         std::vector<uint32_t> denseOfRow;
         std::vector<float> sums;
@@ -215,10 +219,8 @@ class RssCalcTerms {
         return scratch;
     }
 
-    // The values of Scratch::rowOf for a cluster that no fingerprint of the list has met yet, and for one
-    // met but not scored.
+    // The value of Scratch::rowOf for a cluster that no fingerprint of the list has met yet.
     static constexpr uint32_t kUnseen = UINT32_MAX;
-    static constexpr uint32_t kNoRow = UINT32_MAX - 1;
 
     // Whether a fingerprint of the list was recorded in a scored cluster; usually the first pair says so.
     static bool anyScored(const std::vector<ActiveRss>& actives,

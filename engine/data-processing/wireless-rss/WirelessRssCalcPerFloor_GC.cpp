@@ -153,9 +153,10 @@ std::shared_ptr<ClusterProbResults> WirelessRssCalcPerFloor_GC::findClusterProbs
                                         params.min_rss_var);
         // The strong transmitters of each row's cluster that the list holds (each once, however often it is
         // listed), counted so that a cluster whose strong transmitters were all heard is charged exactly 0.
-        // Kept per thread from list to list, as plain pointers so that the compiler keeps them in registers.
+        // Kept per thread from list to list, as plain pointers so that the compiler keeps them in registers;
+        // with the scoring's spare row last.
         thread_local std::vector<Heard> heardOf;
-        heardOf.assign(index.getClusterCount(), Heard{0.0f, 0.0f});
+        heardOf.assign(index.getClusterCount() + 1, Heard{0.0f, 0.0f});
         Heard* const heardInRow = heardOf.data();
         const float varianceScale = variance_scale;
         const auto heard = static_cast<size_t>(std::count_if(activeRss.begin(), activeRss.end(),
