@@ -409,8 +409,11 @@ void PFResampleLowVarLogProbSpace::onParticleResample(BaseParticle::Particles& p
         const std::size_t sourceIndex = sources[slot];
         const ParticleMaxProb* maxProbSource = maxProbs[sourceIndex];
         const BaseParticle& source = *particles[sourceIndex];
-        const uint32_t id = ownId[slot] != 0 ? source.getParticleId() : nextId;
-        nextId += 1U - ownId[slot];
+        // The id chosen by a mask rather than a branch: whether a copy is its source's first follows no
+        // pattern.
+        const uint32_t own = ownId[slot];
+        const uint32_t id = nextId ^ ((source.getParticleId() ^ nextId) & (0U - own));
+        nextId += 1U - own;
         // Every particle of the new set starts at probability 1: a copy is reset as it is made.
         std::shared_ptr<ParticleMaxProb> copy;
         if (maxProbSource != nullptr) {
