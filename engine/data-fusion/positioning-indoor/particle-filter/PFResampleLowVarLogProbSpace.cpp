@@ -64,14 +64,17 @@ std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& 
                                            const std::vector<ParticleMaxProb*>& particles) {
     const std::size_t typeCount = types.size();
     std::vector<std::vector<float>> values(typeCount);
-    // Per type: where its values go, how many there are, and its bit (0 for an unknown type).
+    // Per type: where its values go, how many there are, its bit (0 for an unknown type) and its place
+    // among a particle's entries.
     std::vector<float*> outputs(typeCount);
     std::vector<std::size_t> counts(typeCount, 0);
     std::vector<unsigned> bits(typeCount);
+    std::vector<std::size_t> slots(typeCount);
     for (std::size_t t = 0; t < typeCount; ++t) {
         values[t].resize(particles.size());
         outputs[t] = values[t].data();
         bits[t] = isKnownParticleProbType(types[t]) ? 1U << static_cast<unsigned>(types[t]) : 0U;
+        slots[t] = static_cast<std::size_t>(types[t]) % kNumParticleProbTypes;
     }
     std::array<float, kNumParticleProbTypes> entries{};
     for (const ParticleMaxProb* particle : particles) {
@@ -88,7 +91,7 @@ std::vector<std::vector<float>> logProbsOf(const std::vector<ParticleProbType>& 
         // Written in any case and counted when held: the slot is past the type's values so far, within
         // the particles seen, and the next value overwrites it.
         for (std::size_t t = 0; t < typeCount; ++t) {
-            outputs[t][counts[t]] = entries[static_cast<std::size_t>(types[t]) % kNumParticleProbTypes];
+            outputs[t][counts[t]] = entries[slots[t]];
             counts[t] += (held & bits[t]) != 0 ? 1 : 0;
         }
     }
