@@ -169,10 +169,14 @@ class DispatchQueue::Worker {
             // woken sleeper that carries work keeps its turn until it sleeps again or ends): it ends with
             // the task, or no other engine thread would ever get one.
             VelnoraCpp::SerialScheduler::release();
-            VelnoraCpp::EngineClock::endWork();
             lock.lock();
             --state.running;
+            // The threads waiting for the queue to be idle are woken before the task's unit of engine
+            // work is given back: a waiter that carries work takes its own back as it is woken, so the
+            // engine is never idle in between and a manual clock cannot move on before the waiter goes
+            // on (it would resume at a later time than the one the task ended at).
             if (state.running == 0 && state.pending.empty()) state.idle.notifyAll();
+            VelnoraCpp::EngineClock::endWork();
         }
         --state.live;
     }

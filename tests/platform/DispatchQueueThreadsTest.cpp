@@ -1,6 +1,9 @@
 #include "platform/DispatchQueue.h"
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +32,37 @@ using VelnoraCpp::TestSupport::waitUntil;
 class DispatchQueueThreadsTest : public ::testing::Test {
   protected:
     void TearDown() override { DispatchQueue::resetForTesting(); }
+};
+
+// Keeps the calling thread, and the threads it starts meanwhile, on the processor it runs on, so that
+// they take turns on it and a thread may be put aside between any two of its steps: a window between
+// two steps of another thread, which spread over processors is hit now and then, is hit nearly every
+// time. Does nothing where the system cannot do it.
+class OnOneProcessor {
+  public:
+    OnOneProcessor() {
+#if defined(__linux__)
+        const int processor = sched_getcpu();
+        if (processor < 0 || sched_getaffinity(0, sizeof(saved_), &saved_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+#endif
+    }
+    ~OnOneProcessor() {
+#if defined(__linux__)
+        if (pinned_) sched_setaffinity(0, sizeof(saved_), &saved_);
+#endif
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+  private:
+#if defined(__linux__)
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+#endif
 };
 
 TEST_F(DispatchQueueThreadsTest, SerialQueueRunsOneTaskAtATimeInSubmissionOrder) {
@@ -272,7 +306,10 @@ TEST_F(DispatchQueueThreadsTest, ManualEngineClockAdvancesOnlyOnceQueuedTasksHav
 // A thread that carries engine work and waits for a queue's task (by `sync`, `waitIdle` or destroying
 // the queue) gives its work back meanwhile, as every wait of the engine clock does: on a manual clock a
 // task that sleeps for a second gets to its deadline (the advance would otherwise wait for ever for the
-// engine to be idle), and the waiting thread goes on at that moment.
+// engine to be idle), and the waiting thread goes on at that moment, not at a later time that the
+// advance reached while the waiter was being woken. Every case runs a few rounds with its threads on one
+// processor, where a worker put aside between the end of its task and the wake-up of the waiter is
+// common.
 TEST_F(DispatchQueueThreadsTest, AnEngineThreadWaitingForATaskThatSleepsLetsTheManualClockAdvance) {
     using VelnoraCpp::EngineClock;
     using Sleeper = std::function<void()>;
@@ -293,29 +330,34 @@ TEST_F(DispatchQueueThreadsTest, AnEngineThreadWaitingForATaskThatSleepsLetsTheM
              queue.reset();
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        VelnoraCpp::ManualClock clock(1000.0);
-        std::atomic<double> sleptUntil_ms{0.0};
-        std::atomic<double> resumedAt_ms{0.0};
-        EngineClock::beginWork();
-        VelnoraCpp::TestSupport::Background engineThread([&] {
-            {
-                const EngineClock::HeldWork held;
-                std::optional<DispatchQueue> queue(std::in_place, "clocked");
-                c.runAndWait(queue, [&] {
-                    EngineClock::sleepFor(std::chrono::seconds(1));
-                    sleptUntil_ms = EngineClock::unixTime_ms();
-                });
-                resumedAt_ms = EngineClock::unixTime_ms();
-            }
-            EngineClock::endWork();
-        });
-        VelnoraCpp::TestSupport::Background advancing([&] { clock.advance(std::chrono::seconds(2)); });
-        ASSERT_TRUE(advancing.join()) << "the advance never found the engine idle";
-        ASSERT_TRUE(engineThread.join());
-        EXPECT_EQ(sleptUntil_ms.load(), 2000.0);
-        EXPECT_EQ(resumedAt_ms.load(), 2000.0);
+    constexpr int kRounds = 20;
+    const OnOneProcessor oneProcessor;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(round);
+            VelnoraCpp::ManualClock clock(1000.0);
+            std::atomic<double> sleptUntil_ms{0.0};
+            std::atomic<double> resumedAt_ms{0.0};
+            EngineClock::beginWork();
+            VelnoraCpp::TestSupport::Background engineThread([&] {
+                {
+                    const EngineClock::HeldWork held;
+                    std::optional<DispatchQueue> queue(std::in_place, "clocked");
+                    c.runAndWait(queue, [&] {
+                        EngineClock::sleepFor(std::chrono::seconds(1));
+                        sleptUntil_ms = EngineClock::unixTime_ms();
+                    });
+                    resumedAt_ms = EngineClock::unixTime_ms();
+                }
+                EngineClock::endWork();
+            });
+            VelnoraCpp::TestSupport::Background advancing([&] { clock.advance(std::chrono::seconds(2)); });
+            ASSERT_TRUE(advancing.join()) << "the advance never found the engine idle";
+            ASSERT_TRUE(engineThread.join());
+            ASSERT_EQ(sleptUntil_ms.load(), 2000.0);
+            ASSERT_EQ(resumedAt_ms.load(), 2000.0);
+        }
     }
 }
 
