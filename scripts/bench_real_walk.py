@@ -15,6 +15,8 @@ pinned to one core, and prints these figures with what each is measured against:
   follow the engine's design more than how fast the machine runs that day, which moves the CPU time; the
   waits for locks still make them vary by some per cent from run to run. Forced switches (preemptions)
   are left out: they follow the timing of the run;
+- the same replay's wake-ups and CPU time by thread name within its CPU window (the threads of a name
+  summed, the names with the most wake-ups first): where the hand-offs are;
 - the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
 - the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
   playing the walk over and over (each round's times shifted to follow the last), against the size of
@@ -37,6 +39,8 @@ import tempfile
 import time
 
 FAST_RUNS = 3
+# The thread names, by wake-ups, that the breakdown of the `--speed 1` replay lists one by one.
+THREAD_ROWS = 12
 # The start of the walk that the start-up replay keeps, seconds.
 START_S = 1.0
 # The length of the looped recording whose peak memory is measured, seconds.
@@ -106,9 +110,44 @@ def process_cpu_s(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_counters(pid):
+    """Per thread of the running process `pid`: its name, voluntary context switches and CPU nanoseconds
+    so far. A thread that ends during the reading is left out."""
+    counters = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        folder = f"/proc/{pid}/task/{tid}"
+        try:
+            with open(f"{folder}/comm") as f:
+                name = f.read().strip()
+            with open(f"{folder}/status") as f:
+                status = f.read()
+            with open(f"{folder}/schedstat") as f:
+                cpu_ns = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        switches = int(status.split("\nvoluntary_ctxt_switches:", 1)[1].split()[0])
+        counters[tid] = (name, switches, cpu_ns)
+    return counters
+
+
+def by_thread_name(before, after):
+    """The wake-ups and CPU nanoseconds between two `thread_counters` readings, summed over the threads of
+    each name (the kernel keeps a name's first 15 characters): {name: [threads, wake-ups, CPU ns]}. Threads
+    that started in between count from 0."""
+    groups = {}
+    for tid, (name, switches, cpu_ns) in after.items():
+        _, switches0, cpu0 = before.get(tid, (name, 0, 0))
+        group = groups.setdefault(name, [0, 0, 0])
+        group[0] += 1
+        group[1] += switches - switches0
+        group[2] += cpu_ns - cpu0
+    return groups
+
+
 def replay(cli, walk, venue, pace, start_only=False, window=None):
-    """One replay; returns its wall and CPU seconds, its peak resident memory in MB and its voluntary
-    context switches (all threads, the whole run). With `window`
+    """One replay; returns its wall and CPU seconds, its peak resident memory in MB, its voluntary
+    context switches (all threads, the whole run) and, with `window`, the wake-ups and CPU by thread name
+    within it (`by_thread_name`; else None). With `window`
     (seconds after the launch, from and to), the CPU seconds are those the process used within it. Exits on
     a failed replay, or one that ends before its window does; the replay of the walk's start alone
     (`start_only`) may end without a position (its status then says so)."""
@@ -118,14 +157,16 @@ def replay(cli, walk, venue, pace, start_only=False, window=None):
         began = time.monotonic()
         child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=errors, text=True)
         window_cpu = None
+        threads = None
         if window is not None:
             readings = []
             for at in window:
                 time.sleep(max(0.0, began + at - time.monotonic()))
                 if child.poll() is not None:
                     sys.exit(f"bench_real_walk: {' '.join(args)} ended before {at:g} s of its run")
-                readings.append(process_cpu_s(child.pid))
-            window_cpu = readings[1] - readings[0]
+                readings.append((process_cpu_s(child.pid), thread_counters(child.pid)))
+            window_cpu = readings[1][0] - readings[0][0]
+            threads = by_thread_name(readings[0][1], readings[1][1])
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.monotonic() - began
         child.returncode = os.waitstatus_to_exitcode(status)
@@ -136,7 +177,7 @@ def replay(cli, walk, venue, pace, start_only=False, window=None):
                 sys.exit(f"bench_real_walk: {' '.join(args)} failed (exit {child.returncode}):\n{text}")
     cpu = usage.ru_utime + usage.ru_stime if window_cpu is None else window_cpu
     # ru_maxrss is in kilobytes on Linux.
-    return wall, cpu, usage.ru_maxrss / 1024.0, usage.ru_nvcsw
+    return wall, cpu, usage.ru_maxrss / 1024.0, usage.ru_nvcsw, threads
 
 
 def recording_mb(walk):
@@ -161,11 +202,12 @@ def main():
         write_start(walk, first_ms + START_S * 1000.0, start)
         fast = [replay(cli, walk, venue, ["--fast"]) for _ in range(FAST_RUNS)]
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
-        _, realtime_cpu, _, realtime_wakeups = replay(cli, walk, venue, ["--speed", "1"], window=window)
+        _, realtime_cpu, _, realtime_wakeups, threads = replay(cli, walk, venue, ["--speed", "1"],
+                                                               window=window)
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
-        _, _, hour_mb, _ = replay(cli, hour, venue, ["--fast"])
+        _, _, hour_mb, _, _ = replay(cli, hour, venue, ["--fast"])
         hour_file_mb = recording_mb(hour)
     fast_wall = statistics.median(run[0] for run in fast)
     fast_cpu = statistics.median(run[1] for run in fast)
@@ -185,6 +227,17 @@ def main():
          "ms/s", one_core)
     line("thread wake-ups per second of walking, --speed 1", realtime_wakeups / (walking_s + START_S), "/s",
          "every thread's waits (voluntary switches), the whole run, start and end included")
+    window_s = window[1] - window[0]
+    ranked = sorted(threads.items(), key=lambda item: (-item[1][1], item[0]))
+    print(f"  {'by thread name, --speed 1, in the CPU window':<56} {'wake-ups/s':>10} {'CPU ms/s':>8}")
+    for name, (count, wakeups, cpu_ns) in ranked[:THREAD_ROWS]:
+        label = f"    {name}" + (f" ({count} threads)" if count > 1 else "")
+        print(f"  {label:<56} {wakeups / window_s:10.1f} {cpu_ns / 1e6 / window_s:8.2f}")
+    rest = ranked[THREAD_ROWS:]
+    if rest:
+        label = f"    the other {sum(group[0] for _, group in rest)} threads"
+        print(f"  {label:<56} {sum(group[1] for _, group in rest) / window_s:10.1f} "
+              f"{sum(group[2] for _, group in rest) / 1e6 / window_s:8.2f}")
     line("replay throughput, --fast", (walking_s + START_S) / fast_wall, "x",
          "seconds of recording per second of wall time, against 1 x (real time)")
     line(f"start-up, --fast (the walk's first {START_S:g} s alone)", 1000.0 * start_cpu, "ms",
