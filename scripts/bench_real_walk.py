@@ -17,6 +17,11 @@ pinned to one core, and prints these figures with what each is measured against:
   are left out: they follow the timing of the run;
 - the same replay's wake-ups and CPU time by thread name within its CPU window (the threads of a name
   summed, the names with the most wake-ups first): where the hand-offs are;
+- the `--speed 1` CPU figure again, of a replay whose core is never idle: a busy loop of the lowest
+  (idle) scheduling class shares the core, and gives way to every engine thread that wakes. A thread woken
+  on an idle core takes that core's wake-up with it (on a virtual machine, a costly exit and re-entry of
+  the virtual processor), which varies with the machine and its host; the difference between the two
+  figures is that cost, the second is the engine's own work and hand-offs;
 - the replay throughput with `--fast`: seconds of recording per second of wall time, the whole replay;
 - the peak resident memory of the `--fast` replay of the walk, and of an hour-long recording made by
   playing the walk over and over (each round's times shifted to follow the last), against the size of
@@ -144,6 +149,13 @@ def by_thread_name(before, after):
     return groups
 
 
+def busy_loop_beside():
+    """A busy loop on this process's cores in the idle scheduling class: the core never goes idle, and the
+    loop gives way to any other thread at once. The caller kills it."""
+    return subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                            preexec_fn=lambda: os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0)))
+
+
 def replay(cli, walk, venue, pace, start_only=False, window=None):
     """One replay; returns its wall and CPU seconds, its peak resident memory in MB, its voluntary
     context switches (all threads, the whole run) and, with `window`, the wake-ups and CPU by thread name
@@ -204,6 +216,12 @@ def main():
         fast_start = [replay(cli, start, venue, ["--fast"], start_only=True) for _ in range(FAST_RUNS)]
         _, realtime_cpu, _, realtime_wakeups, threads = replay(cli, walk, venue, ["--speed", "1"],
                                                                window=window)
+        spinner = busy_loop_beside()
+        try:
+            _, busy_core_cpu, _, _, _ = replay(cli, walk, venue, ["--speed", "1"], window=window)
+        finally:
+            spinner.kill()
+            spinner.wait()
         hour = pathlib.Path(folder) / "hour"
         hour.mkdir()
         rounds = write_looped(walk, last_ms - first_ms, HOUR_S, hour)
@@ -223,11 +241,13 @@ def main():
           f"the median of {FAST_RUNS}")
     line("engine CPU per second of walking, --fast", 1000.0 * (fast_cpu - start_cpu) / walking_s, "ms/s",
          one_core)
-    line("engine CPU per second of walking, --speed 1", 1000.0 * realtime_cpu / (window[1] - window[0]),
-         "ms/s", one_core)
+    window_s = window[1] - window[0]
+    line("engine CPU per second of walking, --speed 1", 1000.0 * realtime_cpu / window_s, "ms/s", one_core)
+    line("engine CPU per second of walking, --speed 1, busy core",
+         1000.0 * busy_core_cpu / window_s, "ms/s",
+         "the same, its core never idle (an idle-class busy loop beside it): no cost of waking an idle core")
     line("thread wake-ups per second of walking, --speed 1", realtime_wakeups / (walking_s + START_S), "/s",
          "every thread's waits (voluntary switches), the whole run, start and end included")
-    window_s = window[1] - window[0]
     ranked = sorted(threads.items(), key=lambda item: (-item[1][1], item[0]))
     print(f"  {'by thread name, --speed 1, in the CPU window':<56} {'wake-ups/s':>10} {'CPU ms/s':>8}")
     for name, (count, wakeups, cpu_ns) in ranked[:THREAD_ROWS]:
