@@ -322,6 +322,8 @@ uint64_t EngineClock::nextOrderKey() { return orderKeys.fetch_add(1); }
 
 uint64_t EngineClock::entropyTicks() { return static_cast<uint64_t>(realSteadyNs()); }
 
+int64_t EngineClock::realTime_ns() { return realSteadyNs(); }
+
 bool EngineClock::waitRealTime(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                                std::chrono::milliseconds limit) {
     return condition.wait_for(lock, limit) == std::cv_status::no_timeout;

@@ -152,6 +152,10 @@ class EngineClock {
     static bool waitRealTime(CondVar& condition, Mutex& mutex, std::chrono::milliseconds limit,
                              const std::function<bool()>& stopWaiting) VL_REQUIRES(mutex);
 
+    // The machine's monotonic clock in nanoseconds, whatever clock is installed: the clock of
+    // `waitRealTime`'s limits, to tell whether such a delay is over. Never engine time.
+    static int64_t realTime_ns();
+
     // Work accounting (see the design above). `beginWork` adds a unit, `endWork` removes one; every
     // begun unit is ended exactly once, possibly by another thread.
     static void beginWork();

@@ -29,8 +29,10 @@
 //   include one the worker lingers for `kBatchDelay` on `work_` before it looks again, and a batched task
 //   posted meanwhile does not wake it; a plain task, a flush, 64 pending tasks, the queue's end or a
 //   thread that begins to wait for the engine to be idle (`endLingers`, through the clock's hook) end
-//   the linger at once. A lingering queue is listed in the process-wide linger list, whose lock is taken
-//   before a queue's `mutex_` and never under it.
+//   the linger at once, and so does a batched task posted after the delay (`kLingerGrace`: the time-out
+//   then comes later for a queue fed a stream's tasks during its last linger). A lingering queue is
+//   listed in the process-wide linger list, whose lock is taken before a queue's `mutex_` and never
+//   under it.
 // - `watchMutex_` guards the current task name and the time-out count, which only the worker writes
 //   and the watchdog tick reads; the tick reads the pending count from the atomic `pendingCount_`.
 // - Lock order: no two of the queue's locks are ever held together. At each task start the worker,
@@ -74,6 +76,14 @@ constexpr int kLockTries = 64;
 constexpr size_t kMaxKeptBatch = 256;
 // Batched tasks that a lingering worker lets wait; one more wakes it (a burst of samples).
 constexpr size_t kMaxBatchedPending = 64;
+// How long after its end a linger's own time-out comes, for a queue fed more than one batched task
+// during its last linger (a stream that posts a task per sample): the first such task posted once the
+// linger is over ends it, from the producer's thread, which runs anyway. So the worker of a steady
+// stream wakes while its producer is awake, not on a timer of its own that finds the processor idle;
+// the time-out only ends the linger of a stream that has stopped. A stream that folds its samples into
+// one pending task posts once a linger (its first sample after the worker took the task), so its queue
+// ends its lingers on time.
+constexpr std::chrono::milliseconds kLingerGrace{100};
 
 using QueueRegistry = ThreadSafe<std::unordered_map<std::string, SerialExecutionQueue*>>;
 
@@ -353,8 +363,9 @@ void SerialExecutionQueue::endLingers() {
     }
 }
 
-SerialExecutionQueue::WaitToken SerialExecutionQueue::post(const std::string& name, std::function<void()> task,
-                                                           Priority priority, bool batched) {
+SerialExecutionQueue::WaitToken SerialExecutionQueue::post(const std::string& name,
+                                                           std::function<void()> task, Priority priority,
+                                                           bool batched) {
     const bool on_worker = onWorkerThread();
     bool too_long = false;
     bool stopped = false;
@@ -376,8 +387,12 @@ SerialExecutionQueue::WaitToken SerialExecutionQueue::post(const std::string& na
             pendingCount_.store(pending_.size(), std::memory_order_relaxed);
             listFrontLocked();
             if (batched) batchedSinceTake_ = true;
-            // A lingering worker is left to its linger by a batched task, unless too many are waiting.
-            if (lingering_ && !(batched && pending_.size() < kMaxBatchedPending)) wakeNow_ = true;
+            if (lingering_ && batched) ++batchedInLinger_;
+            // A lingering worker is left to its linger by a batched task, unless too many are waiting
+            // or the linger is over.
+            if (lingering_ && !(batched && pending_.size() < kMaxBatchedPending &&
+                                EngineClock::realTime_ns() < lingerEnd_ns_))
+                wakeNow_ = true;
             wake = workerWaiting_ && (!lingering_ || wakeNow_);
         }
     }
@@ -577,6 +592,10 @@ void SerialExecutionQueue::workerLoop() {
             lingering_ = true;
             wakeNow_ = false;
             workerWaiting_ = true;
+            // Set with `lingering_`: a batched task posted while the worker lists the queue meets this
+            // linger's end, not the last one's.
+            lingerEnd_ns_ = EngineClock::realTime_ns() +
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(kBatchDelay).count();
             // Listed before the look at idle waiters: a waiter that begins after the listing finds the
             // queue in the list, one that began before it is seen by the look.
             lock.unlock();
@@ -586,7 +605,10 @@ void SerialExecutionQueue::workerLoop() {
             }
             lock.lock();
             if (!EngineClock::idleAwaited()) {
-                EngineClock::waitRealTime(work_, mutex_, kBatchDelay,
+                const bool fedInLinger = batchedInLinger_ > 1;
+                batchedInLinger_ = 0;
+                EngineClock::waitRealTime(work_, mutex_,
+                                          fedInLinger ? kBatchDelay + kLingerGrace : kBatchDelay,
                                           [this]() VL_REQUIRES(mutex_) { return stopWorker_ || wakeNow_; });
             }
             workerWaiting_ = false;

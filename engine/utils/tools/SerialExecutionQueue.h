@@ -108,14 +108,17 @@ class SerialExecutionQueue {
     WaitToken enqueueWork(const std::string& name, std::function<void()> task, Priority priority);
     // The same with an empty label.
     WaitToken enqueueWork(std::function<void()> task, Priority priority);
-    // Posts `task` (CRITICAL) labelled `name` for a worker that need not start it at once: one sample of
-    // a stream, whose tasks may as well run together. On the wall clock a worker that has run such a
-    // task lingers for `kBatchDelay` before it looks for more, and tasks of this kind posted meanwhile do
-    // not wake it: they run at the linger's end, or as soon as any other task is posted, a flush waits
-    // or 64 tasks are pending. So a steady stream costs the worker one wake-up per delay rather than
-    // one per sample, and no task waits longer than the delay; a worker that is not lingering is woken
-    // at once. Under a manual engine clock or the serial scheduler it is `enqueueWork`: replays and tests
-    // see each task run as soon as it is due. No token: nobody waits for one sample.
+    // Posts `task` (CRITICAL) labelled `name` for a worker that need not start it at once: one sample of a
+    // stream, whose tasks may as well run together. On the wall clock a worker that has run such a task
+    // lingers for `kBatchDelay` before it looks for more, and tasks of this kind posted meanwhile do not wake
+    // it: they run at the linger's end, or as soon as any other task is posted, a flush waits or 64 tasks are
+    // pending. A queue fed more than one such task during its last linger ends the next one at the first of
+    // them posted after the delay (at the latest at twice the delay): its worker wakes with its producer, not
+    // on a timer of its own. So a steady stream costs the worker one wake-up per delay rather than one per
+    // sample, and a task waits about the delay (at most twice it, at the end of a stream); a worker that is
+    // not lingering is woken at once. Under a manual engine clock or the serial scheduler it is
+    // `enqueueWork`: replays and tests see each task run as soon as it is due. No token: nobody waits for one
+    // sample.
     void enqueueBatched(const std::string& name, std::function<void()> task);
 
     // Runs `compute` as a CRITICAL task labelled `name` and returns its result once it has run. Returns
@@ -214,6 +217,10 @@ class SerialExecutionQueue {
     bool lingering_ VL_GUARDED_BY(mutex_) = false;
     bool wakeNow_ VL_GUARDED_BY(mutex_) = false;
     bool batchedSinceTake_ VL_GUARDED_BY(mutex_) = false;
+    // When the current linger is over (`EngineClock::realTime_ns`), and the batched tasks posted during
+    // the current linger (or the last one, until the next begins): see `kLingerGrace`.
+    int64_t lingerEnd_ns_ VL_GUARDED_BY(mutex_) = 0;
+    uint32_t batchedInLinger_ VL_GUARDED_BY(mutex_) = 0;
     // With the serial scheduler on: the worker's place in the order, and whether it is listed for the
     // front task (listed by whoever gives an idle queue a task, or by the worker after each task).
     SerialScheduler::Slot slot_;

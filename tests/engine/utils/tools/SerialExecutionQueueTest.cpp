@@ -508,6 +508,23 @@ TEST(SerialExecutionQueueTest, BatchedTasksRunInOrderWithPlainOnesAndAFlushRunsT
     EXPECT_TRUE(waitUntil([&] { return journal.events().size() == 7; }));
 }
 
+// A steady stream of batched tasks, one every few milliseconds over several lingers, runs every task in
+// order without a flush, the last ones too once the stream has stopped: the tasks posted after a linger's
+// delay end it, and the linger after the stream's end ends by itself.
+TEST(SerialExecutionQueueTest, AStreamOfBatchedTasksRunsThemAllInOrderAfterItStops) {
+    Queue queue("BatchedStream:");
+    Journal journal;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        expected.push_back(name);
+        queue.enqueueBatched(name, [&journal, name] { journal.add(name); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waitUntil([&] { return journal.events().size() == expected.size(); }));
+    EXPECT_EQ(journal.events(), expected);
+}
+
 // A queue destroyed while its worker lingers with batched tasks pending discards them and returns.
 TEST(SerialExecutionQueueTest, DestroyingALingeringQueueDiscardsItsBatchedTasks) {
     std::atomic<int> ran{0};
