@@ -5,6 +5,7 @@
 // VelnoraCpp::Route inside TestSupport as it did when it was declared there.
 
 #include "tests/support/VenueBuilder.h"
+#include "tools/synthetic/MuseumVenue.h"
 #include "tools/synthetic/StandardVenue.h"
 
 namespace VelnoraCpp::TestSupport {
@@ -13,6 +14,10 @@ using Synthetic::addStandardBuilding1Beacons;
 using Synthetic::addStandardBuilding1Layout;
 using Synthetic::addStandardBuilding2;
 using Synthetic::addStandardProperty;
+using Synthetic::museumRoute;
+using Synthetic::MuseumVenue;
+using Synthetic::museumVenue;
+using Synthetic::museumWalkOptions;
 using Synthetic::StandardVenue;
 using Synthetic::standardVenue;
 using Synthetic::standardVenueInService;

@@ -9,6 +9,7 @@
 #include "tools/synthetic/SyntheticGps.h"
 
 namespace VelnoraCpp::TestSupport {
+using Synthetic::coarseFixBeforeFirstScan;
 using Synthetic::GpsFix;
 using Synthetic::GpsStreamOptions;
 using Synthetic::syntheticGpsFixes;

@@ -157,10 +157,9 @@ void addStandardWalls(VenueBuilder& venue) {
 
 }  // namespace
 
-std::unique_ptr<VenueBuilder> standardVenueInService() {
-    std::unique_ptr<VenueBuilder> venue = standardVenue();
-    venue->allClustersCalibrated(true);
-    venue->editBuildingParams([](PositioningProto::BuildingParams& params) {
+void setInServiceBuildingParams(VenueBuilder& venue) {
+    venue.allClustersCalibrated(true);
+    venue.editBuildingParams([](PositioningProto::BuildingParams& params) {
         PositioningProto::AlgorithmConfigParams* config = params.mutable_algorithmconfigparams();
         // The path ahead of the user: the line of sight searched from 3 to 20 m with 0.5 m clearance,
         // recalculated after 70 % of it or 5 m away from it.
@@ -176,6 +175,11 @@ std::unique_ptr<VenueBuilder> standardVenueInService() {
         config->mutable_motionmodelconfig()->mutable_buildingmotionmodel()->set_pctdoorpassthroughdefault(
             0.9F);
     });
+}
+
+std::unique_ptr<VenueBuilder> standardVenueInService() {
+    std::unique_ptr<VenueBuilder> venue = standardVenue();
+    setInServiceBuildingParams(*venue);
     addStandardWalls(*venue);
     // Per building, the places of its extra access points on every floor. They are numbered on from the
     // floor's own access points ("...:01", "...:02" in building 1, "...:01" in building 2).

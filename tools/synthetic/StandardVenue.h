@@ -132,6 +132,11 @@ std::unique_ptr<VenueBuilder> standardVenue();
 // (82,14) and (78,27).
 std::unique_ptr<VenueBuilder> standardVenueInService();
 
+// The settings of a building in service, for any synthetic venue: every fingerprint cluster calibrated, the
+// predicted path ahead of the user searched (line of sight from 3 to 20 m), and doors passed by nine
+// particles in ten.
+void setInServiceBuildingParams(VenueBuilder& venue);
+
 // The pieces `standardVenue` is made of, for tests that want less: the property description and outdoor
 // data, then each building (each needs the property part first, because the entrances add property
 // nodes and transitions).

@@ -1,11 +1,19 @@
 #include "tools/synthetic/SyntheticGps.h"
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
 #include "tools/synthetic/VenueGeometry.h"
 
 namespace VelnoraCpp::Synthetic {
+
+GpsFix coarseFixBeforeFirstScan(const SyntheticWalk& walk, XY at, float accuracy_m) {
+    double firstScan_ms = walk.endTime_ms;
+    if (!walk.wifiScans.empty()) firstScan_ms = std::min(firstScan_ms, walk.wifiScans.front().time_ms);
+    if (!walk.bleScans.empty()) firstScan_ms = std::min(firstScan_ms, walk.bleScans.front().time_ms);
+    return GpsFix{firstScan_ms - 500.0, at.x, at.y, accuracy_m};
+}
 
 std::vector<GpsFix> syntheticGpsFixes(const SyntheticWalk& walk, const GpsStreamOptions& options,
                                       std::uint64_t seed) {

@@ -37,6 +37,10 @@ struct GpsFix {
     float accuracy_m = 0.0F;
 };
 
+// One coarse fix at `at` with `accuracy_m`, half a second before the walk's first radio scan (or before its
+// end when it has none): what a phone indoors has at least, the only fix of such a walk.
+GpsFix coarseFixBeforeFirstScan(const SyntheticWalk& walk, XY at, float accuracy_m);
+
 // The fixes along `walk`, in time order, the first one interval after the walk's start.
 std::vector<GpsFix> syntheticGpsFixes(const SyntheticWalk& walk, const GpsStreamOptions& options,
                                       std::uint64_t seed);

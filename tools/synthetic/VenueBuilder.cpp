@@ -865,6 +865,11 @@ VenueBuilder& VenueBuilder::version(int version) {
     return *this;
 }
 
+VenueBuilder& VenueBuilder::fingerprintRange(double metres) {
+    fingerprintRange_m_ = metres;
+    return *this;
+}
+
 VenueBuilder& VenueBuilder::allClustersCalibrated(bool calibrated) {
     allClustersCalibrated_ = calibrated;
     return *this;
@@ -1318,7 +1323,6 @@ PositioningProto::BuildingRssClusterMap VenueBuilder::buildingRssClusterMap(int 
     PositioningProto::BuildingRssClusterMap m;
     const BuildingBuilder* b = beginBuildingMessage(*this, buildingId, m);
     if (b == nullptr) return m;
-    constexpr double kHearingRange = 40.0;
     for (const auto& [number, f] : b->floors()) {
         auto* pair = m.add_floorrssclustermap();
         pair->set_key(f->floorId());
@@ -1337,7 +1341,7 @@ PositioningProto::BuildingRssClusterMap VenueBuilder::buildingRssClusterMap(int 
                                                 : PositioningProto::FREQUENCY_TYPE_10);
                 for (const FloorBuilder::ClusterDef& c : f->clusters()) {
                     const double d = VenueGeometry::distance(t.at, VenueGeometry::centroid(c.ring));
-                    if (d > kHearingRange) continue;
+                    if (d > fingerprintRange_m_) continue;
                     auto* rc = rssMap->add_rssclusters();
                     rc->set_key(c.id);
                     rc->mutable_value()->set_rsstype(rssType);

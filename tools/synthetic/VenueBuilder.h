@@ -207,7 +207,8 @@ class FloorBuilder {
     FloorBuilder& link(int nodeA, int nodeB);
 
     // A Wi-Fi access point of this floor; its info gives floor probability 0.8 for this floor and 0.1
-    // for each floor next to it, and its fingerprints cover the clusters of those floors within 40 m.
+    // for each floor next to it, and its fingerprints cover the clusters of those floors within the venue's
+    // fingerprint range.
     FloorBuilder& accessPoint(std::string bssid, std::string ssid, XY at, float txPowerDbm = -35.0f);
     // A BLE beacon (iBeacon identity) on this floor; it also gets an access-point info of RSS type BLE.
     FloorBuilder& beacon(std::string bssid, std::string proximityUuid, int major, int minor, XY at,
@@ -417,6 +418,9 @@ class VenueBuilder {
     VenueBuilder& positioningMode(std::string modeName);
     // Data version of the property.
     VenueBuilder& version(int version);
+    // How far from a transmitter the survey heard it: its fingerprints cover the clusters whose centre lies
+    // within this distance (metres, 40 by default).
+    VenueBuilder& fingerprintRange(double metres);
     // Whether every fingerprint cluster is calibrated, as in a building in service. By default every other
     // cluster is left uncalibrated, which the fingerprint and feasibility tests rely on.
     VenueBuilder& allClustersCalibrated(bool calibrated);
@@ -530,6 +534,7 @@ class VenueBuilder {
     double intensityMicroTesla_ = 48.0;
     std::string positioningMode_ = "MODE_POSITIONING";
     int version_ = 5;
+    double fingerprintRange_m_ = 40.0;
     bool allClustersCalibrated_ = false;
     BuildingParamsEdit buildingParamsEdit_;
     HexTypes hexTypes_;

@@ -12,11 +12,13 @@
 
 #include "engine/geometry/models/positioning-models/MapCalc.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "tools/synthetic/MuseumVenue.h"
 #include "tools/synthetic/StandardVenue.h"
 #include "tools/synthetic/SyntheticGps.h"
 #include "tools/synthetic/SyntheticWalk.h"
 #include "tools/synthetic/SyntheticWalkFiles.h"
 #include "tools/synthetic/VenueBuilder.h"
+#include "tools/synthetic/VenueGeometry.h"
 #include "tools/velnora/VenueDirectory.h"
 
 namespace Velnora::Tools {
@@ -27,23 +29,16 @@ using VelnoraCpp::Synthetic::Route;
 using VelnoraCpp::Synthetic::StandardVenue;
 using VelnoraCpp::Synthetic::Waypoint;
 
-// The two buildings' outlines of the standard venue (map metres).
-struct Outline {
-    int buildingId;
-    double x1, y1, x2, y2;
-};
-constexpr Outline kOutlines[] = {{StandardVenue::kBuilding1, 10, 10, 50, 40},
-                                 {StandardVenue::kBuilding2, 60, 10, 90, 30}};
-
-// The building whose outline holds (x, y); -1 outside both.
-int buildingAt(double x, double y) {
-    for (const Outline& o : kOutlines) {
-        if (x > o.x1 && x < o.x2 && y > o.y1 && y < o.y2) return o.buildingId;
+// The building whose outline holds (x, y); -1 outside every building of `venue`.
+int buildingAt(const VelnoraCpp::Synthetic::VenueBuilder& venue, double x, double y) {
+    for (const auto& [id, building] : venue.buildings()) {
+        if (VelnoraCpp::Synthetic::VenueGeometry::contains(building->getOutline(), {x, y})) return id;
     }
     return -1;
 }
 
 Route demoRoute(DemoWalk walk) {
+    if (walk == DemoWalk::Sparse) return VelnoraCpp::Synthetic::museumRoute();
     const int b1 = StandardVenue::kB1Floor0;
     const int f0 = StandardVenue::kB2Floor0;
     const int f1 = StandardVenue::kB2Floor1;
@@ -100,17 +95,28 @@ std::string radioText(const VelnoraCpp::Synthetic::SyntheticWalk& walk,
 
 DemoRecording demoRecording(DemoWalk which, uint64_t seed) {
     DemoRecording demo;
+    demo.route = demoRoute(which);
+    if (which == DemoWalk::Sparse) {
+        // One coarse fix, the building's centre within 100 m, half a second before the first scan, as a
+        // phone indoors has at least.
+        demo.venue = VelnoraCpp::Synthetic::museumVenue();
+        demo.walk = VelnoraCpp::Synthetic::SyntheticWalk::generate(
+            *demo.venue, demo.route, seed, VelnoraCpp::Synthetic::museumWalkOptions());
+        const VelnoraCpp::Synthetic::XY centre = VelnoraCpp::Synthetic::VenueGeometry::centroid(
+            demo.venue->building(VelnoraCpp::Synthetic::MuseumVenue::kBuilding).getOutline());
+        demo.fixes.push_back(VelnoraCpp::Synthetic::coarseFixBeforeFirstScan(demo.walk, centre, 100.0F));
+        return demo;
+    }
     // A recorded walk is replayed on a venue in service: surveyed, with every cluster calibrated.
     demo.venue = VelnoraCpp::Synthetic::standardVenueInService();
-    demo.route = demoRoute(which);
     demo.walk = VelnoraCpp::Synthetic::SyntheticWalk::generate(
         *demo.venue, demo.route, seed, VelnoraCpp::Synthetic::detectionWalkOptions(100.0, 25.0));
     VelnoraCpp::Synthetic::GpsStreamOptions gps;
     gps.interval_s = 1.0;
     gps.outdoorAccuracy_m = 6.0;
     gps.indoorAccuracy_m = 30.0;
-    for (const Outline& o : kOutlines)
-        gps.buildingOutlines.push_back(VelnoraCpp::Synthetic::rect(o.x1, o.y1, o.x2, o.y2));
+    for (const auto& [id, building] : demo.venue->buildings())
+        gps.buildingOutlines.push_back(building->getOutline());
     demo.fixes = VelnoraCpp::Synthetic::syntheticGpsFixes(demo.walk, gps, seed);
     return demo;
 }
@@ -142,8 +148,8 @@ bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed,
         data.version = 3;
     };
     copyItems(venue->propertyItems(), contents.properties[venue->propertyId()]);
-    for (const int b : {StandardVenue::kBuilding1, StandardVenue::kBuilding2})
-        copyItems(venue->buildingItems(b), contents.buildings[b]);
+    for (const auto& [id, building] : venue->buildings())
+        copyItems(venue->buildingItems(id), contents.buildings[id]);
     if (!writeVenueDirectory((root / "venue").string(), contents, error)) return false;
 
     if (!VelnoraCpp::Synthetic::writeUtf16File((root / "sensors.csv").string(),
@@ -163,21 +169,21 @@ bool writeDemoFiles(const std::string& directory, DemoWalk which, uint64_t seed,
         if (t.time_ms < next_ms) continue;
         next_ms = t.time_ms + 100.0;
         std::snprintf(row, sizeof row, "%.0f,%.3f,%.3f,%d\n", t.time_ms, t.x, t.y,
-                      buildingAt(t.x, t.y) > 0 ? t.floorId : -1);
+                      buildingAt(*venue, t.x, t.y) > 0 ? t.floorId : -1);
         truth += row;
     }
     if (!writeText(root / "truth.csv", truth, error)) return false;
     std::string path = "# x,y,property id,building id,floor id\n";
     for (const Waypoint& w : route.waypoints) {
-        const int building = buildingAt(w.x, w.y);
-        std::snprintf(row, sizeof row, "%.3f,%.3f,%d,%d,%d\n", w.x, w.y, StandardVenue::kPropertyId, building,
+        const int building = buildingAt(*venue, w.x, w.y);
+        std::snprintf(row, sizeof row, "%.3f,%.3f,%d,%d,%d\n", w.x, w.y, venue->propertyId(), building,
                       building > 0 ? w.floorId : -1);
         path += row;
     }
     if (!writeText(root / "path.csv", path, error)) return false;
     if (!capturePackage) return true;
     std::string package;
-    if (!VelnoraCpp::Synthetic::recordDataCapture(walk, fixes, StandardVenue::kPropertyId)
+    if (!VelnoraCpp::Synthetic::recordDataCapture(walk, fixes, venue->propertyId())
              .SerializeToString(&package)) {
         error = (root / "capture.pb").string() + ": the package cannot be encoded";
         return false;

@@ -21,6 +21,9 @@ enum class DemoWalk {
     Long,
     // About one minute along building 1's ground-floor corridor and back.
     Short,
+    // About five minutes through the museum of MuseumVenue.h, whose scans hear few access points, with
+    // one coarse fix at the start and none after it.
+    Sparse,
 };
 
 // The demonstration's venue and walk in memory: what writeDemoFiles writes.

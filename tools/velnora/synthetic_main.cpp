@@ -17,10 +17,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout
-                << "usage: velnora-synthetic --out DIR [--short] [--seed N] [--capture]\n"
+                << "usage: velnora-synthetic --out DIR [--short | --sparse] [--seed N] [--capture]\n"
                    "Writes DIR/venue/, sensors.csv, radio.csv, truth.csv and path.csv: the standard test\n"
                    "venue in service and a walk through it (about 5 minutes, or 1 with --short); with\n"
-                   "--capture also capture.pb, the walk as a phone's data-capture package.\n";
+                   "--capture also capture.pb, the walk as a phone's data-capture package. --sparse\n"
+                   "writes instead a museum whose scans hear few access points and a five-minute walk\n"
+                   "through it with one coarse fix at the start.\n";
             return 0;
         } else if (arg == "--out" && i + 1 < argc) {
             directory = argv[++i];
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
             capturePackage = true;
         } else if (arg == "--short") {
             walk = Velnora::Tools::DemoWalk::Short;
+        } else if (arg == "--sparse") {
+            walk = Velnora::Tools::DemoWalk::Sparse;
         } else if (arg == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             seed = std::strtoull(argv[++i], &end, 10);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -185,9 +187,18 @@ class BuildingDetectorFusion : public BuildingDetector,
     // on the queue. Null scan entries and readings whose mean RSS is not finite are skipped.
 
     // Smoothed Wi-Fi scan: per building Q / (S + 1/n) over the sigmoid weights of its known access
-    // points; outside weight 1 - the best building's. One aggressively locking building with evidence
-    // takes the property alone.
+    // points, measured against how strong the building's scans were while the user was in it
+    // (`wifiWeightInBuilding`); outside weight 1 - the best building's, but no more than the best
+    // building's when the scan hears at least kMinKnownWifiToStay of its access points. One aggressively
+    // locking building with evidence takes the property alone.
     std::vector<PropertyBuildingWeights> getWeightsByWifi(const std::vector<std::shared_ptr<RssData>>& scan);
+    // The Wi-Fi weight of `buildingId` for a scan of strength `strength` (Q / (S + 1/n)) that heard
+    // `knownHeard` of its access points. Of scans that hear at least kMinKnownWifiToStay of them, those
+    // made while the building is the reported one are remembered (the last kInsideStrengthScans); once
+    // kMinInsideStrengthScans are, a scan's weight is its strength over their median (at least
+    // kMinInsideStrength), at most 1: a scan as strong as the building's usual ones says "in it", however
+    // weakly the building's access points send. Other scans weigh their strength.
+    float wifiWeightInBuilding(int32_t buildingId, float strength, int32_t knownHeard);
     // Smoothed BLE scan: as the Wi-Fi rule over the buildings' beacons, with the fixed BLE sigmoid and no
     // lock.
     std::vector<PropertyBuildingWeights> getWeightsByBle(const std::vector<std::shared_ptr<RssData>>& scan);
@@ -290,6 +301,17 @@ class BuildingDetectorFusion : public BuildingDetector,
     // its stated accuracy) does not end positioning inside.
     static constexpr int kFixesToLeaveProperty = 3;
     int fixesWithoutProperty_ = 0;
+    // A scan hearing this many of a building's own access points (as many as fingerprint positioning
+    // needs) keeps the user in it as far as Wi-Fi goes, and is measured against the building's usual scans.
+    static constexpr int32_t kMinKnownWifiToStay = 3;
+    // How many of a building's scans made inside it are remembered, and how many are needed before scans
+    // are measured against them.
+    static constexpr size_t kInsideStrengthScans = 21;
+    static constexpr size_t kMinInsideStrengthScans = 5;
+    // The least typical strength a building's scans are measured against.
+    static constexpr float kMinInsideStrength = 0.05F;
+    // Per building, the strengths (Q / (S + 1/n)) of the last scans made while it was the reported one.
+    std::unordered_map<int32_t, std::deque<float>> wifiStrengthInside_;
     // Building id (outside as -1) to the floors that the entrances near the user reach; rebuilt with every
     // satellite fix.
     std::unordered_map<int32_t, std::vector<int32_t>> nearbyTransitionZones_;

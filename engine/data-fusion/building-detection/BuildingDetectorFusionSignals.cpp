@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,9 +85,10 @@ ScanCounts countScan(const std::vector<std::shared_ptr<RssData>>& scan,
 constexpr std::array<float, 3> kWifiBinFloors{-70.0F, -80.0F, -90.0F};
 constexpr std::array<float, 3> kBleBinFloors{-80.0F, -90.0F, -100.0F};
 
-// What one building heard of a scan, and whether it locks aggressively.
+// What one building heard of a scan, the building's weight from it, and whether it locks aggressively.
 struct BuildingScan {
     ScanCounts counts;
+    float weight = 0.0F;
     bool locks = false;
 };
 
@@ -101,7 +104,7 @@ struct ScanWeighing {
 };
 
 // Weighs the buildings of one property by what each heard (`hear(buildingId)`, empty for a building that
-// does not take part): Q / (S + 1/n) for each building that heard something; the outside weight is 1 - the
+// does not take part): its weight for each building that heard something; the outside weight is 1 - the
 // best building's weight (1 when none heard anything).
 template <typename Hear>
 ScanWeighing weighScan(int32_t propertyId, const std::unordered_set<int32_t>& buildingIds, Hear hear) {
@@ -109,7 +112,7 @@ ScanWeighing weighScan(int32_t propertyId, const std::unordered_set<int32_t>& bu
     for (const int32_t buildingId : buildingIds) {
         const std::optional<BuildingScan> heard = hear(buildingId);
         if (!heard.has_value() || heard->counts.used == 0) continue;
-        const float weight = heard->counts.weight();
+        const float weight = heard->weight;
         weighing.entry.buildingWeights.emplace_back(buildingId, weight);
         if (weight > weighing.maxWeight) {
             weighing.maxWeight = weight;
@@ -157,6 +160,21 @@ void BuildingDetectorFusion::recalculateSigmoidParamsWifi(int32_t buildingId) {
     wifiSigmoidParams_ = MathCalc::getSigmoidParameters(minRss, maxRss, 0.01F, 0.99F);
 }
 
+float BuildingDetectorFusion::wifiWeightInBuilding(int32_t buildingId, float strength, int32_t knownHeard) {
+    if (knownHeard < kMinKnownWifiToStay || !std::isfinite(strength)) return strength;
+    std::deque<float>& heardInside = wifiStrengthInside_[buildingId];
+    if (buildingId == curBuildingId_) {
+        heardInside.push_back(strength);
+        if (heardInside.size() > kInsideStrengthScans) heardInside.pop_front();
+    }
+    if (heardInside.size() < kMinInsideStrengthScans) return strength;
+    std::vector<float> sorted(heardInside.begin(), heardInside.end());
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    const float typical = std::max(*middle, kMinInsideStrength);
+    return std::min(1.0F, strength / typical);
+}
+
 std::vector<PropertyBuildingWeights> BuildingDetectorFusion::getWeightsByWifi(
     const std::vector<std::shared_ptr<RssData>>& scan) {
     std::vector<PropertyBuildingWeights> result;
@@ -177,7 +195,8 @@ std::vector<PropertyBuildingWeights> BuildingDetectorFusion::getWeightsByWifi(
                 const std::shared_ptr<AccessPointInfo> accessPoint = known.get(bssid);
                 return accessPoint != nullptr && !accessPoint->getFloorCovarMap().empty();
             };
-            heard = BuildingScan{countScan(scan, placed, wifiSigmoidParams_, kWifiBinFloors),
+            const ScanCounts counts = countScan(scan, placed, wifiSigmoidParams_, kWifiBinFloors);
+            heard = BuildingScan{counts, wifiWeightInBuilding(buildingId, counts.weight(), counts.used),
                                  params->getBuildingDetectParams().aggressivelyLockToBuilding()};
             return heard;
         });
@@ -185,6 +204,11 @@ std::vector<PropertyBuildingWeights> BuildingDetectorFusion::getWeightsByWifi(
             debugLog.v("%s Aggresive lock by wifi", kLogTag);
             weighing.entry.buildingWeights.assign(1, BuildingWeight(weighing.lockBuildings.front(), 1.0F));
             weighing.entry.propertyWeight = 0.0F;
+        } else if (weighing.bestCounts.used >= kMinKnownWifiToStay) {
+            // A scan that hears enough of a building's own access points to position by is no evidence
+            // that the user left it: however weak those readings, the outside weighs at most as much as
+            // that building. Leaving is for the satellite fixes and the user's own position to tell.
+            weighing.entry.propertyWeight = std::min(weighing.entry.propertyWeight, weighing.maxWeight);
         }
         logScan("wifiRss", "NumWifi", {"(0,-70]", "(-70,-80]", "(-80,-90)", "(-90,-140)"}, weighing,
                 scan.size());
@@ -210,7 +234,8 @@ std::vector<PropertyBuildingWeights> BuildingDetectorFusion::getWeightsByBle(
             }
             const HashMap<std::string, BeaconInfo>& known = beacons->getBeaconMapByBssid();
             const auto placed = [&known](const std::string& bssid) { return known.containsKey(bssid); };
-            heard = BuildingScan{countScan(scan, placed, bleSigmoidParams_, kBleBinFloors), false};
+            const ScanCounts counts = countScan(scan, placed, bleSigmoidParams_, kBleBinFloors);
+            heard = BuildingScan{counts, counts.weight(), false};
             return heard;
         });
         logScan("bleRss", "NumBle", {"(0,-80]", "(-80,-90]", "(-90,-100)", "(-100,-140)"}, weighing,

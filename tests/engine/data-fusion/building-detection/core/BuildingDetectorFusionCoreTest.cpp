@@ -18,6 +18,7 @@
 #include "engine/data-fusion/building-detection/BuildingDetectorFusion.h"
 #include "engine/data-processing/gps/GpsPosition.h"
 #include "engine/data-processing/indoor-outdoor/models/LocationStatus.h"
+#include "engine/data-sources/signals/wireless-rss/models/RssData.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
 #include "engine/map-data/models/property/PropertyInfo.h"
 #include "engine/map-data/modules/MapDataManager.h"
@@ -399,6 +400,62 @@ TEST_F(BuildingDetectorFusionCoreTest, LeavingABuildingGivesIndoorToOutdoorEvide
     expectItems(bufferOf(INDOOR_TO_OUTDOOR), {{-1, 0.8F}, {kB1, 0.2F}});
     ASSERT_EQ(reports().size(), 3u);
     EXPECT_EQ(reports()[2]->getPropertyId(), kP1);
+}
+
+// A building whose access points send faintly (the nearest read at -74 to -78 dBm, the others at -86 and
+// -88, as in a building with an access point every 30 m or more): its scans hear three of them, as many as
+// positioning needs. They keep
+// the user in the building for minutes however faint they are; and when the user's own position has taken
+// them out of it, the same scans alone, with no fix, bring them back in.
+TEST_F(BuildingDetectorFusionCoreTest, FaintScansOfABuildingsOwnAccessPointsKeepTheUserInItAndBringThemBack) {
+    installVenue(1.0F);
+    makeDetector();
+    nearStandardProperty();
+    update(GPS, {weightsOf(kP1, 0.0F, {{kB1, 1.0F}})});
+    ASSERT_EQ(reports().back()->getBuildingId(), kB1);
+    int scan = 0;
+    const auto faintScan = [&scan] {
+        const float nearest = -74.0F - static_cast<float>(scan++ % 5);
+        return std::vector<std::shared_ptr<RssData>>{
+            std::make_shared<RssData>(Common::RSS_WIFI, "02:00:00:01:00:01", "VelnoraNet", nearest),
+            std::make_shared<RssData>(Common::RSS_WIFI, "02:00:00:01:00:02", "VelnoraNet", -86.0F),
+            std::make_shared<RssData>(Common::RSS_WIFI, "02:00:00:01:01:01", "VelnoraNet", -88.0F)};
+    };
+    // Only building 1 since `from`: one report per piece of evidence, so the last one is the current zone.
+    const auto onlyBuildingOneSince = [this](size_t from) {
+        const auto all = reports();
+        for (size_t i = from; i < all.size(); ++i) {
+            if (all[i]->getBuildingId() != kB1) return false;
+        }
+        return true;
+    };
+    const auto scanFor = [&](int seconds) {
+        for (int s = 0; s < seconds; s += 3) {
+            clock_.advance(std::chrono::milliseconds(3000));
+            detector_->onRssSmoothWifi(faintScan(), TimeHelper::unixTime_ms());
+            drain();
+        }
+    };
+
+    const size_t inside = reports().size();
+    scanFor(180);
+    EXPECT_GT(reports().size(), inside + 50);
+    EXPECT_TRUE(onlyBuildingOneSince(inside)) << "faint scans of the building's own access points took the "
+                                                 "user out of it";
+
+    // The user's own position leaves the building and stays outside for a minute while no scan comes.
+    for (int s = 0; s < 60; ++s) {
+        clock_.advance(std::chrono::milliseconds(1000));
+        detector_->onPositionChange(positionAt(kP1, -1, -1, 55.0, 50.0, TimeHelper::unixTime_ms()));
+        drain();
+    }
+    ASSERT_EQ(reports().back()->getBuildingId(), -1);
+
+    const size_t outside = reports().size();
+    scanFor(60);
+    EXPECT_EQ(reports().back()->getBuildingId(), kB1)
+        << "the building's scans alone did not bring the user back";
+    EXPECT_GT(reports().size(), outside);
 }
 
 // The user-position weight comes from map data: one outside [0, 1] is held to it, one that is not a

@@ -1,5 +1,6 @@
-// Building detection end to end on the standard venue: a walk out of building 1 through its west
-// entrance, along the property's sidewalks and into building 2 through its east entrance, fed as a phone
+// Building detection end to end on the standard venue (a walk out of building 1 through its west
+// entrance, along the property's sidewalks and into building 2 through its east entrance) and in a museum
+// whose scans hear few, faint access points (a visit with one coarse fix at its start), fed as a phone
 // feeds it (motion, barometer, Wi-Fi scans and satellite fixes, which the sky gives outdoors) through the
 // real intake, dead reckoning, radio positioning and the indoor/outdoor stage with the real building
 // detector. A double of the service manager follows the location statuses: inside a building it keeps a
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "tests/support/SyntheticGps.h"
 #include "tests/support/SyntheticWalk.h"
 #include "tests/support/VenueBuilder.h"
+#include "tests/support/VenueGeometry.h"
 
 namespace VelnoraCpp {
 namespace {
@@ -87,6 +90,44 @@ std::string idsText(const std::vector<int32_t>& ids) {
     return text;
 }
 
+// Plays `walk` and `fixes` through the detection pipeline with the real building detector, dead reckoning
+// and fingerprinting starting in (`propertyId`, `buildingId`, `floorId`), on a manual clock with fixed
+// seeds, and hands the service manager double to `collect` once the walk is over, the indoor/outdoor stage
+// stopped and every controller it made stopped.
+void playDetectionWalk(const SyntheticWalk& walk, const std::vector<TestSupport::GpsFix>& fixes,
+                       int32_t propertyId, int32_t buildingId, int32_t floorId,
+                       const std::function<void(DetectionServiceManagerDouble&)>& collect) {
+    ManualClock clock(walk.startTime_ms - 1000.0);
+    Current::session_start_time = walk.startTime_ms - 60000.0;
+    Current::location_services_start_time = walk.startTime_ms - 60000.0;
+    RandomSeed::fixForTesting(11);
+    ParticleMaxProb::getWeights().reset();
+    {
+        TestSupport::DetectionPipelineOptions options;
+        options.propertyId = propertyId;
+        options.buildingId = buildingId;
+        options.floorId = floorId;
+        options.gps = true;
+        options.indoorOutdoor = true;
+        TestSupport::DetectionPipeline pipeline(options);
+        DetectionServiceManagerDouble manager(
+            pipeline.dataSources(), pipeline.processing(), nullptr,
+            &DetectionControllerDouble::loadFloorDetector,
+            [&pipeline](std::shared_ptr<const Position> position) { pipeline.broadcastPosition(position); });
+        pipeline.registerIndoorOutdoorListener(&manager);
+        pipeline.registerGpsCellularListener(&manager);
+        ASSERT_TRUE(pipeline.indoorOutdoor()->start());
+        pipeline.feed(walk, fixes, clock);
+        pipeline.unRegisterGpsCellularListener(&manager);
+        pipeline.unRegisterIndoorOutdoorListener(&manager);
+        pipeline.indoorOutdoor()->stop();
+        EngineClock::waitUntilIdle();
+        for (const auto& controller : manager.allControllers()) controller->stop();
+        collect(manager);
+    }
+    DeveloperManager::getInstance()->flush();
+}
+
 class BuildingDetectionWalkTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -116,46 +157,19 @@ TEST_F(BuildingDetectionWalkTest, WalkingIntoTheOtherBuildingChangesTheBuildingO
     gpsOptions.buildingOutlines = {TestSupport::rect(10, 10, 50, 40), TestSupport::rect(60, 10, 90, 30)};
     const std::vector<TestSupport::GpsFix> fixes = TestSupport::syntheticGpsFixes(walk, gpsOptions, 7);
 
-    ManualClock clock(walk.startTime_ms - 1000.0);
-    Current::session_start_time = walk.startTime_ms - 60000.0;
-    Current::location_services_start_time = walk.startTime_ms - 60000.0;
-    RandomSeed::fixForTesting(11);
-    ParticleMaxProb::getWeights().reset();
-
     std::vector<std::shared_ptr<const LocationStatus>> statuses;
     std::vector<DetectionServiceManagerDouble::ControllerStart> starts;
     std::vector<DetectionControllerDouble::Initialization> buildingTwoInits;
-    {
-        TestSupport::DetectionPipelineOptions options;
-        options.propertyId = StandardVenue::kPropertyId;
-        options.buildingId = StandardVenue::kBuilding1;
-        options.floorId = StandardVenue::kB1Floor0;
-        options.gps = true;
-        options.indoorOutdoor = true;
-        TestSupport::DetectionPipeline pipeline(options);
-        DetectionServiceManagerDouble manager(
-            pipeline.dataSources(), pipeline.processing(), nullptr,
-            &DetectionControllerDouble::loadFloorDetector,
-            [&pipeline](std::shared_ptr<const Position> position) { pipeline.broadcastPosition(position); });
-        pipeline.registerIndoorOutdoorListener(&manager);
-        pipeline.registerGpsCellularListener(&manager);
-        ASSERT_TRUE(pipeline.indoorOutdoor()->start());
-        pipeline.feed(walk, fixes, clock);
-        pipeline.unRegisterGpsCellularListener(&manager);
-        pipeline.unRegisterIndoorOutdoorListener(&manager);
-        pipeline.indoorOutdoor()->stop();
-        EngineClock::waitUntilIdle();
-        statuses = manager.statuses();
-        starts = manager.controllerStarts();
-        for (const auto& controller : manager.allControllers()) {
-            controller->stop();
-            if (controller->buildingId() == StandardVenue::kBuilding2) {
-                for (const auto& init : controller->acceptedInitializations())
-                    buildingTwoInits.push_back(init);
-            }
-        }
-    }
-    DeveloperManager::getInstance()->flush();
+    playDetectionWalk(walk, fixes, StandardVenue::kPropertyId, StandardVenue::kBuilding1,
+                      StandardVenue::kB1Floor0, [&](DetectionServiceManagerDouble& manager) {
+                          statuses = manager.statuses();
+                          starts = manager.controllerStarts();
+                          for (const auto& controller : manager.allControllers()) {
+                              if (controller->buildingId() != StandardVenue::kBuilding2) continue;
+                              for (const auto& init : controller->acceptedInitializations())
+                                  buildingTwoInits.push_back(init);
+                          }
+                      });
 
     // When the walker passed building 2's door.
     double door_ms = NAN;
@@ -192,6 +206,44 @@ TEST_F(BuildingDetectionWalkTest, WalkingIntoTheOtherBuildingChangesTheBuildingO
     EXPECT_EQ(first.event.zone.getFloorId(), StandardVenue::kB2Floor0);
     EXPECT_LT(firstInitDistance_m, 5.0);
     EXPECT_LE(firstInitDelay_s, 10.0);
+}
+
+// A museum visit of five minutes: one coarse fix (the building's centre, 100 m) half a second before the
+// first scan and none after it, scans that hear 13 to 23 access points, nearly all at -75 to -95 dBm. The
+// statuses place the user in the museum from the fix to the end of the visit, without a break (the dot that
+// stopped for good in such a building was a status "on the property, outside every building" that no later
+// scan undid).
+TEST(SparseRadioBuildingDetectionWalkTest, AVisitWithOneCoarseFixStaysInTheBuildingToItsEnd) {
+    TestSupport::resetEngineForWalk();
+    const auto venue = TestSupport::museumVenue();
+    ASSERT_NE(TestSupport::installVenueBuildingPos(*venue, TestSupport::MuseumVenue::kBuilding), nullptr);
+    const SyntheticWalk walk =
+        SyntheticWalk::generate(*venue, TestSupport::museumRoute(), 7, TestSupport::museumWalkOptions());
+    const TestSupport::XY centre = TestSupport::VenueGeometry::centroid(
+        venue->building(TestSupport::MuseumVenue::kBuilding).getOutline());
+    const std::vector<TestSupport::GpsFix> fixes = {
+        TestSupport::coarseFixBeforeFirstScan(walk, centre, 100.0F)};
+
+    std::vector<std::shared_ptr<const LocationStatus>> statuses;
+    playDetectionWalk(walk, fixes, TestSupport::MuseumVenue::kPropertyId, TestSupport::MuseumVenue::kBuilding,
+                      TestSupport::MuseumVenue::kFloor0,
+                      [&statuses](DetectionServiceManagerDouble& manager) { statuses = manager.statuses(); });
+    TestSupport::resetEngineAfterWalk();
+
+    std::printf("SparseRadioBuildingDetectionWalk: statuses %zu (%s)\n", statuses.size(),
+                statusText(statuses).c_str());
+    ASSERT_FALSE(statuses.empty());
+    size_t first = 0;
+    while (first < statuses.size() && statuses[first]->getLocationState() != INSIDE_BUILDING) ++first;
+    ASSERT_LT(first, statuses.size()) << "never in the museum";
+    EXPECT_LE(first, 1U);
+    for (size_t i = first; i < statuses.size(); ++i) {
+        ASSERT_EQ(statuses[i]->getLocationState(), INSIDE_BUILDING)
+            << "left the museum: " << statusText(statuses);
+    }
+    // A status with every smoothed scan, one every 3 s or so, to the end of the visit.
+    const double visit_s = (walk.endTime_ms - walk.startTime_ms) / 1000.0;
+    EXPECT_GT(static_cast<double>(statuses.size()), visit_s / 4.0);
 }
 
 }  // namespace

@@ -509,6 +509,67 @@ TEST_F(BuildingWeightsTest, WifiUnusableOwnBoundsFallBackToTheDefaults) {
     EXPECT_NEAR(weightOf(weights[0], StandardVenue::kBuilding1).value_or(-1.0F), 0.25F / 1.5F, kTolerance);
 }
 
+// A faint scan of building 1 as a building with an access point every 30 m or more gives it: the nearest
+// access point at `strongest`, two others at -86 and -88 dBm (two on floor 0, one on floor 1); the first
+// `count` of them.
+std::vector<std::shared_ptr<RssData>> buildingOneScan(float strongest, size_t count = 3) {
+    std::vector<std::shared_ptr<RssData>> scan = {wifi("02:00:00:01:00:01", strongest),
+                                                  wifi("02:00:00:01:00:02", -86.0F),
+                                                  wifi("02:00:00:01:01:01", -88.0F)};
+    scan.resize(count);
+    return scan;
+}
+
+// A scan that hears as many of a building's own access points as positioning needs (three) is no evidence
+// of having left it, however faint: the outside weighs no more than the building. Fewer weigh as before.
+TEST_F(BuildingWeightsTest, WifiScanHearingEnoughOfABuildingsAccessPointsNeverWeighsTheOutsideAboveIt) {
+    seedStandardVenue();
+    BuildingFusionDriver driver;
+    driver.nearTo(50.0, 30.0);
+    const auto weigh = [&driver](std::vector<std::shared_ptr<RssData>> scan) {
+        return driver.onQueue([scan](BuildingDetectorFusion& f) { return f.getWeightsByWifi(scan); });
+    };
+    const Weights three = weigh(buildingOneScan(-76.0F));
+    ASSERT_EQ(three.size(), 1U);
+    const float faint = weightOf(three[0], StandardVenue::kBuilding1).value_or(-1.0F);
+    EXPECT_GT(faint, 0.0F);
+    EXPECT_LT(faint, 0.1F);
+    EXPECT_NEAR(three[0].propertyWeight, faint, kTolerance);
+
+    const Weights two = weigh(buildingOneScan(-76.0F, 2));
+    ASSERT_EQ(two.size(), 1U);
+    const float fainter = weightOf(two[0], StandardVenue::kBuilding1).value_or(-1.0F);
+    EXPECT_NEAR(two[0].propertyWeight, 1.0F - fainter, kTolerance);
+}
+
+// While building 1 is the reported zone, its scans are remembered; from the fifth on, a scan weighs its
+// strength against theirs: as strong as the usual ones is 1, weaker ones their ratio. Scans made while the
+// user is elsewhere teach nothing, and what was learnt still holds after the user has left.
+TEST_F(BuildingWeightsTest, WifiScansAreMeasuredAgainstTheBuildingsOwnScansWhileTheUserIsInIt) {
+    seedStandardVenue();
+    BuildingFusionDriver driver;
+    driver.nearTo(50.0, 30.0);
+    const auto buildingOne = [&driver](float rss) {
+        const Weights weights = driver.onQueue(
+            [rss](BuildingDetectorFusion& f) { return f.getWeightsByWifi(buildingOneScan(rss)); });
+        return weights.size() == 1 ? weightOf(weights[0], StandardVenue::kBuilding1).value_or(-1.0F) : -1.0F;
+    };
+    driver.reportZone(StandardVenue::kPropertyId, -1);
+    const float usual = buildingOne(-76.0F);
+    const float weaker = buildingOne(-79.0F);
+    ASSERT_LT(weaker, usual);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(buildingOne(-76.0F), usual, kTolerance) << "outside, scan " << i;
+
+    driver.reportZone(StandardVenue::kPropertyId, StandardVenue::kBuilding1);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(buildingOne(-76.0F), usual, kTolerance) << "inside, scan " << i;
+    EXPECT_NEAR(buildingOne(-76.0F), 1.0F, kTolerance);
+    // The sixth scan joins the remembered ones; their median is still that of the usual scans.
+    EXPECT_NEAR(buildingOne(-79.0F), weaker / usual, kTolerance);
+
+    driver.reportZone(StandardVenue::kPropertyId, -1);
+    EXPECT_NEAR(buildingOne(-76.0F), 1.0F, kTolerance);
+}
+
 TEST_F(BuildingWeightsTest, BleWeighsBuildingsWithBeaconsWhereSwitchedOn) {
     const auto smoothBle = switchOn([](PositioningProto::BuildingDetectParams& detect) {
         detect.set_runbuildingdetectsmoothble(PositioningProto::OS_PROCESSING_TYPE_ALL);
