@@ -254,13 +254,14 @@ void FloorDetectorFusion::initializeIfNecessary(int32_t floorId, DataSources sou
     const auto sinceReset = static_cast<float>(time - lastResetMs);
     const bool resetDue = sinceReset > kResetWindowMillis;
     const bool serviceInit = Current::algorithm_service_init.load();
-    // A reset on the same floor places the cloud anew from this evidence, so only evidence ranked at
-    // least as high as the last initialisation's may do it: a coarser source (BLE fingerprints after a
-    // Wi-Fi start) would throw away a better start and the heading and step length learned since. A
-    // re-placement is such a reset of a filter that still runs.
-    const bool placeAnew = replacement && floorId == curFloorId;
-    const bool needsReset = !initialize && (!serviceInit || placeAnew) && resetDue &&
-                            !(sinceInit < kResetWindowMillis) && checkInitPriority(lastInitSource, source, true);
+    // A filter that no longer counts as initialised is reset with the next evidence that passes here,
+    // whatever its source. A re-placement resets a filter that still runs and places its cloud anew from
+    // this evidence, so only evidence ranked at least as high as the last initialisation's may do it: a
+    // coarser source would throw away a better start and the heading and step length learned since.
+    const bool placeAnew =
+        replacement && floorId == curFloorId && checkInitPriority(lastInitSource, source, true);
+    const bool needsReset =
+        !initialize && (!serviceInit || placeAnew) && resetDue && !(sinceInit < kResetWindowMillis);
     if (!initialize && !needsReset) return;
 
     const float accuracy = position->getAccuracy();

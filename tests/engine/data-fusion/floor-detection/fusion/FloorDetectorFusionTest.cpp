@@ -277,8 +277,8 @@ TEST_F(FloorDetectorFusionTest, EvidenceWithoutAFloorOfTheBuildingNeverReachesTh
 
 // A reset (accuracy limits 7.5 and 22.5 m) is sent on the same floor only while the filter service no
 // longer counts as initialised, its last reset is more than 5 s old and the last initialisation at
-// least 5 s old, and only from evidence ranked at least as high as the last initialisation's (here Wi-Fi
-// fingerprints); it leaves no floor change in the history.
+// least 5 s old, from whichever source brings the evidence (here after a start on Wi-Fi fingerprints: a
+// filter lost on Wi-Fi is reset on beacon evidence too); it leaves no floor change in the history.
 TEST_F(FloorDetectorFusionTest, AResetNeedsAnUninitialisedServiceAndOldResetAndInitialisation) {
     struct Case {
         const char* name;
@@ -295,7 +295,7 @@ TEST_F(FloorDetectorFusionTest, AResetNeedsAnUninitialisedServiceAndOldResetAndI
         {"reset 5.001 s old", false, 5001.0, 6000.0, WIFI_RSS_POSITIONS, true},
         {"initialisation 4.999 s old", false, 6000.0, 4999.0, WIFI_RSS_POSITIONS, false},
         {"initialisation exactly 5 s old", false, 6000.0, 5000.0, WIFI_RSS_POSITIONS, true},
-        {"BLE fingerprints rank below the Wi-Fi start", false, 6000.0, 6000.0, BLE_RSS_POSITIONS, false},
+        {"BLE fingerprints after a Wi-Fi start", false, 6000.0, 6000.0, BLE_RSS_POSITIONS, true},
         {"an equal rank from another source", false, 6000.0, 6000.0, IMDF_WIFI_POSITION, true},
         {"the user's input ranks above", false, 6000.0, 6000.0, USER_INPUT, true},
     };
