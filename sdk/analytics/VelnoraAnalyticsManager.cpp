@@ -59,6 +59,19 @@ class SharedVelnoraAnalyticsManager final : public VelnoraAnalyticsManager {};
 
 }  // namespace
 
+VelnoraAnalyticsManager::VelnoraAnalyticsManager() {
+    // On the queue, so that it runs before any save of this uploader and never beside one.
+    queue_.async([] {
+        const std::string prefix = std::string(kFolderName) + "_";
+        const int removed = AtomicFile::removeLeftoversIn(
+            analyticsFolder(), [&](std::string_view target) { return target.rfind(prefix, 0) == 0; });
+        if (removed > 0) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, kSaveFunction, __LINE__,
+                       "saveAnalyticsData: removed %d temporary files of unfinished saves", removed);
+        }
+    });
+}
+
 std::shared_ptr<VelnoraAnalyticsManager> VelnoraAnalyticsManager::shared() {
     return VLSharedInstance<SharedVelnoraAnalyticsManager>::get();
 }

@@ -88,8 +88,10 @@ class VelnoraAnalyticsManager : public BridgeVelnoraCoreSyncApiAnalytics,
     static std::string analyticsFolder();
 
   protected:
-    // Starts the serial queue; no pass is running.
-    VelnoraAnalyticsManager() = default;
+    // Starts the serial queue, whose first work removes the temporary files that saves killed before
+    // their rename left in Documents/"Analytics" (never a package: such a save recorded nothing); no pass
+    // is running.
+    VelnoraAnalyticsManager();
 
   private:
     // One package of a pass: the path its row holds, the path of its file now, its upload type.

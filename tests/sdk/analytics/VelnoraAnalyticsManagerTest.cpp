@@ -359,6 +359,30 @@ TEST_F(VelnoraAnalyticsManagerTest, APackageIsSentWithTheIdentifierItWasWrittenW
     }
 }
 
+// A save killed before its rename leaves its temporary file, never a package (it recorded no row): the
+// uploader's start removes every such file of its folder, and nothing else there.
+TEST_F(VelnoraAnalyticsManagerTest, TheUploadersStartRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
+    uploader().waitForQueuedWork();
+    const std::string folder = VelnoraAnalyticsManager::analyticsFolder();
+    std::filesystem::create_directories(folder);
+    const std::string kept = save("Analytics_KEPT", 3, "a saved package");
+    const struct {
+        const char* name;
+        bool leftover;
+    } files[] = {{".Analytics_0B3A-77.Xy12Zq", true},
+                 {".Analytics_KEPT.aaaaaa", true},
+                 {".host-notes.txt.Xy12Zq", false},
+                 {".Analytics_0B3A-77.part1", false}};
+    for (const auto& file : files) std::ofstream(folder + "/" + file.name) << "half a package";
+
+    VelnoraAnalyticsManager::resetSharedForTesting();
+    uploader().waitForQueuedWork();
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(folder + "/" + file.name), !file.leftover) << file.name;
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(unsentPaths(), (std::vector<std::string>{kept}));
+}
+
 TEST_F(VelnoraAnalyticsManagerTest, AnEnginePackageHandedOverByTheBridgeReachesItsServer) {
     BridgeVelnoraCoreSyncApiAnalytics::install(VelnoraAnalyticsManager::shared());
     const std::string package = "positioning package";
