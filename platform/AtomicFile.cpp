@@ -36,6 +36,37 @@ bool AtomicFile::isLeftoverOf(std::string_view fileName, std::string_view target
     return std::all_of(suffix.begin(), suffix.end(), isTempSuffixChar);
 }
 
+std::optional<std::string> AtomicFile::leftoverTarget(std::string_view fileName) {
+    // "." + target + "." + six characters, the target not empty.
+    if (fileName.size() < 3 + kTempSuffixSize) return std::nullopt;
+    const std::string_view target = fileName.substr(1, fileName.size() - 2 - kTempSuffixSize);
+    if (!isLeftoverOf(fileName, target)) return std::nullopt;
+    return std::string(target);
+}
+
+int AtomicFile::removeLeftoversIn(const std::string& folder,
+                                  const std::function<bool(std::string_view)>& ownTarget, bool recursive) {
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kind;
+        if (recursive && it->is_directory(kind) && !it->is_symlink(kind)) {
+            removed += removeLeftoversIn(it->path().string(), ownTarget, true);
+            continue;
+        }
+        const std::optional<std::string> target = leftoverTarget(it->path().filename().string());
+        if (!target || !ownTarget(*target) || !it->is_regular_file(kind)) continue;
+        std::error_code removal;
+        if (std::filesystem::remove(it->path(), removal)) {
+            ++removed;
+        } else if (removal) {
+            debugLog.d("AtomicFile: cannot remove %s: %s", it->path().c_str(), removal.message().c_str());
+        }
+    }
+    return removed;
+}
+
 void AtomicFile::removeLeftovers(const std::string& path) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";

@@ -4,6 +4,8 @@
 // flushed to the disk, and the temporary file is renamed over the target. A reader (or the next process)
 // sees the old file or the new one, never a part of either.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,16 @@ class AtomicFile {
     static void removeLeftovers(const std::string& path);
     // Whether `fileName` is the name of a temporary file of a write of a file named `targetName`.
     static bool isLeftoverOf(std::string_view fileName, std::string_view targetName);
+    // The name of the file whose write `fileName` is the temporary file of; nothing when it is none.
+    static std::optional<std::string> leftoverTarget(std::string_view fileName);
+    // Removes every temporary file directly in `folder` (with `recursive`, in the folders below it too)
+    // that a killed write of a file named as `ownTarget` accepts left there, whatever became of that
+    // file; every other file stays, so that only a store's own leftovers go from a folder it may share.
+    // Call it where no such write can be running: at the start of the store that writes them. Returns
+    // how many files went.
+    static int removeLeftoversIn(const std::string& folder,
+                                 const std::function<bool(std::string_view)>& ownTarget,
+                                 bool recursive = false);
 };
 
 }  // namespace Velnora

@@ -40,26 +40,50 @@ void StoreConnection::resetStatements() {
     }
 }
 
+std::unique_ptr<StoreConnection> ObjectStore::openWriter(const std::string& path, const SetUp& setUp,
+                                                         bool exclusive) {
+    auto writer = std::make_unique<StoreConnection>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // Before the first access of the file: the WAL index is then kept in memory, not in "-shm".
+    if (exclusive) writer->exec("PRAGMA locking_mode = EXCLUSIVE");
+    writer->exec("PRAGMA journal_mode = WAL");
+    writer->exec("PRAGMA synchronous = NORMAL");
+    writer->exec("PRAGMA foreign_keys = ON");
+    const int version = writer->execAndGet("PRAGMA user_version").getInt();
+    SQLite::Transaction transaction(*writer);
+    setUp(*writer, version);
+    transaction.commit();
+    return writer;
+}
+
 std::unique_ptr<ObjectStore> ObjectStore::open(const std::string& path, const SetUp& setUp,
                                                std::string& error) {
+    std::string sharedFailure;
     try {
-        auto writer = std::make_unique<StoreConnection>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        writer->exec("PRAGMA journal_mode = WAL");
-        writer->exec("PRAGMA synchronous = NORMAL");
-        writer->exec("PRAGMA foreign_keys = ON");
-        const int version = writer->execAndGet("PRAGMA user_version").getInt();
-        SQLite::Transaction transaction(*writer);
-        setUp(*writer, version);
-        transaction.commit();
-        return std::unique_ptr<ObjectStore>(new ObjectStore(path, std::move(writer)));
+        return std::unique_ptr<ObjectStore>(new ObjectStore(path, openWriter(path, setUp, false), ""));
+    } catch (const SQLite::Exception& failure) {
+        const int code = failure.getErrorCode();
+        sharedFailure = failure.what();
+        if (code != SQLITE_FULL && code != SQLITE_IOERR) {
+            error = sharedFailure;
+            return nullptr;
+        }
     } catch (const std::exception& failure) {
         error = failure.what();
         return nullptr;
     }
+    // The failed connection is closed by now, so this one can take the file's lock.
+    try {
+        return std::unique_ptr<ObjectStore>(
+            new ObjectStore(path, openWriter(path, setUp, true), sharedFailure));
+    } catch (const std::exception& failure) {
+        error = sharedFailure + "; alone: " + failure.what();
+        return nullptr;
+    }
 }
 
-ObjectStore::ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer)
-    : path_(std::move(path)), writer_(std::move(writer)) {}
+ObjectStore::ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer,
+                         std::string sharedOpenFailure)
+    : path_(std::move(path)), sharedOpenFailure_(std::move(sharedOpenFailure)), writer_(std::move(writer)) {}
 
 ObjectStore::~ObjectStore() = default;
 
@@ -78,10 +102,20 @@ ObjectContext::ObjectContext(std::shared_ptr<ObjectStore> store)
 ObjectContext::~ObjectContext() {
     // An unsaved transaction's destructor rolls it back; then the writer lock goes.
     transaction_.reset();
+    releaseWriter();
+}
+
+void ObjectContext::releaseWriter() {
+    if (!lock_.owns_lock()) return;
+    store_.writerThread_.store(std::thread::id());
+    lock_.unlock();
 }
 
 StoreConnection& ObjectContext::begin() {
-    if (!lock_.owns_lock()) lock_ = std::unique_lock<std::mutex>(store_.writerMutex_);
+    if (!lock_.owns_lock()) {
+        lock_ = std::unique_lock<std::mutex>(store_.writerMutex_);
+        store_.writerThread_.store(std::this_thread::get_id());
+    }
     // IMMEDIATE takes the write lock at once, so the work never fails half way on a lock upgrade.
     if (!transaction_) transaction_.emplace(*store_.writer_, SQLite::TransactionBehavior::IMMEDIATE);
     return *store_.writer_;
@@ -94,12 +128,12 @@ void ObjectContext::save() {
             transaction_->commit();
         } catch (...) {
             transaction_.reset();
-            lock_ = {};
+            releaseWriter();
             throw;
         }
         transaction_.reset();
     }
-    if (lock_.owns_lock()) lock_.unlock();
+    releaseWriter();
 }
 
 std::unique_ptr<StoreConnection> ObjectStore::openReader() const {

@@ -13,6 +13,15 @@
 // - `readLatest` runs its work on the writer connection under the writer lock: for a read whose answer
 //   is remembered and must not be overtaken by a write committed meanwhile.
 //
+// On a full disk a store still opens and reads what it holds. A WAL store opened by a connection that
+// shares it needs the shared-memory index ("-shm") made and sized on the disk, which a full disk refuses,
+// also for a read. When the shared opening fails for want of space (or another I/O error) the store is
+// opened on its writer's connection alone, in exclusive locking mode, whose index lives in the process's
+// memory: every read then runs on the writer's connection under the writer lock (`readLatest`), so reads
+// wait for writes until the process ends. Writes go on as usual: on the full disk each fails (SQLite's
+// "database or disk is full", the transaction rolled back, nothing else lost) and, once space returns,
+// they succeed again on the same connection.
+//
 // Every connection keeps its prepared statements (`StoreConnection::statement`), so a statement run
 // many times is compiled once. Commits do not wait for the disk (`synchronous = NORMAL`, safe in WAL
 // mode): a killed process loses nothing committed, and a power cut can lose only the last commits,
@@ -22,11 +31,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,6 +96,8 @@ class ObjectContext {
 
   private:
     StoreConnection& begin();
+    // Gives the writer lock back, when this context holds it.
+    void releaseWriter();
 
     // Declared first, so it is released last: the lock and the transaction are undone before.
     std::shared_ptr<ObjectStore> keepAlive_;
@@ -100,7 +113,9 @@ class ObjectStore {
     using SetUp = std::function<void(StoreConnection& writer, int storedVersion)>;
 
     // Opens (or creates) the file at `path` and runs `setUp` in one transaction; nothing, with `error`
-    // set, when the file cannot be opened or set up (the file is then left as it was).
+    // set, when the file cannot be opened or set up (the file is then left as it was). When the shared
+    // opening fails with SQLite's "database or disk is full" or a disk I/O error, the store is opened on
+    // its writer's connection alone (see the class comment) and `sharedOpenFailure` says why.
     static std::unique_ptr<ObjectStore> open(const std::string& path, const SetUp& setUp, std::string& error);
 
     ObjectStore(const ObjectStore&) = delete;
@@ -113,6 +128,13 @@ class ObjectStore {
 
     template <typename Work>
     auto read(Work&& work) -> decltype(work(std::declval<StoreConnection&>())) {
+        if (writerOnly()) {
+            // A read made while this thread holds the writer (inside a unit of work, or inside another
+            // read) runs on it as it is; on a store with readers it would have had a connection of its
+            // own, so it must not wait for the lock its own thread holds.
+            if (writerThread_.load() == std::this_thread::get_id()) return work(*writer_);
+            return readLatest(std::forward<Work>(work));
+        }
         Lease lease(*this);
         ReadTransaction transaction(lease.connection());
         return work(lease.connection());
@@ -120,16 +142,23 @@ class ObjectStore {
 
     template <typename Work>
     auto readLatest(Work&& work) -> decltype(work(std::declval<StoreConnection&>())) {
-        std::lock_guard<std::mutex> lock(writerMutex_);
+        WriterHold hold(*this);
         StatementsReset reset(*writer_);
         return work(*writer_);
     }
 
     const std::string& path() const { return path_; }
+    // Whether the store runs on its writer's connection alone, and why its shared opening failed (empty
+    // when it did not).
+    bool writerOnly() const { return !sharedOpenFailure_.empty(); }
+    const std::string& sharedOpenFailure() const { return sharedOpenFailure_; }
 
   private:
     friend class ObjectContext;
-    ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer);
+    ObjectStore(std::string path, std::unique_ptr<StoreConnection> writer, std::string sharedOpenFailure);
+    // Opens the writer's connection (in exclusive locking mode when `exclusive`) and sets the file up.
+    static std::unique_ptr<StoreConnection> openWriter(const std::string& path, const SetUp& setUp,
+                                                       bool exclusive);
 
     // A reader connection taken from the pool for one read and given back after it.
     class Lease {
@@ -159,8 +188,26 @@ class ObjectStore {
 
     std::unique_ptr<StoreConnection> openReader() const;
 
+    // Holds the writer lock for one read and notes the thread that holds it.
+    class WriterHold {
+      public:
+        explicit WriterHold(ObjectStore& store) : store_(store), lock_(store.writerMutex_) {
+            store_.writerThread_.store(std::this_thread::get_id());
+        }
+        ~WriterHold() { store_.writerThread_.store(std::thread::id()); }
+        WriterHold(const WriterHold&) = delete;
+        WriterHold& operator=(const WriterHold&) = delete;
+
+      private:
+        ObjectStore& store_;
+        std::lock_guard<std::mutex> lock_;
+    };
+
     const std::string path_;
+    const std::string sharedOpenFailure_;
     std::mutex writerMutex_;
+    // The thread that holds `writerMutex_` (none: no thread holds it).
+    std::atomic<std::thread::id> writerThread_{};
     std::unique_ptr<StoreConnection> writer_;  // guarded by writerMutex_
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<StoreConnection>> idleReaders_;  // guarded by poolMutex_

@@ -136,8 +136,19 @@ void CppInternalStateManager::post(const std::string& tag,
 }
 
 void CppInternalStateManager::setCppInternalStateCallback(CppInternalStateCallback* callback) {
+    setCppInternalStateCallback(nullptr, callback);
+}
+
+void CppInternalStateManager::setCppInternalStateCallback(const void* engine,
+                                                          CppInternalStateCallback* callback) {
     MutexLock lock(mutex_);
-    callback_ = callback;
+    callback_ = callback != nullptr ? registrations_.set(engine, callback) : registrations_.release(engine);
+}
+
+void CppInternalStateManager::releaseCppInternalStateCallback(const void* engine) {
+    // The send task calls the receiver with the lock held, so the lock waits for a call under way.
+    MutexLock lock(mutex_);
+    callback_ = registrations_.release(engine);
 }
 
 void CppInternalStateManager::sendPackage() {
@@ -188,6 +199,7 @@ void CppInternalStateManager::resetForTesting() {
     executor_.flush();
     MutexLock lock(mutex_);
     record_ = std::make_shared<CppInternalStateProto::CppInternalState>();
+    registrations_.clear();
     callback_ = nullptr;
 }
 

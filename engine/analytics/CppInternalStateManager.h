@@ -14,6 +14,7 @@
 #include "engine/proto/CppInternalStateProto.pb.h"
 #include "engine/utils/math/LogProb.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/OwnerRegistrations.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 namespace VelnoraCpp {
@@ -58,8 +59,16 @@ class CppInternalStateManager : public RealTimeStepListener {
     // Records one step (tag "1235").
     void onRealTimeStep(std::shared_ptr<const Step> step) override;
 
-    // The host receiver of sendPackage (not owned; null detaches). Stored at once.
+    // The host receiver of sendPackage (not owned; null detaches), registered for no engine in place of
+    // the earlier one so registered. Stored at once.
     void setCppInternalStateCallback(CppInternalStateCallback* callback);
+    // Registers `callback` as `engine`'s receiver, in place of that engine's earlier one (null drops it).
+    // Each engine's receiver is kept until `releaseCppInternalStateCallback(engine)`; packages go to the
+    // newest one kept.
+    void setCppInternalStateCallback(const void* engine, CppInternalStateCallback* callback);
+    // Drops `engine`'s receiver: packages go to the newest one still kept. Returns once no package is
+    // being handed to the dropped one.
+    void releaseCppInternalStateCallback(const void* engine);
     // Serialises the record and hands it, keyed by the current property, to the callback (task "20").
     // The record stays as it is.
     void sendPackage();
@@ -155,6 +164,8 @@ class CppInternalStateManager : public RealTimeStepListener {
     // and resetForTesting, hence the lock.
     Mutex mutex_;
     std::shared_ptr<CppInternalStateProto::CppInternalState> record_ VL_GUARDED_BY(mutex_);
+    // Each engine's receiver; `callback_` is the newest one.
+    OwnerRegistrations<CppInternalStateCallback*> registrations_ VL_GUARDED_BY(mutex_);
     CppInternalStateCallback* callback_ VL_GUARDED_BY(mutex_) = nullptr;
     std::atomic<bool> beingDestroyed_{false};
     SerialExecutionQueue executor_{kLogTag};

@@ -180,7 +180,7 @@ void Current::reset() {
     screen_px_height = -1;
     screen_px_density = -1;
     service_providers.set({});
-    file_dir.clear();
+    file_dir.set({});
 }
 
 void Current::resetForTesting() {

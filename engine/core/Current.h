@@ -17,13 +17,14 @@ namespace VelnoraCpp {
 // user is, and session bookkeeping. It has no instances: every member is a static and every operation a
 // static function.
 //
-// Threads:
-// - The atomic members are read and written from any engine thread with sequentially consistent
-//   operations and no lock.
-// - `user_position` is read and replaced through its reader-writer lock; readers take a copy.
-// - The plain members (strings, ints, bools, the vector) are written by the engine facade while it is set
-//   up or from its own serial queue, before or outside the positioning workers that read them; they are
-//   never modified while another thread may read them.
+// Threads: every member may be written at any time from any thread (the host sets the device, user,
+// screen and sensors through the facade while a walk plays and engine threads read them), so none is
+// plain:
+// - the numbers and flags are atomics, read and written with sequentially consistent operations and no
+//   lock; two of them written one after the other (real_to_map_scf and map_to_real_scf, the screen's
+//   three) are not one unit;
+// - the texts, the vector and `user_position` are ThreadSafe holders: read with get() (a copy), written
+//   by assignment under their reader-writer lock.
 //
 // Lifecycle: every member holds its initial value from load time on. `reset` (called when the engine
 // facade is destroyed) restores the reset value of every member except the kept ones: throttle_mode,
@@ -37,20 +38,18 @@ class Current {
     static constexpr char kLogTag[] = "Current:";
 
     // --- Device, user and app, passed by the host.
-    // The texts are written on the host's thread while the analytics and calibration threads read them,
-    // so each is a ThreadSafe holder: read with get() (a copy), written by assignment.
+    // Written on the host's thread while the analytics and calibration threads read them.
 
     // User or device identifier, stored with the device type.
     static inline ThreadSafe<std::string> user_id;
     // A Common::Device value: 1 Android, 2 iOS, 0 not set.
-    static inline int32_t device_type = 0;
+    static inline std::atomic<int32_t> device_type{0};
     // Operating-system version text, stored with the device type.
     static inline ThreadSafe<std::string> os_version_code;
-    // 1 normal positioning, 2 calibration, 3 kiosk, 4 data capture, 5 simulator. The host sets it while
-    // engine threads (analytics, the blue dot, the intake) read it, so it is atomic.
+    // 1 normal positioning, 2 calibration, 3 kiosk, 4 data capture, 5 simulator.
     static inline std::atomic<int32_t> sdk_mode{1};
     // Identifier of the data capture being replayed; -1 for none.
-    static inline int32_t data_capture_id = -1;
+    static inline std::atomic<int32_t> data_capture_id{-1};
     // The replay clock: current minus recorded Unix milliseconds during a replay. Meaningful only while
     // data_capture_unix_time_ms_offset_set is true, since any value, 0 and negative ones included, is a
     // valid offset. A writer stores the offset before it sets the flag.
@@ -81,14 +80,14 @@ class Current {
     // --- User demographics and session.
 
     // Visit counter. Kept by reset.
-    static inline int32_t visit_number = 1;
+    static inline std::atomic<int32_t> visit_number{1};
     // A Common::Gender value; 0 unknown.
-    static inline int32_t gender = 0;
-    static inline int32_t age = 0;
+    static inline std::atomic<int32_t> gender{0};
+    static inline std::atomic<int32_t> age{0};
     // Unix milliseconds at which the engine facade was created.
-    static inline double session_start_time = 0.0;
+    static inline std::atomic<double> session_start_time{0.0};
     // Unix milliseconds of the last start of location services. Kept by reset.
-    static inline double location_services_start_time = 0.0;
+    static inline std::atomic<double> location_services_start_time{0.0};
     // Session identifier, a random UUID text (initSessionUID).
     static inline ThreadSafe<std::string> session_uid;
     // Login e-mail passed by the host. Personal data: never logged.
@@ -102,17 +101,17 @@ class Current {
     // Mobile network operators passed by the host.
     static inline ThreadSafe<std::vector<std::string>> service_providers;
     // Screen resolution in pixels and density; -1 when not passed.
-    static inline int32_t screen_px_width = -1;
-    static inline int32_t screen_px_height = -1;
-    static inline int32_t screen_px_density = -1;
+    static inline std::atomic<int32_t> screen_px_width{-1};
+    static inline std::atomic<int32_t> screen_px_height{-1};
+    static inline std::atomic<int32_t> screen_px_density{-1};
     // Sensor availability. Kept by reset.
-    static inline bool has_accelerometer = true;
-    static inline bool has_gyroscope = true;
-    static inline bool has_barometer = true;
-    static inline bool has_magnetometer = true;
-    static inline bool has_gravity = true;
+    static inline std::atomic<bool> has_accelerometer{true};
+    static inline std::atomic<bool> has_gyroscope{true};
+    static inline std::atomic<bool> has_barometer{true};
+    static inline std::atomic<bool> has_magnetometer{true};
+    static inline std::atomic<bool> has_gravity{true};
     // The engine's private file folder.
-    static inline std::string file_dir;
+    static inline ThreadSafe<std::string> file_dir;
 
     // --- Modes.
 
@@ -121,9 +120,9 @@ class Current {
     // Wi-Fi scan throttling; UNKNOWN_THROTTLE at start. Kept by reset.
     static inline std::atomic<ThrottleMode> throttle_mode{UNKNOWN_THROTTLE};
     // Developer switch that lets map data select the testing positioning mode. Kept by reset.
-    static inline bool enable_testing_positioning_mode = false;
+    static inline std::atomic<bool> enable_testing_positioning_mode{false};
     // Host-reported flag, copied into the analytics session. Kept by reset.
-    static inline bool awoken_from_deep_sleep = false;
+    static inline std::atomic<bool> awoken_from_deep_sleep{false};
 
     // --- Operations.
 

@@ -64,7 +64,23 @@ DeveloperManager::DeveloperManager() : queue_("DeveloperManager:") {}
 DeveloperManager::~DeveloperManager() { queue_.stopAndEmptyQueue(false); }
 
 void DeveloperManager::setTestingModuleCallback(TestingModuleCallback* callback) {
-    callback_.store(callback);
+    setTestingModuleCallback(nullptr, callback);
+}
+
+void DeveloperManager::setTestingModuleCallback(const void* engine, TestingModuleCallback* callback) {
+    MutexLock lock(mutex_);
+    callback_.store(callback != nullptr ? registrations_.set(engine, callback)
+                                        : registrations_.release(engine));
+}
+
+void DeveloperManager::releaseTestingModuleCallback(const void* engine) {
+    {
+        MutexLock lock(mutex_);
+        if (!registrations_.holds(engine)) return;
+        callback_.store(registrations_.release(engine));
+    }
+    // A task that read the dropped callback before the change may still be calling it.
+    queue_.flush();
 }
 
 void DeveloperManager::onToastMessage(const std::string& text) {
@@ -108,7 +124,11 @@ void DeveloperManager::plotListOfPoint(const std::string& key, int floorId,
 void DeveloperManager::flush() { queue_.flush(); }
 
 void DeveloperManager::resetForTesting() {
-    callback_.store(nullptr);
+    {
+        MutexLock lock(mutex_);
+        registrations_.clear();
+        callback_.store(nullptr);
+    }
     queue_.emptyQueue(false);
 }
 

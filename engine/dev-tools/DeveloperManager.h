@@ -7,6 +7,8 @@
 #include "engine/core/models/MercatorColour.h"
 #include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geometry/models/positioning-models/Mercator.h"
+#include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/OwnerRegistrations.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 
 namespace VelnoraCpp {
@@ -18,8 +20,10 @@ namespace VelnoraCpp {
 // Design:
 // - One instance per process, created by the first `getInstance` and destroyed at process exit.
 // - `callback_` is a non-owning pointer written by the registering thread and read by the queue thread
-//   when a task runs; it is atomic, no lock is taken. A task posted while no callback is registered
-//   ends without output.
+//   when a task runs; it is atomic, and the queue takes no lock. A task posted while no callback is
+//   registered ends without output.
+// - Each engine registers its host's callback under its own name and releases it when it goes, so
+//   `callback_` is the newest registration still held (`registrations_`, which `mutex_` guards).
 // - Everything that reaches the callback runs on the queue thread, one item at a time in posting order.
 // - The destructor stops the queue and discards every task still waiting.
 class DeveloperManager {
@@ -31,9 +35,18 @@ class DeveloperManager {
     DeveloperManager& operator=(const DeveloperManager&) = delete;
     virtual ~DeveloperManager();
 
-    // Registers the host's callback (not owned), replacing any earlier one; null unregisters. A task
-    // already running may still call the previous callback; `flush` waits for it.
+    // Registers the host's callback (not owned) for no engine, replacing the earlier one so registered;
+    // null unregisters it. A task already running may still call the previous callback; `flush` waits
+    // for it.
     void setTestingModuleCallback(TestingModuleCallback* callback);
+    // Registers `callback` (not owned) as `engine`'s, in place of that engine's earlier one (null drops
+    // it). Each engine's callback is kept until `releaseTestingModuleCallback(engine)`; the output goes
+    // to the newest one kept.
+    void setTestingModuleCallback(const void* engine, TestingModuleCallback* callback);
+    // Drops `engine`'s callback, so that the output goes to the newest one still kept (an older engine
+    // that still runs gets its own back), and waits until no task calls the dropped one any more (unless
+    // called from the queue itself).
+    void releaseTestingModuleCallback(const void* engine);
 
     // When `DeveloperParams::enable_toasts` is on, queues `text` (copied) as a developer toast; the queue
     // hands a copy to the callback's `onToastMessage` if one is registered when the task runs. Otherwise
@@ -61,6 +74,8 @@ class DeveloperManager {
   private:
     DeveloperManager();
 
+    Mutex mutex_;
+    OwnerRegistrations<TestingModuleCallback*> registrations_ VL_GUARDED_BY(mutex_);
     std::atomic<TestingModuleCallback*> callback_{nullptr};
     // Last, so that it is stopped and destroyed before the callback pointer its tasks read.
     SerialExecutionQueue queue_;

@@ -106,6 +106,10 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
         callback != nullptr && calibration_manager_) {
         calibration_manager_->unRegisterObserver(callback);
     }
+    // The host callbacks this engine registered with the engine-wide managers go with it; an older
+    // engine that still runs gets its own back.
+    DeveloperManager::getInstance()->releaseTestingModuleCallback(this);
+    CppInternalStateManager::getInstance()->releaseCppInternalStateCallback(this);
     timer.step(nullptr);
 
     // Stop feeding before anything a feed reaches is released.
@@ -142,8 +146,8 @@ VelnoraPositioningCpp::~VelnoraPositioningCpp() {
     trigger_manager_.reset();
     timer.step("%s destructor: VelnoraStatus - Killing triggerManager + geofence_manager_: %.3f", 500.0);
     timer.restart();
-    // The map-data manager outlives the facade: it must no longer reach the managers released here.
-    // Those of an engine made after this one stay.
+    // The map-data manager outlives the facade: it must no longer reach the managers released here. It
+    // goes on with those of the newest engine still alive, made before this one or after it.
     if (map_data_manager_ != nullptr) map_data_manager_->clearVelnoraManagers(this);
     database_manager_.reset();
     network_manager_.reset();
@@ -349,12 +353,12 @@ void VelnoraPositioningCpp::setAnalyticsSessionCallback(AnalyticsSessionCallback
 
 void VelnoraPositioningCpp::setCppInternalStateCallback(CppInternalStateCallback* callback) {
     if (isBeingDestroyed() || !AlgorithmParams::record_cpp_internal_state.load()) return;
-    CppInternalStateManager::getInstance()->setCppInternalStateCallback(callback);
+    CppInternalStateManager::getInstance()->setCppInternalStateCallback(this, callback);
 }
 
 void VelnoraPositioningCpp::setTestModuleCallback(TestingModuleCallback* callback) {
     if (isBeingDestroyed()) return;
-    DeveloperManager::getInstance()->setTestingModuleCallback(callback);
+    DeveloperManager::getInstance()->setTestingModuleCallback(this, callback);
 }
 
 // ---- Manager getters.

@@ -156,7 +156,9 @@ class VelnoraPositioningCpp : public IVelnoraManagers,
     void setAnalyticsCallback(AnalyticsCallback* callback);
     void setMobileAnalyticsCallback(MobileAnalyticsCallback* callback);
     void setAnalyticsSessionCallback(AnalyticsSessionCallback* callback);
-    // Only while internal-state recording is switched on.
+    // These two go to engine-wide managers, registered as this engine's until it is released (then an
+    // older engine that still runs gets its own back). The first only while internal-state recording is
+    // switched on.
     void setCppInternalStateCallback(CppInternalStateCallback* callback);
     void setTestModuleCallback(TestingModuleCallback* callback);
 

@@ -78,8 +78,8 @@ void VelnoraPositioningCpp::addSensorData(Common::SensorType type, double sensor
                                           double arrivalTime_ms) {
     if (values.empty()) return;
     VELNORA_FEED(intake,
-                 intake->addSensorData(SensorData(static_cast<Common::Device>(Current::device_type), type,
-                                                  sensorTime, arrivalTime_ms, values, accuracy)));
+                 intake->addSensorData(SensorData(static_cast<Common::Device>(Current::device_type.load()),
+                                                  type, sensorTime, arrivalTime_ms, values, accuracy)));
 }
 
 void VelnoraPositioningCpp::addGpsCellularData(const LatLng& position, float accuracy) {

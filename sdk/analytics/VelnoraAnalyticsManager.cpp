@@ -49,10 +49,28 @@ std::string newPackageFileName() {
 // The file name of a stored path: what rows and refusals are matched by.
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+bool isIdCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
 // The constructor is protected, so the shared instance is made through this small subclass.
 class SharedVelnoraAnalyticsManager final : public VelnoraAnalyticsManager {};
 
 }  // namespace
+
+VelnoraAnalyticsManager::VelnoraAnalyticsManager() {
+    // On the queue, so that it runs before any save of this uploader and never beside one.
+    queue_.async([] {
+        const std::string prefix = std::string(kFolderName) + "_";
+        const int removed = AtomicFile::removeLeftoversIn(
+            analyticsFolder(), [&](std::string_view target) { return target.rfind(prefix, 0) == 0; });
+        if (removed > 0) {
+            VLPrint::p(VLPrint::Level::debug, __FILE__, kSaveFunction, __LINE__,
+                       "saveAnalyticsData: removed %d temporary files of unfinished saves", removed);
+        }
+    });
+}
 
 std::shared_ptr<VelnoraAnalyticsManager> VelnoraAnalyticsManager::shared() {
     return VLSharedInstance<SharedVelnoraAnalyticsManager>::get();
@@ -60,6 +78,15 @@ std::shared_ptr<VelnoraAnalyticsManager> VelnoraAnalyticsManager::shared() {
 
 void VelnoraAnalyticsManager::resetSharedForTesting() {
     VLSharedInstance<SharedVelnoraAnalyticsManager>::reset();
+}
+
+std::optional<std::string> VelnoraAnalyticsManager::packageIdOf(const std::string& fileName) {
+    const std::string prefix = std::string(kFolderName) + "_";
+    const std::string id = fileName.rfind(prefix, 0) == 0 && fileName.size() > prefix.size()
+                               ? fileName.substr(prefix.size())
+                               : fileName;
+    if (id.empty() || !std::all_of(id.begin(), id.end(), isIdCharacter)) return std::nullopt;
+    return id;
 }
 
 std::string VelnoraAnalyticsManager::analyticsFolder() {
@@ -168,16 +195,27 @@ void VelnoraAnalyticsManager::upload(const Package& package) {
         taskCompleted(package, false);
         return;
     }
+    // The identifier comes from the name the row keeps, so a resend after a restart carries the same one.
+    const std::optional<std::string> packageId = packageIdOf(fileNameOf(package.storedPath));
+    if (!packageId) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, kPostFunction, __LINE__,
+                   "postAnalysticsData: %s names no package identifier; sent without one",
+                   package.storedPath.c_str());
+    }
     const std::shared_ptr<VelnoraAnalyticsManager> self = shared_from_this();
     uploadAnalayticsPackage(
         VLUrlManager().getAnalyticsUrl(package.type), std::move(*data),
         [self, package](std::optional<std::vector<uint8_t>>, std::optional<HTTPURLResponse> response,
-                        std::optional<NetworkError> error) { self->uploaded(package, response, error); });
+                        std::optional<NetworkError> error) { self->uploaded(package, response, error); },
+        packageId);
 }
 
 void VelnoraAnalyticsManager::uploadAnalayticsPackage(const std::string& url, std::vector<uint8_t> data,
-                                                      VLNetworkUtils::DataCompletion completion) {
-    VLNetworkUtils::postData(url, std::move(data), kContentType, std::move(completion));
+                                                      VLNetworkUtils::DataCompletion completion,
+                                                      const std::optional<std::string>& packageId) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (packageId) headers.emplace_back(kPackageIdHeader, *packageId);
+    VLNetworkUtils::postData(url, std::move(data), kContentType, std::move(completion), headers);
 }
 
 void VelnoraAnalyticsManager::uploaded(const Package& package, const std::optional<HTTPURLResponse>& response,

@@ -9,6 +9,11 @@
 // "analytics" (type 20) is posted; any other package loses its row and its file. A package that was not
 // accepted stays as it was for a later pass; there is no timer and no retry of its own.
 //
+// Each package carries an identifier fixed when it is written: the globally unique part of its file's
+// name, which its row keeps. Every upload of the package, in this process or after a restart, sends it in
+// the header kPackageIdHeader, so that a server can drop a package it has taken already: one whose answer
+// the uploader did not hear, or whose removal a killed process did not finish, is sent again.
+//
 // Threads: `saveAnalyticsData` and `postAnalysticsData` may be called from any thread and return at
 // once. Files are written, read and removed, and rows changed, on the uploader's serial queue, in the
 // order of the calls; uploads run on the HTTP session's threads.
@@ -35,6 +40,12 @@ class VelnoraAnalyticsManager : public BridgeVelnoraCoreSyncApiAnalytics,
     // The folder of the package files under the Documents folder, and each upload's content type.
     static constexpr char kFolderName[] = "Analytics";
     static constexpr char kContentType[] = "application/x-gzip";
+    // The request header that carries the package's identifier.
+    static constexpr char kPackageIdHeader[] = "Idempotency-Key";
+    // The identifier a package file named `fileName` is sent with: the part after "Analytics_" (the
+    // whole name for a file named otherwise); nothing when that part holds anything but letters, digits
+    // and '-', '_' or '.' (such a name was not written by the uploader).
+    static std::optional<std::string> packageIdOf(const std::string& fileName);
 
     // The process-wide uploader, made on first use (thread-safe); never null.
     static std::shared_ptr<VelnoraAnalyticsManager> shared();
@@ -59,10 +70,12 @@ class VelnoraAnalyticsManager : public BridgeVelnoraCoreSyncApiAnalytics,
     // would be taken as a delivered package): a warning names it and it stays for a later pass.
     void postAnalysticsData();
 
-    // POSTs `data` unchanged to `url` with "Content-Type" kContentType and "Content-Length" its size;
-    // `completion` runs once with what came back (see VLNetworkUtils::postData).
+    // POSTs `data` unchanged to `url` with "Content-Type" kContentType, "Content-Length" its size and,
+    // when given, kPackageIdHeader `packageId`; `completion` runs once with what came back (see
+    // VLNetworkUtils::postData).
     void uploadAnalayticsPackage(const std::string& url, std::vector<uint8_t> data,
-                                 VLNetworkUtils::DataCompletion completion);
+                                 VLNetworkUtils::DataCompletion completion,
+                                 const std::optional<std::string>& packageId = std::nullopt);
 
     // The uploads of the current pass still waiting for their answer (0 between passes), and whether a
     // pass is running. A pass ends once every answer has been handled, the rows included.
@@ -75,8 +88,10 @@ class VelnoraAnalyticsManager : public BridgeVelnoraCoreSyncApiAnalytics,
     static std::string analyticsFolder();
 
   protected:
-    // Starts the serial queue; no pass is running.
-    VelnoraAnalyticsManager() = default;
+    // Starts the serial queue, whose first work removes the temporary files that saves killed before
+    // their rename left in Documents/"Analytics" (never a package: such a save recorded nothing); no pass
+    // is running.
+    VelnoraAnalyticsManager();
 
   private:
     // One package of a pass: the path its row holds, the path of its file now, its upload type.

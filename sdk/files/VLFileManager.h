@@ -41,10 +41,12 @@ class VLFileManager {
         return "default";
     }
 
-    // Loads the file into the store, replacing what it held. A missing or unreadable file, or one that is
-    // not an object of readable items, leaves the store as it was, with a warning.
+    // Loads the file into the store, replacing what it held, after removing the temporary files that
+    // saves of it killed before their rename left. A missing or unreadable file, or one that is not an
+    // object of readable items, leaves the store as it was, with a warning.
     virtual void setup() {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (const std::optional<std::string> path = getFileURL()) AtomicFile::removeLeftovers(*path);
         load();
     }
 

@@ -131,7 +131,11 @@ bool VLImageFileManager::isSafeImageName(const std::string& name) {
 
 void VLImageFileManager::setup() const {
     state_->index.setup();
-    if (const std::optional<std::string> root = imageRoot()) state_->index.createSubfolder(*root);
+    if (const std::optional<std::string> root = imageRoot()) {
+        state_->index.createSubfolder(*root);
+        // The images folder holds only images, so the temporary file of any name is a killed write's.
+        AtomicFile::removeLeftoversIn(*root, [](std::string_view) { return true; });
+    }
 }
 
 std::optional<std::string> VLImageFileManager::imageRoot() const {

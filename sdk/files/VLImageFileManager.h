@@ -56,7 +56,8 @@ class VLImageFileManager {
     // Whether `name` is accepted as an image identifier and file name.
     static bool isSafeImageName(const std::string& name);
 
-    // Loads the index file and makes the images folder.
+    // Loads the index file and makes the images folder, removing the temporary files of image writes that
+    // a killed process left there. Called at the start, before any image is stored.
     void setup() const;
     // The images folder, or nothing (logged) when the Documents folder cannot be had.
     std::optional<std::string> imageRoot() const;

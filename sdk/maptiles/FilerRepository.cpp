@@ -163,9 +163,22 @@ FilerRepository& FilerRepository::sharedInstance() {
     static FilerRepository* const instance = [] {
         auto* repository = new FilerRepository();
         repository->createDirectoryAtPath(filerDir());
+        // No download of this process runs before its repository exists.
+        removeLeftoverFiles();
         return repository;
     }();
     return *instance;
+}
+
+int FilerRepository::removeLeftoverFiles() {
+    // Every file below the root is the repository's, so the temporary file of any name is its own.
+    const int removed = AtomicFile::removeLeftoversIn(
+        filerDir(), [](std::string_view) { return true; }, true);
+    if (removed > 0) {
+        VLPrint::p(VLPrint::Level::debug, __FILE__, kGetFile, __LINE__,
+                   "removed %d temporary files of unfinished writes", removed);
+    }
+    return removed;
 }
 
 std::string FilerRepository::filerDir() {

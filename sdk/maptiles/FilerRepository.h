@@ -61,8 +61,12 @@ class FilerRepository {
     static void setAccessKey(std::optional<std::string> key);
 
     // The shared repository, made on first use (thread-safe) together with the storage root folder, and
-    // kept for the process.
+    // kept for the process. Making it removes the leftovers of killed writes (removeLeftoverFiles).
     static FilerRepository& sharedInstance();
+    // Removes every temporary file that a write killed before its rename left anywhere below the storage
+    // root, whatever became of its file (one of a package never asked for again stays otherwise); other
+    // files stay. No download may be running. Returns how many went.
+    static int removeLeftoverFiles();
     // "<Library>/filer", the storage root, worked out again at each call.
     static std::string filerDir();
 

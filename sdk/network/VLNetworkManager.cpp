@@ -349,6 +349,28 @@ void VLNetworkManager::getPropertyInfosAsync(FlagCompletion completion) {
         });
 }
 
+void VLNetworkManager::removeLeftoverFiles() const {
+    const std::optional<std::string> documents = getDocumentsDirectory();
+    if (!documents) return;
+    const std::string backup = zipFileName_;
+    AtomicFile::removeLeftoversIn((std::filesystem::path(*documents) / baseFolderName_).string(),
+                                  [&](std::string_view target) { return target == backup; });
+    // "<id>_<descriptor>.json", the id a number (a property's, a building's or 0): the names getFileName
+    // makes, which a host's own files of Documents do not take.
+    AtomicFile::removeLeftoversIn(*documents, [](std::string_view target) {
+        constexpr std::string_view kJson = ".json";
+        if (target.size() <= kJson.size() || target.substr(target.size() - kJson.size()) != kJson)
+            return false;
+        const std::string stem(target.substr(0, target.size() - kJson.size()));
+        const size_t separator = stem.find('_');
+        if (separator == std::string::npos || !isSafeDescriptor(stem)) return false;
+        const std::string id = stem.substr(0, separator);
+        const size_t digits = id.rfind('-', 0) == 0 ? 1 : 0;
+        return id.size() > digits && std::all_of(id.begin() + static_cast<std::ptrdiff_t>(digits), id.end(),
+                                                 [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
 bool VLNetworkManager::saveData(const std::vector<uint8_t>& compressedData) {
     const std::optional<std::string> documents = getDocumentsDirectory();
     if (!documents) {

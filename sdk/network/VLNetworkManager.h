@@ -98,6 +98,10 @@ class VLNetworkManager : public std::enable_shared_from_this<VLNetworkManager> {
 
     // Starts the retry timer of the retry manager (created on first use).
     virtual void setup();
+    // Removes the temporary files that writes of the client's own files (the property list's backup,
+    // the content replies' JSON files "<id>_<descriptor>.json" in Documents) killed before their rename
+    // left; no other file of Documents is touched. For the SDK's start, before any download.
+    void removeLeftoverFiles() const;
     // Hands the policy to the retry manager; with `retryNow` also runs one retry tick at once on the
     // caller's thread.
     virtual void createRetryPolicy(bool override, bool retryNow, int64_t retryTimes,

@@ -653,9 +653,23 @@ void VLNetworkUtils::sendShared(const std::string& url, const std::string& metho
 }
 
 void VLNetworkUtils::postData(const std::string& url, std::vector<uint8_t> body,
-                              const std::string& contentType, DataCompletion completion) {
+                              const std::string& contentType, DataCompletion completion,
+                              const std::vector<std::pair<std::string, std::string>>& headers) {
     if (!completion) return;
     Request request;
+    for (const auto& [name, value] : headers) {
+        const bool plainName = !name.empty() && name.find_first_of(":\r\n \t", 0) == std::string::npos &&
+                               name.find('\0') == std::string::npos;
+        const bool plainValue =
+            value.find_first_of("\r\n", 0) == std::string::npos && value.find('\0') == std::string::npos;
+        if (!plainName || !plainValue) {
+            VLPrint::p(VLPrint::Level::error, __FILE__, __func__, __LINE__, "%s",
+                       "Refusing to send a request header that would break its line");
+            completion(std::nullopt, std::nullopt, std::nullopt);
+            return;
+        }
+        request.headers.push_back(name + ": " + value);
+    }
     request.url = url;
     request.completion = std::move(completion);
     request.method = "POST";

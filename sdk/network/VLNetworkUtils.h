@@ -160,11 +160,14 @@ class VLNetworkUtils {
                                  int64_t transferTimeout_s = kTransferTimeout_s);
 
     // POSTs `body` unchanged to `url` with the header "Content-Type" `contentType` (and "Content-Length"
-    // the body's size) and returns at once. Redirects are not followed. `completion` runs once: on a
-    // session thread with what came back as `getData` describes, or at once on the caller's thread with
-    // three nothings when `url` is not valid.
+    // the body's size) and each of `headers` (name, value), and returns at once. Redirects are not
+    // followed. `completion` runs once: on a session thread with what came back as `getData` describes,
+    // or at once on the caller's thread with three nothings when `url` is not valid or a header's name
+    // or value could end the header line (a line break or a NUL, or a name that is empty or holds a
+    // colon or a space), so that no header can be forged.
     static void postData(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
-                         DataCompletion completion);
+                         DataCompletion completion,
+                         const std::vector<std::pair<std::string, std::string>>& headers = {});
 
     // The total time-out of a plain transfer (`getData`, `postData` and `requestJsonAsync` by default).
     static constexpr int64_t kTransferTimeout_s = 120;

@@ -195,6 +195,11 @@ std::shared_ptr<ObjectStore> CMSCoreDataStack::persistentContainer() {
         // Every later save of every manager fails for this one reason: said once, where it happened.
         VLPrint::p(VLPrint::Level::error, __FILE__, "persistentContainer", __LINE__,
                    "Unresolved error %s, {path = %s}", error.c_str(), storePath().c_str());
+    } else if (container_->writerOnly()) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "persistentContainer", __LINE__,
+                   "The content store opened on its writer's connection alone (%s): its reads wait for its "
+                   "writes until the next start",
+                   container_->sharedOpenFailure().c_str());
     }
     return container_;
 }

@@ -435,6 +435,11 @@ bool VLCoreDataController::openStore() {
     if (!store_) {
         VLPrint::p(VLPrint::Level::error, __FILE__, "initCoreData()", __LINE__, "Error migrating store: %s",
                    error.c_str());
+    } else if (store_->writerOnly()) {
+        VLPrint::p(VLPrint::Level::warning, __FILE__, "initCoreData()", __LINE__,
+                   "The store opened on its writer's connection alone (%s): its reads wait for its writes "
+                   "until the next start",
+                   store_->sharedOpenFailure().c_str());
     }
     return store_ != nullptr;
 }

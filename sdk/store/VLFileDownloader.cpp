@@ -127,6 +127,10 @@ std::string percentEncodedQuery(const std::string& text) {
     return out;
 }
 
+// The pass's folder under Documents, and its extraction folder inside it.
+constexpr char kMapDataFolder[] = "MapData";
+constexpr char kExtractsFolder[] = "Extracts";
+
 // Removes the file-set archives in `mapData` that a pass killed before it deleted them left there, whole
 // (".zip") or half-written (the temporary file of one). Passes run one at a time, so none is in use.
 void removeLeftoverArchives(const fs::path& mapData) {
@@ -291,9 +295,16 @@ void VLFileDownloader::downloadBuildingFiles(int64_t propertyId, const std::vect
         });
 }
 
+void VLFileDownloader::removeLeftoverFiles() {
+    const fs::path mapData = fs::path(PlatformSandbox::documentsDirectory()) / kMapDataFolder;
+    removeLeftoverArchives(mapData);
+    std::error_code error;
+    fs::remove_all(mapData / kExtractsFolder, error);
+}
+
 void VLFileDownloader::downloadDataByGroup(const Progress& progress, const Completion& completed) {
     std::lock_guard<std::mutex> onePass(passMutex_);
-    const fs::path mapData = fs::path(PlatformSandbox::documentsDirectory()) / "MapData";
+    const fs::path mapData = fs::path(PlatformSandbox::documentsDirectory()) / kMapDataFolder;
     removeLeftoverArchives(mapData);
     const std::vector<DownloadFileInfo> pending = VLCoreDataController::shared().getDataFilesToDownload();
     Pass pass(progress, static_cast<int64_t>(pending.size()));
@@ -315,7 +326,7 @@ void VLFileDownloader::downloadDataByGroup(const Progress& progress, const Compl
     const VLUrlManager urls;
     pass.prefix = urls.getFilerRoot() + "storage/fileset" + "?" + "key=" + downloadKey();
     pass.mapData = mapData;
-    pass.extracts = pass.mapData / "Extracts";
+    pass.extracts = pass.mapData / kExtractsFolder;
 
     std::error_code error;
     fs::remove_all(pass.extracts, error);

@@ -56,6 +56,12 @@ class VLFileDownloader {
     // The configured file-storage download key, read from the setting at each pass.
     static std::string downloadKey();
 
+    // Removes what a pass killed before its end left in its folders (Documents/"MapData"): the file-set
+    // archives, whole or half-written, and the extraction folder with what it holds. Each pass does so
+    // first; the SDK's start does so too, so that nothing stays when no pass runs again. No pass may be
+    // running.
+    static void removeLeftoverFiles();
+
   private:
     VLFileDownloader() = default;
 

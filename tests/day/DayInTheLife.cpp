@@ -18,13 +18,14 @@
 //
 // usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] [--kills N]
 //                                [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N]
-//                                [--broker-restarts N]
+//                                [--broker-restarts N] [--days D]
 //   --sample   the unpacked real sample: venue/ and tests/<walk>/ (sensors.csv, radio.csv)
 //   --work     a folder of the run's own (made empty); the sandbox, the logs, the broker's folder
 //   --faults   comma-separated kinds among http-500, http-stall, http-cut-body, disk-full, kill,
 //              tile-kill, broker-restart ("all", the default, or "none")
 //   --updates  the hex-score updates of the calibration stretch (30; 0 leaves the stretch out)
 //   --broker-restarts  the broker's restarts among them (3), with the broker-restart fault
+//   --days     D simulated days in a row: --hours, --walks and --kills default to D times 24, 8 and 5
 // Exit status 0 when every check passed, 1 when one failed, 2 on bad usage.
 
 #include <fcntl.h>
@@ -33,6 +34,7 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +91,16 @@ constexpr int32_t kMostCrashesInARow = 3;
 constexpr double kKillJitter_s = 2.0;
 // The content server publishes a new version of the venue's content every this many hours of the day.
 constexpr int32_t kContentHours = 6;
+// What the aimed full-disk window leaves free until a tile package's write has been refused: less than a
+// tile package (about 6 MB), more than a start's small writes.
+constexpr int64_t kAimedReserve = 1 << 20;
 // The tmpfs that holds the sandbox, when this process may mount one.
 constexpr char kTmpfsSize[] = "size=256m";
+// The reason a host's report gives when the repository could not write the tile package.
+constexpr char kTileWriteRefused[] = "could_not_write";
+// The log lines of a write that a full disk refused: SQLite's for a store, the system's for a file.
+constexpr char kStoreFullLine[] = "database or disk is full";
+constexpr char kFileFullLine[] = "No space left on device";
 // Memory after warm-up (the first walk) counts as flat when the last figure is within this of it.
 constexpr double kFlatRatio = 1.10;
 constexpr int64_t kFlatSlack_kB = 32 * 1024;
@@ -99,7 +109,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: velnora_day_in_the_life --sample DIR --work DIR [--seed N] [--hours H] [--walks N] "
                  "[--kills N] [--faults LIST] [--stall-ms MS] [--timeout-ms MS] [--updates N] "
-                 "[--broker-restarts N]\n");
+                 "[--broker-restarts N] [--days D]\n");
     return 2;
 }
 
@@ -115,6 +125,7 @@ struct Options {
     int32_t timeout_ms = 2000;
     int32_t updates = 30;
     int32_t brokerRestarts = 3;
+    int32_t days = 1;
 };
 
 const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-body", "disk-full",
@@ -122,7 +133,9 @@ const std::set<std::string> kAllFaults = {"http-500", "http-stall", "http-cut-bo
 
 bool readOptions(int argc, char** argv, Options& options) {
     std::string faults = "all";
+    std::set<std::string> given;
     for (int i = 1; i + 1 < argc; i += 2) {
+        given.insert(argv[i]);
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--sample") {
             options.sample = value;
@@ -146,11 +159,17 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.updates = std::stoi(value);
         } else if (key == "--broker-restarts") {
             options.brokerRestarts = std::stoi(value);
+        } else if (key == "--days") {
+            options.days = std::stoi(value);
         } else {
             return false;
         }
     }
-    if (argc % 2 == 0) return false;
+    if (argc % 2 == 0 || options.days < 1) return false;
+    // A run of several days is that many days of the default one, unless the option says otherwise.
+    if (!given.count("--hours")) options.hours = 24 * options.days;
+    if (!given.count("--walks")) options.walks = 8 * options.days;
+    if (!given.count("--kills")) options.kills = 5 * options.days;
     if (faults == "all") {
         options.faults = kAllFaults;
     } else if (faults != "none") {
@@ -173,6 +192,11 @@ struct Schedule {
     std::vector<int64_t> kills;
     // The hex-score updates of the calibration stretch before which the broker restarts.
     std::set<int32_t> brokerRestartsBefore;
+    // The moment from which the disk fills up at the host's next tile package download (so that the window
+    // meets a tile write), until that write has been refused, the process killed and its successor started
+    // on the full disk (store writes refused, the stores read), and an hour has passed. None without the
+    // disk-full fault.
+    std::optional<int64_t> aimedDiskFullFrom_ms;
 };
 
 Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
@@ -202,9 +226,9 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
         }
     }
     if (options.faults.count("disk-full")) {
-        // Two hours of full disk, or one in a short day.
+        // Two hours of full disk a day, or one in a short day.
         std::uniform_int_distribution<int32_t> hour(0, options.hours - 1);
-        const size_t wanted = options.hours >= 4 ? 2 : 1;
+        const size_t wanted = options.hours >= 4 ? std::max<size_t>(2, options.hours / 12) : 1;
         while (schedule.diskFullHours.size() < wanted) schedule.diskFullHours.insert(hour(random));
     }
     if (options.faults.count("kill")) {
@@ -219,6 +243,13 @@ Schedule drawSchedule(const Options& options, std::mt19937_64& random) {
         const size_t wanted = std::min<size_t>(options.brokerRestarts, options.updates - 1);
         while (schedule.brokerRestartsBefore.size() < wanted)
             schedule.brokerRestartsBefore.insert(update(random));
+    }
+    if (options.faults.count("disk-full")) {
+        // In the middle half of the first day, drawn last so that the draws above stay those of the seed.
+        const int64_t span_ms = std::min<int64_t>(options.hours, 24) * kHour_ms;
+        std::uniform_int_distribution<int64_t> moment(kDayStart_ms + span_ms / 4,
+                                                      kDayStart_ms + 3 * span_ms / 4);
+        schedule.aimedDiskFullFrom_ms = moment(random);
     }
     return schedule;
 }
@@ -242,11 +273,12 @@ class SandboxDisk {
     bool mounted() const { return mounted_; }
     const std::string& whyNot() const { return why_; }
     bool full() const { return full_; }
+    bool reserved() const { return reserved_; }
 
     // Fills the file system with a ballast file beside the sandbox until a write fails.
     void fill() {
         if (!mounted_ || full_) return;
-        const int fd = open(ballast().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fd = open(ballast().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (fd < 0) return;
         const std::string chunk(1 << 20, '\0');
         for (;;) {
@@ -258,12 +290,33 @@ class SandboxDisk {
         }
         close(fd);
         full_ = true;
+        reserved_ = false;
+    }
+    // Fills the file system with the ballast file until only `free` bytes are left (or fewer, when fewer
+    // were free): small writes still fit, a larger one is refused.
+    void fillAllBut(int64_t free) {
+        if (!mounted_ || full_ || reserved_) return;
+        struct statvfs space {};
+        if (statvfs(root_.c_str(), &space) != 0) return;
+        int64_t left = static_cast<int64_t>(space.f_bavail) * static_cast<int64_t>(space.f_frsize) - free;
+        const int fd = open(ballast().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd < 0) return;
+        const std::string chunk(1 << 20, '\0');
+        while (left > 0) {
+            const size_t size =
+                static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+            const ssize_t n = write(fd, chunk.data(), size);
+            if (n <= 0) break;
+            left -= n;
+        }
+        close(fd);
+        reserved_ = true;
     }
     // Frees the space again.
     void empty() {
-        if (!full_) return;
+        if (!full_ && !reserved_) return;
         fs::remove(ballast());
-        full_ = false;
+        full_ = reserved_ = false;
     }
 
   private:
@@ -272,11 +325,14 @@ class SandboxDisk {
     fs::path root_;
     bool mounted_ = false;
     bool full_ = false;
+    bool reserved_ = false;
     std::string why_;
 };
 
-// Watches the sandbox's analytics folder and keeps, for each package file that appears, its id (read
-// at once: the uploader removes a file once the server took it).
+// Watches the sandbox's analytics folder and keeps each package file that appears under its own name
+// ("Analytics_<identifier>", renamed into place by the uploader's atomic write) and when a package file
+// was removed (the uploader removes a file once the server took it). The temporary file of a write is no
+// package: a save killed before the rename recorded nothing.
 class PackageWatch {
   public:
     explicit PackageWatch(fs::path folder) : folder_(std::move(folder)) {
@@ -293,7 +349,7 @@ class PackageWatch {
         if (fd_ < 0) return;
         if (watch_ < 0) {
             if (!fs::is_directory(folder_)) return;
-            watch_ = inotify_add_watch(fd_, folder_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+            watch_ = inotify_add_watch(fd_, folder_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE);
             if (watch_ < 0) return;
             // What arrived before the watch.
             for (const auto& entry : fs::directory_iterator(folder_)) seen(entry.path().filename().string());
@@ -304,38 +360,48 @@ class PackageWatch {
             if (n <= 0) break;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0) seen(event->name);
+                if (event->len > 0) {
+                    if (event->mask & IN_DELETE) {
+                        removed(event->name);
+                    } else {
+                        seen(event->name);
+                    }
+                }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
     }
 
-    // The package files seen: their names with their ids, and the names that were gone before they read.
-    const std::map<std::string, uint64_t>& packages() const { return packages_; }
-    const std::set<std::string>& unread() const { return unread_; }
+    // The identifier a package file named `name` is uploaded with; "" for a name that is no package's.
+    static std::string packageIdOf(const std::string& name) {
+        return name.rfind(kPrefix, 0) == 0 && name.size() > sizeof kPrefix - 1
+                   ? name.substr(sizeof kPrefix - 1)
+                   : std::string();
+    }
+    // The package files seen, by identifier, and when a package's file was removed.
+    const std::set<std::string>& packages() const { return packages_; }
+    std::optional<Clock::time_point> removedAt(const std::string& id) const {
+        const auto found = removed_.find(id);
+        return found == removed_.end() ? std::nullopt : std::optional<Clock::time_point>(found->second);
+    }
 
   private:
-    // A package file, or the temporary file of its atomic write (".<name>.XXXXXX"), which holds the same
-    // bytes and may be read before the rename.
-    void seen(const std::string& file) {
-        const bool temporary = file.size() > 8 && file.front() == '.';
-        const std::string name = temporary ? file.substr(1, file.size() - 8) : file;
-        if (name.rfind("Analytics_", 0) != 0 || packages_.count(name)) return;
-        std::ifstream in(folder_ / file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.is_open() || bytes.empty()) {
-            if (!temporary) unread_.insert(name);
-            return;
-        }
-        unread_.erase(name);
-        packages_[name] = packageId(bytes);
+    static constexpr char kPrefix[] = "Analytics_";
+
+    void seen(const std::string& name) {
+        const std::string id = packageIdOf(name);
+        if (!id.empty()) packages_.insert(id);
+    }
+    void removed(const std::string& name) {
+        const std::string id = packageIdOf(name);
+        if (!id.empty()) removed_.emplace(id, Clock::now());
     }
 
     fs::path folder_;
     int fd_ = -1;
     int watch_ = -1;
-    std::map<std::string, uint64_t> packages_;
-    std::set<std::string> unread_;
+    std::set<std::string> packages_;
+    std::map<std::string, Clock::time_point> removed_;
 };
 
 // One SDK process of the day and what it told.
@@ -346,7 +412,14 @@ struct Child {
     std::string pending;
     Clock::time_point spawned, lastReport, ended;
     std::optional<Clock::time_point> killAt;
+    // When our SIGKILL was sent, when one was.
+    std::optional<Clock::time_point> killedAt;
     bool started = false, killed = false, draining = false, done = false;
+    // The disk was full when the process was started (in the aimed window); the aimed window killed it.
+    bool spawnedOnFullDisk = false, spawnedInAimedWindow = false, diskKill = false;
+    bool storesHeldAStart = false;
+    // A write of the tile package was refused (the repository could not write it).
+    bool tileWriteRefused = false;
     // The host said it merges the tile package and has not said it ended.
     bool tileMerging = false;
     ResidentMemory memory;
@@ -355,6 +428,91 @@ struct Child {
     // The geofence and campaign trigger events this process reported, in order: the walk (-1: between
     // walks) and the geofence or trigger (their ids differ).
     std::vector<std::pair<int32_t, std::string>> geofenceEvents;
+};
+
+// The aimed full-disk window. From its moment on, at the first report of a started process, the disk is
+// filled but for kAimedReserve bytes (less than a tile package) and that process is killed, so that the
+// next one starts on a newer property list whose tile package its host asks for: the package's write is
+// refused for want of space. While none has been, the window kills the process again an hour after the
+// last time. Once one has been, the disk fills to its last byte and the process is killed again, so that
+// the next one starts on the full disk: it reads its stores, and its writes to them are refused. The window
+// closes when that process has started and an hour has passed since the disk filled up, or when the day
+// ends.
+class AimedDiskFull {
+  public:
+    enum class State { waiting, reserving, full, closed };
+    // What the supervisor does now: fill the disk but for kAimedReserve, or to its last byte; kill the
+    // process.
+    struct Step {
+        bool reserve = false;
+        bool full = false;
+        bool kill = false;
+    };
+
+    // Moves the window on with what process `child` has told so far, at `now_ms` of the day; `quiet`
+    // once the day is over, `allowed` while the window may open (a tmpfs).
+    Step step(std::optional<int64_t> from_ms, Child& child, int64_t now_ms, bool quiet, bool allowed) {
+        Step step;
+        if (state_ == State::waiting) {
+            if (!from_ms || quiet || !allowed || now_ms < *from_ms || !child.started || child.killed)
+                return step;
+            state_ = State::reserving;
+            opened_ms_ = now_ms;
+            child.tileWriteRefused = false;
+        }
+        if (state_ == State::closed) return step;
+        if (quiet) {
+            state_ = State::closed;
+            closed_ms_ = now_ms;
+            return step;
+        }
+        const bool canKill = child.started && !child.killed && !child.draining;
+        if (state_ == State::reserving) {
+            if (child.tileWriteRefused) {
+                state_ = State::full;
+                metChild_ = child.index;
+                full_ms_ = now_ms;
+                step.full = true;
+                step.kill = canKill;
+                kills_ += step.kill ? 1 : 0;
+                return step;
+            }
+            step.reserve = true;
+            if (canKill && (kills_ == 0 || now_ms >= lastKill_ms_ + kHour_ms)) {
+                step.kill = true;
+                ++kills_;
+                lastKill_ms_ = now_ms;
+            }
+            return step;
+        }
+        // Full: open until a process started on the full disk has started and an hour has passed.
+        if (child.started && child.spawnedInAimedWindow) restarted_ = true;
+        if (restarted_ && now_ms >= full_ms_ + kHour_ms) {
+            state_ = State::closed;
+            closed_ms_ = now_ms;
+            return step;
+        }
+        step.full = true;
+        return step;
+    }
+
+    State state() const { return state_; }
+    int64_t opened_ms() const { return opened_ms_; }
+    int64_t full_ms() const { return full_ms_; }
+    int64_t closed_ms() const { return closed_ms_; }
+    // Whether a tile package write was refused in the window, and by which process; whether a process
+    // started on its full disk.
+    bool met() const { return metChild_ >= 0; }
+    int32_t metChild() const { return metChild_; }
+    bool restarted() const { return restarted_; }
+    int32_t kills() const { return kills_; }
+
+  private:
+    State state_ = State::waiting;
+    int64_t opened_ms_ = 0, full_ms_ = 0, closed_ms_ = 0, lastKill_ms_ = 0;
+    int32_t metChild_ = -1;
+    bool restarted_ = false;
+    int32_t kills_ = 0;
 };
 
 // Starts `plan` in a child process: this program with --child, its reports on descriptor 3, its output in
@@ -381,6 +539,8 @@ struct Day {
     std::vector<std::string> geofencesOutOfTurn;
     int64_t unsentAtEnd = -1;
     bool finished = false;
+    // The SDK processes that reported their start.
+    int32_t starts = 0;
     // The hosts' tries at the tile package, by what each ended with ("merged", "held", "failed", ...),
     // and the reasons of the failed ones.
     std::map<std::string, int64_t> tileTries;
@@ -403,6 +563,7 @@ void readReports(Child& child, Day& day) {
             day.now_ms = std::max(day.now_ms, b);
         } else if (std::sscanf(line.c_str(), "started %" SCNd64, &a) == 1) {
             child.started = true;
+            ++day.starts;
             day.now_ms = std::max(day.now_ms, a);
         } else if (std::sscanf(line.c_str(), "walk %" SCNd64 " %" SCNd64 " %" SCNd64, &a, &b, &c) == 3) {
             day.lastWalkDone = static_cast<int32_t>(a);
@@ -428,7 +589,10 @@ void readReports(Child& child, Day& day) {
             child.tileMerging = outcome == "merging";
             if (outcome == "merging") continue;
             ++day.tileTries[outcome];
-            if (!why.empty()) ++day.tileFailures[why];
+            if (outcome == "failed" && why.rfind(kTileWriteRefused, 0) == 0) child.tileWriteRefused = true;
+            // The path in a refused write's reason differs from one version to the next.
+            if (!why.empty())
+                ++day.tileFailures[why.rfind(kTileWriteRefused, 0) == 0 ? kTileWriteRefused : why];
         } else if (line.rfind("failed ", 0) == 0) {
             child.failure = line.substr(7);
         }
@@ -528,11 +692,14 @@ int runDay(const Options& options) {
     for (const int64_t moment : schedule.kills) std::printf(" %s SIGKILL;", clockText(moment).c_str());
     for (const int32_t update : schedule.brokerRestartsBefore)
         std::printf(" before hex-score update %d broker-restart;", update);
+    if (schedule.aimedDiskFullFrom_ms)
+        std::printf(" from %s disk-full at the host's next tile package download;",
+                    clockText(*schedule.aimedDiskFullFrom_ms).c_str());
     std::printf("\n");
     std::fflush(stdout);
     std::optional<TilePackages> packages;
     try {
-        packages.emplace(*venue, work.string(), (options.hours - 1) / kContentHours + 1);
+        packages.emplace(*venue, work.string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "day-in-the-life: %s\n", e.what());
         return 1;
@@ -568,6 +735,7 @@ int runDay(const Options& options) {
     int32_t killsDone = 0, startsRefused = 0, diskFullWindows = 0;
     std::vector<std::string> crashes;
     int32_t lastDiskHour = -1;
+    AimedDiskFull aimed;
     const auto wallStart = Clock::now();
 
     int32_t crashesInARow = 0;
@@ -582,11 +750,13 @@ int runDay(const Options& options) {
             return 1;
         }
         tileKills.setTarget(child.pid);
+        child.spawnedOnFullDisk = disk.full();
+        child.spawnedInAimedWindow = child.spawnedOnFullDisk && aimed.state() == AimedDiskFull::State::full;
+        // Whether a process of the day had started before: the stores then hold what a start needs.
+        child.storesHeldAStart = day.starts > 0;
         int status = 0;
         for (;;) {
             readReports(child, day);
-            // No aimed kill once the day is over and the process drains, as no kill at a random moment.
-            if (child.draining) tileKills.setTarget(-1);
             tileKills.hostMerging(child.pid, child.tileMerging);
             watch.poll();
             const ResidentMemory memory = residentMemory(std::to_string(child.pid));
@@ -595,14 +765,33 @@ int runDay(const Options& options) {
             const int32_t hour = static_cast<int32_t>((day.now_ms - kDayStart_ms) / kHour_ms);
             const bool quiet = child.draining || hour >= options.hours;
             server.setFault(quiet ? HttpFault::none : schedule.http[static_cast<size_t>(hour)]);
-            server.setContentVersion(hour / kContentHours);
-            if (!quiet && schedule.diskFullHours.count(hour) && disk.mounted()) {
+            // The property list moves on after each start and every few hours, so that each start asks
+            // for later content than its store holds (and a tile package of a later map version).
+            server.setContentVersion(hour / kContentHours + day.starts);
+            const AimedDiskFull::Step aimedStep =
+                aimed.step(schedule.aimedDiskFullFrom_ms, child, day.now_ms, quiet, disk.mounted());
+            const bool aimedFull = aimedStep.full;
+            // The aimed tile kills wait while the window is open: its own kills are what it needs.
+            const bool windowOpen = aimed.state() == AimedDiskFull::State::reserving ||
+                                    aimed.state() == AimedDiskFull::State::full;
+            tileKills.setTarget(windowOpen || child.draining ? -1 : child.pid);
+            if (aimedStep.kill) {
+                // So that the next process starts on the full disk.
+                child.killedAt = Clock::now();
+                kill(child.pid, SIGKILL);
+                child.killed = child.diskKill = true;
+                child.killAt.reset();
+            }
+            if (aimedFull || (!quiet && schedule.diskFullHours.count(hour) && disk.mounted())) {
                 if (!disk.full()) {
                     mutableDisk.fill();
-                    if (hour != lastDiskHour) ++diskFullWindows;
-                    lastDiskHour = hour;
+                    if (!aimedFull && hour != lastDiskHour) ++diskFullWindows;
+                    if (!aimedFull) lastDiskHour = hour;
                 }
-            } else if (disk.full()) {
+            } else if (aimedStep.reserve) {
+                if (disk.full()) mutableDisk.empty();
+                mutableDisk.fillAllBut(kAimedReserve);
+            } else if (disk.full() || disk.reserved()) {
                 mutableDisk.empty();
             }
             if (!child.killAt && !child.killed && nextKill < schedule.kills.size() &&
@@ -611,7 +800,8 @@ int runDay(const Options& options) {
                     Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(killJitter(random) * 1000));
                 ++nextKill;
             }
-            if (child.killAt && Clock::now() >= *child.killAt && !child.draining) {
+            if (child.killAt && Clock::now() >= *child.killAt && !child.draining && !child.killed) {
+                child.killedAt = Clock::now();
                 kill(child.pid, SIGKILL);
                 child.killed = true;
                 child.killAt.reset();
@@ -637,11 +827,12 @@ int runDay(const Options& options) {
                  child, std::set<int32_t>(plan.walkFloors.begin(), plan.walkFloors.end())))
             day.geofencesOutOfTurn.push_back(std::move(problem));
         const bool aimedKill = tileKills.killed(child.pid);
+        if (aimedKill) child.killedAt = tileKills.killedAt(child.pid);
         const bool ourKill =
             (child.killed || aimedKill) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         crashesInARow = 0;
         if (ourKill) {
-            if (!aimedKill) ++killsDone;
+            if (!aimedKill && !child.diskKill) ++killsDone;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.done) {
             day.finished = true;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
@@ -660,6 +851,7 @@ int runDay(const Options& options) {
                     child.index, clockText(plan.start_ms).c_str(),
                     clockText(std::max(plan.start_ms, day.now_ms)).c_str(),
                     ourKill && aimedKill                            ? "killed by SIGKILL at its tile package"
+                    : ourKill && child.diskKill                     ? "killed by SIGKILL on the full disk"
                     : ourKill                                       ? "killed by SIGKILL"
                     : day.finished                                  ? "walked the day to its end"
                     : WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not start"
@@ -702,9 +894,22 @@ int runDay(const Options& options) {
         std::printf("  %-14s %3d scheduled hours, %5" PRId64 " requests met it\n", httpFaultName(kind), hours,
                     found == faults.end() ? 0 : found->second);
     }
-    std::printf("  %-14s %3d windows of one hour%s\n", "disk-full", diskFullWindows,
+    std::printf("  %-14s %3d scheduled windows of one hour%s\n", "disk-full", diskFullWindows,
                 disk.mounted() ? " (tmpfs filled to its last byte)" : " (no tmpfs: not injected)");
-    std::printf("  %-14s %3d\n", "SIGKILL", killsDone);
+    if (aimed.state() != AimedDiskFull::State::waiting) {
+        std::string window = "the aimed window from " + clockText(aimed.opened_ms()) + ": ";
+        window += aimed.met() ? "a tile package write refused for want of space (child " +
+                                    std::to_string(aimed.metChild()) + "), full to the last byte from " +
+                                    clockText(aimed.full_ms())
+                              : "NO TILE PACKAGE WRITE MET";
+        window += aimed.restarted() ? ", a process started on it" : ", NO PROCESS STARTED ON IT";
+        window += aimed.state() == AimedDiskFull::State::closed
+                      ? ", closed at " + clockText(aimed.closed_ms())
+                      : ", still open";
+        window += "; " + std::to_string(aimed.kills()) + " SIGKILLs of its own";
+        std::printf("  %-14s     %s\n", "", window.c_str());
+    }
+    std::printf("  %-14s %3d at random moments\n", "SIGKILL", killsDone);
     std::printf("  %-14s %3d (the SDK reported a failed start-up; started again later)\n", "start refused",
                 startsRefused);
     {
@@ -720,22 +925,33 @@ int runDay(const Options& options) {
     std::printf("  %-14s %3d of %zu scheduled (during the calibration stretch)\n", "broker-restart",
                 calibration.restarts, schedule.brokerRestartsBefore.size());
     std::printf("day-in-the-life: content replies served whole: %" PRId64
-                " (a new content version every %d hours)\n",
-                server.contentReplies(), kContentHours);
+                " (a new content version and property list after each start and every %d hours: %d "
+                "versions)\n",
+                server.contentReplies(), kContentHours, packages->newestVersionNamed() + 1);
     {
         std::printf("day-in-the-life: map packages served (%" PRId64 " requests met a fault):\n",
                     server.packageFaults());
         const std::map<std::string, FaultServer::PackageFigures> figures = server.packageFigures();
-        for (const ServedPackage& package : packages->packages()) {
-            const auto found = figures.find(package.filerId);
+        const auto line = [&](const std::string& filerId, const std::string& path, size_t bytes, size_t files,
+                              bool tiles) {
+            const auto found = figures.find(filerId);
             const FaultServer::PackageFigures served =
                 found == figures.end() ? FaultServer::PackageFigures() : found->second;
-            std::printf("  %-24s %8zu bytes, %4zu %s: %3" PRId64 " requests answered, %3" PRId64
+            // A tile package no host asked for is left out.
+            if (tiles && served.requests == 0) return;
+            std::printf("  %-28s %8zu bytes, %4zu %s: %3" PRId64 " requests answered, %3" PRId64
                         " bodies sent to their end\n",
-                        (package.folder + "/" + package.fileName).c_str(), package.bytes.size(),
-                        package.files.size(), package.tiles ? "tiles" : "files", served.requests,
+                        path.c_str(), bytes, files, tiles ? "tiles" : "files", served.requests,
                         served.sentWhole);
+        };
+        for (int32_t version = 0; version <= packages->newestVersionNamed(); ++version) {
+            const std::string id = packages->tileFilerId(version);
+            line(id, "map_tiles/" + id + ".mbtiles", packages->tilePackageBytes(version),
+                 packages->tilesPerPackage(), true);
         }
+        for (const auto& style : packages->styles())
+            line(style->filerId, style->folder + "/" + style->fileName, style->bytes.size(),
+                 style->files.size(), false);
         std::string tries, failures;
         for (const auto& [outcome, count] : day.tileTries)
             tries += " " + outcome + " " + std::to_string(count);
@@ -817,48 +1033,61 @@ int runDay(const Options& options) {
                   std::to_string(tiles.files) + " files inside them compared), " +
                   std::to_string(tiles.absent) + " absent; the tile store's record: " + tiles.record + ", " +
                   std::to_string(tiles.mergedTiles) + " of its " +
-                  std::to_string(packages->tilePackage(0).files.size()) +
+                  std::to_string(packages->tilesPerPackage()) +
                   " tiles in the store; host requests left unanswered " + std::to_string(triesUnanswered) +
                   problems);
     }
     {
-        // Each package file the day made: received once, or still waiting in the store at the end.
-        std::map<uint64_t, int32_t> accepted = server.acceptedPackages();
-        std::set<uint64_t> waiting;
+        // Each package file the day made, by the identifier it is uploaded with: received, or still
+        // waiting in the store at the end.
+        const std::map<std::string, int32_t> accepted = server.acceptedPackages();
+        std::set<std::string> waiting;
         const fs::path folder = sandbox / "Documents" / "Analytics";
         if (fs::is_directory(folder)) {
-            for (const auto& entry : fs::directory_iterator(folder)) {
-                std::ifstream in(entry.path(), std::ios::binary);
-                waiting.insert(packageId(
-                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
-            }
+            for (const auto& entry : fs::directory_iterator(folder))
+                waiting.insert(PackageWatch::packageIdOf(entry.path().filename().string()));
         }
-        int64_t made = 0, lost = 0, twice = 0, received = 0;
-        for (const auto& [name, id] : watch.packages()) {
+        int64_t made = 0, lost = 0, received = 0;
+        for (const std::string& id : watch.packages()) {
             ++made;
-            const auto found = accepted.find(id);
-            if (found == accepted.end()) {
-                if (!waiting.count(id)) ++lost;
-            }
+            if (!accepted.count(id) && !waiting.count(id)) ++lost;
         }
         for (const auto& [id, count] : accepted) received += count;
-        // A package received again is sent twice by one SDK process, or sent again by the next process
-        // after our SIGKILL took the one that sent it first before it heard the answer: the store keeps a
-        // package until its answer arrives, so that a kill then means one more receipt, not a loss.
-        int64_t resentAfterKill = 0;
-        std::map<uint64_t, size_t> firstSender;
-        for (const FaultServer::Receipt& receipt : server.receipts()) {
+        const auto withoutId = accepted.find("");
+        const int64_t anonymous = withoutId == accepted.end() ? 0 : withoutId->second;
+        // A repeat (a package received again under its identifier) is allowed only when our SIGKILL took
+        // the process that sent it before between the server's answer and the removal of the package's
+        // file: the store keeps a package until the answer's removal has reached the disk, so such a kill
+        // means one more receipt, which the identifier lets the server drop, and no loss. Any other repeat
+        // (from the same process, after the removal, with another body) fails the day.
+        int64_t repeatsAfterKill = 0;
+        std::vector<std::string> badRepeats;
+        std::map<std::string, std::pair<size_t, FaultServer::Receipt>> last;
+        const auto senderOf = [&children](Clock::time_point at) {
             size_t sender = 0;
-            while (sender + 1 < children.size() && children[sender].ended < receipt.at) ++sender;
-            const auto [first, isFirst] = firstSender.emplace(receipt.id, sender);
-            if (isFirst) continue;
-            const bool killedBefore = first->second != sender && children[first->second].killed;
-            if (killedBefore) {
-                ++resentAfterKill;
+            while (sender + 1 < children.size() && children[sender].ended < at) ++sender;
+            return sender;
+        };
+        for (const FaultServer::Receipt& receipt : server.receipts()) {
+            if (receipt.id.empty()) continue;
+            const size_t sender = senderOf(receipt.at);
+            const auto [previous, first] = last.emplace(receipt.id, std::make_pair(sender, receipt));
+            if (first) continue;
+            const Child& before = children[previous->second.first];
+            const std::optional<Clock::time_point> removed = watch.removedAt(receipt.id);
+            const bool killedInTheWindow = previous->second.first != sender && before.killedAt &&
+                                           *before.killedAt >= previous->second.second.at &&
+                                           (!removed || *removed > *before.killedAt);
+            const bool sameBody = receipt.body == previous->second.second.body;
+            if (killedInTheWindow && sameBody) {
+                ++repeatsAfterKill;
             } else {
-                ++twice;
+                badRepeats.push_back(
+                    receipt.id + " from child " + std::to_string(sender) + " after child " +
+                    std::to_string(previous->second.first) + (sameBody ? "" : " with another body") +
+                    (killedInTheWindow ? "" : ", no kill of ours between answer and removal"));
             }
-            first->second = sender;
+            previous->second = std::make_pair(sender, receipt);
         }
         // Packages the uploader could not write (a full disk) are dropped with a logged error: they never
         // became files, so they are counted apart from the losses.
@@ -868,20 +1097,61 @@ int runDay(const Options& options) {
             for (std::string line; std::getline(log, line);)
                 droppedAtSave += line.find("saveAnalyticsData: cannot write") != std::string::npos ? 1 : 0;
         }
-        std::string paths;
+        std::string paths, list;
         for (const auto& [path, count] : server.acceptedByPath())
             paths += " " + path + " " + std::to_string(count);
-        check(lost == 0 && twice == 0 && day.unsentAtEnd == 0,
-              "analytics packages: " + std::to_string(made) + " made (" +
-                  std::to_string(watch.unread().size()) + " more gone before they could be read), " +
-                  std::to_string(received) + " receipts of " + std::to_string(accepted.size()) +
-                  " packages," + paths + "; lost " + std::to_string(lost) + ", sent twice " +
-                  std::to_string(twice) + ", unsent at the end " + std::to_string(day.unsentAtEnd) +
-                  "; dropped unwritten on a full disk (logged) " + std::to_string(droppedAtSave));
-        std::printf(
-            "day-in-the-life: NOTE analytics packages received again from the next process after our "
-            "SIGKILL took the sender before it heard the answer: %" PRId64 "\n",
-            resentAfterKill);
+        for (const std::string& repeat : badRepeats) list += "\n    REPEAT " + repeat;
+        check(lost == 0 && badRepeats.empty() && anonymous == 0 && day.unsentAtEnd == 0,
+              "analytics packages: " + std::to_string(made) + " made, " + std::to_string(received) +
+                  " receipts of " + std::to_string(accepted.size()) + " packages," + paths + "; lost " +
+                  std::to_string(lost) + ", repeats " + std::to_string(repeatsAfterKill + badRepeats.size()) +
+                  " (" + std::to_string(repeatsAfterKill) +
+                  " after our SIGKILL between the server's answer and the removal, " +
+                  std::to_string(badRepeats.size()) + " otherwise), without an identifier " +
+                  std::to_string(anonymous) + ", unsent at the end " + std::to_string(day.unsentAtEnd) +
+                  "; dropped unwritten on a full disk (logged) " + std::to_string(droppedAtSave) + list);
+    }
+    {
+        // Every start on a full disk opens its stores and starts from what they hold; the aimed window met a
+        // tile package write and store writes, refused with their logged errors.
+        int32_t fullStarts = 0, fullStarted = 0;
+        int64_t storeRefusals = 0, fileRefusals = 0, aimedStoreRefusals = 0;
+        std::string problems;
+        for (const Child& child : children) {
+            std::ifstream log(work / "logs" / ("child-" + std::to_string(child.index) + ".log"));
+            bool storeUnopened = false;
+            int64_t childStoreRefusals = 0;
+            for (std::string line; std::getline(log, line);) {
+                childStoreRefusals += line.find(kStoreFullLine) != std::string::npos ? 1 : 0;
+                fileRefusals += line.find(kFileFullLine) != std::string::npos ? 1 : 0;
+                storeUnopened = storeUnopened || line.find("Error migrating store") != std::string::npos ||
+                                line.find("Unresolved error") != std::string::npos;
+            }
+            storeRefusals += childStoreRefusals;
+            if (child.spawnedInAimedWindow) aimedStoreRefusals += childStoreRefusals;
+            if (storeUnopened)
+                problems += "\n    child " + std::to_string(child.index) + ": A STORE DID NOT OPEN";
+            // A start on a full disk needs stores that a start filled before, and time to start.
+            if (!child.spawnedOnFullDisk || !child.storesHeldAStart || (child.killed && !child.started))
+                continue;
+            ++fullStarts;
+            fullStarted += child.started ? 1 : 0;
+            if (!child.started)
+                problems +=
+                    "\n    child " + std::to_string(child.index) + " started on the full disk: NOT STARTED";
+        }
+        const auto refusedTiles = day.tileFailures.find(kTileWriteRefused);
+        const int64_t tileRefusals = refusedTiles == day.tileFailures.end() ? 0 : refusedTiles->second;
+        const bool aimedMet = !schedule.aimedDiskFullFrom_ms || !disk.mounted() ||
+                              (aimed.met() && aimed.restarted() && aimedStoreRefusals > 0);
+        check(problems.empty() && fullStarted == fullStarts && aimedMet,
+              "writes on the full disk: " + std::to_string(fullStarted) + " of " +
+                  std::to_string(fullStarts) +
+                  " processes started on it started, reading their stores; refused and logged: " +
+                  std::to_string(tileRefusals) + " tile package writes, " + std::to_string(storeRefusals) +
+                  " store writes (" + std::to_string(aimedStoreRefusals) +
+                  " by processes started on the aimed window's full disk), " + std::to_string(fileRefusals) +
+                  " other file writes" + problems);
     }
     if (options.updates > 0) {
         std::string list;

@@ -20,8 +20,6 @@ constexpr const char* kUploadPaths[] = {
 // The length a cut reply announces, and the part of it that is sent before the connection closes.
 constexpr size_t kCutAnnounced = 64 * 1024;
 constexpr size_t kCutSent = 1000;
-// How long an accepted upload waits for its answer.
-constexpr int32_t kAcceptDelay_ms = 200;
 // The file-storage service's route of single files and the bytes of each chunk it sends of one.
 constexpr char kStoragePath[] = "/api/v1/storage";
 constexpr char kPropertyListPath[] = "/v4.7/api/MapData/PropertyList/";
@@ -94,7 +92,7 @@ const char* httpFaultName(HttpFault fault) {
     return "?";
 }
 
-uint64_t packageId(const std::string& bytes) {
+uint64_t bodyHash(const std::string& bytes) {
     uint64_t hash = 1469598103934665603ULL;
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
@@ -112,7 +110,8 @@ FaultServer::FaultServer(const VenueContents& venue, const TilePackages& package
                     HttpFault fault = fault_.load();
                     if (fault == HttpFault::none && req.path == kStoragePath) {
                         // A request for a tile package may meet one of the faults set aside for them.
-                        const ServedPackage* package = packages.find(req.get_param_value("id"));
+                        const std::shared_ptr<const ServedPackage> package =
+                            packages.find(req.get_param_value("id"));
                         const std::lock_guard<std::mutex> lock(mutex_);
                         if (package && package->tiles && !tileFaultsAhead_.empty()) {
                             fault = tileFaultsAhead_.front();
@@ -192,7 +191,7 @@ FaultServer::FaultServer(const VenueContents& venue, const TilePackages& package
                     "application/json");
             });
             http.Get(kStoragePath, [this, &packages](const httplib::Request& req, httplib::Response& res) {
-                const ServedPackage* package = packages.find(req.get_param_value("id"));
+                const std::shared_ptr<const ServedPackage> package = packages.find(req.get_param_value("id"));
                 if (!package) {
                     res.status = 404;
                     return;
@@ -224,15 +223,14 @@ FaultServer::FaultServer(const VenueContents& venue, const TilePackages& package
             });
             for (const char* path : kUploadPaths) {
                 http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
-                    // The uploader removes a package's file once it is accepted: the answer waits a moment
-                    // so that the day's watch of the folder reads every file first. The receipt is put down
-                    // to the moment the package arrived, when its sender was alive.
-                    const auto arrived = std::chrono::steady_clock::now();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptDelay_ms));
+                    // A package is told by the identifier its header carries, as a server that drops
+                    // repeats tells it; a repeat is answered as the first upload was, and counted. The
+                    // receipt is put down to the moment the answer goes out.
+                    const std::string id = req.get_header_value(kPackageIdHeader);
                     {
                         const std::lock_guard<std::mutex> lock(mutex_);
-                        ++accepted_[packageId(req.body)];
-                        receipts_.push_back({packageId(req.body), arrived});
+                        ++accepted_[id];
+                        receipts_.push_back({id, bodyHash(req.body), std::chrono::steady_clock::now()});
                         ++acceptedByPath_[path];
                     }
                     res.status = 200;
@@ -251,7 +249,7 @@ std::map<HttpFault, int64_t> FaultServer::faultCounts() const {
     return faultCounts_;
 }
 
-std::map<uint64_t, int32_t> FaultServer::acceptedPackages() const {
+std::map<std::string, int32_t> FaultServer::acceptedPackages() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return accepted_;
 }

@@ -6,7 +6,8 @@
 // fault switch in front of every route. While a fault is on, each
 // request meets it: an answer 500, a stall past the client's time-out, or a reply whose body stops
 // half-way and whose connection then closes. The analytics endpoints accept a package with 200 and count
-// it by its body, so that a package received twice shows. The file-storage service serves the day's map
+// it by the identifier its request header carries (kPackageIdHeader), as a server that drops repeats
+// does, so that a package received twice shows. The file-storage service serves the day's map
 // packages (TilePackages) by id, in chunks, and counts what it sent.
 
 #include <atomic>
@@ -35,8 +36,10 @@ enum class HttpFault : int32_t { none = 0, error500, stall, cutBody };
 // The name of a fault as the figures print it.
 const char* httpFaultName(HttpFault fault);
 
-// The identity of an analytics package: an FNV-1a hash of its bytes as stored and as posted.
-uint64_t packageId(const std::string& bytes);
+// The header of an analytics upload that carries its package's identifier.
+constexpr char kPackageIdHeader[] = "Idempotency-Key";
+// An FNV-1a hash of a package's bytes as posted.
+uint64_t bodyHash(const std::string& bytes);
 
 class FaultServer {
   public:
@@ -58,11 +61,14 @@ class FaultServer {
     int64_t contentReplies() const { return contentReplies_.load(); }
     // How many requests met each fault so far.
     std::map<HttpFault, int64_t> faultCounts() const;
-    // Each accepted analytics package by its id: how many times it was accepted.
-    std::map<uint64_t, int32_t> acceptedPackages() const;
-    // One acceptance of an analytics package: its id and when it was accepted.
+    // Each accepted analytics package by its identifier ("" for uploads that carried none): how many
+    // times it was accepted.
+    std::map<std::string, int32_t> acceptedPackages() const;
+    // One acceptance of an analytics package: its identifier, its body's hash and when the answer went
+    // out.
     struct Receipt {
-        uint64_t id = 0;
+        std::string id;
+        uint64_t body = 0;
         std::chrono::steady_clock::time_point at;
     };
     // Every acceptance so far, oldest first.
@@ -94,7 +100,7 @@ class FaultServer {
     std::atomic<int64_t> packageFaults_{0};
     mutable std::mutex mutex_;
     std::map<HttpFault, int64_t> faultCounts_;
-    std::map<uint64_t, int32_t> accepted_;
+    std::map<std::string, int32_t> accepted_;
     std::vector<Receipt> receipts_;
     std::map<std::string, int32_t> acceptedByPath_;
     std::map<std::string, PackageFigures> packageFigures_;

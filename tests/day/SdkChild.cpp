@@ -58,6 +58,8 @@ using namespace std::chrono_literals;
 constexpr int64_t kLongestStart_ms = 600000;
 constexpr auto kQuietStep = 10s;
 constexpr auto kAfterWalk = 3s;
+// The host's tries at its tile package once the day is over, until it holds it.
+constexpr int32_t kLastTileTries = 3;
 // The real time the final drain of the uploads may take.
 constexpr auto kLongestDrain = 60s;
 // The directions of a location criterion.
@@ -351,9 +353,11 @@ void runChild(const ChildPlan& plan) {
     }
     advanceTo(clock, plan.dayEnd_ms, kQuietStep, fd, plan.walks);
 
-    // The day is over: what the uploader still holds goes up now, and the host's last try at its map.
+    // The day is over: what the uploader still holds goes up now, and the host's last tries at its map
+    // (the supervisor ends the faults once it has read the line above).
     report(fd, "draining " + number(nowOf(clock)));
-    syncTilePackage(clock, plan.propertyId, fd);
+    for (int32_t tries = 0; tries < kLastTileTries && !syncTilePackage(clock, plan.propertyId, fd); ++tries) {
+    }
     const auto drainLimit = std::chrono::steady_clock::now() + kLongestDrain;
     const auto uploader = VelnoraAnalyticsManager::shared();
     while (std::chrono::steady_clock::now() < drainLimit) {

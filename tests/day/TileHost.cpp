@@ -45,19 +45,19 @@ bool record(int32_t propertyId, const std::string& filerId, VLPackageStatus stat
 
 }  // namespace
 
-void syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd) {
+bool syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd) {
     const std::shared_ptr<PropertyInfo> property = PropertyInfo::make(propertyId);
     const std::shared_ptr<MapStyle> tiles = property ? property->getMapTiles() : nullptr;
     const std::string filerId = tiles ? tiles->filerId() : std::string();
     if (filerId.empty()) {
         report(fd, "tiles no-reference");
-        return;
+        return false;
     }
     MapPackageManagerWrapper& store = MapPackageManagerWrapper::shared();
     const std::shared_ptr<DataPackage> held = store.getPackage(propertyId, VLPackageType::mapTile);
     if (held->getStatus() == VLPackageStatus::downloaded && held->getFilerId() == filerId) {
         report(fd, "tiles held");
-        return;
+        return true;
     }
     record(propertyId, filerId, VLPackageStatus::inProgress);
     auto answer = std::make_shared<TileAnswer>();
@@ -78,7 +78,7 @@ void syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd)
         }
         if (std::chrono::steady_clock::now() >= limit) {
             report(fd, "tiles unanswered");
-            return;
+            return false;
         }
         clock.advance(100ms);
         std::this_thread::sleep_for(10ms);
@@ -87,22 +87,23 @@ void syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd)
     if (!answer->path) {
         record(propertyId, filerId, VLPackageStatus::failed);
         report(fd, "tiles failed " + oneWord(answer->error.value_or("")));
-        return;
+        return false;
     }
     report(fd, "tiles merging");
     if (!store.updateMapTiles(*answer->path)) {
         record(propertyId, filerId, VLPackageStatus::failed);
         report(fd, "tiles merge-failed");
-        return;
+        return false;
     }
     if (!record(propertyId, filerId, VLPackageStatus::downloaded)) {
         report(fd, "tiles record-failed");
-        return;
+        return false;
     }
     // The package of the map's earlier version is replaced in the store: its file goes.
     const std::string earlier = held->getFilerId();
     if (!earlier.empty() && earlier != filerId) FilerRepository::sharedInstance().removeFile(earlier);
     report(fd, "tiles merged");
+    return true;
 }
 
 }  // namespace Velnora::Day

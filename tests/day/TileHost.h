@@ -20,7 +20,7 @@ class ManualClock;
 namespace Velnora::Day {
 
 // One attempt of the host at the tile package of `propertyId`, on `clock` (advanced while the
-// repository's download and write checks run), reporting on `fd`.
-void syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd);
+// repository's download and write checks run), reporting on `fd`; whether the host holds it afterwards.
+bool syncTilePackage(VelnoraCpp::ManualClock& clock, int32_t propertyId, int fd);
 
 }  // namespace Velnora::Day

@@ -75,9 +75,14 @@ void TileKills::hostMerging(pid_t pid, bool merging) {
 
 void TileKills::halfBodySent() { killAt(TileKillStage::body, {}); }
 
-bool TileKills::killed(pid_t pid) const {
+bool TileKills::killed(pid_t pid) const { return killedAt(pid).has_value(); }
+
+std::optional<std::chrono::steady_clock::time_point> TileKills::killedAt(pid_t pid) const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return std::find(killed_.begin(), killed_.end(), pid) != killed_.end();
+    for (const auto& [killedPid, at] : killed_) {
+        if (killedPid == pid) return at;
+    }
+    return std::nullopt;
 }
 
 std::vector<TileKills::Done> TileKills::done() const {
@@ -97,8 +102,8 @@ void TileKills::killAt(TileKillStage stage, const fs::path& leftover) {
         if (next_ >= stages_.size() || stages_[next_] != stage || target_ < 0) return;
         if (stage == TileKillStage::merge && merging_ != target_) return;
         pid = target_;
+        killed_.emplace_back(pid, std::chrono::steady_clock::now());
         kill(pid, SIGKILL);
-        killed_.push_back(pid);
         ++next_;
         // The process is gone for the kills that follow; the supervisor names the next one.
         target_ = -1;

@@ -17,9 +17,11 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +48,9 @@ class TileKills {
     // Called by the server once half the tile package's body has gone out.
     void halfBodySent();
 
-    // Whether one of these kills ended process `pid`.
+    // Whether one of these kills ended process `pid`, and when it was sent.
     bool killed(pid_t pid) const;
+    std::optional<std::chrono::steady_clock::time_point> killedAt(pid_t pid) const;
     // One kill done: its stage and whether it landed while its step was still under way (the body not
     // complete, the temporary file or the journal still there after the process had died).
     struct Done {
@@ -80,7 +83,7 @@ class TileKills {
     size_t next_ = 0;
     pid_t target_ = -1;
     pid_t merging_ = -1;
-    std::vector<pid_t> killed_;
+    std::vector<std::pair<pid_t, std::chrono::steady_clock::time_point>> killed_;
     std::vector<Done> done_;
 };
 

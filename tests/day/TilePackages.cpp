@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -282,20 +283,11 @@ std::optional<fs::path> findBelow(const fs::path& root, const std::string& name)
 
 }  // namespace
 
-TilePackages::TilePackages(VenueContents& venue, const std::string& scratch, int32_t versions) {
+TilePackages::TilePackages(VenueContents& venue, std::string scratch) : scratch_(std::move(scratch)) {
     if (venue.descriptions.empty()) throw std::runtime_error("tile packages: the venue has no property");
     property_ = nlohmann::json::parse(venue.descriptions.front());
     propertyId_ = property_.at("propertyId").get<int32_t>();
-    for (int32_t version = 0; version < std::max(versions, 1); ++version) {
-        const std::string tilesId = "tiles-p" + std::to_string(propertyId_) + "-v" + std::to_string(version);
-        const fs::path file = fs::path(scratch) / (tilesId + ".mbtiles");
-        packages_.push_back(makeTilePackage(tilesId, property_.at("southWestMostPoint"),
-                                            property_.at("northEastMostPoint"),
-                                            0x7469'6c65 + static_cast<uint64_t>(version), file));
-        packages_.back().bytes = fileBytes(file);
-        fs::remove(file);
-        ++tileVersions_;
-    }
+    tilesPerPackage_ = tilePackage(0)->files.size();
     venue.descriptions.front() = description(0);
     const nlohmann::json& property = property_;
 
@@ -317,25 +309,82 @@ TilePackages::TilePackages(VenueContents& venue, const std::string& scratch, int
         if (item != data.items.end()) styles.insert(styleId(item->second, true));
     }
     styles.erase("");
-    for (const std::string& style : styles) packages_.push_back(makeStylePackage(style, floors));
+    for (const std::string& style : styles)
+        styles_.push_back(std::make_shared<const ServedPackage>(makeStylePackage(style, floors)));
 }
 
-const ServedPackage& TilePackages::tilePackage(int32_t version) const {
-    return packages_[static_cast<size_t>(std::clamp(version, 0, tileVersions_ - 1))];
+std::string TilePackages::tileFilerId(int32_t version) const {
+    return "tiles-p" + std::to_string(propertyId_) + "-v" + std::to_string(version);
+}
+
+std::shared_ptr<const ServedPackage> TilePackages::buildTilePackage(int32_t version) const {
+    const std::string tilesId = tileFilerId(version);
+    const fs::path file = fs::path(scratch_) / (tilesId + ".mbtiles");
+    ServedPackage package =
+        makeTilePackage(tilesId, property_.at("southWestMostPoint"), property_.at("northEastMostPoint"),
+                        0x7469'6c65 + static_cast<uint64_t>(version), file);
+    package.bytes = fileBytes(file);
+    fs::remove(file);
+    return std::make_shared<const ServedPackage>(std::move(package));
+}
+
+std::shared_ptr<const ServedPackage> TilePackages::tilePackage(int32_t version) const {
+    // The versions that hosts of the day ask for at once: the current one and those before it.
+    constexpr size_t kHeld = 3;
+    version = std::max(version, 0);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = std::find_if(recent_.begin(), recent_.end(),
+                                   [version](const auto& entry) { return entry.first == version; });
+    std::shared_ptr<const ServedPackage> package;
+    if (held != recent_.end()) {
+        package = held->second;
+        recent_.erase(held);
+    } else {
+        package = buildTilePackage(version);
+        sizes_[version] = package->bytes.size();
+    }
+    recent_.emplace_back(version, package);
+    if (recent_.size() > kHeld) recent_.erase(recent_.begin());
+    return package;
 }
 
 std::string TilePackages::description(int32_t version) const {
+    version = std::max(version, 0);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        newestNamed_ = std::max(newestNamed_, version);
+    }
     nlohmann::json property = property_;
-    const ServedPackage& tiles = tilePackage(version);
-    property["mapTiles"] = {{"filerId", tiles.filerId}, {"fileName", tiles.fileName}};
+    const std::string filerId = tileFilerId(version);
+    property["mapTiles"] = {{"filerId", filerId}, {"fileName", filerId + ".mbtiles"}};
     return property.dump();
 }
 
-const ServedPackage* TilePackages::find(const std::string& filerId) const {
-    for (const ServedPackage& package : packages_) {
-        if (package.filerId == filerId) return &package;
+int32_t TilePackages::newestVersionNamed() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return newestNamed_;
+}
+
+size_t TilePackages::tilePackageBytes(int32_t version) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = sizes_.find(version);
+    return found == sizes_.end() ? 0 : found->second;
+}
+
+std::shared_ptr<const ServedPackage> TilePackages::find(const std::string& filerId) const {
+    for (const auto& package : styles_) {
+        if (package->filerId == filerId) return package;
     }
-    return nullptr;
+    const std::string prefix = tileFilerId(0).substr(0, tileFilerId(0).size() - 1);
+    if (filerId.rfind(prefix, 0) != 0 || filerId.size() == prefix.size() ||
+        filerId.size() > prefix.size() + 6)
+        return nullptr;
+    const std::string digits = filerId.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return nullptr;
+    const int32_t version = std::stoi(digits);
+    if (version > newestVersionNamed() || tileFilerId(version) != filerId) return nullptr;
+    return tilePackage(version);
 }
 
 TilePackageCheck checkTilePackages(const std::string& sandbox, const TilePackages& packages) {
@@ -346,32 +395,46 @@ TilePackageCheck checkTilePackages(const std::string& sandbox, const TilePackage
     const std::optional<fs::path> store = findBelow(sandbox, "map.mbtiles");
     const auto [status, recordedId] = store ? tileRecord(*store, packages.propertyId())
                                             : std::pair<std::string, std::string>("no tile store", "");
-    const ServedPackage* recorded = packages.find(recordedId);
-    const ServedPackage& tiles = recorded && recorded->tiles ? *recorded : packages.tilePackage(0);
+    const std::shared_ptr<const ServedPackage> recorded = packages.find(recordedId);
+    const std::shared_ptr<const ServedPackage> tiles =
+        recorded && recorded->tiles ? recorded : packages.tilePackage(0);
     check.record = status + " of " + (recordedId.empty() ? std::string("no package") : recordedId);
+    // Every package a host may have been sent: the style archives and each tile package version named.
+    struct Expected {
+        std::string folder, fileName, filerId;
+        bool tiles = false;
+    };
+    std::vector<Expected> candidates;
+    for (const auto& style : packages.styles())
+        candidates.push_back({style->folder, style->fileName, style->filerId, false});
+    for (int32_t version = 0; version <= packages.newestVersionNamed(); ++version) {
+        const std::string id = packages.tileFilerId(version);
+        candidates.push_back({"map_tiles", id + ".mbtiles", id, true});
+    }
     std::set<fs::path> expected;
-    for (const ServedPackage& package : packages.packages()) {
-        const fs::path path = root / package.folder / package.fileName;
+    for (const Expected& candidate : candidates) {
+        const fs::path path = root / candidate.folder / candidate.fileName;
         expected.insert(path);
         std::error_code error;
-        const bool current = !package.tiles || package.filerId == tiles.filerId;
+        const bool current = !candidate.tiles || candidate.filerId == tiles->filerId;
         if (!fs::exists(path, error)) {
             if (current) ++check.absent;
             continue;
         }
         if (!current) ++check.superseded;
+        const std::shared_ptr<const ServedPackage> package = packages.find(candidate.filerId);
         const std::string bytes = fileBytes(path);
-        if (bytes != package.bytes) {
-            check.problems.push_back(package.folder + "/" + package.fileName + ": " +
+        if (!package || bytes != package->bytes) {
+            check.problems.push_back(candidate.folder + "/" + candidate.fileName + ": " +
                                      std::to_string(bytes.size()) + " bytes stored, not the " +
-                                     std::to_string(package.bytes.size()) + " served");
+                                     std::to_string(package ? package->bytes.size() : 0) + " served");
             continue;
         }
         // The file is the one served; what it holds is read through its own format, as its user reads it.
         const std::optional<std::map<std::string, std::string>> files =
-            package.tiles ? tileImages(path) : zipEntries(bytes);
-        if (!files || *files != package.files) {
-            check.problems.push_back(package.folder + "/" + package.fileName +
+            package->tiles ? tileImages(path) : zipEntries(bytes);
+        if (!files || *files != package->files) {
+            check.problems.push_back(candidate.folder + "/" + candidate.fileName +
                                      ": its files do not read as served");
             continue;
         }
@@ -392,7 +455,7 @@ TilePackageCheck checkTilePackages(const std::string& sandbox, const TilePackage
     const std::optional<std::map<std::string, std::string>> held =
         store ? tileImages(*store) : std::optional<std::map<std::string, std::string>>();
     int64_t lacking = 0;
-    for (const auto& [name, bytes] : tiles.files) {
+    for (const auto& [name, bytes] : tiles->files) {
         const auto found = held ? held->find(name) : std::map<std::string, std::string>::const_iterator();
         if (held && found != held->end() && found->second == bytes) {
             ++check.mergedTiles;
@@ -400,12 +463,12 @@ TilePackageCheck checkTilePackages(const std::string& sandbox, const TilePackage
             ++lacking;
         }
     }
-    const bool fileWhole = fs::exists(root / tiles.folder / tiles.fileName) && check.problems.empty();
+    const bool fileWhole = fs::exists(root / tiles->folder / tiles->fileName) && check.problems.empty();
     const bool downloaded = status == "downloaded" && recorded && recorded->tiles;
     check.tilesInStore = fileWhole && downloaded && lacking == 0;
     if (downloaded && lacking > 0)
         check.problems.push_back("the tile store records the tile package as downloaded but lacks " +
-                                 std::to_string(lacking) + " of its " + std::to_string(tiles.files.size()) +
+                                 std::to_string(lacking) + " of its " + std::to_string(tiles->files.size()) +
                                  " tiles");
     return check;
 }

@@ -4,14 +4,18 @@
 // archive (zip) for every style file the venue's map data names (the property's and each building's,
 // which the SDK fetches itself during a property download), and map-tile packages (MBTiles SQLite files)
 // for the first property, one per version of the venue's map: the server publishes a new one now and
-// then under a new file-storage id, and the property's description in the property list names the
-// current one ("mapTiles" with its file-storage id), as the positioning-data server does. The host
+// then under a new file-storage id ("tiles-p<property>-v<version>"), and the property's description in the
+// property list names the current one ("mapTiles" with its file-storage id), as the positioning-data
+// server does. A tile package is a few megabytes and a long day has many versions, so only the last few
+// asked for are held; each is built again from its seed when asked for after. The host
 // fetches that one through the file-storage repository and merges it into the tile store.
 //
 // At the end of the day `checkTilePackages` compares what the sandbox holds with what was served.
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,26 +41,48 @@ struct ServedPackage {
 
 class TilePackages {
   public:
-    // Makes the packages of `venue`, with `versions` versions of its tile package (each built as a file
-    // in `scratch`, a folder outside the sandbox), and names version 0 in the first property's
-    // description. Throws std::runtime_error when a package cannot be made.
-    TilePackages(VenueContents& venue, const std::string& scratch, int32_t versions);
+    // Makes the style packages of `venue` and names version 0 of the tile package in the first property's
+    // description. Tile packages are built (as files in `scratch`, a folder outside the sandbox) when
+    // first asked for. Throws std::runtime_error when a package cannot be made.
+    TilePackages(VenueContents& venue, std::string scratch);
 
-    // The package of `filerId`; null when the service has none of that id.
-    const ServedPackage* find(const std::string& filerId) const;
-    // Every package: the tile package's versions in order, then the style archives.
-    const std::vector<ServedPackage>& packages() const { return packages_; }
-    // The tile package of `version` (the last one for a later version), and the first property's
-    // description that names it.
-    const ServedPackage& tilePackage(int32_t version) const;
+    // The package of `filerId`, a style archive or a tile package of any version; null when the service
+    // has none of that id. Any thread.
+    std::shared_ptr<const ServedPackage> find(const std::string& filerId) const;
+    // The style archives.
+    const std::vector<std::shared_ptr<const ServedPackage>>& styles() const { return styles_; }
+    // The tile package of `version` (0 or more): built when first asked for and kept while it is among
+    // the last few asked for, built again (the same bytes) when asked for after. Any thread; throws
+    // std::runtime_error when it cannot be built.
+    std::shared_ptr<const ServedPackage> tilePackage(int32_t version) const;
+    // The file-storage id of version `version`'s tile package.
+    std::string tileFilerId(int32_t version) const;
+    // The first property's description that names version `version`'s tile package; the newest version
+    // so named is remembered. Any thread.
     std::string description(int32_t version) const;
+    // The newest version a description named: the tile packages a host may have been sent are those of
+    // versions 0 to this one.
+    int32_t newestVersionNamed() const;
+    // The size of version `version`'s package once built (0 before), and the tiles every version holds.
+    size_t tilePackageBytes(int32_t version) const;
+    size_t tilesPerPackage() const { return tilesPerPackage_; }
     int32_t propertyId() const { return propertyId_; }
 
   private:
-    std::vector<ServedPackage> packages_;
-    int32_t tileVersions_ = 0;
+    std::shared_ptr<const ServedPackage> buildTilePackage(int32_t version) const;
+
+    const std::string scratch_;
+    std::vector<std::shared_ptr<const ServedPackage>> styles_;
     int32_t propertyId_ = 0;
+    size_t tilesPerPackage_ = 0;
     nlohmann::json property_;
+
+    // Guards the members below.
+    mutable std::mutex mutex_;
+    // The last few tile packages asked for, newest last.
+    mutable std::vector<std::pair<int32_t, std::shared_ptr<const ServedPackage>>> recent_;
+    mutable std::map<int32_t, size_t> sizes_;
+    mutable int32_t newestNamed_ = 0;
 };
 
 // What the sandbox holds of the packages once every SDK process has ended.

@@ -21,7 +21,7 @@ std::shared_ptr<ByteArray> AnalyticsSessionContainer::serialize() {
     session_.set_cppmode(convertEnum(Current::sdk_mode));
     session_.set_datacaptureid(Current::data_capture_id);
     session_.set_cppversion(Version::cppVersion());
-    session_.set_ostype(convertEnum(static_cast<Common::Device>(Current::device_type)));
+    session_.set_ostype(convertEnum(static_cast<Common::Device>(Current::device_type.load())));
     session_.set_osversion(Current::os_version_code.get());
     session_.set_manufacturer(Current::manufacturer.get());
     session_.set_model(Current::model.get());

@@ -95,8 +95,8 @@ std::optional<SensorData> SensorDataManager::SensorSmoothing::smoothSensorData(c
         means.push_back(y_.getAverage().getValue());
         means.push_back(z_.getAverage().getValue());
     }
-    return SensorData(static_cast<Common::Device>(Current::device_type), smoothedType_, t * 1000000.0, t,
-                      std::move(means), SensorData::convertToAccuracyIntByDeviceType(sample.accuracy));
+    return SensorData(static_cast<Common::Device>(Current::device_type.load()), smoothedType_, t * 1000000.0,
+                      t, std::move(means), SensorData::convertToAccuracyIntByDeviceType(sample.accuracy));
 }
 
 // ---- SensorDataManager.
@@ -310,8 +310,9 @@ bool SensorDataManager::continueChain(SmoothedStream& stream) {
 
 void SensorDataManager::postSmoothing(SmoothedStream& stream) {
     SmoothedStream* const target = &stream;
-    stream.queue.load(std::memory_order_acquire)
-        ->enqueueBatched(stream.smoothTaskTag, [this, target] { smoothPending(*target); });
+    stream.queue.load(std::memory_order_acquire)->enqueueBatched(stream.smoothTaskTag, [this, target] {
+        smoothPending(*target);
+    });
 }
 
 void SensorDataManager::smoothPending(SmoothedStream& stream) {

@@ -258,7 +258,7 @@ const std::vector<MapPackageManager::MetaData>& MapPackageManager::defaultMetaDa
 }
 
 std::string MapPackageManager::getMapTilesFilePath() {
-    const std::string folder = Current::file_dir;
+    const std::string folder = Current::file_dir.get();
     if (folder.empty()) return "";
     return folder + map_db_name;
 }

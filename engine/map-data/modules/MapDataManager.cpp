@@ -98,19 +98,19 @@ void MapDataManager::setVelnoraManagers(IVelnoraManagers* managers) {
     DatabaseManager* const database = managers->getDatabaseManager();
     RoutingManager* const routing = managers->getRoutingManager();
     MutexLock lock(mutex_);
-    networkManager_ = network;
-    databaseManager_ = database;
-    routingManager_ = routing;
-    managersSource_ = managers;
+    useManagers(registrations_.set(managers, Managers{database, network, routing}));
 }
 
 void MapDataManager::clearVelnoraManagers(const IVelnoraManagers* managers) {
+    if (managers == nullptr) return;
     MutexLock lock(mutex_);
-    if (managers == nullptr || managers != managersSource_) return;
-    networkManager_ = nullptr;
-    databaseManager_ = nullptr;
-    routingManager_ = nullptr;
-    managersSource_ = nullptr;
+    useManagers(registrations_.release(managers));
+}
+
+void MapDataManager::useManagers(const Managers& managers) {
+    databaseManager_ = managers.database;
+    networkManager_ = managers.network;
+    routingManager_ = managers.routing;
 }
 
 NetworkManager* MapDataManager::heldNetworkManager() const {
@@ -637,10 +637,8 @@ void MapDataManager::reset() {
     queue_.flush();
     MutexLock load(loadMutex_);
     MutexLock lock(mutex_);
-    databaseManager_ = nullptr;
-    networkManager_ = nullptr;
-    routingManager_ = nullptr;
-    managersSource_ = nullptr;
+    registrations_.clear();
+    useManagers(Managers{});
     infoList_ = std::make_shared<InfoList>();
     propertyData_.clear();
     buildingData_.clear();

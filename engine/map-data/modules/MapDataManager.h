@@ -22,6 +22,7 @@
 #include "engine/utils/data-structures/HashMap.h"
 #include "engine/utils/data-structures/HashSet.h"
 #include "engine/utils/tools/Mutex.h"
+#include "engine/utils/tools/OwnerRegistrations.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
 #include "engine/utils/tools/ThreadSafetyAnnotations.h"
 
@@ -68,13 +69,15 @@ class MapDataManager : public RoutingDataProvider {
     std::shared_ptr<PropertyData> providePropertyData(int32_t propertyId) override;
     std::shared_ptr<BuildingDataUI> provideBuildingData(int32_t buildingId) override;
 
-    // Takes the network, database and routing managers from the facade's registry (not owned), in place
-    // of those of any registry set before. Null changes nothing.
+    // Takes the network, database and routing managers from the facade's registry (not owned) and uses
+    // them from now on, in place of those of any registry set before. Null changes nothing. Each
+    // registry's managers are kept until `clearVelnoraManagers` of that registry: the loads use those of
+    // the registry set last among those not cleared.
     void setVelnoraManagers(IVelnoraManagers* managers);
     // Forgets the managers taken from `managers` by setVelnoraManagers: the facade that owns them calls
-    // it before it releases them, since this manager outlives it. Loads that need the store or the
-    // server then give null, as before any facade set the managers. When another registry has set its
-    // managers since (a newer engine made while this one lived), nothing changes.
+    // it before it releases them, since this manager outlives it. The loads then use the managers of the
+    // newest registry still kept (an older engine that still runs gets its own back), or, with none
+    // left, give null where they need the store or the server, as before any facade set the managers.
     void clearVelnoraManagers(const IVelnoraManagers* managers);
 
     // ---- Property descriptions.
@@ -174,12 +177,20 @@ class MapDataManager : public RoutingDataProvider {
 
   private:
     using InfoList = HashMap<int32_t, PropertyInfo>;
+    // The managers one registry handed over.
+    struct Managers {
+        DatabaseManager* database = nullptr;
+        NetworkManager* network = nullptr;
+        RoutingManager* routing = nullptr;
+    };
     // How one building part is loaded: its refused ids, store types, accessors and log line.
     template <typename Part>
     struct PartLoader;
 
     MapDataManager();
 
+    // Makes the newest registration's managers those in use.
+    void useManagers(const Managers& managers) VL_REQUIRES(mutex_);
     // The managers as set (null before setVelnoraManagers).
     NetworkManager* heldNetworkManager() const VL_EXCLUDES(mutex_);
     DatabaseManager* heldDatabaseManager() const VL_EXCLUDES(mutex_);
@@ -230,11 +241,11 @@ class MapDataManager : public RoutingDataProvider {
 
     // Guards the containers below; never held across a host call or a call out of the manager.
     mutable SharedMutex mutex_;
+    // Each registry's managers until its release; the three below are those of the newest one.
+    OwnerRegistrations<Managers> registrations_ VL_GUARDED_BY(mutex_);
     DatabaseManager* databaseManager_ VL_GUARDED_BY(mutex_) = nullptr;
     NetworkManager* networkManager_ VL_GUARDED_BY(mutex_) = nullptr;
     RoutingManager* routingManager_ VL_GUARDED_BY(mutex_) = nullptr;
-    // The registry the three managers above were taken from; only its own release clears them.
-    const IVelnoraManagers* managersSource_ VL_GUARDED_BY(mutex_) = nullptr;
     // Floor id to building id, and building id to property id.
     std::unordered_map<int32_t, int32_t> floorToBuilding_ VL_GUARDED_BY(mutex_);
     std::unordered_map<int32_t, int32_t> buildingToProperty_ VL_GUARDED_BY(mutex_);

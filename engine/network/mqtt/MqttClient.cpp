@@ -117,7 +117,7 @@ MqttClient::MqttClient(const std::string& brokerHost, int32_t brokerPort,
       topics_(topics),
       options_(options),
       clientId_(options.client_id.empty() ? Current::generateUID() : options.client_id),
-      cachePath_(cachePathFor(Current::file_dir)),
+      cachePath_(cachePathFor(Current::file_dir.get())),
       dbQueue_(std::make_unique<SerialExecutionQueue>(kExecutorDb)),
       iocQueue_(std::make_unique<SerialExecutionQueue>(kExecutorIoc)) {
     debugLog.d("%s Constructor. brokerIp: %s, NumTopics: %d", kLogTag, brokerHost_.c_str(),

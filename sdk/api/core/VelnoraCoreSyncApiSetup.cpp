@@ -23,6 +23,7 @@
 #include "sdk/search/BridgeSearchEntityContent.h"
 #include "sdk/store/VLCoreDataController.h"
 #include "sdk/store/VLCoreDataMapDataStore.h"
+#include "sdk/store/VLFileDownloader.h"
 #include "sdk/utility/DeveloperSettings.h"
 #include "sdk/utility/VLGzip.h"
 #include "sdk/utility/VLPrint.h"
@@ -96,6 +97,9 @@ void VelnoraCoreSyncApi::setUp(VLLanguageType languageType, OperationMode operat
 
     VLCoreDataController& store = VLCoreDataController::shared();
     store.initCoreData();
+    // What writes of the last process left half done, before anything of this one downloads or writes.
+    VLFileDownloader::removeLeftoverFiles();
+    network->removeLeftoverFiles();
     const std::string frameworkVersion = databaseVersionOnServer();
     if (frameworkVersion != databaseVersionOnClient()) {
         store.removeAllPropertyData();

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/analytics/CppInternalStateManager.h"
@@ -142,11 +146,15 @@ struct WalkRun {
 };
 
 // The whole run through the facade: set-up, the initialisation report, start, the walk, stop, teardown.
-WalkRun walkThroughTheFacade(bool shortWalk) {
+// `whileWalking` (optional) runs on a thread of its own, as the host's, from the start of location services
+// until the walk has been fed, and is then told to stop.
+WalkRun walkThroughTheFacade(
+    const Route& route,
+    const std::function<void(VelnoraPositioningCpp&, const std::atomic<bool>& stop)>& whileWalking = {}) {
     // The venue as a building in service has it: every cluster calibrated, surveyed, walled rooms.
     const auto venue = TestSupport::standardVenueInService();
-    const SyntheticWalk walk = SyntheticWalk::generate(*venue, intoTheAnnexAndUpItsStairs(shortWalk), 7,
-                                                       TestSupport::detectionWalkOptions(100.0, 25.0));
+    const SyntheticWalk walk =
+        SyntheticWalk::generate(*venue, route, 7, TestSupport::detectionWalkOptions(100.0, 25.0));
     const std::vector<TestSupport::GpsFix> fixes = TestSupport::standardVenueFixes(walk, 7);
 
     TestSupport::FakeMapHost maps;
@@ -172,8 +180,13 @@ WalkRun walkThroughTheFacade(bool shortWalk) {
 
         facade.startLocationServices();
         EngineClock::waitUntilIdle();
+        std::atomic<bool> stopHost{false};
+        std::thread hostThread;
+        if (whileWalking) hostThread = std::thread([&] { whileWalking(facade, stopHost); });
         const TestSupport::FacadeFeedCounts counts =
             TestSupport::feedWalkThroughFacade(facade, host, walk, fixes, clock);
+        stopHost = true;
+        if (hostThread.joinable()) hostThread.join();
         std::printf("FacadeWalk: fed %zu motion samples, %zu Wi-Fi scans, %zu BLE scans, %zu fixes\n",
                     counts.sensors, counts.wifiScans, counts.bleScans, counts.fixes);
         facade.stopLocationServices();
@@ -220,7 +233,7 @@ class FacadeWalkTest : public testing::Test {
 // thread running and nothing registered with the managers that outlive location services. (Under
 // ThreadSanitizer the walk starts at building 1's door, which keeps the run short.)
 TEST_F(FacadeWalkTest, AWalkIntoTheOtherBuildingThroughTheFacadeShowsTheBlueDotInBothBuildings) {
-    const WalkRun run = walkThroughTheFacade(underThreadSanitizer());
+    const WalkRun run = walkThroughTheFacade(intoTheAnnexAndUpItsStairs(underThreadSanitizer()));
     EXPECT_TRUE(run.initialised);
     ASSERT_GT(run.track.shown, 0u);
     EXPECT_GT(run.track.indoor, 0u);
@@ -237,12 +250,45 @@ TEST_F(FacadeWalkTest, AWalkIntoTheOtherBuildingThroughTheFacadeShowsTheBlueDotI
 // after the walker enters it (the outdoor fixes of the last 20 s weigh against it), the dot shows the
 // 30 m indoor fixes until then, and the filter starts at the entrance, 9 m behind the walker.
 TEST_F(FacadeWalkTest, DISABLED_TheBlueDotKeepsToTheWalkerOnTheRightFloor) {
-    const WalkRun run = walkThroughTheFacade(false);
+    const WalkRun run = walkThroughTheFacade(intoTheAnnexAndUpItsStairs(false));
     EXPECT_LT(run.track.medianError_m, 2.0);
     EXPECT_GE(run.track.rightFloorShare, 0.99);
     EXPECT_EQ(idsText(run.track.buildings), idsText({StandardVenue::kBuilding1, StandardVenue::kBuilding2}));
     EXPECT_EQ(idsText(run.track.floors),
               idsText({StandardVenue::kB1Floor0, StandardVenue::kB2Floor0, StandardVenue::kB2Floor1}));
+}
+
+// The host may set what it tells the engine about the device, the app and the screen at any time: while
+// a walk plays, its writes race with no engine thread that reads them (ThreadSanitizer runs this test).
+// The host writes the values the walk was set up with, so the walk is that of a quiet host.
+TEST_F(FacadeWalkTest, TheHostWritesTheDeviceStateWhileAWalkPlays) {
+    // Along building 1's corridor and out of its west door.
+    Route route;
+    route.waypoints = {{30, 25, StandardVenue::kB1Floor0, 10.0},
+                       {10.5, 25, StandardVenue::kB1Floor0},
+                       {7, 25, StandardVenue::kB1Floor0, 5.0}};
+    std::atomic<int64_t> rounds{0};
+    const WalkRun run =
+        walkThroughTheFacade(TestSupport::atWalkingPace(route, TestSupport::PhoneSwing::Handheld),
+                             [&rounds](VelnoraPositioningCpp& facade, const std::atomic<bool>& stop) {
+                                 while (!stop.load()) {
+                                     facade.setDeviceType(Common::DEVICE_ANDROID, "walker", "33");
+                                     facade.setSensorAvailability(Common::BAROMETER, true);
+                                     facade.setSensorAvailability(Common::GYROSCOPE, true);
+                                     facade.setScreenResolution(1080, 2400, 420);
+                                     facade.setHardwareInfo("maker", "model");
+                                     facade.setMobileAppVersion("app", "1.0");
+                                     facade.setMobileSdkVersion("sdk");
+                                     facade.setServiceProviders({"carrier"});
+                                     facade.setAwokenFromDeepSleep(false);
+                                     ++rounds;
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }
+                             });
+    EXPECT_TRUE(run.initialised);
+    EXPECT_GT(rounds.load(), 0);
+    EXPECT_GT(run.track.shown, 0u);
+    EXPECT_GT(run.track.indoor, 0u);
 }
 
 }  // namespace

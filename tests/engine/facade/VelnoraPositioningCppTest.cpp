@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,7 +22,9 @@
 #include "engine/data-sources/sensors/SensorDataListeningState.h"
 #include "engine/data-sources/signals/gps-cellular/IRawGpsCellularListener.h"
 #include "engine/data-sources/signals/wireless-rss/models/WifiData.h"
+#include "engine/dev-tools/DeveloperManager.h"
 #include "engine/dev-tools/DeveloperParams.h"
+#include "engine/dev-tools/TestingModuleCallback.h"
 #include "engine/geometry/models/positioning-models/LatLng.h"
 #include "engine/map-data/modules/MapDataManager.h"
 #include "engine/proto/PositioningProto.pb.h"
@@ -348,6 +351,70 @@ TEST_F(FacadeTest, AfterTheFacadeIsGoneMapDataLoadsReachNoReleasedManager) {
     EXPECT_EQ(
         MapDataManager::getInstance()->getOrDownloadPropertyData(TestSupport::StandardVenue::kPropertyId),
         nullptr);
+}
+
+// A host's developer-output receiver that keeps the channels it was handed.
+class PlotReceiver final : public TestingModuleCallback {
+  public:
+    void onToastMessage(std::string) override {}
+    void onUpdate(const std::string& key, const std::string&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keys_.push_back(key);
+    }
+    std::vector<std::string> keys() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return keys_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> keys_;
+};
+
+// Each engine's registrations with the engine-wide managers live as long as that engine: when an engine is
+// made and released while an older one runs, the older one goes on loading map data through its own store
+// and server and gets its developer output; when the older one goes first, the newer one keeps its own.
+TEST_F(FacadeTest, EachEnginesRegistrationsLiveAsLongAsThatEngineInEitherReleaseOrder) {
+    const auto venue = TestSupport::standardVenue();
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst ? "the newer engine released first" : "the older engine released first");
+        TestSupport::FakeMapHost olderMaps, newerMaps;
+        PlotReceiver olderPlots, newerPlots;
+        for (TestSupport::FakeMapHost* maps : {&olderMaps, &newerMaps}) {
+            maps->serveVenue(*venue, {TestSupport::StandardVenue::kBuilding1}, 3);
+            maps->setStorePropertyList({venue->descriptionJson()});
+        }
+        auto older = std::make_unique<VelnoraPositioningCpp>();
+        older->setDatabaseCallback(&olderMaps);
+        older->setNetworkCallback(&olderMaps);
+        older->setTestModuleCallback(&olderPlots);
+        auto newer = std::make_unique<VelnoraPositioningCpp>();
+        newer->setDatabaseCallback(&newerMaps);
+        newer->setNetworkCallback(&newerMaps);
+        newer->setTestModuleCallback(&newerPlots);
+        (newerFirst ? newer : older).reset();
+        const TestSupport::FakeMapHost& survivorMaps = newerFirst ? olderMaps : newerMaps;
+        const PlotReceiver& survivorPlots = newerFirst ? olderPlots : newerPlots;
+        const PlotReceiver& releasedPlots = newerFirst ? newerPlots : olderPlots;
+        const TestSupport::FakeMapHost& releasedMaps = newerFirst ? newerMaps : olderMaps;
+
+        EXPECT_NE(MapDataManager::getInstance()->getPropertyInfo(TestSupport::StandardVenue::kPropertyId),
+                  nullptr);
+        EXPECT_FALSE(survivorMaps.callLog().empty());
+        EXPECT_TRUE(releasedMaps.callLog().empty()) << releasedMaps.callLog().front();
+        DeveloperManager::getInstance()->update("plot", "{}");
+        DeveloperManager::getInstance()->flush();
+        EXPECT_EQ(survivorPlots.keys(), std::vector<std::string>{"plot"});
+        EXPECT_TRUE(releasedPlots.keys().empty());
+
+        older.reset();
+        newer.reset();
+        // With no engine left, nothing is reached.
+        DeveloperManager::getInstance()->update("after", "{}");
+        DeveloperManager::getInstance()->flush();
+        EXPECT_EQ(survivorPlots.keys(), std::vector<std::string>{"plot"});
+        TestSupport::resetMapData();
+    }
 }
 
 }  // namespace

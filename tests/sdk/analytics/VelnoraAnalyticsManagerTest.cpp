@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct Received {
     std::string contentType;
     std::string contentLength;
     std::string body;
+    std::string packageId;
 };
 
 class VelnoraAnalyticsManagerTest : public StoreTest::StoreFixture {
@@ -55,7 +58,8 @@ class VelnoraAnalyticsManagerTest : public StoreTest::StoreFixture {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 received_.push_back({request.path, request.get_header_value("Content-Type"),
-                                     request.get_header_value("Content-Length"), request.body});
+                                     request.get_header_value("Content-Length"), request.body,
+                                     request.get_header_value(VelnoraAnalyticsManager::kPackageIdHeader)});
                 const auto found = statuses_.find(request.path);
                 if (found != statuses_.end()) status = found->second;
             }
@@ -303,6 +307,80 @@ TEST_F(VelnoraAnalyticsManagerTest, ASavedPackageIsGzippedIntoItsOwnFileRecorded
     ASSERT_TRUE(passEnds());
     EXPECT_TRUE(unsentPaths().empty());
     EXPECT_TRUE(packageFiles().empty());
+}
+
+// A package sent again (its answer lost, or its removal cut short by a kill) carries the identifier it was
+// first sent with, also from the next process: the identifier is fixed when the package is written, so a
+// server can drop the repeat. The body stays the package's gzip stream.
+TEST_F(VelnoraAnalyticsManagerTest, APackageIsSentWithTheIdentifierItWasWrittenWithAlsoAfterARestart) {
+    answer(kMobilePath, 500);
+    uploader().saveAnalyticsData(dataOf("first package"), 7, 3);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+    ASSERT_TRUE(passEnds());
+    uploader().saveAnalyticsData(dataOf("second package"), 7, 3);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 3; }));
+    ASSERT_TRUE(passEnds());
+    // The next process, on the store as the last one left it, is answered.
+    VelnoraAnalyticsManager::resetSharedForTesting();
+    reopen();
+    answer(kMobilePath, 200);
+    uploader().postAnalysticsData();
+    ASSERT_TRUE(waitUntil([&] { return received().size() == 5; }));
+    ASSERT_TRUE(passEnds());
+    EXPECT_TRUE(unsentPaths().empty());
+
+    // Each package's identifier, by its contents: one per package, the same in all of its uploads.
+    std::map<std::string, std::set<std::string>> idsByPackage;
+    const std::vector<std::string> packages = packagesReceived();
+    const std::vector<Received> requests = received();
+    for (size_t i = 0; i < requests.size(); ++i) idsByPackage[packages[i]].insert(requests[i].packageId);
+    ASSERT_EQ(idsByPackage.size(), 2u);
+    const std::set<std::string> first = idsByPackage["first package"];
+    const std::set<std::string> second = idsByPackage["second package"];
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(*first.begin(), *second.begin());
+    // The unique part of the package file's name.
+    EXPECT_EQ(first.begin()->size(), 36u) << *first.begin();
+    EXPECT_NE(first.begin()->find('-'), std::string::npos) << *first.begin();
+
+    // What a name that the uploader did not write gives.
+    const struct {
+        const char* fileName;
+        std::optional<std::string> id;
+    } names[] = {{"Analytics_0B3A-77", "0B3A-77"},
+                 {"package.gz", "package.gz"},
+                 {"Analytics_a b", std::nullopt},
+                 {"Analytics_x\r\nX-Forged: 1", std::nullopt},
+                 {"", std::nullopt}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.fileName);
+        EXPECT_EQ(VelnoraAnalyticsManager::packageIdOf(name.fileName), name.id);
+    }
+}
+
+// A save killed before its rename leaves its temporary file, never a package (it recorded no row): the
+// uploader's start removes every such file of its folder, and nothing else there.
+TEST_F(VelnoraAnalyticsManagerTest, TheUploadersStartRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
+    uploader().waitForQueuedWork();
+    const std::string folder = VelnoraAnalyticsManager::analyticsFolder();
+    std::filesystem::create_directories(folder);
+    const std::string kept = save("Analytics_KEPT", 3, "a saved package");
+    const struct {
+        const char* name;
+        bool leftover;
+    } files[] = {{".Analytics_0B3A-77.Xy12Zq", true},
+                 {".Analytics_KEPT.aaaaaa", true},
+                 {".host-notes.txt.Xy12Zq", false},
+                 {".Analytics_0B3A-77.part1", false}};
+    for (const auto& file : files) std::ofstream(folder + "/" + file.name) << "half a package";
+
+    VelnoraAnalyticsManager::resetSharedForTesting();
+    uploader().waitForQueuedWork();
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(folder + "/" + file.name), !file.leftover) << file.name;
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(unsentPaths(), (std::vector<std::string>{kept}));
 }
 
 TEST_F(VelnoraAnalyticsManagerTest, AnEnginePackageHandedOverByTheBridgeReachesItsServer) {

@@ -72,6 +72,28 @@ class ImageStoreTest : public SdkSettingsFixture {
     std::atomic<int> requests_{0};
 };
 
+// The store's start removes what image writes and index saves that a killed process left half done,
+// and keeps every image and the index.
+TEST_F(ImageStoreTest, TheStartRemovesTheTemporaryFilesOfKilledWritesAndKeepsTheImages) {
+    VLImageFileManager first;
+    first.setup();
+    ASSERT_TRUE(first.storeImage(png_, "kept.png"));
+    const fs::path images = VLImageFileManager::imagesDirectory();
+    const fs::path documents = PlatformSandbox::documentsDirectory();
+    // Two images' and the index file's ("images.json", beside the folder).
+    const std::vector<fs::path> leftovers = {images / ".half.png.Ab3xQ9", images / ".kept.png.zZ09aB",
+                                             documents / ".images.json.Qq1Qq1"};
+    const fs::path hostFile = documents / ".host.txt.Ab3xQ9";
+    for (const fs::path& file : leftovers) std::ofstream(file) << "half written";
+    std::ofstream(hostFile) << "the host's";
+
+    VLImageFileManager next;
+    next.setup();
+    for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(hostFile));
+    EXPECT_TRUE(fs::exists(images / "kept.png"));
+}
+
 TEST_F(ImageStoreTest, StoredImagesRoundTripAndOnlyPlainNamesAreFiles) {
     const VLImageFileManager store;
     ASSERT_TRUE(store.storeImage(png_, "logo-12.png"));

@@ -190,6 +190,29 @@ TEST_F(FilerRepositoryTest, TheNextWriteOfAFileRemovesTheTemporaryFileThatAKille
     EXPECT_TRUE(fs::exists(otherFiles));
 }
 
+// The repository's start removes what killed writes left anywhere below its root, also the temporary
+// file of a package that is never asked for again (the next write of the same file would have cleared
+// it), and nothing else: no stored file, no other hidden file.
+TEST_F(FilerRepositoryTest, TheStartRemovesTheTemporaryFileOfEveryKilledWriteBelowTheRootAndNothingElse) {
+    const struct {
+        const char* path;
+        bool leftover;
+    } files[] = {
+        {"map_tiles/.tiles-v0.mbtiles.Ab3xQ9", true},
+        {"map_styles/.style-1.zip.zZ09aB", true},
+        {"other/.pkg-3.Qq1Qq1", true},
+        {".pkg-4.abcdef", true},
+        {"map_tiles/tiles-v1.mbtiles", false},
+        {"map_styles/style-1.zip", false},
+        {"map_tiles/.notes", false},
+        {"map_tiles/.tiles-v1.mbtiles.part", false},
+        {"map_tiles/.tiles-v1.mbtiles.Ab3x", false},
+    };
+    for (const auto& file : files) store(root_ / file.path, "bytes");
+    EXPECT_EQ(FilerRepository::removeLeftoverFiles(), 4);
+    for (const auto& file : files) EXPECT_EQ(fs::exists(root_ / file.path), !file.leftover) << file.path;
+}
+
 TEST_F(FilerRepositoryTest, ProgressReachesEveryRequestOfTheDownloadAndEndsAtAHundred) {
     test::FileStorageServer server;
     server.reply("big", {200, std::string(3 << 20, 'x')});

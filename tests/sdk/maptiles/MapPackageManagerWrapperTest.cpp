@@ -93,7 +93,7 @@ TEST(MapPackageManagerWrapper, HostStatusesNameTheStoresOwn) {
 
 TEST(MapPackageManagerWrapper, TheHostWritesReadsAndDeletesRecords) {
     MapPackageManagerWrapper& wrapper = MapPackageManagerWrapper::shared();
-    VelnoraCpp::Current::file_dir.clear();
+    VelnoraCpp::Current::file_dir.set({});
     EXPECT_EQ(wrapper.getMapTilesFilePath(), "");
 
     ScratchFolder folder("map-package-wrapper");
@@ -118,7 +118,7 @@ TEST(MapPackageManagerWrapper, TheHostWritesReadsAndDeletesRecords) {
     EXPECT_TRUE(wrapper.deletePackage(8));
     EXPECT_TRUE(wrapper.deletePackage(8));
     EXPECT_EQ(wrapper.getPackage(8, VLPackageType::mapStyle)->getFilerId(), "");
-    VelnoraCpp::Current::file_dir.clear();
+    VelnoraCpp::Current::file_dir.set({});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/utils/tools/TimeHelper.h"
@@ -46,6 +47,29 @@ TEST_F(NetworkManagerObjectTest, EachClientOwnsItsServicesAndSharesTheProgressRe
     EXPECT_NE(first->marketingBaseURL().find("/api/v1/interface/image/"), std::string::npos);
     // Making them touched no file.
     EXPECT_TRUE(std::filesystem::is_empty(documents()));
+}
+
+// The SDK's start removes what killed writes of the client's own files left (the property list's backup,
+// the content replies' files), and no file of the host's in the Documents folder they share.
+TEST_F(NetworkManagerObjectTest, TheLeftoversOfItsOwnKilledWritesGoAndTheHostsFilesStay) {
+    const struct {
+        const char* path;
+        bool leftover;
+    } files[] = {
+        {"PropertyProto/.Backup.zip.Ab3xQ9", true}, {".12_PropertyInfo.json.zZ09aB", true},
+        {".0_GlobalCategories.json.Qq1Qq1", true},  {".-3_x.json.AAAAAA", true},
+        {"PropertyProto/Backup.zip", false},        {"12_PropertyInfo.json", false},
+        {".my_notes.json.Ab3xQ9", false},           {".report.pdf.Ab3xQ9", false},
+        {".12_PropertyInfo.json.part", false},      {"PropertyProto/.other.zip.Ab3xQ9", false},
+    };
+    const auto pathOf = [this](const std::string& file) { return documents() / file; };
+    for (const auto& file : files) {
+        std::filesystem::create_directories(pathOf(file.path).parent_path());
+        std::ofstream(pathOf(file.path)) << "half written";
+    }
+    std::make_shared<OwnClient>()->removeLeftoverFiles();
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(pathOf(file.path)), !file.leftover) << file.path;
 }
 
 TEST_F(NetworkManagerObjectTest, TheLanguageCodeIsTheLocalesOrEnglish) {

@@ -59,7 +59,7 @@ class MapPackageManagerTest : public ::testing::Test {
     }
     void TearDown() override {
         manager.reset();
-        Current::file_dir.clear();
+        Current::file_dir.set({});
     }
 
     std::string store() const { return Manager::getMapTilesFilePath(); }
@@ -278,7 +278,7 @@ TEST_F(MapPackageManagerTest, CopyFileCopiesBytesAndReportsAMissingSource) {
 }
 
 TEST_F(MapPackageManagerTest, WithoutThePrivateFolderNothingPersists) {
-    Current::file_dir.clear();
+    Current::file_dir.set({});
     EXPECT_FALSE(manager->updateMapTiles(package("a.mbtiles", grid(3, 2, "a"))));
     EXPECT_FALSE(
         manager->updatePackage({1, Manager::PackageType::MapTile, "f", Manager::PackageStatus::Downloaded}));
@@ -338,11 +338,11 @@ TEST(MapPackageManagerNames, DebugNamesCoverUnknownValues) {
 }
 
 TEST(MapPackageManagerPath, IsEmptyWithoutThePrivateFolder) {
-    Current::file_dir.clear();
+    Current::file_dir.set({});
     EXPECT_EQ(Manager::getMapTilesFilePath(), "");
     Current::file_dir = "/data/app/";
     EXPECT_EQ(Manager::getMapTilesFilePath(), "/data/app/map.mbtiles");
-    Current::file_dir.clear();
+    Current::file_dir.set({});
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class MqttClientTest : public ::testing::Test {
     }
     void TearDown() override {
         Current::user_id.set({});
-        Current::file_dir.clear();
+        Current::file_dir.set({});
     }
 
     ScratchFolder folder_{"mqtt-client"};
@@ -152,7 +152,7 @@ TEST_F(MqttClientTest, OnAManualClockAConnectedClientLetsTheClockAdvanceAndStill
 TEST_F(MqttClientTest, TwoClientsExchangeUpdatesAndAnOversizedPayloadIsDropped) {
     MosquittoBroker broker(folder_.path());
     ASSERT_TRUE(broker.start());
-    Current::file_dir.clear();
+    Current::file_dir.set({});
     MqttClient first("127.0.0.1", broker.port(), {kTopic}, testOptions());
     MqttClientOptions small = testOptions();
     small.max_payload_bytes = 64;
@@ -374,7 +374,7 @@ TEST_F(MqttClientTest, TheMemoryCacheMakesNoFileAndAForeignTableIsReplaced) {
     }
     std::filesystem::remove(folder_.path() / "mqtt_cache.db");
 
-    Current::file_dir.clear();
+    Current::file_dir.set({});
     MqttClient client("127.0.0.1", broker.port(), {kTopic}, testOptions());
     EXPECT_EQ(client.getCachePath(), ":memory:");
     client.publish(kTopic, "M");
