@@ -10,8 +10,8 @@ VLData VLBasicTypeConverter::convertFromByteArray(const VelnoraCpp::ByteArray& b
 }
 
 VelnoraCpp::ByteArray VLBasicTypeConverter::convertToByteArray(const VLData& data) {
-    if (!data) return VelnoraCpp::ByteArray();
-    return VelnoraCpp::ByteArray(*data);
+    // The data is read-only: the engine's array shares it rather than holding a copy beside it.
+    return VelnoraCpp::ByteArray(data);
 }
 
 std::string VLBasicTypeConverter::convertFromString(const std::string& text) { return repairUtf8(text); }

@@ -28,7 +28,8 @@ class VLBasicTypeConverter {
 
     // A buffer with the array's bytes and length (an empty array gives an empty, non-null buffer).
     static VLData convertFromByteArray(const VelnoraCpp::ByteArray& bytes);
-    // An engine array with the buffer's bytes and length; a null buffer gives an empty array.
+    // An engine array that shares the buffer's bytes (read-only, so not copied); a null buffer gives an
+    // empty array.
     static VelnoraCpp::ByteArray convertToByteArray(const VLData& data);
     // The string decoded as UTF-8 (see the class comment for invalid bytes).
     static std::string convertFromString(const std::string& text);

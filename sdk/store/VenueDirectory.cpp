@@ -37,14 +37,25 @@ std::optional<int32_t> canonicalId(std::string_view text) {
     return id;
 }
 
+// Reads the file into `out` at its size, so that a map-data item of tens of megabytes is held once while
+// it is read (a string stream grows by doubling and copies its buffer once more at the end). A file that
+// grows while it is read is read to its end all the same.
 bool readFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    out.assign(static_cast<size_t>(size), '\0');
+    in.read(out.data(), size);
     if (in.bad()) return false;
-    out = text.str();
-    return true;
+    out.resize(static_cast<size_t>(in.gcount()));
+    if (in.gcount() == size && in.peek() != std::ifstream::traits_type::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        out += rest.str();
+    }
+    return !in.bad();
 }
 
 bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {

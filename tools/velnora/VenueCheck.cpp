@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/map-data/models/building/BuildingDataParse.h"
+#include "engine/map-data/models/building/BuildingRssClusterMap.h"
 #include "engine/map-data/models/property/PropertyData.h"
 #include "engine/proto/CalibrationProto.pb.h"
 #include "engine/proto/EnumsProto.pb.h"
@@ -114,8 +115,14 @@ std::string itemProblem(const ItemKind* kind, bool enumerated, const std::string
                "; leave the file out when there is none";
     }
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return "too large for a protocol-buffer message";
-    const std::unique_ptr<google::protobuf::MessageLite> message = kind->make();
-    if (message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return std::string();
+    // The RSS cluster maps are by far the largest item (tens of megabytes of parsed messages for a mall):
+    // they are checked one floor at a time, with the same verdict.
+    if (kind->code == Code::kRssClusterMap) {
+        if (VelnoraCpp::BuildingRssClusterMap::parses(bytes)) return std::string();
+    } else {
+        const std::unique_ptr<google::protobuf::MessageLite> message = kind->make();
+        if (message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return std::string();
+    }
     const std::string wire = wireFormatProblem(bytes);
     return std::string("does not parse as a ") + kind->message + ": " +
            (wire.empty() ? "a message nested in it is malformed" : wire);

@@ -17,15 +17,15 @@ VenueListing listingOf(const VenueContents& contents) {
     return listing;
 }
 
-// The engine's copy of the files of `stored`, entered in the order of their codes.
+// The engine's items of the files of `stored`, entered in the order of their codes.
 VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> itemsOf(const VLObjectDataMap& stored) {
     VelnoraCpp::HashMap<int32_t, VelnoraCpp::ByteArray> items;
     const std::shared_ptr<const VLObjectDataMap::DataMap> files = stored.dataMap();
     if (!files) return items;
     const std::map<int32_t, VLData> byCode(files->begin(), files->end());
     for (const auto& [code, bytes] : byCode) {
-        items.set(code, bytes ? std::make_shared<VelnoraCpp::ByteArray>(*bytes)
-                              : std::make_shared<VelnoraCpp::ByteArray>());
+        // Shared, not copied: the files are read-only, and the engine frees an item once it has read it.
+        items.set(code, std::make_shared<VelnoraCpp::ByteArray>(bytes));
     }
     return items;
 }

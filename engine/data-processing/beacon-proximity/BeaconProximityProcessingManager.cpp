@@ -252,18 +252,17 @@ void BeaconProximityProcessingManager::processBeaconProximity(
 
         for (FloorTally& floor : floors) {
             if (floor.rssMap == nullptr) continue;
-            const HashMap<std::string, RssClusterMap>& transmitters = floor.rssMap->getRssClusterMap();
+            // The floor's index holds each transmitter map's statistics as a run, in the map's walk order.
+            const FloorRssClusterIndex& index = floor.rssMap->getClusterIndex();
             for (const BeaconInfo* candidate : candidates) {
-                const std::shared_ptr<RssClusterMap> fingerprint = transmitters.get(candidate->getBssid());
-                if (fingerprint == nullptr) continue;
-                for (const auto& [key, cluster] : fingerprint->getRssClusters()) {
-                    if (cluster == nullptr) continue;
-                    const float mean = cluster->getRssMean();
+                const uint32_t transmitter = index.findTransmitter(candidate->getBssid());
+                for (const FloorRssClusterIndex::Recorded& recorded : index.getRecorded(transmitter)) {
+                    const float mean = recorded.rssMean;
                     if (!(mean > minRss)) continue;
                     int64_t add = 1;
                     // A mean of +inf is infinitely far from the reading and gets the base bonus.
                     if (single) add += singleCandidateBonus(m, mean, minRss);
-                    floor.hits[cluster->getClusterId()] += add;
+                    floor.hits[index.getClusterId(recorded.cluster)] += add;
                 }
             }
         }

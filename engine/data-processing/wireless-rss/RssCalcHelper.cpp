@@ -270,16 +270,16 @@ std::shared_ptr<ClusterProbResults> RssCalcHelper::applyBayesianPriors(const Com
         if (entry == nullptr) continue;
         const double p = std::exp(static_cast<double>(entry->getLogProb().get()) - shift);
         const std::shared_ptr<RssClusterPriors> clusterPriors = priors.get(clusterId);
-        // All of a source's priors are read in place; only a filtered subset is a map of its own.
-        HashMap<int32_t, float> filtered;
-        const HashMap<int32_t, float>* targets = &filtered;
+        // All of a source's priors are read in place; only a filtered subset is a list of its own.
+        RssClusterPriors::PriorList filtered;
+        const RssClusterPriors::PriorList* targets = &filtered;
         double sum = 0.0;
         bool usable = clusterPriors != nullptr;
         if (usable) {
             if (allPriors) {
                 targets = &clusterPriors->getHeldPriors();
             } else {
-                filtered = clusterPriors->getRelevantPriors(priorTh);
+                filtered = clusterPriors->getRelevantPriorList(priorTh);
             }
             double weights = 0.0;
             for (const auto& [target, weight] : *targets) {

@@ -3,6 +3,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include <climits>
+#include <utility>
 
 namespace VelnoraCpp {
 
@@ -19,19 +20,30 @@ ByteArray::ByteArray(const std::vector<signed char>& bytes)
 ByteArray::ByteArray(const std::vector<unsigned char>& bytes)
     : ByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
-uint64_t ByteArray::getLength() const { return bytes_.size(); }
+ByteArray::ByteArray(std::shared_ptr<const std::vector<unsigned char>> bytes) {
+    if (bytes != nullptr && !bytes->empty()) shared_ = std::move(bytes);
+}
 
-std::vector<char> ByteArray::getCharArray() const { return bytes_; }
+const char* ByteArray::data() const {
+    return shared_ != nullptr ? reinterpret_cast<const char*>(shared_->data()) : bytes_.data();
+}
+
+size_t ByteArray::size() const { return shared_ != nullptr ? shared_->size() : bytes_.size(); }
+
+uint64_t ByteArray::getLength() const { return size(); }
+
+std::vector<char> ByteArray::getCharArray() const { return std::vector<char>(data(), data() + size()); }
 
 bool ByteArray::parseToProtobuf(google::protobuf::MessageLite& message) {
     // The library takes the length as an int; a longer buffer cannot be handed over whole.
-    if (bytes_.empty() || bytes_.size() > static_cast<size_t>(INT_MAX)) {
+    if (size() == 0 || size() > static_cast<size_t>(INT_MAX)) {
         return false;
     }
-    return message.ParseFromArray(bytes_.data(), static_cast<int>(bytes_.size()));
+    return message.ParseFromArray(data(), static_cast<int>(size()));
 }
 
 bool ByteArray::serializeToByteArray(const google::protobuf::MessageLite& message) {
+    shared_.reset();
     // The library aborts the process when asked to serialise a message whose required fields are
     // missing, so that case is handled here.
     if (!message.IsInitialized()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace google::protobuf {
@@ -11,7 +13,9 @@ namespace VelnoraCpp {
 
 // An owned, growable buffer of bytes: the form in which serialised messages travel between the engine and
 // the host. The length is the number of bytes held; there is no terminator and no header. Copies copy the
-// bytes. No lock: an array is built by one thread and then handed on; readers may share one array.
+// bytes, except those of an array made to share a read-only buffer (a host's map-data file of tens of
+// megabytes), which its copies share until they are written. No lock: an array is built by one thread and
+// then handed on; readers may share one array.
 class ByteArray {
   public:
     // An empty array.
@@ -22,6 +26,9 @@ class ByteArray {
     // Copies the list's bytes, each keeping its 8-bit pattern.
     explicit ByteArray(const std::vector<signed char>& bytes);
     explicit ByteArray(const std::vector<unsigned char>& bytes);
+    // Shares the read-only `bytes` (null: empty) instead of copying them, and keeps them alive while the
+    // array or a copy of it reads them; serializeToByteArray gives the array bytes of its own.
+    explicit ByteArray(std::shared_ptr<const std::vector<unsigned char>> bytes);
 
     ByteArray(const ByteArray&) = default;
     ByteArray& operator=(const ByteArray&) = default;
@@ -46,7 +53,12 @@ class ByteArray {
     bool serializeToByteArray(const google::protobuf::MessageLite& message);
 
   private:
+    const char* data() const;
+    size_t size() const;
+
     std::vector<char> bytes_;
+    // The shared read-only bytes, which stand for bytes_ (then empty) while set.
+    std::shared_ptr<const std::vector<unsigned char>> shared_;
 };
 
 }  // namespace VelnoraCpp

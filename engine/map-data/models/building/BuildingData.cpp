@@ -2,6 +2,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/map-data/models/building/BuildingDataParse.h"
 #include "engine/map-data/models/building/BuildingDataPos.h"
 #include "engine/map-data/models/building/BuildingDataUI.h"
+#include "engine/map-data/models/building/BuildingRssClusterMap.h"
 #include "engine/map-data/models/building/BuildingSpatialGrid.h"
 #include "engine/map-data/models/building/InitBuildingAccessPointInfos.h"
 #include "engine/map-data/models/building/InitBuildingBeaconInfos.h"
@@ -102,6 +104,16 @@ BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
     : BuildingJointObjects(buildingId, version) {
     const PartFlags flags = partFlags(type);
     const bool tookOver = takeOverJointObjects(existing);
+    // Items handed over are read in the order that keeps the fewest bytes alive together: the RSS cluster
+    // maps first, the largest item by far (their serialised floors are tens of megabytes for a mall), so
+    // that their pieces live beside the other items' bytes only, not beside the collections built from
+    // them too.
+    std::optional<std::shared_ptr<BuildingRssClusterMap>> rssClusterMap;
+    if (freeUnsharedItems && flags.positioning && positioning_ == nullptr) {
+        const std::shared_ptr<ByteArray>* item = byteArrays.findEntry(BuildingDataCode::kRssClusterMap);
+        if (item != nullptr && *item != nullptr && item->use_count() == 1)
+            rssClusterMap = BuildingDataPos::readRssClusterMap(**item, true);
+    }
     loadJointObjects(byteArrays, flags.detection);
 
     // A positioning part enters its clusters into the joint spatial grid. A grid taken over from the held
@@ -115,7 +127,8 @@ BuildingData::BuildingData(int32_t buildingId, BuildingDataType type,
     if (flags.detect && detect_ == nullptr)
         detect_ = std::make_shared<InitBuildingDataDetect>(this, byteArrays);
     if (flags.positioning && positioning_ == nullptr) {
-        positioning_ = std::make_shared<BuildingDataPos>(this, byteArrays, freeUnsharedItems);
+        positioning_ = std::make_shared<BuildingDataPos>(this, byteArrays, freeUnsharedItems,
+                                                         rssClusterMap ? &*rssClusterMap : nullptr);
     }
     if (flags.calibration && calibration_ == nullptr) {
         calibration_ = std::make_shared<InitBuildingDataCal>(this, byteArrays);

@@ -26,22 +26,6 @@ namespace VelnoraCpp {
 
 namespace {
 
-// The RSS cluster maps (code 1900) from their item, as makeFromBuildingDataItem would read them, but parsed
-// one floor at a time: the item is the largest of a building (tens of megabytes of parsed messages for a
-// large mall), and parsed whole its messages would all be alive beside the engine's copy. Null when the
-// item does not read. With `freeBytes`, the item is emptied as soon as the floors' pieces are read out of
-// it, so that its bytes are not held beside the floor maps built from them.
-std::shared_ptr<BuildingRssClusterMap> readBuildingRssClusterMap(ByteArray& bytes, bool freeBytes) {
-    // On the heap rather than an arena, so that each floor's bytes are freed once the floor is read.
-    PositioningProto::BuildingRssClusterMapFloors floors;
-    const bool read = parseBuildingDataItem(bytes, floors);
-    if (freeBytes) bytes = ByteArray();
-    if (!read) return nullptr;
-    bool parsed = false;
-    auto built = std::make_shared<InitBuildingRssClusterMap>(floors, parsed);
-    return parsed ? built : nullptr;
-}
-
 // Whether `byteArrays` is the only holder of its item under `code`.
 bool heldAlone(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code) {
     const std::shared_ptr<ByteArray>* entry = byteArrays.findEntry(code);
@@ -51,12 +35,13 @@ bool heldAlone(const HashMap<int32_t, ByteArray>& byteArrays, int32_t code) {
 }  // namespace
 
 BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays,
-                                 bool freeUnsharedItems)
+                                 bool freeUnsharedItems,
+                                 const std::shared_ptr<BuildingRssClusterMap>* readAhead)
     : BuildingDataPart(BuildingData::jointObjectsOf(buildingData)) {
     BuildingJointObjects* const owner = BuildingData::jointObjectsOf(buildingData);
     forEachBuildingDataItem(
         byteArrays, "BuildingDataPosType skipped due to null byte array",
-        [this, owner, &byteArrays, freeUnsharedItems](int32_t code, ByteArray& bytes) {
+        [this, owner, &byteArrays, freeUnsharedItems, readAhead](int32_t code, ByteArray& bytes) {
             debugLog.v("BuildingDataPos: loading %d", code);
             switch (code) {
                 case BuildingDataCode::kClusters:
@@ -71,7 +56,9 @@ BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32
                     break;
                 case BuildingDataCode::kRssClusterMap:
                     buildingRssClusterMap_ =
-                        readBuildingRssClusterMap(bytes, freeUnsharedItems && heldAlone(byteArrays, code));
+                        readAhead != nullptr
+                            ? *readAhead
+                            : readRssClusterMap(bytes, freeUnsharedItems && heldAlone(byteArrays, code));
                     break;
                 case BuildingDataCode::kBarometerLandmarks:
                     buildingBarometerLandmarks_ =
@@ -90,6 +77,21 @@ BuildingDataPos::BuildingDataPos(BuildingData* buildingData, const HashMap<int32
     // insertion cannot race with a query.
     if (buildingSpatialGrid_ != nullptr && buildingClusters_ != nullptr)
         buildingSpatialGrid_->insert(*buildingClusters_);
+}
+
+// Read as makeFromBuildingDataItem would read the item, but one floor at a time: the item is the largest
+// of a building (tens of megabytes of parsed messages for a large mall), and parsed whole its messages
+// would all be alive beside the engine's copy. Freed bytes are not held beside the floor maps built from
+// them.
+std::shared_ptr<BuildingRssClusterMap> BuildingDataPos::readRssClusterMap(ByteArray& bytes, bool freeBytes) {
+    // On the heap rather than an arena, so that each floor's bytes are freed once the floor is read.
+    PositioningProto::BuildingRssClusterMapFloors floors;
+    const bool read = parseBuildingDataItem(bytes, floors);
+    if (freeBytes) bytes = ByteArray();
+    if (!read) return nullptr;
+    bool parsed = false;
+    auto built = std::make_shared<InitBuildingRssClusterMap>(floors, parsed);
+    return parsed ? built : nullptr;
 }
 
 bool BuildingDataPos::validateData() const {

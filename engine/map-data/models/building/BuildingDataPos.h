@@ -32,8 +32,11 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
     // must not be read by anyone else yet: the building data hands its parts a grid of its own for this.
     // With `freeUnsharedItems`, the RSS cluster maps' item is emptied once read when `byteArrays` is the
     // only holder of it (the caller hands the items over and reads them no more).
+    // With `readAhead`, the RSS cluster maps are that collection (null when their item did not read),
+    // read by the caller from the item before anything else was built, and the item is not read again.
     BuildingDataPos(BuildingData* buildingData, const HashMap<int32_t, ByteArray>& byteArrays,
-                    bool freeUnsharedItems = false);
+                    bool freeUnsharedItems = false,
+                    const std::shared_ptr<BuildingRssClusterMap>* readAhead = nullptr);
     BuildingDataPos(const BuildingDataPos&) = delete;
     BuildingDataPos& operator=(const BuildingDataPos&) = delete;
     ~BuildingDataPos() override = default;
@@ -61,6 +64,10 @@ class BuildingDataPos : public BuildingDataPart<BuildingDataUtilsPos> {
     // beacon infos, clusters, RSS cluster maps and transitions are all present; otherwise logs the missing
     // ones at error level and returns false. Changes nothing.
     bool validateData() const;
+
+    // The RSS cluster maps read from their item (code 1900), one floor at a time; null when the item does
+    // not read. With `freeBytes`, the item is emptied as soon as the floors' pieces are read out of it.
+    static std::shared_ptr<BuildingRssClusterMap> readRssClusterMap(ByteArray& bytes, bool freeBytes);
 
   private:
     // The positioning collections; each is null when the data does not hold it.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/map-data/models/building/FloorRssClusterMap.h"
 #include "engine/map-data/models/general/IParentMercatorOffset.h"
@@ -30,6 +32,10 @@ class BuildingRssClusterMap : public IParentMercatorOffset {
     // a time are alive. `parsed` is set to whether every pair read as it reads within the whole message;
     // when one does not, the collection is incomplete and the caller discards it.
     BuildingRssClusterMap(PositioningProto::BuildingRssClusterMapFloors& message, bool& parsed);
+    // Whether `bytes` reads as a whole serialised PositioningProto::BuildingRssClusterMap, as a parse of
+    // the whole message decides it, but parsed one floor pair at a time in place: the parsed messages of
+    // a large mall's statistics are tens of megabytes.
+    static bool parses(std::string_view bytes);
     BuildingRssClusterMap(const BuildingRssClusterMap&) = delete;
     BuildingRssClusterMap& operator=(const BuildingRssClusterMap&) = delete;
     ~BuildingRssClusterMap() override = default;

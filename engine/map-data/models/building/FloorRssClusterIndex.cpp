@@ -2,34 +2,25 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/map-data/models/building/FloorClusters.h"
 #include "engine/map-data/models/general/Cluster.h"
-#include "engine/map-data/models/general/RssCluster.h"
 
 namespace VelnoraCpp {
 
-FloorRssClusterIndex::FloorRssClusterIndex(const HashMap<std::string, RssClusterMap>& transmitters) {
-    std::unordered_map<int32_t, uint32_t> denseOf;
-    transmitterOf_.reserve(transmitters.size());
-    runStart_.reserve(transmitters.size() + 1);
-    runStart_.push_back(0);
-    for (const auto& [bssid, transmitter] : transmitters) {
-        if (transmitter == nullptr) continue;
-        std::optional<Common::RssType> type;
-        for (const auto& [clusterId, statistics] : transmitter->getRssClusters()) {
-            if (statistics == nullptr) continue;
-            const auto [dense, isNew] =
-                denseOf.try_emplace(clusterId, static_cast<uint32_t>(clusterIds_.size()));
-            if (isNew) clusterIds_.push_back(clusterId);
-            if (!type) type = statistics->getRssType();
-            recordedClusters_.push_back(dense->second);
-            recordedMeans_.push_back(statistics->getRssMean());
-            recordedVariances_.push_back(statistics->getRssVar());
-        }
-        transmitterOf_.emplace(bssid, static_cast<uint32_t>(runStart_.size() - 1));
-        transmitterType_.push_back(type.value_or(Common::RSS_WIFI));
-        runStart_.push_back(static_cast<uint32_t>(recordedClusters_.size()));
+FloorRssClusterIndex::FloorRssClusterIndex(std::shared_ptr<const RssClusterRecords> records,
+                                           const std::vector<const std::string*>& bssids,
+                                           std::vector<uint32_t> runStart)
+    : records_(std::move(records)), runStart_(std::move(runStart)) {
+    transmitterOf_.reserve(bssids.size());
+    transmitterType_.reserve(bssids.size());
+    for (size_t t = 0; t < bssids.size(); ++t) {
+        transmitterOf_.emplace(*bssids[t], static_cast<uint32_t>(t));
+        const uint32_t first = runStart_[t];
+        transmitterType_.push_back(first < runStart_[t + 1]
+                                       ? static_cast<Common::RssType>(records_->types[first])
+                                       : Common::RSS_WIFI);
     }
 }
 
@@ -41,8 +32,8 @@ uint32_t FloorRssClusterIndex::findTransmitter(const std::string& bssid) const {
 FloorRssClusterIndex::Run FloorRssClusterIndex::getRecorded(uint32_t transmitter) const {
     if (transmitter >= runStart_.size() - 1) return {};
     const uint32_t start = runStart_[transmitter];
-    return {recordedClusters_.data() + start, recordedMeans_.data() + start,
-            recordedVariances_.data() + start, runStart_[transmitter + 1] - start};
+    return {records_->clusters.data() + start, records_->means.data() + start,
+            records_->variances.data() + start, runStart_[transmitter + 1] - start};
 }
 
 std::shared_ptr<const std::vector<FloorRssClusterIndex::ScoredCluster>>
@@ -53,9 +44,10 @@ FloorRssClusterIndex::getScoredClusters(const std::shared_ptr<const FloorCluster
     if (scored_ != nullptr && scoredFor_ == floorClusters.get() && !scoredForOwner_.expired()) return scored_;
 
     const HashMap<int32_t, Cluster>& clusterMap = floorClusters->getClusterMap();
-    auto scored = std::make_shared<std::vector<ScoredCluster>>(clusterIds_.size(), ScoredCluster{-1, false});
-    for (size_t i = 0; i < clusterIds_.size(); ++i) {
-        const std::shared_ptr<Cluster> cluster = clusterMap.get(clusterIds_[i]);
+    const std::vector<int32_t>& clusterIds = records_->clusterIds;
+    auto scored = std::make_shared<std::vector<ScoredCluster>>(clusterIds.size(), ScoredCluster{-1, false});
+    for (size_t i = 0; i < clusterIds.size(); ++i) {
+        const std::shared_ptr<Cluster> cluster = clusterMap.get(clusterIds[i]);
         if (cluster != nullptr && cluster->isCalibrated()) (*scored)[i] = {cluster->getFloorId(), true};
     }
     scoredFor_ = floorClusters.get();
@@ -71,8 +63,8 @@ std::shared_ptr<const FloorRssClusterIndex::StrongTransmitters> FloorRssClusterI
     if (strong_ != nullptr && strongFor_ == key) return strong_;
 
     auto strong = std::make_shared<StrongTransmitters>();
-    strong->counts.assign(clusterIds_.size(), 0);
-    strong->squares.assign(clusterIds_.size(), 0.0f);
+    strong->counts.assign(getClusterCount(), 0);
+    strong->squares.assign(getClusterCount(), 0.0f);
     for (size_t t = 0; t < transmitterType_.size(); ++t) {
         if (transmitterType_[t] != type) continue;
         for (const Recorded& recorded : getRecorded(static_cast<uint32_t>(t))) {

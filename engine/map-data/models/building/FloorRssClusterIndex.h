@@ -11,22 +11,21 @@
 #include <vector>
 
 #include "engine/core/Common.h"
-#include "engine/map-data/models/general/RssClusterMap.h"
-#include "engine/utils/data-structures/HashMap.h"
+#include "engine/map-data/models/general/RssClusterRecords.h"
 #include "engine/utils/tools/Mutex.h"
 
 namespace VelnoraCpp {
 
 class FloorClusters;
 
-// A compact copy of one floor's fingerprints for scoring: every cluster that holds a fingerprint gets a
-// dense index, and every transmitter a contiguous run of its (dense cluster index, mean, variance)
-// statistics, held as three parallel arrays, so that a calculator walks a list transmitter's fingerprint as
-// arrays and scores into an array of sums instead of following hash-map nodes.
+// One floor's fingerprints laid out for scoring: every cluster that holds a fingerprint gets a dense
+// index, and every transmitter a contiguous run of its (dense cluster index, mean, variance) statistics,
+// held as three parallel arrays, so that a calculator walks a list transmitter's fingerprint as arrays and
+// scores into an array of sums instead of following hash-map nodes. The arrays are the floor's records,
+// which its transmitter maps read too: the index shares them and copies nothing.
 //
-// Built once from the floor's transmitter maps and read-only afterwards; any thread may read it. It
-// copies the numbers and keeps no pointer into the maps it was built from. The only state that changes
-// is the cache of getScoredClusters, guarded by scoredMutex_.
+// Built once with the floor's map and read-only afterwards; any thread may read it. The only state that
+// changes is the cache of getScoredClusters, guarded by scoredMutex_.
 class FloorRssClusterIndex {
   public:
     // One transmitter's statistics in one cluster.
@@ -106,9 +105,10 @@ class FloorRssClusterIndex {
     // The value of findTransmitter for a BSSID that the floor does not hold.
     static constexpr uint32_t kNoTransmitter = UINT32_MAX;
 
-    // Indexes every non-null statistics entry of `transmitters`; each transmitter's run keeps the walk
-    // order of its cluster map, and dense cluster indices are given in the order clusters are first met.
-    explicit FloorRssClusterIndex(const HashMap<std::string, RssClusterMap>& transmitters);
+    // Indexes the runs of `records`: transmitter t is `*bssids[t]`, whose run is the records from
+    // runStart[t] to runStart[t + 1] (runStart has one entry more than bssids).
+    FloorRssClusterIndex(std::shared_ptr<const RssClusterRecords> records,
+                         const std::vector<const std::string*>& bssids, std::vector<uint32_t> runStart);
     FloorRssClusterIndex(const FloorRssClusterIndex&) = delete;
     FloorRssClusterIndex& operator=(const FloorRssClusterIndex&) = delete;
 
@@ -118,9 +118,9 @@ class FloorRssClusterIndex {
     // that recorded it; empty for kNoTransmitter.
     Run getRecorded(uint32_t transmitter) const;
     // The number of clusters that hold at least one fingerprint.
-    size_t getClusterCount() const { return clusterIds_.size(); }
+    size_t getClusterCount() const { return records_->clusterIds.size(); }
     // The cluster id of a dense index below getClusterCount().
-    int32_t getClusterId(uint32_t cluster) const { return clusterIds_[cluster]; }
+    int32_t getClusterId(uint32_t cluster) const { return records_->clusterIds[cluster]; }
     // Per dense index, whether `floorClusters` holds that cluster calibrated, and its floor id; null for
     // null clusters. Map data never changes after loading, so the answer for the floor's cluster map
     // (the same live object as the last call) is kept and returned again; any thread may call.
@@ -148,13 +148,10 @@ class FloorRssClusterIndex {
     }
 
   private:
+    std::shared_ptr<const RssClusterRecords> records_;
     std::unordered_map<std::string, uint32_t> transmitterOf_;
-    // The run of transmitter t is entry [runStart_[t], runStart_[t + 1]) of the three parallel arrays.
+    // The run of transmitter t is entry [runStart_[t], runStart_[t + 1]) of the records.
     std::vector<uint32_t> runStart_;
-    std::vector<uint32_t> recordedClusters_;
-    std::vector<float> recordedMeans_;
-    std::vector<float> recordedVariances_;
-    std::vector<int32_t> clusterIds_;
     // The signal kind of transmitter t, from its first statistics entry.
     std::vector<Common::RssType> transmitterType_;
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,13 @@ class RssData;
 // The radio fingerprints of one floor: for every transmitter (by BSSID) its statistics per cluster, and
 // the Wi-Fi and BLE cluster priors of the floor.
 //
-// Built once from map data and read-only afterwards; any thread may read it. The scoring index is built
-// from the transmitter maps on its first use (once, whichever thread asks first) and kept with them. It is
-// the parent of its transmitter maps and priors and must not move; its own parent (the building's RSS cluster
-// collection) is not owned and must outlive it.
+// The statistics of all transmitters are read into one set of records (RssClusterRecords), a run per
+// transmitter in the walk order of the transmitter map: the transmitter maps' tables and the scoring
+// index are views of it, so the numbers are held once.
+//
+// Built once from map data and read-only afterwards; any thread may read it. It is the parent of its
+// transmitter maps and priors and must not move; its own parent (the building's RSS cluster collection)
+// is not owned and must outlive it.
 class FloorRssClusterMap : public IZone {
   public:
     // Builds the two prior maps (Wi-Fi with RSS type 1, BLE with 2; both with `parent` as their parent and
@@ -57,9 +59,9 @@ class FloorRssClusterMap : public IZone {
     // The ids of every cluster in which a transmitter of `scan` has a fingerprint on this floor (the
     // union over the scan's BSSIDs); null entries and unknown BSSIDs add nothing.
     HashSet<int32_t> getClusterIds(const std::vector<std::shared_ptr<RssData>>& scan) const;
-    // The floor's fingerprints laid out for scoring; built on the first call, from any thread, and
-    // valid as long as this floor map lives.
-    const FloorRssClusterIndex& getClusterIndex() const;
+    // The floor's fingerprints laid out for scoring, built with the map; valid as long as this floor map
+    // lives.
+    const FloorRssClusterIndex& getClusterIndex() const { return *clusterIndex_; }
 
   private:
     const IParentMercatorOffset* parent_;
@@ -67,9 +69,7 @@ class FloorRssClusterMap : public IZone {
     HashMap<std::string, RssClusterMap> rssClusterMap_;
     FloorRssClusterPriorMap wifiRssPriorMap_;
     FloorRssClusterPriorMap bleRssPriorMap_;
-    // Set once under clusterIndexOnce_ and never changed afterwards, so readers need no lock.
-    mutable std::once_flag clusterIndexOnce_;
-    mutable std::unique_ptr<const FloorRssClusterIndex> clusterIndex_;
+    std::unique_ptr<const FloorRssClusterIndex> clusterIndex_;
 };
 
 }  // namespace VelnoraCpp

@@ -17,12 +17,16 @@ class RssClusterMap;
 // The received-signal statistics that one transmitter (access point or beacon) shows in one fingerprint
 // cluster: mean (dBm) and variance (dB²). The transmitter is the parent map's BSSID.
 //
-// Built once from map data by its RSS cluster map and read-only afterwards; any thread may read it. The
-// parent is not owned and must outlive it.
+// Made from map data by its RSS cluster map's table, on each request, and read-only afterwards; any
+// thread may read it. The parent is not owned and must outlive it.
 class RssCluster : public IZone {
   public:
     // The statistics of the cluster `clusterId` in `parent` (may be null: ids -1, empty BSSID).
     RssCluster(const PositioningProto::RssCluster& message, const RssClusterMap* parent, int32_t clusterId);
+    // The same from the statistics' values, as a transmitter's table holds them.
+    RssCluster(const RssClusterMap* parent, int32_t clusterId, Common::RssType rssType, float rssMean,
+               float rssVar)
+        : parent_(parent), clusterId_(clusterId), rssType_(rssType), rssMean_(rssMean), rssVar_(rssVar) {}
     RssCluster(const RssCluster&) = delete;
     RssCluster& operator=(const RssCluster&) = delete;
     ~RssCluster() override = default;

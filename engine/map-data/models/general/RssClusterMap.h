@@ -41,6 +41,9 @@ class RssClusterMap : public IZone {
     const RssClusterTable& getRssClusters() const { return rssClusters_; }
 
   private:
+    // Lays its transmitters' statistics out in records of its own and binds each table to its run.
+    friend class FloorRssClusterMap;
+
     const FloorRssClusterMap* parent_;
     std::string bssid_;
     RssClusterTable rssClusters_;

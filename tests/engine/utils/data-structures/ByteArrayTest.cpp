@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ByteArrayTestMessage.pb.h"
@@ -146,6 +148,34 @@ TEST(ByteArrayTest, ConstructorsKeepEveryBytePattern) {
     ASSERT_TRUE(source.serializeToByteArray(message));
     EXPECT_EQ(copy.getLength(), 4u);
     EXPECT_EQ(ByteArray(static_cast<const char*>(nullptr), 10).getLength(), 0u);
+}
+
+// A host's read-only file is shared, not copied: the array and its copies read it and keep it alive, and
+// writing an array gives it bytes of its own while the others keep reading the shared ones.
+TEST(ByteArrayTest, SharedBytesAreReadInPlaceUntilWritten) {
+    const ByteArrayTestMessage original = makeMessage();
+    const std::string serialised = original.SerializeAsString();
+    auto file = std::make_shared<const std::vector<unsigned char>>(serialised.begin(), serialised.end());
+    std::weak_ptr<const std::vector<unsigned char>> watched = file;
+
+    ByteArray shared(std::move(file));
+    ByteArray copy = shared;
+    EXPECT_EQ(bytesOf(shared), serialised);
+    ByteArrayTestMessage parsed;
+    ASSERT_TRUE(copy.parseToProtobuf(parsed));
+    EXPECT_EQ(parsed.SerializeAsString(), serialised);
+
+    ByteArrayTestMessage other;
+    other.set_id(7);
+    ASSERT_TRUE(shared.serializeToByteArray(other));
+    EXPECT_EQ(bytesOf(shared), other.SerializeAsString());
+    EXPECT_EQ(bytesOf(copy), serialised);
+    EXPECT_FALSE(watched.expired()) << "the copy still reads the shared bytes";
+    copy = ByteArray();
+    EXPECT_TRUE(watched.expired()) << "the last reader let the shared bytes go";
+
+    EXPECT_EQ(ByteArray(std::shared_ptr<const std::vector<unsigned char>>()).getLength(), 0u);
+    EXPECT_FALSE(ByteArray(std::make_shared<const std::vector<unsigned char>>()).parseToProtobuf(parsed));
 }
 
 }  // namespace

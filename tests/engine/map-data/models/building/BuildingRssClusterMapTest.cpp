@@ -193,12 +193,25 @@ TEST(BuildingRssClusterMapTest, ReadingOneFloorAtATimeGivesWhatTheWholeMessageGi
         cases.push_back(
             {"unknown groups nested in a floor pair", ids + delimited(20, nestedGroups(depth)), true});
     cases.back().read = false;
+    // The top level, which the venue check walks itself.
+    cases.push_back({"a zero tag at the top level", ids + std::string(1, '\0') + delimited(20, ""), false});
+    cases.push_back({"a group's end at the top level", ids + "\x4C", false});
+    cases.push_back({"a length running past the end", ids + varint(20 << 3 | 2) + varint(1000), false});
+    cases.push_back({"a top-level tag cut short", ids + "\xA2", false});
+    cases.push_back(
+        {"unknown fixed-size fields", ids + "\x31" + std::string(8, 'x') + "\x3D" + "abcd", true});
+    for (int depth = 98; depth <= 101; ++depth) {
+        const std::string bytes = ids + nestedGroups(depth) + delimited(20, floorPair(611, value));
+        cases.push_back({"unknown groups nested at the top level", bytes, readWhole(bytes).has_value()});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<std::string> whole = readWhole(c.bytes);
         EXPECT_EQ(whole.has_value(), c.read);
         EXPECT_EQ(readByFloor(c.bytes), whole);
+        // The venue check's verdict, read one floor at a time in place.
+        EXPECT_EQ(BuildingRssClusterMap::parses(c.bytes), c.read);
     }
 }
 

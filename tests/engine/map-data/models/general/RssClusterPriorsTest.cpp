@@ -96,5 +96,45 @@ TEST(RssClusterPriorsTest, WithoutAParentEveryThresholdFiltersAndNullsAreSkipped
     EXPECT_EQ(keysOf(priors.getRelevantPriors(-1.0f)), std::set<int32_t>({1, 3}));
 }
 
+// The (id, value) pairs of a walk, in walk order.
+template <typename Walkable>
+std::vector<std::pair<int32_t, float>> walkOf(const Walkable& priors) {
+    std::vector<std::pair<int32_t, float>> walk;
+    for (const auto& [id, value] : priors) walk.emplace_back(id, *value);
+    return walk;
+}
+
+// Bayesian scoring sums over the held priors in their walk order, so the flat list keeps the order of the
+// map that the priors used to be set into one after another; its filtered subset likewise.
+TEST(RssClusterPriorsTest, HeldAndFilteredListsWalkAsTheMapsOfThePriorsWalk) {
+    std::vector<std::pair<int32_t, float>> pairs;
+    HashMap<int32_t, float> filledInTurn;
+    for (int32_t k = 0; k < 60; ++k) {
+        // Ids spread over many buckets with repeats, so that the table grows and re-threads its nodes.
+        const int32_t id = (k * 7919) % 211;
+        const float value = static_cast<float>(k % 10) / 10.0f;
+        pairs.emplace_back(id, value);
+        filledInTurn.set(id, std::make_shared<float>(value));
+    }
+    PositioningProto::FloorRssClusterPriorMap message;
+    message.set_minrelativepriorprob_th(kFloorThreshold);
+    auto* pair = message.add_rsspriormap();
+    pair->set_key(1);
+    *pair->mutable_value() = priorsMessage(pairs);
+    const FloorRssClusterPriorMap floor(message, nullptr, 31, Common::RSS_WIFI);
+    const RssClusterPriors& priors = *floor.getHeldRssPriorMap().get(1);
+
+    EXPECT_EQ(walkOf(priors.getHeldPriors()), walkOf(filledInTurn));
+    // At or below the floor's threshold nothing is filtered: the held list itself.
+    EXPECT_EQ(walkOf(priors.getRelevantPriorList(kFloorThreshold)), walkOf(filledInTurn));
+    for (const float threshold : {0.35f, 0.85f}) {
+        SCOPED_TRACE(threshold);
+        const std::vector<std::pair<int32_t, float>> filtered =
+            walkOf(priors.getRelevantPriorList(threshold));
+        EXPECT_EQ(filtered, walkOf(priors.getRelevantPriors(threshold)));
+        EXPECT_LT(filtered.size(), filledInTurn.size());
+    }
+}
+
 }  // namespace
 }  // namespace VelnoraCpp

@@ -74,7 +74,8 @@ TEST(RssClusterTableTest, WalksInTheUnorderedMapsOrderAndFindsTheLastEntryOfEach
             const std::shared_ptr<RssCluster> found = table.get(clusterId);
             ASSERT_NE(found, nullptr) << clusterId;
             EXPECT_EQ(found->getRssMean(), -static_cast<float>(n)) << clusterId;
-            EXPECT_EQ(&table[clusterId], found.get()) << clusterId;
+            EXPECT_EQ(table[clusterId].getRssMean(), found->getRssMean()) << clusterId;
+            EXPECT_EQ(table[clusterId].getClusterId(), clusterId) << clusterId;
         }
         for (const int32_t absent : {-100, 1, 4, 99999, 200000}) {
             if (reference.count(absent) != 0) continue;
