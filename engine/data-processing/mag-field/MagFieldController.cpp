@@ -183,6 +183,35 @@ void MagFieldController::onPopulateStepDataEvent(std::shared_ptr<Step> step) {
 }
 
 void MagFieldController::summariseStep(Step& step) {
+    // The queue may have taken samples that came after a step with a time (it runs its samples in
+    // batches on the wall clock): they belong to the next step, whatever the batching.
+    struct Later {
+        float vertical;
+        float magnitude;
+        float heading;
+        double time_ms;
+    };
+    std::vector<Later> later;
+    if (std::isfinite(step.unixTime_ms) && step.unixTime_ms > 0.0) {
+        while (!timeBuffer_.empty() && timeBuffer_.back() > step.unixTime_ms) {
+            later.push_back(
+                {verticalBuffer_.back(), magnitudeBuffer_.back(), headingBuffer_.back(), timeBuffer_.back()});
+            verticalBuffer_.pop_back();
+            magnitudeBuffer_.pop_back();
+            headingBuffer_.pop_back();
+            timeBuffer_.pop_back();
+        }
+    }
+    summariseSamples(step);
+    for (auto sample = later.rbegin(); sample != later.rend(); ++sample) {
+        verticalBuffer_.add(sample->vertical);
+        magnitudeBuffer_.add(sample->magnitude);
+        headingBuffer_.add(sample->heading);
+        timeBuffer_.add(sample->time_ms);
+    }
+}
+
+void MagFieldController::summariseSamples(Step& step) {
     const std::optional<MeanStd<float>> magnitude = MathCalc::getMeanStd(magnitudeBuffer_);
     if (!magnitude.has_value()) return;
 

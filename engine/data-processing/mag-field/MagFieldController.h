@@ -67,7 +67,8 @@ class MagFieldController : public IPopulateStepDataEvent, public IRawSensorListe
     // One sample (a copy is posted, task "03421").
     void onRawSensorData(const SensorData& sample) override;
     // Summarises the samples collected since the previous step into the step's magneticHeading and
-    // magneticData and, with magnetic matching on, into the history (task "176"); returns once done.
+    // magneticData and, with magnetic matching on, into the history (task "176"); returns once done. For
+    // a step with a time (above 0) only the samples up to that time: later ones go to the next step.
     void onPopulateStepDataEvent(std::shared_ptr<Step> step) override;
 
     // The heading (radians, clockwise from true north) of the phone whose magnetometer reads `mag` and whose
@@ -77,7 +78,9 @@ class MagFieldController : public IPopulateStepDataEvent, public IRawSensorListe
 
   private:
     void processSample(const SensorData& sample);
+    // Keeps the samples after the step's time for the next step and summarises the others.
     void summariseStep(Step& step);
+    void summariseSamples(Step& step);
     // Hands a copy of the history, oldest first, to the listener.
     void processMagFieldEvent();
     void clearSampleBuffers();

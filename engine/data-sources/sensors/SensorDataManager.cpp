@@ -190,10 +190,12 @@ void SensorDataManager::addSensorData(const SensorData& sample) {
         countNonFinite(*kind, type);
         return;
     }
-    validateAndNotifySensorData(sample, *kind);
+    // The engine clock's time, not the sample's own: a caller's time stamps (another clock, none at all)
+    // must not decide which samples pass nor how the barometer is judged.
+    validateAndNotifySensorData(sample, *kind, TimeHelper::unixTime_ms());
 }
 
-bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Kind kind) {
+bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Kind kind, double now) {
     Observable<IRawSensorListener>* listeners = nullptr;
     float period_ms = 0.0f;
     switch (kind) {
@@ -212,11 +214,6 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
     }
     if (listeners == nullptr) return false;
 
-    // The sample's arrival time, stamped by the feed from the engine clock; a smoothed sample carries its
-    // raw sample's. So samples delivered together (a batch smoothed at once) are gated by when each came,
-    // and the feed reads the clock once per sample. A stamp that is not a number falls back to the clock.
-    const double stamped = sample.getSystemTime_ms();
-    const double now = std::isfinite(stamped) ? stamped : TimeHelper::unixTime_ms();
     KindState& state = kinds_[kind];
     SmoothedStream* const stream = handOffStreamOf(kind);
     bool post = false;
@@ -243,7 +240,7 @@ bool SensorDataManager::validateAndNotifySensorData(const SensorData& sample, Ki
         // Under the list's lock, which serialises the pushes of the stream (see `handOffToSmoothing`).
         // Before the broadcast, so that the listeners' calls, not the lock's release, wait for the
         // ring's line to be written; the task is posted after the broadcast.
-        if (stream != nullptr) post = handOffToSmoothing(*stream, sample);
+        if (stream != nullptr) post = handOffToSmoothing(*stream, sample, now);
         return true;
     };
     const bool accepted = listeners->broadcastIf(
@@ -258,13 +255,17 @@ SensorDataManager::SmoothedStream* SensorDataManager::handOffStreamOf(Kind kind)
     return nullptr;
 }
 
-bool SensorDataManager::handOffToSmoothing(SmoothedStream& stream, const SensorData& sample) {
+bool SensorDataManager::handOffToSmoothing(SmoothedStream& stream, const SensorData& sample,
+                                           double accepted_ms) {
     if (!stream.active.load(std::memory_order_acquire)) return false;
-    const auto fill = [&sample](SensorSmoothing::Input& cell) { cell.assign(sample); };
+    const auto fill = [&sample, accepted_ms](SensorSmoothing::Input& cell) {
+        cell.assign(sample);
+        cell.accepted_ms = accepted_ms;
+    };
     if (stream.overflowing.load(std::memory_order_acquire) ||
         stream.ring->tryPushSerialised(fill) == MpscRingPush::kFull) {
         MutexLock lock(stream.overflowMutex);
-        stream.overflow.emplace_back(sample);
+        fill(stream.overflow.emplace_back());
         stream.overflowing.store(true, std::memory_order_release);
     }
     // Only the push that finds the chain ended starts a new one; the others leave their sample to it.
@@ -323,7 +324,10 @@ void SensorDataManager::smoothPending(SmoothedStream& stream) {
     if (stream.smoother != nullptr) {
         for (const SensorSmoothing::Input& sample : stream.drained) {
             const std::optional<SensorData> smoothed = stream.smoother->smoothSensorData(sample);
-            if (smoothed) validateAndNotifySensorData(*smoothed, stream.kind);
+            // Gated by when its raw sample came, not by when the smoothing got to it: the smoothing
+            // queue takes its samples in batches, and a batch gated by the time it is smoothed would
+            // lose all but its first sample to the rate gate.
+            if (smoothed) validateAndNotifySensorData(*smoothed, stream.kind, sample.accepted_ms);
         }
     }
     stream.drained.clear();

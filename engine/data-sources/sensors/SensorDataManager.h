@@ -84,6 +84,9 @@ class SensorDataManager : public ISensorDataSourceListeners,
             std::array<float, 3> values{};
             size_t valueCount = 0;
             SensorData::Accuracy accuracy = SensorData::UNKNOWN_ACCURACY;
+            // Unix ms (engine clock) at which the intake accepted the raw sample: the smoothed sample's
+            // time for the rate gate. Set by the intake, not by `assign`.
+            double accepted_ms = 0.0;
         };
 
         // True for the raw type this smoother averages: accelerometer for 1001, gravity for 1005.
@@ -248,18 +251,20 @@ class SensorDataManager : public ISensorDataSourceListeners,
     static std::optional<Kind> kindOf(Common::SensorType type);
     static Common::SensorType typeOf(Kind kind);
 
-    // Thinning, counting and the raw or smoothed broadcast; true when the sample was accepted.
-    bool validateAndNotifySensorData(const SensorData& sample, Kind kind);
+    // Thinning, counting and the raw or smoothed broadcast, with `now` (Unix ms, engine clock) as the
+    // sample's arrival: the clock's time for a raw sample, its raw sample's for a smoothed one. True
+    // when the sample was accepted.
+    bool validateAndNotifySensorData(const SensorData& sample, Kind kind, double now);
     // The smoothed stream that takes the accepted samples of a raw kind (accelerometer, gravity), else null.
     SmoothedStream* handOffStreamOf(Kind kind);
     // The raw kind whose accepted samples feed the stream.
     static Kind rawKindOf(const SmoothedStream& stream) {
         return stream.kind == kSmoothAccelerometer ? kAccelerometer : kGravity;
     }
-    // Under the raw list's lock, as an accelerometer or gravity sample is accepted: hands it to the
-    // stream's smoother when the stream is active. True when the caller must post a smoothing task (the
-    // chain had ended); it posts after the raw broadcast, without the lock.
-    bool handOffToSmoothing(SmoothedStream& stream, const SensorData& sample);
+    // Under the raw list's lock, as an accelerometer or gravity sample is accepted at `accepted_ms`:
+    // hands it, with that time, to the stream's smoother when the stream is active. True when the caller must
+    // post a smoothing task (the chain had ended); it posts after the raw broadcast, without the lock.
+    bool handOffToSmoothing(SmoothedStream& stream, const SensorData& sample, double accepted_ms);
     // The smoothing task: smooths every pending sample in order and broadcasts the results.
     void smoothPending(SmoothedStream& stream);
     // Posts a smoothing task for the stream to its queue.

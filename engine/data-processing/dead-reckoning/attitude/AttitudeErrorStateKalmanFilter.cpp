@@ -196,6 +196,7 @@ AttitudeErrorStateKalmanFilter::~AttitudeErrorStateKalmanFilter() {
 
 void AttitudeErrorStateKalmanFilter::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
+    samplesPosted_.fetch_add(1, std::memory_order_relaxed);
     queue_.enqueueBatched(kSampleTaskTag, [this, sample] { processSample(sample); });
 }
 
@@ -279,6 +280,20 @@ double AttitudeErrorStateKalmanFilter::getLastMagneticDisturbanceTimestamp_ms() 
 std::shared_ptr<const Quaternion<float>> AttitudeErrorStateKalmanFilter::getPhoneQuaternion() const {
     const Eigen::Quaternionf q = readPhoneQuaternion();
     return std::make_shared<const Quaternion<float>>(q.w(), q.x(), q.y(), q.z());
+}
+
+std::optional<IAttitudeTracker::Heading> AttitudeErrorStateKalmanFilter::getPhoneHeadingUpTo(
+    double unixTime_ms) const {
+    if (std::isnan(unixTime_ms)) return std::nullopt;
+    // The intake hands samples over in the order of their times: once a later sample has been processed,
+    // so has every one up to that time; otherwise wait for those still queued.
+    if (!(attitudeHistory_.newestTime_ms() > unixTime_ms) &&
+        samplesProcessed_.load(std::memory_order_acquire) < samplesPosted_.load(std::memory_order_relaxed)) {
+        queue_.flush();
+    }
+    const RecordedAttitude attitude = attitudeHistory_.upTo(unixTime_ms);
+    return Heading{MathCalc::getHeading(attitude.quaternion),
+                   HeadingData::convertAccuracy(attitude.confidence)};
 }
 
 std::vector<float> AttitudeErrorStateKalmanFilter::getPhoneNED_plusY() const {
@@ -410,16 +425,21 @@ bool AttitudeErrorStateKalmanFilter::isUsableSample(const SensorData& sample) co
 }
 
 void AttitudeErrorStateKalmanFilter::processSample(const SensorData& sample) {
-    if (!isUsableSample(sample)) {
-        if (const std::optional<uint64_t> count = droppedSamples_.count()) {
-            debugLog.e("%s dropped %llu %s sample(s) with a non-finite value or time", kLogTag,
-                       static_cast<unsigned long long>(*count),
-                       Common::getSensorTypeName(sample.getSensorType()).c_str());
-        }
-        return;
+    if (isUsableSample(sample)) {
+        RecordedAttitude after;
+        state_.sync([&] {
+            AttitudeESKFState& s = state_.getMutable();
+            processSampleLocked(s, sample);
+            after = RecordedAttitude{s.phoneQuaternion, s.confidence};
+        });
+        attitudeHistory_.add(sample.getSystemTime_ms(), after);
+        if constexpr (kLogErrorState) debugLogState();
+    } else if (const std::optional<uint64_t> count = droppedSamples_.count()) {
+        debugLog.e("%s dropped %llu %s sample(s) with a non-finite value or time", kLogTag,
+                   static_cast<unsigned long long>(*count),
+                   Common::getSensorTypeName(sample.getSensorType()).c_str());
     }
-    state_.sync([&] { processSampleLocked(state_.getMutable(), sample); });
-    if constexpr (kLogErrorState) debugLogState();
+    samplesProcessed_.fetch_add(1, std::memory_order_release);
 }
 
 void AttitudeErrorStateKalmanFilter::processSampleLocked(AttitudeESKFState& s, const SensorData& sample) {

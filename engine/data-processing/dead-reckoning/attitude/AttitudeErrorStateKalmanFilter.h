@@ -19,6 +19,7 @@
 #include "engine/data-sources/sensors/ISensorSamplingFreqListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/data-structures/CircularBuffer.h"
+#include "engine/utils/data-structures/SampleHistory.h"
 #include "engine/utils/math/Quaternion.h"
 #include "engine/utils/tools/RateLimitedCounter.h"
 #include "engine/utils/tools/SerialExecutionQueue.h"
@@ -92,6 +93,9 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     double getLastMagHeadingUpdateTimestamp_ms() const override;
     double getLastMagneticDisturbanceTimestamp_ms() const override;
     std::shared_ptr<const Quaternion<float>> getPhoneQuaternion() const override;
+    // From the attitude recorded after each processed sample; waits for the queue when samples up to
+    // `unixTime_ms` may still be pending on it.
+    std::optional<Heading> getPhoneHeadingUpTo(double unixTime_ms) const override;
 
     // ---- Non-virtual queries (any thread)
 
@@ -273,8 +277,21 @@ class AttitudeErrorStateKalmanFilter : public IAttitudeTracker,
     CircularBuffer<double> goodQuaternionBuffer_{1000};
     const float goodQuaternionWindow_ms = 2000.0F;
 
-    // Last, so that it is destroyed first; the destructor stops it before anything else goes.
-    SerialExecutionQueue queue_;
+    // The output attitude and confidence after each processed sample, by the sample's system time, for
+    // `getPhoneHeadingUpTo`: over a second of samples at the rates above, well beyond how far the
+    // filter's queue and its readers drift apart. Samples handed to the queue and samples processed, so
+    // that a reader knows whether any is still pending.
+    struct RecordedAttitude {
+        Eigen::Quaternionf quaternion = Eigen::Quaternionf::Identity();
+        Confidence confidence = CONFIDENCE_UNKNOWN;
+    };
+    SampleHistory<RecordedAttitude, 1024> attitudeHistory_{RecordedAttitude{}};
+    std::atomic<uint64_t> samplesPosted_{0};
+    alignas(64) std::atomic<uint64_t> samplesProcessed_{0};
+
+    // Last, so that it is destroyed first; the destructor stops it before anything else goes. Mutable:
+    // a query waits for it.
+    mutable SerialExecutionQueue queue_;
 };
 
 }  // namespace VelnoraCpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/utils/math/Quaternion.h"
@@ -30,6 +31,17 @@ class IAttitudeTracker {
     virtual double getLastMagneticDisturbanceTimestamp_ms() const = 0;
     // A new quaternion (w, x, y, z) rotating phone-frame vectors into north-east-down.
     virtual std::shared_ptr<const Quaternion<float>> getPhoneQuaternion() const = 0;
+
+    // A heading (radians from true north, clockwise) and its standard deviation.
+    struct Heading {
+        float heading = 0.0F;
+        float headingStd = 0.0F;
+    };
+    // The phone heading and its standard deviation as they stood after the samples up to `unixTime_ms`
+    // (sample clock), once the tracker has taken in every such sample that reached it: the same answer
+    // however far the tracker has got since. Empty from a tracker that keeps no such history. May wait
+    // for the tracker's own processing; never call it from there.
+    virtual std::optional<Heading> getPhoneHeadingUpTo(double /*unixTime_ms*/) const { return std::nullopt; }
 };
 
 }  // namespace VelnoraCpp

@@ -76,6 +76,7 @@ void DeltaGyroHeadingTracker::stopProcessing() {
             smoothedGyroHeading_.store(0.0F);
             hasGravity_.store(false);
             latestSampleTime_ms_.store(0.0);
+            headingHistory_.reset(RecordedHeading{});
             MutexLock lock(smoothingMutex_);
             sinBuffer_.clear();
             cosBuffer_.clear();
@@ -87,13 +88,18 @@ void DeltaGyroHeadingTracker::stopProcessing() {
 
 void DeltaGyroHeadingTracker::onRawSensorData(const SensorData& sample) {
     if (beingDestroyed_.load()) return;
-    executor_.enqueueBatched(kSampleTaskTag, [this, sample] { processSample(sample); });
+    samplesPosted_.fetch_add(1, std::memory_order_relaxed);
+    executor_.enqueueBatched(kSampleTaskTag, [this, sample] {
+        processSample(sample);
+        samplesProcessed_.fetch_add(1, std::memory_order_release);
+    });
 }
 
 void DeltaGyroHeadingTracker::processSample(const SensorData& sample) {
     const Common::SensorType type = sample.getSensorType();
     if (type != Common::GRAVITY && type != Common::GYROSCOPE) return;
-    if (std::isfinite(sample.getSystemTime_ms())) latestSampleTime_ms_.store(sample.getSystemTime_ms());
+    const double time_ms = sample.getSystemTime_ms();
+    if (std::isfinite(time_ms)) latestSampleTime_ms_.store(time_ms);
     if (type == Common::GRAVITY) {
         // A gravity sample without a direction is skipped; the previous one stays the up direction.
         if (!hasFiniteVector(sample) || !(MathCalc::norm(sample.getValues()) >= kMinGravityNorm)) return;
@@ -102,6 +108,8 @@ void DeltaGyroHeadingTracker::processSample(const SensorData& sample) {
     } else if (lastGravitySample_.has_value()) {
         updateCurDeltaGyro(sample);
     }
+    if (std::isfinite(time_ms))
+        headingHistory_.add(time_ms, RecordedHeading{curGyroHeading_.load(), hasGravity_.load()});
 }
 
 void DeltaGyroHeadingTracker::updateCurDeltaGyro(const SensorData& gyro) {
@@ -121,8 +129,8 @@ void DeltaGyroHeadingTracker::updateCurDeltaGyro(const SensorData& gyro) {
 }
 
 std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates> DeltaGyroHeadingTracker::makeEstimates(
-    float current, float atLastStep) const {
-    if (!hasGravity_.load()) return nullptr;
+    float current, float atLastStep, bool hasGravity) const {
+    if (!hasGravity) return nullptr;
     auto estimates = std::make_shared<GyroHeadingEstimates>();
     estimates->deltaHeading = std::make_shared<float>(AngleCalc::modNegPi2Pi(current - atLastStep));
     estimates->smoothedHeading = std::make_shared<float>(smoothedGyroHeading_.load());
@@ -137,7 +145,7 @@ float DeltaGyroHeadingTracker::getCurGyroHeading() {
 
 std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates> DeltaGyroHeadingTracker::getHeadingEstimates()
     const {
-    return makeEstimates(curGyroHeading_.load(), gyroHeadingAtLastStep_.load());
+    return makeEstimates(curGyroHeading_.load(), gyroHeadingAtLastStep_.load(), hasGravity_.load());
 }
 
 void DeltaGyroHeadingTracker::updateGyroHeadingHistory() {
@@ -145,10 +153,20 @@ void DeltaGyroHeadingTracker::updateGyroHeadingHistory() {
 }
 
 std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates>
-DeltaGyroHeadingTracker::getHeadingEstimatesForStep() {
-    const float current = curGyroHeading_.load();
-    const float previous = gyroHeadingAtLastStep_.exchange(current);
-    return makeEstimates(current, previous);
+DeltaGyroHeadingTracker::getHeadingEstimatesForStep(double stepTime_ms) {
+    RecordedHeading at{curGyroHeading_.load(), hasGravity_.load()};
+    if (std::isfinite(stepTime_ms) && stepTime_ms > 0.0) {
+        // The intake hands samples over in the order of their times: once a sample after the step's time
+        // has been integrated, so has every one up to it; otherwise wait for those still queued.
+        if (!(headingHistory_.newestTime_ms() > stepTime_ms) &&
+            samplesProcessed_.load(std::memory_order_acquire) <
+                samplesPosted_.load(std::memory_order_relaxed)) {
+            executor_.flush();
+        }
+        at = headingHistory_.upTo(stepTime_ms);
+    }
+    const float previous = gyroHeadingAtLastStep_.exchange(at.heading);
+    return makeEstimates(at.heading, previous, at.hasGravity);
 }
 
 void DeltaGyroHeadingTracker::updateGyroBuffers(double t) {

@@ -9,6 +9,7 @@
 #include "engine/data-sources/sensors/IRawSensorListener.h"
 #include "engine/data-sources/sensors/SensorData.h"
 #include "engine/utils/data-structures/CircularBuffer.h"
+#include "engine/utils/data-structures/SampleHistory.h"
 #include "engine/utils/data-types/TimeMeanVar.h"
 #include "engine/utils/data-types/ValTime.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
@@ -28,7 +29,8 @@ class IDataSourceListeners;
 // Threads: samples arrive on the intake's thread and are integrated on the tracker's own queue, in the
 // order of arrival. The step operations (getHeadingEstimates, updateGyroHeadingHistory,
 // getHeadingEstimatesForStep) run on the caller's thread (the dead-reckoning hub's queue) and read and
-// write only atomics; getCurGyroHeading waits for the queue. Any thread may call any operation, but not
+// write atomics and the heading history; getCurGyroHeading, and getHeadingEstimatesForStep while samples
+// up to the step are pending, wait for the queue. Any thread may call any operation, but not
 // the destructor from the tracker's own queue.
 class DeltaGyroHeadingTracker : private IRawSensorListener,
                                 public virtual IBeingDestroyed,
@@ -70,8 +72,12 @@ class DeltaGyroHeadingTracker : private IRawSensorListener,
     // Marks the accumulated heading as the heading at the latest step.
     void updateGyroHeadingHistory();
     // getHeadingEstimates and then updateGyroHeadingHistory from one reading of the accumulated heading,
-    // so that a rotation integrated between the two calls is never lost to the next step.
-    std::shared_ptr<GyroHeadingEstimates> getHeadingEstimatesForStep();
+    // so that a rotation integrated between the two calls is never lost to the next step. For a step
+    // with a time (`stepTime_ms`, Unix ms on the sample clock, above 0) the reading is the accumulated
+    // heading after the samples up to that time, once they have been integrated (the call waits for the
+    // queue when some may still be pending on it), however far the queue has got since; for a step
+    // without one, the heading as it is.
+    std::shared_ptr<GyroHeadingEstimates> getHeadingEstimatesForStep(double stepTime_ms);
     // Adds the sine and cosine of the accumulated heading at `t` (Unix ms) to the smoothing windows
     // (1000 ms) and sets the smoothed heading to the circular mean of the window.
     void updateGyroBuffers(double t);
@@ -87,8 +93,9 @@ class DeltaGyroHeadingTracker : private IRawSensorListener,
     // Integrates one gyroscope sample against the stored gravity.
     void updateCurDeltaGyro(const SensorData& gyro);
     // The estimates for an accumulated heading `current` and the heading `atLastStep` at the latest step;
-    // null before the first gravity sample.
-    std::shared_ptr<GyroHeadingEstimates> makeEstimates(float current, float atLastStep) const;
+    // null before the first gravity sample (`hasGravity` false).
+    std::shared_ptr<GyroHeadingEstimates> makeEstimates(float current, float atLastStep,
+                                                        bool hasGravity) const;
 
     static constexpr int32_t kSmoothingCapacity = 150;
     static constexpr int32_t kSmoothingWindow_ms = 1000;
@@ -106,6 +113,17 @@ class DeltaGyroHeadingTracker : private IRawSensorListener,
     std::atomic<bool> hasGravity_{false};
     std::atomic<float> smoothedGyroHeading_{0.0F};
     std::atomic<double> latestSampleTime_ms_{0.0};
+
+    // The accumulated heading after each gyroscope or gravity sample the queue took, by the sample's
+    // system time (over a second of samples), for the steps; and the samples handed to the queue and
+    // processed, so that a step knows whether any is still pending.
+    struct RecordedHeading {
+        float heading = 0.0F;
+        bool hasGravity = false;
+    };
+    SampleHistory<RecordedHeading, 512> headingHistory_{RecordedHeading{}};
+    std::atomic<uint64_t> samplesPosted_{0};
+    alignas(64) std::atomic<uint64_t> samplesProcessed_{0};
 
     // `smoothingMutex_` guards the smoothing windows: updateGyroBuffers runs on its caller's thread and the
     // stop task empties them on the queue.

@@ -1,6 +1,7 @@
 #include "engine/data-processing/dead-reckoning/heading-tracking/HeadingTrackingController.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/analytics/CppInternalStateManager.h"
@@ -110,6 +111,10 @@ void HeadingTrackingController::onDeviceHeadingTimer() {
     isMagDisturbed_.store(disturbed);
     const float heading = tracker->getPhoneHeading();
     const float headingStd = tracker->getPhoneHeadingStd();
+    // Every tick is kept for the steps, one whose heading is not a number too: a step after it keeps the
+    // last usable heading.
+    const double tickedAt_ms = TimeHelper::unixTime_ms();
+    ticks_.add(tickedAt_ms, TickRecord{tickedAt_ms, tracker, IAttitudeTracker::Heading{heading, headingStd}});
     if (!std::isfinite(heading) || !std::isfinite(headingStd)) {
         // Steps and listeners keep the last usable heading; the log says so once per such stretch.
         if (!unusableHeadingReported_.exchange(true)) {
@@ -143,11 +148,35 @@ void HeadingTrackingController::onDeviceHeadingTimer() {
     }
 }
 
+IAttitudeTracker::Heading HeadingTrackingController::headingForStepAt(double stepTime_ms) {
+    // The latest tick at or before the step's time: one that came later was not there when the step was.
+    const TickRecord tick = ticks_.upTo(stepTime_ms);
+    IAttitudeTracker::Heading heading = tick.read;
+    if (const std::shared_ptr<const IAttitudeTracker> tracker = tick.tracker.lock()) {
+        // What the tick would have read had the filter taken exactly the samples up to it.
+        if (const std::optional<IAttitudeTracker::Heading> upTo =
+                tracker->getPhoneHeadingUpTo(tick.time_ms)) {
+            heading = *upTo;
+        }
+    }
+    MutexLock lock(stepMutex_);
+    if (!std::isfinite(heading.heading) || !std::isfinite(heading.headingStd)) return lastStepHeading_;
+    lastStepHeading_ = heading;
+    return heading;
+}
+
 void HeadingTrackingController::onPopulateStepDataEvent(std::shared_ptr<Step> step) {
     if (step == nullptr) return;
-    step->eskfHeading = std::make_shared<const HeadingData>(phoneHeading_.load(), phoneHeadingStd_.load());
+    const double stepTime_ms = step->unixTime_ms;
+    if (std::isfinite(stepTime_ms) && stepTime_ms > 0.0) {
+        const IAttitudeTracker::Heading heading = headingForStepAt(stepTime_ms);
+        step->eskfHeading = std::make_shared<const HeadingData>(heading.heading, heading.headingStd);
+    } else {
+        step->eskfHeading =
+            std::make_shared<const HeadingData>(phoneHeading_.load(), phoneHeadingStd_.load());
+    }
     const std::shared_ptr<DeltaGyroHeadingTracker::GyroHeadingEstimates> estimates =
-        deltaGyroHeadingTracker_->getHeadingEstimatesForStep();
+        deltaGyroHeadingTracker_->getHeadingEstimatesForStep(stepTime_ms);
     if (estimates == nullptr) return;
     if (estimates->deltaHeading != nullptr) step->deltaGyro = *estimates->deltaHeading;
     if (estimates->smoothedHeading != nullptr) step->gyroHeading = *estimates->smoothedHeading;

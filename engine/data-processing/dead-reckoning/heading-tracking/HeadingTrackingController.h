@@ -5,7 +5,9 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/data-processing/dead-reckoning/attitude/IAttitudeTracker.h"
 #include "engine/data-processing/dead-reckoning/phone-placement/IPopulateStepDataEvent.h"
+#include "engine/utils/data-structures/SampleHistory.h"
 #include "engine/utils/tools/CallbackTimer.h"
 #include "engine/utils/tools/IBeingDestroyed.h"
 #include "engine/utils/tools/Mutex.h"
@@ -15,7 +17,6 @@
 namespace VelnoraCpp {
 
 class DeltaGyroHeadingTracker;
-class IAttitudeTracker;
 class IDataSourceListeners;
 class OnHeadingEstimateListener;
 class Step;
@@ -23,13 +24,21 @@ class Step;
 // Turns the attitude filter's estimate into the heading the rest of the engine reads: every 200 ms it
 // samples the filter's phone heading and standard deviation, publishes them as a PHONE_HEADING estimate
 // to its listener and records them (with the error-state filter's own state, when the tracker is that
-// filter) for the internal-state capture; and it gives every new step the
-// latest heading and, through its delta-gyro tracker, the change of walking direction since the
-// previous step.
+// filter) for the internal-state capture; and it gives every new step the heading of the latest tick
+// and, through its delta-gyro tracker, the change of walking direction since the previous step.
+//
+// A step's headings depend on the samples alone. The filter, the delta-gyro tracker and the step detector
+// each take their samples on their own queue, and on the wall clock those queues run their samples in
+// batches, so when a step is filled the heading sources may be short of the step's time or well past
+// it. So a step with a time takes the tick at or before that time, and from it the filter's heading
+// after the samples up to the tick (the filter keeps its recent headings by sample time); its change of
+// direction is the gyro heading after the samples up to the step's time. Ticks and sample times are
+// both engine-clock Unix times. A step whose time is 0 (none) takes the values as they are.
 //
 // Threads: the setters and start/stop are posted to the controller's queue and return at once. Timer
 // ticks run on the timer's thread and call the listener there; the listener hands the estimate to its
-// own queue. onPopulateStepDataEvent runs on its caller's thread (the dead-reckoning hub's queue).
+// own queue. onPopulateStepDataEvent runs on its caller's thread (the dead-reckoning hub's queue), never
+// on the filter's or the tracker's queue, which it may wait for.
 // Ownership: the controller keeps its own reference to the attitude filter, so a filter the hub replaces
 // stays alive until no tick uses it; the listener is borrowed and must outlive the controller or be
 // unset first.
@@ -64,8 +73,9 @@ class HeadingTrackingController : public IPopulateStepDataEvent, public virtual 
     // construction.
     DeltaGyroHeadingTracker* getDeltaGyroHeadingTracker() const { return deltaGyroHeadingTracker_.get(); }
 
-    // Fills the step's eskfHeading with the latest tick's heading and deviation and, once the gyro tracker
-    // has seen gravity, its deltaGyro and gyroHeading. A null step is ignored.
+    // Fills the step's eskfHeading with the heading and deviation of the latest tick at or before the
+    // step's time and, once the gyro tracker had seen gravity by that time, its deltaGyro and
+    // gyroHeading (see above). May wait for the filter's and the tracker's queues. A null step is ignored.
     void onPopulateStepDataEvent(std::shared_ptr<Step> step) override;
 
     // Starts the repeating 200 ms timer (first tick one period from now) unless it runs / stops it,
@@ -84,6 +94,17 @@ class HeadingTrackingController : public IPopulateStepDataEvent, public virtual 
     // The Unix milliseconds that a tick compares the filter's sample times with: the latest motion sample's
     // time, or the engine's Unix time before the first sample.
     double tickTime_ms() const;
+    // The heading for a step at `stepTime_ms` (Unix ms, above 0): that of the latest tick at or before
+    // it, from the tick's filter as it stood after the samples up to the tick; the last heading given
+    // to a step when that is not a number.
+    IAttitudeTracker::Heading headingForStepAt(double stepTime_ms);
+
+    // What a tick saw: its engine time, its filter, and the heading and deviation it read.
+    struct TickRecord {
+        double time_ms = 0.0;
+        std::weak_ptr<const IAttitudeTracker> tracker;
+        IAttitudeTracker::Heading read{0.0F, std::numbers::pi_v<float> / 2.0F};
+    };
 
     std::atomic<bool> beingDestroyed_{false};
     const std::shared_ptr<DeltaGyroHeadingTracker> deltaGyroHeadingTracker_;
@@ -100,6 +121,13 @@ class HeadingTrackingController : public IPopulateStepDataEvent, public virtual 
     std::atomic<float> phoneHeadingStd_{std::numbers::pi_v<float> / 2.0F};
     // True while the filter's heading is not a number and that has been logged.
     std::atomic<bool> unusableHeadingReported_{false};
+
+    // The latest ticks (over 3 s), by their engine time; before the first, the heading of no tick.
+    SampleHistory<TickRecord, 16> ticks_{TickRecord{}};
+    // The last usable heading given to a step; only the steps (the hub's queue) use it.
+    Mutex stepMutex_;
+    IAttitudeTracker::Heading lastStepHeading_ VL_GUARDED_BY(stepMutex_){0.0F,
+                                                                         std::numbers::pi_v<float> / 2.0F};
 
     SerialExecutionQueue executor_{kLogTag};
     CallbackTimer deviceHeadingTimer_;

@@ -223,6 +223,36 @@ TEST_F(MagFieldControllerTest, AStepSummarisesTheNewestSamplesSinceThePreviousSt
     EXPECT_EQ(empty->magneticHeading, nullptr);
 }
 
+// A step with a time is summarised from the samples up to that time, however many more the controller
+// has taken when the step is filled (its queue runs ahead of the step detector's); the later ones go to
+// the next step.
+TEST_F(MagFieldControllerTest, AStepWithATimeLeavesTheLaterSamplesToTheNextStep) {
+    start();
+    const auto feedSamples = [this](int count, float heading) {
+        for (int i = 0; i < count; ++i) {
+            time_ms += 20.0;
+            intake.feed(Common::MAGNETOMETER, time_ms, flatField(heading));
+        }
+    };
+    const auto fill = [this](double stepTime_ms) {
+        auto step = std::make_shared<Step>();
+        step->unixTime_ms = stepTime_ms;
+        controller->onPopulateStepDataEvent(step);
+        return step;
+    };
+    feedSamples(10, 0.5F);
+    const double firstStep_ms = time_ms;
+    feedSamples(5, 1.0F);
+    const std::shared_ptr<Step> first = fill(firstStep_ms);
+    ASSERT_NE(first->magneticData, nullptr);
+    EXPECT_EQ(first->magneticData->numSamples, 10);
+    EXPECT_NEAR(first->magneticHeading->getHeading(), 0.5F, 1e-4F);
+    const std::shared_ptr<Step> second = fill(time_ms);
+    ASSERT_NE(second->magneticData, nullptr);
+    EXPECT_EQ(second->magneticData->numSamples, 5);
+    EXPECT_NEAR(second->magneticHeading->getHeading(), 1.0F, 1e-4F);
+}
+
 TEST_F(MagFieldControllerTest, TheStepHeadingTurnsMagneticIntoTrueNorth) {
     start();
     controller->setGeoMagneticInfo(GeoMagneticInfo(0.9, kPi / 3.0F, 0.2F, 48.0F));

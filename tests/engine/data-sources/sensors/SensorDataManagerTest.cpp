@@ -18,6 +18,7 @@
 #include "engine/core/Current.h"
 #include "engine/core/params/AlgorithmParams.h"
 #include "engine/utils/tools/EngineClock.h"
+#include "engine/utils/tools/Mutex.h"
 #include "engine/utils/tools/TimeHelper.h"
 #include "tests/support/ClockDriver.h"
 #include "tests/support/DataSourceBridgeRecorder.h"
@@ -205,6 +206,47 @@ TEST_F(SensorDataManagerTest, SamplesWithinTheDesiredPeriodOfTheLastAcceptedOneA
     }
 }
 
+// A caller that feeds the manager directly with time stamps of its own: the thinning and the barometer
+// check go by the engine clock's time of arrival, whatever the samples say.
+TEST_F(SensorDataManagerTest, ThinningAndTheBarometerCheckGoByArrivalNotBySampleTimes) {
+    struct Case {
+        const char* name;
+        // The sample's own system time for the i-th sample.
+        double (*stamp)(int i);
+    };
+    const Case cases[] = {
+        {"the sensor's own clock, 5 ms apart", [](int i) { return 1000.0 + 5.0 * i; }},
+        {"no time at all", [](int) { return 0.0; }},
+        {"one stamp for a whole delivery", [](int) { return 1.7e12; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renewManager();
+        RecordingSensorListener listener;
+        RecordingRateListener rates;
+        manager_->registerSensorDataListener(stateFor(&listener, {Common::ACCELEROMETER}));
+        manager_->registerSensorDataSourceSamplingFreqListeners(&rates);
+        manager_->startProcessing();
+        // Accelerometer samples 15 ms apart on the clock; the desired period is 10 ms.
+        for (int i = 0; i < 4; ++i) {
+            manager_->addSensorData(SensorData(Common::DEVICE_ANDROID, Common::ACCELEROMETER,
+                                               c.stamp(i) * 1e6, c.stamp(i), {0, 0, 9.81f}, 3));
+            pass(15ms);
+        }
+        EXPECT_EQ(listener.count(), 4u);
+        // A barometer that delivers only zeros, 200 ms apart on the clock, up to the first rate estimate.
+        for (int i = 0; i < 14; ++i) {
+            manager_->addSensorData(SensorData(Common::DEVICE_ANDROID, Common::BAROMETER, c.stamp(i) * 1e6,
+                                               c.stamp(i), {0.0f}, 3));
+            pass(200ms);
+        }
+        pass(200ms);
+        EXPECT_EQ(rates.ratesOf(Common::BAROMETER), std::vector<float>{-1.0f});
+        manager_->unRegisterSensorDataListener(&listener);
+        manager_->unRegisterSensorDataSourceSamplingFreqListeners(&rates);
+    }
+}
+
 TEST_F(SensorDataManagerTest, EachKindIsThinnedByItsOwnPeriod) {
     manager_->registerSensorDataListener(
         stateFor(&raw_, {Common::GYROSCOPE, Common::MAGNETOMETER, Common::GRAVITY, Common::BAROMETER}));
@@ -389,40 +431,58 @@ TEST_F(SensorDataManagerTest, SamplesOfABurstAreSmoothedInTheirOrder) {
     EXPECT_EQ(means, (std::vector<float>{1.0f, 1.5f, 2.0f, 3.0f}));
 }
 
-// A smoothed listener that holds up its smoothing queue at its first sample until it is let go.
+// A smoothed listener that holds up its smoothing queue at its first sample until it is let go. It waits
+// through the engine clock, so that the manual clock moves on meanwhile.
 class HoldingSensorListener : public RecordingSensorListener {
   public:
     void onRawSensorData(const SensorData& sample) override {
         RecordingSensorListener::onRawSensorData(sample);
-        if (entered_.isOpen()) return;
-        entered_.open();
-        released_.wait();
+        MutexLock lock(mutex_);
+        if (entered_) return;
+        entered_ = true;
+        EngineClock::wait(released_, mutex_, [this]() VL_REQUIRES(mutex_) { return release_; });
     }
-    TestSupport::Gate entered_;
-    TestSupport::Gate released_;
+    bool entered() {
+        MutexLock lock(mutex_);
+        return entered_;
+    }
+    void release() {
+        MutexLock lock(mutex_);
+        release_ = true;
+        released_.notifyAll();
+    }
+
+  private:
+    Mutex mutex_;
+    CondVar released_;
+    bool entered_ VL_GUARDED_BY(mutex_) = false;
+    bool release_ VL_GUARDED_BY(mutex_) = false;
+};
+
+// Whatever fails, the held listener is let go and leaves before it is destroyed.
+struct ReleaseAndLeave {
+    SensorDataManager& manager;
+    HoldingSensorListener& listener;
+    ~ReleaseAndLeave() {
+        listener.release();
+        manager.unRegisterSensorDataListener(&listener);
+    }
 };
 
 TEST_F(SensorDataManagerTest, SamplesFedWhileTheSmoothingIsHeldUpAreAllSmoothedInTheirOrder) {
     AlgorithmParams::useTrueSamplingFreqs.store(true);
     HoldingSensorListener held;
-    // Whatever fails, the listener is let go and leaves before it is destroyed.
-    struct Leave {
-        SensorDataManager& manager;
-        HoldingSensorListener& listener;
-        ~Leave() {
-            if (!listener.released_.isOpen()) listener.released_.open();
-            manager.unRegisterSensorDataListener(&listener);
-        }
-    } leave{*manager_, held};
+    const ReleaseAndLeave leave{*manager_, held};
     manager_->registerSensorDataListener(stateFor(&held, {Common::SMOOTH_ACCELEROMETER}));
     manager_->startProcessing();
     pass(10ms);
     feed(Common::ACCELEROMETER, {0, 0, 9.81f});
-    ASSERT_TRUE(held.entered_.wait());
+    pass(10ms);
+    ASSERT_TRUE(held.entered());
     // Far more than the feed hands to the smoothing at once without a lock.
     constexpr int kHeldBack = 5000;
     for (int x = 1; x <= kHeldBack; ++x) feed(Common::ACCELEROMETER, {static_cast<float>(x), 0, 9.81f});
-    held.released_.open();
+    held.release();
     pass(10ms);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return held.count() == kHeldBack + 1u; }));
     // All at one time, so each mean is that of the last samples up to the smoother's capacity: it grows
@@ -431,6 +491,26 @@ TEST_F(SensorDataManagerTest, SamplesFedWhileTheSmoothingIsHeldUpAreAllSmoothedI
     for (size_t i = 1; i < smoothed.size(); ++i) {
         ASSERT_LT(smoothed[i - 1].getValues()[0], smoothed[i].getValues()[0]) << i;
     }
+}
+
+// Smoothed samples that the smoothing takes in one batch, long after their raw samples came, are gated by
+// when their raw samples came: the desired period thins none of the 15 ms apart.
+TEST_F(SensorDataManagerTest, SmoothedSamplesOfALateBatchAreGatedByTheirRawSamplesArrival) {
+    HoldingSensorListener held;
+    const ReleaseAndLeave leave{*manager_, held};
+    manager_->registerSensorDataListener(stateFor(&held, {Common::SMOOTH_ACCELEROMETER}));
+    manager_->startProcessing();
+    pass(10ms);
+    feed(Common::ACCELEROMETER, {0, 0, 9.81f});
+    pass(15ms);
+    ASSERT_TRUE(held.entered());
+    for (int i = 0; i < 5; ++i) {
+        feed(Common::ACCELEROMETER, {static_cast<float>(i), 0, 9.81f});
+        pass(15ms);
+    }
+    held.release();
+    pass(10ms);
+    EXPECT_EQ(held.count(), 6u);
 }
 
 TEST_F(SensorDataManagerTest, SmoothedStreamsCarryOneValueForShortSamples) {

@@ -59,7 +59,7 @@ TEST_F(DeltaGyroHeadingTrackerTest, AFullClockwiseTurnAccumulatesTwoPiUnwrapped)
     EXPECT_DOUBLE_EQ(tracker.getLatestSampleTime_ms(), end);
 
     // A step then sees the whole turn as no change of direction, and the next one starts from there.
-    const auto estimates = tracker.getHeadingEstimatesForStep();
+    const auto estimates = tracker.getHeadingEstimatesForStep(end + 10.0);
     ASSERT_NE(estimates, nullptr);
     ASSERT_NE(estimates->deltaHeading, nullptr);
     EXPECT_NEAR(std::remainder(*estimates->deltaHeading, 2.0F * kPi), 0.0F, 0.01F);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/analytics/CppInternalStateManager.h"
@@ -355,6 +356,76 @@ TEST_F(HeadingTrackingControllerTest, StepTurnsOfAGeneratedWalkAddUpToTheWalkers
     }
     EXPECT_EQ(turnsSeen, 4);
     EXPECT_NEAR(walked, kPi, 1e-3F);
+}
+
+// What the controller put on a step.
+struct StepHeadings {
+    float heading;
+    Confidence accuracy;
+    float deltaGyro;
+};
+
+// Feeds `walk` through the real intake into a real attitude filter and a started controller, and fills
+// each step once the samples up to `lag_ms` past its time have been processed and the ticks up to then
+// have fired: the step detector's queue running its samples that much after the heading's queues.
+std::vector<StepHeadings> fillStepsLagging(const TestSupport::SyntheticWalk& walk, double lag_ms) {
+    ManualClock clock(walk.startTime_ms);
+    SensorIntake intake(clock);
+    auto filter = std::make_shared<AttitudeErrorStateKalmanFilter>(
+        intake.listeners(), GeoMagneticInfo(0.0, 60.0F * kPi / 180.0F, 2.0F * kPi / 180.0F, 48.0F));
+    HeadingTrackingController controller(intake.listeners());
+    controller.setAttitudeTracker(filter);
+    controller.startProcessing();
+    TestSupport::settle(clock);
+    std::vector<StepHeadings> filled;
+    size_t next = 0;
+    for (const double stepTime : walk.stepTimes_ms) {
+        for (; next < walk.sensors.size() && walk.sensors[next].time_ms <= stepTime + lag_ms; ++next) {
+            const TestSupport::SensorRecord& r = walk.sensors[next];
+            intake.feed(r.type, r.time_ms, r.values);
+        }
+        TestSupport::advanceTo(clock, stepTime + lag_ms);
+        auto step = std::make_shared<Step>();
+        step->unixTime_ms = stepTime;
+        controller.onPopulateStepDataEvent(step);
+        filled.push_back(
+            {step->eskfHeading->getHeading(), step->eskfHeading->getAccuracy(), step->deltaGyro});
+    }
+    return filled;
+}
+
+// A walk of four right-angle turns: every step gets the same heading, accuracy and turn whether it is
+// filled at its time or up to a tick later, when the filter and the gyro have taken samples of the turn
+// after it and a later tick has fired.
+TEST(HeadingTrackingStepTimeTest, AStepsHeadingsComeFromTheSamplesUpToItsTimeHoweverLateItIsFilled) {
+    AlgorithmParams::resetForTesting();
+    static const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
+    constexpr int kFloor = TestSupport::StandardVenue::kB1Floor0;
+    TestSupport::Route route;
+    route.waypoints = {{12, 25, kFloor, 3.0}, {26, 25, kFloor}, {26, 31, kFloor},
+                       {32, 31, kFloor},      {32, 28, kFloor}, {26, 28, kFloor}};
+    TestSupport::WalkOptions options;
+    options.barometerRate_hz = 0.0;
+    options.wifiScanMaxInterval_s = 0.0;
+    options.bleScanInterval_s = 0.0;
+    const TestSupport::SyntheticWalk walk = TestSupport::SyntheticWalk::generate(*venue, route, 7, options);
+
+    const std::vector<StepHeadings> onTime = fillStepsLagging(walk, 0.0);
+    ASSERT_EQ(onTime.size(), walk.stepTimes_ms.size());
+    // The steps' turns add up to the walker's half turn.
+    float turned = 0.0F;
+    for (size_t i = 1; i < onTime.size(); ++i) turned += onTime[i].deltaGyro;
+    EXPECT_NEAR(turned, kPi, 10.0F * kPi / 180.0F);
+    for (const double lag_ms : {60.0, 140.0, 190.0}) {
+        SCOPED_TRACE("filled " + std::to_string(lag_ms) + " ms late");
+        const std::vector<StepHeadings> late = fillStepsLagging(walk, lag_ms);
+        ASSERT_EQ(late.size(), onTime.size());
+        for (size_t i = 0; i < late.size(); ++i) {
+            EXPECT_EQ(late[i].heading, onTime[i].heading) << "step " << i;
+            EXPECT_EQ(late[i].accuracy, onTime[i].accuracy) << "step " << i;
+            EXPECT_EQ(late[i].deltaGyro, onTime[i].deltaGyro) << "step " << i;
+        }
+    }
 }
 
 }  // namespace
