@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/params/AlgorithmParams.h"
@@ -104,18 +105,22 @@ void WirelessRssSmoothingDeltaT::addRssDataTask(const std::vector<std::shared_pt
     updateMovingAverages(rss, timestamp);
     if (rssType_ != Common::RSS_WIFI) return;
 
+    // Every scan goes out at once, holding the transmitters it heard at their window means.
     const double now = TimeHelper::unixTime_ms();
-    const double gap_ms = now - lastReceived_ms_;
-    lastReceived_ms_ = now;
-    if (gap_ms > kMinRssTimeDiff_ms) {
-        debugLog.v(
-            "%s addRssData -> FORCE processSmoothRss -> Last Received dT(s) %.1f > %.1F (minRssTimeDiff_s)",
-            getLogTag().c_str(), gap_ms / 1000.0, kMinRssTimeDiff_ms / 1000.0);
-        if (timer_.isRunning()) timer_.stop();
-        notifyObservers(rss, timestamp);
-    } else if (!timer_.isRunning()) {
-        startTimer();
+    const SmoothedList scan = collectScanList(rss, now);
+    newEventCount_ = 0;
+    lastSmoothingTime_ms_ = now;
+    if (scan.readings.empty()) return;
+    if (!(timestamp - lastNotifiedTimestamp_ > 1e-5)) {
+        debugLog.v("%s addRssData -> Skip (a scan no later than the last one handed out)",
+                   getLogTag().c_str());
+        return;
     }
+    debugLog.v("%s addRssData -> the scan's %d transmitters, TimeWindow_s: %.1f, NumEventsInAvg: %d",
+               getLogTag().c_str(), static_cast<int32_t>(scan.readings.size()), timeWindow_ms_ / 1000.0,
+               static_cast<int32_t>(scan.largestCount));
+    debugLog.v("%s", describe(scan.readings).c_str());
+    notifyObservers(scan.readings, timestamp);
 }
 
 void WirelessRssSmoothingDeltaT::updateMovingAverages(const std::vector<std::shared_ptr<RssData>>& rss,
@@ -179,6 +184,37 @@ WirelessRssSmoothingDeltaT::SmoothedList WirelessRssSmoothingDeltaT::collectSmoo
     }
     if (!pass.readings.empty()) pass.timestamp = timestampSum / static_cast<double>(pass.readings.size());
     return pass;
+}
+
+WirelessRssSmoothingDeltaT::SmoothedList WirelessRssSmoothingDeltaT::collectScanList(
+    const std::vector<std::shared_ptr<RssData>>& rss, double now_ms) {
+    SmoothedList scan;
+    // The map's housekeeping first: every transmitter's window trimmed, the emptied ones forgotten.
+    for (auto it = averages_.begin(); it != averages_.end();) {
+        if (it->second != nullptr) it->second->removeOldVals(now_ms);
+        if (it->first != nullptr && it->second != nullptr && it->second->size() == 0) {
+            it = averages_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    scan.readings.reserve(rss.size());
+    // A transmitter that the scan lists twice goes out once.
+    std::unordered_set<const RssAveraging*> listed;
+    listed.reserve(rss.size());
+    for (const std::shared_ptr<RssData>& reading : rss) {
+        if (reading == nullptr || reading->getBssid().empty()) continue;
+        const auto entry = averages_.find(reading);
+        if (entry == averages_.end() || entry->second == nullptr) continue;
+        RssAveraging& averaging = *entry->second;
+        if (averaging.size() == 0 || !listed.insert(&averaging).second) continue;
+        const std::shared_ptr<TimeMeanVar> stats = averaging.getCurTimeMeanVar();
+        if (stats == nullptr) continue;
+        scan.readings.push_back(RssData::from(*entry->first, stats->getMean(), stats->getVariance(),
+                                              static_cast<int32_t>(averaging.size())));
+        scan.largestCount = std::max(scan.largestCount, averaging.size());
+    }
+    return scan;
 }
 
 void WirelessRssSmoothingDeltaT::notifyObservers(const std::vector<std::shared_ptr<RssData>>& rss,

@@ -18,20 +18,25 @@ namespace VelnoraCpp {
 class IRssSmoothListener;
 class RssAveraging;
 
-// The time-window smoother of one signal type: every update interval it hands its listener one smoothed
-// reading per transmitter heard within the time window, carrying that window's mean and variance (dB),
-// with the mean time of the window's samples as the list's timestamp. One RssAveraging per transmitter
-// keeps the samples; a transmitter whose window has emptied is forgotten at the next pass.
+// The time-window smoother of one signal type: it hands its listener lists of smoothed readings, one per
+// transmitter, each carrying the mean and variance (dB) of the transmitter's readings within the time
+// window. One RssAveraging per transmitter keeps the samples; a transmitter whose window has emptied is
+// forgotten at the next pass (BLE) or scan (Wi-Fi).
 //
-// When the passes run:
-// - BLE: a repeating timer runs from construction to destruction; raw lists only feed the averages.
-// - Wi-Fi: scans come rarely, so a scan that arrives more than 5 s after the previous one (the first one
-//   included) is handed to the listener at once, unsmoothed and with its own timestamp, and stops the
-//   timer; a scan within 5 s of its predecessor starts the timer if it is idle.
-// A pass whose timestamp is not later than the last list handed out is skipped.
+// When the lists go out:
+// - BLE: a repeating timer runs from construction to destruction; raw lists only feed the averages, and
+//   each pass hands out every beacon of the window, with the mean time of the window's samples as the
+//   list's timestamp.
+// - Wi-Fi: scans come rarely (every 2 to 4 s), so every scan is handed to the listener at once, with its
+//   own timestamp, holding the access points it heard, each at the mean and variance of its readings
+//   within the window (a scan after a gap longer than the window goes out as it came). An access point
+//   heard by earlier scans of the window but not by this one is left out: a stale reading in the list says
+//   the user is where the walker was seconds ago, and makes the place of an access point that is no
+//   longer heard look heard. No timer runs for Wi-Fi.
+// A list whose timestamp is not later than the last list handed out is skipped.
 //
 // Time: samples carry the scans' timestamps, Unix ms of the engine clock (the intake stamps a scan with
-// TimeHelper::unixTime_ms() when it receives it); the window and the 5 s gap are measured against
+// TimeHelper::unixTime_ms() when it receives it); the window is measured against
 // TimeHelper::unixTime_ms(), so a replay or a test that drives the engine clock moves both together.
 //
 // Threads: every operation posts a task on the smoother's own serial queue and returns at once; the
@@ -87,6 +92,10 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     // Trims every transmitter's window at `now_ms`, forgets those whose window has emptied, and returns
     // the smoothed readings of the others. One walk over the map; no look-up by key.
     SmoothedList collectSmoothedList(double now_ms);
+    // Trims every transmitter's window at `now_ms` and forgets those whose window has emptied, then returns
+    // the smoothed readings of the transmitters of `rss` (each once), in the scan's order; the timestamp
+    // is left at 0. One walk over the map and one look-up per reading.
+    SmoothedList collectScanList(const std::vector<std::shared_ptr<RssData>>& rss, double now_ms);
     // Adds each usable reading's mean at `timestamp` to its transmitter's averaging (created on first
     // sight). One map look-up per reading.
     void updateMovingAverages(const std::vector<std::shared_ptr<RssData>>& rss, double timestamp);
@@ -96,9 +105,6 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     // The verbose line that lists a pass's output.
     std::string describe(const std::vector<std::shared_ptr<RssData>>& rss) const;
 
-    // A Wi-Fi scan later than this after its predecessor is passed through unsmoothed, ms.
-    static constexpr double kMinRssTimeDiff_ms = 5000.0;
-
     const std::string logTag_;
     SerialExecutionQueue executor_;
     // Average linear power instead of dB; passed to every RssAveraging.
@@ -106,9 +112,7 @@ class WirelessRssSmoothingDeltaT : public IWirelessRssSmoothing {
     // The state below is touched only by tasks on `executor_`.
     // addRssData calls since the last pass that produced a list.
     int32_t newEventCount_ = 0;
-    // Engine-clock Unix ms at which the previous Wi-Fi list was taken in; 0 before the first.
-    double lastReceived_ms_ = 0.0;
-    // Engine-clock Unix ms of the last pass that produced a list.
+    // Engine-clock Unix ms of the last pass that produced a list (for Wi-Fi, of the last scan).
     double lastSmoothingTime_ms_ = 0.0;
     // Timestamp of the last list handed to the listener.
     double lastNotifiedTimestamp_ = 0.0;

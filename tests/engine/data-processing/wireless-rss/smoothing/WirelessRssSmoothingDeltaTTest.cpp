@@ -85,55 +85,60 @@ class WirelessRssSmoothingDeltaTTest : public ::testing::Test {
     SmoothRecorder recorder;
 };
 
-TEST_F(WirelessRssSmoothingDeltaTTest, WifiListsAfterAGapPassThroughAndListsWithinItStartTheTimer) {
+// Every Wi-Fi scan goes out at once, stamped with its own time, with the access points it heard at the
+// means of their readings within the 6 s window; one heard only by earlier scans is left out. No timer
+// pass runs.
+TEST_F(WirelessRssSmoothingDeltaTTest,
+       EveryWifiScanGoesOutAtOnceWithTheAccessPointsItHeardAtTheirWindowMeans) {
     WirelessRssSmoothingDeltaT smoother(Common::RSS_WIFI, &recorder);
     testing::internal::CaptureStdout();
+    const auto means = [](const SmoothRecorder::Call& call) {
+        std::vector<std::pair<std::string, float>> out;
+        for (const auto& reading : call.rss) out.emplace_back(reading->getBssid(), reading->getRssMean());
+        return out;
+    };
+    using Means = std::vector<std::pair<std::string, float>>;
 
-    // The first list goes out at once, as it came, with its own timestamp.
-    const List first = {wifi("a", -60.0F), wifi("b", -70.0F)};
-    smoother.addRssData(first, kT0);
+    smoother.addRssData({wifi("a", -60.0F), wifi("b", -70.0F)}, kT0);
     settle();
     std::vector<SmoothRecorder::Call> calls = recorder.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].type, Common::RSS_WIFI);
-    EXPECT_EQ(calls[0].rss, first);
+    EXPECT_EQ(means(calls[0]), (Means{{"a", -60.0F}, {"b", -70.0F}}));
     EXPECT_DOUBLE_EQ(calls[0].timestamp, kT0);
     EXPECT_DOUBLE_EQ(calls[0].at_ms, kT0);
 
-    // 4.9 s later: no output now; the timer starts and its first pass comes one interval (3 s) later,
-    // when the first list has left the 6 s window.
+    // 4.9 s later a hears again: its mean over both scans; b, still in the window, is not in this scan.
     at(kT0 + 4900.0);
     smoother.addRssData({wifi("a", -62.0F)}, kT0 + 4900.0);
-    at(kT0 + 7899.0);
-    EXPECT_EQ(recorder.calls().size(), 1u);
-    at(kT0 + 7900.0);
+    settle();
     calls = recorder.calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_DOUBLE_EQ(calls[1].at_ms, kT0 + 7900.0);
+    EXPECT_EQ(means(calls[1]), (Means{{"a", -61.0F}}));
+    EXPECT_EQ(calls[1].rss[0]->getNumPts(), 2);
     EXPECT_DOUBLE_EQ(calls[1].timestamp, kT0 + 4900.0);
-    ASSERT_EQ(calls[1].rss.size(), 1u);
-    EXPECT_EQ(calls[1].rss[0]->getBssid(), "a");
-    EXPECT_FLOAT_EQ(calls[1].rss[0]->getRssMean(), -62.0F);
-    EXPECT_EQ(calls[1].rss[0]->getNumPts(), 1);
+    EXPECT_DOUBLE_EQ(calls[1].at_ms, kT0 + 4900.0);
 
-    // 5.1 s after the previous list: passed through at once, and the timer stops.
+    // At 10 s the first scan has left the window: a is the mean of -62 and -64; in the scan's order.
     at(kT0 + 10000.0);
-    const List third = {wifi("c", -75.0F)};
-    smoother.addRssData(third, kT0 + 10000.0);
+    smoother.addRssData({wifi("c", -75.0F), wifi("a", -64.0F), wifi("c", -76.0F)}, kT0 + 10000.0);
     settle();
     calls = recorder.calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[2].rss, third);
+    EXPECT_EQ(means(calls[2]), (Means{{"c", -75.5F}, {"a", -63.0F}}));
     EXPECT_DOUBLE_EQ(calls[2].timestamp, kT0 + 10000.0);
-    const std::string beforeIdle = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(TestSupport::countOf(beforeIdle, "FORCE processSmoothRss -> Last Received dT(s) 5.1 > 5.0"),
-              1u);
 
-    testing::internal::CaptureStdout();
+    // A scan stamped no later than the last list handed out (a repeated scan result) is not passed on.
+    smoother.addRssData({wifi("a", -64.0F)}, kT0 + 10000.0);
     at(kT0 + 30000.0);
-    const std::string idle = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(TestSupport::countOf(idle, "processSmoothRss ("), 0u);
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(recorder.calls().size(), 3u);
+    EXPECT_EQ(TestSupport::countOf(log, "addRssData -> Skip (a scan no later than the last one handed out)"),
+              1u);
+    EXPECT_EQ(TestSupport::countOf(log, "processSmoothRss ("), 0u);
+    EXPECT_EQ(TestSupport::countOf(
+                  log, "WirelessRssSmoothingDeltaT:WIFI: SmoothRss: [c -> 2, -75.5, 0.5][a -> 2, -63, 2]"),
+              1u);
 }
 
 TEST_F(WirelessRssSmoothingDeltaTTest, BleSmootherWithoutDataMakesNoCall) {
@@ -189,34 +194,35 @@ TEST_F(WirelessRssSmoothingDeltaTTest, ATransmitterOlderThanTheWindowLeavesTheOu
 }
 
 TEST_F(WirelessRssSmoothingDeltaTTest, APassWithNothingNewMakesNoCallButStillResetsTheEventCount) {
-    WirelessRssSmoothingDeltaT smoother(Common::RSS_WIFI, &recorder);
+    WirelessRssSmoothingDeltaT smoother(Common::RSS_BLE, &recorder);
     testing::internal::CaptureStdout();
-    smoother.addRssData({wifi("a", -60.0F)}, kT0);
-    // A repeated scan result 1 s later, with the same timestamp: the timer starts.
-    at(kT0 + 1000.0);
-    smoother.addRssData({wifi("a", -60.0F)}, kT0);
-    // The pass at 4 s finds only samples timed at 0 s, the timestamp last handed out: skipped.
-    at(kT0 + 4500.0);
-    EXPECT_EQ(recorder.calls().size(), 1u);
-    at(kT0 + 5000.0);
-    smoother.addRssData({wifi("a", -61.0F)}, kT0 + 5000.0);
+    at(kT0 + 500.0);
+    smoother.addRssData({ble("x", -60.0F)}, kT0 + 500.0);
+    // A repeated scan result with the same timestamp: the pass at 6 s finds only samples timed at 0.5 s,
+    // the timestamp last handed out, and is skipped.
+    at(kT0 + 4000.0);
+    smoother.addRssData({ble("x", -60.0F)}, kT0 + 500.0);
     at(kT0 + 7000.0);
+    smoother.addRssData({ble("x", -61.0F)}, kT0 + 7000.0);
+    at(kT0 + 9000.0);
     const std::string log = testing::internal::GetCapturedStdout();
 
     const std::vector<SmoothRecorder::Call> calls = recorder.calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_DOUBLE_EQ(calls[1].at_ms, kT0 + 7000.0);
-    EXPECT_DOUBLE_EQ(calls[1].timestamp, kT0 + 5000.0);
+    EXPECT_DOUBLE_EQ(calls[0].at_ms, kT0 + 3000.0);
+    EXPECT_DOUBLE_EQ(calls[1].at_ms, kT0 + 9000.0);
+    EXPECT_DOUBLE_EQ(calls[1].timestamp, kT0 + 7000.0);
     EXPECT_EQ(TestSupport::countOf(log,
                                    "processSmoothRss (Skip (same data as prev broadcast)) -> TimeWindow_s: "
-                                   "6.0, UpdateInterval_s: 3.0, NumNewEvents: 2, NumEventsInAvg: 2"),
+                                   "6.0, UpdateInterval_s: 3.0, NumNewEvents: 1, NumEventsInAvg: 2"),
               1u);
     // The count restarted at the skipped pass, so the next one counts one list.
     EXPECT_EQ(TestSupport::countOf(log,
                                    "processSmoothRss (Process) -> TimeWindow_s: 6.0, UpdateInterval_s: 3.0, "
                                    "NumNewEvents: 1, NumEventsInAvg: 1, dT_LastSmooth_s: 3.0"),
               1u);
-    EXPECT_EQ(TestSupport::countOf(log, "WirelessRssSmoothingDeltaT:WIFI: SmoothRss: [a -> 1, -61, 0]"), 1u);
+    EXPECT_EQ(TestSupport::countOf(log, "WirelessRssSmoothingDeltaT:BLE: SmoothRss: [{1, 1} -> 1, -61, 0]"),
+              1u);
 }
 
 TEST_F(WirelessRssSmoothingDeltaTTest, NullReadingsAndReadingsWithoutBssidAreIgnored) {
@@ -325,7 +331,7 @@ TEST_F(WirelessRssSmoothingDeltaTTest, LinearAveragingFollowsTheParameterOfTheTy
             const auto reading = [&](float rss) {
                 return c.type == Common::RSS_WIFI ? wifi("t", rss) : ble("t", rss);
             };
-            // For Wi-Fi the first list passes through; the second starts the timer.
+            // For Wi-Fi each scan goes out at once, the second with the mean of both.
             smoother.addRssData({reading(-60.0F)}, start);
             at(start + 1000.0);
             smoother.addRssData({reading(-80.0F)}, start + 1000.0);

@@ -200,17 +200,21 @@ TEST_F(WirelessRssSmoothingManagerTest, VarianceFilterKeepsVarianceUpToTheLimitA
         EXPECT_EQ(kept, c.kept);
     }
 
-    // Through the stage: a list whose every reading is filtered out is still broadcast, empty.
+    // Through the stage: a list whose every reading is filtered out is still broadcast, empty. Two scans a
+    // second apart read -41 and -61 dBm: the second list's reading spreads by 200 dB^2.
     make(&sources);
     ASSERT_TRUE(manager->startWifi(3000));
     testing::internal::CaptureStdout();
-    manager->onRssRawWifi(wifiScan({ap("spread", -60.0F, 100.5F)}), kT0);
+    manager->onRssRawWifi(wifiScan({ap("spread", -41.0F)}), kT0);
+    at(kT0 + 1000.0);
+    manager->onRssRawWifi(wifiScan({ap("spread", -61.0F)}), kT0 + 1000.0);
     settle();
     const std::string log = testing::internal::GetCapturedStdout();
     const std::vector<SmoothedListRecorder::Call> wifi = recorder.wifi();
-    ASSERT_EQ(wifi.size(), 1u);
-    EXPECT_TRUE(wifi[0].rss.empty());
-    EXPECT_EQ(TestSupport::countOf(log, "varianceFilter WIFI (var > 100) => removed spread (var = 100)"), 1u);
+    ASSERT_EQ(wifi.size(), 2u);
+    EXPECT_EQ(wifi[0].rss.size(), 1u);
+    EXPECT_TRUE(wifi[1].rss.empty());
+    EXPECT_EQ(TestSupport::countOf(log, "varianceFilter WIFI (var > 100) => removed spread (var = 200)"), 1u);
     EXPECT_EQ(
         TestSupport::countOf(log, "WirelessRssSmoothingManager: notifyWifiSmooth. Listeners: 1, Size: 0"),
         1u);
@@ -277,18 +281,15 @@ TEST_F(WirelessRssSmoothingManagerTest, StartingTwiceKeepsTheSmootherAndRegister
     EXPECT_TRUE(manager->startBle(3000));
     EXPECT_EQ(sources.wifiRegistrations.load(), 1);
     EXPECT_EQ(sources.bleRegistrations.load(), 1);
-    // The same smoother: it remembers the list of 1 s ago, so this one is not passed through.
+    // The same smoother: it remembers the list of 1 s ago, so this one goes out with the mean of both.
     manager->onRssRawWifi(wifiScan({ap("a", -62.0F)}), kT0 + 1000.0);
     settle();
-    EXPECT_EQ(recorder.wifi().size(), 1u);
-    // Its timer's first pass averages both lists.
-    at(kT0 + 4000.0);
     const std::vector<SmoothedListRecorder::Call> wifi = recorder.wifi();
     ASSERT_EQ(wifi.size(), 2u);
     ASSERT_EQ(wifi[1].rss.size(), 1u);
     EXPECT_EQ(wifi[1].rss[0]->getNumPts(), 2);
     EXPECT_FLOAT_EQ(wifi[1].rss[0]->getRssMean(), -61.0F);
-    EXPECT_DOUBLE_EQ(wifi[1].timestamp, kT0 + 500.0);
+    EXPECT_DOUBLE_EQ(wifi[1].timestamp, kT0 + 1000.0);
 }
 
 TEST_F(WirelessRssSmoothingManagerTest, WithoutUsableDataSourcesAStartFails) {
@@ -337,23 +338,22 @@ TEST_F(WirelessRssSmoothingManagerTest, AnIntervalOfZeroOrLessKeepsTheDefaultPer
         const double start = TimeHelper::unixTime_ms();
         {
             WirelessRssSmoothingManager stage(&sources);
-            stage.registerObserver(static_cast<IRssSmoothWifiListener*>(&lists));
-            std::unique_ptr<DataProcessingConfig> config = smoothingConfig(true, false);
-            config->setWifiRssUpdateIntervalMs(c.interval_ms);
+            stage.registerObserver(static_cast<IRssSmoothBleListener*>(&lists));
+            std::unique_ptr<DataProcessingConfig> config = smoothingConfig(false, true);
+            config->setBleRssUpdateIntervalMs(c.interval_ms);
             ASSERT_TRUE(stage.applyConfig(config.get()));
-            stage.onRssRawWifi(wifiScan({ap("a", -60.0F)}), start);
-            at(start + 100.0);
-            stage.onRssRawWifi(wifiScan({ap("a", -64.0F)}), start + 100.0);
-            at(start + 100.0 + c.firstPassAfter_ms - 1.0);
-            EXPECT_EQ(lists.wifi().size(), 1u);
-            at(start + 100.0 + c.firstPassAfter_ms);
-            EXPECT_EQ(lists.wifi().size(), 2u);
+            stage.onRssRawBle(bleScan({beacon("a", -60.0F)}), start);
+            at(start + c.firstPassAfter_ms - 1.0);
+            EXPECT_EQ(lists.ble().size(), 0u);
+            at(start + c.firstPassAfter_ms);
+            EXPECT_EQ(lists.ble().size(), 1u);
         }
     }
 }
 
-// A walk's scans through the real intake: every smoothed Wi-Fi list carries, per access point, the
-// readings of the scans within the 6 s window before its pass, averaged in dB.
+// A walk's scans through the real intake: every scan gives one smoothed Wi-Fi list, stamped with the scan's
+// time, holding the scan's access points, each with the readings of the scans within the 6 s window up to
+// it, averaged in dB.
 TEST_F(WirelessRssSmoothingManagerTest, AWalksScansThroughTheIntakeAreSmoothedOverTheWindow) {
     static const std::unique_ptr<TestSupport::VenueBuilder> venue = TestSupport::standardVenue();
     TestSupport::WalkOptions options;
@@ -385,33 +385,45 @@ TEST_F(WirelessRssSmoothingManagerTest, AWalksScansThroughTheIntakeAreSmoothedOv
     }
 
     const std::vector<SmoothedListRecorder::Call> lists = recorder.wifi();
-    // The first scan, as it came; then a pass every 3 s from the second scan on.
-    const double passes_ms = walk.wifiScans.back().time_ms + 3000.0 - walk.wifiScans[1].time_ms;
-    ASSERT_EQ(lists.size(), 1u + static_cast<size_t>(passes_ms / 3000.0));
-    ASSERT_EQ(lists[0].rss.size(), walk.wifiScans[0].readings.size());
-    EXPECT_DOUBLE_EQ(lists[0].timestamp, walk.wifiScans[0].time_ms);
-    for (size_t i = 1; i < lists.size(); ++i) {
+    ASSERT_EQ(lists.size(), walk.wifiScans.size());
+    size_t spread = 0;
+    for (size_t i = 0; i < lists.size(); ++i) {
         SCOPED_TRACE("list " + std::to_string(i));
         const SmoothedListRecorder::Call& list = lists[i];
-        EXPECT_GT(list.timestamp, lists[i - 1].timestamp);
-        ASSERT_FALSE(list.rss.empty());
-        for (const auto& reading : list.rss) {
-            SCOPED_TRACE(reading->getBssid());
-            std::vector<float> window;
+        const TestSupport::WifiScan& scan = walk.wifiScans[i];
+        EXPECT_DOUBLE_EQ(list.timestamp, scan.time_ms);
+        // What each of the scan's access points should carry: the mean of its readings in the window, and
+        // nothing when they spread by more than 100 dB^2 (the stage's variance filter).
+        size_t next = 0;
+        for (const auto& heard : scan.readings) {
+            SCOPED_TRACE(heard.bssid);
+            std::vector<double> window;
             for (const TestSupport::WifiScan& s : walk.wifiScans) {
-                if (s.time_ms < list.at_ms - 6000.0 || s.time_ms >= list.at_ms) continue;
+                if (s.time_ms < scan.time_ms - 6000.0 || s.time_ms > scan.time_ms) continue;
                 for (const auto& raw : s.readings) {
-                    if (raw.bssid == reading->getBssid()) window.push_back(raw.rss_dBm);
+                    if (raw.bssid == heard.bssid) window.push_back(raw.rss_dBm);
                 }
             }
-            ASSERT_EQ(static_cast<size_t>(reading->getNumPts()), window.size());
             double sum = 0.0;
-            for (const float rss : window) sum += rss;
-            EXPECT_NEAR(reading->getRssMean(), sum / static_cast<double>(window.size()), 1e-3);
-            EXPECT_LE(reading->getRssVariance(), 100.0F);
+            for (const double rss : window) sum += rss;
+            const double mean = sum / static_cast<double>(window.size());
+            double squares = 0.0;
+            for (const double rss : window) squares += (rss - mean) * (rss - mean);
+            if (window.size() > 1 && squares / static_cast<double>(window.size() - 1) > 100.0) {
+                ++spread;
+                continue;
+            }
+            ASSERT_LT(next, list.rss.size());
+            const std::shared_ptr<RssData>& reading = list.rss[next++];
+            EXPECT_EQ(reading->getBssid(), heard.bssid);
+            EXPECT_EQ(static_cast<size_t>(reading->getNumPts()), window.size());
+            EXPECT_NEAR(reading->getRssMean(), mean, 1e-3);
             EXPECT_NE(std::dynamic_pointer_cast<WifiData>(reading), nullptr);
         }
+        EXPECT_EQ(next, list.rss.size());
     }
+    // The walk has readings that spread (an access point going out of reach), so the filter is met.
+    EXPECT_GT(spread, 0u);
 }
 
 // Starts and stops of both types while two threads feed raw scans: each smoother is released on its
