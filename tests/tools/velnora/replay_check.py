@@ -27,10 +27,10 @@ import sys
 # the walker, up to 11 m, and leaves the building about 8 s after the walker, who is outdoors by then).
 LIMITS = {"median": 3.8, "p90": 10.5, "floor": 0.85}
 # The museum visit: the dot is shown to the end (rows come every second or faster while the walker moves),
-# and a little above the median error the engine reaches today (10.4 m: with an access point only every
+# and a little above the median error the engine reaches today (9.9 m: with an access point only every
 # 35 m, heard at -75 to -95 dBm, the fingerprints tell little).
 SPARSE_END_S = 10.0
-SPARSE_MEDIAN_M = 12.0
+SPARSE_MEDIAN_M = 11.5
 
 
 def run(cmd):
