@@ -101,6 +101,22 @@ def angle_diff(a, b):
     return (a - b + math.pi) % (2 * math.pi) - math.pi
 
 
+def heading_offsets(truth, steps, scale):
+    """Each step's heading minus the bearing of the truth segment it falls in (radians), over the segments of
+    4 m or more, leaving out the second after each waypoint and before the next."""
+    diffs = []
+    for a, b in zip(truth, truth[1:]):
+        if math.hypot(b[1] - a[1], b[2] - a[2]) * scale < 4.0:
+            continue
+        bearing = math.atan2(b[1] - a[1], b[2] - a[2])
+        for s in steps:
+            ts = float(s['time_ms'])
+            h = float(s['eskf_heading_rad'])
+            if a[0] + 1000 <= ts <= b[0] - 1000 and not math.isnan(h):
+                diffs.append(angle_diff(h, bearing))
+    return diffs
+
+
 def main():
     tests, stages = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     wifi_best, wifi_truthfloor, wifi_scan, ble_scan, cloud, fused, peak, dot = Acc(), Acc(), Acc(), Acc(), Acc(), Acc(), Acc(), Acc()
@@ -191,17 +207,7 @@ def main():
         step_len += [float(s['length_m']) for s in inside]
         if len(inside) > 1:
             cadence.append((len(inside) - 1) / ((float(inside[-1]['time_ms']) - float(inside[0]['time_ms'])) / 1000.0))
-        # Heading against each truth segment of 4 m or more.
-        diffs = []
-        for a, b in zip(truth, truth[1:]):
-            if math.hypot(b[1] - a[1], b[2] - a[2]) * scale < 4.0:
-                continue
-            bearing = math.atan2(b[1] - a[1], b[2] - a[2])
-            for s in steps:
-                ts = float(s['time_ms'])
-                h = float(s['eskf_heading_rad'])
-                if a[0] + 1000 <= ts <= b[0] - 1000 and not math.isnan(h):
-                    diffs.append(angle_diff(h, bearing))
+        diffs = heading_offsets(truth, steps, scale)
         if diffs:
             bias = math.atan2(sum(math.sin(v) for v in diffs), sum(math.cos(v) for v in diffs))
             heading_bias_per_walk.append(math.degrees(bias))
